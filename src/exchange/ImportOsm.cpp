@@ -364,7 +364,8 @@ bool CheckOsm(const QString& fileName) {
         }
         return false;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("ImportOsmDlg.CheckOsm"), fileName + QStringLiteral("\r\n") + ExceptionText(e));
+        // An unreadable file is the user's matter, not an internal fault: the dispatcher says it cannot import it.
+        SilentErrorLog(QStringLiteral("ImportOsmDlg.CheckOsm: ") + fileName + QStringLiteral("\r\n") + ExceptionText(e));
         return false;
     }
 }
@@ -380,16 +381,20 @@ TImportResult ImportFile(const QString& sFilename, bool IsNewMapWizard) {
         return result;
     result.FirstObject = kmd->nIndex + 1;
     TOsmData data;
-    LongWork::ShowProgressOnStatusBar(s_ReadingFile + QStringLiteral("..."), QString(), 0, 10, false);
     {
         QFile f(sFilename);
+        // Kilobytes: a file of any size fits the counter.
+        const int total = int(std::min<qint64>(f.size() / 1024, INT32_MAX));
+        LongWork::ShowProgressOnStatusBar(s_ReadingFile + QStringLiteral("..."), QString(), total, 10, false);
         if (!f.open(QIODevice::ReadOnly)) {
             LongWork::CloseProgress();
             ErrorMessage(s_CannotRead + QStringLiteral("\r\n") + InDoubleQuotes(sFilename), f.errorString(), OsmHelpContext);
             return result;
         }
         result.Read = true;
-        result.Reading = ReadOsm(f, data);
+        result.Reading = ReadOsm(f, data, [total](qint64 position) {
+            LongWork::Progress(int(std::min<qint64>(position / 1024, total)), total);
+        });
     }
     LongWork::CloseProgress();
     // What was read before a fault is still imported; the fault is reported once.

@@ -86,8 +86,9 @@ struct TReadResult {
 };
 // Reads the elements of an OpenStreetMap document in document order. No DTD
 // is accepted (so no entity is declared or fetched); the records read before
-// a fault stay in data.
-TReadResult ReadOsm(QIODevice& device, TOsmData& data);
+// a fault stay in data. progress, when given, hears the position in the
+// device now and then.
+TReadResult ReadOsm(QIODevice& device, TOsmData& data, const std::function<void(qint64 position)>& progress = {});
 
 // What one import made.
 struct TImportResult {

@@ -38,7 +38,8 @@ struct TOsmBadValue {
 
 class TOsmReader {
 public:
-    TOsmReader(QIODevice& device, TOsmData& data) : Xml(&device), Data(data) {}
+    TOsmReader(QIODevice& device, TOsmData& data, const std::function<void(qint64)>& progress)
+        : Device(device), Xml(&device), Data(data), Progress(progress) {}
 
     TReadResult Run() {
         // Entities could only come from a DTD, which is refused; the cap is a second guard.
@@ -58,6 +59,8 @@ public:
                         if (a.value().size() > OsmMaxAttributeLength || a.name().size() > OsmMaxAttributeLength)
                             return Fail(QStringLiteral("attribute longer than %1 characters").arg(OsmMaxAttributeLength));
                     AnalizeOsmNode();
+                    if (Progress && ++Elements % 16384 == 0)
+                        Progress(Device.pos());
                     break;
                 case QXmlStreamReader::EndElement:
                     --depth;
@@ -255,8 +258,11 @@ private:
         return s;
     }
 
+    QIODevice& Device;
     QXmlStreamReader Xml;
     TOsmData& Data;
+    const std::function<void(qint64)>& Progress;
+    int64_t Elements = 0;
     QSet<QString> Pool;
     TOsmKind Kind = TOsmKind::None;
 };
@@ -287,6 +293,8 @@ bool IsTextKey(const QString& key) {
     return set.contains(key.toLower());
 }
 
-TReadResult ReadOsm(QIODevice& device, TOsmData& data) { return TOsmReader(device, data).Run(); }
+TReadResult ReadOsm(QIODevice& device, TOsmData& data, const std::function<void(qint64)>& progress) {
+    return TOsmReader(device, data, progress).Run();
+}
 
 }  // namespace ImportOsm

@@ -474,6 +474,9 @@ TEST(OsmCheck, WantsTheExtensionAndAnOsmLineNearTheStart) {
         WriteBytes(f, c.bytes);
         EXPECT_EQ(CheckOsm(f), c.ok) << c.name;
     }
+    ZelkTest::ResetBoxes();
+    EXPECT_FALSE(CheckOsm(folder.File("missing.osm")));
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
     // File > Import hands such a file to this import.
     ImportMultipleFiles::ResetImporters();
     const ImportMultipleFiles::TImporter& osm = ImportMultipleFiles::Importers().Osm;
