@@ -252,6 +252,21 @@ def runnability():
     return head + struct.pack('<ii', 92 + len(pixels), len(symbols)) + pixels + symbols
 
 
+def osm_map():
+    # Nodes, a way split by two road keys, a multipolygon with a hole, bounds.
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<osm version="0.6" generator="seed">\n'
+            '<bounds minlat="54.1" minlon="9.0" maxlat="54.2" maxlon="9.1"/>\n'
+            '<node id="1" lat="54.11" lon="9.01"><tag k="natural" v="tree"/><tag k="name" v="Oak"/></node>\n'
+            '<node id="2" lat="54.12" lon="9.01"/>\n<node id="3" lat="54.12" lon="9.02"/>\n'
+            '<node id="4" lat="54.11" lon="9.02"/>\n'
+            '<way id="10"><nd ref="1"/><nd ref="2"/><nd ref="3"/><tag k="highway" v="primary"/>'
+            '<tag k="route" v="bus"/><tag k="name" v="B1"/></way>\n'
+            '<way id="11"><nd ref="3"/><nd ref="4"/><nd ref="1"/></way>\n'
+            '<relation id="20"><member type="way" ref="10" role="outer"/><member type="way" ref="11" role="outer"/>'
+            '<member type="node" ref="2" role=""/><tag k="type" v="multipolygon"/><tag k="landuse" v="meadow"/>'
+            '</relation>\n</osm>\n').encode('utf-8')
+
+
 def route_graph(version):
     # Three nodes with edges both ways between the first two; version 3 with
     # a square perimeter after the nodes.
@@ -367,6 +382,6 @@ for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-ch
                    ('route-v2.kmdGraph', lambda: route_graph(2)), ('drawing.wmf', metafile),
                    ('geometries.wkt', well_known_text), ('walk.gpx', gps_gpx), ('ride.nmea', gps_nmea),
                    ('line.gpkgblob', gpkg_blob), ('drawing.dxf', dxf_drawing),
-                   ('data.sos', sosi_file)):
+                   ('data.sos', sosi_file), ('map.osm', osm_map)):
     with open(os.path.join(folder, name), 'wb') as f:
         f.write(make())

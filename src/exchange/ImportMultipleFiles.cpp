@@ -11,6 +11,7 @@
 #include "exchange/ImportCsvAndXyzFiles.h"
 #include "exchange/ImpZelkMap.h"
 #include "exchange/ImportSosi.h"
+#include "exchange/ImportOsm.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "platform/PlatformFolders.h"
@@ -32,6 +33,8 @@ TImporters ImfDefaultImporters() {
     t.Dxf.Entry = [](const QStringList& files) { ImpDxf::Command(files); };
     t.Sosi.Check = [](const QString& f) { return ImportSosi::IsSosiName(f); };
     t.Sosi.Entry = [](const QStringList& files) { ImportSosi::Command(files); };
+    t.Osm.Check = [](const QString& f) { return ImportOsm::CheckOsm(f); };
+    t.Osm.Entry = [](const QStringList& files) { ImportOsm::Command(files.first(), QString(), false); };
     return t;
 }
 

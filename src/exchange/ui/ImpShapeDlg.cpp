@@ -28,6 +28,7 @@
 #include "exchange/ui/ImportCsvAndXyzFilesDlg.h"
 #include "exchange/ui/ImpZelkMapDlg.h"
 #include "exchange/ui/ImportGpkgDlg.h"
+#include "exchange/ui/ImportOsmDlg.h"
 #include "forms/Boxes.h"
 #include "forms/FileSys.h"
 #include "foundation/Messages.h"
@@ -294,6 +295,7 @@ void InstallImportUi() {
     InstallImpZelkMapDlg();
     ImportMultipleFiles::Importers().Gpkg = {[](const QString& f) { return TImportGpkgDlg::CheckGeoPackage(f); },
                                              [](const QStringList& files) { ImportGpkgDlg().Command(files.value(0)); }};
+    InstallImportOsmDlg();
 }
 
 void UninstallImportUi() {
@@ -305,4 +307,5 @@ void UninstallImportUi() {
     UninstallImportCsvAndXyzFilesDlg();
     ImportMultipleFiles::Importers().Gpkg = {};
     UninstallImpZelkMapDlg();
+    UninstallImportOsmDlg();
 }
