@@ -57,6 +57,7 @@
 #include "reports/ui/CheckColorsDlg.h"
 #include "course/ui/CsExportXmlIof3.h"
 #include "course/ui/CsCourseSelect.h"
+#include "course/CsExportKmz.h"
 #include "course/ui/CsPrint.h"
 #include "course/ui/CsPreviewAllCourses.h"
 #include "course/ui/CsRelayCourses.h"
@@ -421,6 +422,7 @@ void TMainFm::InstallApplicationHooks() {
     CsCoursesUi::InstallDialogs();
     CsExportXmlIof3Ui::InstallDialogs();
     CsExpTextUi::Install();
+    CsExportKmz::Install();
     CheckColorsUi::Install();
     ReportsUi::Install();
     CsCourseSelectUi::Install();
