@@ -58,6 +58,7 @@
 #include "course/ui/CsExportXmlIof3.h"
 #include "course/ui/CsCourseSelect.h"
 #include "course/CsExportKmz.h"
+#include "course/ui/CsEventConsistencyCheckReport.h"
 #include "course/ui/CsPrint.h"
 #include "course/ui/CsPreviewAllCourses.h"
 #include "course/ui/CsRelayCourses.h"
@@ -423,6 +424,7 @@ void TMainFm::InstallApplicationHooks() {
     CsExportXmlIof3Ui::InstallDialogs();
     CsExpTextUi::Install();
     CsExportKmz::Install();
+    CsEventConsistencyCheckReportUi::Install();
     CheckColorsUi::Install();
     ReportsUi::Install();
     CsCourseSelectUi::Install();
