@@ -14,6 +14,7 @@
 #include "course/CsOptions.h"
 #include "course/CsPreview.h"
 #include "course/Preview.h"
+#include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/WorkState.h"
 #include "document/ZelkObject.h"

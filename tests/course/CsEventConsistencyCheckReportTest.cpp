@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 
 #include "coords/Scale.h"
+#include "coords/ScaleAndCooSystemSys.h"
+#include "foundation/Messages.h"
 #include "course/CsEventConsistencyCheckReport.h"
 #include "course/CsEventFixture.h"
 #include "languages/Strings.h"
