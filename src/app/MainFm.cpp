@@ -59,6 +59,7 @@
 #include "course/ui/CsCourseSelect.h"
 #include "course/CsExportKmz.h"
 #include "course/ui/CsEventConsistencyCheckReport.h"
+#include "course/ui/CsCompareFiles.h"
 #include "course/ui/CsPrint.h"
 #include "course/ui/CsPreviewAllCourses.h"
 #include "course/ui/CsRelayCourses.h"
@@ -425,6 +426,7 @@ void TMainFm::InstallApplicationHooks() {
     CsExpTextUi::Install();
     CsExportKmz::Install();
     CsEventConsistencyCheckReportUi::Install();
+    CsCompareFilesUi::Install();
     CheckColorsUi::Install();
     ReportsUi::Install();
     CsCourseSelectUi::Install();

@@ -18,7 +18,7 @@ TCsEventConsistencyCheckReportDlg& CsEventConsistencyCheckReportDlg();
 
 namespace CsEventConsistencyCheckReportUi {
 
-// "TCsEventConsistencyCheckReportDlg.Command" and "TCsCompareFilesDlg.Command".
+// "TCsEventConsistencyCheckReportDlg.Command".
 void Install();
 void Uninstall();
 
