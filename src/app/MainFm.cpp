@@ -60,6 +60,7 @@
 #include "course/CsExportKmz.h"
 #include "course/ui/CsEventConsistencyCheckReport.h"
 #include "course/ui/CsCompareFiles.h"
+#include "course/CsMapFlipSymbolRecord.h"
 #include "course/ui/CsPrint.h"
 #include "course/ui/CsPreviewAllCourses.h"
 #include "course/ui/CsRelayCourses.h"
@@ -427,6 +428,7 @@ void TMainFm::InstallApplicationHooks() {
     CsExportKmz::Install();
     CsEventConsistencyCheckReportUi::Install();
     CsCompareFilesUi::Install();
+    CsMapFlipSymbolRecord::Install();
     CheckColorsUi::Install();
     ReportsUi::Install();
     CsCourseSelectUi::Install();
