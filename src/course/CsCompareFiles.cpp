@@ -5,7 +5,7 @@
 #include <exception>
 #include <map>
 #include <set>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 #include <QFileInfo>
 #include <QHash>
@@ -117,43 +117,40 @@ bool ReadPart(TKmd& k, uint32_t l, TZelkObject& o)
     return o.ObjectStringType != ostCsObject && o.ObjectStringType != ostCsPreview;
 }
 
-size_t GeometryHash(const TZelkObject& o)
+// 64 bits of everything the sameness compares: type, symbol, angle, text
+// and every coordinate with its flags. Objects match by it, so each object
+// is read once and no pair is read again.
+uint64_t Mix(uint64_t h, uint64_t v)
 {
-    size_t h = qHash(o.Otp) ^ (qHash(o.Sym) << 1) ^ (qHash(o.Ang) << 2) ^ (qHash(o.Text) << 3);
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 29);
+}
+
+uint64_t ObjectHash(const TZelkObject& o)
+{
+    uint64_t h = Mix(Mix(Mix(0, o.Otp), uint32_t(o.Sym)), uint16_t(o.Ang));
+    h = Mix(h, uint64_t(o.Text.size()));
+    for (QChar c : o.Text)
+        h = Mix(h, c.unicode());
+    h = Mix(h, o.nItem);
     for (uint32_t i = 0; i < o.nItem; ++i)
-        h = h * 1000003u ^ (size_t(uint32_t(o.Poly[i].x)) << 32 | uint32_t(o.Poly[i].y));
+        h = Mix(h, uint64_t(uint32_t(o.Poly[i].x)) << 32 | uint32_t(o.Poly[i].y));
     return h;
 }
 
-bool IsSameObject(const TZelkObject& a, const TZelkObject& b)
+// The hash of each taking object of k, by object number (0: takes no part).
+// False when Escape stopped it.
+bool ObjectHashes(TKmd& k, std::vector<uint64_t>& hashes)
 {
-    return a.Otp == b.Otp && a.Sym == b.Sym && a.Ang == b.Ang && a.Text == b.Text && a.IsGeometryIdentical(b);
-}
-
-// The numbers of mine's taking objects without the same object in theirs.
-// The search looks only at objects of the same type and symbol, found by a
-// hash of what the sameness compares. False when Escape stopped it.
-bool Unmatched(TKmd& mine, TKmd& theirs, std::vector<uint32_t>& unmatched)
-{
-    std::unordered_multimap<size_t, uint32_t> index;
-    TZelkObject a(TZelkObject::TGrowOnDemand{64}), b(TZelkObject::TGrowOnDemand{64});
-    for (uint32_t l = 1; l <= theirs.nIndex; ++l)
-        if (ReadPart(theirs, l, b))
-            index.emplace(GeometryHash(b), l);
-    const int total = int(std::min<uint32_t>(mine.nIndex, INT32_MAX));
+    hashes.assign(size_t(k.nIndex) + 1, 0);
+    TZelkObject o(TZelkObject::TGrowOnDemand{64});
+    const int total = int(std::min<uint32_t>(k.nIndex, INT32_MAX));
     LongWork::ShowProgressOnStatusBar(s_CheckingObj, s_ObjDone, total, std::max(1, total / 20), true);
-    for (uint32_t l = 1; l <= mine.nIndex; ++l) {
-        if (ReadPart(mine, l, a)) {
-            const auto [from, to] = index.equal_range(GeometryHash(a));
-            bool found = false;
-            for (auto it = from; it != to && !found; ++it) {
-                const TObjectIndex* e = theirs.Entry(it->second);
-                found = e && e->ObjType == a.Otp && e->Sym == a.Sym && ReadPart(theirs, it->second, b)
-                        && IsSameObject(a, b);
-            }
-            if (!found)
-                unmatched.push_back(l);
-        }
+    for (uint32_t l = 1; l <= k.nIndex; ++l) {
+        if (ReadPart(k, l, o))
+            hashes[l] = ObjectHash(o) | 1;   // never 0
         LongWork::Progress(int(l), total);
         LongWork::TestAbort();
         if (UserAbort)
@@ -162,29 +159,40 @@ bool Unmatched(TKmd& mine, TKmd& theirs, std::vector<uint32_t>& unmatched)
     return true;
 }
 
+// The numbers of mine's taking objects without the same object in theirs.
+void Unmatched(const std::vector<uint64_t>& mine, const std::vector<uint64_t>& theirs,
+               std::vector<uint32_t>& unmatched)
+{
+    std::unordered_set<uint64_t> present(theirs.begin(), theirs.end());
+    for (size_t l = 1; l < mine.size(); ++l)
+        if (mine[l] != 0 && !present.count(mine[l]))
+            unmatched.push_back(uint32_t(l));
+}
+
 QString SymbolText(TKmd& k, int32_t sym) { return k.GetSymbolNumberAndDescription(sym); }
 
 QString Angle(const TZelkObject& o) { return QString::number(o.Ang / 10.0, 'f', 1); }
 
-// The first difference of two objects of the same number; empty for none to report.
-QString Difference(const TZelkObject& a, const TZelkObject& b)
+// The first difference of two objects of the same number; false for none to report.
+bool Difference(const TZelkObject& a, const TZelkObject& b, QString& remark)
 {
     if (a.IsGeometryIdentical(b)) {
         if (a.Otp != b.Otp)
-            return s_DifferentObjectType + QStringLiteral(": ") + GetObjectTypeText(a.Otp, false) + u'|'
-                   + GetObjectTypeText(b.Otp, false);
-        if (a.Sym != b.Sym)
-            return s_DifferentSymbol + QStringLiteral(": ") + QString::number(a.Sym) + u'|' + QString::number(b.Sym);
-        if (a.Ang != b.Ang)
-            return (a.Otp == otArea ? s_DifferentAreaPatternDirection : s_DifferentAngle) + QStringLiteral(": ")
-                   + Angle(a) + u'|' + Angle(b);
-        if (a.Text != b.Text)
-            return s_DifferentText + QStringLiteral(": ") + a.Text + u'|' + b.Text;
-        return {};
+            remark = s_DifferentObjectType + QStringLiteral(": ") + GetObjectTypeText(a.Otp, false) + u'|'
+                     + GetObjectTypeText(b.Otp, false);
+        else if (a.Sym != b.Sym)
+            remark = s_DifferentSymbol + QStringLiteral(": ") + QString::number(a.Sym) + u'|' + QString::number(b.Sym);
+        else if (a.Ang != b.Ang)
+            remark = (a.Otp == otArea ? s_DifferentAreaPatternDirection : s_DifferentAngle) + QStringLiteral(": ")
+                     + Angle(a) + u'|' + Angle(b);
+        else if (a.Text != b.Text)
+            remark = s_DifferentText + QStringLiteral(": ") + a.Text + u'|' + b.Text;
+        else
+            return false;
+        return true;
     }
-    if (a.Otp == b.Otp && a.Sym == b.Sym && a.Ang == b.Ang && a.Text == b.Text)
-        return s_DifferentGeometry;
-    return {};
+    remark = s_DifferentGeometry;
+    return a.Otp == b.Otp && a.Sym == b.Sym && a.Ang == b.Ang && a.Text == b.Text;
 }
 
 QString DateLine(const QDateTime& now)
@@ -447,13 +455,16 @@ bool CompareObjectsNotCs(TKmd& k1, TKmd& k2, const QString& name1, const QString
     if (LongWork::Hooks().ForgetAbort)
         LongWork::Hooks().ForgetAbort();
     UserAbort = false;
+    std::vector<uint64_t> h1, h2;
     std::vector<uint32_t> u1, u2;
-    if (!Unmatched(k1, k2, u1) || !Unmatched(k2, k1, u2)) {
+    if (!ObjectHashes(k1, h1) || !ObjectHashes(k2, h2)) {
         UserAbort = false;
         section.clear();
         SilentErrorLog(QStringLiteral("CompareObjectsNotCs\r\nStopped by Escape"));
         return false;
     }
+    Unmatched(h1, h2, u1);
+    Unmatched(h2, h1, u2);
     std::set<uint32_t> rest(u2.begin(), u2.end());
     TZelkObject a(TZelkObject::TGrowOnDemand{64}), b(TZelkObject::TGrowOnDemand{64});
     for (uint32_t l : u1) {
@@ -466,9 +477,9 @@ bool CompareObjectsNotCs(TKmd& k1, TKmd& k2, const QString& name1, const QString
         rest.erase(l);
         if (!ReadPart(k2, l, b))
             continue;
-        const QString d = Difference(a, b);
-        if (!d.isEmpty())
-            section << Row(QString::number(l), SymbolText(k1, a.Sym), d);
+        QString remark;
+        if (Difference(a, b, remark))
+            section << Row(QString::number(l), SymbolText(k1, a.Sym), remark);
     }
     for (uint32_t l : rest)
         if (ReadPart(k2, l, b))
