@@ -3,6 +3,8 @@
 // document and after symbol 15.004.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "course/CsFixture.h"
 #include "course/CsMapFlipSymbol.h"
 #include "course/CsMapFlipSymbolRecord.h"
