@@ -60,6 +60,10 @@
 #include "reports/ui/CheckColorsDlg.h"
 #include "course/ui/CsExportXmlIof3.h"
 #include "course/ui/CsCourseSelect.h"
+#include "course/CsExportKmz.h"
+#include "course/ui/CsEventConsistencyCheckReport.h"
+#include "course/ui/CsCompareFiles.h"
+#include "course/CsMapFlipSymbolRecord.h"
 #include "course/ui/CsPrint.h"
 #include "course/ui/CsPreviewAllCourses.h"
 #include "course/ui/CsRelayCourses.h"
@@ -449,6 +453,10 @@ void TMainFm::InstallApplicationHooks() {
     CsImportCoursesUi::Install();
     CsEditTextControlDescriptionUi::Install();
     CsPrintControllDescUi::Install();
+    CsExportKmz::Install();
+    CsEventConsistencyCheckReportUi::Install();
+    CsCompareFilesUi::Install();
+    CsMapFlipSymbolRecord::Install();
     CheckColorsUi::Install();
     ReportsUi::Install();
     MapInfoUi::Install();

@@ -6,6 +6,7 @@
 
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
+#include "course/CsPunchingUnitIds.h"
 #include "course/CsStatistik.h"
 #include "document/Kmd.h"
 #include "document/ZelkObject.h"
@@ -46,15 +47,6 @@ bool HasNonEmptyField(const QString& course, QChar letter)
         if (f.Code == letter && !f.Value.isEmpty())
             return true;
     return false;
-}
-
-QStringList SplitIds(const QString& ids)
-{
-    QStringList out;
-    for (const QString& id : ids.trimmed().split(QLatin1Char(';')))
-        if (!id.trimmed().isEmpty())
-            out << id.trimmed();
-    return out;
 }
 
 // The course string without the first occurrence of its name.
@@ -274,8 +266,11 @@ void TCs::CheckPunchingUnitIds(QStringList& list) const
         for (int i = 0; i < ObjectList.Count(); ++i) {
             const QString& s = ObjectList.Strings(i);
             const QString code = GetStrField(s, u'a');
-            if (GetStrField(s, u'Y') == QLatin1String("c") && !code.isEmpty() && !GetStrField(s, u'i').isEmpty())
-                ids.insert(code, SplitIds(GetStrField(s, u'i')));
+            // Field i reads as its own dialog and the exports read it.
+            QStringList mine;
+            if (GetStrField(s, u'Y') == QLatin1String("c") && !code.isEmpty()
+                && CsPunchingUnitIds::CheckAndGetPunchingUnitIdList(GetStrField(s, u'i'), mine))
+                ids.insert(code, mine);
         }
         if (ids.isEmpty())
             return;

@@ -913,8 +913,9 @@ bool DoUsualExport(TKmd& kmd, TExpPanelValues& v, TExpRun& run, QString& sFile, 
         args.RenderMode = RenderMode;
         if (!RunWriter(args))
             result = false;
-        // Only a file that was written is offered again.
-        if (result)
+        // Only a file that was written is offered again; the course KMZ's
+        // images are the archive's, which its export offers itself.
+        if (result && code != efCsKmz)
             RecentlyExportedDocuments::AddDoc(ListedName(code, v.CompressZip, sFile));
         if (result)
             AfterExport();

@@ -125,6 +125,25 @@ TEST_F(CsChecks, PunchingUnitIdsOnALegAndInACourse)
     EXPECT_EQ(list, (QStringList{"kept", "Error: 131 at 2-3 of A.", "Warning: 131 twice in A.", "Warning: 133 twice in B."}));
 }
 
+// The ids read as the punching-unit dialog and the exports read them: as numbers, each once per control.
+TEST_F(CsChecks, PunchingUnitIdsReadAsTheirField)
+{
+    auto setIds = [&](const char* code, const char* ids) {
+        for (int i = 0; i < Cs->ObjectList.Count(); ++i)
+            if (GetStrField(Cs->ObjectList.Strings(i), u'a') == QLatin1String(code))
+                Cs->ObjectList.SetStrings(i, Cs->ObjectList.Strings(i) + S("|i") + QString::fromLatin1(ids));
+    };
+    setIds("31", "0133");
+    setIds("33", "133;133");
+    Course("A|sS1|c33|c31|fF1");
+    Course("B|sS1|c33|fF1");
+    TSetString error(s_ErrorPunchingUnitIDs, "Error: ; at XXX of ;."),
+        warning(s_WarningPunchingUnitIDs, "Warning: ; twice in ;.");
+    QStringList list;
+    Cs->CheckPunchingUnitIds(list);
+    EXPECT_EQ(list, (QStringList{"Error: 133 at 1-2 of A.", "Warning: 133 twice in A."}));
+}
+
 TEST_F(CsChecks, UnusedObjectsAndCourseControls)
 {
     Course("A|sS1|c31|m5|c33|fF1");

@@ -35,6 +35,7 @@
 #include "exchange/ExpGpx.h"
 #include "exchange/ExpKml.h"
 #include "exchange/ExpKmz.h"
+#include "course/CsExportKmz.h"
 #include "exchange/ui/TivExportAssistant.h"
 #include "exchange/ExpVector.h"
 #include "exchange/ExpEps.h"
@@ -895,7 +896,10 @@ void TExpGlobalDlg::ExportBtnClick() {
             struct TDrop {
                 ~TDrop() { ExpCourseMaps::Hooks().Export = nullptr; }
             } drop;
-            ExpCourseMaps::ExportCourseMaps(kmd, Config::GetDefaultFileName(QStringLiteral(".kmd"), false, QString(), false));
+            if (isCsKmzCommand)
+                CsExportKmz::Command();
+            else
+                ExpCourseMaps::ExportCourseMaps(kmd, Config::GetDefaultFileName(QStringLiteral(".kmd"), false, QString(), false));
             return;
         }
         TExpPanelValues v = Values();
