@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "coords/Scale.h"
+#include "coords/ScaleAndCooSystemSys.h"
 #include "course/CdIofSymbol.h"
 #include "course/CdIofText.h"
 #include "course/Cs.h"
