@@ -157,6 +157,7 @@
 #include "forms/DpiSys.h"
 #include "reports/ui/ReportsDlg.h"
 #include "reports/ui/MapInfoDlg.h"
+#include "reports/ui/CheckLegibilityDlg.h"
 #include "foundation/Help.h"
 #include "forms/Status.h"
 #include "forms/MessageForm.h"
@@ -437,6 +438,7 @@ void TMainFm::InstallApplicationHooks() {
     CheckColorsUi::Install();
     ReportsUi::Install();
     MapInfoUi::Install();
+    CheckLegibilityUi::Install();
     CsCourseSelectUi::Install();
     CsPrintUi::InstallDialogs();
     CsRelayCoursesUi::Install();
