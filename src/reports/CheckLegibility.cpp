@@ -634,6 +634,8 @@ TResult Run(const TOptions& options)
     UserAbort = false;
     Selection::BusyCursor(true);
     ScaleFactor = GetMinimumDimensionScaleFactor();
+    // The standard decides many rules: detect it afresh for the run.
+    kmd->Symbols->GetIofSpecification(false);
     TPass pass{*kmd, options, {}, {}, kmd->nIndex};
     if (options.SelectedSymbolsOnly)
         for (int i = 0; i < kmd->Symbols->SymList.Count(); ++i)

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "document/Index.h"
+#include "document/LongWork.h"
 #include "document/ObjectIteration.h"
 #include "document/WorkState.h"
 #include "languages/Strings.h"
@@ -306,4 +307,40 @@ TEST_F(Legibility, RunSelectsSavesAndLeavesTheMapAsItWas)
     const TResult none = CheckLegibility::Run(options);
     EXPECT_EQ(none.ShortLines + none.SmallAreas, 0u);
     EXPECT_EQ(doc->SelectionList.Count(), 2);
+}
+
+TEST_F(Legibility, AnAbortEndsThePassesThatFollow)
+{
+    Open(Standard::Isom2017, 15000, {Area(410000, DarkGreen)});
+    Append(104000, otLine, {{0, 0}, {0.1, 0}});
+    Append(104000, otLine, {{1, 0}, {1.1, 0}});
+    LMain.Init(410000, otArea, 0, 0);
+    Ring(10, 10, 0.2, false);
+    ASSERT_TRUE(doc->AppendObject(0, 0, 1, false, false));
+    // Escape after the first object.
+    const auto saved = LongWork::Hooks().TestAbort;
+    LongWork::Hooks().TestAbort = [] { UserAbort = true; };
+    const TResult r = CheckLegibility::Run({});
+    LongWork::Hooks().TestAbort = saved;
+    UserAbort = false;
+    EXPECT_TRUE(r.Aborted);
+    EXPECT_EQ(r.ShortLines, 1u);
+    EXPECT_EQ(r.SmallAreas, 0u);
+    // What was found before the abort is still saved; the selection is cleared.
+    EXPECT_FALSE(r.LineSelectionName.isEmpty());
+    EXPECT_TRUE(r.AreaSelectionName.isEmpty());
+    EXPECT_EQ(SelectedObjectCount, 0u);
+}
+
+TEST_F(Legibility, SprintSetsTakeTheirOwnValues)
+{
+    // ISSprOM 2019 at 1:4,000, f = 1.
+    Open(Standard::Issprom2019_1, 4000,
+         {Area(410000, DarkGreen), Area(408000, Yellow), Area(520000, LightGray)});
+    EXPECT_EQ(AreaRule(doc, Sym(408000), true).Minimum, 5000);
+    EXPECT_EQ(AreaRule(doc, Sym(520000), true).Minimum, 2500);
+    EXPECT_EQ(AreaRule(doc, Sym(410000), true).Minimum, 3025);
+    // 1:3,000 grows the sizes by (4/3)².
+    Open(Standard::Issprom2019_1, 3000, {Area(410000, DarkGreen)});
+    EXPECT_EQ(AreaRule(doc, Sym(410000), true).Minimum, 5378);
 }

@@ -137,7 +137,6 @@ void TCheckLegibilityDlg::OptionCbClick()
     CheckBetweenContoursB->setEnabled(distance);
     for (QWidget* w : std::initializer_list<QWidget*>{MinDistToleranceL, MinDistE, MinDistB, MinDistUnitL})
         w->setEnabled(CheckColorGroupsB->isEnabled());
-    OKBtn->setEnabled(CheckLineLengthB->isChecked() || CheckAreaSizeB->isChecked() || distance);
 }
 
 CheckLegibility::TOptions TCheckLegibilityDlg::Options() const
