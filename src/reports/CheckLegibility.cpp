@@ -132,9 +132,7 @@ TRule VegetationRule(TKmd* doc, const TAreaSym* as)
     case cgLightGreen: return !hatch || g.Hatch == cgWhite ? AreaMinimum(10000) : TRule{};
     default: break;
     }
-    if (as->IsHatch() && g.Hatch == cgDarkGreen) {
-        if (!hatch)
-            return {};
+    if (hatch && g.Hatch == cgDarkGreen) {
         const int32_t e = Round(as->HatchLineWidth * 3.5);
         return as->HatchDist > e ? AreaMinimum(15000, 150, 100) : AreaMinimum(10000, 100, 100);
     }
