@@ -4,8 +4,12 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <vector>
 #include <QDateTime>
 #include <QString>
+
+#include "document/MapCoordinate.h"
+#include "symbols/ColorGroup.h"
 
 class TKmd;
 class TZelkObject;
@@ -92,5 +96,61 @@ QString SelectionName(const QString& name);
 bool IsFunctionEnabled();
 // The line and area passes on the current document.
 TResult Run(const TOptions& options);
+
+// ---- the minimum-distance test of two objects' drawn geometry ----
+
+// Minimum distance in 0.01 mm; the one between two objects is always the same.
+extern int32_t iMinDistance100;
+extern int32_t iMinLineDistance100;
+// The colour group of the running pass; cgUndefined when none applies.
+extern TColorGroup ActColorGroup;
+
+// What is really drawn of one object: a flattened polyline (one point for a dot).
+struct TDistanceGeometry {
+    std::vector<TPoint> Points;   // flags cleared
+    int32_t Half = 0;             // half the drawn width, units
+    int32_t Style = 0;            // end style; 1 round
+    uint8_t Type = 0;             // of the whole object: 1 point, 2 line, 3 area
+};
+
+// The black line work of the checked extent, 1 = black; 0.05 mm a pixel.
+struct TBlackRaster {
+    std::vector<uint8_t> Pixels;  // rows from the top
+    int32_t Width = 0, Height = 0;
+    int32_t Left = 0, Top = 0;    // map units of the top left corner
+    int32_t PixelUnits = 1280;
+    bool Loaded() const { return Width > 0 && Height > 0 && Pixels.size() == size_t(Width) * size_t(Height); }
+    // Black at the pixel of p or one of its eight neighbours inside the raster.
+    bool BlackNear(const TPoint& p) const;
+};
+extern TBlackRaster BlackRaster;
+
+// The conflict points of a run; a new marker object begins at each segment start.
+struct TConflictBuffer {
+    std::vector<TPoint> Points;
+    std::vector<int> SegmentStarts;
+    int PairStart = 0;            // where the points of the current pair begin
+    int RunCounter = 0;           // line-mode points since the distance call began
+    void Clear() { *this = TConflictBuffer{}; }
+};
+extern TConflictBuffer Conflicts;
+
+// Mode 1: a conflict with a point object or a crossing; mode 2: line to line.
+void AddConflictPoint(const TPoint& p, int mode);
+// Drops the current pair's points that lie within 0.04 mm of the point before them.
+void RemoveNearDuplicateConflictPoints();
+// Threshold of a pair in units: its minimum gap plus both half widths.
+int32_t GetMinDistanceForPair(TKmd* doc, const TBaseSym* first, const TBaseSym* second, int32_t firstHalf,
+                              int32_t secondHalf);
+// Adds the conflict points of the two geometries closer than threshold.
+void CheckSegmentDistanceConflict(TDistanceGeometry P, TDistanceGeometry Q, int32_t threshold);
+// ISSprOM 2019: too narrow an opening between the ends of two impassable walls or fences.
+void CheckLineOpeningsConflictBySymbol(TKmd* doc, const TZelkObject& first, const TZelkObject& second,
+                                       int32_t limit100);
+// For each group of first, every equal entry of second, in order.
+std::vector<TColorGroup> GetCommonColorGroups(const std::vector<TColorGroup>& first,
+                                              const std::vector<TColorGroup>& second);
+// The points of a line or area, Bézier curves flattened to 0.1 mm chords.
+std::vector<TPoint> FlattenForDistanceCheck(const TDPoly& poly, uint32_t n);
 
 }
