@@ -166,6 +166,7 @@
 #include "forms/DpiSys.h"
 #include "reports/ui/ReportsDlg.h"
 #include "reports/ui/MapInfoDlg.h"
+#include "reports/ui/CheckLegibilityDlg.h"
 #include "foundation/Help.h"
 #include "forms/Status.h"
 #include "forms/MessageForm.h"
@@ -460,6 +461,7 @@ void TMainFm::InstallApplicationHooks() {
     CheckColorsUi::Install();
     ReportsUi::Install();
     MapInfoUi::Install();
+    CheckLegibilityUi::Install();
     CsCourseSelectUi::Install();
     CsPrintUi::InstallDialogs();
     CsRelayCoursesUi::Install();

@@ -18,6 +18,7 @@
 #include "forms/PaintSafety.h"
 #include "foundation/StringX.h"
 #include "print/Layout.h"
+#include "reports/CheckLegibility.h"
 #include "symbols/ImageObjects.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/SymbolsQueries.h"
@@ -137,10 +138,11 @@ Status::TDocumentState State() {
         return Measure::GetObjectLengthOrAreaAsString(includeCursor, objectType, length, area);
     };
     s.HeightText = [] { return Measure::GetObjectHeigthAsString(); };
-    // The legibility check's minimum dimensions are not there yet: the hint
-    // keeps its normal colour.
-    s.MinimumDimensionCheckApplies = [] { return false; };
-    s.CheckMinimumDimensionLiveMode = [](int, int&) { return true; };
+    // The legibility check's minimum dimensions colour the measure.
+    s.MinimumDimensionCheckApplies = [] { return CheckLegibility::MinimumDimensionCheckApplies(); };
+    s.CheckMinimumDimensionLiveMode = [](int dimension, int& undershootFactor) {
+        return CheckLegibility::CheckMinimumDimensionLiveMode(dimension, undershootFactor);
+    };
     return s;
 }
 

@@ -733,6 +733,16 @@ bool IsThinOutOfBoundsAreaLine(Sym sm)
             || L(sm)->IsDblLineLeftOrRightOnly(40));
 }
 bool IsOutOfBoundsArea(Doc doc, Sym sm) { return C7(sm) && A(sm) && HatchWD(sm) && Hatch(doc, sm) == cgPurple; }
+bool IsOutOfBoundsAreaHatched(Doc doc, Sym sm) { return IsOutOfBoundsArea(doc, sm); }
+bool IsOutOfBoundsAreaFilled(Doc doc, Sym sm)
+{
+    return C7(sm) && A(sm) && Filled(sm) && !HatchWD(sm) && Fill(doc, sm) == cgPurple;
+}
+// A course-planning line drawn by its symbols alone, without a main line.
+bool IsCoursePlanningSymbolLine(Doc, Sym sm)
+{
+    return C7(sm) && L(sm) && !L(sm)->HasMainLine() && L(sm)->HasPrimarySymbol();
+}
 bool IsOverprintCrossingPoint(Doc, Sym sm) { return C7(sm) && R(sm, 710000) && P(sm); }
 bool IsOverprintCrossingSection(Doc, Sym sm) { return C7(sm) && R(sm, 710200) && L(sm); }
 bool IsOverprintCrossingSectionPassableArea(Doc, Sym sm) { return C7(sm) && R(sm, 710900) && A(sm); }

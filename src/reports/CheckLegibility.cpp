@@ -1,0 +1,674 @@
+// CheckLegibility.cpp — the minimum line length and area size rules and the
+// passes that select what falls short.
+#include "reports/CheckLegibility.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <set>
+#include <vector>
+#include <QImage>
+
+#include "coords/Scale.h"
+#include "course/Cs.h"
+#include "document/Files.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "document/LongWork.h"
+#include "document/ObjectIteration.h"
+#include "document/SaveSelection.h"
+#include "document/Selection.h"
+#include "document/WorkState.h"
+#include "foundation/Messages.h"
+#include "geometry/AreaCalc.h"
+#include "languages/Strings.h"
+#include "platform/PlatformDC.h"
+#include "render/EditObjectFeedback.h"
+#include "render/GraphSys.h"
+#include "render/KmdRenderDocument.h"
+#include "render/ObjectListDrawing.h"
+#include "render/Redraw.h"
+#include "render/RenderDocument.h"
+#include "settings/Settings.h"
+#include "symbols/Colors.h"
+#include "symbols/Config.h"
+#include "symbols/MapSymbolSemantics.h"
+#include "symbols/SymbolSys.h"
+
+namespace CheckLegibility {
+
+double ScaleFactor = 1;
+int32_t iActDimension = 0;
+int32_t iActMinimumDimension = 0;
+
+namespace {
+
+using namespace MapSymbolSemantics;
+
+const QString DlgName = QStringLiteral("CheckLegibilityDlg");
+
+int32_t Round(double v) { return int32_t(std::lround(v)); }
+
+bool Issom(TKmd* doc) { return doc && doc->Symbols && doc->Symbols->IsSymbolSetIssomOrIssprom(); }
+
+const TLineSym* LineOf(const TBaseSym* sm) { return sm && sm->IsLineSymbol() ? static_cast<const TLineSym*>(sm) : nullptr; }
+const TAreaSym* AreaOf(const TBaseSym* sm) { return sm && sm->IsAreaSymbol() ? static_cast<const TAreaSym*>(sm) : nullptr; }
+
+// m in 0.01 mm; scaled by f unless not, less the round-cap width unless noCap.
+TRule LineMinimum(double m, int32_t w, bool scaled, bool capCorrection)
+{
+    TRule r;
+    r.Has = true;
+    const int32_t big = scaled ? Round(m * ScaleFactor) : Round(m);
+    r.Minimum = capCorrection ? big - w : big;
+    return r;
+}
+
+double Adjusted(double m, bool adjust) { return adjust ? Round(m * 0.8) : m; }
+
+struct TGroups {
+    TColorGroup Main = cgUndefined, Prim = cgUndefined, Fill = cgUndefined, Hatch = cgUndefined, Struct = cgUndefined;
+};
+TGroups GroupsOf(TKmd* doc, const TBaseSym* sm)
+{
+    TGroups g;
+    GetSymbolColorGroups(doc, sm, g.Main, g.Prim, g.Fill, g.Hatch, g.Struct);
+    return g;
+}
+
+bool In(TColorGroup g, std::initializer_list<TColorGroup> set) { return std::find(set.begin(), set.end(), g) != set.end(); }
+
+TRule AreaMinimum(double a, double b = 0, double c = 0)
+{
+    TRule r;
+    r.Has = true;
+    r.Minimum = Round(a * ScaleFactor * ScaleFactor);
+    if (b > 0)
+        r.MinWidth = Round(b * 256 * ScaleFactor);
+    if (c > 0)
+        r.MinHeight = Round(c * 256 * ScaleFactor);
+    return r;
+}
+
+TRule Counted(int symbols)
+{
+    TRule r;
+    r.Has = true;
+    r.MinSymbols = symbols;
+    return r;
+}
+
+TRule VegetationRule(TKmd* doc, const TAreaSym* as)
+{
+    const TGroups g = GroupsOf(doc, as);
+    const bool hatch = as->IsHatchWithLineWidthAndDistance();
+    const bool structure = as->IsStructWithWidthAndHeight();
+    const bool issom = Issom(doc);
+    auto byStructure = [&](double plain, double greenOrWhite) -> TRule {
+        if (!structure)
+            return AreaMinimum(plain);
+        if (In(g.Struct, {cgMiddleGreen, cgWhite}))
+            return AreaMinimum(greenOrWhite);
+        if (g.Struct == cgBlack)
+            return AreaMinimum(90000);
+        if (g.Struct == cgDarkGreen)
+            return AreaMinimum(40000);
+        return {};
+    };
+    switch (g.Fill) {
+    case cgWhite: return !hatch && !structure ? AreaMinimum(3025) : TRule{};
+    case cgYellow: return byStructure(issom ? 5000 : 3025, issom ? 62500 : 40000);
+    case cgLightYellow: return byStructure(10000, 62500);
+    case cgDarkGreen:
+        if ((!hatch && !structure) || (hatch && In(g.Hatch, {cgMiddleGreen, cgLightGreen, cgWhite})))
+            return AreaMinimum(3025);
+        if (structure && g.Struct == cgBlack)
+            return AreaMinimum(3000);
+        return AreaMinimum(10000);
+    case cgDarkGreenWithBlack: return AreaMinimum(3000);
+    case cgMiddleGreen:
+        return !hatch || In(g.Hatch, {cgLightGreen, cgWhite}) ? AreaMinimum(4900) : TRule{};
+    case cgLightGreen: return !hatch || g.Hatch == cgWhite ? AreaMinimum(10000) : TRule{};
+    default: break;
+    }
+    if (hatch && g.Hatch == cgDarkGreen) {
+        const int32_t e = Round(as->HatchLineWidth * 3.5);
+        return as->HatchDist > e ? AreaMinimum(15000, 150, 100) : AreaMinimum(10000, 100, 100);
+    }
+    return AreaMinimum(10000);
+}
+
+TRule ManMadeRule(TKmd* doc, const TAreaSym* as)
+{
+    const TGroups g = GroupsOf(doc, as);
+    const bool hatch = as->IsHatchWithLineWidthAndDistance();
+    const bool structure = as->IsStructWithWidthAndHeight();
+    const bool issom = Issom(doc);
+    if (!hatch && !structure) {
+        if (In(g.Fill, {cgBlack, cgDarkGray}))
+            return AreaMinimum(2500);
+        if (g.Fill == cgLightGray)
+            return AreaMinimum(issom ? 2500 : 3600);
+        if (g.Fill == cgOliveGreen && issom)
+            return AreaMinimum(2500);
+        return AreaMinimum(10000);
+    }
+    if (hatch && g.Hatch == cgBlack)
+        return AreaMinimum(10000);
+    if (structure && g.Struct == cgWhite && issom)
+        return AreaMinimum(62500);
+    return {};
+}
+
+TRule WaterRule(TKmd* doc, const TAreaSym* as)
+{
+    if (IsUncrossableBodyOfWater(doc, as))
+        return AreaMinimum(3025);
+    if (IsShallowBodyOfWater(doc, as) || IsSeasonalShallowBodyOfWater(doc, as))
+        return AreaMinimum(4900);
+    if (as->BorderOn && as->BorderSym > 0)
+        return AreaMinimum(7000);
+    if (as->IsHatchWithLineWidthAndDistance())
+        return AreaMinimum(2000);
+    if (as->IsStructWithWidthAndHeight())
+        return AreaMinimum(14000);
+    return {};
+}
+
+TRule RockRule(TKmd* doc, const TAreaSym* as, bool live)
+{
+    const TGroups g = GroupsOf(doc, as);
+    const bool issom = Issom(doc);
+    if (g.Fill == cgBlack)
+        return AreaMinimum(issom ? 7500 : 3000);
+    if (In(g.Fill, {cgLightYellow, cgLightGray}))
+        return AreaMinimum(10000);
+    const bool counted = !live && as->StructDraw != 0;
+    if (IsBoulderFieldArea(doc, as)) {
+        if (issom)
+            return {};
+        return counted ? Counted(2) : AreaMinimum(10000);
+    }
+    if (IsStonyGroundArea(doc, as)) {
+        if (issom)
+            return {};
+        if (counted)
+            return Counted(3);
+        int32_t cg = (as->StructWidth + as->StructHeight) / 2;
+        int32_t ch = Round(std::sqrt(3.0) / 2 * cg);
+        if (!live) {
+            const int32_t d = as->GetStructDotDiameter();
+            cg += d;
+            ch += d;
+        }
+        return AreaMinimum(Round(cg * 0.5 * ch), ch, ch);
+    }
+    return {};
+}
+
+// The holes of an area: the smaller of D and a hole's size below the
+// smallest legible gap makes it too small.
+bool HoleTooSmall(const TZelkObject& obj, double d)
+{
+    const int32_t minimum = Round(3025 * ScaleFactor * ScaleFactor);
+    const int32_t n = int32_t(obj.nItem);
+    for (int32_t i = 1; i + 1 < n; ++i) {
+        if (!(obj.Poly[size_t(i)].y & HoleFlag))
+            continue;
+        const double hole = std::fabs(AreaCalc::GetPolyArea(obj.Poly, n, i));
+        if (std::min(d, hole) < minimum) {
+            iActMinimumDimension = minimum;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The drawing layer set for counting and put back at every exit.
+class TCounting {
+public:
+    explicit TCounting(int32_t device)
+        : Device(GraphSys::OutputDevice), DC(GraphSys::OutputDC), ZX(ZoomX), ZY(ZoomY), OX(OffsetX), OY(OffsetY),
+          View(GraphSys::ViewRect), Window(GraphSys::WindowRect), Colour(GraphSys::ActColor),
+          Cmyk(GraphSys::CurColor), Hatch(GraphSys::HatchAreasOn),
+          Screen(16, 16, QImage::Format_ARGB32_Premultiplied), Context(&Screen)
+    {
+        GraphSys::SetHatchAreas(true);
+        GraphSys::OutputDevice = device;
+        GraphSys::OutputDC = &Context;
+        ZoomX = 1.0 / 2560;
+        ZoomY = -1.0 / 2560;
+        OffsetX = OffsetY = 0;
+        GraphSys::ViewRect = GraphSys::WindowRect = LRect{DrawingAreaMin, DrawingAreaMin, DrawingAreaMax, DrawingAreaMax};
+        GraphSys::SetupDC();
+        GraphSys::DrawPathCount = 0;
+        GraphSys::SymbolElementCount = 0;
+    }
+    ~TCounting()
+    {
+        GraphSys::FreeDC();
+        GraphSys::OutputDevice = Device;
+        GraphSys::OutputDC = DC;
+        ZoomX = ZX;
+        ZoomY = ZY;
+        OffsetX = OX;
+        OffsetY = OY;
+        GraphSys::ViewRect = View;
+        GraphSys::WindowRect = Window;
+        GraphSys::ActColor = Colour;
+        GraphSys::CurColor = Cmyk;
+        GraphSys::SetHatchAreas(Hatch);
+    }
+    void Draw(TKmd& kmd, uint32_t l)
+    {
+        if (!kmd.GetObjectIndex(l, false))
+            return;
+        TRenderEntry e;
+        e.Index = l;
+        e.Sym = MainObjectIndex.Sym;
+        e.Otp = MainObjectIndex.ObjType;
+        e.Status = MainObjectIndex.Status;
+        e.Col = MainObjectIndex.Color;
+        e.rc = MainObjectIndex.rc;
+        TKmdRenderDocument document(kmd);
+        Redraw::DrawObjectList(document, {e}, false);
+    }
+
+private:
+    int32_t Device;
+    Platform::TDeviceContext* DC;
+    double ZX, ZY;
+    int32_t OX, OY;
+    LRect View, Window;
+    int32_t Colour;
+    TCmyk Cmyk;
+    bool Hatch;
+    QImage Screen;
+    Platform::TDeviceContext Context;
+};
+
+int Count(TKmd& doc, uint32_t l, int32_t device)
+{
+    TCounting counting(device);
+    counting.Draw(doc, l);
+    return device == GraphSys::odCountPaths ? GraphSys::DrawPathCount : GraphSys::SymbolElementCount;
+}
+
+} // namespace
+
+TRule LineRule(TKmd* doc, const TBaseSym* sm, bool closed, bool live, const TDrawnCounts& counts)
+{
+    const TLineSym* ls = LineOf(sm);
+    if (!ls)
+        return {};
+    const int32_t w = ls->HasMainLine() && ls->IsRoundedEndsLineStyle() ? ls->LineWidth : 0;
+    const bool issom = Issom(doc);
+    auto pieces = [&] { return counts.LinePieces ? counts.LinePieces() : 0; };
+    auto symbols = [&] { return counts.Symbols ? counts.Symbols() : 0; };
+    auto rule = [&](double m, bool capCorrection = true) { return LineMinimum(m, w, true, capCorrection); };
+    auto either = [&](double a, double b) { return issom ? a : b; };
+
+    if (IsContourFamilyLineSymbol(doc, sm)) {
+        if (IsFormLine(doc, sm)) {
+            if (closed)
+                return rule(225, false);
+            if (live)
+                return rule(231);
+            const int n = pieces();
+            return rule(n > 2 ? 231 : n == 2 ? 281 : 420);
+        }
+        return closed ? rule(180, false) : TRule{};
+    }
+    if (IsEarthBank(doc, sm))
+        return rule(60);
+    if (IsEarthWall(doc, sm))
+        return rule(140);
+    if (IsRuinedEarthWall(doc, sm))
+        return rule(365);
+    if (IsErosionGully(doc, sm))
+        return rule(either(200, 115));
+    if (IsSmallErosionGully(doc, sm))
+        return rule(Adjusted(either(65, 45), !live && symbols() >= 2));
+    if (IsCliffOrImpassableCliff(doc, sm)) {
+        if (issom)
+            return rule(110);
+        return rule(w == 0 ? 60 : IsImpassableCliff(doc, sm) ? 70 : 65);
+    }
+    if (IsTrench(doc, sm))
+        return rule(150);
+    if (IsCrossableWatercourse(doc, sm))
+        return rule(100);
+    if (IsMinorSeasonalWaterChannel(doc, sm))
+        return rule(Adjusted(275, !live && pieces() >= 2));
+    if (IsNarrowMarsh(doc, sm))
+        return rule(Adjusted(45, !live && symbols() >= 2));
+    if (IsVegetationSolidPlainLine(sm))
+        return rule(either(100, 200));
+    if (IsVegetationDashedPlainLine(sm))
+        return rule(Adjusted(180, !live && pieces() >= 4));
+    if (IsVegetationDottedLine(doc, sm))
+        return rule(Adjusted(either(265, 200), !live && symbols() >= 5));
+    if (IsDashedRoadOrPathLine(doc, sm)) {
+        const double m = IsSymbolNumberInRange(sm->SymNum, 508000) ? either(975, 325)
+                                                                    : 2.0 * ls->MainLength + ls->MainGap;
+        return LineMinimum(Adjusted(m, !live && pieces() >= 2), w, false, true);
+    }
+    if (IsLessDistinctSmallFootpath(doc, sm))
+        return rule(Adjusted(either(790, 530), !live && pieces() >= 4));
+    if (IsRailway(doc, sm))
+        return rule(400);
+    if (IsPowerLine(doc, sm))
+        return rule(either(375, 500));
+    if (IsBridgeOrTunnel(doc, sm))
+        return issom ? rule(100) : rule(40, false);
+    if (IsUnderpassOrTunnel(doc, sm)) {
+        if (!issom)
+            return {};
+        TRule r = rule(110);
+        r.TooShortAnyway = !live && pieces() < 2;
+        return r;
+    }
+    if (IsWall(doc, sm))
+        return rule(140);
+    if (IsWallWithAreaSymbols(doc, sm))
+        return rule(240);
+    if (IsRuinedWall(doc, sm))
+        return rule(live || pieces() >= 2 ? 365 : 140);
+    if (IsImpassableWall(doc, sm))
+        return issom ? TRule{} : rule(300);
+    if (IsFence(doc, sm))
+        return rule(either(225, 150));
+    if (IsRuinedFence(doc, sm))
+        return rule(live || pieces() >= 2 ? 365 : 150);
+    if (IsImpassableFence(doc, sm))
+        return rule(either(300, 200));
+    if (IsProminentLineFeature(doc, sm))
+        return rule(either(225, 150));
+    if (IsProminentImpassableLineFeature(doc, sm))
+        return rule(either(300, 200));
+    if (IsStairway(doc, sm))
+        return rule(110);
+    if (IsMarkedRoute(doc, sm))
+        return live ? rule(450) : LineMinimum(2.0 * ls->MainLength + ls->MainGap, w, false, true);
+    if (IsOutOfBoundsBoundary(sm))
+        return rule(100);
+    if (IsCoursePlanningSymbolLine(doc, sm))
+        return rule(Adjusted(600, !live && symbols() >= 4));
+    return {};
+}
+
+TRule AreaRule(TKmd* doc, const TBaseSym* sm, bool live)
+{
+    const TAreaSym* as = AreaOf(sm);
+    if (!as)
+        return {};
+    const int32_t n = sm->SymNum;
+    if (IsLandformsSymbolNumber(n)) {
+        if (!IsBrokenGroundArea(doc, sm))
+            return {};
+        if (!live && as->StructDraw != 0)
+            return Counted(3);
+        int32_t g = (as->StructWidth + as->StructHeight) / 2;
+        int32_t h = Round(std::sqrt(3.0) / 2 * g);
+        if (!live) {
+            const int32_t d = as->GetStructDotDiameter();
+            g += d;
+            h += d;
+        }
+        return AreaMinimum(double(g) * h, h, h);
+    }
+    if (IsRockAndBouldersSymbolNumber(n))
+        return RockRule(doc, as, live);
+    if (IsWaterAndMarshSymbolNumber(n))
+        return WaterRule(doc, as);
+    if (IsVegetationSymbolNumber(n))
+        return VegetationRule(doc, as);
+    if (IsManMadeFeaturesSymbolNumber(n))
+        return ManMadeRule(doc, as);
+    if (IsOutOfBoundsAreaHatched(doc, sm))
+        return AreaMinimum(90000);
+    if (IsOutOfBoundsAreaFilled(doc, sm))
+        return AreaMinimum(2500);
+    return AreaMinimum(10000);
+}
+
+bool IsShorterThanMinimumLineLength(TKmd* doc, const TZelkObject& obj, bool live, const TDrawnCounts& counts)
+{
+    if (!doc || !doc->Symbols || obj.nItem >= LinePointsNeverShort)
+        return false;
+    const TBaseSym* sm = doc->Symbols->FindSymbol(obj.Sym);
+    if (!sm)
+        return false;
+    const int32_t d = live ? iActDimension : Round(obj.GetLineLength());
+    if (!live)
+        iActDimension = d;
+    const TRule r = LineRule(doc, sm, obj.nItem >= 2 && AreaCalc::isPolyClosed(obj, 0), live, counts);
+    if (!r.Has)
+        return false;
+    iActMinimumDimension = r.Minimum;
+    return d < r.Minimum || r.TooShortAnyway;
+}
+
+bool IsSmallerThanMinimumAreaSize(TKmd* doc, const TZelkObject& obj, bool live, const TDrawnCounts& counts)
+{
+    if (!doc || !doc->Symbols || obj.nItem >= AreaPointsNeverSmall)
+        return false;
+    const TBaseSym* sm = doc->Symbols->FindSymbol(obj.Sym);
+    if (!sm)
+        return false;
+    const double measured = live ? iActDimension : std::fabs(AreaCalc::GetPolyArea(obj.Poly, int32_t(obj.nItem), 0));
+    if (!live)
+        iActDimension = Round(measured);
+    const TRule r = AreaRule(doc, sm, live);
+    if (r.Has) {
+        if (r.MinSymbols > 0) {
+            if ((counts.Symbols ? counts.Symbols() : 0) < r.MinSymbols)
+                return true;
+        } else {
+            iActMinimumDimension = r.Minimum;
+            if (measured < r.Minimum)
+                return true;
+            if (r.MinWidth > 0 || r.MinHeight > 0) {
+                LRect rc;
+                obj.GetCoordinatesExtent(rc, 0);
+                if (r.MinWidth > 0 && rc.x2 - rc.x1 < r.MinWidth)
+                    return true;
+                if (r.MinHeight > 0 && std::abs(rc.y2 - rc.y1) < r.MinHeight)
+                    return true;
+            }
+        }
+    }
+    return !live && HoleTooSmall(obj, measured);
+}
+
+int CountDrawnLinePieces(TKmd& doc, uint32_t l) { return Count(doc, l, GraphSys::odCountPaths); }
+int CountDrawnSymbols(TKmd& doc, uint32_t l) { return Count(doc, l, GraphSys::odCountSymbolElements); }
+
+bool IsMinimumDimensionSpecified()
+{
+    try {
+        TKmd* doc = CurrentKmd;
+        if (!doc || !doc->Symbols || (LMain.Otp != otLine && LMain.Otp != otArea))
+            return false;
+        const TBaseSym* sm = doc->Symbols->FindSymbol(LMain.Sym);
+        if (!sm)
+            return false;
+        const TLineSym* ls = LineOf(sm);
+        if (ls && IsSymbolNumberInRange(sm->SymNum, 301000, 302999))
+            return false;
+        if (ls && ls->HasDashedMainLine() && IsSymbolNumberInRange(sm->SymNum, 501000, 509999))
+            return false;
+        return !IsIsom2017DashedLine523(doc, sm) && !IsMagneticNorthLine(doc, sm) && !IsCourseLine(doc, sm)
+            && !IsThinOutOfBoundsAreaLine(sm) && !IsOverprintCrossingSection(doc, sm);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(DlgName + QStringLiteral(".IsMinimumDimensionSpecified"), QString::fromUtf8(e.what()));
+        return true;
+    }
+}
+
+bool CheckMinimumDimensionLiveMode(int32_t iDimension, int& undershootFactor)
+{
+    try {
+        TKmd* doc = CurrentKmd;
+        ScaleFactor = GetMinimumDimensionScaleFactor();
+        iActDimension = iDimension;
+        const bool live = iDimension >= 0;
+        iActMinimumDimension = 0;
+        bool ok = true;
+        if (LMain.Otp == otLine)
+            ok = !IsShorterThanMinimumLineLength(doc, LMain, live, {});
+        else if (LMain.Otp == otArea)
+            ok = !IsSmallerThanMinimumAreaSize(doc, LMain, live, {});
+        else
+            return true;
+        // No minimum: nothing to fall short of, and no percentage.
+        if (iActMinimumDimension <= 0)
+            return true;
+        undershootFactor = Round(double(iActDimension) * 100 / iActMinimumDimension);
+        return ok;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(DlgName + QStringLiteral(".CheckMinimumDimensionLiveMode"), QString::fromUtf8(e.what()));
+        return true;
+    }
+}
+
+bool MinimumDimensionCheckApplies()
+{
+    TKmd* doc = CurrentKmd;
+    return CheckLegibilityMinimumDimensions && doc && doc->Symbols && doc->Symbols->IsSymbolSetRuzadidazazo()
+        && IsMinimumDimensionSpecified();
+}
+
+QString SelectionName(const QString& name)
+{
+    return name + QLatin1Char('_') + Clock().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
+}
+
+bool IsFunctionEnabled()
+{
+    const TKmd* kmd = CurrentKmd;
+    return MapIsOpen && kmd && !(kmd->Symbols && kmd->Symbols->SymEditor) && !(kmd->Cs && kmd->Cs->IsCourseSetting)
+        && ObjectIteration::GetNumOfObjects(*CurrentKmd) > 0;
+}
+
+namespace {
+
+struct TPass {
+    TKmd& Kmd;
+    const TOptions& Options;
+    std::set<int32_t> SelectedSymbols;
+    std::set<uint32_t> InView;
+    uint32_t N = 0;
+
+    bool Passes(uint32_t l, const TObjectIndex& e) const
+    {
+        if (Options.SelectedSymbolsOnly && (e.Sym <= 0 || !SelectedSymbols.count(e.Sym)))
+            return false;
+        return !Options.CurrentViewOnly || InView.count(l);
+    }
+    void BuildView()
+    {
+        InView.clear();
+        if (!Options.CurrentViewOnly)
+            return;
+        Redraw::BuildSnappingObjectList(true);
+        InView.insert(Redraw::SnappingCandidates.begin(), Redraw::SnappingCandidates.end());
+    }
+    // Selects the objects of type otp that fail; the number found.
+    uint32_t Walk(uint8_t otp)
+    {
+        BuildView();
+        uint32_t found = 0;
+        for (uint32_t l = 1; l <= N && !UserAbort; ++l) {
+            const TObjectIndex* e = Kmd.Entry(l);
+            if (e && e->IsLive() && e->ObjType == otp && e->Sym != MarkerPointSym && e->Sym != MarkerLineSym
+                && Passes(l, *e)) {
+                const TBaseSym* sm = Kmd.Symbols->FindSymbol(e->Sym);
+                if (sm && !sm->IsStatusHidden() && Kmd.GetLMainObject(l) && CheckAndSelect(l, otp))
+                    ++found;
+            }
+            LongWork::Progress(int(l), int(N));
+            LongWork::TestAbort();
+        }
+        return found;
+    }
+    bool CheckAndSelect(uint32_t l, uint8_t otp)
+    {
+        const char* where = otp == otLine ? ".CheckAndSelectIfShorterThanMinimumLineLength "
+                                          : ".CheckAndSelectIfSmallerThanMinimumAreaSize ";
+        try {
+            TDrawnCounts counts;
+            counts.LinePieces = [this, l] { return CountDrawnLinePieces(Kmd, l); };
+            counts.Symbols = [this, l] { return CountDrawnSymbols(Kmd, l); };
+            const bool fails = otp == otLine ? IsShorterThanMinimumLineLength(&Kmd, LMain, false, counts)
+                                             : IsSmallerThanMinimumAreaSize(&Kmd, LMain, false, counts);
+            if (fails)
+                ObjectIteration::ToggleObjectSelection(l);
+            return fails;
+        } catch (const std::exception& e) {
+            InternalErrorMessage(DlgName + QLatin1String(where), QString::fromUtf8(e.what()));
+            return false;
+        }
+    }
+    QString Save(const QString& name)
+    {
+        if (SelectedObjectCount <= 1 && SingleSelectedObject == 0)
+            return {};
+        const QString full = SelectionName(name);
+        return SaveSelection::Command(false, false, full) > 0 ? full : QString();
+    }
+};
+
+} // namespace
+
+TResult Run(const TOptions& options)
+{
+    TResult result;
+    TKmd* kmd = CurrentKmd;
+    if (!IsFunctionEnabled() || !kmd)
+        return result;
+    ObjectIteration::DeselectAllObjects();
+    UserAbort = false;
+    Selection::BusyCursor(true);
+    ScaleFactor = GetMinimumDimensionScaleFactor();
+    // The standard decides many rules: detect it afresh for the run.
+    kmd->Symbols->GetIofSpecification(false);
+    TPass pass{*kmd, options, {}, {}, kmd->nIndex};
+    if (options.SelectedSymbolsOnly)
+        for (int i = 0; i < kmd->Symbols->SymList.Count(); ++i)
+            if (const TBaseSym* sm = kmd->Symbols->SymList.GetSym(i); sm && sm->Selected)
+                pass.SelectedSymbols.insert(sm->SymNum);
+    LongWork::ShowProgressOnStatusBar(s_CheckingObj, s_CheckingObj + QStringLiteral(": "), int(pass.N), 1, true);
+    if (options.CheckLineLength) {
+        try {
+            result.ShortLines = pass.Walk(otLine);
+            result.LineSelectionName = pass.Save(s_MinimumLineLengthConflict);
+        } catch (const std::exception& e) {
+            InternalErrorMessage(QStringLiteral("CheckLegibility.Command(1)"), QString::fromUtf8(e.what()));
+        }
+        ObjectIteration::DeselectAllObjects();
+    }
+    if (options.CheckAreaSize) {
+        try {
+            result.SmallAreas = pass.Walk(otArea);
+            result.AreaSelectionName = pass.Save(s_minimumAreaSizeConflict);
+        } catch (const std::exception& e) {
+            InternalErrorMessage(QStringLiteral("CheckLegibility.Command(1)"), QString::fromUtf8(e.what()));
+        }
+        ObjectIteration::DeselectAllObjects();
+    }
+    LongWork::CloseProgress();
+    result.Aborted = UserAbort;
+    if (!result.Aborted)
+        Selection::EnterEditMode();
+    if (Selection::Hooks().RedrawScreen)
+        Selection::Hooks().RedrawScreen();
+    if (Selection::Hooks().ShowHint)
+        Selection::Hooks().ShowHint(MergeMessageParts(s_ObjectsSelected,
+                                                      QString::number(result.ShortLines + result.SmallAreas)));
+    Selection::BusyCursor(false);
+    return result;
+}
+
+}
