@@ -4,6 +4,7 @@
 #include "course/CdIofText.h"
 #include "course/Cs.h"
 #include "course/CsPreview.h"
+#include "document/Files.h"
 #include "document/Kmd.h"
 #include "exchange/ExpWeb.h"
 #include "exchange/RecentlyExportedDocuments.h"

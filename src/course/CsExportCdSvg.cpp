@@ -12,6 +12,7 @@
 #include "foundation/StringX.h"
 #include "render/GraphSysVector.h"
 #include "symbols/Config.h"
+#include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
 
 namespace CsExportCdSvg {
