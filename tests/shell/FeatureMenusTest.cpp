@@ -415,9 +415,18 @@ TEST_F(FeatureMenuWindow, OpeningSetsTheItemsAndUnbuiltFeaturesStayDisabled)
             }
         }
     }
+    // An item whose routine is missing stays disabled until one is there.
+    const QString compare = QStringLiteral("TCsCompareFilesDlg.Command");
+    auto& routines = FeatureMenus::Routines();
+    const auto kept = routines.find(compare) != routines.end() ? routines[compare] : FeatureMenus::TRoutine();
+    routines.erase(compare);
+    const auto putBack = qScopeGuard([&routines, compare, kept] {
+        if (kept)
+            routines[compare] = kept;
+    });
     Opened("CourseSettingMenu");
-    EXPECT_FALSE(Item("CsCompareFiles")->isEnabled());   // its dialog is not built
-    Fake(QStringLiteral("TCsCompareFilesDlg.Command"));
+    EXPECT_FALSE(Item("CsCompareFiles")->isEnabled());
+    Fake(compare);
     Opened("CourseSettingMenu");
     EXPECT_TRUE(Item("CsCompareFiles")->isEnabled());
 
@@ -608,8 +617,8 @@ TEST_F(FeatureMenuWindow, ItemsWhoseFeatureIsNotThereChangeNothing)
         EXPECT_FALSE(CurrentKmd->FileChanged);
         EXPECT_EQ(CurrentKmd->DisplayPar, display);
     }
-    // Fewer items are left as their features land; the loop must still try some.
-    EXPECT_GT(tried, 10);
+    // Fewer items are left as their features land; the loop must still try one.
+    EXPECT_GT(tried, 0);
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }
 
