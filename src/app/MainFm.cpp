@@ -58,6 +58,7 @@
 #include "course/ui/CsImportCourses.h"
 #include "course/ui/CsPrintControllDesc.h"
 #include "reports/ui/CheckColorsDlg.h"
+#include "reports/ui/CheckFontsDlg.h"
 #include "course/ui/CsExportXmlIof3.h"
 #include "course/ui/CsCourseSelect.h"
 #include "course/ui/CsPrint.h"
@@ -450,6 +451,7 @@ void TMainFm::InstallApplicationHooks() {
     CsEditTextControlDescriptionUi::Install();
     CsPrintControllDescUi::Install();
     CheckColorsUi::Install();
+    CheckFontsUi::Install();
     ReportsUi::Install();
     MapInfoUi::Install();
     CsCourseSelectUi::Install();
