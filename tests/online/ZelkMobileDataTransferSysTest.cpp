@@ -1,0 +1,173 @@
+// The sketch app's transfer set: map tiles and overview, the cleanup of the
+// export folder, the copy of the map with its placement list and sketch
+// mark, and the steps that size and place the images.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QImageReader>
+
+#include "document/Index.h"
+#include "document/ZelkObject.h"
+#include "exchange/RasterExportFixture.h"
+#include "foundation/StringX.h"
+#include "online/ZelkMobileDataTransferSys.h"
+#include "sketch/SketchLayerSys.h"
+
+using namespace ExportTest;
+
+namespace {
+
+class SketchAppExport : public TRasterExportFixture {
+protected:
+    void SetUp() override
+    {
+        TRasterExportFixture::SetUp();
+        Pattern = [](int32_t, int32_t) { return TRgbPixel{255, 255, 255}; };
+        Settings.TmpProjectExportPath = Folder.File(QStringLiteral("export")) + u'/';
+        Settings.iMapAsPngResolution = 254;   // 0.1 mm a pixel: a tile is 250 mm
+        Settings.pDebugMemo = [this](const QString& s, bool clear) {
+            if (clear)
+                Debug.clear();
+            Debug << s;
+        };
+        Settings.pErrorMemo = [this](const QString& s) { Errors << s; };
+    }
+    // A graphic line from (0, 0) to (w, h) mm.
+    void Line(int32_t wMm, int32_t hMm)
+    {
+        LMain.Init(symGraphicObject, otLine, 0, 0);
+        LMain.Col = 0;
+        LMain.AddPoint({0, 0});
+        LMain.AddPoint({wMm * ZelkTest::Mm, hMm * ZelkTest::Mm});
+        ASSERT_TRUE(Kmd->AppendObject(0, 0, isNormal, false, false));
+    }
+    QStringList ExportFolderFiles() const
+    {
+        QStringList files;
+        QDirIterator it(Settings.TmpProjectExportPath, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(Settings.TmpProjectExportPath).relativeFilePath(it.next());
+        files.sort();
+        return files;
+    }
+    QStringList Names(const QStringList& paths) const
+    {
+        QStringList names;
+        for (const QString& p : paths)
+            names << QDir(Settings.TmpProjectExportPath).relativeFilePath(p);
+        return names;
+    }
+
+    TZelkAppExportSettings Settings;
+    QStringList Debug, Errors;
+};
+
+TEST_F(SketchAppExport, ASmallMapIsOneWholeTile)
+{
+    Line(20, 10);
+    // An earlier export's files, a world file of ours among them.
+    ASSERT_TRUE(QDir().mkpath(Settings.TmpProjectExportPath + QStringLiteral("back/sub")));
+    for (const char* old : {"map_2500_0.png", "map_0_0.pgw", "back/old.jpg", "back/sub/x.txt"}) {
+        QFile f(Settings.TmpProjectExportPath + QLatin1String(old));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString before = Kmd->FileName;
+    const bool hideMap = Kmd->HideMap;
+    QStringList files;
+    TZelkAppExport().DoExport(Settings, files);
+    EXPECT_EQ(Names(files), (QStringList{"map.kmd", "map_0_0.png", "mapls.png"}));
+    EXPECT_EQ(ExportFolderFiles(), (QStringList{"map.kmd", "map_0_0.png", "mapls.png"})) << "left-overs gone";
+    EXPECT_EQ(QImageReader(Settings.TmpProjectExportPath + QStringLiteral("map_0_0.png")).size(), QSize(2500, 2500));
+    EXPECT_EQ(QImageReader(Settings.TmpProjectExportPath + QStringLiteral("mapls.png")).size(), QSize(250, 250))
+        << "the overview covers the tile";
+    EXPECT_TRUE(Errors.isEmpty());
+    EXPECT_EQ(Debug.value(0), "*** Export started ***");
+    EXPECT_EQ(Debug.value(Debug.size() - 1), "*** Export Successful");
+    // The document as it was, saved, with the transfer's two records.
+    EXPECT_EQ(Kmd->FileName, before);
+    EXPECT_EQ(Kmd->HideMap, hideMap);
+    EXPECT_FALSE(Kmd->Bm->Hide);
+    EXPECT_EQ(Kmd->Bm->BackgroundMapList.Count(), 0);
+    for (const QString& file : {Settings.TmpProjectExportPath + QStringLiteral("map.kmd"), before}) {
+        SCOPED_TRACE(file.toStdString());
+        TNumStringList placement;
+        ASSERT_TRUE(Files::GetParStringListFromFile(file, 57, placement));
+        ASSERT_EQ(placement.Count(), 1);
+        const QString& s = placement.Strings(0);
+        EXPECT_EQ(GetFirstField(s), "map.png");
+        EXPECT_EQ(GetStrField(s, u'g'), "2500x2500");
+        EXPECT_EQ(GetStrField(s, u't'), "1");
+        EXPECT_TRUE(GetStrField(s, u'c').isEmpty());
+        EXPECT_NEAR(GetFloatField(s, u'u', 0), 0.1, 1e-9) << "full-resolution pixel size";
+        QString sketch;
+        ASSERT_TRUE(Files::GetParStringFromFile(file, 1089, sketch));
+        EXPECT_EQ(GetStrField(sketch, u'm'), "1");
+    }
+}
+
+TEST_F(SketchAppExport, TilesInRowsFromTheTop)
+{
+    // Tiles of 250 pixels (25 mm) keep the test fast; the rule is the same.
+    struct TEdge {
+        ~TEdge() { TZelkAppExport::TileEdge = 2500; }
+    } edge;
+    TZelkAppExport::TileEdge = 250;
+    Line(59, 29);   // 590 × 290 pixels and the line's width: 3 × 2 tiles
+    QStringList files;
+    QStringList progress;
+    Settings.pExportProgressLabel = [&](const QString& s) { progress << s; };
+    TZelkAppExport().DoExport(Settings, files);
+    EXPECT_EQ(Names(files), (QStringList{"map.kmd", "map_0_0.png", "map_250_0.png", "map_500_0.png",
+                                         "map_0_250.png", "map_250_250.png", "map_500_250.png", "mapls.png"}));
+    EXPECT_EQ(QImageReader(Settings.TmpProjectExportPath + QStringLiteral("map_500_250.png")).size(), QSize(250, 250));
+    EXPECT_EQ(QImageReader(Settings.TmpProjectExportPath + QStringLiteral("mapls.png")).size(), QSize(75, 50));
+    EXPECT_TRUE(progress.contains(QStringLiteral("forest (6/6)")));
+}
+
+TEST_F(SketchAppExport, SizingAndPlacementSteps)
+{
+    EXPECT_EQ(TZelkAppExport::TileSizeInMapUnits(254), 25000 * 256);
+    EXPECT_EQ(TZelkAppExport::TileSizeInMapUnits(1270), 5000 * 256);
+    struct Case { int32_t w, h; double dpi; };
+    for (const Case& c : {Case{1003, 999, 254}, Case{1000, 900, 254}, Case{777, 131, 1016}}) {
+        LRect r{0, 0, c.w * 2560, c.h * 2560};
+        TZelkAppExport::AdaptExportExtent(r, c.dpi);
+        EXPECT_EQ(ExpRaster::ExportPixels(r.x2 - r.x1, c.dpi) % 10, 0);
+        EXPECT_EQ(ExpRaster::ExportPixels(r.y2 - r.y1, c.dpi) % 10, 0);
+        EXPECT_EQ(r.x1, 0);
+        EXPECT_EQ(r.y2, c.h * 2560) << "grows right and down only";
+    }
+    // Rotating a placement by 90 degrees about the origin.
+    const QString s = QStringLiteral("a.tif\tx10.00000000\ty0.00000000\ta170.00000000\tb170.00000000");
+    const QString r = TZelkAppExport::RotateBackgroundMapParString(s, 30);
+    EXPECT_NEAR(GetFloatField(r, u'x', 0), 10 * std::cos(M_PI / 6), 0.011);
+    EXPECT_NEAR(GetFloatField(r, u'y', 0), 10 * std::sin(M_PI / 6), 0.011);
+    EXPECT_NEAR(GetFloatField(r, u'a', 0), -160, 1e-9) << "normalised into -180..180";
+    EXPECT_NEAR(GetFloatField(TZelkAppExport::RotateBackgroundMapParString(r, -30), u'x', 0), 10, 0.021) << "to 0.01 mm, the grid of map units";
+    QString low = QStringLiteral("map.png\tu2.5");
+    TZelkAppExport::ReplaceLowResParStringWithOriginalRes(low, 250, 90);
+    EXPECT_NEAR(GetFloatField(low, u'u', 0), 0.25, 1e-12);
+    EXPECT_NEAR(GetFloatField(low, u'v', 0), 0.01, 1e-12) << "default 0.1";
+    EXPECT_EQ(GetStrField(low, u'g'), "2500x900");
+}
+
+TEST_F(SketchAppExport, CheckSettingsRefusesAnUnusableSelection)
+{
+    Kmd->Bm->BackgroundMapList.AddNum(QStringLiteral("missing.tif\ts1"), 1);
+    Settings.SelectedBackgroundMapsIndexList = {0};
+    EXPECT_FALSE(TZelkAppExport::CheckSettings(Settings));
+    ASSERT_FALSE(ZelkTest::ShownBoxes().empty());
+    EXPECT_TRUE(ZelkTest::ShownBoxes().back().Request.Text.contains(QStringLiteral("missing.tif")));
+    ZelkTest::ResetBoxes();
+    Settings.SelectedBackgroundMapsIndexList.clear();
+    EXPECT_TRUE(TZelkAppExport::CheckSettings(Settings));
+    Settings.IsPartOfMap = true;
+    EXPECT_FALSE(TZelkAppExport::CheckSettings(Settings)) << "part of the map not defined";
+    Settings.PartOfMapRect = LRect{0, 0, 0, 25600};
+    EXPECT_FALSE(TZelkAppExport::CheckSettings(Settings)) << "width 0";
+    Settings.PartOfMapRect = LRect{0, 0, 25600, 25600};
+    EXPECT_TRUE(TZelkAppExport::CheckSettings(Settings));
+}
+
+}
