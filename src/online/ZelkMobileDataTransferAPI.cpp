@@ -3,7 +3,10 @@
 #include "online/ZelkMobileDataTransferAPI.h"
 
 #include <QDir>
+#include <cmath>
+#include <QBuffer>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,8 +15,10 @@
 #include "background/BackgroundMapSys.h"
 #include "document/Kmd.h"
 #include "foundation/Messages.h"
+#include "foundation/Sha1Digest.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
+#include "online/Http.h"
 #include "platform/PlatformFolders.h"
 #include "settings/Settings.h"
 
@@ -312,4 +317,406 @@ QString LocalRoot()
     return Platform::EnsurePrivateFolder(root) ? root : QString();
 }
 
+}
+
+// ---- The cloud client ----------------------------------------------------------
+
+namespace {
+
+const QString InfoPath = QStringLiteral("api/v1/public/info?app=desktop");
+
+QString Encoded(const QString& segment) { return QString::fromLatin1(QUrl::toPercentEncoding(segment)); }
+
+// Each part percent-encoded, "/" kept between them.
+QString EncodedPath(const QString& path)
+{
+    QStringList parts = path.split(u'/');
+    for (QString& p : parts)
+        p = Encoded(p);
+    return parts.join(u'/');
+}
+
+QString Malformed() { return s_ZelkCloudTransfer + QStringLiteral(" response is malformed."); }
+
+QString StatusMessage(int status)
+{
+    switch (status) {
+    case 400:
+    case 401: return QStringLiteral("Authorization required");
+    case 403: return s_NoAccessToThisProject;
+    case 404: return QStringLiteral("The requested resource is not found.");
+    case 500: return s_ZelkCloudTransfer + QStringLiteral(" has an internal error.");
+    case 503:
+        return s_ZelkCloudTransfer
+               + QStringLiteral(" is currently unable to handle the request due to a temporary overload or scheduled "
+                                "maintenance, which will likely be alleviated after some delay.");
+    default: return Malformed();
+    }
+}
+
+// The first row of a JSON answer: the object, or an array's first element.
+bool FirstRow(const QByteArray& answer, QJsonObject& row)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(answer);
+    if (doc.isObject()) {
+        row = doc.object();
+        return true;
+    }
+    if (doc.isArray() && !doc.array().isEmpty() && doc.array().first().isObject()) {
+        row = doc.array().first().toObject();
+        return true;
+    }
+    return false;
+}
+
+// A member as text: strings as they are, whole numbers in decimal; false for
+// any other type. A missing member or null gives empty text.
+bool MemberText(const QJsonObject& o, const char* key, QString& text)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    text.clear();
+    if (v.isUndefined() || v.isNull())
+        return true;
+    if (v.isString()) {
+        text = v.toString();
+        return true;
+    }
+    if (v.isDouble() && v.toDouble() == std::floor(v.toDouble()) && std::abs(v.toDouble()) < 9e15) {
+        text = QString::number(qint64(v.toDouble()));
+        return true;
+    }
+    return false;
+}
+
+QNetworkRequest RestRequest(const QUrl& url)
+{
+    QNetworkRequest r = HttpDlg->Request(url);
+    r.setRawHeader("Accept", "*/*");
+    r.setRawHeader("Accept-Charset", "UTF-8");
+    r.setRawHeader("Accept-Encoding", "gzip");
+    r.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
+    r.setHeader(QNetworkRequest::UserAgentHeader, QByteArray("ZELK 2020"));
+    return r;
+}
+
+QByteArray ProjectBody(const TZelkDataTransferProject& p, bool create)
+{
+    // Members in this order; a new project's id is the literal null.
+    return (QStringLiteral("{\"id\":") + (create ? QStringLiteral("null") : JsonText(p.Id))
+            + QStringLiteral(", \"name\":") + JsonText(p.Name) + QStringLiteral(", \"creationuser\":")
+            + JsonText(p.CreationUser) + QStringLiteral(", \"filestoragedays\":")
+            + JsonText(QString::number(p.FileStorageDays)) + u'}')
+        .toUtf8();
+}
+
+}
+
+void TZelkMobileDataTransferAPIClass::Create()
+{
+    const QString url = CloudTransferUrl.trimmed();
+    const QUrl u(url);
+    // Only an https address: the project id travels in every request.
+    URL = u.isValid() && u.scheme() == QLatin1String("https") && !u.host().isEmpty()
+              ? (url.endsWith(u'/') ? url.chopped(1) : url)
+              : QString();
+}
+
+bool TZelkMobileDataTransferAPIClass::IsInternetConnectionAndZelkDataTransferAvailable(QString& errorMessage)
+{
+    errorMessage.clear();
+    if (URL.isEmpty() || !HttpDlg) {
+        errorMessage = s_ZelkCloudTransferIsNotAvailable;
+        return false;
+    }
+    Online::TTimeoutGuard guard;
+    HttpDlg->ConnectTimeoutMs = 10000;
+    HttpDlg->ReadTimeoutMs = 60000;
+    QByteArray answer;
+    const bool ok = HttpDlg->Send("GET", RestRequest(QUrl(URL + u'/' + InfoPath)), nullptr, nullptr, &answer,
+                                  MaxJsonAnswer);
+    const int status = HttpDlg->ResponseCode;
+    if (status == 0) {
+        errorMessage = s_NoInternetConnection;
+        return false;
+    }
+    if (status != 200)
+        errorMessage = s_ZelkCloudTransferIsNotAvailable + CrLf + s_Error + QStringLiteral(": ") + HttpDlg->ResponseText;
+    return ok && status < 400;
+}
+
+bool TZelkMobileDataTransferAPIClass::ExecuteRequest(const QByteArray& method, const QString& path,
+                                                     const QByteArray& body, const QByteArray& contentType,
+                                                     const QList<QPair<QByteArray, QByteArray>>& headers,
+                                                     QByteArray& answer, QString& errorMessage)
+{
+    answer.clear();
+    if (!IsInternetConnectionAndZelkDataTransferAvailable(errorMessage))
+        return false;
+    errorMessage.clear();
+    QNetworkRequest r = RestRequest(QUrl(URL + u'/' + path, QUrl::StrictMode));
+    if (!contentType.isEmpty())
+        r.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    for (const auto& h : headers)
+        r.setRawHeader(h.first, h.second);
+    QBuffer buffer;
+    buffer.setData(body);
+    buffer.open(QIODevice::ReadOnly);
+    HttpDlg->Send(method, r, method == "GET" ? nullptr : &buffer, nullptr, &answer, MaxJsonAnswer);
+    const int status = HttpDlg->ResponseCode;
+    if (status == 200 || status == 201) {
+        if (HttpDlg->ResponseText == QLatin1String("The answer is longer than expected")) {
+            errorMessage = Malformed();
+            return false;
+        }
+        return true;
+    }
+    errorMessage = StatusMessage(status);
+    return false;
+}
+
+bool TZelkMobileDataTransferAPIClass::RequiredVersion(int32_t& minimumRequiredVersion, int32_t& minimumRequiredBuild,
+                                                      QString& errorMessage)
+{
+    errorMessage.clear();
+    if (URL.isEmpty() || !HttpDlg || !Online::IsServerRunning(false, 60000))
+        return false;
+    QByteArray answer;
+    HttpDlg->Send("GET", RestRequest(QUrl(URL + u'/' + InfoPath)), nullptr, nullptr, &answer, MaxJsonAnswer);
+    if (HttpDlg->ResponseCode != 200)
+        return false;
+    auto fail = [&](int n, const QString& why) {
+        minimumRequiredVersion = 0;
+        minimumRequiredBuild = 0;
+        errorMessage = QStringLiteral("Required ZELK version check failed (%1).").arg(n) + CrLf
+                       + QStringLiteral("Exception: ") + why;
+        return false;
+    };
+    QJsonObject row;
+    if (!FirstRow(answer, row))
+        return fail(2, QStringLiteral("Invalid JSON"));
+    const QJsonValue v = row.value(QLatin1String("minimumRequiredVersion"));
+    if (!v.isString())
+        return fail(2, QStringLiteral("minimumRequiredVersion is not a text"));
+    const QStringList parts = v.toString().split(u'-');
+    // Strict: a blank is part of a number, and no number has one.
+    bool okVersion = false, okBuild = false;
+    const bool two = parts.size() == 2 && !v.toString().contains(u' ');
+    const int32_t version = two ? parts[0].toInt(&okVersion) : 0;
+    const int32_t build = two ? parts[1].toInt(&okBuild) : 0;
+    if (!okVersion || !okBuild)
+        return fail(1, InSingleQuotes(v.toString()) + QStringLiteral(" is not a version"));
+    minimumRequiredVersion = version;
+    minimumRequiredBuild = build;
+    return true;
+}
+
+bool TZelkMobileDataTransferAPIClass::CreateProject(TZelkDataTransferProject& actProj, QString& errorMessage)
+{
+    QByteArray answer;
+    if (!ExecuteRequest("POST", QStringLiteral("api/v1/mobile"), ProjectBody(actProj, true), "application/json", {},
+                        answer, errorMessage))
+        return false;
+    QJsonObject row;
+    QString id, date;
+    if (!FirstRow(answer, row) || !MemberText(row, "id", id) || !MemberText(row, "creation_date", date)) {
+        errorMessage = QStringLiteral("ZELK response is malformed. Cannot convert project id.");
+        return false;
+    }
+    actProj.Id = id;
+    actProj.CreationDate = date;
+    return true;
+}
+
+bool TZelkMobileDataTransferAPIClass::UpdateProject(TZelkDataTransferProject& actProj, QString& errorMessage)
+{
+    QByteArray answer;
+    if (!ExecuteRequest("POST", QStringLiteral("api/v1/project"), ProjectBody(actProj, false), "application/json", {},
+                        answer, errorMessage))
+        return false;
+    QJsonObject row;
+    QString name, user;
+    if (!FirstRow(answer, row) || !MemberText(row, "name", name) || !MemberText(row, "creation_user", user)) {
+        errorMessage = QStringLiteral("ZELK response is malformed. Cannot convert project id.");
+        return false;
+    }
+    actProj.Name = name;
+    actProj.CreationUser = user;
+    return true;
+}
+
+bool TZelkMobileDataTransferAPIClass::GetProjects(QString& errorMessage)
+{
+    errorMessage.clear();
+    return true;
+}
+
+bool TZelkMobileDataTransferAPIClass::GetProject(const QString& prjId, TZelkDataTransferProject& actProj,
+                                                 QString& errorMessage)
+{
+    QByteArray answer;
+    if (!ExecuteRequest("GET", QStringLiteral("api/v1/projects/") + Encoded(prjId), {}, {}, {}, answer, errorMessage))
+        return false;
+    QJsonObject row;
+    QString id, name, date, user;
+    if (!FirstRow(answer, row) || !MemberText(row, "id", id) || !MemberText(row, "name", name)
+        || !MemberText(row, "creation_date", date) || !MemberText(row, "creation_user", user)) {
+        errorMessage = Malformed();
+        return false;
+    }
+    actProj.Id = id;
+    actProj.Name = name;
+    actProj.CreationDate = date;
+    actProj.CreationUser = user;
+    return true;
+}
+
+QByteArray TZelkMobileDataTransferAPIClass::ContentTypeOf(const QString& fileName)
+{
+    const QString ext = QFileInfo(QString(fileName).replace(u'\\', u'/')).suffix().toLower();
+    if (ext == QLatin1String("png"))
+        return "image/png";
+    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))
+        return "image/jpeg";
+    if (ext == QLatin1String("zip"))
+        return "application/zip";
+    if (ext == QLatin1String("json"))
+        return "application/json";
+    return "application/octet-stream";
+}
+
+bool TZelkMobileDataTransferAPIClass::UploadFile(const QString& prjId, const QString& localRootpath,
+                                                 const QString& localRelFilepath, QString& RevisionId,
+                                                 QString& errorMessage)
+{
+    errorMessage.clear();
+    const QString remote = QString(localRelFilepath).replace(u'\\', u'/');
+    QFile file(WithSlash(localRootpath) + remote);
+    if (!file.open(QIODevice::ReadOnly)) {
+        errorMessage = QStringLiteral("Cannot read ") + file.fileName();
+        return false;
+    }
+    const QString sha1 = SHA1OfFileStream(file);
+    file.seek(0);
+    const QByteArray body = file.readAll();
+    QByteArray answer;
+    if (!ExecuteRequest("PUT", QStringLiteral("api/v1/desktop/") + Encoded(prjId) + QStringLiteral("/files/")
+                                   + EncodedPath(remote),
+                        body, ContentTypeOf(remote), {{"Filename", remote.toUtf8()}, {"X-File-SHA1", sha1.toLatin1()}},
+                        answer, errorMessage))
+        return false;
+    QJsonObject row;
+    QString version;
+    if (!FirstRow(answer, row) || !MemberText(row, "version", version)) {
+        errorMessage = Malformed();
+        return false;
+    }
+    RevisionId = version;
+    return true;
+}
+
+bool TZelkMobileDataTransferAPIClass::GetFiles(TZelkDataTransferProject& actPrj, QString& errorMessage)
+{
+    QByteArray answer;
+    if (!ExecuteRequest("GET", QStringLiteral("api/v1/mobile/") + Encoded(actPrj.Id), {}, {}, {{"client", "desktop"}},
+                        answer, errorMessage))
+        return false;
+    if (answer.trimmed() == "[]")
+        return true;
+    QJsonObject row;
+    if (!FirstRow(answer, row)) {
+        errorMessage = QStringLiteral("Invalid JSON");
+        return false;
+    }
+    const QJsonValue files = row.value(QLatin1String("files"));
+    if (!files.isArray()) {
+        errorMessage = Malformed();
+        return false;
+    }
+    std::vector<TProjectFilesObject> list;
+    for (const QJsonValue& v : files.toArray()) {
+        TProjectFilesObject f;
+        const QJsonObject o = v.toObject();
+        if (!v.isObject() || !MemberText(o, "filename", f.Filename) || !MemberText(o, "version", f.RevisionId)
+            || !MemberText(o, "sha1", f.Sha1) || !MemberText(o, "username", f.appUsername)) {
+            errorMessage = Malformed();
+            return false;
+        }
+        f.Filename.replace(u'/', u'\\');
+        list.push_back(std::move(f));
+    }
+    actPrj.ServerFileList = std::move(list);
+    return true;
+}
+
+QString TZelkMobileDataTransferAPIClass::SafeLocalPath(const QString& folder, const QString& serverName)
+{
+    const QString name = QString(serverName).replace(u'\\', u'/');
+    if (name.isEmpty() || name.startsWith(u'/') || (name.size() >= 2 && name[1] == u':'))
+        return QString();
+    const QStringList parts = name.split(u'/');
+    for (const QString& p : parts)
+        if (p.isEmpty() || p == QLatin1String(".") || p == QLatin1String("..") || p.contains(u':'))
+            return QString();
+    const QFileInfo base(QDir::cleanPath(folder));
+    // The folder and the transfer folder above it must be ours, not links to elsewhere.
+    if (!base.isDir() || base.isSymLink() || QFileInfo(base.absolutePath()).isSymLink())
+        return QString();
+    QString path = base.canonicalFilePath();
+    for (const QString& p : parts) {
+        path += u'/' + p;
+        if (QFileInfo(path).isSymLink())
+            return QString();
+    }
+    return QDir::cleanPath(path).startsWith(base.canonicalFilePath() + u'/') ? path : QString();
+}
+
+bool TZelkMobileDataTransferAPIClass::GetFile(TZelkDataTransferProject& actPrj, int fIdx, QString& errorMessage)
+{
+    errorMessage.clear();
+    if (actPrj.Id.isEmpty()) {
+        errorMessage = QStringLiteral("Empty project ID");
+        return false;
+    }
+    if (fIdx < 0 || fIdx >= int(actPrj.ServerFileList.size()) || URL.isEmpty() || !HttpDlg) {
+        errorMessage = QStringLiteral("Get file failed");
+        return false;
+    }
+    const TProjectFilesObject& f = actPrj.ServerFileList[size_t(fIdx)];
+    const QString folder = actPrj.GetLocalProjectImportPath();
+    const QString target = SafeLocalPath(folder, f.Filename);
+    if (target.isEmpty()) {
+        errorMessage = QStringLiteral("Refused file name from the server: ") + f.Filename;
+        return false;
+    }
+    // Made, then looked at again: no link may have come on the way meanwhile.
+    if (!QDir().mkpath(QFileInfo(target).path()) || SafeLocalPath(folder, f.Filename).isEmpty()) {
+        errorMessage = QStringLiteral("Get file failed");
+        return false;
+    }
+    // Written beside the target and renamed over it: a link put in its place
+    // meanwhile is replaced, never followed.
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) {
+        errorMessage = QStringLiteral("Get file failed");
+        return false;
+    }
+    const QString remote = QString(f.Filename).replace(u'\\', u'/');
+    QNetworkRequest r = RestRequest(QUrl(URL + QStringLiteral("/api/v1/desktop/") + Encoded(actPrj.Id)
+                                             + QStringLiteral("/files/") + EncodedPath(remote),
+                                         QUrl::StrictMode));
+    r.setRawHeader("Filename", f.Filename.toUtf8());
+    r.setRawHeader("X-File-SHA1", f.Sha1.toUtf8());
+    r.setRawHeader("X-File-Version", f.RevisionId.toUtf8());
+    const bool ok = HttpDlg->Send("GET", r, nullptr, &out, nullptr, -1);
+    if (!ok) {
+        out.cancelWriting();
+        if (HttpDlg->ResponseCode == 0)
+            errorMessage = QStringLiteral("Get file failed");
+        return false;
+    }
+    if (!out.commit()) {
+        errorMessage = QStringLiteral("Get file failed");
+        return false;
+    }
+    return true;
 }

@@ -6,6 +6,9 @@
 #include <functional>
 #include <vector>
 #include <QString>
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 #include "document/MatrixPolyRect.h"
@@ -92,6 +95,45 @@ struct TZelkAppTransferProjectList {
     void DeleteProject(int iPrjIndex);
     void LoadDataFromParameterStrings(TKmd& kmd);
     void SaveDataInParameterStrings(TKmd& kmd);
+};
+
+// The client of the sketch app's cloud service. Its address is the setting
+// CloudTransferUrl (https only; empty: no service). Every call but Create and
+// IsAuthorizationEnabled clears errorMessage, and returns true or false with
+// a message for the user. The service knows no sign-in: a project's id is its
+// only key, so no message and no log shows it.
+class TZelkMobileDataTransferAPIClass {
+public:
+    QString AccessToken;
+    QString URL;
+
+    void Create();
+    bool IsInternetConnectionAndZelkDataTransferAvailable(QString& errorMessage);
+    bool RequiredVersion(int32_t& minimumRequiredVersion, int32_t& minimumRequiredBuild, QString& errorMessage);
+    bool CreateProject(TZelkDataTransferProject& actProj, QString& errorMessage);
+    bool UpdateProject(TZelkDataTransferProject& actProj, QString& errorMessage);
+    bool GetProjects(QString& errorMessage);
+    bool GetProject(const QString& prjId, TZelkDataTransferProject& actProj, QString& errorMessage);
+    bool UploadFile(const QString& prjId, const QString& localRootpath, const QString& localRelFilepath,
+                    QString& RevisionId, QString& errorMessage);
+    bool GetFiles(TZelkDataTransferProject& actPrj, QString& errorMessage);
+    bool GetFile(TZelkDataTransferProject& actPrj, int fIdx, QString& errorMessage);
+    bool IsAuthorizationEnabled() const { return false; }
+
+    // The content type of an upload, by the name's extension in any case.
+    static QByteArray ContentTypeOf(const QString& fileName);
+    // A server's file name ("\" or "/" between parts) as a path below
+    // folder, or empty when it could leave it: absolute, a drive, empty, "."
+    // or ".." parts, or a link on the way.
+    static QString SafeLocalPath(const QString& folder, const QString& serverName);
+
+    // The longest JSON answer taken.
+    static constexpr qint64 MaxJsonAnswer = 1 << 20;
+
+private:
+    bool ExecuteRequest(const QByteArray& method, const QString& path, const QByteArray& body,
+                        const QByteArray& contentType, const QList<QPair<QByteArray, QByteArray>>& headers,
+                        QByteArray& answer, QString& errorMessage);
 };
 
 namespace ZelkMobileDataTransferAPI {
