@@ -5,8 +5,12 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QImage>
 #include <QImageReader>
+#include <QRegularExpression>
 
+#include "background/BackgroundMapOptions.h"
+#include "background/BackgroundMapSys.h"
 #include "document/Index.h"
 #include "document/ZelkObject.h"
 #include "exchange/RasterExportFixture.h"
@@ -123,6 +127,56 @@ TEST_F(SketchAppExport, TilesInRowsFromTheTop)
     EXPECT_EQ(QImageReader(Settings.TmpProjectExportPath + QStringLiteral("map_500_250.png")).size(), QSize(250, 250));
     EXPECT_EQ(QImageReader(Settings.TmpProjectExportPath + QStringLiteral("mapls.png")).size(), QSize(75, 50));
     EXPECT_TRUE(progress.contains(QStringLiteral("forest (6/6)")));
+}
+
+TEST_F(SketchAppExport, RasterBackgroundMapsAsJpegImages)
+{
+    struct TEdge {
+        ~TEdge() { TZelkAppExport::TileEdge = 2500; }
+    } edge;
+    TZelkAppExport::TileEdge = 250;   // small map tiles keep the test fast
+    Line(20, 10);
+    // u: millimetres a pixel. Above 1,000,000 pixels a tenth is written too.
+    struct Case { const char* name; int w, h; double u; QStringList files; QString g; };
+    const Case cases[] = {
+        {"small.png", 1000, 900, 0.1, {"back/small.jpg"}, QStringLiteral("1000x900")},
+        {"large.png", 1200, 900, 0.1, {"back/large.jpg", "back/largels.jpg"}, QStringLiteral("1200x900")},
+        {"thin.png", 60000, 10, 0.001, {"back/thin.jpg"}, QStringLiteral("60000x10")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString image = Folder.File(QString::fromLatin1(c.name));
+        QImage pixels(c.w, c.h, QImage::Format_RGB32);
+        pixels.fill(Qt::gray);
+        ASSERT_TRUE(pixels.save(image));
+        // Placed at the origin, 0.1 mm a pixel (254 dpi), dimmed by the user.
+        const QString record = QString::fromLatin1(c.name) + QStringLiteral("\ts1\tx0\ty0\tu%1\tv%1\ta0\tb0\td40\tc1").arg(c.u);
+        Kmd->Bm->BackgroundMapList.AddNum(record, Kmd->AppendParString(record, 8, 0));
+        Settings.SelectedBackgroundMapsIndexList = {0};
+        QStringList files;
+        TZelkAppExport().DoExport(Settings, files);
+        EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
+        EXPECT_EQ(ExportFolderFiles().filter(QRegularExpression(QStringLiteral("^back/"))), c.files);
+        EXPECT_TRUE(ExportFolderFiles().contains(QStringLiteral("map.kmd")));
+        const QSize size = QImageReader(Settings.TmpProjectExportPath + c.files[0]).size();
+        EXPECT_EQ(size.width() % 10, 0);
+        EXPECT_EQ(size.height() % 10, 0);
+        if (c.files.size() > 1) {
+            EXPECT_EQ(QImageReader(Settings.TmpProjectExportPath + c.files[1]).size(), size / 10) << "exactly a tenth";
+        }
+        const TNumStringList& placement = Kmd->BackgroundMapMobileList;
+        ASSERT_EQ(placement.Count(), 2);
+        const QString& entry = placement.Strings(1);
+        EXPECT_EQ(GetFirstField(entry), QStringLiteral("back\\") + QFileInfo(c.files[0]).fileName());
+        EXPECT_EQ(GetStrField(entry, u'd'), "40") << "the user's dimming";
+        EXPECT_TRUE(GetStrField(entry, u'c').isEmpty());
+        EXPECT_EQ(GetStrField(entry, u'g'), c.g);
+        // The user's list as it was.
+        EXPECT_EQ(Kmd->Bm->BackgroundMapList.Count(), 1);
+        EXPECT_EQ(GetStrField(Kmd->Bm->BackgroundMapList.Strings(0), u'd'), "40");
+        Kmd->Bm->BackgroundMapList.Clear();
+        Kmd->SavePStringList(Kmd->Bm->BackgroundMapList, 8);
+    }
 }
 
 TEST_F(SketchAppExport, SizingAndPlacementSteps)
