@@ -7,6 +7,9 @@
 #include <QDirIterator>
 #include <QImage>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 #include "background/BackgroundMapOptions.h"
@@ -177,6 +180,40 @@ TEST_F(SketchAppExport, RasterBackgroundMapsAsJpegImages)
         Kmd->Bm->BackgroundMapList.Clear();
         Kmd->SavePStringList(Kmd->Bm->BackgroundMapList, 8);
     }
+}
+
+TEST_F(SketchAppExport, WorldFilesPlaceTilesAndOverviewAlike)
+{
+    if (Run(QStringLiteral("gdalinfo"), {QStringLiteral("--version")}).isNull())
+        GTEST_SKIP() << "gdalinfo is not installed";
+    struct TKeep {
+        ~TKeep() { TZelkAppExport::KeepWorldFilesForTest = false; }
+    } keep;
+    TZelkAppExport::KeepWorldFilesForTest = true;
+    Line(20, 10);
+    QStringList files;
+    TZelkAppExport().DoExport(Settings, files);
+    // At 254 dpi and 1:10,000 a pixel is 1 m, in the overview 10 m.
+    auto info = [&](const char* name) {
+        const QByteArray json = Run(QStringLiteral("gdalinfo"), {QStringLiteral("-json"),
+                                                                  Settings.TmpProjectExportPath + QLatin1String(name)});
+        return QJsonDocument::fromJson(json).object();
+    };
+    const QJsonObject tile = info("map_0_0.png"), overview = info("mapls.png");
+    ASSERT_FALSE(tile.isEmpty());
+    ASSERT_FALSE(overview.isEmpty());
+    const QJsonArray t = tile.value(QStringLiteral("geoTransform")).toArray();
+    const QJsonArray o = overview.value(QStringLiteral("geoTransform")).toArray();
+    ASSERT_EQ(t.size(), 6);
+    ASSERT_EQ(o.size(), 6);
+    EXPECT_NEAR(t[1].toDouble(), 1, 1e-9);
+    EXPECT_NEAR(t[5].toDouble(), -1, 1e-9);
+    EXPECT_NEAR(o[1].toDouble(), 10, 1e-9);
+    EXPECT_NEAR(o[5].toDouble(), -10, 1e-9);
+    // The same upper-left corner and, 2,500 m on, the same lower-right one.
+    EXPECT_NEAR(t[0].toDouble(), o[0].toDouble(), 1e-6);
+    EXPECT_NEAR(t[3].toDouble(), o[3].toDouble(), 1e-6);
+    EXPECT_NEAR(t[0].toDouble() + 2500 * t[1].toDouble(), o[0].toDouble() + 250 * o[1].toDouble(), 1e-6);
 }
 
 TEST_F(SketchAppExport, SizingAndPlacementSteps)
