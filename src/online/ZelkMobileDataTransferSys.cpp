@@ -257,7 +257,7 @@ void TZelkAppExport::ExportKmdBackgroundMap(const LRect& R, const QString& recor
     try {
         CheckFonts::bSkipCheckFonts = true;
         TKmd* const current = CurrentKmd;
-        const bool opened = OpenKmd(path, path, true, false, doc, true);
+        const bool opened = OpenKmd(path, path, true, false, doc, false);
         SetCurrentKmd(current);
         if (!opened)
             return;
@@ -433,9 +433,17 @@ void TZelkAppExport::DoExport(TZelkAppExportSettings& settings, QStringList& Exp
     TNumStringList backup;
     bool listCopied = false;
     // Steps 14 to 16, whatever happens before.
+    // Nothing may leave it: it also runs while an exception unwinds.
     struct TFinally {
         std::function<void()> Run;
-        ~TFinally() { Run(); }
+        ~TFinally()
+        {
+            try {
+                Run();
+            } catch (...) {
+                InternalErrorMessage(QStringLiteral("TZelkAppExport.DoExport"), CurrentExceptionReason());
+            }
+        }
     } finally{[&] {
         if (listCopied) {
             for (int i = 0; i < backup.Count() && i < list.Count(); ++i) {

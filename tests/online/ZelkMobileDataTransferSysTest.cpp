@@ -19,6 +19,7 @@
 #include "exchange/RasterExportFixture.h"
 #include "foundation/StringX.h"
 #include "online/ZelkMobileDataTransferSys.h"
+#include "print/Layout.h"
 #include "sketch/SketchLayerSys.h"
 
 using namespace ExportTest;
@@ -187,9 +188,14 @@ TEST_F(SketchAppExport, WorldFilesPlaceTilesAndOverviewAlike)
     if (Run(QStringLiteral("gdalinfo"), {QStringLiteral("--version")}).isNull())
         GTEST_SKIP() << "gdalinfo is not installed";
     struct TKeep {
-        ~TKeep() { TZelkAppExport::KeepWorldFilesForTest = false; }
+        ~TKeep()
+        {
+            TZelkAppExport::KeepWorldFilesForTest = false;
+            TZelkAppExport::TileEdge = 2500;
+        }
     } keep;
     TZelkAppExport::KeepWorldFilesForTest = true;
+    TZelkAppExport::TileEdge = 250;
     Line(20, 10);
     QStringList files;
     TZelkAppExport().DoExport(Settings, files);
@@ -210,10 +216,33 @@ TEST_F(SketchAppExport, WorldFilesPlaceTilesAndOverviewAlike)
     EXPECT_NEAR(t[5].toDouble(), -1, 1e-9);
     EXPECT_NEAR(o[1].toDouble(), 10, 1e-9);
     EXPECT_NEAR(o[5].toDouble(), -10, 1e-9);
-    // The same upper-left corner and, 2,500 m on, the same lower-right one.
+    // The same upper-left corner and, one tile of 250 m on, the same right edge.
     EXPECT_NEAR(t[0].toDouble(), o[0].toDouble(), 1e-6);
     EXPECT_NEAR(t[3].toDouble(), o[3].toDouble(), 1e-6);
-    EXPECT_NEAR(t[0].toDouble() + 2500 * t[1].toDouble(), o[0].toDouble() + 250 * o[1].toDouble(), 1e-6);
+    EXPECT_NEAR(t[0].toDouble() + 250 * t[1].toDouble(), o[0].toDouble() + 25 * o[1].toDouble(), 1e-6);
+}
+
+TEST_F(SketchAppExport, AnEscapingExceptionStillRestoresTheDocument)
+{
+    Line(20, 10);
+    const QString before = Kmd->FileName;
+    const bool layoutHidden = Kmd->Layout->Hide, sketchHidden = Kmd->SketchLayer->isHidden;
+    const QString exportPar = Kmd->ExportPar;
+    // A sink that fails as the map images begin.
+    Settings.pDebugMemo = [](const QString& s, bool) {
+        if (s == QLatin1String("  Export Map file"))
+            throw std::runtime_error("sink failed");
+    };
+    QStringList files;
+    EXPECT_THROW(TZelkAppExport().DoExport(Settings, files), std::runtime_error);
+    EXPECT_EQ(Kmd->FileName, before);
+    EXPECT_FALSE(Kmd->HideMap);
+    EXPECT_EQ(Kmd->Layout->Hide, layoutHidden);
+    EXPECT_EQ(Kmd->SketchLayer->isHidden, sketchHidden);
+    EXPECT_FALSE(Kmd->Bm->Hide);
+    EXPECT_EQ(Kmd->ExportPar, exportPar);
+    EXPECT_EQ(Names(files), QStringList{"map.kmd"}) << "the map copy is still written";
+    EXPECT_EQ(ExportFolderFiles(), QStringList{"map.kmd"});
 }
 
 TEST_F(SketchAppExport, SizingAndPlacementSteps)
