@@ -18,10 +18,10 @@
 
 namespace {
 
-constexpr int32_t Mm = 25600;
-constexpr double Dpi = 1270;   // a tile is 50 mm
+constexpr int32_t SketchAppMm = 25600;
+constexpr double SketchAppDpi = 1270;   // a tile is 50 mm
 
-double PeakRssMb()
+double SketchAppPeakRssMb()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -42,16 +42,16 @@ TKmd* SketchAppBenchMap()
         for (int32_t i = 0; i < 2000; ++i) {
             LMain.Init(symGraphicObject, otLine, 0, 0);
             LMain.LineWidth = 20;
-            const int32_t x = 2 * Mm + (i * 7919 % 396) * Mm, y = 2 * Mm + (i * 104729 % 296) * Mm;
+            const int32_t x = 2 * SketchAppMm + (i * 7919 % 396) * SketchAppMm, y = 2 * SketchAppMm + (i * 104729 % 296) * SketchAppMm;
             LMain.AddPoint({x, y});
-            LMain.AddPoint({std::min(x + 30 * Mm, 398 * Mm), std::min(y + 10 * Mm, 298 * Mm)});
+            LMain.AddPoint({std::min(x + 30 * SketchAppMm, 398 * SketchAppMm), std::min(y + 10 * SketchAppMm, 298 * SketchAppMm)});
             if (!k->AppendObject(0, 0, isNormal, false, false))
                 qFatal("append failed");
         }
         // The frame, its line inside 400 × 300 mm: 8 × 6 tiles.
         LMain.Init(symGraphicObject, otLine, 0, 0);
         LMain.LineWidth = 20;
-        for (TPoint p : {TPoint{Mm, Mm}, TPoint{399 * Mm, Mm}, TPoint{399 * Mm, 299 * Mm}, TPoint{Mm, 299 * Mm}})
+        for (TPoint p : {TPoint{SketchAppMm, SketchAppMm}, TPoint{399 * SketchAppMm, SketchAppMm}, TPoint{399 * SketchAppMm, 299 * SketchAppMm}, TPoint{SketchAppMm, 299 * SketchAppMm}})
             LMain.AddPoint(p);
         k->AppendObject(0, 0, isNormal, false, false);
         return k;
@@ -66,19 +66,19 @@ void SketchAppExport(benchmark::State& state)
     const QString folder = QDir::temp().filePath(QStringLiteral("zelk_sketch_app_bench/"));
     const bool png = state.range(0) != 0;
     state.SetLabel(png ? "one PNG of the extent" : "transfer set, 48 tiles");
-    const double before = PeakRssMb();
+    const double before = SketchAppPeakRssMb();
     int64_t files = 0;
     for (auto _ : state) {
         if (png) {
             QDir().mkpath(folder);
             // The tiles' extent: 400 × 300 mm.
-            LRect r{0, 0, 400 * Mm, 300 * Mm};
-            benchmark::DoNotOptimize(ExpPng::ExpPngFile(r, Dpi, folder + QStringLiteral("one.png"), false, false,
+            LRect r{0, 0, 400 * SketchAppMm, 300 * SketchAppMm};
+            benchmark::DoNotOptimize(ExpPng::ExpPngFile(r, SketchAppDpi, folder + QStringLiteral("one.png"), false, false,
                                                         false, 0));
         } else {
             TZelkAppExportSettings settings;
             settings.TmpProjectExportPath = folder;
-            settings.iMapAsPngResolution = int32_t(Dpi);
+            settings.iMapAsPngResolution = int32_t(SketchAppDpi);
             QStringList list;
             TZelkAppExport().DoExport(settings, list);
             files = list.size();
@@ -86,7 +86,7 @@ void SketchAppExport(benchmark::State& state)
     }
     if (!png)
         state.counters["files"] = double(files);
-    state.counters["rss_growth_MB"] = PeakRssMb() - before;
+    state.counters["rss_growth_MB"] = SketchAppPeakRssMb() - before;
     state.counters["two_tiles_MB"] = 2.0 * 2500 * 2500 * 3 / 1048576;
     QDir(folder).removeRecursively();
     (void)kmd;

@@ -139,6 +139,7 @@ TEST_F(SketchAppExport, RasterBackgroundMapsAsJpegImages)
         ~TEdge() { TZelkAppExport::TileEdge = 2500; }
     } edge;
     TZelkAppExport::TileEdge = 250;   // small map tiles keep the test fast
+    Settings.iMapAsPngResolution = 25;   // and few: a tile is 254 mm
     Line(20, 10);
     // u: millimetres a pixel. Above 1,000,000 pixels a tenth is written too.
     struct Case { const char* name; int w, h; double u; QStringList files; QString g; };
