@@ -29,8 +29,8 @@
 
 namespace {
 
-constexpr int64_t TilingThreshold = 100000000;
-constexpr int64_t LowResThreshold = TilingThreshold / 100;
+// A tenth is written above this many pixels.
+constexpr int64_t LowResThreshold = 100000000 / 100;
 constexpr int32_t BackgroundMapRecType = 8;
 constexpr int32_t PlacementRecType = 57;
 

@@ -33,6 +33,8 @@ public:
 
     // The tile edge in pixels; tests make it smaller to stay fast.
     static inline int32_t TileEdge = 2500;
+    // Images with more pixels are written as tiles; tests lower it.
+    static inline int64_t TilingThreshold = 100000000;
     // Tests keep the world files that the cleanup would remove.
     static inline bool KeepWorldFilesForTest = false;
 

@@ -184,6 +184,56 @@ TEST_F(SketchAppExport, RasterBackgroundMapsAsJpegImages)
     }
 }
 
+TEST_F(SketchAppExport, LargeAndRotatedRasters)
+{
+    // At a tenth of the scale: tiles of 250 pixels above 1,000,000 pixels.
+    struct TScaled {
+        ~TScaled()
+        {
+            TZelkAppExport::TileEdge = 2500;
+            TZelkAppExport::TilingThreshold = 100000000;
+        }
+    } scaled;
+    TZelkAppExport::TileEdge = 250;
+    TZelkAppExport::TilingThreshold = 1000000;
+    Settings.iMapAsPngResolution = 25;
+    Line(20, 10);
+    auto add = [&](const char* name, int w, int h, const QString& placement) {
+        QImage pixels(w, h, QImage::Format_RGB32);
+        pixels.fill(Qt::gray);
+        ASSERT_TRUE(pixels.save(Folder.File(QString::fromLatin1(name))));
+        const QString record = QString::fromLatin1(name) + placement;
+        Kmd->Bm->BackgroundMapList.AddNum(record, Kmd->AppendParString(record, 8, 0));
+    };
+    add("wide.png", 2000, 600, QStringLiteral("\ts1\tx0\ty0\tu0.1\tv0.1\ta0\tb0"));
+    add("turned.png", 400, 300, QStringLiteral("\ts1\tx10\ty0\tu0.1\tv0.1\ta30\tb30"));
+    Settings.SelectedBackgroundMapsIndexList = {0, 1};
+    QStringList files;
+    TZelkAppExport().DoExport(Settings, files);
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
+    // 2,000 × 600 pixels: 8 × 3 tiles, rows from the top, and the tenth.
+    QStringList expected;
+    for (int y = 0; y < 750; y += 250)
+        for (int x = 0; x < 2000; x += 250)
+            expected << QStringLiteral("back/wide_%1_%2.jpg").arg(x).arg(y);
+    expected << QStringLiteral("back/widels.jpg");
+    EXPECT_EQ(Names(files).filter(QStringLiteral("back/wide")), expected);
+    EXPECT_EQ(QImageReader(Settings.TmpProjectExportPath + QStringLiteral("back/wide_1750_500.jpg")).size(),
+              QSize(250, 250));
+    const TNumStringList& placement = Kmd->BackgroundMapMobileList;
+    ASSERT_EQ(placement.Count(), 3);
+    EXPECT_EQ(GetStrField(placement.Strings(1), u'g'), "2000x750") << "height extended to whole tiles";
+    // The turned raster lies axis-parallel in its own frame; its entry keeps
+    // the angle and a centre in the map's frame.
+    const QString& turned = placement.Strings(2);
+    EXPECT_EQ(GetFirstField(turned), "back\\turned.jpg");
+    EXPECT_NEAR(GetFloatField(turned, u'a', 0), 30, 1e-9);
+    EXPECT_NEAR(GetFloatField(turned, u'b', 0), 30, 1e-9);
+    EXPECT_NEAR(GetFloatField(turned, u'x', 0), 10, 0.2);
+    EXPECT_NEAR(GetFloatField(turned, u'y', 0), 0, 0.2);
+    EXPECT_EQ(QImageReader(Settings.TmpProjectExportPath + QStringLiteral("back/turned.jpg")).size(), QSize(400, 300));
+}
+
 TEST_F(SketchAppExport, WorldFilesPlaceTilesAndOverviewAlike)
 {
     if (Run(QStringLiteral("gdalinfo"), {QStringLiteral("--version")}).isNull())
