@@ -58,6 +58,7 @@
 #include "course/ui/CsImportCourses.h"
 #include "course/ui/CsPrintControllDesc.h"
 #include "reports/ui/CheckColorsDlg.h"
+#include "reports/ui/CheckFontsDlg.h"
 #include "course/ui/CsExportXmlIof3.h"
 #include "course/ui/CsCourseSelect.h"
 #include "course/CsExportKmz.h"
@@ -459,6 +460,7 @@ void TMainFm::InstallApplicationHooks() {
     CsCompareFilesUi::Install();
     CsMapFlipSymbolRecord::Install();
     CheckColorsUi::Install();
+    CheckFontsUi::Install();
     ReportsUi::Install();
     MapInfoUi::Install();
     CheckLegibilityUi::Install();

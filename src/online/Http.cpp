@@ -85,6 +85,23 @@ bool THttpClient::Post(const QUrl& url, const QByteArray& body, QByteArray& resp
     return Run(Access->post(Request(url), body), nullptr, &response);
 }
 
+bool THttpClient::Send(const QByteArray& method, const QNetworkRequest& request, QIODevice* body, QIODevice* sink,
+                       QByteArray* response, qint64 maxBytes) {
+    if (response)
+        response->clear();
+    if (Running) {
+        ResponseCode = 0;
+        ResponseText = QStringLiteral("Another request is running");
+        return false;
+    }
+    MaxBytes = maxBytes;
+    struct TReset {
+        qint64& Limit;
+        ~TReset() { Limit = -1; }
+    } reset{MaxBytes};
+    return Run(Access->sendCustomRequest(request, method, body), sink, response);
+}
+
 void THttpClient::Disconnect() {
     // Ended from the event loop: an abort inside the reply's own signal
     // handlers would not end the transfer.
@@ -105,7 +122,7 @@ bool THttpClient::Run(QNetworkReply* reply, QIODevice* sink, QByteArray* body) {
     ResponseCode = 0;
     ResponseText.clear();
     QEventLoop loop;
-    bool headSeen = false, begun = false, timedOut = false, writeFailed = false;
+    bool headSeen = false, begun = false, timedOut = false, writeFailed = false, tooLong = false;
     qint64 received = 0;
     // The connect time-out: no response head in time. Each redirect starts it anew.
     QTimer connectTimer;
@@ -140,6 +157,11 @@ bool THttpClient::Run(QNetworkReply* reply, QIODevice* sink, QByteArray* body) {
         const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (IsRedirectStatus(code) || code >= 400)
             return;
+        if (MaxBytes >= 0 && received + chunk.size() > MaxBytes) {
+            tooLong = true;
+            reply->abort();
+            return;
+        }
         if (body)
             body->append(chunk);
         else if (sink && sink->write(chunk) != chunk.size()) {
@@ -159,9 +181,11 @@ bool THttpClient::Run(QNetworkReply* reply, QIODevice* sink, QByteArray* body) {
     connectTimer.stop();
     // What is left after the last readyRead.
     const int finalCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->isOpen() && !writeFailed && !IsRedirectStatus(finalCode) && finalCode < 400)
+    if (reply->isOpen() && !writeFailed && !tooLong && !IsRedirectStatus(finalCode) && finalCode < 400)
         if (const QByteArray rest = reply->readAll(); !rest.isEmpty()) {
-            if (body)
+            if (MaxBytes >= 0 && received + rest.size() > MaxBytes)
+                tooLong = true;
+            else if (body)
                 body->append(rest);
             else if (sink && sink->write(rest) != rest.size())
                 writeFailed = true;
@@ -172,8 +196,11 @@ bool THttpClient::Run(QNetworkReply* reply, QIODevice* sink, QByteArray* body) {
     ResponseCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (ResponseCode == 0 && reply->error() == QNetworkReply::ProxyAuthenticationRequiredError)
         ResponseCode = 407;
-    const bool ok = reply->error() == QNetworkReply::NoError && !writeFailed && ResponseCode > 0 && ResponseCode < 400;
-    if (timedOut)
+    const bool ok = reply->error() == QNetworkReply::NoError && !writeFailed && !tooLong && ResponseCode > 0
+                    && ResponseCode < 400;
+    if (tooLong)
+        ResponseText = QStringLiteral("The answer is longer than expected");
+    else if (timedOut)
         ResponseText = QStringLiteral("Connection timed out");
     else if (writeFailed)
         ResponseText = QStringLiteral("The received data could not be written");

@@ -60,6 +60,12 @@ struct THttpClient {
     bool Get(const QUrl& url, QIODevice* sink);
     // POST of body; true as for Get, the answer's body in response.
     bool Post(const QUrl& url, const QByteArray& body, QByteArray& response);
+    // A request of any method built from Request(url), with the caller's own
+    // headers on it, so that nothing stays on the shared client. The answer
+    // goes to sink or response (one of them, or neither); one longer than
+    // maxBytes (-1: no bound) fails. true as for Get.
+    bool Send(const QByteArray& method, const QNetworkRequest& request, QIODevice* body, QIODevice* sink,
+              QByteArray* response, qint64 maxBytes);
     // Ends the running request; it then fails.
     void Disconnect();
     bool Busy() const { return Running != nullptr; }
@@ -70,6 +76,7 @@ struct THttpClient {
 private:
     bool Run(QNetworkReply* reply, QIODevice* sink, QByteArray* body);
     QNetworkReply* Running = nullptr;
+    qint64 MaxBytes = -1;
 };
 
 // Empty until InitHttp has run.

@@ -140,6 +140,7 @@ bool SketchLayerTransparent = true;
 bool DisplaySketchLayerBehindMap = false;
 bool ShowFileSavedWhileTransferMessage = true;
 QString CloudDriveFolder;
+QString CloudTransferUrl;
 bool ShowOptimizedDemCreatedMessage = true;
 QString LazDecompressorCommand = QStringLiteral("laszip -i %IN% -o %OUT%");
 QString WmsDns = QStringLiteral("1.1.1.1");

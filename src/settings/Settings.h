@@ -185,6 +185,9 @@ extern bool DisplaySketchLayerBehindMap;
 // SketchAppTransfer
 extern bool ShowFileSavedWhileTransferMessage;
 extern QString CloudDriveFolder;
+// The sketch app's cloud service, an https:// address without a final "/";
+// empty: the cloud transfer is off.
+extern QString CloudTransferUrl;
 
 // DEM
 extern bool ShowOptimizedDemCreatedMessage;

@@ -180,6 +180,7 @@ const TSetting kSettings[] = {
     {"Sketch", "DisplaySketchLayerBehindMap", TKind::Bool, &DisplaySketchLayerBehindMap},
     {"SketchAppTransfer", "ShowFileSavedWhileTransferMessage", TKind::Bool, &ShowFileSavedWhileTransferMessage},
     {"SketchAppTransfer", "CloudDriveFolder", TKind::String, &CloudDriveFolder},
+    {"SketchAppTransfer", "CloudTransferUrl", TKind::String, &CloudTransferUrl},
     {"DEM", "ShowOptimizedDemCreatedMessage", TKind::Bool, &ShowOptimizedDemCreatedMessage},
     {"DEM", "LazDecompressor", TKind::String, &LazDecompressorCommand},
 };
