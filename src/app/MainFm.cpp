@@ -713,7 +713,7 @@ void TMainFm::FormDestroy() {
         RasterTemplate::FreeLoadedRasterTemplates();
         Snapping::SnappingCandidateList.clear();
         if (GpsLog)
-            TGpsLogger::Close();
+            GpsLogger().Close();
         MarkPens::DeleteMarkPens();
         Grid::DeleteScreenGridPens();
         Files::DeleteAllTemporaryFiles();

@@ -9,6 +9,7 @@
 #include "coords/CooTransformation.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
+#include "devices/GpsLogger.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -235,6 +236,8 @@ void TGpsRealTime::ReadComPortString() {
             ++BadSentences;
             continue;
         }
+        if (GpsLog)
+            GpsLogger().WriteToFile(piece);
         const QStringView type = QStringView(piece).mid(3, 3);
         if (type == u"GGA")
             gga = piece;
