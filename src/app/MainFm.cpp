@@ -129,6 +129,7 @@
 #include "coords/ui/GpsOffsetDlg.h"
 #include "devices/ui/GpsImportFromFileDlg.h"
 #include "devices/ui/GpsImportFromGpsDlg.h"
+#include "devices/ui/GpsRealTimeSettingsDlg.h"
 #include "coords/ui/ScalesDlg.h"
 #include "exchange/ImpShape.h"
 #include "exchange/ui/ImpDxfDlg.h"
@@ -261,6 +262,7 @@ TMainFm::~TMainFm() {
     UninstallGpsOffsetDlg();
     UninstallGpsImportFromFileDlg();
     UninstallGpsImportFromGpsDlg();
+    UninstallGpsRealTimeSettingsDlg();
     UninstallCooSystemDlg();
     TransformMapMenu::Uninstall();
     GeoTransformCommands::Uninstall();
@@ -385,6 +387,8 @@ void TMainFm::InstallApplicationHooks() {
     // GPS > Import from File (and the GPS files File > Import hands on) and from a device.
     InstallGpsImportFromFileDlg();
     InstallGpsImportFromGpsDlg();
+    // GPS > Start GPS Real Time... with its connection test.
+    InstallGpsRealTimeSettingsDlg();
     InstallImpDxfDlg();
     InstallImportSosiDlg();
     InstallMapImpassableFeaturesDlg();
