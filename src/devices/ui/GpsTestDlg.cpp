@@ -22,7 +22,7 @@ namespace {
 // The receiver's numbers always with "." as decimal point.
 QString Fixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
 
-QString Caption(const QString& s) { return s.isEmpty() ? QString() : s + QLatin1Char(':'); }
+QString Caption(const QString& s) { return s + QLatin1Char(':'); }
 
 }
 
@@ -101,8 +101,8 @@ void TGpsTestDlg::SetTestLabels(bool gga) {
     HdopL->setText(Caption(gga ? s_HDOP : s_SpeedOverGround));
     AntennaAltitudeL->setText(Caption(gga ? s_AntennaAltitude : s_CourseOverGround));
     GeoidalSeparationL->setText(Caption(gga ? s_GeoidalSeparation : s_MagneticVariation));
-    AgeOfDgpsDataL->setText(Caption(gga ? s_AgeOfDgpsData : QString()));
-    ReferenceStationIdL->setText(Caption(gga ? s_ReferenceStation : QString()));
+    AgeOfDgpsDataL->setText(gga ? Caption(s_AgeOfDgpsData) : QString());
+    ReferenceStationIdL->setText(gga ? Caption(s_ReferenceStation) : QString());
     for (QLabel* b : {LatB, LongB, ModeB, UtcOfPositionB, QualityIndicatorB, NumberOfSatellitesB, HdopB,
                       AntennaAltitudeB, GeoidalSeparationB, AgeOfDgpsDataB, ReferenceStationIdB})
         b->clear();
@@ -164,7 +164,7 @@ void TGpsTestDlg::FormShow() {
 
 void TGpsTestDlg::done(int result) {
     try {
-        // The serial source is the only one here: closing the dialog closes it.
+        // The serial port is the only source here: closing the dialog closes it.
         GpsComPort().CloseGpsComPort();
         TOForm::done(result);
     } catch (const std::exception& e) {
@@ -175,10 +175,18 @@ void TGpsTestDlg::done(int result) {
 void TGpsTestDlg::Command() {
     try {
         GpsRealTime::RealTimeData().sGpsComm.clear();
-        if (!GpsComPort().OpenGpsComPort() && !GpsComPort().IsGpsComPortOpen())
+        if (!GpsComPort().OpenGpsComPort() && !CheckComPort(TGpsComPort::ConfiguredPortName()))
             ErrorMessage(QStringLiteral("GpsTestDlg.Command: No COM port found!\r\nPort: ") +
                              TGpsComPort::ConfiguredPortName(),
                          QString(), HelpContext);
+        Showing = true;
+        struct TEnd {
+            bool& Flag;
+            ~TEnd() {
+                Flag = false;
+                GpsComPort().CloseGpsComPort();
+            }
+        } end{Showing};
         ShowModal();
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("GpsTestDlg.Command"), ExceptionText(e));
@@ -189,7 +197,7 @@ TGpsTestDlg& GpsTestDlg() { return MessageDialogs::Instance<TGpsTestDlg>(); }
 
 void InstallGpsTestDlg() {
     GpsRealTime::TTestHooks& h = GpsRealTime::TestHooks();
-    h.Visible = [] { return MessageDialogs::Existing<TGpsTestDlg>() && GpsTestDlg().isVisible(); };
+    h.Visible = [] { return MessageDialogs::Existing<TGpsTestDlg>() && GpsTestDlg().Showing; };
     h.Gga = [](const GpsRealTime::TGgaData& d, const QString& s) { GpsTestDlg().UpdateGpsTestGGA(d, s); };
     h.Rmc = [](const GpsRealTime::TRmcData& d, const QString& s) { GpsTestDlg().UpdateGpsTestRMC(d, s); };
     h.InvalidData = [](const QString& s) { GpsTestDlg().UpdateGpsTestInvalidData(s); };

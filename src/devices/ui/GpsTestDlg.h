@@ -31,6 +31,8 @@ public:
     QPushButton* OkBtn;
     QPushButton* HelpBtn;
     TFormLoader FormLoader1;
+    // The dialog's modal run is on: readings go to it.
+    bool Showing = false;
 
 protected:
     void FormShow() override;
