@@ -10,6 +10,7 @@
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "devices/GpsLogger.h"
+#include "devices/GpsRecording.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -134,6 +135,7 @@ TGpsRealTime& RealTimeData() {
 void ResetRealTimeData() {
     RealTimeData() = TGpsRealTime();
     Fix = TFixState();
+    ResetRecording();
 }
 
 bool IsGpsPositionSaveAllowed() { return GpsRequirementsPass(1); }
@@ -397,6 +399,7 @@ bool TGpsRealTime::InitGps() {
 }
 
 void TGpsRealTime::PanelShown() {
+    Recording().LastGpsPoint = TPoint{};
     ClearPanel();
     if (Hooks().SetCaption)
         Hooks().SetCaption(s_Gps);
@@ -588,6 +591,8 @@ void TGpsRealTime::UpdateGpsMark(double e, double n, double h) {
             if (inside) {
                 if (Hooks().Mark)
                     Hooks().Mark();
+                if (Recording().VertexType == 0)
+                    AddGpsVertex();
             } else {
                 GpsStatus = 16;
             }

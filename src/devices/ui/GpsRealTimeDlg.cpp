@@ -1,6 +1,7 @@
 // GpsRealTimeDlg.cpp — the real-time GPS panel and what its close does.
 #include "devices/ui/GpsRealTimeDlg.h"
 
+#include <QComboBox>
 #include <QDockWidget>
 #include <QEvent>
 #include <QGridLayout>
@@ -18,7 +19,11 @@
 #include "coords/Scale.h"
 #include "devices/GpsComPort.h"
 #include "devices/GpsRealTime.h"
+#include "devices/GpsRecording.h"
 #include "document/Act.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "document/Undo.h"
 #include "document/Files.h"
 #include "document/WorkState.h"
 #include "foundation/Messages.h"
@@ -30,6 +35,8 @@
 #include "shell/RegistryZelk.h"
 #include "shell/RightBox.h"
 #include "shell/ShellWindow.h"
+#include "symbols/Config.h"
+#include "symbols/SymbolSys.h"
 #include "tools/EditFeedback.h"
 #include "tools/FeatureMarks.h"
 #include "window/ViewCommands.h"
@@ -222,6 +229,23 @@ void InstallGpsRealTimeView() {
         return true;
     };
     Work::PaintOverlays().GpsTail = [] { DrawGpsTailPoints(0); };
+    GpsRealTime::TRecordingHooks& r = GpsRealTime::RecordingHooks();
+    // The recorded line's draft: XOR, so the second drawing takes it off.
+    r.XorDraft = [](uint32_t first) {
+        if (!GpsDocumentActive() || GpsPaintRunning() || LMain.nItem < 2 || first + 1 >= LMain.nItem)
+            return;
+        std::vector<QPoint> pixels;
+        pixels.reserve(LMain.nItem - first);
+        for (uint32_t i = first; i < LMain.nItem; ++i)
+            pixels.push_back(EditSys::SurfacePixel(LMain.Poly[i]));
+        EditSys::XorPolylines({pixels}, GpsTailPen());
+        Work::ReleaseEditDC();
+    };
+    r.RedrawView = [] { View::RedrawScreen(); };
+    r.UndoRedoButtons = [] {
+        if (Undo::UndoRedoButtonsHook)
+            Undo::UndoRedoButtonsHook();
+    };
     GpsComPort().DocumentActiveHook = GpsDocumentActive;
     GpsComPort().AskRetryHook = [](const QString& message) {
         return AskYesNo(message, QString(), 0) == Platform::IDYES;
@@ -235,6 +259,7 @@ void UninstallGpsRealTimeView() {
     GpsRealTime::Hooks() = GpsRealTime::THooks();
     EditSys::GpsPositionHook = nullptr;
     Work::PaintOverlays().GpsTail = nullptr;
+    GpsRealTime::RecordingHooks() = GpsRealTime::TRecordingHooks();
     GpsComPort().DocumentActiveHook = nullptr;
     GpsComPort().AskRetryHook = nullptr;
     GpsComPort().SaveSettingsHook = nullptr;
@@ -288,7 +313,47 @@ TGpsRealTimeDlg::TGpsRealTimeDlg(QWidget* parent) : QWidget(parent) {
         buttons->addWidget(b);
     buttons->addStretch(1);
     grid->addLayout(buttons, row, 0, 1, 3);
+    ++row;
+    // Recording objects of the active symbol.
+    auto* recording = new QHBoxLayout;
+    StartGpsMeasurementBtn = GpsToolButton(this, QStringLiteral("\u25CF"), true);
+    PauseGpsMeasurementBtn = GpsToolButton(this, QStringLiteral("\u2016"), true);
+    StopGpsMeasurementBtn = GpsToolButton(this, QStringLiteral("\u25A0"), false);
+    AddGpsPositionBtn = GpsToolButton(this, QStringLiteral("\u03A3"), false);
+    GpsVertexTypeSelector = new QComboBox(this);
+    GpsVertexTypeSelector->setObjectName(QStringLiteral("GpsVertexTypeSelector"));
+    GpsVertexTypeSelector->addItems({QString(), QString()});
+    for (QToolButton* b : {StartGpsMeasurementBtn, PauseGpsMeasurementBtn, StopGpsMeasurementBtn, AddGpsPositionBtn})
+        recording->addWidget(b);
+    recording->addWidget(GpsVertexTypeSelector, 1);
+    grid->addLayout(recording, row, 0, 1, 3);
     grid->setRowStretch(row + 1, 1);
+    connect(StartGpsMeasurementBtn, &QToolButton::clicked, this, [this] {
+        GpsRealTime::StartGpsMeasurementBtnClick();
+        UpdateRecordingButtons();
+    });
+    connect(PauseGpsMeasurementBtn, &QToolButton::clicked, this,
+            [](bool down) { GpsRealTime::PauseGpsMeasurementBtnClick(down); });
+    connect(StopGpsMeasurementBtn, &QToolButton::clicked, this, [this] {
+        GpsRealTime::StopGpsMeasurementBtnClick();
+        ResetGpsRealTime();
+    });
+    connect(AddGpsPositionBtn, &QToolButton::clicked, this, [this] {
+        try {
+            const size_t n = GpsRealTime::AddGpsPositionBtnClick();
+            AddGpsPositionBtn->setToolTip(s_AddGpsPositionToCalcAverage + QStringLiteral(": ") + QString::number(n));
+        } catch (const std::exception& e) {
+            FormInternalErrorMessage(this, QStringLiteral("AddGpsPositionBtnClick"), ExceptionText(e));
+        }
+    });
+    connect(GpsVertexTypeSelector, &QComboBox::activated, this, [this](int index) {
+        GpsRealTime::Recording().VertexType = index;
+        if (GpsRealTime::Recording().IsLineOrAreaMeasured)
+            UpdateRecordingButtons();
+        else
+            ResetGpsRealTime();
+    });
+    ResetGpsRealTime();
     connect(FilterGpsSettingsBtn, &QToolButton::clicked, this, [this] { FilterGpsSettingsBtnClick(); });
     connect(AccCircleGpsSettingsBtn, &QToolButton::clicked, this, [this] {
         GpsAccCircle = !GpsAccCircle;
@@ -322,6 +387,38 @@ void TGpsRealTimeDlg::LoadStrings() {
     ShowTailBtn->setToolTip(s_ShowTail);
     FindBtn->setToolTip(s_FindGpsMark);
     SettingsBtn->setToolTip(s_GpsRealTimeSettings);
+    StartGpsMeasurementBtn->setToolTip(s_StartGpsMeasurement);
+    PauseGpsMeasurementBtn->setToolTip(s_PauseGpsMeasurement);
+    StopGpsMeasurementBtn->setToolTip(s_StopGpsMeasurement);
+    AddGpsPositionBtn->setToolTip(s_AddGpsPositionToCalcAverage);
+    GpsVertexTypeSelector->setItemText(0, s_ObjectNormalVertex);
+    GpsVertexTypeSelector->setItemText(1, s_ObjectCornerVertex);
+}
+
+void TGpsRealTimeDlg::ResetGpsRealTime() {
+    StartGpsMeasurementBtn->setChecked(false);
+    StartGpsMeasurementBtn->setEnabled(true);
+    PauseGpsMeasurementBtn->setChecked(false);
+    PauseGpsMeasurementBtn->setEnabled(false);
+    StopGpsMeasurementBtn->setEnabled(false);
+    const TKmd* kmd = CurrentKmd;
+    AddGpsPositionBtn->setEnabled(kmd && kmd->Symbols && kmd->Symbols->IsOneSymbolSelected() &&
+                                  kmd->Symbols->ActSym && kmd->Symbols->ActSym->Otp == otPoint);
+}
+
+void TGpsRealTimeDlg::UpdateRecordingButtons() {
+    if (!GpsRealTime::Recording().IsLineOrAreaMeasured) {
+        ResetGpsRealTime();
+        return;
+    }
+    // Normal vertices come by themselves: start stays down; corner vertices come per click.
+    const bool normal = GpsRealTime::Recording().VertexType == 0;
+    StartGpsMeasurementBtn->setChecked(normal);
+    StartGpsMeasurementBtn->setEnabled(!normal);
+    PauseGpsMeasurementBtn->setEnabled(normal);
+    if (!normal)
+        PauseGpsMeasurementBtn->setChecked(false);
+    StopGpsMeasurementBtn->setEnabled(true);
 }
 
 void TGpsRealTimeDlg::ShowValues() {

@@ -7,6 +7,7 @@
 #pragma once
 #include <QWidget>
 
+class QComboBox;
 class QDockWidget;
 class QLabel;
 class QTimer;
@@ -27,11 +28,16 @@ public:
     void FindGpsPosition();
     void FilterGpsSettingsBtnClick();
     void ShowTailBtnClick();
+    // Recording: idle buttons, and the state the vertex type gives while recording.
+    void ResetGpsRealTime();
+    void UpdateRecordingButtons();
 
     QLabel *XL, *YL, *HeightL, *SatellitesL, *HdopL, *DgpsL;
     QLabel *XB, *YB, *HeightB, *SatellitesB, *HdopB, *PrecisionL;
     QWidget* DgpsPaintB;
     QToolButton *FilterGpsSettingsBtn, *AccCircleGpsSettingsBtn, *ShowTailBtn, *FindBtn, *SettingsBtn;
+    QToolButton *StartGpsMeasurementBtn, *PauseGpsMeasurementBtn, *StopGpsMeasurementBtn, *AddGpsPositionBtn;
+    QComboBox* GpsVertexTypeSelector;
     QTimer* PollTimer;
 
 private:
