@@ -130,6 +130,7 @@
 #include "devices/ui/GpsImportFromFileDlg.h"
 #include "devices/ui/GpsImportFromGpsDlg.h"
 #include "devices/ui/GpsRealTimeSettingsDlg.h"
+#include "devices/ui/LaserDistanceMeterSettingsDlg.h"
 #include "coords/ui/ScalesDlg.h"
 #include "exchange/ImpShape.h"
 #include "exchange/ui/ImpDxfDlg.h"
@@ -263,6 +264,7 @@ TMainFm::~TMainFm() {
     UninstallGpsImportFromFileDlg();
     UninstallGpsImportFromGpsDlg();
     UninstallGpsRealTimeSettingsDlg();
+    UninstallLaserDistanceMeterSettingsDlg();
     UninstallCooSystemDlg();
     TransformMapMenu::Uninstall();
     GeoTransformCommands::Uninstall();
@@ -387,8 +389,9 @@ void TMainFm::InstallApplicationHooks() {
     // GPS > Import from File (and the GPS files File > Import hands on) and from a device.
     InstallGpsImportFromFileDlg();
     InstallGpsImportFromGpsDlg();
-    // GPS > Start GPS Real Time... with its connection test.
+    // GPS > Start GPS Real Time... with its connection test, and the laser rangefinder's connection.
     InstallGpsRealTimeSettingsDlg();
+    InstallLaserDistanceMeterSettingsDlg();
     InstallImpDxfDlg();
     InstallImportSosiDlg();
     InstallMapImpassableFeaturesDlg();
