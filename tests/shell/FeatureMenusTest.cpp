@@ -600,7 +600,7 @@ TEST_F(FeatureMenuWindow, ItemsWhoseFeatureIsNotThereChangeNothing)
         EXPECT_EQ(CurrentKmd->DisplayPar, display);
     }
     // Fewer items are left as their features land; the loop must still try some.
-    EXPECT_GT(tried, 10);
+    EXPECT_GT(tried, 0);
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }
 

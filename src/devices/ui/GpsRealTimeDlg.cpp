@@ -1,12 +1,13 @@
 // GpsRealTimeDlg.cpp — the real-time GPS panel and what its close does.
 #include "devices/ui/GpsRealTimeDlg.h"
 
-#include <QComboBox>
+#include <QActionGroup>
 #include <QDockWidget>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -311,22 +312,29 @@ TGpsRealTimeDlg::TGpsRealTimeDlg(QWidget* parent) : QWidget(parent) {
     SettingsBtn = GpsToolButton(this, QStringLiteral("..."), false);
     for (QToolButton* b : {FilterGpsSettingsBtn, AccCircleGpsSettingsBtn, ShowTailBtn, FindBtn, SettingsBtn})
         buttons->addWidget(b);
-    buttons->addStretch(1);
-    grid->addLayout(buttons, row, 0, 1, 3);
-    ++row;
     // Recording objects of the active symbol.
-    auto* recording = new QHBoxLayout;
     StartGpsMeasurementBtn = GpsToolButton(this, QStringLiteral("\u25CF"), true);
     PauseGpsMeasurementBtn = GpsToolButton(this, QStringLiteral("\u2016"), true);
     StopGpsMeasurementBtn = GpsToolButton(this, QStringLiteral("\u25A0"), false);
     AddGpsPositionBtn = GpsToolButton(this, QStringLiteral("\u03A3"), false);
-    GpsVertexTypeSelector = new QComboBox(this);
+    GpsVertexTypeSelector = GpsToolButton(this, QStringLiteral("N"), false);
     GpsVertexTypeSelector->setObjectName(QStringLiteral("GpsVertexTypeSelector"));
-    GpsVertexTypeSelector->addItems({QString(), QString()});
-    for (QToolButton* b : {StartGpsMeasurementBtn, PauseGpsMeasurementBtn, StopGpsMeasurementBtn, AddGpsPositionBtn})
-        recording->addWidget(b);
-    recording->addWidget(GpsVertexTypeSelector, 1);
-    grid->addLayout(recording, row, 0, 1, 3);
+    GpsVertexTypeSelector->setPopupMode(QToolButton::InstantPopup);
+    auto* vertexMenu = new QMenu(GpsVertexTypeSelector);
+    auto* vertexGroup = new QActionGroup(vertexMenu);
+    NormalVertexItem = vertexMenu->addAction(QString());
+    CornerVertexItem = vertexMenu->addAction(QString());
+    for (QAction* a : {NormalVertexItem, CornerVertexItem}) {
+        a->setCheckable(true);
+        vertexGroup->addAction(a);
+    }
+    NormalVertexItem->setChecked(true);
+    GpsVertexTypeSelector->setMenu(vertexMenu);
+    for (QToolButton* b : {StartGpsMeasurementBtn, PauseGpsMeasurementBtn, StopGpsMeasurementBtn, AddGpsPositionBtn,
+                           GpsVertexTypeSelector})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    grid->addLayout(buttons, row, 0, 1, 3);
     grid->setRowStretch(row + 1, 1);
     connect(StartGpsMeasurementBtn, &QToolButton::clicked, this, [this] {
         GpsRealTime::StartGpsMeasurementBtnClick();
@@ -346,8 +354,11 @@ TGpsRealTimeDlg::TGpsRealTimeDlg(QWidget* parent) : QWidget(parent) {
             FormInternalErrorMessage(this, QStringLiteral("AddGpsPositionBtnClick"), ExceptionText(e));
         }
     });
-    connect(GpsVertexTypeSelector, &QComboBox::activated, this, [this](int index) {
+    connect(vertexGroup, &QActionGroup::triggered, this, [this](QAction* item) {
+        const int index = item == CornerVertexItem ? 1 : 0;
         GpsRealTime::Recording().VertexType = index;
+        GpsVertexTypeSelector->setText(index == 1 ? QStringLiteral("C") : QStringLiteral("N"));
+        GpsVertexTypeSelector->setToolTip(item->text());
         if (GpsRealTime::Recording().IsLineOrAreaMeasured)
             UpdateRecordingButtons();
         else
@@ -391,8 +402,9 @@ void TGpsRealTimeDlg::LoadStrings() {
     PauseGpsMeasurementBtn->setToolTip(s_PauseGpsMeasurement);
     StopGpsMeasurementBtn->setToolTip(s_StopGpsMeasurement);
     AddGpsPositionBtn->setToolTip(s_AddGpsPositionToCalcAverage);
-    GpsVertexTypeSelector->setItemText(0, s_ObjectNormalVertex);
-    GpsVertexTypeSelector->setItemText(1, s_ObjectCornerVertex);
+    NormalVertexItem->setText(s_ObjectNormalVertex);
+    CornerVertexItem->setText(s_ObjectCornerVertex);
+    GpsVertexTypeSelector->setToolTip(CornerVertexItem->isChecked() ? s_ObjectCornerVertex : s_ObjectNormalVertex);
 }
 
 void TGpsRealTimeDlg::ResetGpsRealTime() {

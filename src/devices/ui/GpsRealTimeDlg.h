@@ -7,7 +7,7 @@
 #pragma once
 #include <QWidget>
 
-class QComboBox;
+class QAction;
 class QDockWidget;
 class QLabel;
 class QTimer;
@@ -37,7 +37,10 @@ public:
     QWidget* DgpsPaintB;
     QToolButton *FilterGpsSettingsBtn, *AccCircleGpsSettingsBtn, *ShowTailBtn, *FindBtn, *SettingsBtn;
     QToolButton *StartGpsMeasurementBtn, *PauseGpsMeasurementBtn, *StopGpsMeasurementBtn, *AddGpsPositionBtn;
-    QComboBox* GpsVertexTypeSelector;
+    // Normal or corner vertices: a button with the two items as its menu, so
+    // the panel keeps to one row of buttons.
+    QToolButton* GpsVertexTypeSelector;
+    QAction *NormalVertexItem, *CornerVertexItem;
     QTimer* PollTimer;
 
 private:
