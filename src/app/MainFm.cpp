@@ -413,6 +413,7 @@ void TMainFm::InstallApplicationHooks() {
     PreferencesHooks().CreateFileAssociation = [] { return CreateFileAssociation::Command(); };
     PreferencesHooks().CustomizeToolbars = [] { ToolbarCustomizeDlg().Command(0); };
     PreferencesHooks().ApplyStyle = [](int32_t style) { Style::setStyle(style); };
+    PreferencesHooks().CheckGpsLogFolder = [] { TGpsLogger::CheckFolder(); };
     InstallEkmdDialogs();
     InstallBackgroundMapUi();
     InstallBackgroundMapManagerUi();

@@ -2,9 +2,11 @@
 #include "devices/ui/GpsRealTimeSettingsDlg.h"
 
 #include <cmath>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -476,9 +478,15 @@ void InstallGpsRealTimeSettingsDlg() {
         GpsRealTimeSettingsDlg().Command();
     };
     InstallGpsTestDlg();
+    // A missing log folder: the user may point the log at another one.
+    TGpsLogger::RelinkFolderHook = [](const QString& oldFolder, QString& newFolder) {
+        newFolder = QFileDialog::getExistingDirectory(QApplication::activeWindow(), s_GpsLogFolderRelink, oldFolder);
+        return !newFolder.isEmpty();
+    };
 }
 
 void UninstallGpsRealTimeSettingsDlg() {
     FeatureMenus::Routines().erase(QStringLiteral("TGpsRealTimeSettingsDlg.Command"));
     UninstallGpsTestDlg();
+    TGpsLogger::RelinkFolderHook = nullptr;
 }
