@@ -192,6 +192,7 @@ bool MakeZelkPointElement() {
         TRecording& r = Recording();
         r.DraftShown = false;
         LMain.Init(LMain.Sym, LMain.Otp, 1, 0);
+        LMain.CheckSize();
         TPoint p = PlainGpsPoint();
         int32_t z = RealTimeData().GpsPointZ;
         // Collected positions give their mean; a single one is where the point goes.

@@ -242,6 +242,13 @@ void InstallGpsRealTimeView() {
         EditSys::XorPolylines({pixels}, GpsTailPen());
         Work::ReleaseEditDC();
     };
+    // A drawing tool would share the edit object: it ends first, as a tool change does.
+    r.StartGpsTool = [] {
+        const bool drawing = (WorkMode >= wmNumeric && WorkMode <= wmStairway) || WorkMode == 52;
+        if (TShellWindow* m = ShellWindow(); drawing && m)
+            if (const auto h = m->Handler(QStringLiteral("SelectObjectAndEditVertexBtnClick")))
+                h();
+    };
     r.RedrawView = [] { View::RedrawScreen(); };
     r.UndoRedoButtons = [] {
         if (Undo::UndoRedoButtonsHook)
