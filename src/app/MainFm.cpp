@@ -134,6 +134,8 @@
 #include "coords/ui/GpsOffsetDlg.h"
 #include "devices/ui/GpsImportFromFileDlg.h"
 #include "devices/ui/GpsImportFromGpsDlg.h"
+#include "devices/ui/GpsRealTimeSettingsDlg.h"
+#include "devices/ui/LaserDistanceMeterSettingsDlg.h"
 #include "coords/ui/ScalesDlg.h"
 #include "exchange/ImpShape.h"
 #include "exchange/ui/ImpDxfDlg.h"
@@ -267,6 +269,8 @@ TMainFm::~TMainFm() {
     UninstallGpsOffsetDlg();
     UninstallGpsImportFromFileDlg();
     UninstallGpsImportFromGpsDlg();
+    UninstallGpsRealTimeSettingsDlg();
+    UninstallLaserDistanceMeterSettingsDlg();
     UninstallCooSystemDlg();
     TransformMapMenu::Uninstall();
     GeoTransformCommands::Uninstall();
@@ -391,6 +395,9 @@ void TMainFm::InstallApplicationHooks() {
     // GPS > Import from File (and the GPS files File > Import hands on) and from a device.
     InstallGpsImportFromFileDlg();
     InstallGpsImportFromGpsDlg();
+    // GPS > Start GPS Real Time... with its connection test, and the laser rangefinder's connection.
+    InstallGpsRealTimeSettingsDlg();
+    InstallLaserDistanceMeterSettingsDlg();
     InstallImpDxfDlg();
     InstallImportSosiDlg();
     InstallMapImpassableFeaturesDlg();
@@ -412,6 +419,7 @@ void TMainFm::InstallApplicationHooks() {
     PreferencesHooks().CreateFileAssociation = [] { return CreateFileAssociation::Command(); };
     PreferencesHooks().CustomizeToolbars = [] { ToolbarCustomizeDlg().Command(0); };
     PreferencesHooks().ApplyStyle = [](int32_t style) { Style::setStyle(style); };
+    PreferencesHooks().CheckGpsLogFolder = [] { TGpsLogger::CheckFolder(); };
     InstallEkmdDialogs();
     InstallBackgroundMapUi();
     InstallBackgroundMapManagerUi();
@@ -725,7 +733,7 @@ void TMainFm::FormDestroy() {
         RasterTemplate::FreeLoadedRasterTemplates();
         Snapping::SnappingCandidateList.clear();
         if (GpsLog)
-            TGpsLogger::Close();
+            GpsLogger().Close();
         MarkPens::DeleteMarkPens();
         Grid::DeleteScreenGridPens();
         Files::DeleteAllTemporaryFiles();

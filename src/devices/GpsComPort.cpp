@@ -6,6 +6,7 @@
 
 #include "devices/GpsRealTime.h"
 #include "devices/GpsSys.h"
+#include "devices/LaserDistanceMeter.h"
 #include "foundation/Messages.h"
 #include "settings/Settings.h"
 
@@ -125,6 +126,77 @@ void TGpsComPort::ReadWaiting() {
             ReceivedHook(bytes);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("GpsComPortDlg.VaCommGpsRxChar."), ExceptionText(e));
+    }
+}
+
+QString TGpsComPort::ConfiguredLaserPortName() {
+    if (!LaserDistanceMeterPortName.trimmed().isEmpty())
+        return LaserDistanceMeterPortName.trimmed();
+    return QStringLiteral("ttyS") + QString::number(std::max(0, LaserDistanceMeterPort - 1));
+}
+
+bool TGpsComPort::IsLaserComPortOpen() const { return LaserDevice && LaserDevice->isOpen(); }
+
+bool TGpsComPort::OpenLaserComPort() {
+    const QString name = ConfiguredLaserPortName();
+    const QString path = GpsPortDevicePath(name);
+    if (path.isEmpty() || !CheckComPort(name))
+        return false;
+    if (IsLaserComPortOpen() && LaserOpenName == path && LaserOpenSpeed == LaserDistanceMeterBaudRate)
+        return true;
+    CloseLaserComPort();
+    LaserDistanceMeterData.DataString.clear();
+    LaserDevice = std::make_unique<QSerialPort>();
+    LaserDevice->setPortName(path);
+    LaserDevice->setReadBufferSize(LaserDistanceMeter::MaxDataLength);
+    if (!LaserDevice->open(QIODevice::ReadWrite)) {
+        const QString error = LaserDevice->errorString();
+        LaserDevice.reset();
+        LaserDistanceMeterConnected = false;
+        InternalErrorMessage(QStringLiteral("GpsComPortDlg.OpenLaserComPort failed."), name + "\r\n" + error);
+        return false;
+    }
+    // A pseudo-terminal has no lines: what it refuses does not matter.
+    LaserDevice->setBaudRate(LaserDistanceMeterBaudRate);
+    LaserDevice->setDataBits(QSerialPort::Data8);
+    LaserDevice->setParity(QSerialPort::NoParity);
+    LaserDevice->setStopBits(QSerialPort::OneStop);
+    LaserDevice->setFlowControl(QSerialPort::NoFlowControl);
+    LaserDevice->clearError();
+    QObject::connect(LaserDevice.get(), &QSerialPort::readyRead, this, [this] { ReadLaserWaiting(); });
+    QObject::connect(LaserDevice.get(), &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
+        if (e == QSerialPort::ResourceError)
+            QMetaObject::invokeMethod(this, [this] { CloseLaserComPort(); }, Qt::QueuedConnection);
+    });
+    LaserOpenName = path;
+    LaserOpenSpeed = LaserDistanceMeterBaudRate;
+    return true;
+}
+
+void TGpsComPort::CloseLaserComPort() {
+    try {
+        if (LaserDevice) {
+            QObject::disconnect(LaserDevice.get(), nullptr, this, nullptr);
+            if (LaserDevice->isOpen())
+                LaserDevice->close();
+            LaserDevice.reset();
+        }
+        LaserOpenName.clear();
+        LaserOpenSpeed = 0;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("GpsComPortDlg.CloseLaserComPort failed."), ExceptionText(e));
+    }
+}
+
+void TGpsComPort::ReadLaserWaiting() {
+    try {
+        if (!IsLaserComPortOpen() || (DocumentActiveHook && !DocumentActiveHook()))
+            return;
+        const QByteArray bytes = LaserDevice->readAll();
+        if (!bytes.isEmpty())
+            LaserDistanceMeter::Receive(bytes);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("GpsComPortDlg.VaCommLaserRxChar."), ExceptionText(e));
     }
 }
 

@@ -45,10 +45,23 @@ public:
     // Reads what waits in the port (also called on each reception).
     void ReadWaiting();
 
+    // The laser rangefinder's port: "LaserDistanceMeterPortName" (else "ttyS"
+    // with "LaserDistanceMeterPort" - 1) at "LaserDistanceMeterBaudRate".
+    // Opening empties the laser's buffer; a refused port switches
+    // "LaserDistanceMeterConnected" off with a message.
+    bool OpenLaserComPort();
+    void CloseLaserComPort();
+    bool IsLaserComPortOpen() const;
+    static QString ConfiguredLaserPortName();
+    void ReadLaserWaiting();
+
 private:
     std::unique_ptr<QSerialPort> Device;
     QString OpenName;
     int32_t OpenSpeed = 0;
+    std::unique_ptr<QSerialPort> LaserDevice;
+    QString LaserOpenName;
+    int32_t LaserOpenSpeed = 0;
 };
 
 // The one holder of the program.

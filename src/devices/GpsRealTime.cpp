@@ -9,6 +9,8 @@
 #include "coords/CooTransformation.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
+#include "devices/GpsLogger.h"
+#include "devices/GpsRecording.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -133,6 +135,7 @@ TGpsRealTime& RealTimeData() {
 void ResetRealTimeData() {
     RealTimeData() = TGpsRealTime();
     Fix = TFixState();
+    ResetRecording();
 }
 
 bool IsGpsPositionSaveAllowed() { return GpsRequirementsPass(1); }
@@ -208,15 +211,27 @@ void TGpsRealTime::Receive(const QByteArray& bytes) {
     ReadComPortString();
 }
 
+TTestHooks& TestHooks() {
+    static TTestHooks hooks;
+    return hooks;
+}
+
+bool IsTestVisible() { return TestHooks().Visible && TestHooks().Visible(); }
+
 void TGpsRealTime::ReadComPortString() {
     GpsConnectionTimerDue = -1;
     GpsTimerDue = Now() + 4000;
+    const bool testing = IsTestVisible();
     if (!sGpsComm.contains(QLatin1String("\r\n"))) {
+        if (testing && !sGpsComm.contains(QLatin1Char('$')) && TestHooks().InvalidData)
+            TestHooks().InvalidData(sGpsComm);
         // Text that never ends a line keeps only its newest part.
         if (sGpsComm.size() > MaxBufferLength)
             sGpsComm = sGpsComm.right(MaxSentenceLength);
         return;
     }
+    if (testing && TestHooks().ResetInvalidData)
+        TestHooks().ResetInvalidData();
     const QStringList pieces = sGpsComm.split(QLatin1String("\r\n"));
     sGpsComm = pieces.last();
     if (sGpsComm.size() > MaxBufferLength)
@@ -235,6 +250,8 @@ void TGpsRealTime::ReadComPortString() {
             ++BadSentences;
             continue;
         }
+        if (GpsLog)
+            GpsLogger().WriteToFile(piece);
         const QStringView type = QStringView(piece).mid(3, 3);
         if (type == u"GGA")
             gga = piece;
@@ -245,7 +262,7 @@ void TGpsRealTime::ReadComPortString() {
         else if (type == u"RMM")
             rmm = piece;
     }
-    if (!RealTime)
+    if (!RealTime && !testing)
         return;
     if (!gga.isEmpty()) {
         if (!IsOwnStatus(GpsStatus))
@@ -272,8 +289,15 @@ void TGpsRealTime::ReadGGA(const QString& gga, const QString& gns) {
     }
     ReportInternalErrors("GpsRealTime.ReadGGA", [&] {
         SplitGnsString(gns);
+        if (IsTestVisible() && TestHooks().Gga)
+            TestHooks().Gga(d, gga);
         if (!IsOwnStatus(GpsStatus))
             SetGpsStatusFromError();
+        // Positions reach the panel only while real-time GPS is connected, not for the test alone.
+        if (!RealTime) {
+            ShowGpsStatus();
+            return;
+        }
         // A coordinate that could not be read leaves a zero that is no position.
         if (d.CoordinatesRead && (d.Lat != 0 || d.Lon != 0) && IsNewPanelPosition(d.Lat, d.Lon) &&
             IsGpsPositionShowAllowed())
@@ -294,10 +318,23 @@ void TGpsRealTime::ReadRMC(const QString& rmc, const QString& gns) {
             NmeaCoordinate(NmeaField(f, 4), NmeaField(f, 5), QLatin1Char('W'), 180, lon);
         }
         SplitGnsString(gns);
+        if (IsTestVisible() && TestHooks().Rmc) {
+            TRmcData r;
+            r.Lat = lat;
+            r.Lon = lon;
+            r.Utc = NmeaField(f, 0);
+            r.Date = NmeaField(f, 8);
+            if (status == QLatin1String("V"))
+                r.Status = QLatin1Char('V');
+            NmeaReal(NmeaField(f, 6), r.SpeedOverGround);
+            NmeaReal(NmeaField(f, 7), r.CourseOverGround);
+            NmeaReal(NmeaField(f, 9), r.MagneticVariation);
+            TestHooks().Rmc(r, rmc);
+        }
         if (!IsOwnStatus(GpsStatus))
             SetGpsStatusFromError();
         // A field that failed leaves a zero that is no position.
-        if (Fix.GpsError == GpsOk && (lat != 0 || lon != 0))
+        if (RealTime && Fix.GpsError == GpsOk && (lat != 0 || lon != 0))
             UpdateGpsRealTimeData(lat, lon, 0, QStringLiteral("RMC"), 0, 0);
         ShowGpsStatus();
     });
@@ -362,6 +399,7 @@ bool TGpsRealTime::InitGps() {
 }
 
 void TGpsRealTime::PanelShown() {
+    Recording().LastGpsPoint = TPoint{};
     ClearPanel();
     if (Hooks().SetCaption)
         Hooks().SetCaption(s_Gps);
@@ -553,6 +591,8 @@ void TGpsRealTime::UpdateGpsMark(double e, double n, double h) {
             if (inside) {
                 if (Hooks().Mark)
                     Hooks().Mark();
+                if (Recording().VertexType == 0)
+                    AddGpsVertex();
             } else {
                 GpsStatus = 16;
             }

@@ -59,6 +59,27 @@ struct TGgaData {
 };
 // Reads a GGA sentence into data and the fix state.
 void ReadGGAData(const QString& sentence, TGgaData& data);
+
+// The fields of one RMC sentence the connection test shows.
+struct TRmcData {
+    double Lat = 0, Lon = 0;
+    QString Utc, Date;
+    QChar Status = QLatin1Char('A');   // the status letter when "A" or "V", else "A"
+    double SpeedOverGround = 0, CourseOverGround = 0, MagneticVariation = 0;
+};
+
+// The connection test dialog: while it is visible, the stream is read even
+// when real-time GPS is off, and every reading goes to it.
+struct TTestHooks {
+    std::function<bool()> Visible;
+    std::function<void(const TGgaData& d, const QString& sentence)> Gga;
+    std::function<void(const TRmcData& d, const QString& sentence)> Rmc;
+    // Text without a line end and without "$" (a wrong speed); the first line end clears it.
+    std::function<void(const QString& buffer)> InvalidData;
+    std::function<void()> ResetInvalidData;
+};
+TTestHooks& TestHooks();
+bool IsTestVisible();
 // The satellite count of a GNS sentence, when it has one.
 void SplitGnsString(const QString& sentence);
 

@@ -124,6 +124,7 @@ int32_t GpsPositionsTailLength = 100;
 bool LaserDistanceMeterConnected = false;
 int32_t LaserDistanceMeterDevice = 1;
 int32_t LaserDistanceMeterPort = 1;
+QString LaserDistanceMeterPortName;
 int32_t LaserDistanceMeterBaudRate = 4800;
 int32_t LaserDistanceMeterDirectionMode = 0;
 int32_t LaserDistanceMeterTraverseMode = 1;

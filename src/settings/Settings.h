@@ -159,6 +159,7 @@ extern int32_t GpsPositionsTailLength;
 extern bool LaserDistanceMeterConnected;
 extern int32_t LaserDistanceMeterDevice;
 extern int32_t LaserDistanceMeterPort;
+extern QString LaserDistanceMeterPortName;
 extern int32_t LaserDistanceMeterBaudRate;
 extern int32_t LaserDistanceMeterDirectionMode;
 extern int32_t LaserDistanceMeterTraverseMode;

@@ -164,6 +164,7 @@ const TSetting kSettings[] = {
     {"LaserDistanceMeter", "LaserDistanceMeterConnected", TKind::Bool, &LaserDistanceMeterConnected},
     {"LaserDistanceMeter", "LaserDistanceMeterDevice", TKind::Integer, &LaserDistanceMeterDevice},
     {"LaserDistanceMeter", "LaserDistanceMeterPort", TKind::Integer, &LaserDistanceMeterPort},
+    {"LaserDistanceMeter", "PortName", TKind::String, &LaserDistanceMeterPortName},
     {"LaserDistanceMeter", "LaserDistanceMeterBaudRate", TKind::Integer, &LaserDistanceMeterBaudRate},
     {"LaserDistanceMeter", "LaserDistanceMeterDirectionMode", TKind::Integer, &LaserDistanceMeterDirectionMode},
     {"LaserDistanceMeter", "LaserDistanceMeterTraverseMode", TKind::Integer, &LaserDistanceMeterTraverseMode},

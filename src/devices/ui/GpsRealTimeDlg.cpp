@@ -1,11 +1,13 @@
 // GpsRealTimeDlg.cpp — the real-time GPS panel and what its close does.
 #include "devices/ui/GpsRealTimeDlg.h"
 
+#include <QActionGroup>
 #include <QDockWidget>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -18,7 +20,11 @@
 #include "coords/Scale.h"
 #include "devices/GpsComPort.h"
 #include "devices/GpsRealTime.h"
+#include "devices/GpsRecording.h"
 #include "document/Act.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "document/Undo.h"
 #include "document/Files.h"
 #include "document/WorkState.h"
 #include "foundation/Messages.h"
@@ -30,6 +36,8 @@
 #include "shell/RegistryZelk.h"
 #include "shell/RightBox.h"
 #include "shell/ShellWindow.h"
+#include "symbols/Config.h"
+#include "symbols/SymbolSys.h"
 #include "tools/EditFeedback.h"
 #include "tools/FeatureMarks.h"
 #include "window/ViewCommands.h"
@@ -222,6 +230,30 @@ void InstallGpsRealTimeView() {
         return true;
     };
     Work::PaintOverlays().GpsTail = [] { DrawGpsTailPoints(0); };
+    GpsRealTime::TRecordingHooks& r = GpsRealTime::RecordingHooks();
+    // The recorded line's draft: XOR, so the second drawing takes it off.
+    r.XorDraft = [](uint32_t first) {
+        if (!GpsDocumentActive() || GpsPaintRunning() || LMain.nItem < 2 || first + 1 >= LMain.nItem)
+            return;
+        std::vector<QPoint> pixels;
+        pixels.reserve(LMain.nItem - first);
+        for (uint32_t i = first; i < LMain.nItem; ++i)
+            pixels.push_back(EditSys::SurfacePixel(LMain.Poly[i]));
+        EditSys::XorPolylines({pixels}, GpsTailPen());
+        Work::ReleaseEditDC();
+    };
+    // A drawing tool would share the edit object: it ends first, as a tool change does.
+    r.StartGpsTool = [] {
+        const bool drawing = (WorkMode >= wmNumeric && WorkMode <= wmStairway) || WorkMode == 52;
+        if (TShellWindow* m = ShellWindow(); drawing && m)
+            if (const auto h = m->Handler(QStringLiteral("SelectObjectAndEditVertexBtnClick")))
+                h();
+    };
+    r.RedrawView = [] { View::RedrawScreen(); };
+    r.UndoRedoButtons = [] {
+        if (Undo::UndoRedoButtonsHook)
+            Undo::UndoRedoButtonsHook();
+    };
     GpsComPort().DocumentActiveHook = GpsDocumentActive;
     GpsComPort().AskRetryHook = [](const QString& message) {
         return AskYesNo(message, QString(), 0) == Platform::IDYES;
@@ -235,6 +267,7 @@ void UninstallGpsRealTimeView() {
     GpsRealTime::Hooks() = GpsRealTime::THooks();
     EditSys::GpsPositionHook = nullptr;
     Work::PaintOverlays().GpsTail = nullptr;
+    GpsRealTime::RecordingHooks() = GpsRealTime::TRecordingHooks();
     GpsComPort().DocumentActiveHook = nullptr;
     GpsComPort().AskRetryHook = nullptr;
     GpsComPort().SaveSettingsHook = nullptr;
@@ -286,9 +319,59 @@ TGpsRealTimeDlg::TGpsRealTimeDlg(QWidget* parent) : QWidget(parent) {
     SettingsBtn = GpsToolButton(this, QStringLiteral("..."), false);
     for (QToolButton* b : {FilterGpsSettingsBtn, AccCircleGpsSettingsBtn, ShowTailBtn, FindBtn, SettingsBtn})
         buttons->addWidget(b);
+    // Recording objects of the active symbol.
+    StartGpsMeasurementBtn = GpsToolButton(this, QStringLiteral("\u25CF"), true);
+    PauseGpsMeasurementBtn = GpsToolButton(this, QStringLiteral("\u2016"), true);
+    StopGpsMeasurementBtn = GpsToolButton(this, QStringLiteral("\u25A0"), false);
+    AddGpsPositionBtn = GpsToolButton(this, QStringLiteral("\u03A3"), false);
+    GpsVertexTypeSelector = GpsToolButton(this, QStringLiteral("N"), false);
+    GpsVertexTypeSelector->setObjectName(QStringLiteral("GpsVertexTypeSelector"));
+    GpsVertexTypeSelector->setPopupMode(QToolButton::InstantPopup);
+    auto* vertexMenu = new QMenu(GpsVertexTypeSelector);
+    auto* vertexGroup = new QActionGroup(vertexMenu);
+    NormalVertexItem = vertexMenu->addAction(QString());
+    CornerVertexItem = vertexMenu->addAction(QString());
+    for (QAction* a : {NormalVertexItem, CornerVertexItem}) {
+        a->setCheckable(true);
+        vertexGroup->addAction(a);
+    }
+    NormalVertexItem->setChecked(true);
+    GpsVertexTypeSelector->setMenu(vertexMenu);
+    for (QToolButton* b : {StartGpsMeasurementBtn, PauseGpsMeasurementBtn, StopGpsMeasurementBtn, AddGpsPositionBtn,
+                           GpsVertexTypeSelector})
+        buttons->addWidget(b);
     buttons->addStretch(1);
     grid->addLayout(buttons, row, 0, 1, 3);
     grid->setRowStretch(row + 1, 1);
+    connect(StartGpsMeasurementBtn, &QToolButton::clicked, this, [this] {
+        GpsRealTime::StartGpsMeasurementBtnClick();
+        UpdateRecordingButtons();
+    });
+    connect(PauseGpsMeasurementBtn, &QToolButton::clicked, this,
+            [](bool down) { GpsRealTime::PauseGpsMeasurementBtnClick(down); });
+    connect(StopGpsMeasurementBtn, &QToolButton::clicked, this, [this] {
+        GpsRealTime::StopGpsMeasurementBtnClick();
+        ResetGpsRealTime();
+    });
+    connect(AddGpsPositionBtn, &QToolButton::clicked, this, [this] {
+        try {
+            const size_t n = GpsRealTime::AddGpsPositionBtnClick();
+            AddGpsPositionBtn->setToolTip(s_AddGpsPositionToCalcAverage + QStringLiteral(": ") + QString::number(n));
+        } catch (const std::exception& e) {
+            FormInternalErrorMessage(this, QStringLiteral("AddGpsPositionBtnClick"), ExceptionText(e));
+        }
+    });
+    connect(vertexGroup, &QActionGroup::triggered, this, [this](QAction* item) {
+        const int index = item == CornerVertexItem ? 1 : 0;
+        GpsRealTime::Recording().VertexType = index;
+        GpsVertexTypeSelector->setText(index == 1 ? QStringLiteral("C") : QStringLiteral("N"));
+        GpsVertexTypeSelector->setToolTip(item->text());
+        if (GpsRealTime::Recording().IsLineOrAreaMeasured)
+            UpdateRecordingButtons();
+        else
+            ResetGpsRealTime();
+    });
+    ResetGpsRealTime();
     connect(FilterGpsSettingsBtn, &QToolButton::clicked, this, [this] { FilterGpsSettingsBtnClick(); });
     connect(AccCircleGpsSettingsBtn, &QToolButton::clicked, this, [this] {
         GpsAccCircle = !GpsAccCircle;
@@ -322,6 +405,39 @@ void TGpsRealTimeDlg::LoadStrings() {
     ShowTailBtn->setToolTip(s_ShowTail);
     FindBtn->setToolTip(s_FindGpsMark);
     SettingsBtn->setToolTip(s_GpsRealTimeSettings);
+    StartGpsMeasurementBtn->setToolTip(s_StartGpsMeasurement);
+    PauseGpsMeasurementBtn->setToolTip(s_PauseGpsMeasurement);
+    StopGpsMeasurementBtn->setToolTip(s_StopGpsMeasurement);
+    AddGpsPositionBtn->setToolTip(s_AddGpsPositionToCalcAverage);
+    NormalVertexItem->setText(s_ObjectNormalVertex);
+    CornerVertexItem->setText(s_ObjectCornerVertex);
+    GpsVertexTypeSelector->setToolTip(CornerVertexItem->isChecked() ? s_ObjectCornerVertex : s_ObjectNormalVertex);
+}
+
+void TGpsRealTimeDlg::ResetGpsRealTime() {
+    StartGpsMeasurementBtn->setChecked(false);
+    StartGpsMeasurementBtn->setEnabled(true);
+    PauseGpsMeasurementBtn->setChecked(false);
+    PauseGpsMeasurementBtn->setEnabled(false);
+    StopGpsMeasurementBtn->setEnabled(false);
+    const TKmd* kmd = CurrentKmd;
+    AddGpsPositionBtn->setEnabled(kmd && kmd->Symbols && kmd->Symbols->IsOneSymbolSelected() &&
+                                  kmd->Symbols->ActSym && kmd->Symbols->ActSym->Otp == otPoint);
+}
+
+void TGpsRealTimeDlg::UpdateRecordingButtons() {
+    if (!GpsRealTime::Recording().IsLineOrAreaMeasured) {
+        ResetGpsRealTime();
+        return;
+    }
+    // Normal vertices come by themselves: start stays down; corner vertices come per click.
+    const bool normal = GpsRealTime::Recording().VertexType == 0;
+    StartGpsMeasurementBtn->setChecked(normal);
+    StartGpsMeasurementBtn->setEnabled(!normal);
+    PauseGpsMeasurementBtn->setEnabled(normal);
+    if (!normal)
+        PauseGpsMeasurementBtn->setChecked(false);
+    StopGpsMeasurementBtn->setEnabled(true);
 }
 
 void TGpsRealTimeDlg::ShowValues() {

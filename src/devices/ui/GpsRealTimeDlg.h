@@ -7,6 +7,7 @@
 #pragma once
 #include <QWidget>
 
+class QAction;
 class QDockWidget;
 class QLabel;
 class QTimer;
@@ -27,11 +28,19 @@ public:
     void FindGpsPosition();
     void FilterGpsSettingsBtnClick();
     void ShowTailBtnClick();
+    // Recording: idle buttons, and the state the vertex type gives while recording.
+    void ResetGpsRealTime();
+    void UpdateRecordingButtons();
 
     QLabel *XL, *YL, *HeightL, *SatellitesL, *HdopL, *DgpsL;
     QLabel *XB, *YB, *HeightB, *SatellitesB, *HdopB, *PrecisionL;
     QWidget* DgpsPaintB;
     QToolButton *FilterGpsSettingsBtn, *AccCircleGpsSettingsBtn, *ShowTailBtn, *FindBtn, *SettingsBtn;
+    QToolButton *StartGpsMeasurementBtn, *PauseGpsMeasurementBtn, *StopGpsMeasurementBtn, *AddGpsPositionBtn;
+    // Normal or corner vertices: a button with the two items as its menu, so
+    // the panel keeps to one row of buttons.
+    QToolButton* GpsVertexTypeSelector;
+    QAction *NormalVertexItem, *CornerVertexItem;
     QTimer* PollTimer;
 
 private:

@@ -1,0 +1,136 @@
+// The laser rangefinder's connection dialog and its test, with the
+// rangefinder scripted on the far end of a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "devices/GpsComPort.h"
+#include "devices/GpsImportFixture.h"
+#include "devices/LaserDistanceMeter.h"
+#include "devices/ui/LaserDistanceMeterSettingsDlg.h"
+#include "document/Files.h"
+#include "languages/Strings.h"
+#include "platform/PlatformModal.h"
+#include "platform/PlatformRegistry.h"
+#include "settings/Settings.h"
+#include "shell/FeatureMenus.h"
+#include "shell/RegistryZelk.h"
+
+using namespace GpsImportTest;
+
+namespace LaserDialogTest {
+
+class LaserDialogs : public TGpsImportFixture {
+protected:
+    void SetUp() override {
+        TGpsImportFixture::SetUp();
+        Platform::SetRegistryFile(Folder.File(QStringLiteral("registry.ini")));
+        RegistryZelk::ResetSettingsToDefaults();
+        ASSERT_EQ(openpty(&Master, &Slave, nullptr, nullptr, nullptr), 0);
+        termios t{};
+        tcgetattr(Slave, &t);
+        cfmakeraw(&t);
+        tcsetattr(Slave, TCSANOW, &t);
+        Pty = QString::fromLocal8Bit(ttyname(Slave));
+        LaserDistanceMeterData = TLaserDistanceMeter();
+        InstallLaserDistanceMeterSettingsDlg();
+    }
+    void TearDown() override {
+        UninstallLaserDistanceMeterSettingsDlg();
+        GpsComPort().CloseLaserComPort();
+        LaserDistanceMeterData = TLaserDistanceMeter();
+        Platform::SetModalAnswerer(nullptr);
+        ::close(Master);
+        ::close(Slave);
+        RegistryZelk::ResetSettingsToDefaults();
+        Platform::SetRegistryFile(QString());
+        TGpsImportFixture::TearDown();
+    }
+    void Write(const QByteArray& bytes) {
+        ASSERT_EQ(::write(Master, bytes.constData(), size_t(bytes.size())), bytes.size());
+    }
+    template <typename F>
+    static bool WaitFor(F&& condition) {
+        QElapsedTimer t;
+        t.start();
+        while (!condition() && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return condition();
+    }
+    int Master = -1, Slave = -1;
+    QString Pty;
+};
+
+}
+
+using namespace LaserDialogTest;
+
+TEST_F(LaserDialogs, ConnectOpensThePortByNameAndAnyOtherCloseDisconnects) {
+    LaserDistanceMeterBaudRate = 57600;
+    TLaserDistanceMeterSettingsDlg& d = LaserDistanceMeterSettingsDlg();
+    Platform::SetModalAnswerer([&](QDialog&) {
+        EXPECT_EQ(d.BaudRateB->currentText(), QStringLiteral("4800")) << "a speed not offered";
+        EXPECT_EQ(d.ConnectionStatusL->text(), s_Disconnected);
+        d.PortB->setEditText(Pty);
+        d.BaudRateB->setCurrentIndex(d.BaudRateB->findData(9600));
+        return int(Platform::IDOK);
+    });
+    FeatureMenus::CallRoutine(QStringLiteral("TLaserDistanceMeterSettingsDlg.Command"));
+    EXPECT_TRUE(GpsComPort().IsLaserComPortOpen());
+    EXPECT_TRUE(LaserDistanceMeterConnected);
+    EXPECT_EQ(LaserDistanceMeterPortName, Pty);
+    EXPECT_EQ(LaserDistanceMeterBaudRate, 9600);
+    // The window's close box is no Connect.
+    Platform::SetModalAnswerer([&](QDialog&) {
+        EXPECT_EQ(d.ConnectionStatusL->text(), s_Connected);
+        return int(Platform::IDCANCEL);
+    });
+    d.Command();
+    EXPECT_FALSE(GpsComPort().IsLaserComPortOpen());
+    EXPECT_FALSE(LaserDistanceMeterConnected);
+}
+
+TEST_F(LaserDialogs, APortOutsideDevChangesNothing) {
+    TLaserDistanceMeterSettingsDlg& d = LaserDistanceMeterSettingsDlg();
+    Platform::SetModalAnswerer([&](QDialog&) {
+        d.PortB->setEditText(QStringLiteral("../../tmp/x"));
+        d.BaudRateB->setCurrentIndex(d.BaudRateB->findData(2400));
+        return int(Platform::IDOK);
+    });
+    d.Command();
+    EXPECT_EQ(Boxes(), 1);
+    EXPECT_TRUE(BoxText().contains(QStringLiteral("No COM port found!")));
+    EXPECT_EQ(LaserDistanceMeterBaudRate, 4800);
+    EXPECT_FALSE(LaserDistanceMeterConnected);
+    EXPECT_FALSE(GpsComPort().IsLaserComPortOpen());
+}
+
+TEST_F(LaserDialogs, TheTestShowsEachSentenceAndClosesThePortAfter) {
+    LaserDistanceMeterPortName = Pty;
+    TLaserDistanceMeterTestDlg& t = LaserDistanceMeterTestDlg();
+    Platform::SetModalAnswerer([&](QDialog&) {
+        EXPECT_TRUE(GpsComPort().IsLaserComPortOpen());
+        Write("$PLTIT,HV,100.0,F,45.0,D,0.0,D,100.0,F*00\r\n");
+        EXPECT_TRUE(WaitFor([&] { return t.SerialDataB->count() == 1; }));
+        EXPECT_EQ(t.HorizontalDistanceValueL->text(), QStringLiteral("30.5 m (100.0 feet)"));
+        EXPECT_EQ(t.AzimutValueL->text(), QStringLiteral("45.0 \u00B0"));
+        EXPECT_EQ(t.ObjectHeightValueL->text(), QString());
+        // A height: the vector's labels empty, the height shown.
+        Write("$PLTIT,HT,12.0,Y*00\r\n");
+        EXPECT_TRUE(WaitFor([&] { return t.SerialDataB->count() == 2; }));
+        EXPECT_EQ(t.HorizontalDistanceValueL->text(), QString());
+        EXPECT_EQ(t.ObjectHeightValueL->text(), QStringLiteral("11.0 m (12.0 yards)"));
+        EXPECT_EQ(t.SerialDataB->item(1)->text(), QStringLiteral("$PLTIT,HT,12.0,Y*00"));
+        return int(Platform::IDOK);
+    });
+    t.Command();
+    EXPECT_FALSE(GpsComPort().IsLaserComPortOpen());
+}
