@@ -132,6 +132,7 @@
 #include "coords/ui/ScalesDlg.h"
 #include "exchange/ImpShape.h"
 #include "exchange/ui/ImpDxfDlg.h"
+#include "exchange/ui/ImportPdfDlg.h"
 #include "exchange/ui/ImpShapeDlg.h"
 #include "exchange/ui/ImportGpkgDlg.h"
 #include "exchange/ui/ImportSosiDlg.h"
@@ -244,6 +245,7 @@ TMainFm::~TMainFm() {
     DragAndDropFiles::Targets().ImportGpkg = nullptr;
     UninstallImportUi();
     UninstallImpDxfDlg();
+    UninstallImportPdfDlg();
     UninstallImportSosiDlg();
     DragAndDropFiles::Targets().LoadKmdLas = nullptr;
     DragAndDropFiles::Targets().DemWizard = nullptr;
@@ -386,6 +388,7 @@ void TMainFm::InstallApplicationHooks() {
     InstallGpsImportFromFileDlg();
     InstallGpsImportFromGpsDlg();
     InstallImpDxfDlg();
+    InstallImportPdfDlg();
     InstallImportSosiDlg();
     InstallMapImpassableFeaturesDlg();
     InstallCsAnalyzeRouteSettingsDlg();

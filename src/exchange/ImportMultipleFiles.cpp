@@ -7,6 +7,7 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "exchange/ImpDxf.h"
+#include "exchange/ImpPdf.h"
 #include "exchange/ImpShape.h"
 #include "exchange/ImportCsvAndXyzFiles.h"
 #include "exchange/ImpZelkMap.h"
@@ -30,6 +31,8 @@ TImporters ImfDefaultImporters() {
     t.CsvXyz.Entry = [](const QStringList& files) { ImportCsvAndXyzFiles::Command(files); };
     t.Dxf.Check = [](const QString& f) { return ImpDxf::CheckDxf(f); };
     t.Dxf.Entry = [](const QStringList& files) { ImpDxf::Command(files); };
+    t.Pdf.Check = [](const QString& f) { return ImpPdf::CheckPdf(f); };
+    t.Pdf.Entry = [](const QStringList& files) { ImpPdf::ImportPdf(files.value(0)); };
     t.Sosi.Check = [](const QString& f) { return ImportSosi::IsSosiName(f); };
     t.Sosi.Entry = [](const QStringList& files) { ImportSosi::Command(files); };
     return t;
