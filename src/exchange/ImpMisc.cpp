@@ -9,6 +9,8 @@
 #include "document/Kmd.h"
 #include "document/LongWork.h"
 #include "document/ObjectIteration.h"
+#include "document/Undo.h"
+#include "document/View.h"
 #include "document/WorkState.h"
 #include "document/ZelkObject.h"
 #include "geometry/AreaCalc.h"
@@ -291,6 +293,45 @@ void SaveImpLineText(int64_t filePos) {
         throw EAbort();
     ImProgress(filePos);
     LMain.Init(LMain.Sym, otLine, 0, 0);
+}
+
+void PlaceWritten(TKmd& kmd) {
+    if (Written.empty())
+        return;
+    // Centred on the view, the page unscaled.
+    for (const uint32_t l : Written)
+        ObjectIteration::ToggleObjectSelection(l);
+    const TPoint o = kmd.View ? kmd.View->Offset : TPoint{};
+    const LRect e = SelectionExtent;
+    const int32_t dx = (o.x & CoordinateMask) - (int32_t((int64_t(e.x1) + e.x2) / 2) & CoordinateMask);
+    const int32_t dy = (o.y & CoordinateMask) - (int32_t((int64_t(e.y1) + e.y2) / 2) & CoordinateMask);
+    ObjectIteration::DeselectAllObjects();
+    {
+        TKmd::TObjectBatch batch(kmd);
+        for (const uint32_t l : Written)
+            if (kmd.GetObjectIndex(l, false) && kmd.GetObject(l, LMain, false)) {
+                LMain.Shift(dx, dy, false);
+                kmd.SaveObject(l, true, true);
+            }
+    }
+    for (const uint32_t l : Written)
+        ObjectIteration::ToggleObjectSelection(l);
+    LMain.Init(-1, otLine, 0, 0);
+    Undo::UndoEnabled = true;
+    Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+    Undo::StoreUndo(Undo::u_AppendMulti, 0, 0, 0);
+    if (Undo::UndoRedoButtonsHook)
+        Undo::UndoRedoButtonsHook();
+    if (SelectedObjectCount >= 2)
+        SingleSelectedObject = 0;
+    if (SelectedObjectCount <= MaxSelected) {
+        if (Undo::UpdateRectHook)
+            Undo::UpdateRectHook(SelectionExtent);
+        WorkMode = wmSelectAndEditObjects;
+    } else {
+        ObjectIteration::DeselectAllObjects();
+        RedrawScreen();
+    }
 }
 
 bool UnPackStream(QByteArray& data) {

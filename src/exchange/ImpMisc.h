@@ -11,6 +11,8 @@
 #include "document/MatrixPolyRect.h"
 #include "foundation/StringX.h"
 
+class TKmd;
+
 namespace ImpMisc {
 
 // One imported layer: equal painting attributes on the same source layer share it.
@@ -93,6 +95,12 @@ void SaveImpLine(int64_t filePos);
 void SaveImpArea(int64_t filePos);
 void SaveImpText(int64_t filePos);
 void SaveImpLineText(int64_t filePos);
+
+// Moves the written objects so that their middle lies on the view's centre,
+// selects them and stores one undo step; with more than MaxSelected the
+// selection is cleared again.
+constexpr uint32_t MaxSelected = 200;
+void PlaceWritten(TKmd& kmd);
 
 // Inflates zlib data in memory; false (data unchanged) when it is not zlib data.
 bool UnPackStream(QByteArray& data);

@@ -43,7 +43,6 @@ int PdfVersion = 13;
 namespace {
 
 constexpr uint32_t IpMaxPathPoints = 4000000;
-constexpr uint32_t IpMaxSelected = 200;
 constexpr int IpMaxFormNesting = 12;
 constexpr int IpMaxFormPlays = 10000;
 constexpr int IpMaxSaveLevels = 4096;
@@ -922,40 +921,7 @@ void ImportPdf(const QString& FileName) {
                 WarningMessage(s_TheImportFileContainsNoVectorFeatures, QString(), 0);
         }
         if (!Written.empty()) {
-            // Centred on the view, the page unscaled.
-            for (const uint32_t l : Written)
-                ObjectIteration::ToggleObjectSelection(l);
-            const TPoint o = kmd->View ? kmd->View->Offset : TPoint{};
-            const LRect e = SelectionExtent;
-            const int32_t dx = (o.x & CoordinateMask) - (int32_t((int64_t(e.x1) + e.x2) / 2) & CoordinateMask);
-            const int32_t dy = (o.y & CoordinateMask) - (int32_t((int64_t(e.y1) + e.y2) / 2) & CoordinateMask);
-            ObjectIteration::DeselectAllObjects();
-            {
-                TKmd::TObjectBatch batch(*kmd);
-                for (const uint32_t l : Written)
-                    if (kmd->GetObjectIndex(l, false) && kmd->GetObject(l, LMain, false)) {
-                        LMain.Shift(dx, dy, false);
-                        kmd->SaveObject(l, true, true);
-                    }
-            }
-            for (const uint32_t l : Written)
-                ObjectIteration::ToggleObjectSelection(l);
-            LMain.Init(-1, otLine, 0, 0);
-            Undo::UndoEnabled = true;
-            Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
-            Undo::StoreUndo(Undo::u_AppendMulti, 0, 0, 0);
-            if (Undo::UndoRedoButtonsHook)
-                Undo::UndoRedoButtonsHook();
-            if (SelectedObjectCount >= 2)
-                SingleSelectedObject = 0;
-            if (SelectedObjectCount <= IpMaxSelected) {
-                if (Undo::UpdateRectHook)
-                    Undo::UpdateRectHook(SelectionExtent);
-                WorkMode = wmSelectAndEditObjects;
-            } else {
-                ObjectIteration::DeselectAllObjects();
-                RedrawScreen();
-            }
+            PlaceWritten(*kmd);
             for (const TImpSymItem& i : ImpSymList) {
                 GetImpLayerNumber(i.Name, true);
                 CrtFile::FindAddLayer2Crt(i.Name);

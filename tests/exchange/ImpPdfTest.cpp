@@ -3,7 +3,7 @@
 // images, optional content, object streams, damage, passwords).
 #include <gtest/gtest.h>
 
-#include "exchange/ShapeFixture.h"
+#include "exchange/PaintImportFixture.h"
 
 #ifndef POINTERHOLDER_TRANSITION
 #define POINTERHOLDER_TRANSITION 4
@@ -15,23 +15,14 @@
 #include <qpdf/QPDFWriter.hh>
 #include <QFile>
 
-#include "document/Act.h"
-#include "document/ObjectIteration.h"
-#include "document/Undo.h"
-#include "document/View.h"
-#include "document/WorkState.h"
-#include "exchange/ImpMisc.h"
-#include "exchange/ImpPdf.h"
 #include "render/GraphSys.h"
-#include "symbols/CrtFile.h"
 
 using namespace ShapeTest;
+using namespace PaintTest;
+
+using ImpPdf_ = TPaintImportFixture;
 
 namespace {
-
-constexpr double Pt = 650240.0 / 72;   // map units per point
-
-int32_t U(double pt) { return int32_t(std::nearbyint(pt * Pt)) & CoordinateMask; }
 
 // One page to write: its content, and resources the test fills in.
 struct TPage {
@@ -60,70 +51,6 @@ void WritePdf(const QString& file, const std::vector<TPage>& pages, bool objectS
     if (userPassword)
         w.setR6EncryptionParameters(userPassword, "owner", true, true, true, true, true, true, qpdf_r3p_full, true);
     w.write();
-}
-
-class ImpPdf_ : public TShapeFixture {
-protected:
-    void SetUp() override {
-        TShapeFixture::SetUp();
-        SavedHooks = LongWork::Hooks();
-        SavedWorkMode = WorkMode;
-        SavedDialog = ImpPdf::PageDialogHook;
-        Kmd->View->Offset = TPoint{512000 + 77, -256000};
-        UndoRing = std::make_unique<TAct>();
-        UndoRing->FileLoaded = true;
-        SavedAct = Act;
-        Act = UndoRing.get();
-        ASSERT_TRUE(Undo::CreateUndoFile(Folder.File(QStringLiteral("undo"))));
-        Undo::ClearUndo();
-        ImpMisc::BeginImport();
-    }
-    void TearDown() override {
-        Undo::DeleteUndoFile();
-        Undo::UndoEnabled = true;
-        Act = SavedAct;
-        LongWork::Hooks() = SavedHooks;
-        WorkMode = SavedWorkMode;
-        ImpPdf::PageDialogHook = SavedDialog;
-        ImpPdf::PdfVersion = 13;
-        ImpMisc::BeginImport();
-        CrtFile::CrtTable.clear();
-        ObjectIteration::DeselectAllObjects();
-        TShapeFixture::TearDown();
-    }
-    void Clear() {
-        for (uint32_t l = 1; l <= Kmd->nIndex; ++l)
-            Kmd->DeleteObject(l);
-        ImpMisc::BeginImport();
-        ZelkTest::ResetBoxes();
-    }
-    TZelkObject Read(size_t i) {
-        uint32_t seen = 0;
-        TZelkObject o;
-        for (uint32_t l = 1; l <= Kmd->nIndex; ++l)
-            if (Kmd->GetObjectIndex(l, false) && seen++ == i) {
-                Kmd->GetObject(l, o, false);
-                return o;
-            }
-        return o;
-    }
-    QStringList Layers() {
-        QStringList l;
-        for (const auto& o : Objects())
-            l << LayerName(o.Layer);
-        return l;
-    }
-    LongWork::THooks SavedHooks;
-    int32_t SavedWorkMode = 0;
-    std::function<bool(int, int&)> SavedDialog;
-    std::unique_ptr<TAct> UndoRing;
-    TAct* SavedAct = nullptr;
-};
-
-TCmyk Cmyk(int32_t col) {
-    TCmyk c;
-    std::memcpy(&c, &col, 4);
-    return c;
 }
 
 }  // namespace
