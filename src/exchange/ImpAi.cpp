@@ -55,7 +55,10 @@ bool IaNumber(const QByteArray& t, double& v) {
     return ok && std::isfinite(v);
 }
 
-int32_t IaCoord(double v) { return int32_t(std::nearbyint(std::clamp(v / 72 * MapUnitsPerInch, -2e9, 2e9))) & CoordinateMask; }
+int32_t IaCoord(double v) {
+    const double u = v / 72 * MapUnitsPerInch;
+    return std::isfinite(u) ? int32_t(std::nearbyint(std::clamp(u, -2e9, 2e9))) & CoordinateMask : 0;
+}
 
 class TAiReader {
 public:

@@ -24,7 +24,7 @@ std::vector<uint32_t> Written;
 
 namespace {
 
-int32_t ImRound(double v) { return int32_t(std::nearbyint(std::clamp(v, -2e9, 2e9))); }
+int32_t ImRound(double v) { return std::isfinite(v) ? int32_t(std::nearbyint(std::clamp(v, -2e9, 2e9))) : 0; }
 
 TKmd& ImKmd() {
     if (!CurrentKmd)

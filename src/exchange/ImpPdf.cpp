@@ -46,8 +46,11 @@ constexpr uint32_t IpMaxPathPoints = 4000000;
 constexpr int IpMaxFormNesting = 12;
 constexpr int IpMaxFormPlays = 10000;
 constexpr int IpMaxSaveLevels = 4096;
+// Bounds what a hostile character map or font list can make us keep.
+constexpr size_t IpMaxMapEntries = 1 << 18;
+constexpr size_t IpMaxFonts = 4096;
 
-int32_t IpRound(double v) { return int32_t(std::nearbyint(std::clamp(v, -2e9, 2e9))); }
+int32_t IpRound(double v) { return std::isfinite(v) ? int32_t(std::nearbyint(std::clamp(v, -2e9, 2e9))) : 0; }
 int32_t IpCoord(double v) { return IpRound(v / 72 * MapUnitsPerInch) & CoordinateMask; }
 
 TMatrix IpMatrix(double a, double b, double c, double d, double e, double f) {
@@ -225,13 +228,13 @@ TToUnicode ReadCMap(const QByteArray& cmap) {
                     // The array form: one destination per code.
                     size_t k = i + 3;
                     for (uint32_t c = a; k < t.size() && t[k] != "]"; ++k, ++c)
-                        if (c <= b)
+                        if (c <= b && u.Map.size() < IpMaxMapEntries)
                             u.Map[c] = IpUtf16(t[k]);
                     i = k + 1;
                 } else {
                     // The offset form: the last code unit counts up.
                     const QString first = IpUtf16(t[i + 2]);
-                    for (uint32_t c = a; c <= b && !first.isEmpty(); ++c) {
+                    for (uint32_t c = a; c <= b && !first.isEmpty() && u.Map.size() < IpMaxMapEntries; ++c) {
                         QString s = first;
                         s[s.size() - 1] = QChar(char16_t(s.back().unicode() + (c - a)));
                         u.Map[c] = s;
@@ -759,6 +762,10 @@ void TPdfReader::SetFont(const std::string& name) {
             Font = &known->second;
             return;
         }
+    }
+    if (Fonts.size() >= IpMaxFonts) {
+        Font = &NoFont;
+        return;
     }
     TToUnicode u;
     QPDFObjectHandle sub = f.getKey("/Subtype");
