@@ -49,7 +49,10 @@ void ImProgress(int64_t filePos) {
 // Appends LMain in the layer of item idx; false when the document refused it.
 bool ImAppend(int idx) {
     TKmd& k = ImKmd();
-    const int16_t layer = int16_t(GetImpLayerNumber(ImpSymList[size_t(idx)].Name, true));
+    TImpSymItem& item = ImpSymList[size_t(idx)];
+    if (item.Number <= 0)
+        item.Number = int16_t(GetImpLayerNumber(item.Name, true));
+    const int16_t layer = item.Number;
     LMain._ServerObjectId = -1;
     if (!k.AppendObject(0, layer, isNormal, true, true))
         return false;
@@ -147,7 +150,7 @@ int FindImpSym(int otp) {
         if (otp != otArea)
             m.Font = s.ActFont;
     }
-    ImpSymList.push_back({MakeImpLayerName(otp), m});
+    ImpSymList.push_back({MakeImpLayerName(otp), m, 0});
     return int(ImpSymList.size()) - 1;
 }
 
@@ -170,7 +173,12 @@ void SaveImpLine(int64_t filePos) {
 }
 
 void SaveImpStroke(int64_t filePos) {
-    if (!GrState.HolesPresent) {
+    bool subPaths = false;
+    for (uint32_t i = 1; i < LMain.nItem && !subPaths; ++i)
+        subPaths = (LMain.Poly[i].y & HoleFlag) != 0;
+    if (!GrState.HolesPresent || !subPaths) {
+        if (LMain.nItem > 0)
+            LMain.Poly[0].y &= ~HoleFlag;
         if (LMain.nItem > 1)
             SaveImpLine(filePos);
         LMain.nItem = 0;

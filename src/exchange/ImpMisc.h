@@ -73,6 +73,7 @@ private:
 struct TImpSymItem {
     QString Name;
     TImpSym Sym;
+    int16_t Number = 0;   // the document's import-layer number, once asked
 };
 extern std::vector<TImpSymItem> ImpSymList;
 // The painting state the readers change and the writers read.

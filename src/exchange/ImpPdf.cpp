@@ -251,6 +251,25 @@ TToUnicode ReadCMap(const QByteArray& cmap) {
 
 namespace {
 
+// An operator's name, its first four bytes packed so that the rules compare
+// numbers rather than strings.
+constexpr uint32_t IpPack(const char* s) {
+    uint32_t v = 0;
+    int i = 0;
+    for (; s[i] != 0; ++i) {
+        if (i == 4)
+            return ~0u;
+        v |= uint32_t(uint8_t(s[i])) << (8 * i);
+    }
+    return v;
+}
+struct TOp {
+    explicit TOp(std::string text) : Text(std::move(text)), Code(IpPack(Text.c_str())) {}
+    std::string Text;
+    uint32_t Code;
+    bool operator==(const char* s) const { return Code == IpPack(s); }
+};
+
 // One page's (or content's) reading: the operator rules over qpdf's parser.
 class TPdfReader : public QPDFObjectHandle::ParserCallbacks {
 public:
@@ -281,8 +300,7 @@ public:
                 Operands.push_back(o);
                 return;
             }
-            const std::string op = o.getOperatorValue();
-            Operator(op);
+            Operator(TOp(o.getOperatorValue()));
             Operands.clear();
             if (++Ticks % 4096 == 0) {
                 LongWork::TestAbort();
@@ -389,13 +407,13 @@ private:
         GrState.HolesPresent = false;
     }
 
-    void Operator(const std::string& op);
+    void Operator(const TOp& op);
     void SetFont(const std::string& name);
-    void TextOperator(const std::string& op);
+    void TextOperator(const TOp& op);
     void Show(const QString& text);
     QString Strings() const;
     void Do();
-    void MarkedContent(const std::string& op);
+    void MarkedContent(const TOp& op);
 };
 
 QString TPdfReader::Strings() const {
@@ -424,7 +442,7 @@ void TPdfReader::Show(const QString& text) {
     s.LastMatrix = s.TextMatrix;
 }
 
-void TPdfReader::TextOperator(const std::string& op) {
+void TPdfReader::TextOperator(const TOp& op) {
     TGrState& s = GrState;
     if (op == "BT") {
         s.TextMatrix = TMatrix();
@@ -566,7 +584,7 @@ void TPdfReader::Do() {
         LMain.AddPoint(p);
 }
 
-void TPdfReader::MarkedContent(const std::string& op) {
+void TPdfReader::MarkedContent(const TOp& op) {
     TGrState& s = GrState;
     if (op == "EMC") {
         Paragraph = false;
@@ -599,7 +617,7 @@ void TPdfReader::MarkedContent(const std::string& op) {
     s.ActLayer = layer.remove(QChar(0xFEFF));
 }
 
-void TPdfReader::Operator(const std::string& op) {
+void TPdfReader::Operator(const TOp& op) {
     TGrState& s = GrState;
     TPoint a, b, c;
     if (op == "Do") {
@@ -646,7 +664,7 @@ void TPdfReader::Operator(const std::string& op) {
         IpColor(Arg(2), col.magenta);
         IpColor(Arg(1), col.yellow);
         IpColor(Arg(0), col.black);
-        (fill ? s.ActAColor : s.ActLColor) = Key(op.c_str());
+        (fill ? s.ActAColor : s.ActLColor) = Key(op.Text.c_str());
     } else if (op == "m") {
         if (!Point(1, a) || Full(1))
             return;
@@ -704,7 +722,7 @@ void TPdfReader::Operator(const std::string& op) {
         IpColor(Arg(4), col.magenta);
         IpColor(Arg(3), col.yellow);
         IpColor(Arg(2), col.black);
-        (op == "X" ? s.ActLColor : s.ActAColor) = Key(op.c_str());
+        (op == "X" ? s.ActLColor : s.ActAColor) = Key(op.Text.c_str());
     } else if (op == "p") {
         s.AreaCol = TCmyk{0, 0, 0, 100};
         s.ActAColor = Key("p");
