@@ -15,7 +15,9 @@
 #include <qpdf/QPDFWriter.hh>
 #include <QFile>
 
+#include "exchange/ExpPdf.h"
 #include "render/GraphSys.h"
+#include "render/RenderDocument.h"
 
 using namespace ShapeTest;
 using namespace PaintTest;
@@ -451,4 +453,51 @@ TEST_F(ImpPdf_, AtMostTwoHundredStaySelected) {
         Undo::MakeUndo();
         EXPECT_TRUE(Objects().empty());
     }
+}
+
+// Our own PDF export (its colours drawn as forms) comes back as the same
+// geometry and CMYK colours, at paper size.
+TEST_F(ImpPdf_, OurOwnExportComesBack) {
+    constexpr int32_t Mm = MapUnitsPerMm;
+    auto xy = [](double x, double y) { return TPoint{int32_t(x * Mm) & CoordinateMask, int32_t(y * Mm) & CoordinateMask}; };
+    TMemoryRenderDocument doc;
+    doc.Name = Folder.File(QStringLiteral("source.kmd"));
+    doc.Colors = {QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100\to1"), QStringLiteral("Brown\tn2\tc0\tm56\ty100\tk18")};
+    auto graphic = [&](uint8_t otp, int32_t colour, std::vector<TPoint> points, int16_t width) {
+        TZelkObject o;
+        o.Sym = symGraphicObject;
+        o.Otp = otp;
+        o.Col = colour;
+        o.LineWidth = width;
+        o.Poly.assign(points.begin(), points.end());
+        o.nItem = uint32_t(points.size());
+        doc.AddObject(o);
+    };
+    graphic(otArea, 2, {xy(0, 0), xy(20, 0), xy(20, 20), xy(0, 20), xy(0, 0)}, 0);
+    graphic(otLine, 1, {xy(0, 10), xy(20, 10)}, 200);
+    ExpPdf::TPdfJob job;
+    job.Extent = LRect{0, 0, 20 * Mm, 20 * Mm};
+    job.FileName = Folder.File(QStringLiteral("export.pdf"));
+    job.MapScale = job.OutputScale = 10000;
+    ASSERT_TRUE(ExpPdf::PrintPdfDocument(doc, job));
+    ZelkTest::ResetBoxes();
+    ASSERT_TRUE(ImpPdf::CheckPdf(job.FileName));
+    ImpPdf::ImportPdf(job.FileName);
+    const auto objs = Objects();
+    ASSERT_EQ(objs.size(), 2u) << BoxTexts().join(QLatin1Char('|')).toStdString();
+    const TZelkObject area = Read(0), line = Read(1);
+    EXPECT_EQ(area.Otp, otArea);
+    EXPECT_EQ(line.Otp, otLine);
+    const TCmyk brown = Cmyk(area.Col), black = Cmyk(line.Col);
+    EXPECT_EQ(brown.magenta, 143);
+    EXPECT_EQ(brown.yellow, 255);
+    EXPECT_NEAR(brown.black, 46, 1);
+    EXPECT_EQ(black.black, 255);
+    EXPECT_NEAR(line.LineWidth, 200, 1);
+    int32_t x1 = INT32_MAX, x2 = INT32_MIN;
+    for (const TPoint& p : objs[0].Points)
+        x1 = std::min(x1, p.x), x2 = std::max(x2, p.x);
+    EXPECT_NEAR(double(x2 - x1) / Mm, 20, 0.02);
+    ASSERT_EQ(objs[1].Points.size(), 2u);
+    EXPECT_NEAR(double(objs[1].Points[1].x - objs[1].Points[0].x) / Mm, 20, 0.02);
 }
