@@ -320,7 +320,7 @@ private:
     std::vector<QPDFObjectHandle> Resources;
     std::vector<QPDFObjectHandle> Operands;
     TGrStStack Stack;
-    int Depth = 0, OverflowDepth = 0;
+    int Depth = 0, OverflowDepth = 0, FormBase = 0;
     int FormNesting = 0, FormPlays = 0;
     bool Paragraph = false;
     uint64_t Ticks = 0;
@@ -546,8 +546,7 @@ void TPdfReader::Do() {
     ++FormPlays;
     // A form draws in its own matrix and resources, inside a saved state.
     const TGrState saved = GrState;
-    const uint32_t pathLength = LMain.nItem;
-    const TDPoly path(LMain.Poly.begin(), LMain.Poly.begin() + pathLength);
+    // Painting a form ends a path under construction, which PDF does not allow there.
     QPDFObjectHandle m = d.getKey("/Matrix");
     if (m.isArray() && m.getArrayNItems() == 6) {
         double v[6];
@@ -559,10 +558,10 @@ void TPdfReader::Do() {
     }
     LMain.nItem = 0;
     const std::vector<QPDFObjectHandle> operands = Operands;
-    const int depth = Depth;
-    Depth = 0;
-    TGrStStack stack = Stack;
-    Stack.Clear();
+    // The form's own save levels lie above the page's: its Q never restores a page's q.
+    const int depth = Depth, base = FormBase, overflow = OverflowDepth;
+    FormBase = Depth;
+    OverflowDepth = 0;
     ++FormNesting;
     QPDFObjectHandle res = d.getKey("/Resources");
     Resources.push_back(res.isDictionary() ? res : QPDFObjectHandle::newNull());
@@ -575,13 +574,12 @@ void TPdfReader::Do() {
     }
     Resources.pop_back();
     --FormNesting;
-    Stack = stack;
+    FormBase = base;
+    OverflowDepth = overflow;
     Depth = depth;
     Operands = operands;
     GrState = saved;
     LMain.nItem = 0;
-    for (const TPoint& p : path)
-        LMain.AddPoint(p);
 }
 
 void TPdfReader::MarkedContent(const TOp& op) {
@@ -743,7 +741,7 @@ void TPdfReader::Operator(const TOp& op) {
             return;
         }
         // A restore without a save keeps the state.
-        if (Depth == 0)
+        if (Depth <= FormBase)
             return;
         --Depth;
         s.copyFrom(Stack.GetGrStateStack(Depth));

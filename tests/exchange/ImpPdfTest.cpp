@@ -348,7 +348,7 @@ TEST_F(ImpPdf_, ThePageChosenIsReadAlone) {
 TEST_F(ImpPdf_, FormsArePlayedEachTimeAndImagesCounted) {
     const QString file = Folder.File(QStringLiteral("forms.pdf"));
     auto resources = [](QPDF& q, QPDFObjectHandle& res) {
-        QPDFObjectHandle form = q.newStream("0 0 m 10 0 l S");
+        QPDFObjectHandle form = q.newStream("0 0 m 10 0 l S Q Q");
         form.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
         form.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
         form.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 10 10]"));
@@ -364,6 +364,7 @@ TEST_F(ImpPdf_, FormsArePlayedEachTimeAndImagesCounted) {
         x.replaceKey("/Im0", image);
         res.replaceKey("/XObject", x);
     };
+    // A form's unmatched Q ends at its own start.
     WritePdf(file, {{"/Fm0 Do q 1 0 0 1 100 0 cm /Fm0 Do Q", resources}});
     ImpPdf::ImportPdf(file);
     auto objs = Objects();
