@@ -139,6 +139,7 @@
 #include "coords/ui/ScalesDlg.h"
 #include "exchange/ImpShape.h"
 #include "exchange/ui/ImpDxfDlg.h"
+#include "exchange/ui/ImportPdfDlg.h"
 #include "exchange/ui/ImpShapeDlg.h"
 #include "exchange/ui/ImportGpkgDlg.h"
 #include "exchange/ui/ImportSosiDlg.h"
@@ -252,6 +253,7 @@ TMainFm::~TMainFm() {
     DragAndDropFiles::Targets().ImportGpkg = nullptr;
     UninstallImportUi();
     UninstallImpDxfDlg();
+    UninstallImportPdfDlg();
     UninstallImportSosiDlg();
     DragAndDropFiles::Targets().LoadKmdLas = nullptr;
     DragAndDropFiles::Targets().DemWizard = nullptr;
@@ -399,6 +401,7 @@ void TMainFm::InstallApplicationHooks() {
     InstallGpsRealTimeSettingsDlg();
     InstallLaserDistanceMeterSettingsDlg();
     InstallImpDxfDlg();
+    InstallImportPdfDlg();
     InstallImportSosiDlg();
     InstallMapImpassableFeaturesDlg();
     InstallCsAnalyzeRouteSettingsDlg();

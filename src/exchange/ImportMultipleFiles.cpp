@@ -6,7 +6,9 @@
 #include "course/Cs.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "exchange/ImpAi.h"
 #include "exchange/ImpDxf.h"
+#include "exchange/ImpPdf.h"
 #include "exchange/ImpShape.h"
 #include "exchange/ImportCsvAndXyzFiles.h"
 #include "exchange/ImpZelkMap.h"
@@ -31,6 +33,10 @@ TImporters ImfDefaultImporters() {
     t.CsvXyz.Entry = [](const QStringList& files) { ImportCsvAndXyzFiles::Command(files); };
     t.Dxf.Check = [](const QString& f) { return ImpDxf::CheckDxf(f); };
     t.Dxf.Entry = [](const QStringList& files) { ImpDxf::Command(files); };
+    t.Ai.Check = [](const QString& f) { return ImpAi::CheckAi(f); };
+    t.Ai.Entry = [](const QStringList& files) { ImpAi::ImportAi(files.value(0)); };
+    t.Pdf.Check = [](const QString& f) { return ImpPdf::CheckPdf(f); };
+    t.Pdf.Entry = [](const QStringList& files) { ImpPdf::ImportPdf(files.value(0)); };
     t.Sosi.Check = [](const QString& f) { return ImportSosi::IsSosiName(f); };
     t.Sosi.Entry = [](const QStringList& files) { ImportSosi::Command(files); };
     t.Osm.Check = [](const QString& f) { return ImportOsm::CheckOsm(f); };

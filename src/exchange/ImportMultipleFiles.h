@@ -20,7 +20,7 @@ struct TImporter {
 struct TImporters {
     TImporter Kmd, Ai, Pdf, CsvXyz, Dxf, Gps, Gpkg, Osm, Shape, Sosi;
 };
-// The Shapefile, CSV/XYZ, DXF and SOSI imports are there from the start.
+// The Shapefile, CSV/XYZ, DXF, SOSI, PDF and Illustrator imports are there from the start.
 TImporters& Importers();
 void ResetImporters();
 

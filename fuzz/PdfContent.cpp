@@ -1,0 +1,54 @@
+// Plays the fuzzer's bytes as a PDF content stream into a map: the interpreter
+// must end every content, keep its save levels and forms bounded and never
+// crash or hang.
+#include <cstddef>
+#include <cstdint>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "exchange/ImpPdf.h"
+#include "exchange/ImpMisc.h"
+#include "platform/PlatformMessages.h"
+
+namespace {
+
+// One map for the run: each input starts with its objects gone.
+TKmd* FuzzMap() {
+    static int argc = 1;
+    static char name[] = "fuzz_PdfContent";
+    static char* argv[] = {name, nullptr};
+    static TKmd* kmd = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        new QGuiApplication(argc, argv);
+        InstallDocumentHooks();
+        Platform::SetMessageBoxAnswerer([](const Platform::TMessageBoxRequest&) { return Platform::IDNO; });
+        const QString map = QDir::temp().filePath(QStringLiteral("zelk-fuzz-PdfContent-%1.kmd").arg(getpid()));
+        QFile::remove(map);
+        TKmd* k = nullptr;
+        if (!WriteNewMapFile(map, false) || !OpenKmd(map, map, false, false, k, true))
+            return static_cast<TKmd*>(nullptr);
+        SetCurrentKmd(k);
+        return k;
+    }();
+    return kmd;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    TKmd* kmd = FuzzMap();
+    if (!kmd)
+        return 0;
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    ImpMisc::BeginImport();
+    ImpPdf::PlayContent(bytes);
+    for (uint32_t l = 1; l <= kmd->nIndex; ++l)
+        kmd->DeleteObject(l);
+    return 0;
+}

@@ -1,0 +1,970 @@
+// ImpPdf.cpp — the PDF import: page choice, operator interpretation, text and placement.
+#include "exchange/ImpPdf.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+#include <QFile>
+#include <QFileInfo>
+
+// qpdf's shared pointers as the standard's.
+#ifndef POINTERHOLDER_TRANSITION
+#define POINTERHOLDER_TRANSITION 4
+#endif
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "document/LongWork.h"
+#include "document/ObjectIteration.h"
+#include "document/Undo.h"
+#include "document/View.h"
+#include "document/WorkState.h"
+#include "document/XmlScriptLog.h"
+#include "document/ZelkObject.h"
+#include "exchange/ImpMisc.h"
+#include "foundation/Messages.h"
+#include "languages/Strings.h"
+#include "platform/PlatformFolders.h"
+#include "settings/Settings.h"
+#include "symbols/CrtFile.h"
+#include "symbols/ImageObjects.h"
+
+using namespace ImpMisc;
+
+namespace ImpPdf {
+
+int PdfVersion = 13;
+
+namespace {
+
+constexpr uint32_t IpMaxPathPoints = 4000000;
+constexpr int IpMaxFormNesting = 12;
+constexpr int IpMaxFormPlays = 10000;
+constexpr int IpMaxSaveLevels = 4096;
+// Bounds what a hostile character map or font list can make us keep.
+constexpr size_t IpMaxMapEntries = 1 << 18;
+constexpr size_t IpMaxFonts = 4096;
+
+int32_t IpRound(double v) { return std::isfinite(v) ? int32_t(std::nearbyint(std::clamp(v, -2e9, 2e9))) : 0; }
+int32_t IpCoord(double v) { return IpRound(v / 72 * MapUnitsPerInch) & CoordinateMask; }
+
+TMatrix IpMatrix(double a, double b, double c, double d, double e, double f) {
+    TMatrix m;
+    m.a = a, m.b = b, m.c = c, m.d = d, m.e = e, m.f = f;
+    return m;
+}
+
+QString IpText(const std::string& utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+
+// A number operand; false for anything else.
+bool IpNumber(QPDFObjectHandle o, double& v) {
+    if (!o.isNumber())
+        return false;
+    v = o.getNumericValue();
+    return std::isfinite(v);
+}
+
+// Writes a colour component: numbers from 0 to 1 only, others keep the byte.
+void IpColor(QPDFObjectHandle o, uint8_t& target) {
+    double v = 0;
+    if (IpNumber(o, v) && v >= 0 && v <= 1)
+        target = uint8_t(std::nearbyint(v * 255));
+}
+
+QString IpUnparse(QPDFObjectHandle o) { return IpText(o.unparse()); }
+
+// The text of a string object as a PDF text string: UTF-16 with its mark, else PDFDocEncoding.
+QString IpTextString(QPDFObjectHandle o) {
+    if (!o.isString())
+        return QString();
+    return IpText(o.getUTF8Value()).remove(QChar(0xFEFF));
+}
+
+// Hexadecimal digits of a CMap token ("<0041>") as a number and its byte count.
+bool IpHex(const std::string& t, uint32_t& v, int& bytes) {
+    if (t.size() < 3 || t.front() != '<' || t.back() != '>')
+        return false;
+    const std::string h = t.substr(1, t.size() - 2);
+    if (h.empty() || h.size() > 8)
+        return false;
+    v = 0;
+    for (char c : h) {
+        int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (d < 0)
+            return false;
+        v = v << 4 | uint32_t(d);
+    }
+    bytes = int((h.size() + 1) / 2);
+    return true;
+}
+
+// A destination of a CMap: UTF-16BE code units in hexadecimal.
+QString IpUtf16(const std::string& t) {
+    if (t.size() < 3 || t.front() != '<' || t.back() != '>')
+        return QString();
+    const std::string h = t.substr(1, t.size() - 2);
+    QString out;
+    for (size_t i = 0; i + 4 <= h.size(); i += 4) {
+        bool ok = false;
+        const uint u = QString::fromLatin1(h.data() + i, 4).toUInt(&ok, 16);
+        if (!ok)
+            return out;
+        out += QChar(char16_t(u));
+    }
+    return out;
+}
+
+// The tokens of a CMap: hexadecimal strings, arrays' brackets, words.
+std::vector<std::string> IpCMapTokens(const QByteArray& b) {
+    std::vector<std::string> t;
+    qsizetype i = 0;
+    const qsizetype n = b.size();
+    while (i < n) {
+        const char c = b[i];
+        if (c == '%') {
+            while (i < n && b[i] != '\n' && b[i] != '\r')
+                ++i;
+        } else if (c == '<' && i + 1 < n && b[i + 1] != '<') {
+            std::string s = "<";
+            for (++i; i < n && b[i] != '>'; ++i)
+                if (!std::isspace(uchar(b[i])))
+                    s += b[i];
+            s += '>';
+            ++i;
+            t.push_back(s);
+        } else if (c == '[' || c == ']') {
+            t.emplace_back(1, c);
+            ++i;
+        } else if (std::isspace(uchar(c))) {
+            ++i;
+        } else if (c == '(') {
+            // A string (a CMap's name or registry): skipped with its nesting.
+            int depth = 0;
+            for (; i < n; ++i) {
+                if (b[i] == '\\') {
+                    ++i;
+                    continue;
+                }
+                if (b[i] == '(')
+                    ++depth;
+                else if (b[i] == ')' && --depth == 0) {
+                    ++i;
+                    break;
+                }
+            }
+        } else {
+            std::string s;
+            for (; i < n && !std::isspace(uchar(b[i])) && b[i] != '[' && b[i] != ']' && b[i] != '<' && b[i] != '(';
+                 ++i)
+                s += b[i];
+            if (s.empty())
+                ++i;
+            else
+                t.push_back(s);
+        }
+    }
+    return t;
+}
+
+}  // namespace
+
+QString TToUnicode::Decode(const std::string& bytes) const {
+    QString out;
+    const size_t w = size_t(std::clamp(CodeBytes, 1, 4));
+    for (size_t i = 0; i + w <= bytes.size(); i += w) {
+        uint32_t code = 0;
+        for (size_t k = 0; k < w; ++k)
+            code = code << 8 | uint8_t(bytes[i + k]);
+        const auto m = Map.find(code);
+        if (m != Map.end())
+            out += m->second;
+        else if (code == 0x0D || code == 0x0A)
+            out += QStringLiteral("\r\n");
+        else if (code < 0x110000 && !(code >= 0xD800 && code < 0xE000))
+            out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+    }
+    return out;
+}
+
+TToUnicode ReadCMap(const QByteArray& cmap) {
+    TToUnicode u;
+    const std::vector<std::string> t = IpCMapTokens(cmap);
+    bool widthKnown = false;
+    for (size_t i = 0; i < t.size(); ++i) {
+        uint32_t a = 0, b = 0;
+        int ab = 0, bb = 0;
+        if (t[i] == "begincodespacerange") {
+            if (!widthKnown && i + 1 < t.size() && IpHex(t[i + 1], a, ab)) {
+                u.CodeBytes = ab;
+                widthKnown = true;
+            }
+        } else if (t[i] == "beginbfchar") {
+            for (++i; i + 1 < t.size() && t[i] != "endbfchar"; i += 2)
+                if (IpHex(t[i], a, ab)) {
+                    if (!widthKnown) {
+                        u.CodeBytes = ab;
+                        widthKnown = true;
+                    }
+                    u.Map[a] = IpUtf16(t[i + 1]);
+                }
+        } else if (t[i] == "beginbfrange") {
+            for (++i; i + 2 < t.size() && t[i] != "endbfrange";) {
+                if (!IpHex(t[i], a, ab) || !IpHex(t[i + 1], b, bb)) {
+                    ++i;
+                    continue;
+                }
+                if (!widthKnown) {
+                    u.CodeBytes = ab;
+                    widthKnown = true;
+                }
+                // A hostile range cannot make the map huge.
+                b = std::min(b, a + 0xFFFF);
+                if (t[i + 2] == "[") {
+                    // The array form: one destination per code.
+                    size_t k = i + 3;
+                    for (uint32_t c = a; k < t.size() && t[k] != "]"; ++k, ++c)
+                        if (c <= b && u.Map.size() < IpMaxMapEntries)
+                            u.Map[c] = IpUtf16(t[k]);
+                    i = k + 1;
+                } else {
+                    // The offset form: the last code unit counts up.
+                    const QString first = IpUtf16(t[i + 2]);
+                    for (uint32_t c = a; c <= b && !first.isEmpty() && u.Map.size() < IpMaxMapEntries; ++c) {
+                        QString s = first;
+                        s[s.size() - 1] = QChar(char16_t(s.back().unicode() + (c - a)));
+                        u.Map[c] = s;
+                        if (c == UINT32_MAX)
+                            break;
+                    }
+                    i += 3;
+                }
+            }
+        }
+    }
+    return u;
+}
+
+namespace {
+
+// An operator's name, its first four bytes packed so that the rules compare
+// numbers rather than strings.
+constexpr uint32_t IpPack(const char* s) {
+    uint32_t v = 0;
+    int i = 0;
+    for (; s[i] != 0; ++i) {
+        if (i == 4)
+            return ~0u;
+        v |= uint32_t(uint8_t(s[i])) << (8 * i);
+    }
+    return v;
+}
+struct TOp {
+    explicit TOp(std::string text) : Text(std::move(text)), Code(IpPack(Text.c_str())) {}
+    std::string Text;
+    uint32_t Code;
+    bool operator==(const char* s) const { return Code == IpPack(s); }
+};
+
+// One page's (or content's) reading: the operator rules over qpdf's parser.
+class TPdfReader : public QPDFObjectHandle::ParserCallbacks {
+public:
+    explicit TPdfReader(QPDF* pdf) : Pdf(pdf) {}
+
+    void ReadContent(QPDFObjectHandle content, QPDFObjectHandle resources) {
+        Resources.push_back(resources);
+        content.parseAsContents(this);
+        Resources.pop_back();
+    }
+    void ReadPage(QPDFPageObjectHelper& page) {
+        Resources.push_back(page.getAttribute("/Resources", false));
+        page.parseContents(this);
+        Resources.pop_back();
+    }
+
+    TReadResult Result;
+    // An exception met in a callback: handed on once the parser has stopped.
+    std::exception_ptr Failure;
+
+    void handleObject(QPDFObjectHandle o) override {
+        if (Failure || Result.Aborted) {
+            terminateParsing();
+            return;
+        }
+        try {
+            if (!o.isOperator()) {
+                Operands.push_back(o);
+                return;
+            }
+            Operator(TOp(o.getOperatorValue()));
+            Operands.clear();
+            if (++Ticks % 4096 == 0) {
+                LongWork::TestAbort();
+                if (UserAbort)
+                    Result.Aborted = true;
+            }
+        } catch (...) {
+            Failure = std::current_exception();
+        }
+        if (Failure || Result.Aborted)
+            terminateParsing();
+    }
+    void handleEOF() override {}
+
+private:
+    QPDF* Pdf;
+    std::vector<QPDFObjectHandle> Resources;
+    std::vector<QPDFObjectHandle> Operands;
+    TGrStStack Stack;
+    int Depth = 0, OverflowDepth = 0, FormBase = 0;
+    int FormNesting = 0, FormPlays = 0;
+    bool Paragraph = false;
+    uint64_t Ticks = 0;
+    std::map<QPDFObjGen, TToUnicode> Fonts;
+    TToUnicode NoFont;
+    const TToUnicode* Font = &NoFont;
+
+    // Operand i counted from the end (0 the last), as the operators list them.
+    QPDFObjectHandle Arg(size_t i) const {
+        return i < Operands.size() ? Operands[Operands.size() - 1 - i] : QPDFObjectHandle::newNull();
+    }
+    // Points go through the current matrix as they are read, so each is rounded once.
+    static TPoint OnPage(double x, double y) {
+        const TMatrix& m = GrState.TrMatrix;
+        return {IpCoord(m.a * x + m.c * y + m.e), IpCoord(m.b * x + m.d * y + m.f)};
+    }
+    bool Point(size_t i, TPoint& p) const {
+        double x = 0, y = 0;
+        if (!IpNumber(Arg(i), x) || !IpNumber(Arg(i - 1), y))
+            return false;
+        p = OnPage(x, y);
+        return true;
+    }
+    // The writers see the page's coordinates: the matrix was applied already.
+    template <class F> static void Paint(F write) {
+        TGrState& s = GrState;
+        const TMatrix ctm = s.TrMatrix, text = s.TextMatrix;
+        s.TrMatrix = TMatrix();
+        s.TextMatrix = ctm;
+        s.TextMatrix.Muiltiply(text);
+        try {
+            write();
+        } catch (...) {
+            s.TrMatrix = ctm;
+            s.TextMatrix = text;
+            throw;
+        }
+        s.TrMatrix = ctm;
+        s.TextMatrix = text;
+    }
+    QString Key(const char* op) const {
+        QString k;
+        for (QPDFObjectHandle o : Operands)
+            k += IpUnparse(o) + QLatin1Char(' ');
+        return k + QLatin1String(op);
+    }
+    QPDFObjectHandle Resource(const char* kind, const std::string& name) const {
+        for (auto r = Resources.rbegin(); r != Resources.rend(); ++r) {
+            QPDFObjectHandle res = *r;
+            if (!res.isDictionary())
+                continue;
+            QPDFObjectHandle d = res.getKey(kind);
+            if (d.isDictionary() && d.hasKey(name))
+                return d.getKey(name);
+            // A form without resources of its own uses its page's.
+            if (res.hasKey(kind))
+                break;
+        }
+        return QPDFObjectHandle::newNull();
+    }
+
+    bool Full(uint32_t more) const { return LMain.nItem + more > IpMaxPathPoints; }
+    void Add(TPoint p, int32_t xFlag, int32_t yFlag) {
+        p.x |= xFlag;
+        p.y |= yFlag;
+        LMain.AddPoint(p);
+    }
+    TPoint Last() const { return LMain.Poly[LMain.nItem - 1]; }
+    static TPoint Bare(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
+
+    void Curve(TPoint a, TPoint b, TPoint c, bool corner) {
+        Add(Bare(a), Bez1Flag, 0);
+        Add(Bare(b), Bez2Flag, 0);
+        Add(Bare(c), 0, corner ? CornerFlag : 0);
+    }
+    void Fill() {
+        if (LMain.nItem > 0)
+            Paint([] { SaveImpArea(0); });
+    }
+    void Stroke() {
+        if (LMain.nItem > 0)
+            Paint([] { SaveImpStroke(0); });
+        LMain.nItem = 0;
+        GrState.HolesPresent = false;
+    }
+
+    void Operator(const TOp& op);
+    void SetFont(const std::string& name);
+    void TextOperator(const TOp& op);
+    void Show(const QString& text);
+    QString Strings() const;
+    void Do();
+    void MarkedContent(const TOp& op);
+};
+
+QString TPdfReader::Strings() const {
+    QString s;
+    for (QPDFObjectHandle o : Operands) {
+        if (o.isString()) {
+            s += Font->Decode(o.getStringValue());
+        } else if (o.isArray()) {
+            for (int i = 0, n = o.getArrayNItems(); i < n; ++i) {
+                QPDFObjectHandle e = o.getArrayItem(i);
+                if (e.isString())
+                    s += Font->Decode(e.getStringValue());
+            }
+        }
+    }
+    return s;
+}
+
+void TPdfReader::Show(const QString& text) {
+    TGrState& s = GrState;
+    s.TextText += text;
+    if (!s.LineTextObj && !s.TextText.isEmpty() && s.TextText != QStringLiteral(" ")) {
+        Paint([] { SaveImpText(0); });
+        s.TextText.clear();
+    }
+    s.LastMatrix = s.TextMatrix;
+}
+
+void TPdfReader::TextOperator(const TOp& op) {
+    TGrState& s = GrState;
+    if (op == "BT") {
+        s.TextMatrix = TMatrix();
+        if (!s.TextText.isEmpty() && s.TextText != QStringLiteral(" "))
+            Paint([] { SaveImpText(0); });
+        s.TextText.clear();
+        s.TextObj = true;
+        s.TextType = 1;
+        if (!s.LineTextObj)
+            LMain.nItem = 0;
+        return;
+    }
+    if (op == "Tm") {
+        double m[6];
+        for (size_t i = 0; i < 6; ++i)
+            if (!IpNumber(Arg(5 - i), m[i]))
+                return;
+        if (PdfVersion < 13) {
+            if (!s.LineTextObj)
+                s.TextMatrix = IpMatrix(m[0], m[1], m[2], m[3], m[4], m[5]);
+            return;
+        }
+        s.TextMatrix = IpMatrix(m[0], m[1], m[2], m[3], m[4], m[5]);
+        if (m[1] != 0 || m[2] != 0) {
+            // Rotated glyphs one by one: text along a path of their origins.
+            s.LineTextObj = true;
+            LMain.Otp = otLineText;
+            const double dx = s.LastMatrix.e - m[4], dy = s.LastMatrix.f - m[5];
+            if (LMain.nItem > 0 && std::hypot(dx, dy) >= (s.FontSize != 0 ? s.FontSize : 12)) {
+                Paint([] { SaveImpLineText(0); });
+                s.TextText.clear();
+                LMain.nItem = 0;
+            }
+            if (!Full(1))
+                LMain.AddPoint(OnPage(m[4], m[5]));
+        } else {
+            if (s.LineTextObj && LMain.nItem > 1) {
+                Paint([] { SaveImpLineText(0); });
+                s.TextText.clear();
+                LMain.nItem = 0;
+            }
+            s.LineTextObj = false;
+        }
+        return;
+    }
+    if (op == "Tf") {
+        const QString name = IpUnparse(Arg(1));
+        if (Arg(1).isName() && name != s.ActFont) {
+            s.ActFont = name;
+            SetFont(Arg(1).getName());
+        }
+    } else if (op == "Tj" || op == "TJ" || op == "Tx" || op == "TX" || op == "'" || op == "\"") {
+        if (op == "'" || op == "\"")
+            s.TextMatrix.f -= s.TextMatrix.d;
+        Show(Strings());
+        return;
+    } else if (op == "T*" || op == "TD" || op == "Td") {
+        double tx = 0, ty = -s.TextMatrix.d;
+        if (op != "T*") {
+            double x = 0, y = 0;
+            if (!IpNumber(Arg(1), x) || !IpNumber(Arg(0), y))
+                return;
+            tx = x * s.TextMatrix.a;
+            ty = y * s.TextMatrix.d;
+        }
+        if (!s.TextText.isEmpty() && std::abs(ty) > 0.1)
+            s.TextText += QStringLiteral("\r\n");
+        s.TextMatrix.e += tx;
+        s.TextMatrix.f += ty;
+        return;
+    }
+    if (op == "ET" || op == "Tf") {
+        if (!s.TextText.isEmpty()) {
+            if (s.LineTextObj && LMain.nItem > 1)
+                Paint([] { SaveImpLineText(0); });
+            else
+                Paint([] { SaveImpText(0); });
+        }
+        s.TextObj = false;
+        s.LineTextObj = false;
+        s.TextText.clear();
+        LMain.nItem = 0;
+    }
+}
+
+void TPdfReader::Do() {
+    QPDFObjectHandle n = Arg(0);
+    if (!n.isName())
+        return;
+    QPDFObjectHandle x = Resource("/XObject", n.getName());
+    if (!x.isStream())
+        return;
+    QPDFObjectHandle d = x.getDict();
+    const std::string sub = d.getKey("/Subtype").isName() ? d.getKey("/Subtype").getName() : std::string();
+    if (sub == "/Image") {
+        ++Result.Images;
+        return;
+    }
+    if (sub != "/Form" || FormNesting >= IpMaxFormNesting || FormPlays >= IpMaxFormPlays)
+        return;
+    ++FormPlays;
+    // A form draws in its own matrix and resources, inside a saved state.
+    const TGrState saved = GrState;
+    // Painting a form ends a path under construction, which PDF does not allow there.
+    QPDFObjectHandle m = d.getKey("/Matrix");
+    if (m.isArray() && m.getArrayNItems() == 6) {
+        double v[6];
+        bool ok = true;
+        for (int i = 0; i < 6; ++i)
+            ok = ok && IpNumber(m.getArrayItem(i), v[i]);
+        if (ok)
+            GrState.TrMatrix.Muiltiply(IpMatrix(v[0], v[1], v[2], v[3], v[4], v[5]));
+    }
+    LMain.nItem = 0;
+    const std::vector<QPDFObjectHandle> operands = Operands;
+    // The form's own save levels lie above the page's: its Q never restores a page's q.
+    const int depth = Depth, base = FormBase, overflow = OverflowDepth;
+    FormBase = Depth;
+    OverflowDepth = 0;
+    ++FormNesting;
+    QPDFObjectHandle res = d.getKey("/Resources");
+    Resources.push_back(res.isDictionary() ? res : QPDFObjectHandle::newNull());
+    try {
+        x.parseAsContents(this);
+    } catch (...) {
+        Resources.pop_back();
+        --FormNesting;
+        throw;
+    }
+    Resources.pop_back();
+    --FormNesting;
+    FormBase = base;
+    OverflowDepth = overflow;
+    Depth = depth;
+    Operands = operands;
+    GrState = saved;
+    LMain.nItem = 0;
+}
+
+void TPdfReader::MarkedContent(const TOp& op) {
+    TGrState& s = GrState;
+    if (op == "EMC") {
+        Paragraph = false;
+        return;
+    }
+    QPDFObjectHandle tag = Arg(op == "BMC" ? 0 : 1);
+    if (op == "BMC") {
+        if (tag.isName() && tag.getName() == "/Pgf")
+            Paragraph = true;
+        return;
+    }
+    // BDC: an optional-content group or a layer names what follows.
+    QPDFObjectHandle props = Arg(0);
+    QString propertyName;
+    if (props.isName()) {
+        propertyName = IpUnparse(props);
+        props = Resource("/Properties", props.getName());
+    }
+    QString layer;
+    if (props.isDictionary()) {
+        if (props.getKey("/Title").isString())
+            layer = IpTextString(props.getKey("/Title"));
+        else if (props.getKey("/Name").isString())
+            layer = IpTextString(props.getKey("/Name"));
+    }
+    if (!tag.isName() || (tag.getName() != "/OC" && layer.isEmpty()))
+        return;
+    if (layer.isEmpty())
+        layer = propertyName;
+    s.ActLayer = layer.remove(QChar(0xFEFF));
+}
+
+void TPdfReader::Operator(const TOp& op) {
+    TGrState& s = GrState;
+    TPoint a, b, c;
+    if (op == "Do") {
+        Do();
+    } else if (op == "BDC" || op == "BMC" || op == "EMC") {
+        MarkedContent(op);
+    } else if (op == "cs" || op == "CS") {
+        if (Arg(0).isName() && Arg(0).getName() == "/Pattern") {
+            s.ActLColor.clear();
+            s.ActAColor.clear();
+        }
+    } else if (op == "f*" || op == "B*" || op == "b*") {
+        Fill();
+    } else if (op == "BT" || op == "ET" || op == "Tm" || op == "Tf" || op == "Tj" || op == "TJ" || op == "Tx"
+               || op == "TX" || op == "T*" || op == "TD" || op == "Td" || op == "'" || op == "\"") {
+        TextOperator(op);
+    } else if (op == "re") {
+        double w = 0, h = 0;
+        if (!Point(3, a) || !IpNumber(Arg(1), w) || !IpNumber(Arg(0), h) || Full(5))
+            return;
+        double x = 0, y = 0;
+        IpNumber(Arg(3), x);
+        IpNumber(Arg(2), y);
+        LMain.AddPoint(a);
+        LMain.AddPoint(OnPage(x + w, y));
+        LMain.AddPoint(OnPage(x + w, y + h));
+        LMain.AddPoint(OnPage(x, y + h));
+        LMain.AddPoint(a);
+        LMain.Otp = otArea;
+    } else if (op == "cm") {
+        double m[6];
+        for (size_t i = 0; i < 6; ++i)
+            if (!IpNumber(Arg(5 - i), m[i]))
+                return;
+        s.TrMatrix.Muiltiply(IpMatrix(m[0], m[1], m[2], m[3], m[4], m[5]));
+    } else if (op == "scn" || op == "sc" || op == "k" || op == "SCN" || op == "SC" || op == "K") {
+        // Four components are CMYK; other colour spaces keep the colour and key.
+        double v = 0;
+        if (Operands.size() != 4 || !IpNumber(Arg(3), v))
+            return;
+        const bool fill = op == "scn" || op == "sc" || op == "k";
+        TCmyk& col = fill ? s.AreaCol : s.LineCol;
+        IpColor(Arg(3), col.cyan);
+        IpColor(Arg(2), col.magenta);
+        IpColor(Arg(1), col.yellow);
+        IpColor(Arg(0), col.black);
+        (fill ? s.ActAColor : s.ActLColor) = Key(op.Text.c_str());
+    } else if (op == "m") {
+        if (!Point(1, a) || Full(1))
+            return;
+        s.SetSubPathStartPIdx(int(LMain.nItem));
+        s.HolesPresent = true;
+        Add(a, 0, HoleFlag);
+    } else if (op == "l" || op == "L") {
+        if (Point(1, a) && !Full(1))
+            Add(a, 0, op == "L" ? CornerFlag : 0);
+    } else if (op == "c" || op == "C") {
+        if (LMain.nItem > 0 && !Full(3) && Point(5, a) && Point(3, b) && Point(1, c))
+            Curve(a, b, c, op == "C");
+    } else if (op == "v" || op == "V") {
+        if (LMain.nItem > 0 && !Full(3) && Point(3, b) && Point(1, c))
+            Curve(Last(), b, c, op == "V");
+    } else if (op == "y" || op == "Y") {
+        if (LMain.nItem > 0 && !Full(3) && Point(3, a) && Point(1, c))
+            Curve(a, c, c, op == "Y");
+    } else if (op == "h") {
+        const uint32_t start = uint32_t(s.SubPathStartPIdx);
+        if (LMain.nItem > 0 && start < LMain.nItem && !Full(1)) {
+            const TPoint first = Bare(LMain.Poly[start]);
+            if (Bare(Last()) != first)
+                LMain.AddPoint(first);
+        }
+    } else if (op == "S" || op == "s") {
+        Stroke();
+    } else if (op == "F" || op == "f") {
+        Fill();
+    } else if (op == "B" || op == "b") {
+        if (!s.HolesPresent && LMain.nItem > 0)
+            Fill();
+        if (LMain.nItem > 0)
+            Stroke();
+    } else if (op == "n") {
+        if (!s.LineTextObj)
+            LMain.nItem = 0;
+    } else if (op == "w") {
+        double w = 0;
+        if (IpNumber(Arg(0), w)) {
+            s.LineWid = IpRound(w * 2540 / 72);
+            s.ActWidth = IpUnparse(Arg(0));
+        }
+    } else if (op == "J" || op == "j") {
+        if (Arg(0).isInteger())
+            (op == "J" ? s.ActCap : s.ActJoin) = int(std::clamp<long long>(Arg(0).getIntValue(), -1000, 1000));
+    } else if (op == "G" || op == "g") {
+        TCmyk& col = op == "G" ? s.LineCol : s.AreaCol;
+        uint8_t grey = 0;
+        IpColor(Arg(0), grey);
+        col = TCmyk{0, 0, 0, uint8_t(255 - grey)};
+    } else if (op == "X" || op == "x") {
+        TCmyk& col = op == "X" ? s.LineCol : s.AreaCol;
+        IpColor(Arg(5), col.cyan);
+        IpColor(Arg(4), col.magenta);
+        IpColor(Arg(3), col.yellow);
+        IpColor(Arg(2), col.black);
+        (op == "X" ? s.ActLColor : s.ActAColor) = Key(op.Text.c_str());
+    } else if (op == "p") {
+        s.AreaCol = TCmyk{0, 0, 0, 100};
+        s.ActAColor = Key("p");
+    } else if (op == "N") {
+        if (s.TextObj)
+            s.TextType = 2;
+    } else if (op == "q") {
+        if (Depth >= IpMaxSaveLevels) {
+            ++OverflowDepth;
+            return;
+        }
+        s.nItem = LMain.nItem;
+        Stack.SetGrStateStack(Depth, s);
+        ++Depth;
+    } else if (op == "Q") {
+        if (OverflowDepth > 0) {
+            --OverflowDepth;
+            return;
+        }
+        // A restore without a save keeps the state.
+        if (Depth <= FormBase)
+            return;
+        --Depth;
+        s.copyFrom(Stack.GetGrStateStack(Depth));
+        LMain.nItem = std::min(LMain.nItem, s.nItem);
+    } else if (Paragraph) {
+        // A paragraph's further line joins the last text written.
+        const QString text = Strings();
+        if (!text.isEmpty() && !Written.empty() && CurrentKmd) {
+            const uint32_t l = Written.back();
+            TZelkObject o;
+            if (CurrentKmd->GetObjectIndex(l, false) && CurrentKmd->GetObject(l, o, false) && o.Otp >= otUnformattedText
+                && o.Otp <= otLineText) {
+                const TZelkObject path = LMain;
+                LMain.CopyFrom(o);
+                LMain.Text = LMain.Text.isEmpty() ? text : LMain.Text + QStringLiteral("\r\n") + text;
+                CurrentKmd->SaveObject(l, true, true);
+                LMain.CopyFrom(path);
+            }
+            s.TextText.clear();
+        }
+    }
+}
+
+// A font's character map, read once per font object of the file. A name that
+// is no font of the resources keeps the mapping in use.
+void TPdfReader::SetFont(const std::string& name) {
+    QPDFObjectHandle f = Resource("/Font", name);
+    if (!f.isDictionary())
+        return;
+    const QPDFObjGen id = f.getObjGen();
+    if (id.isIndirect()) {
+        const auto known = Fonts.find(id);
+        if (known != Fonts.end()) {
+            Font = &known->second;
+            return;
+        }
+    }
+    if (Fonts.size() >= IpMaxFonts) {
+        Font = &NoFont;
+        return;
+    }
+    TToUnicode u;
+    QPDFObjectHandle sub = f.getKey("/Subtype");
+    if (sub.isName() && sub.getName() == "/Type0")
+        u.CodeBytes = 2;
+    QPDFObjectHandle cmap = f.getKey("/ToUnicode");
+    if (cmap.isStream()) {
+        try {
+            const std::shared_ptr<Buffer> data = cmap.getStreamData(qpdf_dl_generalized);
+            const TToUnicode read =
+                ReadCMap(QByteArray(reinterpret_cast<const char*>(data->getBuffer()), qsizetype(data->getSize())));
+            const int width = u.CodeBytes;
+            u = read;
+            if (read.Map.empty() && width > 1)
+                u.CodeBytes = width;
+        } catch (const std::exception&) {
+            // A map that cannot be decoded: its codes stand for themselves.
+        }
+    }
+    // Direct font dictionaries have no identity: they go under a key of their own.
+    const QPDFObjGen key = id.isIndirect() ? id : QPDFObjGen(-1 - int(Fonts.size()), 0);
+    Font = &(Fonts[key] = u);
+}
+
+void IpResetSelectionAndUndo() {
+    ObjectIteration::DeselectAllObjects();
+    Undo::UndoEnabled = false;
+}
+
+void IpDeleteWritten(TKmd& kmd) {
+    for (auto l = Written.rbegin(); l != Written.rend(); ++l)
+        kmd.DeleteObject(*l);
+    Written.clear();
+}
+
+// The table beside the map keeps the user's rows and gains the new layers.
+void IpSaveCrtBesideMap(TKmd& kmd) {
+    const std::vector<CrtFile::TCrt> made = CrtFile::CrtTable;
+    const QString beside = QFileInfo(kmd.FileName).path() + QLatin1Char('/') + QFileInfo(kmd.FileName).completeBaseName()
+                           + QStringLiteral(".kmdCrt");
+    if (!kmd.FileName.isEmpty() && QFileInfo::exists(beside)) {
+        CrtFile::LoadCrt(beside);
+        for (const CrtFile::TCrt& e : made) {
+            bool present = false;
+            for (const CrtFile::TCrt& u : CrtFile::CrtTable)
+                present = present || u.Layer == e.Layer;
+            if (!present)
+                CrtFile::CrtTable.push_back(e);
+        }
+    }
+    CrtFile::SaveCrt(true);
+}
+
+}  // namespace
+
+bool CheckPdf(const QString& FileName) {
+    PdfVersion = 13;
+    if (!FileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)
+        && !FileName.endsWith(QStringLiteral(".ai"), Qt::CaseInsensitive))
+        return false;
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray line = f.readLine(256);
+    while (!line.isEmpty() && (line.back() == '\n' || line.back() == '\r'))
+        line.chop(1);
+    if (!line.startsWith("%PDF"))
+        return false;
+    if (line.size() > 7) {
+        bool ok = false;
+        const double v = line.mid(5, 3).toDouble(&ok);
+        if (ok && v > 0 && v < 100)
+            PdfVersion = int(std::nearbyint(v * 10));
+    }
+    return true;
+}
+
+TReadResult PlayContent(const QByteArray& content) {
+    TReadResult r;
+    if (!CurrentKmd)
+        return r;
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.emptyPDF();
+    QPDFObjectHandle stream = pdf.newStream(content.toStdString());
+    LMain.Init(-1, otLine, 0, 0);
+    TPdfReader reader(&pdf);
+    try {
+        reader.ReadContent(stream, QPDFObjectHandle::newNull());
+    } catch (const std::exception&) {
+        // What was read stays; a content the parser gives up on ends there.
+    }
+    r = reader.Result;
+    LMain.nItem = 0;
+    return r;
+}
+
+void ImportPdf(const QString& FileName) {
+    TKmd* kmd = CurrentKmd;
+    if (!kmd)
+        return;
+    UserAbort = false;
+    LongWork::ForgetAbort();
+    BeginImport();
+    const uint32_t before = kmd->nIndex;
+    int images = 0;
+    bool read = false;
+    LongWork::ShowProgressOnStatusBar(s_Importing, s_ObjImported, int(std::min<qint64>(QFileInfo(FileName).size(), INT32_MAX)),
+                                      100, true);
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        std::vector<QPDFPageObjectHelper> pages;
+        try {
+            pdf.processFile(QFile::encodeName(FileName).constData(), "");
+            pages = QPDFPageDocumentHelper(pdf).getAllPages();
+        } catch (const std::exception& e) {
+            // Damaged beyond repair or locked by a password: nothing is read.
+            ErrorMessage(s_CannotOpen, FileName + QStringLiteral("\r\n") + QString::fromUtf8(e.what()), 0);
+            pages.clear();
+        }
+        int page = 1;
+        if (!pages.empty() && pages.size() > 1 && PageDialogHook && !XmlScriptRunning
+            && !PageDialogHook(int(pages.size()), page))
+            pages.clear();
+        if (!pages.empty() && page >= 1 && size_t(page) <= pages.size()) {
+            const QString templ = Platform::ProgramDataFolder() + QStringLiteral("/Crt/ImportPdf.kmdCrt");
+            if (QFileInfo::exists(templ))
+                CrtFile::LoadCrt(templ);
+            else
+                CrtFile::CrtTable.clear();
+            IpResetSelectionAndUndo();
+            LMain.Init(-1, otLine, 0, 0);
+            TPdfReader reader(&pdf);
+            {
+                TKmd::TObjectBatch batch(*kmd);
+                try {
+                    reader.ReadPage(pages[size_t(page - 1)]);
+                } catch (...) {
+                    reader.Failure = std::current_exception();
+                }
+            }
+            LMain.nItem = 0;
+            images = reader.Result.Images;
+            read = true;
+            if (reader.Failure) {
+                try {
+                    std::rethrow_exception(reader.Failure);
+                } catch (const EAbort&) {
+                    // A refused append ends the reading; what was written stays.
+                } catch (const std::exception& e) {
+                    // A page qpdf cannot decode: nothing of it stays.
+                    IpDeleteWritten(*kmd);
+                    images = 0;
+                    read = false;
+                    ErrorMessage(s_CannotOpen, FileName + QStringLiteral("\r\n") + QString::fromUtf8(e.what()), 0);
+                }
+            }
+            if (read && kmd->nIndex == before)
+                WarningMessage(s_TheImportFileContainsNoVectorFeatures, QString(), 0);
+        }
+        if (!Written.empty()) {
+            PlaceWritten(*kmd);
+            for (const TImpSymItem& i : ImpSymList) {
+                GetImpLayerNumber(i.Name, true);
+                CrtFile::FindAddLayer2Crt(i.Name);
+            }
+            if (!ImpSymList.empty())
+                IpSaveCrtBesideMap(*kmd);
+        }
+        if (images != 0)
+            WarningMessage(s_TheImportFileContainsImages + QLatin1Char(' ')
+                               + s_ZelkCannotImportImagesTheyMustBeLoadedAsBackgroundMaps,
+                           QString::number(images), 0);
+        if (kmd->ImageObjects)
+            kmd->ImageObjects->SetVisible();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("ImpPdf.ImportPdf"), ExceptionText(e));
+    }
+    Undo::UndoEnabled = true;
+    ImpSymList.clear();
+    kmd->FlushWork();
+    LongWork::CloseProgress();
+}
+
+}  // namespace ImpPdf

@@ -1,0 +1,504 @@
+// ImpPdfTest.cpp — PDF import: content operators played into the map, the
+// character maps, and whole files written by qpdf in the test (pages, forms,
+// images, optional content, object streams, damage, passwords).
+#include <gtest/gtest.h>
+
+#include "exchange/PaintImportFixture.h"
+
+#ifndef POINTERHOLDER_TRANSITION
+#define POINTERHOLDER_TRANSITION 4
+#endif
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <QFile>
+
+#include "exchange/ExpPdf.h"
+#include "render/GraphSys.h"
+#include "render/RenderDocument.h"
+
+using namespace ShapeTest;
+using namespace PaintTest;
+
+using ImpPdf_ = TPaintImportFixture;
+
+namespace {
+
+// One page to write: its content, and resources the test fills in.
+struct TPage {
+    std::string Content;
+    std::function<void(QPDF&, QPDFObjectHandle& resources)> Resources;
+};
+
+void WritePdf(const QString& file, const std::vector<TPage>& pages, bool objectStreams = false,
+              const char* userPassword = nullptr) {
+    QPDF q;
+    q.emptyPDF();
+    QPDFPageDocumentHelper dh(q);
+    for (const TPage& p : pages) {
+        QPDFObjectHandle page =
+            q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
+        page.replaceKey("/Contents", q.newStream(p.Content));
+        QPDFObjectHandle res = QPDFObjectHandle::newDictionary();
+        if (p.Resources)
+            p.Resources(q, res);
+        page.replaceKey("/Resources", res);
+        dh.addPage(QPDFPageObjectHelper(page), false);
+    }
+    QPDFWriter w(q, QFile::encodeName(file).constData());
+    if (objectStreams)
+        w.setObjectStreamMode(qpdf_o_generate);
+    if (userPassword)
+        w.setR6EncryptionParameters(userPassword, "owner", true, true, true, true, true, true, qpdf_r3p_full, true);
+    w.write();
+}
+
+}  // namespace
+
+TEST(ImpPdfCMap, CodesMapThroughCharactersAndBothRangeForms) {
+    struct Case {
+        const char* what;
+        const char* cmap;
+        std::string codes;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {"a code space alone: two-byte codes stand for themselves", "1 begincodespacerange <0000> <FFFF> endcodespacerange",
+         std::string("\0H\0i", 4), u"Hi"},
+        {"bfchar, an unmapped code standing for itself",
+         "1 begincodespacerange <0020> <00FF> endcodespacerange 1 beginbfchar <0023> <0041> endbfchar",
+         std::string("\0#\0A", 4), u"AA"},
+        {"bfrange by offset", "1 beginbfrange <0001> <0003> <0061> endbfrange", std::string("\0\1\0\2\0\3", 6), u"abc"},
+        {"bfrange by array", "1 beginbfrange <01> <02> [<0058> <00590059>] endbfrange", std::string("\1\2\3", 3),
+         u"XYY\u0003"},
+        {"one-byte code space", "1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfchar <41> <03A9> endbfchar",
+         "AB", u"\u03A9B"},
+        {"a hostile range ends", "1 beginbfrange <00000000> <FFFFFFFF> <0041> endbfrange", std::string("\0\0\0\1", 4),
+         u"B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ImpPdf::TToUnicode u = ImpPdf::ReadCMap(QByteArray(c.cmap));
+        EXPECT_EQ(u.Decode(c.codes), QString::fromUtf16(c.text));
+    }
+}
+
+TEST(ImpPdfCheck, TheHeaderGivesTheVersion) {
+    ZelkTest::TTempFolder folder;
+    struct Case {
+        const char* name;
+        const char* first;
+        bool accepted;
+        int version;
+    };
+    const Case cases[] = {
+        {"a.pdf", "%PDF-1.7\n", true, 17},  {"b.PDF", "%PDF-1\n", true, 13},   {"c.ai", "%PDF-1.5\n", true, 15},
+        {"d.ai", "%!PS-Adobe-3.0\n", false, 13}, {"e.txt", "%PDF-1.4\n", false, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile f(folder.File(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.first);
+        f.close();
+        EXPECT_EQ(ImpPdf::CheckPdf(f.fileName()), c.accepted);
+        EXPECT_EQ(ImpPdf::PdfVersion, c.version);
+    }
+}
+
+TEST_F(ImpPdf_, PathOperatorsMakeLinesAndAreas) {
+    struct Case {
+        const char* what;
+        const char* content;
+        std::vector<uint8_t> types;
+        std::vector<size_t> points;
+    };
+    const Case cases[] = {
+        {"a stroke of three points", "10 20 m 30 40 l 50 60 l S", {otLine}, {3}},
+        {"a rectangle filled", "0 0 100 50 re f", {otArea}, {5}},
+        {"two sub-paths stroked", "0 0 m 10 0 l 20 20 m 30 30 l S", {otLine, otLine}, {2, 2}},
+        {"a single-point sub-path before the next", "0 0 m 10 0 l 20 20 m 30 30 m 40 40 l S", {otLine, otLine}, {2, 2}},
+        {"a fill of two points writes nothing", "0 0 m 10 0 l f 0 0 m 5 5 l S", {otLine}, {2}},
+        {"curves v and y", "0 0 m 10 10 20 0 v 30 10 40 0 y S", {otLine}, {7}},
+        {"close adds the start", "0 0 m 10 0 l 10 10 l h f", {otArea}, {4}},
+        {"n drops the path", "0 0 m 10 0 l n S", {}, {}},
+        {"bad operands skip the operator", "0 0 m (x) 1 l 5 5 l S", {otLine}, {2}},
+        {"even-odd fill", "0 0 m 10 0 l 10 10 l f*", {otArea}, {3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        ImpPdf::PlayContent(QByteArray(c.content));
+        const auto objs = Objects();
+        ASSERT_EQ(objs.size(), c.types.size());
+        for (size_t i = 0; i < objs.size(); ++i) {
+            EXPECT_EQ(objs[i].Otp, c.types[i]);
+            EXPECT_EQ(objs[i].Points.size(), c.points[i]);
+            EXPECT_EQ(objs[i].Sym, symImageObject);
+            EXPECT_EQ(objs[i].Points[0].y & HoleFlag, 0);
+        }
+    }
+    Clear();
+    ImpPdf::PlayContent("10 20 m 30 40 l 0 0 5 5 10 0 c S");
+    const auto o = Objects();
+    ASSERT_EQ(o.size(), 1u);
+    EXPECT_EQ(o[0].Points[0], (TPoint{U(10), U(20)}));
+    EXPECT_EQ(o[0].Points[1], (TPoint{U(30), U(40)}));
+    EXPECT_EQ(o[0].Points[2], (TPoint{U(0) | Bez1Flag, U(0)}));
+    EXPECT_EQ(o[0].Points[3], (TPoint{U(5) | Bez2Flag, U(5)}));
+    EXPECT_EQ(o[0].Points[4], (TPoint{U(10), U(0)}));
+}
+
+TEST_F(ImpPdf_, ColoursAndWidthsComeFromCmykAndGrey) {
+    struct Case {
+        const char* what;
+        const char* content;
+        TCmyk col;
+        int16_t width;
+    };
+    const Case cases[] = {
+        {"k fills", "0 0 1 0 k 0 0 9 9 re f", {0, 0, 255, 0}, 0},
+        {"k out of range keeps that component", "0.2 0 0 0 k 1.5 0 0 0 k 0 0 9 9 re f", {51, 0, 0, 0}, 0},
+        {"0 G strokes black", "0 G 2 w 0 0 m 9 9 l S", {0, 0, 0, 255}, 71},
+        {"1 g fills white", "1 g 0 0 9 9 re f", {0, 0, 0, 0}, 0},
+        {"default colour", "0 0 9 9 re f", {0, 0, 0, 100}, 0},
+        {"RGB is not read", "1 0 0 rg 0.5 0.5 0 0 k 0 1 0 rg 0 0 9 9 re f", {128, 128, 0, 0}, 0},
+        {"scn of four components", "0.1 0.2 0.3 0.4 scn 0 0 9 9 re f", {26, 51, 76, 102}, 0},
+        {"SC of three components is not CMYK", "0 0 0 1 K 1 0 0 SC 0 0 m 9 9 l S", {0, 0, 0, 255}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        ImpPdf::PlayContent(QByteArray(c.content));
+        ASSERT_EQ(Objects().size(), 1u);
+        const TZelkObject o = Read(0);
+        const TCmyk got = Cmyk(o.Col);
+        EXPECT_EQ(got.cyan, c.col.cyan);
+        EXPECT_EQ(got.magenta, c.col.magenta);
+        EXPECT_EQ(got.yellow, c.col.yellow);
+        EXPECT_EQ(got.black, c.col.black);
+        EXPECT_EQ(o.LineWidth, c.width);
+    }
+}
+
+TEST_F(ImpPdf_, MatricesMultiplyAndRestoreOnce) {
+    struct Case {
+        const char* what;
+        const char* content;
+        double x0, x1;
+    };
+    const Case cases[] = {
+        {"inside q cm Q", "q 1 0 0 1 100 0 cm 0 0 m 10 0 l S Q", 100, 110},
+        {"cm before q moves once", "1 0 0 1 100 0 cm q 0 0 m 10 0 l S Q", 100, 110},
+        {"cm multiplies", "1 0 0 1 100 0 cm 2 0 0 1 0 0 cm 0 0 m 10 0 l S", 100, 120},
+        {"Q restores the matrix", "q 2 0 0 1 50 0 cm Q 0 0 m 10 0 l S", 0, 10},
+        {"Q without q keeps the state", "1 0 0 1 5 0 cm Q Q 0 0 m 10 0 l S", 5, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        ImpPdf::PlayContent(QByteArray(c.content));
+        const auto o = Objects();
+        ASSERT_EQ(o.size(), 1u);
+        // Within 0.01 mm, the map's own step.
+        EXPECT_NEAR(o[0].Points[0].x / Pt, c.x0, 0.03);
+        EXPECT_NEAR(o[0].Points[1].x / Pt, c.x1, 0.03);
+    }
+}
+
+TEST_F(ImpPdf_, StrokesOfEqualAttributesShareALayer) {
+    // 0.737 pt is 0.26 mm.
+    ImpPdf::PlayContent("0.737 w 0 G 0 0 m 9 9 l S 0 0 m 9 5 l S "
+                        "1 j 0 0 m 9 9 l S 0 0 0 1 K 0 0 m 9 9 l S "
+                        "0 0 9 9 re f 0.5 0.5 0 0 k 0 0 9 9 re f");
+    EXPECT_EQ(Layers(), (QStringList{"LINE 26 0 0 1", "LINE 26 0 0 1", "LINE 26 1 0 1", "LINE 26 1 0 2", "AREA 1",
+                                     "AREA 2"}));
+}
+
+TEST_F(ImpPdf_, TextBecomesTextObjects) {
+    struct Case {
+        const char* what;
+        const char* content;
+        std::vector<QString> texts;
+    };
+    const Case cases[] = {
+        {"TJ joins its strings", "BT [(Hel) -20 (lo)] TJ ET", {"Hello"}},
+        {"octal escapes", "BT (A\\101B) Tj ET", {"AAB"}},
+        {"a backslash", "BT (a\\\\b) Tj ET", {"a\\b"}},
+        {"a tab", "BT (x\\ty) Tj ET", {"x\ty"}},
+        {"a line break", "BT (x\\ny) Tj ET", {"x\r\ny"}},
+        {"one object per show", "BT (a) Tj 0 -14 Td (b) Tj ET", {"a", "b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        ImpPdf::PlayContent(QByteArray(c.content));
+        const auto objs = Objects();
+        ASSERT_EQ(objs.size(), c.texts.size());
+        for (size_t i = 0; i < objs.size(); ++i) {
+            EXPECT_EQ(objs[i].Otp, otUnformattedText);
+            EXPECT_EQ(Read(i).Text, c.texts[i]);
+        }
+    }
+    Clear();
+    ImpPdf::PlayContent("BT /F1 12 Tf 100 700 Td (A) Tj ET BT 0 1 -1 0 50 60 Tm 1 0 0 1 0 0 Tm (B) Tj ET");
+    ASSERT_EQ(Objects().size(), 2u);
+    const TZelkObject a = Read(0);
+    EXPECT_EQ(a.Poly[0], (TPoint{U(100), U(700)}));
+    EXPECT_EQ(a.Ang, 0);
+    EXPECT_EQ(LayerName(Objects()[0].Layer), QStringLiteral("TEXT 0 1"));
+}
+
+TEST_F(ImpPdf_, RotatedGlyphsBecomeLineText) {
+    // Glyph by glyph along a path; a jump of 12 pt or more starts a new object.
+    ImpPdf::PlayContent("BT 0.7071 0.7071 -0.7071 0.7071 10 10 Tm (a) Tj 0.7071 0.7071 -0.7071 0.7071 15 15 Tm (b) Tj "
+                        "0.7071 0.7071 -0.7071 0.7071 100 100 Tm (c) Tj 0.7071 0.7071 -0.7071 0.7071 104 104 Tm (d) Tj "
+                        "0 -14 Td (e) Tj ET");
+    const auto objs = Objects();
+    ASSERT_EQ(objs.size(), 2u);
+    EXPECT_EQ(objs[0].Otp, otLineText);
+    EXPECT_EQ(Read(0).Text, QStringLiteral("ab"));
+    ASSERT_EQ(objs[0].Points.size(), 2u);
+    EXPECT_EQ(objs[0].Points[1], (TPoint{U(15), U(15)}));
+    EXPECT_EQ(Read(1).Text, QStringLiteral("cde"));
+    EXPECT_EQ(LayerName(objs[0].Layer), QStringLiteral("LTEXT 0 1"));
+}
+
+TEST_F(ImpPdf_, HostileContentEnds) {
+    const char* contents[] = {
+        "q q q q q Q Q Q Q Q Q Q Q Q",
+        "1e308 1e308 m 1e308 -1e308 l S 1 0 0 1 1e300 0 cm 0 0 m 1 1 l S",
+        "(unterminated",
+        "<< /a [ [ [ [ ] Do BI /W 1 ID \x01\x02 EI",
+        "0 0 m 1 1 l 0 0 0 0 0 0 0 0 0 0 0 0 0 c c c v y h h h B b b* B* S",
+        "BT /F9 Tf [1 2 (a)] TJ Tm Td T* ' \" ET ET",
+    };
+    for (const char* c : contents) {
+        SCOPED_TRACE(c);
+        Clear();
+        ImpPdf::PlayContent(QByteArray(c));
+    }
+}
+
+TEST_F(ImpPdf_, APageIsCentredOnTheViewAndUndoneAtOnce) {
+    const QString file = Folder.File(QStringLiteral("one.pdf"));
+    WritePdf(file, {{"0 0 1 0 k 100 100 200 100 re f 0.5 G 100 100 m 300 200 l S", {}}});
+    // A row the user gave beside the map stays.
+    QFile crt(Folder.File(QStringLiteral("forest.kmdCrt")));
+    ASSERT_TRUE(crt.open(QIODevice::WriteOnly));
+    crt.write("101.000 AREA 1\r\n");
+    crt.close();
+    bool asked = false;
+    ImpPdf::PageDialogHook = [&](int, int&) { return asked = true; };
+    ASSERT_TRUE(ImpPdf::CheckPdf(file));
+    ImpPdf::ImportPdf(file);
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
+    const auto objs = Objects();
+    ASSERT_EQ(objs.size(), 2u);
+    EXPECT_EQ(SelectedObjectCount, 2u);
+    EXPECT_EQ(WorkMode, wmSelectAndEditObjects);
+    // The drawing spans 100..300 pt across and 100..200 pt up: its centre lands on the view, unscaled.
+    EXPECT_NEAR((objs[0].Points[0].x - 512000) / Pt, -100, 0.01);
+    EXPECT_NEAR((objs[0].Points[0].y + 256000) / Pt, -50, 0.01);
+    EXPECT_NEAR((objs[1].Points[1].x - 512000) / Pt, 100, 0.01);
+    EXPECT_EQ(Cmyk(Read(0).Col).yellow, 255);
+    EXPECT_EQ(Cmyk(Read(1).Col).black, 127);
+    EXPECT_EQ(Layers(), (QStringList{"AREA 1", "LINE 1 0 0 1"}));
+    // The table beside the map kept its row and gained the others.
+    ASSERT_TRUE(crt.open(QIODevice::ReadOnly));
+    const QString table = QString::fromUtf8(crt.readAll());
+    EXPECT_TRUE(table.contains(QStringLiteral("101.000 AREA 1"))) << table.toStdString();
+    EXPECT_TRUE(table.contains(QStringLiteral("0.0 LINE 1 0 0 1"))) << table.toStdString();
+    EXPECT_FALSE(table.contains(QStringLiteral("0.0 AREA 1"))) << table.toStdString();
+    crt.close();
+    ASSERT_TRUE(Undo::CanUndo());
+    ObjectIteration::DeselectAllObjects();
+    Undo::MakeUndo();
+    EXPECT_TRUE(Objects().empty());
+}
+
+TEST_F(ImpPdf_, ThePageChosenIsReadAlone) {
+    const QString file = Folder.File(QStringLiteral("three.pdf"));
+    WritePdf(file, {{"0 0 10 10 re f", {}}, {"0 0 m 10 0 l S 0 0 m 0 10 l S", {}}, {"0 0 m 5 5 l S", {}}}, true);
+    struct Case {
+        const char* what;
+        bool accept;
+        int page;
+        size_t objects;
+    };
+    for (const Case c : {Case{"page 2", true, 2, 2}, Case{"cancelled", false, 3, 0}}) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        int offered = 0;
+        ImpPdf::PageDialogHook = [&](int n, int& page) {
+            offered = n;
+            page = c.page;
+            return c.accept;
+        };
+        ImpPdf::ImportPdf(file);
+        EXPECT_EQ(offered, 3);
+        EXPECT_EQ(Objects().size(), c.objects);
+        EXPECT_TRUE(BoxTexts().isEmpty());
+    }
+}
+
+TEST_F(ImpPdf_, FormsArePlayedEachTimeAndImagesCounted) {
+    const QString file = Folder.File(QStringLiteral("forms.pdf"));
+    auto resources = [](QPDF& q, QPDFObjectHandle& res) {
+        QPDFObjectHandle form = q.newStream("0 0 m 10 0 l S Q Q");
+        form.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+        form.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+        form.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 10 10]"));
+        form.getDict().replaceKey("/Matrix", QPDFObjectHandle::parse("[1 0 0 1 50 0]"));
+        QPDFObjectHandle image = q.newStream(std::string(3, '\xff'));
+        image.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+        image.getDict().replaceKey("/Width", QPDFObjectHandle::newInteger(1));
+        image.getDict().replaceKey("/Height", QPDFObjectHandle::newInteger(1));
+        image.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
+        image.getDict().replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+        QPDFObjectHandle x = QPDFObjectHandle::newDictionary();
+        x.replaceKey("/Fm0", form);
+        x.replaceKey("/Im0", image);
+        res.replaceKey("/XObject", x);
+    };
+    // A form's unmatched Q ends at its own start.
+    WritePdf(file, {{"/Fm0 Do q 1 0 0 1 100 0 cm /Fm0 Do Q", resources}});
+    ImpPdf::ImportPdf(file);
+    auto objs = Objects();
+    ASSERT_EQ(objs.size(), 2u);
+    // 50..60 pt and 150..160 pt: the second 100 pt to the right.
+    EXPECT_NEAR((objs[1].Points[0].x - objs[0].Points[0].x) / Pt, 100, 0.01);
+    EXPECT_TRUE(BoxTexts().isEmpty());
+
+    Clear();
+    WritePdf(file, {{"q 10 0 0 10 0 0 cm /Im0 Do Q", resources}});
+    ImpPdf::ImportPdf(file);
+    EXPECT_TRUE(Objects().empty());
+    const QStringList boxes = BoxTexts();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[0].contains(s_TheImportFileContainsNoVectorFeatures));
+    EXPECT_TRUE(boxes[1].contains(s_TheImportFileContainsImages));
+}
+
+TEST_F(ImpPdf_, LayersAndFontsComeFromTheResources) {
+    const QString file = Folder.File(QStringLiteral("layers.pdf"));
+    auto resources = [](QPDF& q, QPDFObjectHandle& res) {
+        QPDFObjectHandle ocg = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /OCG /Name <FEFF0052006F006100640073> >>"));
+        QPDFObjectHandle props = QPDFObjectHandle::newDictionary();
+        props.replaceKey("/MC0", ocg);
+        props.replaceKey("/MC1", QPDFObjectHandle::parse("<< /Title (Water) >>"));
+        res.replaceKey("/Properties", props);
+        QPDFObjectHandle cmap = q.newStream("/CIDInit /ProcSet findresource begin 12 dict begin begincmap "
+                                            "1 begincodespacerange <0000> <FFFF> endcodespacerange "
+                                            "1 beginbfrange <0001> <0002> <0048> endbfrange endcmap");
+        QPDFObjectHandle font = q.makeIndirectObject(
+            QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type0 /BaseFont /Sub /Encoding /Identity-H >>"));
+        font.replaceKey("/ToUnicode", cmap);
+        QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+        fonts.replaceKey("/F1", font);
+        res.replaceKey("/Font", fonts);
+    };
+    WritePdf(file, {{"/OC /MC0 BDC 0 0 m 9 9 l S EMC /Layer /MC1 BDC 0 0 9 9 re f EMC /OC /MC9 BDC "
+                     "BT /F1 10 Tf <00010002> Tj ET EMC",
+                     resources}});
+    ImpPdf::ImportPdf(file);
+    EXPECT_EQ(Layers(), (QStringList{"Roads 1 1", "Water 1", "/MC9 1"}));
+    EXPECT_EQ(Read(2).Text, QStringLiteral("HI"));
+}
+
+TEST_F(ImpPdf_, AFileThatCannotBeOpenedGivesOneBoxAndNothing) {
+    const QString damaged = Folder.File(QStringLiteral("damaged.pdf"));
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\ngarbage\n%%EOF\n");
+    f.close();
+    const QString locked = Folder.File(QStringLiteral("locked.pdf"));
+    WritePdf(locked, {{"0 0 9 9 re f", {}}}, false, "secret");
+    const QString open = Folder.File(QStringLiteral("open.pdf"));
+    WritePdf(open, {{"0 0 9 9 re f", {}}}, false, "");
+    for (const QString& file : {damaged, locked}) {
+        SCOPED_TRACE(file.toStdString());
+        Clear();
+        ImpPdf::ImportPdf(file);
+        EXPECT_TRUE(Objects().empty());
+        ASSERT_EQ(BoxTexts().size(), 1);
+        EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(file)
+                    || ZelkTest::ShownBoxes()[0].Request.Text.contains(QFileInfo(file).fileName()))
+            << BoxTexts()[0].toStdString();
+    }
+    // An empty user password opens as the file's reader would.
+    Clear();
+    ImpPdf::ImportPdf(open);
+    EXPECT_EQ(Objects().size(), 1u);
+}
+
+TEST_F(ImpPdf_, AtMostTwoHundredStaySelected) {
+    for (int n : {150, 250}) {
+        SCOPED_TRACE(n);
+        Clear();
+        ObjectIteration::DeselectAllObjects();
+        WorkMode = 0;
+        std::string content;
+        for (int i = 0; i < n; ++i)
+            content += std::to_string(i) + " 0 m " + std::to_string(i) + " 10 l S\n";
+        const QString file = Folder.File(QStringLiteral("many.pdf"));
+        WritePdf(file, {{content, {}}});
+        ImpPdf::ImportPdf(file);
+        EXPECT_EQ(Objects().size(), size_t(n));
+        EXPECT_EQ(SelectedObjectCount, n == 150 ? 150u : 0u);
+        EXPECT_EQ(WorkMode, n == 150 ? int32_t(wmSelectAndEditObjects) : 0);
+        ASSERT_TRUE(Undo::CanUndo());
+        Undo::MakeUndo();
+        EXPECT_TRUE(Objects().empty());
+    }
+}
+
+// Our own PDF export (its colours drawn as forms) comes back as the same
+// geometry and CMYK colours, at paper size.
+TEST_F(ImpPdf_, OurOwnExportComesBack) {
+    constexpr int32_t Mm = MapUnitsPerMm;
+    auto xy = [](double x, double y) { return TPoint{int32_t(x * Mm) & CoordinateMask, int32_t(y * Mm) & CoordinateMask}; };
+    TMemoryRenderDocument doc;
+    doc.Name = Folder.File(QStringLiteral("source.kmd"));
+    doc.Colors = {QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100\to1"), QStringLiteral("Brown\tn2\tc0\tm56\ty100\tk18")};
+    auto graphic = [&](uint8_t otp, int32_t colour, std::vector<TPoint> points, int16_t width) {
+        TZelkObject o;
+        o.Sym = symGraphicObject;
+        o.Otp = otp;
+        o.Col = colour;
+        o.LineWidth = width;
+        o.Poly.assign(points.begin(), points.end());
+        o.nItem = uint32_t(points.size());
+        doc.AddObject(o);
+    };
+    graphic(otArea, 2, {xy(0, 0), xy(20, 0), xy(20, 20), xy(0, 20), xy(0, 0)}, 0);
+    graphic(otLine, 1, {xy(0, 10), xy(20, 10)}, 200);
+    ExpPdf::TPdfJob job;
+    job.Extent = LRect{0, 0, 20 * Mm, 20 * Mm};
+    job.FileName = Folder.File(QStringLiteral("export.pdf"));
+    job.MapScale = job.OutputScale = 10000;
+    ASSERT_TRUE(ExpPdf::PrintPdfDocument(doc, job));
+    ZelkTest::ResetBoxes();
+    ASSERT_TRUE(ImpPdf::CheckPdf(job.FileName));
+    ImpPdf::ImportPdf(job.FileName);
+    const auto objs = Objects();
+    ASSERT_EQ(objs.size(), 2u) << BoxTexts().join(QLatin1Char('|')).toStdString();
+    const TZelkObject area = Read(0), line = Read(1);
+    EXPECT_EQ(area.Otp, otArea);
+    EXPECT_EQ(line.Otp, otLine);
+    const TCmyk brown = Cmyk(area.Col), black = Cmyk(line.Col);
+    EXPECT_EQ(brown.magenta, 143);
+    EXPECT_EQ(brown.yellow, 255);
+    EXPECT_NEAR(brown.black, 46, 1);
+    EXPECT_EQ(black.black, 255);
+    EXPECT_NEAR(line.LineWidth, 200, 1);
+    int32_t x1 = INT32_MAX, x2 = INT32_MIN;
+    for (const TPoint& p : objs[0].Points)
+        x1 = std::min(x1, p.x), x2 = std::max(x2, p.x);
+    EXPECT_NEAR(double(x2 - x1) / Mm, 20, 0.02);
+    ASSERT_EQ(objs[1].Points.size(), 2u);
+    EXPECT_NEAR(double(objs[1].Points[1].x - objs[1].Points[0].x) / Mm, 20, 0.02);
+}
