@@ -128,6 +128,7 @@
 #include "exchange/ImpShape.h"
 #include "exchange/ui/ImpShapeDlg.h"
 #include "course/ui/CsAnalyzeRouteSettingsDlg.h"
+#include "course/ui/CsAnalyzeRouteMode.h"
 #include "course/ui/MapImpassableFeaturesDlg.h"
 #include "background/ui/OnlineMapServicesDlg.h"
 #include "background/ui/Scan.h"
@@ -244,6 +245,7 @@ TMainFm::~TMainFm() {
     UninstallOnlineMapServicesDlg();
     UninstallScan();
     UninstallCsAnalyzeRouteSettingsDlg();
+    CsAnalyzeRoute::UninstallAnalyzeRouteMode();
     RouteGraphFile::UninstallReader();
     UninstallSketchLayerUi();
     SketchHooks().ShowBackgroundMapDialog = nullptr;
@@ -371,6 +373,7 @@ void TMainFm::InstallApplicationHooks() {
     InstallImportUi();
     InstallMapImpassableFeaturesDlg();
     InstallCsAnalyzeRouteSettingsDlg();
+    CsAnalyzeRoute::InstallAnalyzeRouteMode();
     RouteGraphFile::InstallReader();
     InstallWmsDlg();
     InstallStreetViewTool();
