@@ -10,6 +10,8 @@
 #include "course/Cs.h"
 #include "course/RouteGraph.h"
 #include "course/RouteObjects.h"
+#include "course/RouteReports.h"
+#include "course/CsPreview.h"
 #include "course/RouteSearch.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
@@ -297,6 +299,7 @@ void AnalyzeSelectedCourseShortestRouteCommand()
             ErrorMessage(QStringLiteral("No course selected"), QString(), 0);
             return;
         }
+        SetRouteLengthBaseFileName(doc);
         if (!CheckIfRouteGraphPreparedOrPreparedRouteGraph(doc, true)) {
             cs->RouteAnalyzer->Reset(false);
             WriteRouteLog(QStringLiteral("*** Aborted ***"));
@@ -314,6 +317,14 @@ void AnalyzeSelectedCourseShortestRouteCommand()
             InternalErrorMessage(QStringLiteral("CsAnalyzeRoute.GetCourseShortestRouteLength (1)"), ExceptionText(e));
         }
         ShowMessages(messages);
+        try {
+            QStringList lines;
+            TRouteLengths total;
+            GetCourseRouteLength(doc, cs->SelectedCourseIndex, lines, total);
+            SaveCourseRouteLengthToFile(doc, cs->SelectedCourseIndex, lines, true);
+        } catch (const std::exception& e) {
+            InternalErrorMessage(QStringLiteral("CsAnalyzeRoute.GetCourseShortestRouteLength (2)"), ExceptionText(e));
+        }
         UpdateRouteData();
         WriteRouteLog(QStringLiteral("*** Finished ***"));
     } catch (const std::exception& e) {
@@ -329,6 +340,7 @@ bool AnalyzeAllLegsRouteCommand()
     TCommandFrame frame(doc, QStringLiteral("*** Analyze All Legs Routes ***"), false, true);
     try {
         TCs* cs = doc->Cs.get();
+        SetRouteLengthBaseFileName(doc);
         if (!CheckIfRouteGraphPreparedOrPreparedRouteGraph(doc, true)) {
             cs->RouteAnalyzer->Reset(false);
             WriteRouteLog(QStringLiteral("*** Aborted ***"));
@@ -342,6 +354,14 @@ bool AnalyzeAllLegsRouteCommand()
                 break;
             AnalyzeCourseLeg(doc, leg.fromCode, leg.toCode, messages, false, &lines);
         }
+        for (int32_t i = 0; i < cs->CourseCount(); ++i) {
+            if (!CsPreview::CheckCourse(i, false, false, false, false, false))
+                continue;
+            lines << QString() << QStringLiteral("-----");
+            TRouteLengths total;
+            GetCourseRouteLength(doc, i, lines, total);
+        }
+        SaveAllLegsRouteLengthToFile(doc, lines, true);
         UpdateRouteData();
         ShowMessages(messages);
         WriteRouteLog(QStringLiteral("*** Finished ***"));

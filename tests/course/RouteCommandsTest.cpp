@@ -13,6 +13,8 @@
 #include "course/RouteGraph.h"
 #include "course/RouteGraphFile.h"
 #include "course/RouteObjects.h"
+#include "course/RouteReports.h"
+#include "platform/PlatformShell.h"
 #include "course/RouteSearch.h"
 #include "document/Index.h"
 #include "document/LongWork.h"
@@ -172,4 +174,90 @@ TEST_F(RouteCommands, AnEndInsideTheBlockIsNamedInOneBox)
     EXPECT_TRUE(RouteObjects().empty());
 }
 
+
+// A course "../x" from S1 west of the block to 31 east of it and on to F1.
+class RouteCourseCommands : public RouteCommands {
+protected:
+    void SetUp() override
+    {
+        RouteCommands::SetUp();
+        Platform::SetOpenHandler([this](const QString& file, QString&) {
+            Opened << file;
+            return true;
+        });
+        AddCsObject(QStringLiteral("s"), QStringLiteral("S1"), 701000, Xy(3, 4));
+        AddCsObject(QStringLiteral("c"), QStringLiteral("31"), 703000, Xy(13, 4));
+        AddCsObject(QStringLiteral("f"), QStringLiteral("F1"), 706000, Xy(13, 10));
+        AddCourse(QStringLiteral("../x\tsS1\tc31\tfF1"));
+        Load();
+        Cs->IsCourseSetting = true;
+        Cs->SelectedCourseIndex = 0;
+    }
+    void TearDown() override
+    {
+        Platform::SetOpenHandler(nullptr);
+        RouteCommands::TearDown();
+    }
+    QStringList Opened;
+};
+
+TEST_F(RouteCourseCommands, TheSelectedCourseGetsItsLegsRoutesAndAReportInsideTheMapsFolder)
+{
+    AnalyzeSelectedCourseShortestRouteCommand();
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    const std::vector<TRouteObject> objects = RouteObjects();
+    QStringList names;
+    for (const TRouteObject& o : objects)
+        if (o.Sym == 10602000)
+            names << GetStrField(o.ObjectString, u'n') + QLatin1Char('|') + GetStrField(o.ObjectString, u'f')
+                    + QLatin1Char('|') + GetStrField(o.ObjectString, u't');
+    EXPECT_EQ(names, (QStringList{s_Leg + QStringLiteral(" S1-31|S1|31"), s_Leg + QStringLiteral(" 31-F1|31|F1")}));
+
+    // The course name is one component of the report's name.
+    const QString report = Folder.File(QStringLiteral("course..._x.RouteLengths.txt"));
+    ASSERT_EQ(Opened, QStringList{report});
+    QFile f(report);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 6);
+    EXPECT_EQ(lines[0], s_Course + QStringLiteral(" ../x\t") + s_ShortestRouteLeg + QLatin1Char('\t') + s_ShortestRouteTotal);
+    const QString first = objects[0].ObjectString;
+    const QString label = GetStrField(first, u'c');
+    EXPECT_TRUE(lines[1].startsWith(s_Leg + QStringLiteral(" S1-31\t") + label + QStringLiteral(" \t") + label))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[4].startsWith(s_Length + QStringLiteral(" = ")));
+
+    // Run again: the best routes' objects are overwritten with the new label.
+    TZelkObject o(TZelkObject::TGrowOnDemand{64});
+    uint32_t bestLine = 0;
+    for (uint32_t l = 1; l <= Kmd->nIndex && !bestLine; ++l)
+        if (Kmd->GetObject(l, o, false) && o.IsCsRoute() && o.Otp == otLine && o.Sym == 10602000)
+            bestLine = l;
+    ASSERT_NE(bestLine, 0u);
+    ASSERT_TRUE(Kmd->GetObject(bestLine, LMain, false));
+    LMain.ObjectString.replace(QStringLiteral("\tc") + label, QStringLiteral("\tc1 m"));
+    ASSERT_TRUE(Kmd->SaveObject(bestLine, false, false));
+    AnalyzeSelectedCourseShortestRouteCommand();
+    auto bestOnes = [this] {
+        size_t n = 0;
+        for (const TRouteObject& r : RouteObjects())
+            n += GetIntField(r.ObjectString, u'i', -1) == 0;
+        return n;
+    };
+    EXPECT_EQ(bestOnes(), 4u) << "overwritten, not appended; alternatives are appended";
+    ASSERT_TRUE(Kmd->GetObject(bestLine, o, false));
+    EXPECT_EQ(GetStrField(o.ObjectString, u'c'), label);
 }
+
+TEST(RouteReportNames, ACourseNameIsOneFileNameComponent)
+{
+    struct TCase {
+        const char* name;
+        const char* component;
+    } const cases[] = {{"Men A", "Men A"}, {"../x", ".._x"}, {"..", "__"}, {".", "_"}, {"", "_"}, {"a/b\\c", "a_b_c"}};
+    for (const TCase& c : cases)
+        EXPECT_EQ(ReportFileNameComponent(QString::fromUtf8(c.name)), QString::fromUtf8(c.component)) << c.name;
+}
+
+}
+
