@@ -412,6 +412,85 @@ void AnalyzeRouteBetweenSelectedObjectsCommand()
     }
 }
 
+void AnalyzeRouteWithViaPointsCommand(const QString& objectString)
+{
+    TKmd* doc = CurrentKmd;
+    if (!doc || !doc->Cs)
+        return;
+    TCommandFrame frame(doc, QStringLiteral("*** Analyze Route with via point(s) ***"), true, true);
+    TRouteAnalyzer* a = doc->Cs->RouteAnalyzer.get();
+    size_t G = a->graph.size();
+    try {
+        TCs* cs = doc->Cs.get();
+        const TRouteAnalyzerLeg& leg = a->currentLeg;
+        if (leg.nItem <= 2 || objectString.isEmpty())
+            return;
+        int32_t id = 0;
+        if (!TryTextToInt(GetFirstField(objectString), id))
+            return;
+        const QString N = GetStrField(objectString, u'n');
+        const int32_t sub = cs->GetNextSubIndexByRoute(id);
+        if (!CheckIfRouteGraphPreparedOrPreparedRouteGraph(doc, false)) {
+            a->Reset(false);
+            WriteRouteLog(QStringLiteral("*** Aborted ***"));
+            return;
+        }
+        G = a->graph.size();
+        auto& via = ViaRouteList();
+        for (int32_t s = 0; s + 2 <= leg.nItem && !UserAbort; ++s) {
+            const TPoint from = s == 0 ? leg.fromPt : leg.viaPoly[size_t(s - 1)];
+            const TPoint to = s + 1 < leg.nItem - 1 ? leg.viaPoly[size_t(s)] : leg.toPt;
+            if (!via.empty()) {
+                // The previous section's start keeps its place in the joined route.
+                TGraphNode copy = a->graph[0];
+                copy.neighbors.clear();
+                a->graph.push_back(copy);
+                const int32_t kept = int32_t(a->graph.size()) - 1;
+                for (int32_t& n : via[0].nodes)
+                    if (n == 0)
+                        n = kept;
+            }
+            QString reason;
+            if (!UpdateRouteGraphWithStartAndFinish(doc, from, to, N, reason)) {
+                InfoMessage(N + QStringLiteral(": ") + s_NoRouteFound + QStringLiteral(" (via point within impassable area)"),
+                            QString(), 0);
+                break;
+            }
+            if (!via.empty())
+                for (int32_t& n : via[0].nodes)
+                    if (n == 1)
+                        n = 0;
+            FindShortestPath(doc, QString(), false);
+            if (!RouteList().empty()) {
+                const TRoute& r = RouteList()[0];
+                if (via.empty()) {
+                    via.push_back(r);
+                } else {
+                    TRoute& v = via[0];
+                    v.nodes.insert(v.nodes.end(), r.nodes.begin() + 1, r.nodes.end());
+                    v.length += r.length;
+                    v.ascend += r.ascend;
+                    v.time += r.time;
+                }
+                RouteList().clear();
+            }
+        }
+        if (via.empty())
+            InfoMessage(N + QStringLiteral(": ") + s_NoRouteFound + GetStartFinishAccessibilityText(*a), QString(), 0);
+        else {
+            CopyRoutesToOriginalFile(doc, TRouteObjectName{id, N, leg.fromCode, leg.toCode}, sub);
+            UpdateRouteData();
+        }
+        WriteRouteLog(QStringLiteral("*** Finished ***"));
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("CsAnalyzeRoute.AnalyzeRouteWithViaPointsCommand"), ExceptionText(e));
+    }
+    // The copies of section starts leave the graph again.
+    if (G >= 3 && !a->graph.empty())
+        while (a->graph.size() > G)
+            a->graph.pop_back();
+}
+
 void InstallCommands()
 {
     Hooks().AnalyzeSelectedCourseShortestRouteCommand = AnalyzeSelectedCourseShortestRouteCommand;

@@ -29,6 +29,9 @@ void UpdateExtentByCurrentLeg(LRect& rc, const TRouteAnalyzer& analyzer);
 void AnalyzeSelectedCourseShortestRouteCommand();
 bool AnalyzeAllLegsRouteCommand();
 void AnalyzeRouteBetweenSelectedObjectsCommand();
+// One route from the leg's from point through its via points to its to
+// point, drawn as a further route of the picked route object.
+void AnalyzeRouteWithViaPointsCommand(const QString& objectString);
 
 // Installs the two course commands and the route log in the analysis hooks.
 void InstallCommands();

@@ -8,6 +8,7 @@
 #include "background/BackgroundMapOptions.h"
 #include "course/Cs.h"
 #include "course/RouteCommands.h"
+#include "course/RouteReports.h"
 #include "course/ui/CsBoxDlg.h"
 #include "course/ui/CsBoxRoutePanel.h"
 #include "document/Files.h"
@@ -104,6 +105,15 @@ std::vector<QPoint> Shortened(QPoint a, QPoint b, double cutA, double cutB)
     return {QPoint(int(std::lround(a.x() + ux * cutA)), int(std::lround(a.y() + uy * cutA))),
             QPoint(int(std::lround(b.x() - ux * cutB)), int(std::lround(b.y() - uy * cutB)))};
 }
+
+// The object string of the route the via points were dragged off.
+QString& PickedRouteString()
+{
+    static QString s;
+    return s;
+}
+
+bool ShiftHeld() { return ShiftDown || ShiftToggle; }
 
 void StartRouteAnalysisCommand()
 {
@@ -345,6 +355,38 @@ void AnalyzeRouteLDown()
             Work::WorkCursor(42);
             AnalyzeRouteMarkLeg(0);
             return;
+        case st_AnalyzeRouteAddViaPoint: {
+            if (!a->CheckLegInsidePerimeter(m))
+                return;
+            const double zoom = Zoom();
+            const int32_t t = zoom > 4 ? 100 : zoom > 2 ? 140 : 180;
+            if (leg.nItem == 0 && cs->CheckAndSelectRouteNear(m, t)) {
+                PickedRouteString() = LMain.ObjectString;
+                leg.fromPt = Clear(LMain.Poly[0]);
+                leg.fromCode = GetStrField(LMain.ObjectString, u'f');
+                leg.toPt = Clear(LMain.Poly[LMain.nItem - 1]);
+                leg.toCode = GetStrField(LMain.ObjectString, u't');
+                leg.nItem = 2;
+                AnalyzeRouteMarkLeg(3);
+                TRouteLengths best;
+                if (GetLegShortestRouteLengthFromRoute(CurrentKmd, GetStrField(LMain.ObjectString, u'n'), best)) {
+                    leg.shortestRouteLength = best.Length;
+                    leg.fastestRouteTime = best.Time;
+                }
+                leg.startMovePt = m;
+                leg.nItem = 3;
+                leg.viaPoly[0] = m;
+                Work::WorkCursor(42);
+            } else if (leg.nItem > 2 && size_t(leg.nItem - 2) < MaxViaPoints) {
+                AnalyzeRouteMarkViaPoints();
+                ++leg.nItem;
+                leg.viaPoly[size_t(leg.nItem - 3)] = m;
+            }
+            ShowHintOnStatusBar(s_ViaPointDragMouse);
+            Work::WorkCursor(42);
+            AnalyzeRouteMarkViaPoints();
+            return;
+        }
         default:
             return;
         }
@@ -357,6 +399,8 @@ void AnalyzeRouteMove1()
         TRouteAnalyzer* a = Analyzer();
         if (a && a->status == st_AnalyzeRouteAddLeg)
             AnalyzeRouteMarkLeg(2);
+        else if (a && a->status == st_AnalyzeRouteAddViaPoint && a->currentLeg.nItem > 2)
+            AnalyzeRouteMarkViaPoints();
     });
 }
 
@@ -367,6 +411,12 @@ void AnalyzeRouteMove2()
         if (a && a->status == st_AnalyzeRouteAddLeg) {
             a->currentLeg.toPt = Mouse();
             AnalyzeRouteMarkLeg(2);
+        } else if (a && a->status == st_AnalyzeRouteAddViaPoint && a->currentLeg.nItem >= 3) {
+            TRouteAnalyzerLeg& leg = a->currentLeg;
+            leg.viaPoly[size_t(leg.nItem - 3)] = Mouse();
+            AnalyzeRouteMarkViaPoints();
+            if (Calc::GetPoint2PointDistance(Mouse(), leg.startMovePt) > MinLegLength)
+                ShowHintOnStatusBar(s_ViaPointMouseKeyUp);
         }
     });
 }
@@ -413,6 +463,29 @@ void AnalyzeRouteLUp()
             WorkMode = wmSelectObjectAndEditVertex;
             return;
         }
+        case st_AnalyzeRouteAddViaPoint:
+            if (a->IsPointInsidePerimeter(m) && leg.nItem >= 3
+                && Calc::GetPoint2PointDistance(m, leg.startMovePt) >= MinViaDrag) {
+                leg.viaPoly[size_t(leg.nItem - 3)] = m;
+                // With Shift the mode stays: the next click adds the next via
+                // point (a copy of this one would make a section of no length).
+                if (ShiftHeld())
+                    return;
+                AnalyzeRouteMarkViaPoints();
+                AnalyzeRouteClose();
+                WorkMode = wmSelectObjectAndEditVertex;
+                AnalyzeRouteWithViaPointsCommand(PickedRouteString());
+                return;
+            }
+            ObjectIteration::DeselectAllObjects();
+            if (!ShiftHeld())
+                AnalyzeRouteMarkViaPoints();
+            AnalyzeRouteResetCurrentLeg();
+            if (!ShiftHeld()) {
+                AnalyzeRouteClose();
+                WorkMode = wmSelectObjectAndEditVertex;
+            }
+            return;
         default:
             return;
         }
