@@ -170,6 +170,13 @@ void AnalyzeCourseLeg(TKmd* doc, const QString& F, const QString& T, QString& me
     if (!cs->GetObject(T, toString) || cs->CsObj->nItem == 0)
         return;
     const TPoint E = RrcClear(cs->CsObj->Poly[0]);
+    if (marked && reportLines && doc->ScaleCs) {
+        QString markedString;
+        if (cs->GetObject(F, markedString))
+            reportLines->append(F + QStringLiteral(": \t")
+                                + QString::number(std::lround(cs->CsObj->GetLineLengthM(doc->ScaleCs->MapScale)))
+                                + QStringLiteral("m"));
+    }
     const bool undefined = IsPerimeterUndefined(*a);
     if (undefined)
         LRectUnion(a->extent, LRect{std::min(S.x, E.x), std::min(S.y, E.y), std::max(S.x, E.x), std::max(S.y, E.y)});

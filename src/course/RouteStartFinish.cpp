@@ -77,19 +77,39 @@ std::vector<int32_t>& StartFinishTwinNodesList()
     return list;
 }
 
+namespace {
+
+// The graph whose ends were linked last: after that only the nodes the two
+// ends link to carry edges to them, as both edge builders add the way back.
+const void* RsfLinkedGraph = nullptr;
+size_t RsfLinkedSize = 0;
+
+void RsfDropEdgesToEnds(TGraphNode& node)
+{
+    auto& e = node.neighbors;
+    e.erase(std::remove_if(e.begin(), e.end(), [](const TNeighbor& n) { return n.toNode == 0 || n.toNode == 1; }),
+            e.end());
+}
+
+}
+
 void ResetStartFinishNeighbors(TRouteAnalyzer& analyzer)
 {
     try {
         auto& g = analyzer.graph;
         if (g.size() < 2)
             throw std::runtime_error("graph without start and finish");
+        if (g.data() == RsfLinkedGraph && g.size() == RsfLinkedSize) {
+            for (const size_t end : {size_t(0), size_t(1)})
+                for (const TNeighbor& n : g[end].neighbors)
+                    if (n.toNode >= 2 && size_t(n.toNode) < g.size())
+                        RsfDropEdgesToEnds(g[size_t(n.toNode)]);
+        } else {
+            for (size_t i = g.size() - 1; i >= 2; --i)
+                RsfDropEdgesToEnds(g[i]);
+        }
         g[0].neighbors.clear();
         g[1].neighbors.clear();
-        for (size_t i = g.size() - 1; i >= 2; --i) {
-            auto& e = g[i].neighbors;
-            e.erase(std::remove_if(e.begin(), e.end(), [](const TNeighbor& n) { return n.toNode == 0 || n.toNode == 1; }),
-                    e.end());
-        }
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("CsAnalyzeRoute.ResetStartFinishNeighbors"), ExceptionText(e));
     }
@@ -169,9 +189,11 @@ bool AddStartPointToGraph(int32_t row, int32_t col, TRouteAnalyzer& analyzer)
     start.shortestTimeFromStart = 0;
     start.shortestDistFromStart = 0;
     start.previousVertex = 0;
-    if (!g.empty())
-        g.erase(g.begin());
-    g.insert(g.begin(), std::move(start));
+    // Deleting node 0 and inserting the start there, without moving the others.
+    if (g.empty())
+        g.push_back(std::move(start));
+    else
+        g[0] = std::move(start);
     return true;
 }
 
@@ -192,8 +214,9 @@ bool AddEndPointToGraph(int32_t row, int32_t col, TRouteAnalyzer& analyzer)
     }
     TGraphNode finish = RsfEndNode(analyzer, row, col);
     if (g.size() > 1)
-        g.erase(g.begin() + 1);
-    g.insert(g.begin() + 1, std::move(finish));
+        g[1] = std::move(finish);
+    else
+        g.push_back(std::move(finish));
     return true;
 }
 
@@ -235,8 +258,11 @@ bool UpdateRouteGraphWithStartAndFinish(TKmd* doc, TPoint start, TPoint finish, 
             if (onFinish || onStart)
                 twins.push_back(int32_t(i));
         }
-        return a->IsWeightedGraph() ? SetGraphEdgesWithRunningTime(*a, 0, 1, false)
-                                    : FindVisibleNeighbors(*a, 0, 1, false);
+        const bool linked = a->IsWeightedGraph() ? SetGraphEdgesWithRunningTime(*a, 0, 1, false)
+                                                 : FindVisibleNeighbors(*a, 0, 1, false);
+        RsfLinkedGraph = a->graph.data();
+        RsfLinkedSize = a->graph.size();
+        return linked;
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("CsAnalyzeRoute.UpdateRouteGraphWithStartAndFinish"), ExceptionText(e));
         return false;
