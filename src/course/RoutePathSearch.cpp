@@ -39,19 +39,33 @@ struct TRpsLater {
     }
 };
 
+// The search's buffers, one set for the program (the search runs on the GUI thread).
+struct TRpsBuffers {
+    std::vector<uint8_t> Flags;
+    std::vector<uint64_t> Number;
+    std::vector<TRpsEntry> Heap;
+};
+TRpsBuffers& RpsBuffers()
+{
+    static TRpsBuffers b;
+    return b;
+}
+
 class TRpsSearch {
 public:
     TRpsSearch(TRouteAnalyzer& analyzer) : A(analyzer), G(analyzer.graph), Weighted(analyzer.IsWeightedGraph())
     {
         const size_t n = G.size();
-        Open.assign(n, 0);
-        Closed.assign(n, 0);
-        Excluded.assign(n, 0);
-        Number.assign(n, 0);
+        // Buffers kept from search to search: only the flags need clearing, a
+        // number counts only while its node is open.
+        Flags.assign(n, 0);
+        if (Number.size() < n)
+            Number.resize(n);
+        Heap.clear();
         for (const auto* list : {&RemovedNodesList(), &BlockedNodesList(), &StartFinishTwinNodesList()})
             for (const int32_t i : *list)
                 if (i >= 0 && size_t(i) < n)
-                    Excluded[size_t(i)] = 1;
+                    Flags[size_t(i)] |= fExcluded;
     }
 
     int64_t Key(int32_t i) const
@@ -60,11 +74,29 @@ public:
         return Weighted ? int64_t(g.shortestTimeFromStart) + g.estimatedTimeToFinish : int64_t(g.shortestDistFromStart);
     }
 
+    // The estimate of a node is made when the search first reaches it: only
+    // reached nodes are ever keyed, and most of a large graph is not.
+    void Estimate(int32_t i)
+    {
+        if (!Weighted || (Flags[size_t(i)] & fEstimated))
+            return;
+        Flags[size_t(i)] |= fEstimated;
+        TGraphNode& node = G[size_t(i)];
+        if (i == 1) {
+            node.estimatedTimeToFinish = 0;
+            return;
+        }
+        const TGraphNode& finish = G[1];
+        const int32_t d = Calc::GetPoint2PointDistance(node.pt, finish.pt);
+        node.estimatedTimeToFinish = A.CalculateTime(d, 100, int32_t(node.height), int32_t(finish.height), 0.0);
+    }
+
     void Push(int32_t i, bool newNumber)
     {
+        Estimate(i);
         if (newNumber)
             Number[size_t(i)] = ++Opened;
-        Open[size_t(i)] = 1;
+        Flags[size_t(i)] |= fOpen;
         Heap.push_back(TRpsEntry{Key(i), Number[size_t(i)], i});
         std::push_heap(Heap.begin(), Heap.end(), TRpsLater());
     }
@@ -75,7 +107,7 @@ public:
         while (!Heap.empty()) {
             const TRpsEntry top = Heap.front();
             const size_t i = size_t(top.node);
-            if (!Open[i] || top.number != Number[i] || top.f != Key(top.node)) {
+            if (!(Flags[i] & fOpen) || top.number != Number[i] || top.f != Key(top.node)) {
                 std::pop_heap(Heap.begin(), Heap.end(), TRpsLater());
                 Heap.pop_back();
                 continue;
@@ -90,8 +122,7 @@ public:
 
     void Close(int32_t i)
     {
-        Open[size_t(i)] = 0;
-        Closed[size_t(i)] = 1;
+        Flags[size_t(i)] = uint8_t((Flags[size_t(i)] & ~fOpen) | fClosed);
     }
 
     void CheckNode(int32_t t, int32_t d, int32_t a, int32_t n)
@@ -104,27 +135,27 @@ public:
                 to.previousVertex = a;
                 to.shortestDistFromStart = int32_t(dist);
                 // A closed node whose distance improves is opened again.
-                Push(n, !Open[size_t(n)]);
+                Push(n, !(Flags[size_t(n)] & fOpen));
             }
             return;
         }
         const int64_t time = int64_t(from.shortestTimeFromStart) + t;
-        const bool known = Open[size_t(n)] || Closed[size_t(n)];
+        const bool known = Flags[size_t(n)] & (fOpen | fClosed);
         if (known && time >= to.shortestTimeFromStart)
             return;
         to.previousVertex = a;
         to.shortestTimeFromStart = int32_t(std::min<int64_t>(time, RpsNoTime));
         to.shortestDistFromStart = int32_t(std::min<int64_t>(int64_t(from.shortestDistFromStart) + d, RpsNoDistance));
-        if (Open[size_t(n)])
+        if (Flags[size_t(n)] & fOpen)
             Push(n, false);
-        else if (!Closed[size_t(n)])
+        else if (!(Flags[size_t(n)] & fClosed))
             Push(n, true);
     }
 
     void CheckNeighbor(int32_t a, const TNeighbor& e)
     {
         const int32_t n = e.toNode;
-        if (n < 0 || size_t(n) >= G.size() || Excluded[size_t(n)] || n == G[size_t(a)].previousVertex)
+        if (n < 0 || size_t(n) >= G.size() || (Flags[size_t(n)] & fExcluded) || n == G[size_t(a)].previousVertex)
             return;
         try {
             CheckNode(Weighted ? e.time : 0, e.distance, a, n);
@@ -150,9 +181,10 @@ public:
     TRouteAnalyzer& A;
     std::vector<TGraphNode>& G;
     const bool Weighted;
-    std::vector<uint8_t> Open, Closed, Excluded;
-    std::vector<uint64_t> Number;
-    std::vector<TRpsEntry> Heap;
+    enum : uint8_t { fOpen = 1, fClosed = 2, fExcluded = 4, fEstimated = 8 };
+    std::vector<uint8_t>& Flags = RpsBuffers().Flags;
+    std::vector<uint64_t>& Number = RpsBuffers().Number;
+    std::vector<TRpsEntry>& Heap = RpsBuffers().Heap;
     uint64_t Opened = 0;
 };
 
@@ -162,20 +194,6 @@ void InitGraphNodes(std::vector<TGraphNode>& g)
         g[i].shortestTimeFromStart = RpsNoTime;
         g[i].shortestDistFromStart = RpsNoDistance;
         g[i].previousVertex = -1;
-    }
-}
-
-void InitEstimatedTimesToFinish(TRouteAnalyzer& a)
-{
-    auto& g = a.graph;
-    const TGraphNode& finish = g[1];
-    for (size_t i = 0; i < g.size(); ++i) {
-        if (i == 1) {
-            g[i].estimatedTimeToFinish = 0;
-            continue;
-        }
-        const int32_t d = Calc::GetPoint2PointDistance(g[i].pt, finish.pt);
-        g[i].estimatedTimeToFinish = a.CalculateTime(d, 100, int32_t(g[i].height), int32_t(finish.height), 0.0);
     }
 }
 
@@ -222,8 +240,6 @@ bool FindPath(TRouteAnalyzer& analyzer, const QString& legName)
     TRpsProgress progress(legName, int32_t(g.size()));
     try {
         InitGraphNodes(g);
-        if (analyzer.IsWeightedGraph())
-            InitEstimatedTimesToFinish(analyzer);
         TRpsSearch s(analyzer);
         s.Push(0, true);
         int32_t expanded = 0;
