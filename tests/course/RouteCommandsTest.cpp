@@ -12,6 +12,7 @@
 #include "course/RouteCommands.h"
 #include "course/RouteGraph.h"
 #include "course/RouteGraphFile.h"
+#include "course/RouteOracle.h"
 #include "course/RouteObjects.h"
 #include "course/RouteReports.h"
 #include "platform/PlatformShell.h"
@@ -149,6 +150,15 @@ TEST_F(RouteCommands, AMarkedLegGetsItsRouteAroundTheBlockAsLineAndLengthText)
     for (size_t k = 2; k < objects.size(); ++k) {
         EXPECT_NE(GetIntField(objects[k].ObjectString, u'i', 0), 0);
         EXPECT_TRUE(objects[k].Sym == 10603000 || objects[k].Sym == 10603001 || objects[k].Sym == 10603100);
+    }
+
+    // The graph of the map with the leg's ends linked: networkx agrees.
+    if (RouteOracleTest::OracleAvailable()) {
+        RemovedNodesList().clear();
+        BlockedNodesList().clear();
+        FindPath(*A, QString());
+        RouteOracleTest::ExpectOracleAgrees(
+            {RouteOracleTest::OracleCase(*A, Folder.File(QStringLiteral("map.kmdGraph")), StartFinishTwinNodesList())});
     }
 
     QFile log(RouteLogFileName());
