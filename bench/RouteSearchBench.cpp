@@ -3,6 +3,8 @@
 // beside a plain std::priority_queue Dijkstra over the same node and edge
 // arrays and beside python3-networkx's Dijkstra on that graph, and an
 // all-legs run of 300 legs (ends linked, searched) beside 300 plain searches.
+// Goals: corner to corner within 1.5 x the plain search and 1.0 x networkx;
+// 300 legs within 1.5 x the 300 plain searches.
 #include <benchmark/benchmark.h>
 
 #include "CourseBenchMap.h"
