@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <tuple>
 #include <vector>
 #include <QDir>
 #include <QFile>
@@ -961,6 +962,32 @@ bool MakeDemContourTemplate(const QString& fileName)
                w.Ok);
 }
 
+// ---- route analysis ----
+
+const TColorRow RouteColors[] = {{"Route red", 1, 0, 100, 100, 0, false}, {"Route blue", 2, 100, 60, 0, 0, false}};
+
+// The route lines and length texts the route analysis draws: red for the
+// shortest routes of an unweighted graph, blue for the fastest of a weighted one.
+bool MakeAnalyzeRouteTemplate(const QString& fileName)
+{
+    TDoc d;
+    if (!Begin(d, fileName, false, 10000, RouteColors, std::size(RouteColors)))
+        return false;
+    TWriter w(d.Kmd);
+    for (const auto& [offset, color, kind] : {std::tuple{0, int16_t(1), "Shortest"}, std::tuple{10, int16_t(2), "Fastest"}}) {
+        const QString k = T(kind);
+        w.Line(10602000 + offset, k + T(" route"), color, 0.25);
+        w.Text(10602100 + offset, k + T(" route length"), color, 8, true, 0, 0, 1);
+        w.Line(10603000 + offset, k + T(" route, alternative close to the best"), color, 0.18, 1.0, 0.4);
+        w.Line(10603001 + offset, k + T(" route, other alternative"), color, 0.18, 0.15, 0.35);
+        w.Text(10603100 + offset, k + T(" route length, alternative"), color, 7, false, 0, 0, 1);
+    }
+    return End(d,
+               T("Route analysis\nThe lines and length texts of the routes the route analysis finds: shortest "
+                 "routes in red, fastest in blue; alternatives dashed when close to the best, else dotted."),
+               w.Ok);
+}
+
 // ---- layout furniture ----
 
 const TColorRow LayoutColors[] = {{"Black", 1, 0, 0, 0, 100, false}, {"White", 2, 0, 0, 0, 0, false}};
@@ -1119,6 +1146,7 @@ int main(int argc, char** argv)
                                     "Ruzadidazazo Map ISSprOM 2019 4000.kmd\n"))
         && MakeLayoutTemplates(templates)
         && MakeDemContourTemplate(templates + QStringLiteral("/Template DEM Contour Lines.kmd"))
+        && MakeAnalyzeRouteTemplate(templates + QStringLiteral("/Template Analyze Route.kmd"))
         && WriteSymbolNumbers(symbol + QStringLiteral("/Course Setting ISOM 2017 15 000.kmd"),
                               templates + QStringLiteral("/symbol numbers.txt"))
         && QDir::setCurrent(templates)

@@ -144,6 +144,7 @@
 #include "exchange/ui/ImportGpkgDlg.h"
 #include "exchange/ui/ImportSosiDlg.h"
 #include "course/ui/CsAnalyzeRouteSettingsDlg.h"
+#include "course/ui/CsAnalyzeRouteMode.h"
 #include "course/ui/MapImpassableFeaturesDlg.h"
 #include "background/ui/OnlineMapServicesDlg.h"
 #include "background/ui/Scan.h"
@@ -265,6 +266,7 @@ TMainFm::~TMainFm() {
     UninstallOnlineMapServicesDlg();
     UninstallScan();
     UninstallCsAnalyzeRouteSettingsDlg();
+    CsAnalyzeRoute::UninstallAnalyzeRouteMode();
     RouteGraphFile::UninstallReader();
     UninstallSketchLayerUi();
     SketchHooks().ShowBackgroundMapDialog = nullptr;
@@ -405,6 +407,7 @@ void TMainFm::InstallApplicationHooks() {
     InstallImportSosiDlg();
     InstallMapImpassableFeaturesDlg();
     InstallCsAnalyzeRouteSettingsDlg();
+    CsAnalyzeRoute::InstallAnalyzeRouteMode();
     RouteGraphFile::InstallReader();
     InstallWmsDlg();
     InstallStreetViewTool();
