@@ -338,6 +338,7 @@ void TLasCell::DrawVerticalDistribution(bool ShowClassification)
         if (chart.SetPixelByDpi)
             chart.SetPixelByDpi();
         isClassification = ShowClassification;
+        chart.ShowsClassification = ShowClassification;
         if (!Las.Loaded)
             return;
         const int L = chart.Px(25), T = chart.Px(20), RH = chart.Px(10), BW = chart.Px(10);
@@ -499,7 +500,10 @@ bool TLasCell::ExportExcel(bool OpenFile)
     sheet.Text(5, 11, QStringLiteral("Ndvd Vegetation: ") + FloatToPointStr(Statistic.NdvdVegetationKernel, 2));
     sheet.Text(6, 11, QStringLiteral("Class: ") + Statistic.ClassName);
     sheet.Fill(QStringLiteral("K6"), Xlsx::ColorToRgb(Statistic.ClassColor));
-    const QString png = base + QStringLiteral(".png");
+    // The chart of the kind last exported for this cell.
+    const QString png = folder + (isClassification ? QStringLiteral("Classification") : QStringLiteral("Intensity")) +
+                        QStringLiteral("_") + QString::number(EastingCenter) + QStringLiteral("_") +
+                        QString::number(NorthingCenter) + QStringLiteral(".png");
     if (QFileInfo::exists(png)) {
         if (QImage(png).isNull())
             InternalErrorMessage(QStringLiteral("TLasCell.ExportExcel.Cannot paste png!"), png);

@@ -83,6 +83,7 @@ struct TVerticalDistributionChart {
     QImage Image;
     double Scale = 1;
     int ClientWidth = 530;   // at 96 DPI
+    bool ShowsClassification = true;   // the kind last drawn
     // Installed by the window: updates Scale for its monitor, and shows the
     // new Image (resizing itself to its height).
     std::function<void()> SetPixelByDpi;
