@@ -261,7 +261,7 @@ void Command(bool allSamples, bool sheetForEachSample)
 }
 
 bool WritePointList(TKmd& d, const TPointListFilter& filter, const QString& fileName, uint64_t& written,
-                    QString& error)
+                    QString& error, int rowsPerSheet)
 {
     TKmdLas& las = *d.Las;
     for (int i = 0; i < 19; ++i)
@@ -278,7 +278,7 @@ bool WritePointList(TKmd& d, const TPointListFilter& filter, const QString& file
     const char* headings[] = {"ID", "Easting", "Northing", "Elevation", "Height Above Gound", "Intensity",
                               "Classification", "ReturnNumber", "NumberOfReturns"};
     int sheetNumber = 0;
-    int row = MaxRows;   // starts the first sheet
+    int row = rowsPerSheet;   // starts the first sheet
     const auto newSheet = [&] {
         ++sheetNumber;
         out.AddSheet(sheetNumber == 1 ? QStringLiteral("Point Cloud")
@@ -304,7 +304,7 @@ bool WritePointList(TKmd& d, const TPointListFilter& filter, const QString& file
             if (px.x() < 0 || px.x() > filter.Width - 1 || px.y() < 0 || px.y() > filter.Height - 1)
                 continue;
         }
-        if (row >= MaxRows)
+        if (row >= rowsPerSheet)
             newSheet();
         ++row;
         ++written;

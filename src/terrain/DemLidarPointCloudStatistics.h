@@ -44,9 +44,10 @@ bool WriteSamples(TKmd& kmd, bool sheetForEachSample, const QString& fileName, i
 // The points that pass the filters and lie in the window, as
 // "<map>_PointCloud.xlsx". False after a reported failure or with nothing to write.
 bool ExportPointCloudToExcelFile(TKmd& d);
-// The same into fileName, not opened; the count of points written.
+// The same into fileName, not opened; the count of points written. A sheet
+// that is full goes on in "Point Cloud 2", "Point Cloud 3" ….
 bool WritePointList(TKmd& d, const TPointListFilter& filter, const QString& fileName, uint64_t& written,
-                    QString& error);
+                    QString& error, int rowsPerSheet = MaxRows);
 
 // The workbook names beside the map file.
 QString SamplesFileName(const QString& mapFileName);
