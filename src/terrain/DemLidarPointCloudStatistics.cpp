@@ -260,10 +260,9 @@ void Command(bool allSamples, bool sheetForEachSample)
     OpenExternalFile(fileName, 1);
 }
 
-bool WritePointList(TKmd& d, const TPointListFilter& filter, const QString& fileName, uint64_t& written,
+bool WritePointList(TKmdLas& las, const TPointListFilter& filter, const QString& fileName, uint64_t& written,
                     QString& error, int rowsPerSheet)
 {
-    TKmdLas& las = *d.Las;
     for (int i = 0; i < 19; ++i)
         las.LasClassificationArray[i].IsChecked = filter.Classes[size_t(i)];
     TLasCell converter(las);
@@ -339,7 +338,7 @@ bool ExportPointCloudToExcelFile(TKmd& d)
     uint64_t written = 0;
     QString error;
     try {
-        if (!WritePointList(d, filter, fileName, written, error)) {
+        if (!WritePointList(*d.Las, filter, fileName, written, error)) {
             InternalErrorMessage(
                 QStringLiteral("DemLidarPointCloudStatistics.ExportPointCloudToExcelFile: Cannot write the workbook ") +
                     fileName,

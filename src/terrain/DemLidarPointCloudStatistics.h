@@ -11,6 +11,7 @@
 #include "document/MatrixPolyRect.h"
 
 class TKmd;
+class TKmdLas;
 
 namespace DemLidarPointCloudStatistics {
 
@@ -46,7 +47,7 @@ bool WriteSamples(TKmd& kmd, bool sheetForEachSample, const QString& fileName, i
 bool ExportPointCloudToExcelFile(TKmd& d);
 // The same into fileName, not opened; the count of points written. A sheet
 // that is full goes on in "Point Cloud 2", "Point Cloud 3" ….
-bool WritePointList(TKmd& d, const TPointListFilter& filter, const QString& fileName, uint64_t& written,
+bool WritePointList(TKmdLas& las, const TPointListFilter& filter, const QString& fileName, uint64_t& written,
                     QString& error, int rowsPerSheet = MaxRows);
 
 // The workbook names beside the map file.

@@ -288,7 +288,7 @@ TEST_F(LidarStatistics, ThePointListKeepsTheFiltersAndTheWindow)
         SCOPED_TRACE(c.What);
         TPointListFilter f = filter;
         c.Set(f);
-        ASSERT_TRUE(WritePointList(*Kmd, f, file, written, error)) << error.toStdString();
+        ASSERT_TRUE(WritePointList(Las(), f, file, written, error)) << error.toStdString();
         EXPECT_EQ(written, c.Points);
     }
     if (!ZelkTest::CanReadXlsx())
@@ -296,7 +296,7 @@ TEST_F(LidarStatistics, ThePointListKeepsTheFiltersAndTheWindow)
     // Every class unchecked: the headings alone.
     TPointListFilter none = filter;
     none.Classes.fill(false);
-    ASSERT_TRUE(WritePointList(*Kmd, none, file, written, error));
+    ASSERT_TRUE(WritePointList(Las(), none, file, written, error));
     QJsonArray book = ZelkTest::ReadXlsx(file);
     ASSERT_EQ(book.size(), 1);
     QJsonObject sheet = book[0].toObject();
@@ -311,7 +311,7 @@ TEST_F(LidarStatistics, ThePointListKeepsTheFiltersAndTheWindow)
     // A full sheet goes on in the next: four rows a sheet hold one point each.
     TPointListFilter ground = none;
     ground.Classes[3] = true;
-    ASSERT_TRUE(WritePointList(*Kmd, ground, file, written, error, 4));
+    ASSERT_TRUE(WritePointList(Las(), ground, file, written, error, 4));
     book = ZelkTest::ReadXlsx(file);
     ASSERT_EQ(book.size(), 4);
     EXPECT_EQ(book[1].toObject()["name"].toString(), QStringLiteral("Point Cloud 2"));
