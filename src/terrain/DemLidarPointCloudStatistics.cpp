@@ -173,7 +173,8 @@ bool WriteSamples(TKmd& kmd, bool sheetForEachSample, const QString& fileName, i
         ++counter;
     }
     if (found == 0)
-        InternalErrorMessage(QStringLiteral("DemLidarPointCloudStatistics.Command: No object found!"));
+        // No sample is an ordinary case, not a fault of the program.
+        ErrorMessage(QStringLiteral("DemLidarPointCloudStatistics.Command: No object found!"), QString(), 0);
 
     overview.Text(1, 1, QStringLiteral("Samples Overview"));
     overview.Bold(QStringLiteral("A1"));

@@ -971,17 +971,18 @@ TFPoint TDemLidarPointCloudManagerDlg::ImagePointRealWorld(int tag, const TKmdLa
 void TDemLidarPointCloudManagerDlg::ShowVerticalDistribution(int tag, const TKmdLas& las, QPoint at)
 {
     TVerticalDistributionDlg& dlg = VerticalDistributionDlg();
+    // Both images keep the position, so Export writes the cell the chart shows.
     const TFPoint rw = ImagePointRealWorld(tag, las, at);
-    if (tag == 0)
-        dlg.CurrentPoint = rw;
+    dlg.CurrentPoint = rw;
     TLasCell cell(las);
     cell.AnalyseCell(rw.x, rw.y);
     cell.DrawVerticalDistribution(!(QApplication::keyboardModifiers() & Qt::ShiftModifier));
-    // Beside the cursor; above it when it would pass the screen's bottom.
+    // Beside the cursor; above it (left of it) when it would pass the screen's bottom (right edge).
     const QPoint cursor = QCursor::pos();
     const QScreen* screen = QGuiApplication::screenAt(cursor);
-    const int screenBottom = screen ? screen->geometry().bottom() : cursor.y() + dlg.height();
-    dlg.move(cursor.x(), cursor.y() + dlg.height() > screenBottom ? cursor.y() - dlg.height() : cursor.y());
+    const QRect area = screen ? screen->geometry() : QRect(cursor, dlg.size());
+    dlg.move(cursor.x() + dlg.width() > area.right() ? cursor.x() - dlg.width() : cursor.x(),
+             cursor.y() + dlg.height() > area.bottom() ? cursor.y() - dlg.height() : cursor.y());
     dlg.show();
 }
 
