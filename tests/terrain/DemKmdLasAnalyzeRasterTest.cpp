@@ -2,7 +2,9 @@
 // its workbook read back by openpyxl.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <QImage>
+#include <QStandardPaths>
 
 #include "reports/XlsxWorkbook.h"
 #include "support/TestSupport.h"
@@ -162,4 +164,52 @@ TEST(DemKmdLasAnalyzeRaster, TheWorkbookOfLinesMatrixAndFormulas)
     for (const char* at : {"F6", "H8", "L8", "N8", "H13", "H15"})
         EXPECT_EQ(cell(at)["fill"].toString(), vegetation) << at;
     EXPECT_TRUE(cell("C3")["fill"].isNull());
+}
+
+TEST(DemKmdLasAnalyzeRaster, TheFormulasAsASpreadsheetComputesThem)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("libreoffice")).isEmpty())
+        GTEST_SKIP() << "libreoffice-calc is not installed";
+    TImages im;
+    TRasterAnalysis a;
+    QString error;
+    ASSERT_TRUE(Analyze(im.Las, im.Map, im.Model, a, error));
+    ZelkTest::TTempFolder folder;
+    const QString file = folder.File(QStringLiteral("forest_RasterAnalysis.xlsx"));
+    ASSERT_TRUE(WriteWorkbook(im.Las, a, file, error));
+    const QList<QStringList> rows = ZelkTest::EvaluateXlsx(file, folder.Path());
+    ASSERT_GE(rows.size(), 15);
+    const auto at = [&](int row, int column) {
+        const QStringList& r = rows[row - 1];
+        return column <= r.size() ? r[column - 1].toDouble() : -1;
+    };
+    // Totals and agreement from the matrix, written row r, column c for map class m, model class k.
+    const int written[] = {0, 1, 2, 3, 4, 5, 7};
+    double modelTotal[7] = {};
+    for (int r = 0; r < 7; ++r) {
+        double total = 0;
+        for (int c = 0; c < 7; ++c) {
+            total += a.Matrix[size_t(written[r])][size_t(written[c])];
+            modelTotal[c] += a.Matrix[size_t(written[r])][size_t(written[c])];
+        }
+        EXPECT_EQ(at(3 + r, 10), total) << "J" << 3 + r;
+        if (total > 0) {
+            EXPECT_NEAR(at(3 + r, 11), std::round(a.Matrix[size_t(written[r])][size_t(written[r])] / total * 1000) / 10,
+                        1e-9)
+                << "K" << 3 + r;
+        }
+    }
+    for (int c = 0; c < 7; ++c) {
+        EXPECT_EQ(at(10, 3 + c), modelTotal[c]);
+        if (modelTotal[c] > 0) {
+            EXPECT_NEAR(at(11, 3 + c),
+                        std::round(a.Matrix[size_t(written[c])][size_t(written[c])] / modelTotal[c] * 1000) / 10, 1e-9);
+        }
+    }
+    const double underMap = at(4, 10) + at(5, 10), underHits = a.Matrix[1][1] + a.Matrix[1][2] + a.Matrix[2][1] + a.Matrix[2][2];
+    EXPECT_EQ(at(5, 12), underMap);
+    EXPECT_EQ(at(5, 13), underHits);
+    EXPECT_NEAR(at(5, 14), std::round(underHits / underMap * 1000) / 10, 1e-9);
+    EXPECT_EQ(at(13, 5), modelTotal[1] + modelTotal[2]);
+    EXPECT_EQ(at(14, 5), underHits);
 }

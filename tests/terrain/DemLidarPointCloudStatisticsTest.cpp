@@ -5,6 +5,7 @@
 #include <cmath>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
@@ -324,4 +325,30 @@ TEST_F(LidarStatistics, ThePointListKeepsTheFiltersAndTheWindow)
     EXPECT_EQ(ZelkTest::XlsxCell(sheet, QStringLiteral("E4"))["v"].toString(), FloatToNumberStr(0.6, 2));
     EXPECT_EQ(ZelkTest::XlsxCell(sheet, QStringLiteral("G4"))["v"].toString(), QStringLiteral("3"));
     EXPECT_EQ(ZelkTest::XlsxCell(sheet, QStringLiteral("H4"))["v"].toString(), QStringLiteral("2"));
+}
+
+TEST_F(LidarStatistics, TheAveragesAndCountsAsASpreadsheetComputesThem)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("libreoffice")).isEmpty())
+        GTEST_SKIP() << "libreoffice-calc is not installed";
+    ForestAndUndergrowth();
+    Sample(Las().ClassNumbers[0], 600011.2, 200011.2);
+    Sample(Las().ClassNumbers[0], 600021, 200021);   // a forest sample in the undergrowth cell
+    Sample(Las().ClassNumbers[1], 600021, 200021);
+    int found = 0;
+    QString error;
+    const QString file = SamplesFileName(MapFile);
+    ASSERT_TRUE(WriteSamples(*Kmd, false, file, found, error));
+    // The cells' own NDVDs, as the rows hold them.
+    TLasCell first(Las()), second(Las());
+    first.AnalyseCell(600011.2, 200011.2);
+    second.AnalyseCell(600021, 200021);
+    const auto two = [](double v) { return FloatToPointStr(v, 2).toDouble(); };
+    const double a = two(first.Statistic.NdvdUndergrowthKernel), b = two(second.Statistic.NdvdUndergrowthKernel);
+    const QList<QStringList> rows = ZelkTest::EvaluateXlsx(file, Folder.Path());
+    ASSERT_GE(rows.size(), 6);
+    const auto at = [&](int row, int column) { return rows[row - 1].value(column - 1).toDouble(); };
+    EXPECT_NEAR(at(5, 8), std::round((a + b) / 2 * 100) / 100, 1e-9) << "H5, the average";
+    EXPECT_NEAR(at(6, 8), std::round(std::abs(a - b) / std::sqrt(2.0) * 100) / 100, 1e-9) << "H6, the deviation";
+    EXPECT_EQ(at(5, 12), 2) << "L5 counts the samples";
 }

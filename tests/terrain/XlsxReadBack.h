@@ -1,9 +1,11 @@
 // Workbooks read back by an independent reader (python3-openpyxl): every
 // cell's value, type and look, row heights, column widths and pictures, as JSON.
 #pragma once
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QList>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -82,6 +84,50 @@ inline QJsonObject XlsxSheet(const QJsonArray& book, const QString& name)
 inline QJsonObject XlsxCell(const QJsonObject& sheet, const QString& at)
 {
     return sheet[QStringLiteral("cells")].toObject()[at].toObject();
+}
+
+// The first sheet as a spreadsheet program computes it (libreoffice-calc's
+// conversion to CSV), row by row; empty when it is not installed.
+inline QList<QStringList> EvaluateXlsx(const QString& fileName, const QString& workFolder)
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
+    if (office.isEmpty())
+        return {};
+    // A profile that recalculates every formula on load, as a user asks with Recalculate.
+    QDir().mkpath(workFolder + QStringLiteral("/profile/user"));
+    QFile settings(workFolder + QStringLiteral("/profile/user/registrymodifications.xcu"));
+    if (!settings.open(QIODevice::WriteOnly))
+        return {};
+    settings.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
+</oor:items>
+)");
+    settings.close();
+    QProcess p;
+    p.start(office, {QStringLiteral("-env:UserInstallation=file://") + workFolder + QStringLiteral("/profile"),
+                     QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
+                     QStringLiteral("--outdir"), workFolder, fileName});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        return {};
+    QFile csv(workFolder + QLatin1Char('/') + QFileInfo(fileName).completeBaseName() + QStringLiteral(".csv"));
+    if (!csv.open(QIODevice::ReadOnly))
+        return {};
+    QList<QStringList> rows;
+    for (const QString& line : QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'))) {
+        QStringList fields{QString()};
+        bool quoted = false;
+        for (QChar c : line) {
+            if (c == u'"')
+                quoted = !quoted;
+            else if (c == u',' && !quoted)
+                fields << QString();
+            else if (c != u'\r')
+                fields.last() += c;
+        }
+        rows << fields;
+    }
+    return rows;
 }
 
 // "FFRRGGBB" of a fill given as 0xRRGGBB.
