@@ -1,6 +1,7 @@
 // XlsxWorkbook.cpp — the workbook writer over libxlsxwriter.
 #include "reports/XlsxWorkbook.h"
 
+#include <cmath>
 #include <tuple>
 #include <QDir>
 #include <QFile>
@@ -154,6 +155,13 @@ void TStream::Formula(int row, int column, const QString& formula, const TStyle*
                                       Format(style)));
 }
 
+void TStream::Formula(int row, int column, const QString& formula, double result, const TStyle* style)
+{
+    if (Sheet)
+        Check(worksheet_write_formula_num(Sheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
+                                          formula.toUtf8().constData(), Format(style), result));
+}
+
 void TStream::Blank(int row, int column, const TStyle& style)
 {
     if (Sheet)
@@ -235,6 +243,235 @@ void TSheet::NumberFormat(const QString& range, const QString& format)
     ForRange(range, [&format](TStyle& s) { s.NumberFormat = format; });
 }
 
+// ---- Formula results
+
+namespace {
+
+// A value of a range: numbers count in SUM, AVERAGE, STDEV and COUNT, texts
+// and blanks do not.
+struct TValue {
+    double Number = 0;
+    bool IsNumber = false;
+};
+
+class TEvaluator {
+public:
+    explicit TEvaluator(const std::vector<const TSheet*>& sheets) : Sheets(sheets) {}
+
+    bool Cell(const TSheet& sheet, int row, int column, TValue& v, int depth)
+    {
+        v = TValue();
+        const auto found = sheet.Cells.find({row, column});
+        if (found == sheet.Cells.end())
+            return true;
+        const TSheet::TCell& c = found->second;
+        switch (c.Type) {
+        case TSheet::TCell::Numeric: v = {c.NumberValue, true}; return true;
+        case TSheet::TCell::Formula: {
+            if (depth > 32)
+                return false;
+            double r = 0;
+            if (!Formula(sheet, c.Value, r, depth + 1))
+                return false;
+            v = {r, true};
+            return true;
+        }
+        default: return true;
+        }
+    }
+
+    bool Formula(const TSheet& sheet, const QString& text, double& result, int depth)
+    {
+        TParse p{&sheet, text, 1, depth, true};
+        if (!text.startsWith(QLatin1Char('=')))
+            return false;
+        result = Expression(p);
+        return p.Ok && p.At == text.size() && std::isfinite(result);
+    }
+
+private:
+    struct TParse {
+        const TSheet* Sheet;
+        const QString& Text;
+        int At;
+        int Depth;
+        bool Ok;
+        QChar Peek() const { return At < Text.size() ? Text[At] : QChar(); }
+    };
+
+    double Expression(TParse& p)
+    {
+        double v = Term(p);
+        while (p.Ok && (p.Peek() == u'+' || p.Peek() == u'-')) {
+            const bool plus = p.Text[p.At++] == u'+';
+            const double w = Term(p);
+            v = plus ? v + w : v - w;
+        }
+        return v;
+    }
+    double Term(TParse& p)
+    {
+        double v = Factor(p);
+        while (p.Ok && (p.Peek() == u'*' || p.Peek() == u'/')) {
+            const bool times = p.Text[p.At++] == u'*';
+            const double w = Factor(p);
+            if (!times && w == 0)
+                p.Ok = false;
+            v = times ? v * w : (w == 0 ? 0 : v / w);
+        }
+        return v;
+    }
+    double Factor(TParse& p)
+    {
+        const QChar c = p.Peek();
+        if (c == u'-') {
+            ++p.At;
+            return -Factor(p);
+        }
+        if (c == u'(') {
+            ++p.At;
+            const double v = Expression(p);
+            Expect(p, u')');
+            return v;
+        }
+        if (c.isDigit() || c == u'.') {
+            const int start = p.At;
+            while (p.Peek().isDigit() || p.Peek() == u'.')
+                ++p.At;
+            return p.Text.mid(start, p.At - start).toDouble(&p.Ok);
+        }
+        // A function, or a reference.
+        const int start = p.At;
+        while (p.Peek().isLetter())
+            ++p.At;
+        const QString name = p.Text.mid(start, p.At - start);
+        if (p.Peek() == u'(' && !name.isEmpty()) {
+            ++p.At;
+            return Function(p, name);
+        }
+        p.At = start;
+        std::vector<TValue> values;
+        if (!Reference(p, values) || values.size() != 1) {
+            p.Ok = false;
+            return 0;
+        }
+        return values[0].Number;
+    }
+    void Expect(TParse& p, QChar c)
+    {
+        if (p.Peek() == c)
+            ++p.At;
+        else
+            p.Ok = false;
+    }
+    // "A1", "A1:B2", "'All Data'!H5".
+    bool Reference(TParse& p, std::vector<TValue>& values)
+    {
+        const TSheet* sheet = p.Sheet;
+        if (p.Peek() == u'\'') {
+            const int end = p.Text.indexOf(QLatin1Char('\''), p.At + 1);
+            if (end < 0 || end + 1 >= p.Text.size() || p.Text[end + 1] != u'!')
+                return false;
+            const QString name = p.Text.mid(p.At + 1, end - p.At - 1);
+            sheet = nullptr;
+            for (const TSheet* s : Sheets)
+                if (s->Name == name)
+                    sheet = s;
+            if (!sheet)
+                return false;
+            p.At = end + 2;
+        }
+        const auto cell = [&p](int& row, int& column) {
+            const int start = p.At;
+            while (p.Peek().isLetterOrNumber())
+                ++p.At;
+            return ParseCell(p.Text.mid(start, p.At - start), row, column);
+        };
+        int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+        if (!cell(r1, c1))
+            return false;
+        r2 = r1;
+        c2 = c1;
+        if (p.Peek() == u':') {
+            ++p.At;
+            if (!cell(r2, c2) || r2 < r1 || c2 < c1)
+                return false;
+        }
+        for (int r = r1; r <= r2; ++r)
+            for (int c = c1; c <= c2; ++c) {
+                TValue v;
+                if (!Cell(*sheet, r, c, v, p.Depth))
+                    return false;
+                values.push_back(v);
+            }
+        return true;
+    }
+    double Function(TParse& p, const QString& name)
+    {
+        if (name == u"ROUND") {
+            const double v = Expression(p);
+            Expect(p, u',');
+            const double digits = Expression(p);
+            Expect(p, u')');
+            const double scale = std::pow(10.0, digits);
+            // Halves away from zero, as spreadsheets round.
+            return std::round(v * scale * (1 + 1e-15)) / scale;
+        }
+        std::vector<TValue> values;
+        if (!Reference(p, values)) {
+            p.Ok = false;
+            return 0;
+        }
+        Expect(p, u')');
+        double sum = 0;
+        int n = 0;
+        for (const TValue& v : values)
+            if (v.IsNumber) {
+                sum += v.Number;
+                ++n;
+            }
+        if (name == u"SUM")
+            return sum;
+        if (name == u"COUNT")
+            return n;
+        if (name == u"AVERAGE") {
+            if (n == 0)
+                p.Ok = false;
+            return n == 0 ? 0 : sum / n;
+        }
+        if (name == u"STDEV") {
+            if (n < 2) {
+                p.Ok = false;
+                return 0;
+            }
+            const double mean = sum / n;
+            double squares = 0;
+            for (const TValue& v : values)
+                if (v.IsNumber)
+                    squares += (v.Number - mean) * (v.Number - mean);
+            return std::sqrt(squares / (n - 1));
+        }
+        p.Ok = false;
+        return 0;
+    }
+
+    const std::vector<const TSheet*>& Sheets;
+};
+
+}  // namespace
+
+bool TWorkbook::Evaluate(const TSheet& sheet, int row, int column, double& result) const
+{
+    std::vector<const TSheet*> sheets;
+    for (const auto& s : Sheets)
+        sheets.push_back(s.get());
+    TEvaluator e(sheets);
+    const auto found = sheet.Cells.find({row, column});
+    if (found == sheet.Cells.end() || found->second.Type != TSheet::TCell::Formula)
+        return false;
+    return e.Formula(sheet, found->second.Value, result, 0);
+}
+
 // ---- TWorkbook
 
 TSheet& TWorkbook::AddSheet(const QString& name)
@@ -260,7 +497,14 @@ bool TWorkbook::Save(const QString& fileName, QString& error) const
             switch (cell.Type) {
             case TSheet::TCell::Text: out.Text(at.first, at.second, cell.Value, style); break;
             case TSheet::TCell::Numeric: out.Number(at.first, at.second, cell.NumberValue, style); break;
-            case TSheet::TCell::Formula: out.Formula(at.first, at.second, cell.Value, style); break;
+            case TSheet::TCell::Formula: {
+                double result = 0;
+                if (Evaluate(*sheet, at.first, at.second, result))
+                    out.Formula(at.first, at.second, cell.Value, result, style);
+                else
+                    out.Formula(at.first, at.second, cell.Value, style);
+                break;
+            }
             case TSheet::TCell::Blank:
                 if (style)
                     out.Blank(at.first, at.second, *style);

@@ -60,6 +60,8 @@ public:
     void Text(int row, int column, const QString& text, const TStyle* style = nullptr);
     void Number(int row, int column, double value, const TStyle* style = nullptr);
     void Formula(int row, int column, const QString& formula, const TStyle* style = nullptr);
+    // With the result a reader shows until it calculates the formula itself.
+    void Formula(int row, int column, const QString& formula, double result, const TStyle* style);
     void Blank(int row, int column, const TStyle& style);
     void Picture(int row, int column, const QString& pngFile);
     // Closes the file and puts it in place of fileName; false with error.
@@ -124,7 +126,13 @@ public:
     TSheet& Sheet(int i) { return *Sheets[size_t(i)]; }
     int SheetCount() const { return int(Sheets.size()); }
     // Writes every sheet; false with error (an old file then stays as it was).
+    // Each formula goes with its result where the workbook's own values give
+    // one, so a reader that does not calculate on opening shows it too.
     bool Save(const QString& fileName, QString& error) const;
+    // The result of the formula of a cell (numbers, cell and range references,
+    // also to other sheets, + - * /, SUM, AVERAGE, STDEV, COUNT, ROUND); false
+    // for an error such as a division by zero or what it cannot compute.
+    bool Evaluate(const TSheet& sheet, int row, int column, double& result) const;
 
 private:
     std::vector<std::unique_ptr<TSheet>> Sheets;

@@ -177,7 +177,8 @@ TEST(DemKmdLasAnalyzeRaster, TheFormulasAsASpreadsheetComputesThem)
     ZelkTest::TTempFolder folder;
     const QString file = folder.File(QStringLiteral("forest_RasterAnalysis.xlsx"));
     ASSERT_TRUE(WriteWorkbook(im.Las, a, file, error));
-    const QList<QStringList> rows = ZelkTest::EvaluateXlsx(file, folder.Path());
+    // The results stored with the formulas, as a reader that does not calculate shows them.
+    const QList<QStringList> rows = ZelkTest::EvaluateXlsx(file, folder.Path(), false);
     ASSERT_GE(rows.size(), 15);
     const auto at = [&](int row, int column) {
         const QStringList& r = rows[row - 1];

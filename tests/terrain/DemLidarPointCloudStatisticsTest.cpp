@@ -345,7 +345,8 @@ TEST_F(LidarStatistics, TheAveragesAndCountsAsASpreadsheetComputesThem)
     second.AnalyseCell(600021, 200021);
     const auto two = [](double v) { return FloatToPointStr(v, 2).toDouble(); };
     const double a = two(first.Statistic.NdvdUndergrowthKernel), b = two(second.Statistic.NdvdUndergrowthKernel);
-    const QList<QStringList> rows = ZelkTest::EvaluateXlsx(file, Folder.Path());
+    // Calculated by the spreadsheet program itself.
+    const QList<QStringList> rows = ZelkTest::EvaluateXlsx(file, Folder.Path(), true);
     ASSERT_GE(rows.size(), 6);
     const auto at = [&](int row, int column) { return rows[row - 1].value(column - 1).toDouble(); };
     EXPECT_NEAR(at(5, 8), std::round((a + b) / 2 * 100) / 100, 1e-9) << "H5, the average";

@@ -86,21 +86,24 @@ inline QJsonObject XlsxCell(const QJsonObject& sheet, const QString& at)
     return sheet[QStringLiteral("cells")].toObject()[at].toObject();
 }
 
-// The first sheet as a spreadsheet program computes it (libreoffice-calc's
-// conversion to CSV), row by row; empty when it is not installed.
-inline QList<QStringList> EvaluateXlsx(const QString& fileName, const QString& workFolder)
+// The first sheet as a spreadsheet program shows it (libreoffice-calc's
+// conversion to CSV), row by row; empty when it is not installed. With
+// recalculate it computes every formula, else it shows the results stored.
+inline QList<QStringList> EvaluateXlsx(const QString& fileName, const QString& workFolder, bool recalculate)
 {
     const QString office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
     if (office.isEmpty())
         return {};
-    // A profile that recalculates every formula on load, as a user asks with Recalculate.
+    // A profile that recalculates every formula on load (as a user asks with Recalculate), or never.
     QDir().mkpath(workFolder + QStringLiteral("/profile/user"));
     QFile settings(workFolder + QStringLiteral("/profile/user/registrymodifications.xcu"));
     if (!settings.open(QIODevice::WriteOnly))
         return {};
     settings.write(R"(<?xml version="1.0" encoding="UTF-8"?>
 <oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
+<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>)");
+    settings.write(recalculate ? "0" : "1");
+    settings.write(R"(</value></prop></item>
 </oor:items>
 )");
     settings.close();
