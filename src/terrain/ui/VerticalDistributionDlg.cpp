@@ -1,3 +1,4 @@
+// VerticalDistributionDlg.cpp — the chart window: shows the model's chart, follows the monitor's DPI and exports its cell.
 #include "terrain/ui/VerticalDistributionDlg.h"
 
 #include <QApplication>
