@@ -395,9 +395,10 @@ TEST_F(LasCellChart, TheCellsPngAndWorkbookInTheExportFolder)
         opened << f;
         return true;
     });
+    const uint32_t savedIndex = MainObjectIndex.Index;
     MainObjectIndex.Index = 7;
     const bool written = cell.ExportExcel(true);
-    MainObjectIndex.Index = 0;
+    MainObjectIndex.Index = savedIndex;
     Platform::SetOpenHandler(nullptr);
     ASSERT_TRUE(written);
     EXPECT_EQ(opened, QStringList{base + QStringLiteral(".xlsx")});

@@ -1,4 +1,5 @@
-// VerticalDistributionDlg.cpp — the chart window: shows the model's chart, follows the monitor's DPI and exports its cell.
+// VerticalDistributionDlg.cpp — the chart window: shows the model's chart,
+// follows the monitor's DPI and exports its cell.
 #include "terrain/ui/VerticalDistributionDlg.h"
 
 #include <QApplication>
