@@ -1,11 +1,10 @@
-// SymbolListReport.cpp — the symbol-set workbook, written with libxlsxwriter.
+// SymbolListReport.cpp — the symbol-set workbook.
 #include "reports/SymbolListReport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <xlsxwriter.h>
 
 #include "document/Files.h"
 #include "document/Kmd.h"
@@ -13,6 +12,7 @@
 #include "foundation/Messages.h"
 #include "foundation/Misc.h"
 #include "foundation/StringX.h"
+#include "reports/XlsxWorkbook.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
@@ -212,42 +212,23 @@ QString WorkbookFileName(const QString& chosen)
 
 bool WriteWorkbook(const QString& fileName, const std::vector<TSymbolSheet>& sheets, QString& error)
 {
-    // Written beside the target and renamed: an old file is replaced only by
-    // a complete workbook.
-    const QString part = fileName + QStringLiteral(".part");
-    QFile::remove(part);
-    lxw_workbook* book = workbook_new(QFile::encodeName(part).constData());
-    if (!book) {
-        error = QStringLiteral("Can not create ") + fileName;
+    Xlsx::TStream out;
+    if (!out.Open(fileName, false, error))
         return false;
-    }
-    lxw_format* bold = workbook_add_format(book);
-    format_set_bold(bold);
+    Xlsx::TStyle bold;
+    bold.Bold = true;
     for (const TSymbolSheet& s : sheets) {
-        lxw_worksheet* sheet = workbook_add_worksheet(book, s.Name.toUtf8().constData());
-        for (int c = 0; c < s.Titles.size(); ++c)
-            worksheet_write_string(sheet, 0, lxw_col_t(c), s.Titles[c].toUtf8().constData(), bold);
+        out.AddSheet(s.Name);
         for (size_t w = 0; w < s.Widths.size(); ++w)
-            worksheet_set_column(sheet, lxw_col_t(w), lxw_col_t(w), s.Widths[w], nullptr);
+            out.ColumnWidth(int(w) + 1, s.Widths[w]);
+        for (int c = 0; c < s.Titles.size(); ++c)
+            out.Text(1, c + 1, s.Titles[c], &bold);
         for (size_t r = 0; r < s.Rows.size(); ++r)
             for (int c = 0; c < s.Rows[r].size(); ++c)
                 if (!s.Rows[r][c].isEmpty())
-                    worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), s.Rows[r][c].toUtf8().constData(),
-                                           nullptr);
+                    out.Text(int(r) + 2, c + 1, s.Rows[r][c]);
     }
-    const lxw_error result = workbook_close(book);
-    if (result != LXW_NO_ERROR) {
-        error = QString::fromUtf8(lxw_strerror(result));
-        QFile::remove(part);
-        return false;
-    }
-    QFile::remove(fileName);
-    if (!QFile::rename(part, fileName)) {
-        error = QStringLiteral("Can not replace ") + fileName;
-        QFile::remove(part);
-        return false;
-    }
-    return true;
+    return out.Close(error);
 }
 
 bool CommandFile(const QString& chosen, bool openAfter)

@@ -3,12 +3,24 @@
 #include "terrain/DemKmdLasVerticalDistribution.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QPainter>
 #include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
 
+#include "coords/Scale.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
 #include "foundation/Messages.h"
+#include "foundation/Misc.h"
+#include "foundation/StringX.h"
 #include "geometry/Calc.h"
+#include "reports/XlsxWorkbook.h"
 
 namespace {
 
@@ -279,4 +291,233 @@ void TLasCell::AnalyseCell(double east, double north, QString* failure, const TL
     } catch (const std::exception& e) {
         VertDistReport(failure, QStringLiteral("TLasCell.AnalyseCell()"), ExceptionText(e));
     }
+}
+
+// ---- The chart and the exports of one cell
+
+TVerticalDistributionChart& VerticalDistributionChart()
+{
+    static TVerticalDistributionChart chart;
+    return chart;
+}
+
+int TVerticalDistributionChart::Px(int n) const { return int(std::lround(n * Scale)); }
+
+namespace {
+
+// Text at its top-left corner, as the chart places its labels.
+void VertDistText(QPainter& p, int x, int y, const QString& text)
+{
+    p.drawText(QRect(x, y, 4000, 400), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+}
+
+QFont VertDistFont(double points, double scale, bool bold, bool italic)
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    // Points at 96 DPI, so a chart has the same pixels on every screen of a scale.
+    f.setPixelSize(std::max(1, int(std::lround(points * 96.0 / 72.0 * scale))));
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
+}  // namespace
+
+TFPoint TLasCell::RealWorld(const TLasPointRecord& p) const
+{
+    // A loaded cloud holds map coordinates; one made without a document, real-world centimetres.
+    if (Las.Kmd && Las.Kmd->ScaleCs)
+        return Zelk2RealWorld(*Las.Kmd->ScaleCs, TPoint{p.x, p.y});
+    return TFPoint{p.x / 100.0, p.y / 100.0};
+}
+
+void TLasCell::DrawVerticalDistribution(bool ShowClassification)
+{
+    TVerticalDistributionChart& chart = VerticalDistributionChart();
+    try {
+        if (chart.SetPixelByDpi)
+            chart.SetPixelByDpi();
+        isClassification = ShowClassification;
+        chart.ShowsClassification = ShowClassification;
+        if (!Las.Loaded)
+            return;
+        const int L = chart.Px(25), T = chart.Px(20), RH = chart.Px(10), BW = chart.Px(10);
+        int topBand = 0;
+        double highest = 0;
+        for (const TLasPointRecord* q : PointArray) {
+            topBand = std::max(topBand, int(std::ceil(q->HeightAboveGound / 100.0)));
+            highest = std::max(highest, q->HeightAboveGound / 100.0);
+        }
+        const int rows = int(std::ceil(Las.Header.HeightVegetationAboveGoundMax100 / 100.0));
+        const int H = (rows == 0 ? 35 : rows) * RH;
+        const int baseline = H + T;
+        chart.Image = QImage(chart.Px(chart.ClientWidth), H + chart.Px(64), QImage::Format_RGB32);
+        chart.Image.fill(Qt::white);
+        QPainter p(&chart.Image);
+        const int W = chart.Image.width(), Hi = chart.Image.height();
+        p.setPen(Qt::black);
+        p.drawRect(0, 0, W - 1, Hi - 1);
+
+        const size_t slots = size_t(topBand) + 2;
+        std::vector<int32_t> count(slots, 0);
+        std::vector<int64_t> intensity(slots, 0);
+        // By class, each class in array order: the colours stack in class order.
+        std::vector<const TLasPointRecord*> byClass(PointArray.begin(), PointArray.end());
+        std::stable_sort(byClass.begin(), byClass.end(), [](const TLasPointRecord* a, const TLasPointRecord* b) {
+            return a->Classification < b->Classification;
+        });
+        const QColor grey(128, 128, 128);
+        for (const TLasPointRecord* q : byClass) {
+            const int band = q->HeightAboveGound / 100;
+            const bool ground = q->Classification == 2;
+            const size_t slot = ground ? 0 : size_t(band) + 1;
+            const int row = ground ? -1 : band;
+            const int c = count[slot];
+            ++count[slot];
+            intensity[slot] += q->Intensity;
+            if (c >= 50)
+                continue;
+            const QRect box(L + c * BW, baseline - (row + 1) * RH, BW, RH);
+            if (ShowClassification) {
+                const TRgb24Bit& rgb = Las.LasClassificationArray[std::min<int>(q->Classification, 18)].ColorRgb;
+                p.fillRect(box, QColor(rgb.Red, rgb.Green, rgb.Blue));
+            } else {
+                if (Las.Header.IntensityMax == 0)
+                    throw std::runtime_error("Division by zero");
+                const int g = std::clamp(int(std::lround(255.0 / Las.Header.IntensityMax * q->Intensity)), 0, 255);
+                p.fillRect(box, QColor(g, 255, g));
+                p.setPen(grey);
+                p.drawLine(box.right(), box.top(), box.right(), box.bottom());
+                p.setPen(Qt::black);
+            }
+        }
+
+        p.setPen(Qt::black);
+        p.setFont(VertDistFont(10, chart.Scale, true, false));
+        VertDistText(p, L, chart.Px(2),
+                     ShowClassification ? QStringLiteral("Vertical Distribution of LiDAR Points - Classification")
+                                        : QStringLiteral("Vertical Distribution of LiDAR Points - Intensity"));
+        p.setFont(VertDistFont(7, chart.Scale, false, true));
+        for (size_t slot = 0; slot < slots; ++slot) {
+            if (count[slot] <= 0)
+                continue;
+            const int y = baseline - int(slot) * RH;
+            VertDistText(p, L + chart.Px(4), y, QString::number(count[slot]));
+            VertDistText(p, W - chart.Px(20), y, QString::number(intensity[slot] / count[slot]));
+        }
+        p.drawLine(L, T, L, baseline);
+        p.drawLine(L, baseline, L + 50 * BW, baseline);
+        for (int m = 0; m <= H; m += 5 * RH) {
+            p.drawLine(L, baseline - m, L + chart.Px(5), baseline - m);
+            VertDistText(p, chart.Px(3), baseline - chart.Px(5) - m, QString::number(m / RH) + QStringLiteral("m"));
+        }
+        // The footer names the cell size the analysis used, not a fixed one.
+        p.setFont(VertDistFont(10, chart.Scale, false, false));
+        VertDistText(p, chart.Px(5), H + chart.Px(32),
+                     IntToThousandsStr(EastingCenter) + QStringLiteral(" / ") + IntToThousandsStr(NorthingCenter) +
+                         QStringLiteral("  |  Cellsize ") +
+                         QString::number(Las.CreateVegetationBaseMapParameter.CellSize) +
+                         QStringLiteral("m  |  Max height ") + FloatToFixedStr(highest, 2));
+        VertDistText(p, chart.Px(5), H + chart.Px(45),
+                     QString::number(PointArray.size()) + QStringLiteral(" Points") +
+                         QStringLiteral("  |  NDVD Kernel:") + FloatToFixedStr(Statistic.NdvdUndergrowthKernel, 2) +
+                         QStringLiteral("(U)/") + FloatToFixedStr(Statistic.NdvdVegetationKernel, 2) +
+                         QStringLiteral("(V)") + QStringLiteral("  |  Class: ") + Statistic.ClassName);
+        p.end();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TLasCell.DrawVerticalDistribution()"), ExceptionText(e));
+    }
+    if (chart.Changed)
+        chart.Changed();
+}
+
+QString TLasCell::ExportFolder() const
+{
+    const QString document = !DocumentFileName.isEmpty() ? DocumentFileName : Las.Kmd ? Las.Kmd->FileName : QString();
+    const QFileInfo info(document);
+    const QString folder = document.contains(QLatin1Char('/')) ? info.absolutePath() : QDir::currentPath();
+    return folder + QStringLiteral("/LiDAR Export Data/");
+}
+
+bool TLasCell::ExportPng()
+{
+    try {
+        const QString folder = ExportFolder();
+        QDir().mkpath(folder);
+        const QString name = folder + (isClassification ? QStringLiteral("Classification") : QStringLiteral("Intensity")) +
+                             QStringLiteral("_") + QString::number(EastingCenter) + QStringLiteral("_") +
+                             QString::number(NorthingCenter) + QStringLiteral(".png");
+        if (!VerticalDistributionChart().Image.save(name, "PNG"))
+            throw std::runtime_error(("can not write " + name).toStdString());
+        return true;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TLasCell.ExportPng.Cannot write png!"), ExceptionText(e));
+        return false;
+    }
+}
+
+bool TLasCell::ExportExcel(bool OpenFile)
+{
+    const QString folder = ExportFolder();
+    QDir().mkpath(folder);
+    const QString base = folder + QStringLiteral("Classification_") + QString::number(EastingCenter) +
+                         QStringLiteral("_") + QString::number(NorthingCenter);
+    Xlsx::TWorkbook book;
+    Xlsx::TSheet& sheet = book.AddSheet(QStringLiteral("LiDAR Point List"));
+    sheet.Text(1, 1, QStringLiteral("LiDAR Point List: ") + QString::number(MainObjectIndex.Index) +
+                         QStringLiteral(" | ") + QString::number(EastingCenter) + QStringLiteral(" | ") +
+                         QString::number(NorthingCenter));
+    sheet.Bold(QStringLiteral("A1"));
+    sheet.FontSize(QStringLiteral("A1"), 16);
+    sheet.RowHeight(1, 24);
+    sheet.Bold(QStringLiteral("A2:I2"));
+    const char* headings[] = {"ID", "Easting", "Northing", "Elevation", "Height Above Gound", "Intensity",
+                              "Classification", "ReturnNumber", "NumberOfReturns"};
+    for (int c = 0; c < 9; ++c)
+        sheet.Text(2, c + 1, QString::fromLatin1(headings[c]));
+    for (size_t i = 0; i < PointArray.size(); ++i) {
+        const TLasPointRecord& q = *PointArray[i];
+        const TFPoint rw = RealWorld(q);
+        const int r = int(i) + 3;
+        sheet.Text(r, 1, QString::number(i));
+        sheet.Text(r, 2, FloatToNumberStr(rw.x, 2));
+        sheet.Text(r, 3, FloatToNumberStr(rw.y, 2));
+        sheet.Text(r, 4, FloatToNumberStr(q.z / 100.0, 2));
+        sheet.Text(r, 5, FloatToNumberStr(q.HeightAboveGound / 100.0, 2));
+        sheet.Text(r, 6, QString::number(q.Intensity));
+        sheet.Text(r, 7, QString::number(q.Classification));
+        sheet.Text(r, 8, QString::number(q.ReturnNumber));
+        sheet.Text(r, 9, QString::number(q.NumberOfReturns));
+    }
+    const double widths[] = {4, 13, 13, 8, 8, 8, 4, 4, 4, 4, 40};
+    for (int c = 0; c < 11; ++c)
+        sheet.ColumnWidth(c + 1, widths[c]);
+    if (!PointArray.empty())
+        sheet.Border(QStringLiteral("A3:I") + QString::number(PointArray.size() + 2));
+    sheet.Text(3, 11, QStringLiteral("Model Data"));
+    sheet.Bold(QStringLiteral("K3"));
+    sheet.Text(4, 11, QStringLiteral("Ndvd Undergrowth: ") + FloatToPointStr(Statistic.NdvdUndergrowthKernel, 2));
+    sheet.Text(5, 11, QStringLiteral("Ndvd Vegetation: ") + FloatToPointStr(Statistic.NdvdVegetationKernel, 2));
+    sheet.Text(6, 11, QStringLiteral("Class: ") + Statistic.ClassName);
+    sheet.Fill(QStringLiteral("K6"), Xlsx::ColorToRgb(Statistic.ClassColor));
+    // The chart of the kind last exported for this cell.
+    const QString png = folder + (isClassification ? QStringLiteral("Classification") : QStringLiteral("Intensity")) +
+                        QStringLiteral("_") + QString::number(EastingCenter) + QStringLiteral("_") +
+                        QString::number(NorthingCenter) + QStringLiteral(".png");
+    if (QFileInfo::exists(png)) {
+        if (QImage(png).isNull())
+            InternalErrorMessage(QStringLiteral("TLasCell.ExportExcel.Cannot paste png!"), png);
+        else
+            sheet.Picture(8, 11, png);
+    }
+    QString error;
+    if (!book.Save(base + QStringLiteral(".xlsx"), error)) {
+        InternalErrorMessage(QStringLiteral("TLasCell.ExportExcel: Cannot write the workbook ") + base +
+                                 QStringLiteral(".xlsx"),
+                             error);
+        return false;
+    }
+    if (OpenFile)
+        OpenExternalFile(base + QStringLiteral(".xlsx"), 1);
+    return true;
 }

@@ -4,7 +4,9 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
+#include <QImage>
 #include <QString>
 
 #include "terrain/KmdLas.h"
@@ -75,6 +77,21 @@ struct TLasKernelCounts {
     bool Empty() const { return Cells.empty(); }
 };
 
+// The chart of the vertical-distribution window: the model draws it, the
+// window shows it. Pixel counts are at 96 DPI times Scale.
+struct TVerticalDistributionChart {
+    QImage Image;
+    double Scale = 1;
+    int ClientWidth = 530;   // at 96 DPI
+    bool ShowsClassification = true;   // the kind last drawn
+    // Installed by the window: updates Scale for its monitor, and shows the
+    // new Image (resizing itself to its height).
+    std::function<void()> SetPixelByDpi;
+    std::function<void()> Changed;
+    int Px(int n) const;
+};
+TVerticalDistributionChart& VerticalDistributionChart();
+
 // One cell of the loaded point cloud. It only reads the cloud, so cells may
 // be analysed side by side on several threads while the cloud stays as it is.
 class TLasCell {
@@ -104,6 +121,24 @@ public:
     // The height slot of a point (0 ground, 1 to 6 by metres above ground),
     // -1 for a class without slot.
     static int HeightSlot(const TLasPointRecord& p);
+
+    // The chart of the analysed cell into VerticalDistributionChart().Image:
+    // points stacked by height, by class colour or by intensity.
+    void DrawVerticalDistribution(bool ShowClassification);
+    // The chart as "LiDAR Export Data/<kind>_<E>_<N>.png" beside the map;
+    // false after a reported failure.
+    bool ExportPng();
+    // The cell's points and model data as "Classification_<E>_<N>.xlsx" in the
+    // same folder, with the classification chart when one was exported; opened
+    // with OpenFile. False after a reported failure.
+    bool ExportExcel(bool OpenFile);
+    // Where the exports go: the folder "LiDAR Export Data" beside the
+    // document's file (of the current folder without one); created on use.
+    QString ExportFolder() const;
+    // The document the exports name; the cloud's own by default.
+    QString DocumentFileName;
+    // The real-world position of a point of the cloud.
+    TFPoint RealWorld(const TLasPointRecord& p) const;
 
 private:
     void GatherCheckedPoints(const std::vector<TTile>& tiles, size_t first, size_t last);

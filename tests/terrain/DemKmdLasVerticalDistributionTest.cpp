@@ -1,12 +1,20 @@
 // The analysis of one cell: alignment of cells, height slots, bands,
-// weighted kernels, the class rules and counters past 65,535 points.
+// weighted kernels, the class rules and counters past 65,535 points; the
+// chart of a cell and its exports.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <QDir>
+#include <QFileInfo>
 
+#include "document/Index.h"
+#include "foundation/StringX.h"
+#include "platform/PlatformShell.h"
+#include "reports/XlsxWorkbook.h"
 #include "support/TestSupport.h"
 #include "terrain/DemKmdLasVerticalDistribution.h"
 #include "terrain/LasCellCloud.h"
+#include "terrain/XlsxReadBack.h"
 
 using ZelkTest::TLasCellCloud;
 
@@ -265,4 +273,181 @@ TEST(LasCellKernels, TilesAreThoseOfAWalkOverTheWholeWindow)
         for (size_t k = 0; k < got.size(); ++k)
             ASSERT_TRUE(got[k].Index == want[k].Index && got[k].Weight == want[k].Weight) << i << " tile " << k;
     }
+}
+
+namespace {
+
+// The chart at 96 DPI, without a window; restored afterwards.
+class LasCellChart : public ::testing::Test {
+protected:
+    void SetUp() override { VerticalDistributionChart() = TVerticalDistributionChart(); }
+    void TearDown() override
+    {
+        VerticalDistributionChart() = TVerticalDistributionChart();
+        ZelkTest::ResetBoxes();
+    }
+    const QImage& Chart() const { return VerticalDistributionChart().Image; }
+    QColor ClassColor(const TKmdLas& las, int k) const
+    {
+        const TRgb24Bit& c = las.LasClassificationArray[k].ColorRgb;
+        return QColor(c.Red, c.Green, c.Blue);
+    }
+    // A pixel of the box in row r, column c, with the baseline at y: near its
+    // left edge, clear of the count label drawn over the first boxes.
+    static QPoint Box(int baseline, int r, int c) { return QPoint(25 + c * 10 + 2, baseline - (r + 1) * 10 + 5); }
+};
+
+}  // namespace
+
+TEST_F(LasCellChart, BoxesStackByClassInTheirHeightRows)
+{
+    TLasCellCloud cloud(0, 0, 20, 20);
+    cloud.Las.Header.HeightVegetationAboveGoundMax100 = 600;   // 6 rows: baseline at 60 + 20
+    cloud.Add(10.5, 10.5, 5, 150);   // row 1
+    cloud.Add(10.6, 10.5, 3, 120);   // row 1, before the class 5 point
+    cloud.Add(10.7, 10.5, 2, 0);     // ground, below the baseline
+    cloud.Add(10.8, 10.5, 4, 400);   // exactly 4.00 m: row 4, the sixth slot
+    TLasCell cell(cloud.Index());
+    cell.AnalyseCell(10.5, 10.5);
+    cell.DrawVerticalDistribution(true);
+    ASSERT_EQ(Chart().size(), QSize(530, 60 + 64));
+    const int baseline = 80;
+    EXPECT_EQ(Chart().pixelColor(Box(baseline, -1, 0)), ClassColor(cloud.Las, 2));
+    EXPECT_EQ(Chart().pixelColor(Box(baseline, 1, 0)), ClassColor(cloud.Las, 3));
+    EXPECT_EQ(Chart().pixelColor(Box(baseline, 1, 1)), ClassColor(cloud.Las, 5));
+    EXPECT_EQ(Chart().pixelColor(Box(baseline, 4, 0)), ClassColor(cloud.Las, 4));
+    EXPECT_EQ(Chart().pixelColor(Box(baseline, 3, 0)), QColor(Qt::white));
+    EXPECT_EQ(Chart().pixelColor(Box(baseline, 0, 0)), QColor(Qt::white));
+    EXPECT_TRUE(cell.isClassification);
+    // The frame along the edges and the height axis.
+    EXPECT_EQ(Chart().pixelColor(0, 50), QColor(Qt::black));
+    EXPECT_EQ(Chart().pixelColor(529, 50), QColor(Qt::black));
+    EXPECT_EQ(Chart().pixelColor(25, 40), QColor(Qt::black));
+}
+
+TEST_F(LasCellChart, FiftyBoxesARowTheDefaultHeightAndAnEmptyCell)
+{
+    TLasCellCloud cloud(0, 0, 20, 20);   // the header gives no vegetation height: 35 rows
+    for (int i = 0; i < 51; ++i)
+        cloud.Add(10.5, 10.5, 3, 50);
+    TLasCell cell(cloud.Index());
+    cell.AnalyseCell(10.5, 10.5);
+    cell.DrawVerticalDistribution(true);
+    ASSERT_EQ(Chart().height(), 350 + 64);
+    const int baseline = 370;
+    const QColor low = ClassColor(cloud.Las, 3);
+    EXPECT_EQ(Chart().pixelColor(Box(baseline, 0, 49)), low) << "the fiftieth box";
+    EXPECT_NE(Chart().pixelColor(25 + 500 + 2, baseline - 5), low) << "no fifty-first box";
+
+    // An empty cell: no box anywhere in the plot.
+    TLasCell empty(cloud.Las);
+    empty.AnalyseCell(2.5, 2.5);
+    empty.DrawVerticalDistribution(true);
+    ASSERT_EQ(Chart().height(), 350 + 64);
+    for (int x = 36; x < 500; x += 7)
+        for (int y = 30; y < baseline - 2; y += 7)
+            ASSERT_EQ(Chart().pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
+}
+
+TEST_F(LasCellChart, IntensityGreenForWeakWhiteForStrongAndAFailureWithoutMaximum)
+{
+    TLasCellCloud cloud(0, 0, 20, 20);
+    cloud.Las.Header.HeightVegetationAboveGoundMax100 = 500;
+    cloud.Las.Header.IntensityMax = 200;
+    cloud.Add(10.5, 10.5, 3, 50, 0);
+    cloud.Add(10.5, 10.5, 3, 50, 200);
+    cloud.Add(10.5, 10.5, 3, 50, 40);
+    TLasCell cell(cloud.Index());
+    cell.AnalyseCell(10.5, 10.5);
+    cell.DrawVerticalDistribution(false);
+    const int baseline = 70;
+    EXPECT_EQ(Chart().pixelColor(Box(baseline, 0, 0)), QColor(0, 255, 0));
+    EXPECT_EQ(Chart().pixelColor(Box(baseline, 0, 1)), QColor(255, 255, 255));
+    EXPECT_EQ(Chart().pixelColor(Box(baseline, 0, 2)), QColor(51, 255, 51));
+    EXPECT_EQ(Chart().pixelColor(25 + 19, baseline - 5), QColor(128, 128, 128)) << "the grey right edge";
+    EXPECT_FALSE(cell.isClassification);
+
+    cloud.Las.Header.IntensityMax = 0;
+    ZelkTest::ResetBoxes();
+    cell.DrawVerticalDistribution(false);
+    ASSERT_FALSE(ZelkTest::ShownBoxes().empty());
+    EXPECT_TRUE(ZelkTest::ShownBoxes().back().Request.Text.contains(QStringLiteral("TLasCell.DrawVerticalDistribution()")));
+}
+
+TEST_F(LasCellChart, TheCellsPngAndWorkbookInTheExportFolder)
+{
+    ZelkTest::TTempFolder folder;
+    TLasCellCloud cloud(0, 0, 20, 20);
+    cloud.Add(10.25, 10.75, 2, 0, 40);
+    cloud.Add(10.5, 10.5, 3, 80, 60);
+    cloud.Las.Points.back().z = 31234;
+    cloud.Las.Points.back().ReturnNumber = 2;
+    cloud.Las.Points.back().NumberOfReturns = 3;
+    TLasCell cell(cloud.Index());
+    cell.DocumentFileName = folder.File(QStringLiteral("map.kmd"));
+    cell.AnalyseCell(10.5, 10.5);
+    cell.DrawVerticalDistribution(true);
+    ASSERT_TRUE(cell.ExportPng());
+    const QString base = folder.File(QStringLiteral("LiDAR Export Data/Classification_11_11"));
+    ASSERT_TRUE(QFileInfo::exists(base + QStringLiteral(".png")));
+    QStringList opened;
+    Platform::SetOpenHandler([&](const QString& f, QString&) {
+        opened << f;
+        return true;
+    });
+    const uint32_t savedIndex = MainObjectIndex.Index;
+    MainObjectIndex.Index = 7;
+    const bool written = cell.ExportExcel(true);
+    MainObjectIndex.Index = savedIndex;
+    Platform::SetOpenHandler(nullptr);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(opened, QStringList{base + QStringLiteral(".xlsx")});
+    if (!ZelkTest::CanReadXlsx())
+        GTEST_SKIP() << "python3-openpyxl is not installed";
+    const QJsonArray book = ZelkTest::ReadXlsx(base + QStringLiteral(".xlsx"));
+    ASSERT_EQ(book.size(), 1);
+    const QJsonObject sheet = ZelkTest::XlsxSheet(book, QStringLiteral("LiDAR Point List"));
+    const auto cell_ = [&](const char* at) { return ZelkTest::XlsxCell(sheet, QString::fromLatin1(at)); };
+    EXPECT_EQ(cell_("A1")["v"].toString(), QStringLiteral("LiDAR Point List: 7 | 11 | 11"));
+    EXPECT_TRUE(cell_("A1")["bold"].toBool());
+    EXPECT_EQ(cell_("A1")["size"].toDouble(), 16);
+    EXPECT_EQ(sheet["rows"].toObject()["1"].toDouble(), 24);
+    const char* headings[] = {"ID", "Easting", "Northing", "Elevation", "Height Above Gound", "Intensity",
+                              "Classification", "ReturnNumber", "NumberOfReturns"};
+    for (int c = 0; c < 9; ++c) {
+        const QJsonObject h = ZelkTest::XlsxCell(sheet, Xlsx::ColumnName(c + 1) + QStringLiteral("2"));
+        EXPECT_EQ(h["v"].toString(), QString::fromLatin1(headings[c]));
+        EXPECT_TRUE(h["bold"].toBool());
+    }
+    // Every value a text; the second point of the cell in row 4.
+    EXPECT_EQ(cell_("A3")["v"].toString(), QStringLiteral("0"));
+    EXPECT_EQ(cell_("A3")["t"].toString(), QStringLiteral("s"));
+    EXPECT_EQ(cell_("B4")["v"].toString(), FloatToNumberStr(10.5, 2));
+    EXPECT_EQ(cell_("D4")["v"].toString(), FloatToNumberStr(312.34, 2));
+    EXPECT_EQ(cell_("E4")["v"].toString(), FloatToNumberStr(0.8, 2));
+    EXPECT_EQ(cell_("F4")["v"].toString(), QStringLiteral("60"));
+    EXPECT_EQ(cell_("H4")["v"].toString(), QStringLiteral("2"));
+    EXPECT_EQ(cell_("I4")["v"].toString(), QStringLiteral("3"));
+    // Thin borders on A3:I4 only.
+    for (const char* at : {"A3", "I3", "A4", "I4"})
+        EXPECT_EQ(cell_(at)["border"].toArray()[0].toString(), QStringLiteral("thin")) << at;
+    EXPECT_TRUE(cell_("A5").isEmpty() || cell_("A5")["border"].toArray()[0].isNull());
+    EXPECT_TRUE(cell_("J3").isEmpty() || cell_("J3")["border"].toArray()[0].isNull());
+    EXPECT_EQ(cell_("K3")["v"].toString(), QStringLiteral("Model Data"));
+    EXPECT_TRUE(cell_("K3")["bold"].toBool());
+    EXPECT_EQ(cell_("K4")["v"].toString(),
+              QStringLiteral("Ndvd Undergrowth: ") + FloatToPointStr(cell.Statistic.NdvdUndergrowthKernel, 2));
+    EXPECT_EQ(cell_("K6")["v"].toString(), QStringLiteral("Class: ") + cell.Statistic.ClassName);
+    EXPECT_EQ(cell_("K6")["fill"].toString(), ZelkTest::XlsxArgb(Xlsx::ColorToRgb(cell.Statistic.ClassColor)));
+    const double widths[] = {4, 13, 13, 8, 8, 8, 4, 4, 4, 4, 40};
+    const QJsonObject cols = sheet["cols"].toObject();
+    for (int c = 0; c < 11; ++c) {
+        const double w = cols[Xlsx::ColumnName(c + 1)].toDouble();
+        EXPECT_GE(w, widths[c]) << c;
+        EXPECT_LT(w, widths[c] + 1) << c;
+    }
+    const QJsonArray images = sheet["images"].toArray();
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_EQ(images[0].toObject()["row"].toInt(), 8);
+    EXPECT_EQ(images[0].toObject()["col"].toInt(), 11);
 }

@@ -2,12 +2,15 @@
 #include "terrain/ui/DemLidarPointCloudManagerDlg.h"
 
 #include <algorithm>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,10 +43,14 @@
 #include "shell/FeatureMenus.h"
 #include "shell/ShortCut.h"
 #include "terrain/Dem.h"
+#include "terrain/DemKmdLasAnalyzeRaster.h"
+#include "terrain/DemKmdLasVerticalDistribution.h"
 #include "terrain/DemLasClassificationProfile.h"
 #include "terrain/DemLidarPointCloudManager.h"
 #include "terrain/DemLidarPointCloudRasterMap.h"
+#include "terrain/DemLidarPointCloudStatistics.h"
 #include "terrain/KmdLas.h"
+#include "terrain/ui/VerticalDistributionDlg.h"
 #include "window/Work.h"
 
 namespace {
@@ -343,8 +350,24 @@ TDemLidarPointCloudManagerDlg::TDemLidarPointCloudManagerDlg(QWidget* parent) : 
     CreateExcelSheetForEachSampleCb = new QCheckBox(StatisticsTabSheet);
     statistics->addWidget(CreateExcelSheetForEachSampleCb);
     CreateStatisticsBtn = new QPushButton(StatisticsTabSheet);
-    CreateStatisticsBtn->setEnabled(false);
+    CreateStatisticsBtn->setObjectName(QStringLiteral("CreateStatisticsBtn"));
     statistics->addWidget(CreateStatisticsBtn);
+    connect(CreateStatisticsBtn, &QPushButton::clicked, this, [this] { CreateStatisticsBtnClick(); });
+    // The point list and the raster analysis stay hidden, as the form keeps them.
+    PointCloudGb = new QGroupBox(QStringLiteral("Point cloud"), StatisticsTabSheet);
+    auto* pointCloud = new QVBoxLayout(PointCloudGb);
+    ExportPointCloudBtn = new QPushButton(QStringLiteral("Export the Excel sheet"), PointCloudGb);
+    SaveAsLasBtn = new QPushButton(QStringLiteral("Save as las..."), PointCloudGb);
+    pointCloud->addWidget(ExportPointCloudBtn);
+    pointCloud->addWidget(SaveAsLasBtn);
+    connect(ExportPointCloudBtn, &QPushButton::clicked, this, [this] { ExportPointCloudBtnClick(); });
+    PointCloudGb->hide();
+    statistics->addWidget(PointCloudGb);
+    AnalyzeRasterBtn = new QPushButton(StatisticsTabSheet);
+    AnalyzeRasterBtn->setObjectName(QStringLiteral("AnalyzeRasterBtn"));
+    connect(AnalyzeRasterBtn, &QPushButton::clicked, this, [this] { AnalyzeRasterBtnClick(); });
+    AnalyzeRasterBtn->hide();
+    statistics->addWidget(AnalyzeRasterBtn);
     statistics->addStretch(1);
 
     // Image pages.
@@ -486,6 +509,7 @@ void TDemLidarPointCloudManagerDlg::FormLoader1LoadStrings()
     SelectedSamplesRb->setText(s_SelectedSamples);
     CreateExcelSheetForEachSampleCb->setText(s_CreateExcelSheetForEachSample);
     CreateStatisticsBtn->setText(s_CreateStatistics);
+    AnalyzeRasterBtn->setText(s_AnalyzeRaster);
     ImagePageControl->setTabText(0, s_PointCloud);
     ImagePageControl->setTabText(1, s_RasterMap);
     ImagePageControl->setTabText(2, s_Profile);
@@ -901,10 +925,65 @@ void TDemLidarPointCloudManagerDlg::DrawProfile()
     }
 }
 
-void TDemLidarPointCloudManagerDlg::ImageMouseDown(int, Qt::MouseButtons, QPoint at)
+void TDemLidarPointCloudManagerDlg::ImageMouseDown(int, Qt::MouseButtons buttons, QPoint at)
 {
     xStart = at.x();
     yStart = at.y();
+    if (buttons & Qt::LeftButton)
+        if (auto* dlg = MessageDialogs::Existing<TVerticalDistributionDlg>())
+            dlg->hide();
+}
+
+void TDemLidarPointCloudManagerDlg::CreateStatisticsBtnClick()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    DemLidarPointCloudStatistics::Command(AllSamplesRb->isChecked(), CreateExcelSheetForEachSampleCb->isChecked());
+    QApplication::restoreOverrideCursor();
+}
+
+void TDemLidarPointCloudManagerDlg::ExportPointCloudBtnClick()
+{
+    if (!MapIsOpen || !CurrentKmd)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    DemLidarPointCloudStatistics::ExportPointCloudToExcelFile(*CurrentKmd);
+    QApplication::restoreOverrideCursor();
+}
+
+void TDemLidarPointCloudManagerDlg::AnalyzeRasterBtnClick()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    DemKmdLasAnalyzeRaster::Command();
+    QApplication::restoreOverrideCursor();
+}
+
+TFPoint TDemLidarPointCloudManagerDlg::ImagePointRealWorld(int tag, const TKmdLas& las, QPoint at) const
+{
+    if (tag == 1)
+        return las.GetCoordinateFromPixelRasterMap(at.x(), at.y());
+    // The picture's pixels are the view's of its drawing.
+    const TScreenTransform& t = LastView.Transform;
+    const TPoint m{int32_t(std::lround(t.OX + at.x() / (t.ZX == 0 ? 1 : t.ZX))),
+                   int32_t(std::lround(t.OY + at.y() / (t.ZY == 0 ? -1 : t.ZY)))};
+    return CurrentKmd->ScaleCs ? Zelk2RealWorld(*CurrentKmd->ScaleCs, m) : TFPoint();
+}
+
+void TDemLidarPointCloudManagerDlg::ShowVerticalDistribution(int tag, const TKmdLas& las, QPoint at)
+{
+    TVerticalDistributionDlg& dlg = VerticalDistributionDlg();
+    // Both images keep the position, so Export writes the cell the chart shows.
+    const TFPoint rw = ImagePointRealWorld(tag, las, at);
+    dlg.CurrentPoint = rw;
+    TLasCell cell(las);
+    cell.AnalyseCell(rw.x, rw.y);
+    cell.DrawVerticalDistribution(!(QApplication::keyboardModifiers() & Qt::ShiftModifier));
+    // Beside the cursor; above it (left of it) when it would pass the screen's bottom (right edge).
+    const QPoint cursor = QCursor::pos();
+    const QScreen* screen = QGuiApplication::screenAt(cursor);
+    const QRect area = screen ? screen->geometry() : QRect(cursor, dlg.size());
+    dlg.move(cursor.x() + dlg.width() > area.right() ? cursor.x() - dlg.width() : cursor.x(),
+             cursor.y() + dlg.height() > area.bottom() ? cursor.y() - dlg.height() : cursor.y());
+    dlg.show();
 }
 
 void TDemLidarPointCloudManagerDlg::ImageMouseMove(int tag, Qt::MouseButtons buttons, QPoint at)
@@ -912,23 +991,16 @@ void TDemLidarPointCloudManagerDlg::ImageMouseMove(int tag, Qt::MouseButtons but
     TKmdLas* las = ManagerKmdLas();
     QLabel* label = tag == 0 ? PointCloudCoordinateStatusL : RasterMapCoordinateStatusL;
     if (las && las->Loaded) {
-        TFPoint rw;
-        if (tag == 1) {
-            rw = las->GetCoordinateFromPixelRasterMap(at.x(), at.y());
-        } else {
-            // The picture's pixels are the view's of its drawing.
-            const TScreenTransform& t = LastView.Transform;
-            const TPoint m{int32_t(std::lround(t.OX + at.x() / (t.ZX == 0 ? 1 : t.ZX))),
-                           int32_t(std::lround(t.OY + at.y() / (t.ZY == 0 ? -1 : t.ZY)))};
-            rw = CurrentKmd->ScaleCs ? Zelk2RealWorld(*CurrentKmd->ScaleCs, m) : TFPoint();
-        }
+        const TFPoint rw = ImagePointRealWorld(tag, *las, at);
         const double height = CurrentKmd->Dem && CurrentKmd->Dem->Loaded ? CurrentKmd->Dem->GetHeightRealWorld(rw) : 0;
         label->setText(ReadOutNumber(rw.x) + QStringLiteral(" | ") + ReadOutNumber(rw.y) + QStringLiteral(" | ") +
                        ReadOutNumber(height));
     }
-    // The right button's vertical distribution belongs to the cell analysis window.
-    if (buttons & Qt::RightButton)
+    if (buttons & Qt::RightButton) {
+        if (las && las->Loaded)
+            ShowVerticalDistribution(tag, *las, at);
         return;
+    }
     if (!(buttons & Qt::LeftButton))
         return;
     QLabel* image = tag == 0 ? PointCloudImage : RasterMapImage;
@@ -973,6 +1045,26 @@ void InstallDemLidarPointCloudManagerDlg()
         DemLidarPointCloudManagerDlg().Command();
     };
     KmdLasHooks().OpenManager = [] { DemLidarPointCloudManagerDlg().Command(); };
+    InstallVerticalDistributionDlg();
+    DemLidarPointCloudStatistics::StatisticsHooks().PointListFilter = [] {
+        DemLidarPointCloudStatistics::TPointListFilter f;
+        auto* dlg = MessageDialogs::Existing<TDemLidarPointCloudManagerDlg>();
+        if (!dlg)
+            return f;
+        const DemKmdLasPointCloud::TDrawSettings s = dlg->DrawSettings();
+        for (int i = 0; i < DemLidarPointCloudManager::ClassRows; ++i)
+            f.Classes[size_t(i)] = s.Checked[i];
+        f.FilterHeight = !s.WindowOpen;
+        f.HeightMin = s.LowCm;
+        f.HeightMax = s.HighCm;
+        f.ReturnFilter = s.Return;
+        if (::Act) {
+            f.Width = ::Act->WorkWidth;
+            f.Height = ::Act->WorkHeight;
+            f.ToScreen = [](const TPoint& p) { return Zelk2ScreenPoint(p); };
+        }
+        return f;
+    };
     KmdLasHooks().CloseManager = [] {
         if (auto* dlg = MessageDialogs::Existing<TDemLidarPointCloudManagerDlg>())
             dlg->hide();
@@ -999,6 +1091,8 @@ void UninstallDemLidarPointCloudManagerDlg()
 {
     FeatureMenus::Routines().erase(QStringLiteral("TDemLidarPointCloudManagerDlg.Command"));
     KmdLasHooks().OpenManager = nullptr;
+    UninstallVerticalDistributionDlg();
+    DemLidarPointCloudStatistics::StatisticsHooks().PointListFilter = nullptr;
     KmdLasHooks().CloseManager = nullptr;
     Work::PaintOverlays().PointCloudImage = nullptr;
     DemLidarPointCloudRasterMap::RasterMapHooks().ManagerStatus = nullptr;

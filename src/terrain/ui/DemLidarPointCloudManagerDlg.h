@@ -92,6 +92,9 @@ public:
     void VegetationBaseMapCreateBtnClick();
     void VegetationBaseMapSaveImageBtnClick();
     void CloseBtnClick();
+    void CreateStatisticsBtnClick();
+    void ExportPointCloudBtnClick();
+    void AnalyzeRasterBtnClick();
 
     // Read-out of the image pages (tag 0 point cloud, 1 raster map) and panning.
     void ImageMouseDown(int tag, Qt::MouseButtons buttons, QPoint at);
@@ -132,6 +135,9 @@ public:
     QRadioButton *AllSamplesRb, *SelectedSamplesRb;
     QCheckBox* CreateExcelSheetForEachSampleCb;
     QPushButton* CreateStatisticsBtn;
+    QGroupBox* PointCloudGb;
+    QPushButton *ExportPointCloudBtn, *SaveAsLasBtn;
+    QPushButton* AnalyzeRasterBtn;
     QTabWidget* ImagePageControl;
     QWidget *PointCloudImageTabSheet, *RasterMapTabSheet, *ProfileImageTabSheet;
     QWidget *PointCloudBox, *RasterMapBox;   // the scroll boxes
@@ -154,6 +160,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TFPoint ImagePointRealWorld(int tag, const TKmdLas& las, QPoint at) const;
+    void ShowVerticalDistribution(int tag, const TKmdLas& las, QPoint at);
     void FormLoader1LoadStrings();
     void DrawThresholdBar(TThresholdBar* box, const QList<QLineEdit*>& edits, const QList<int>& colors);
     bool Loading = false;

@@ -5,9 +5,12 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScopeGuard>
 
 #include "coords/Scale.h"
@@ -20,11 +23,15 @@
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
 #include "platform/PlatformRegistry.h"
+#include "platform/PlatformShell.h"
 #include "shell/FeatureMenus.h"
 #include "support/TestSupport.h"
+#include "terrain/DemKmdLasVerticalDistribution.h"
+#include "terrain/DemLidarPointCloudStatistics.h"
 #include "terrain/KmdLas.h"
 #include "terrain/ui/DemLidarPointCloudManagerDlg.h"
 #include "terrain/ui/KmdLasUi.h"
+#include "terrain/ui/VerticalDistributionDlg.h"
 #include "window/Work.h"
 
 namespace {
@@ -84,6 +91,8 @@ protected:
     void TearDown() override
     {
         if (auto* dlg = MessageDialogs::Existing<TDemLidarPointCloudManagerDlg>())
+            dlg->hide();
+        if (auto* dlg = MessageDialogs::Existing<TVerticalDistributionDlg>())
             dlg->hide();
         UninstallDemLidarPointCloudManagerDlg();
         KmdLasUi::Uninstall();
@@ -302,4 +311,68 @@ TEST_F(ManagerDlg, CloseUnloadsAndSavesTheTitleBarDoesNot)
     EXPECT_TRUE(GetBoolField(Las->ParameterString, QLatin1Char('l'), true) == false);
     ASSERT_TRUE(probe.LoadDefaultSettingsFromRegistry());
     EXPECT_EQ(probe.CreateVegetationBaseMapParameter.CellSize, 5);
+}
+
+TEST_F(ManagerDlg, TheRightButtonShowsTheCellAndTheStatisticsPageIsWired)
+{
+    TDemLidarPointCloudManagerDlg& dlg = Open();
+    EXPECT_TRUE(dlg.CreateStatisticsBtn->isEnabled());
+    EXPECT_TRUE(dlg.PointCloudGb->isHidden());
+    EXPECT_TRUE(dlg.AnalyzeRasterBtn->isHidden());
+    // The point-cloud picture of a 40 x 30 view of 1 m from 600 km / 200.025 km.
+    TAct act;
+    act.WorkWidth = 40;
+    act.WorkHeight = 30;
+    TAct* savedAct = ::Act;
+    const double zx = ZoomX, zy = ZoomY;
+    const int32_t ox = OffsetX, oy = OffsetY;
+    QStringList opened;
+    const auto restore = qScopeGuard([&] {
+        ::Act = savedAct;
+        ZoomX = zx, ZoomY = zy, OffsetX = ox, OffsetY = oy;
+        Platform::SetOpenHandler(nullptr);
+        VerticalDistributionChart().Image = QImage();
+    });
+    ::Act = &act;
+    ZoomX = 1 / 2560.0;
+    ZoomY = -ZoomX;
+    OffsetX = 0;
+    OffsetY = 25 * 2560;
+    Work::PaintOverlays().PointCloudImage();
+
+    // The right button over pixel (4, 24): the cell of 600004.5 / 200000.5 in the window beside the mouse.
+    dlg.ImageMouseMove(0, Qt::RightButton, QPoint(4, 24));
+    TVerticalDistributionDlg& chart = VerticalDistributionDlg();
+    EXPECT_TRUE(chart.isVisible());
+    EXPECT_NEAR(chart.CurrentPoint.x, 600004.5, 0.6);
+    EXPECT_NEAR(chart.CurrentPoint.y, 200000.5, 0.6);
+    ASSERT_FALSE(VerticalDistributionChart().Image.isNull());
+    EXPECT_EQ(chart.VerticalDistributionImage->pixmap().size(), VerticalDistributionChart().Image.size());
+    EXPECT_EQ(chart.height(), VerticalDistributionChart().Image.height());
+
+    // Export writes the shown cell's picture and workbook and opens the workbook.
+    Platform::SetOpenHandler([&](const QString& f, QString&) {
+        opened << f;
+        return true;
+    });
+    chart.ExportBtnClick();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].startsWith(Folder.File(QStringLiteral("LiDAR Export Data/Classification_600005_2000"))));
+    EXPECT_TRUE(QFileInfo::exists(opened[0].chopped(5) + QStringLiteral(".png")));
+
+    // The left button on the picture closes it.
+    dlg.ImageMouseDown(0, Qt::LeftButton, QPoint(4, 24));
+    EXPECT_FALSE(chart.isVisible());
+
+    // The point list takes the manager's filters.
+    dlg.UncheckAllBtn->click();
+    dlg.ClassificationLv->item(3)->setCheckState(Qt::Checked);
+    dlg.ReturnGroup->button(0)->setChecked(true);
+    const DemLidarPointCloudStatistics::TPointListFilter f =
+        DemLidarPointCloudStatistics::StatisticsHooks().PointListFilter();
+    EXPECT_TRUE(f.Classes[3]);
+    EXPECT_FALSE(f.Classes[2]);
+    EXPECT_EQ(f.ReturnFilter, 0);
+    EXPECT_EQ(f.Width, 40);
+    EXPECT_TRUE(bool(f.ToScreen));
 }
