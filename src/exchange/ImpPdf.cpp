@@ -7,6 +7,43 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifdef ZELK_NO_QPDF
+// A build whose compiler cannot use qpdf: files are recognised, not read.
+#include "foundation/Messages.h"
+
+namespace ImpPdf {
+
+int PdfVersion = 13;
+
+QString TToUnicode::Decode(const std::string& bytes) const
+{
+    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+}
+
+TToUnicode ReadCMap(const QByteArray&) { return TToUnicode(); }
+
+bool CheckPdf(const QString& FileName)
+{
+    PdfVersion = 13;
+    if (!FileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)
+        && !FileName.endsWith(QStringLiteral(".ai"), Qt::CaseInsensitive))
+        return false;
+    QFile f(FileName);
+    return f.open(QIODevice::ReadOnly) && f.readLine(256).startsWith("%PDF");
+}
+
+TReadResult PlayContent(const QByteArray&) { return TReadResult(); }
+
+void ImportPdf(const QString& FileName)
+{
+    ErrorMessage(QStringLiteral("This build of the program cannot read PDF files:\r\n") + FileName, QString(), 0,
+                 false);
+}
+
+}  // namespace ImpPdf
+
+#else
+
 // qpdf's shared pointers as the standard's.
 #ifndef POINTERHOLDER_TRANSITION
 #define POINTERHOLDER_TRANSITION 4
@@ -968,3 +1005,5 @@ void ImportPdf(const QString& FileName) {
 }
 
 }  // namespace ImpPdf
+
+#endif  // ZELK_NO_QPDF

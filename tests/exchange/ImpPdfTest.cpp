@@ -5,6 +5,9 @@
 
 #include "exchange/PaintImportFixture.h"
 
+// A build whose compiler cannot use qpdf reads no PDF file: nothing to test.
+#ifndef ZELK_NO_QPDF
+
 #ifndef POINTERHOLDER_TRANSITION
 #define POINTERHOLDER_TRANSITION 4
 #endif
@@ -502,3 +505,5 @@ TEST_F(ImpPdf_, OurOwnExportComesBack) {
     ASSERT_EQ(objs[1].Points.size(), 2u);
     EXPECT_NEAR(double(objs[1].Points[1].x - objs[1].Points[0].x) / Mm, 20, 0.02);
 }
+
+#endif  // ZELK_NO_QPDF
