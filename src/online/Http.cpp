@@ -135,12 +135,11 @@ bool THttpClient::Send(const QByteArray& verb, const QNetworkRequest& request, Q
     answer.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     for (const auto& h : reply->rawHeaderPairs())
         answer.Headers.append(h);
-    // An error status is still a complete answer; a transport failure is not.
+    // An error status is still a complete answer (Qt names it a content,
+    // protocol or server error); a network or proxy failure is not.
     const QNetworkReply::NetworkError error = reply->error();
     const bool complete = !timedOut && !answer.TooLarge && answer.Status > 0 &&
-                          (error == QNetworkReply::NoError ||
-                           (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
-                           (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError));
+                          (error == QNetworkReply::NoError || error >= QNetworkReply::ContentAccessDenied);
     if (timedOut)
         answer.ErrorText = QStringLiteral("Connection timed out");
     else if (answer.TooLarge)
