@@ -30,6 +30,18 @@ TLoginDialogHook LoginDialogHook;
 
 QString RegistryKey() { return Settings::ProgramKey() + QStringLiteral("\\SPORTident Center"); }
 
+bool FileMd5Base64(const QString& fileName, QByteArray& digest) {
+    digest.clear();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QCryptographicHash md5(QCryptographicHash::Md5);
+    if (!md5.addData(&file) || file.error() != QFileDevice::NoError)
+        return false;
+    digest = md5.result().toBase64();
+    return true;
+}
+
 QString UploadContentType(const QString& localFilepath) {
     static const std::pair<const char*, const char*> table[] = {
         {"png", "image/png"},         {"xml", "application/xml"},          {"svg", "image/svg+xml"},
@@ -599,17 +611,11 @@ bool TCsCommunicationAPISportIdentCenterClass::UploadEventFile(const QString& Ev
     errorMessage.clear();
     RevisionId.clear();
     const QFileInfo info(localFilepath);
-    QFile file(localFilepath);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    QByteArray md5;
+    if (!info.isFile() || !FileMd5Base64(localFilepath, md5)) {
         errorMessage = QStringLiteral("Cannot access file!");
         return false;
     }
-    QCryptographicHash md5(QCryptographicHash::Md5);
-    if (!md5.addData(&file) || file.error() != QFileDevice::NoError) {
-        errorMessage = QStringLiteral("Cannot access file!");
-        return false;
-    }
-    file.close();
     const QDateTime modified = info.lastModified().toUTC();
     if (!modified.isValid()) {
         errorMessage = QStringLiteral("Date conversion failed!");
@@ -633,7 +639,7 @@ bool TCsCommunicationAPISportIdentCenterClass::UploadEventFile(const QString& Ev
     r.ContentType = type.toLatin1();
     r.Headers = {
         {"X-File-Modification-Date-Time", modified.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'")).toLatin1()},
-        {"X-File-MD5", md5.result().toBase64()},
+        {"X-File-MD5", md5},
         {"X-File-Version-Hash", ZELKHash.toUtf8()},
         {"X-File-Source", "ZELK-" + QByteArray::number(GetZelkBuildNumber()) + Platform::ProgramBuildDate.toLatin1()},
     };

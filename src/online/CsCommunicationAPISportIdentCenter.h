@@ -60,6 +60,10 @@ constexpr qint64 MaxAnswerBytes = 16 * 1024 * 1024;
 // Events asked for in one page.
 constexpr int EventPageSize = 40;
 
+// The MD5 digest of the file's bytes as standard Base64, as an upload sends
+// it; false when the file cannot be read.
+bool FileMd5Base64(const QString& fileName, QByteArray& digest);
+
 // The content type of an upload by the file's extension, without regard to
 // case; empty for an extension outside the table.
 QString UploadContentType(const QString& localFilepath);
