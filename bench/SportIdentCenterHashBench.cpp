@@ -73,8 +73,9 @@ void BM_SportIdentCenterFileDigests(benchmark::State& state) {
     }
     for (auto _ : state) {
         QByteArray md5;
-        benchmark::DoNotOptimize(CsSportIdentCenterHashFunctions::GetHashFromBinaryFile(f.Big));
-        benchmark::DoNotOptimize(SportIdentCenter::FileMd5Base64(f.Big, md5));
+        if (CsSportIdentCenterHashFunctions::GetHashFromBinaryFile(f.Big) == CsSportIdentCenterHashFunctions::FallbackHash ||
+            !SportIdentCenter::FileMd5Base64(f.Big, md5))
+            state.SkipWithError("not read");
     }
 }
 BENCHMARK(BM_SportIdentCenterFileDigests)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -97,7 +98,8 @@ void BM_SportIdentCenterPngFingerprint(benchmark::State& state) {
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(CsSportIdentCenterHashFunctions::GetHashFromPng(f.Png));
+        if (CsSportIdentCenterHashFunctions::GetHashFromPng(f.Png) == CsSportIdentCenterHashFunctions::FallbackHash)
+            state.SkipWithError("not read");
 }
 BENCHMARK(BM_SportIdentCenterPngFingerprint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

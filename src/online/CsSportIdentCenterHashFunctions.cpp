@@ -1,9 +1,11 @@
 #include "online/CsSportIdentCenterHashFunctions.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QStringDecoder>
 
 #include "foundation/Messages.h"
@@ -98,10 +100,16 @@ QString RemoveCreateTimeAndCreator(QString Text) {
 
 QString GetHashFromPng(const QString& FileName) {
     try {
+        QImageReader reader(FileName, "PNG");
+        // The upload's maps are large (up to MaxPngSize a side): the reader's
+        // default limit of 256 MB would refuse them.
+        const QSize size = reader.size();
+        if (size.isValid())
+            reader.setAllocationLimit(int(std::min<qint64>(qint64(size.width()) * size.height() * 4 / (1 << 20) + 64, 8192)));
         QImage image;
-        if (!image.load(FileName, "PNG"))
-            throw std::runtime_error("Cannot read the picture");
-        image = image.convertToFormat(QImage::Format_BGR888);
+        if (!reader.read(&image))
+            throw std::runtime_error(("Cannot read the picture: " + reader.errorString()).toStdString());
+        image = std::move(image).convertToFormat(QImage::Format_BGR888);
         if (image.isNull())
             throw std::runtime_error("Cannot convert the picture");
         const qsizetype rowBytes = qsizetype(image.width()) * 3;

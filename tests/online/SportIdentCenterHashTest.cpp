@@ -1,5 +1,6 @@
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QProcess>
@@ -64,6 +65,21 @@ TEST_F(SportIdentCenterHashTest, PngCountsItsPixelsOnly) {
                                           QStringLiteral("sh"), small});
     ASSERT_TRUE(convert.waitForFinished(20000));
     EXPECT_EQ(QString::fromLatin1(convert.readAllStandardOutput().left(40)).toUpper(), hash);
+}
+
+TEST_F(SportIdentCenterHashTest, PngLargerThanTheReadersUsualLimit) {
+    // The reader's default limit stands for the 256 MB an upload's map passes.
+    const int saved = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    QImage image(800, 800, QImage::Format_RGB888);
+    image.fill(QColor(20, 40, 60));
+    const QString path = Folder.File(QStringLiteral("large.png"));
+    const bool written = image.save(path);
+    const QString hash = GetHashFromPng(path);
+    QImageReader::setAllocationLimit(saved);
+    ASSERT_TRUE(written);
+    EXPECT_NE(hash, FallbackHash);
+    EXPECT_TRUE(ShownBoxes().empty());
 }
 
 TEST_F(SportIdentCenterHashTest, TextsIgnoreLineEndsAndCodePages) {
