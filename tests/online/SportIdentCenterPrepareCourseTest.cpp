@@ -2,6 +2,7 @@
 // through the course model's own preview.
 #include <QDir>
 #include <QFile>
+#include <QImage>
 
 #include "background/BackgroundMapSys.h"
 #include "course/CsRelayFixture.h"
@@ -58,6 +59,48 @@ TEST_F(SportIdentCenterPrepareCourses, SvgFilesZippedAndChained) {
     QString again;
     CsSportIdentCenterPrepareData::DoCsSvgExport(extent, upload, svg, again);
     EXPECT_EQ(again, fingerprint);
+}
+
+TEST_F(SportIdentCenterPrepareCourses, PdfCourseMapsListedWithTheirFingerprints) {
+    AddCourse(S("N|sS1|c31|c32|fF1"));
+    AddCourse(S("M|sS1|c33|fF1"));
+    Load();
+    const QString folder = Upload.Path() + u'/';
+    LRect extent{0, -20 * ZelkTest::Mm, 200 * ZelkTest::Mm, 20 * ZelkTest::Mm};
+    std::vector<CsSportIdentCenterPrepareData::TCourseMapPdf> maps{{QStringLiteral("old.pdf"), QString()}};
+    CsSportIdentCenterPrepareData::DoPdfExport(extent, folder, maps);
+    ASSERT_EQ(maps.size(), 3u);
+    EXPECT_EQ(maps[0].Filename, QStringLiteral("0.pdf"));
+    EXPECT_EQ(maps[1].Filename, QStringLiteral("1.pdf"));
+    EXPECT_EQ(maps[2].Filename, QStringLiteral("all.pdf"));
+    for (const auto& m : maps) {
+        SCOPED_TRACE(m.Filename.toStdString());
+        EXPECT_EQ(m.HashLocal, CsSportIdentCenterHashFunctions::GetHashFromBinaryFile(folder + m.Filename));
+        EXPECT_NE(m.HashLocal, CsSportIdentCenterHashFunctions::FallbackHash);
+    }
+}
+
+TEST_F(SportIdentCenterPrepareCourses, MapPngWithoutCourseObjectsOrWorldFile) {
+    AddCourse(S("N|sS1|c31|c32|fF1"));
+    Load();
+    Kmd->ExportPar = QStringLiteral("\tw1");
+    const QString savedPar = Kmd->ExportPar;
+    Kmd->HideMap = false;
+    const QString png = Upload.File(QStringLiteral("map-1.png"));
+    LRect extent{0, -20 * ZelkTest::Mm, 200 * ZelkTest::Mm, 20 * ZelkTest::Mm};
+    CsSportIdentCenterPrepareData::DoMapPngExport(extent, png, 50);
+    EXPECT_EQ(Kmd->ExportPar, savedPar);
+    EXPECT_FALSE(Kmd->HideMap);
+    QImage image;
+    ASSERT_TRUE(image.load(png));
+    EXPECT_FALSE(QFile::exists(Upload.File(QStringLiteral("map-1.pgw"))));
+    // Only background maps are drawn, and there are none: the controls leave no mark.
+    image = image.convertToFormat(QImage::Format_RGB32);
+    int marked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            marked += image.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_EQ(marked, 0);
 }
 
 }
