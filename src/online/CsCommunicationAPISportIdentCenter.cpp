@@ -57,9 +57,9 @@ QString UploadContentType(const QString& localFilepath) {
 
 }
 
-namespace {
-
-using namespace SportIdentCenter;
+// The client's helpers, named so that nothing leaks into the files built
+// beside this one.
+namespace SportIdentCenterRest {
 
 const QString MalformedText = QStringLiteral("SPORTident Center response is malformed.");
 
@@ -181,19 +181,21 @@ void Wipe(QString& text) {
     text.clear();
 }
 
-}  // namespace
+}  // namespace SportIdentCenterRest
+
+namespace SicRest = SportIdentCenterRest;
 
 TCsCommunicationAPISportIdentCenterClass::TCsCommunicationAPISportIdentCenterClass() {
     try {
         Platform::TRegistry reg(Platform::TRegRoot::CurrentUser);
-        if (reg.OpenKeyReadOnly(RegistryKey()))
+        if (reg.OpenKeyReadOnly(SportIdentCenter::RegistryKey()))
             IsSportIdentStagingNotLive = reg.ReadBool(QStringLiteral("IsStaging")).value_or(false);
     } catch (const std::exception&) {
         SilentErrorLog(QStringLiteral("TCsCommunicationAPISportIdentCenterClass.Create: Cannot read IsStaging value"));
         IsSportIdentStagingNotLive = false;
     }
-    CenterURL = IsSportIdentStagingNotLive ? StagingUrl : LiveUrl;
-    SportIdentClientSecret = IsSportIdentStagingNotLive ? StagingClientSecret : LiveClientSecret;
+    CenterURL = IsSportIdentStagingNotLive ? SportIdentCenter::StagingUrl : SportIdentCenter::LiveUrl;
+    SportIdentClientSecret = IsSportIdentStagingNotLive ? SportIdentCenter::StagingClientSecret : SportIdentCenter::LiveClientSecret;
 }
 
 bool TCsCommunicationAPISportIdentCenterClass::IsInternetConnectionAndSPORTidentCenterAvailable(QString& errorMessage) {
@@ -239,13 +241,13 @@ bool TCsCommunicationAPISportIdentCenterClass::Execute(const TRequest& request, 
         if (!file.open(QIODevice::ReadOnly))
             return false;
         r.setHeader(QNetworkRequest::ContentLengthHeader, file.size());
-        HttpDlg->Send(request.Verb, r, &file, MaxAnswerBytes, reply);
+        HttpDlg->Send(request.Verb, r, &file, SportIdentCenter::MaxAnswerBytes, reply);
     } else {
         QBuffer body;
         body.setData(request.Body);
         body.open(QIODevice::ReadOnly);
         const bool hasBody = request.Verb != "GET";
-        HttpDlg->Send(request.Verb, r, hasBody ? &body : nullptr, MaxAnswerBytes, reply);
+        HttpDlg->Send(request.Verb, r, hasBody ? &body : nullptr, SportIdentCenter::MaxAnswerBytes, reply);
     }
     answer.Status = reply.Status;
     answer.Body = reply.Body;
@@ -259,21 +261,21 @@ bool TCsCommunicationAPISportIdentCenterClass::ExecuteRequest(const TRequest& re
     if (!IsInternetConnectionAndSPORTidentCenterAvailable(errorMessage))
         return false;
     Execute(request, answer);
-    if (IsSuccess(answer.Status))
+    if (SicRest::IsSuccess(answer.Status))
         return true;
-    if (IsRefused(answer.Status)) {
+    if (SicRest::IsRefused(answer.Status)) {
         if (!Relogin(errorMessage))
             return false;
         // Execute sets the header anew with the new access token.
         Execute(request, answer);
-        if (IsSuccess(answer.Status))
+        if (SicRest::IsSuccess(answer.Status))
             return true;
-        if (IsRefused(answer.Status)) {
+        if (SicRest::IsRefused(answer.Status)) {
             errorMessage = s_LoginNotPossible;
             return false;
         }
     }
-    errorMessage = StatusMessage(answer.Status);
+    errorMessage = SicRest::StatusMessage(answer.Status);
     return false;
 }
 
@@ -290,13 +292,13 @@ bool TCsCommunicationAPISportIdentCenterClass::TokenRequest(const QStringList& f
 
 bool TCsCommunicationAPISportIdentCenterClass::ReadTokens(const QByteArray& body) {
     QJsonArray rows;
-    if (!ReadRows(body, rows) || rows.size() != 1)
+    if (!SicRest::ReadRows(body, rows) || rows.size() != 1)
         return false;
     const QJsonObject row = rows[0].toObject();
     QString access, refresh;
     int32_t expires = 0;
-    if (!ReadText(row, "access_token", access) || access.isEmpty() || !ReadText(row, "refresh_token", refresh) ||
-        !ReadInt(row, "expires_in", expires))
+    if (!SicRest::ReadText(row, "access_token", access) || access.isEmpty() || !SicRest::ReadText(row, "refresh_token", refresh) ||
+        !SicRest::ReadInt(row, "expires_in", expires))
         return false;
     AccessToken = access;
     RefreshToken = refresh;
@@ -315,20 +317,20 @@ bool TCsCommunicationAPISportIdentCenterClass::Login(const QString& aUsername, c
     QString passwordField = QStringLiteral("password=") + Password;
     TAnswer answer;
     TokenRequest({QStringLiteral("grant_type=password"), QStringLiteral("username=") + Username, passwordField,
-                  QStringLiteral("client_id=") + ClientId, QStringLiteral("client_secret=") + SportIdentClientSecret},
+                  QStringLiteral("client_id=") + SportIdentCenter::ClientId, QStringLiteral("client_secret=") + SportIdentClientSecret},
                  answer);
-    Wipe(passwordField);
+    SicRest::Wipe(passwordField);
     if (answer.Status == 200) {
         if (!ReadTokens(answer.Body)) {
-            errorMessage = MalformedText;
+            errorMessage = SicRest::MalformedText;
             return false;
         }
         if (RememberMe) {
-            if (!Secrets().Write(RefreshTokenSecret, RefreshToken) || !Secrets().Write(UsernameSecret, Username))
+            if (!SicRest::Secrets().Write(SportIdentCenter::RefreshTokenSecret, RefreshToken) || !SicRest::Secrets().Write(SportIdentCenter::UsernameSecret, Username))
                 SilentErrorLog(QStringLiteral("CsCommunicationAPISportIdentCenterClass.Login: the sign-in cannot be remembered"));
         } else {
-            Forget(RefreshTokenSecret);
-            Forget(UsernameSecret);
+            SicRest::Forget(SportIdentCenter::RefreshTokenSecret);
+            SicRest::Forget(SportIdentCenter::UsernameSecret);
         }
         return true;
     }
@@ -342,9 +344,9 @@ bool TCsCommunicationAPISportIdentCenterClass::Login(const QString& aUsername, c
     }
     QJsonArray rows;
     QString error, description;
-    if (answer.Status == 0 || !ReadRows(answer.Body, rows) || rows.size() != 1 ||
-        !ReadText(rows[0].toObject(), "error", error) || !ReadText(rows[0].toObject(), "error_description", description)) {
-        errorMessage = MalformedText;
+    if (answer.Status == 0 || !SicRest::ReadRows(answer.Body, rows) || rows.size() != 1 ||
+        !SicRest::ReadText(rows[0].toObject(), "error", error) || !SicRest::ReadText(rows[0].toObject(), "error_description", description)) {
+        errorMessage = SicRest::MalformedText;
         return false;
     }
     errorMessage = error + QStringLiteral(" ' ") + description + QStringLiteral(" ' ");
@@ -355,34 +357,34 @@ bool TCsCommunicationAPISportIdentCenterClass::Relogin(QString& errorMessage) {
     errorMessage.clear();
     isRelogin = true;
     if (RefreshToken.isEmpty())
-        RefreshToken = Remembered(RefreshTokenSecret);
+        RefreshToken = SicRest::Remembered(SportIdentCenter::RefreshTokenSecret);
     if (Username.isEmpty())
-        Username = Remembered(UsernameSecret);
+        Username = SicRest::Remembered(SportIdentCenter::UsernameSecret);
     if (RefreshToken.isEmpty() && Username.isEmpty())
         return false;
     if (!IsInternetConnectionAndSPORTidentCenterAvailable(errorMessage))
         return false;
     TAnswer answer;
     TokenRequest({QStringLiteral("grant_type=refresh_token"), QStringLiteral("refresh_token=") + RefreshToken,
-                  QStringLiteral("client_id=") + ClientId, QStringLiteral("client_secret=") + SportIdentClientSecret},
+                  QStringLiteral("client_id=") + SportIdentCenter::ClientId, QStringLiteral("client_secret=") + SportIdentClientSecret},
                  answer);
     if (answer.Status == 200 && ReadTokens(answer.Body))
         return true;
-    if (!IsRefused(answer.Status)) {
+    if (!SicRest::IsRefused(answer.Status)) {
         errorMessage = s_LoginNotPossible;
         return false;
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
         QString password;
-        if (!LoginDialogHook || !LoginDialogHook(Username, password) || password.isEmpty()) {
-            Wipe(password);
+        if (!SportIdentCenter::LoginDialogHook || !SportIdentCenter::LoginDialogHook(Username, password) || password.isEmpty()) {
+            SicRest::Wipe(password);
             if (attempt > 0)
                 errorMessage = s_NoPasswordWasProvided;
             return false;
         }
         QString message;
         const bool ok = Login(Username, password, ReloginRememberMe, message);
-        Wipe(password);
+        SicRest::Wipe(password);
         if (ok)
             return true;
         if (attempt == 0 && !message.isEmpty())
@@ -401,9 +403,9 @@ void TCsCommunicationAPISportIdentCenterClass::Logout() {
     Execute(r, answer);
     RefreshToken.clear();
     AccessToken.clear();
-    Forget(RefreshTokenSecret);
-    Forget(UsernameSecret);
-    if (!IsRefused(answer.Status) || isRelogin)
+    SicRest::Forget(SportIdentCenter::RefreshTokenSecret);
+    SicRest::Forget(SportIdentCenter::UsernameSecret);
+    if (!SicRest::IsRefused(answer.Status) || isRelogin)
         return;
     QString message;
     if (Relogin(message))
@@ -431,7 +433,7 @@ bool TCsCommunicationAPISportIdentCenterClass::RequiredVersion(int32_t& minimumR
         return false;
     };
     QJsonArray rows;
-    if (!ReadRows(answer.Body, rows))
+    if (!SicRest::ReadRows(answer.Body, rows))
         return fail(2, QStringLiteral("Invalid JSON"));
     if (rows.isEmpty())
         return fail(2, QStringLiteral("No version in the answer"));
@@ -439,10 +441,10 @@ bool TCsCommunicationAPISportIdentCenterClass::RequiredVersion(int32_t& minimumR
     const QJsonValue apps = rows[0].toObject().value(QLatin1String("apps"));
     QJsonArray appRows;
     if (apps.isString()) {
-        if (!ReadRows(apps.toString().toUtf8(), appRows))
+        if (!SicRest::ReadRows(apps.toString().toUtf8(), appRows))
             return fail(2, QStringLiteral("Invalid JSON"));
     } else if (apps.isArray() || apps.isObject()) {
-        if (!ReadRows(QJsonDocument(apps.isArray() ? QJsonDocument(apps.toArray()) : QJsonDocument(apps.toObject()))
+        if (!SicRest::ReadRows(QJsonDocument(apps.isArray() ? QJsonDocument(apps.toArray()) : QJsonDocument(apps.toObject()))
                           .toJson(QJsonDocument::Compact),
                       appRows))
             return fail(2, QStringLiteral("Invalid JSON"));
@@ -477,7 +479,7 @@ bool TCsCommunicationAPISportIdentCenterClass::GetTimeZones(std::vector<TSITimeZ
     if (!ExecuteRequest(r, answer, errorMessage))
         return false;
     QJsonArray rows;
-    if (!ReadRows(answer.Body, rows)) {
+    if (!SicRest::ReadRows(answer.Body, rows)) {
         errorMessage = QStringLiteral("Invalid JSON");
         return false;
     }
@@ -485,9 +487,9 @@ bool TCsCommunicationAPISportIdentCenterClass::GetTimeZones(std::vector<TSITimeZ
     for (const QJsonValue& v : rows) {
         const QJsonObject row = v.toObject();
         TSITimeZoneObject zone;
-        if (!ReadInt(row, "id", zone.id) || !ReadText(row, "olsonName", zone.olsonName) ||
-            !ReadText(row, "gmtOffset", zone.gmtOffset) || !ReadInt(row, "timezoneOffset", zone.timezoneOffset)) {
-            errorMessage = MalformedText;
+        if (!SicRest::ReadInt(row, "id", zone.id) || !SicRest::ReadText(row, "olsonName", zone.olsonName) ||
+            !SicRest::ReadText(row, "gmtOffset", zone.gmtOffset) || !SicRest::ReadInt(row, "timezoneOffset", zone.timezoneOffset)) {
+            errorMessage = SicRest::MalformedText;
             return false;
         }
         read.push_back(zone);
@@ -502,7 +504,7 @@ bool TCsCommunicationAPISportIdentCenterClass::GetEvents(std::vector<TSICenterEv
     EventListMayBeIncomplete = false;
     TRequest r;
     r.Path = QStringLiteral("api/rest/v1/events?size=%1&ignorePastEvents=%2")
-                 .arg(EventPageSize)
+                 .arg(SportIdentCenter::EventPageSize)
                  .arg(HidePastEvents ? QStringLiteral("true") : QStringLiteral("false"));
     TAnswer answer;
     if (!ExecuteRequest(r, answer, errorMessage))
@@ -510,24 +512,24 @@ bool TCsCommunicationAPISportIdentCenterClass::GetEvents(std::vector<TSICenterEv
     if (answer.Body == "[]")
         return true;
     QJsonArray rows;
-    if (!ReadRows(answer.Body, rows)) {
-        errorMessage = MalformedText;
+    if (!SicRest::ReadRows(answer.Body, rows)) {
+        errorMessage = SicRest::MalformedText;
         return false;
     }
     std::vector<TSICenterEventObject> read;
     for (const QJsonValue& v : rows) {
         const QJsonObject row = v.toObject();
         TSICenterEventObject event;
-        if (!ReadInt(row, "id", event.eventID) || !ReadText(row, "name", event.eventName) ||
-            !ReadDate(row, "startDate", event.startDate) || !ReadDate(row, "endDate", event.endDate)) {
-            errorMessage = MalformedText;
+        if (!SicRest::ReadInt(row, "id", event.eventID) || !SicRest::ReadText(row, "name", event.eventName) ||
+            !SicRest::ReadDate(row, "startDate", event.startDate) || !SicRest::ReadDate(row, "endDate", event.endDate)) {
+            errorMessage = SicRest::MalformedText;
             return false;
         }
         read.push_back(event);
     }
     EventObjects = std::move(read);
     // Only one page is read: a full page may hide more events.
-    EventListMayBeIncomplete = rows.size() >= EventPageSize;
+    EventListMayBeIncomplete = rows.size() >= SportIdentCenter::EventPageSize;
     return true;
 }
 
@@ -543,12 +545,12 @@ bool TCsCommunicationAPISportIdentCenterClass::GetEvent(uint32_t EventId, TSICen
     }
     QJsonArray rows;
     TSICenterEventObject event;
-    if (!ReadRows(answer.Body, rows) || rows.size() != 1 || !ReadInt(rows[0].toObject(), "id", event.eventID) ||
-        !ReadText(rows[0].toObject(), "name", event.eventName) ||
-        !ReadDate(rows[0].toObject(), "startDate", event.startDate) ||
-        !ReadDate(rows[0].toObject(), "endDate", event.endDate) ||
-        !ReadText(rows[0].toObject(), "timezone", event.timezone)) {
-        errorMessage = MalformedText;
+    if (!SicRest::ReadRows(answer.Body, rows) || rows.size() != 1 || !SicRest::ReadInt(rows[0].toObject(), "id", event.eventID) ||
+        !SicRest::ReadText(rows[0].toObject(), "name", event.eventName) ||
+        !SicRest::ReadDate(rows[0].toObject(), "startDate", event.startDate) ||
+        !SicRest::ReadDate(rows[0].toObject(), "endDate", event.endDate) ||
+        !SicRest::ReadText(rows[0].toObject(), "timezone", event.timezone)) {
+        errorMessage = SicRest::MalformedText;
         return false;
     }
     SIEventObject = event;
@@ -562,16 +564,16 @@ bool TCsCommunicationAPISportIdentCenterClass::CreateEvent(TSICenterEventObject&
     r.Path = QStringLiteral("api/rest/v1/events");
     r.ContentType = "application/json";
     // The members in the service's order: QJsonObject would sort them.
-    r.Body = "{\"id\":null,\"name\":" + JsonString(SIEventObject.eventName) + ",\"startDate\":" +
-             JsonString(DateToStrYMD(SIEventObject.startDate)) + ",\"endDate\":" +
-             JsonString(DateToStrYMD(SIEventObject.endDate)) + ",\"eventType\":\"ruzadidazazo\",\"timezone\":" +
-             JsonString(SIEventObject.timezone) + "}";
+    r.Body = "{\"id\":null,\"name\":" + SicRest::JsonString(SIEventObject.eventName) + ",\"startDate\":" +
+             SicRest::JsonString(DateToStrYMD(SIEventObject.startDate)) + ",\"endDate\":" +
+             SicRest::JsonString(DateToStrYMD(SIEventObject.endDate)) + ",\"eventType\":\"ruzadidazazo\",\"timezone\":" +
+             SicRest::JsonString(SIEventObject.timezone) + "}";
     TAnswer answer;
     if (!ExecuteRequest(r, answer, errorMessage))
         return false;
     QJsonArray rows;
     uint32_t id = 0;
-    if (!ReadRows(answer.Body, rows) || rows.size() != 1 || !ReadInt(rows[0].toObject(), "id", id)) {
+    if (!SicRest::ReadRows(answer.Body, rows) || rows.size() != 1 || !SicRest::ReadInt(rows[0].toObject(), "id", id)) {
         errorMessage = QStringLiteral("SPORTident Center response is malformed. Cannot convert event id.");
         return false;
     }
@@ -586,18 +588,18 @@ bool TCsCommunicationAPISportIdentCenterClass::UpdateEvent(TSICenterEventObject&
     r.Path = QStringLiteral("api/rest/v1/events/") + QString::number(SIEventObject.eventID);
     r.ContentType = "application/json";
     r.Body = "{\"id\":" + QByteArray::number(SIEventObject.eventID) + ",\"name\":" +
-             JsonString(SIEventObject.eventName) + ",\"startDate\":" + JsonString(DateToStrYMD(SIEventObject.startDate)) +
-             ",\"endDate\":" + JsonString(DateToStrYMD(SIEventObject.endDate)) +
-             ",\"timezone\":" + JsonString(SIEventObject.timezone) + "}";
+             SicRest::JsonString(SIEventObject.eventName) + ",\"startDate\":" + SicRest::JsonString(DateToStrYMD(SIEventObject.startDate)) +
+             ",\"endDate\":" + SicRest::JsonString(DateToStrYMD(SIEventObject.endDate)) +
+             ",\"timezone\":" + SicRest::JsonString(SIEventObject.timezone) + "}";
     TAnswer answer;
     if (!ExecuteRequest(r, answer, errorMessage))
         return false;
     QJsonArray rows;
     uint32_t id = 0;
     QString name;
-    if (!ReadRows(answer.Body, rows) || rows.size() != 1 || !ReadInt(rows[0].toObject(), "id", id) ||
-        !ReadText(rows[0].toObject(), "name", name)) {
-        errorMessage = MalformedText;
+    if (!SicRest::ReadRows(answer.Body, rows) || rows.size() != 1 || !SicRest::ReadInt(rows[0].toObject(), "id", id) ||
+        !SicRest::ReadText(rows[0].toObject(), "name", name)) {
+        errorMessage = SicRest::MalformedText;
         return false;
     }
     SIEventObject.eventID = id;
@@ -612,7 +614,7 @@ bool TCsCommunicationAPISportIdentCenterClass::UploadEventFile(const QString& Ev
     RevisionId.clear();
     const QFileInfo info(localFilepath);
     QByteArray md5;
-    if (!info.isFile() || !FileMd5Base64(localFilepath, md5)) {
+    if (!info.isFile() || !SportIdentCenter::FileMd5Base64(localFilepath, md5)) {
         errorMessage = QStringLiteral("Cannot access file!");
         return false;
     }
@@ -622,7 +624,7 @@ bool TCsCommunicationAPISportIdentCenterClass::UploadEventFile(const QString& Ev
         return false;
     }
     QString eventSegment, serverPath;
-    if (!PathSegment(EventId, eventSegment) || !PathSegments(serverFilepath, serverPath)) {
+    if (!SicRest::PathSegment(EventId, eventSegment) || !SicRest::PathSegments(serverFilepath, serverPath)) {
         errorMessage = QStringLiteral("Cannot access file!");
         return false;
     }
@@ -630,7 +632,7 @@ bool TCsCommunicationAPISportIdentCenterClass::UploadEventFile(const QString& Ev
     r.Verb = "PUT";
     r.Path = QStringLiteral("api/rest/v1/events/") + eventSegment + QStringLiteral("/private-files/zelk/") + serverPath;
     r.BodyFile = localFilepath;
-    QString type = UploadContentType(localFilepath);
+    QString type = SportIdentCenter::UploadContentType(localFilepath);
     if (type.isEmpty()) {
         SilentErrorLog(QStringLiteral("TCsCommunicationAPISportIdentCenterClass.UploadEventFile: Unknow file format: \r\n'") +
                        localFilepath + u'\'');
@@ -647,8 +649,8 @@ bool TCsCommunicationAPISportIdentCenterClass::UploadEventFile(const QString& Ev
     if (!ExecuteRequest(r, answer, errorMessage))
         return false;
     QJsonArray rows;
-    if (!ReadRows(answer.Body, rows) || rows.size() != 1 || !ReadText(rows[0].toObject(), "revisionId", RevisionId)) {
-        errorMessage = MalformedText;
+    if (!SicRest::ReadRows(answer.Body, rows) || rows.size() != 1 || !SicRest::ReadText(rows[0].toObject(), "revisionId", RevisionId)) {
+        errorMessage = SicRest::MalformedText;
         return false;
     }
     return true;
@@ -658,8 +660,8 @@ bool TCsCommunicationAPISportIdentCenterClass::GetFiles(const QString& EventId, 
                                                         QString& errorMessage) {
     errorMessage.clear();
     QString eventSegment;
-    if (!PathSegment(EventId, eventSegment)) {
-        errorMessage = StatusMessage(404);
+    if (!SicRest::PathSegment(EventId, eventSegment)) {
+        errorMessage = SicRest::StatusMessage(404);
         return false;
     }
     TRequest r;
@@ -670,20 +672,20 @@ bool TCsCommunicationAPISportIdentCenterClass::GetFiles(const QString& EventId, 
     if (answer.Body == "[]")
         return true;
     QJsonArray rows;
-    if (!ReadRows(answer.Body, rows)) {
-        errorMessage = MalformedText;
+    if (!SicRest::ReadRows(answer.Body, rows)) {
+        errorMessage = SicRest::MalformedText;
         return false;
     }
     std::vector<TSIFileObject> read;
     for (const QJsonValue& v : rows) {
         const QJsonObject row = v.toObject();
         TSIFileObject f;
-        if (!ReadText(row, "name", f.name) || !ReadText(row, "contentType", f.contentType) ||
-            !ReadInt(row, "contentLength", f.contentLength) || !ReadText(row, "revisionId", f.revisionID) ||
-            !ReadText(row, "source", f.source) || !ReadText(row, "modificationDateTime", f.modificationDateTime) ||
-            !ReadText(row, "uploadDateTime", f.uploadDateTime) || !ReadText(row, "md5", f.md5) ||
-            !ReadText(row, "versionHash", f.versionHash)) {
-            errorMessage = MalformedText;
+        if (!SicRest::ReadText(row, "name", f.name) || !SicRest::ReadText(row, "contentType", f.contentType) ||
+            !SicRest::ReadInt(row, "contentLength", f.contentLength) || !SicRest::ReadText(row, "revisionId", f.revisionID) ||
+            !SicRest::ReadText(row, "source", f.source) || !SicRest::ReadText(row, "modificationDateTime", f.modificationDateTime) ||
+            !SicRest::ReadText(row, "uploadDateTime", f.uploadDateTime) || !SicRest::ReadText(row, "md5", f.md5) ||
+            !SicRest::ReadText(row, "versionHash", f.versionHash)) {
+            errorMessage = SicRest::MalformedText;
             return false;
         }
         if (const qsizetype at = f.name.indexOf(QLatin1String("zelk/")); at >= 0)
@@ -700,8 +702,8 @@ bool TCsCommunicationAPISportIdentCenterClass::GetIndexJSON(const QString& Event
     errorMessage.clear();
     Reader = QJsonDocument();
     QString eventSegment;
-    if (!PathSegment(EventId, eventSegment)) {
-        errorMessage = StatusMessage(404);
+    if (!SicRest::PathSegment(EventId, eventSegment)) {
+        errorMessage = SicRest::StatusMessage(404);
         return false;
     }
     TRequest r;

@@ -161,6 +161,7 @@ TEST_F(SportIdentCenterTest, StatusRulesOfEveryRequest) {
                         "or scheduled maintenance, which will likely be alleviated after some delay."), 0},
         {"418", {Status(418)}, {}, false, malformed, 0},
         {"no answer", {dropped, dropped, dropped}, {}, false, malformed, 0},
+        {"answer too large", {Status(200, QByteArray(SportIdentCenter::MaxAnswerBytes + 1, ' '))}, {}, false, malformed, 0},
         {"wrong member type", {Status(200, "[{\"id\":\"7\"}]")}, {}, false, malformed, 0},
         {"not JSON", {Status(200, "<html>")}, {}, false, QStringLiteral("Invalid JSON"), 0},
     };
