@@ -102,6 +102,78 @@ bool THttpClient::Send(const QByteArray& method, const QNetworkRequest& request,
     return Run(Access->sendCustomRequest(request, method, body), sink, response);
 }
 
+QByteArray THttpAnswer::Header(const QByteArray& name) const {
+    for (const auto& h : Headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    return {};
+}
+
+bool THttpClient::Send(const QByteArray& verb, const QNetworkRequest& request, QIODevice* body, qint64 maxBody,
+                       THttpAnswer& answer) {
+    answer = THttpAnswer();
+    if (Running) {
+        answer.ErrorText = QStringLiteral("Another request is running");
+        return false;
+    }
+    QNetworkReply* reply = Access->sendCustomRequest(request, verb, body);
+    Running = reply;
+    QEventLoop loop;
+    bool timedOut = false;
+    QTimer connectTimer;
+    connectTimer.setSingleShot(true);
+    QObject::connect(&connectTimer, &QTimer::timeout, reply, [&] {
+        timedOut = true;
+        reply->abort();
+    });
+    connectTimer.start(std::max(1, ConnectTimeoutMs));
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 0)
+            connectTimer.stop();
+    });
+    auto take = [&] {
+        const QByteArray chunk = reply->readAll();
+        if (answer.TooLarge)
+            return;
+        if (answer.Body.size() + chunk.size() > maxBody) {
+            answer.TooLarge = true;
+            reply->abort();
+            return;
+        }
+        answer.Body += chunk;
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec(AllowUserInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    connectTimer.stop();
+    if (reply->isOpen())
+        take();
+    answer.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    for (const auto& h : reply->rawHeaderPairs())
+        answer.Headers.append(h);
+    // An error status is still a complete answer (Qt names it a content,
+    // protocol or server error); a network or proxy failure is not.
+    const QNetworkReply::NetworkError error = reply->error();
+    const bool complete = !timedOut && !answer.TooLarge && answer.Status > 0 &&
+                          (error == QNetworkReply::NoError || error >= QNetworkReply::ContentAccessDenied);
+    if (timedOut)
+        answer.ErrorText = QStringLiteral("Connection timed out");
+    else if (answer.TooLarge)
+        answer.ErrorText = QStringLiteral("The answer is too large");
+    else if (!complete)
+        answer.ErrorText = reply->errorString();
+    else
+        answer.ErrorText = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    if (!complete)
+        answer.Status = 0;
+    ResponseCode = answer.Status;
+    ResponseText = answer.ErrorText;
+    Running = nullptr;
+    reply->deleteLater();
+    return complete;
+}
+
 void THttpClient::Disconnect() {
     // Ended from the event loop: an abort inside the reply's own signal
     // handlers would not end the transfer.

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QNetworkRequest>
 #include <QString>
 #include <QStringList>
@@ -19,6 +21,17 @@ struct THttpWorkHandlers {
     std::function<void(qint64 size)> Begin;
     std::function<void(qint64 done)> Work;
     std::function<void()> End;
+};
+
+// The whole answer to a request sent with THttpClient::Send.
+struct THttpAnswer {
+    int Status = 0;              // 0: no answer came
+    QByteArray Body;             // whatever the status
+    QList<QPair<QByteArray, QByteArray>> Headers;
+    bool TooLarge = false;       // the body passed the caller's limit
+    QString ErrorText;
+    // The first header of that name, compared without regard to case.
+    QByteArray Header(const QByteArray& name) const;
 };
 
 // The shared client: its network access with the cookies of this run, and
@@ -66,6 +79,11 @@ struct THttpClient {
     // maxBytes (-1: no bound) fails. true as for Get.
     bool Send(const QByteArray& method, const QNetworkRequest& request, QIODevice* body, QIODevice* sink,
               QByteArray* response, qint64 maxBytes);
+    // Any method, the body (may be null) streamed from its device; the
+    // answer is kept whatever its status, its body up to maxBody bytes (a
+    // longer one ends the request). True when a complete answer came.
+    bool Send(const QByteArray& verb, const QNetworkRequest& request, QIODevice* body, qint64 maxBody,
+              THttpAnswer& answer);
     // Ends the running request; it then fails.
     void Disconnect();
     bool Busy() const { return Running != nullptr; }

@@ -8,3 +8,12 @@ QString ReachabilityReferenceUrl = QStringLiteral(ZELK_REFERENCE_URL);
 QString UpdateDownloadPage = QStringLiteral(ZELK_UPDATE_DOWNLOAD_PAGE);
 
 }
+
+namespace SportIdentCenter {
+
+QString LiveUrl = QStringLiteral(ZELK_SICENTER_LIVE_URL);
+QString StagingUrl = QStringLiteral(ZELK_SICENTER_STAGING_URL);
+QString LiveClientSecret = QStringLiteral(ZELK_SICENTER_LIVE_SECRET);
+QString StagingClientSecret = QStringLiteral(ZELK_SICENTER_STAGING_SECRET);
+
+}

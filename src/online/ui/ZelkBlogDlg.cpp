@@ -11,10 +11,12 @@
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
 #include "online/DownloadUpdate.h"
+#include "online/CsCommunicationAPISportIdentCenter.h"
 #include "online/Homepage.h"
 #include "online/Proxy.h"
 #include "online/Updater.h"
 #include "online/ZelkBlog.h"
+#include "online/ui/CsSportIdentCenterLogin.h"
 #include "online/ui/ProxyAuthorizationDlg.h"
 #include "online/ui/ZelkUpdaterDlg.h"
 #include "platform/PlatformMessages.h"
@@ -96,6 +98,9 @@ void Install() {
         TZelkBlogForm dlg;
         return dlg.Command(html);
     };
+    SportIdentCenter::LoginDialogHook = [](const QString& username, QString& password) {
+        return MessageDialogs::Instance<TCsSportIdentCenterLoginDlg>().Command(username, password);
+    };
 }
 
 void Uninstall() {
@@ -103,6 +108,7 @@ void Uninstall() {
     TZelkUpdaterDlg::ShowHook = nullptr;
     DownloadUpdate::CommandHook = nullptr;
     TZelkBlogDlg::ShowHook = nullptr;
+    SportIdentCenter::LoginDialogHook = nullptr;
 }
 
 }

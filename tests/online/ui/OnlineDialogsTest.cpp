@@ -6,7 +6,11 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include "forms/MessageDialogs.h"
+#include "languages/Strings.h"
+#include "online/CsCommunicationAPISportIdentCenter.h"
 #include "online/Homepage.h"
+#include "online/ui/CsSportIdentCenterLogin.h"
 #include "online/Proxy.h"
 #include "online/ui/ProxyAuthorizationDlg.h"
 #include "online/ui/ZelkBlogDlg.h"
@@ -51,6 +55,66 @@ TEST_F(OnlineDialogsTest, ProxyDialogHandsOverTheTypedCredentialsOnOkOnly) {
         EXPECT_EQ(password, answer == Platform::IDOK ? QStringLiteral("pw") : QString());
         EXPECT_TRUE(dlg.ProxyPasswordE->text().isEmpty()) << "the password does not stay in the dialog";
     }
+}
+
+TEST_F(OnlineDialogsTest, SportIdentCenterSignInRefusesABlankPasswordAndForgetsIt) {
+    const QString savedEmpty = s_ThePasswordFieldIsEmpty;
+    s_ThePasswordFieldIsEmpty = QStringLiteral("The password field is empty.");
+    ZelkTest::ResetBoxes();
+    struct Case { const char* what; QString typed; int button; bool ok; QString password; size_t emptyBoxes; };
+    const Case cases[] = {
+        {"blanks, then a password", QStringLiteral(" pw "), Platform::IDOK, true, QStringLiteral(" pw "), 2},
+        {"cancel", QStringLiteral("typed"), Platform::IDCANCEL, false, QString(), 0},
+    };
+    TCsSportIdentCenterLoginDlg dlg;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::ResetBoxes();
+        QString shownUser;
+        Platform::SetModalAnswerer([&](QDialog& d) {
+            auto& login = static_cast<TCsSportIdentCenterLoginDlg&>(d);
+            shownUser = login.UsernameE->text();
+            EXPECT_TRUE(login.PasswordE->text().isEmpty()) << "a second showing starts empty";
+            EXPECT_EQ(login.PasswordE->echoMode(), QLineEdit::Password);
+            if (c.button == Platform::IDOK) {
+                for (const QString& blank : {QString(), QStringLiteral("   ")}) {
+                    login.PasswordE->setText(blank);
+                    login.OkBtn->click();
+                    EXPECT_NE(login.result(), int(Platform::IDOK)) << "the dialog stays open";
+                }
+                login.PasswordE->setText(c.typed);
+                login.OkBtn->click();
+            } else {
+                login.PasswordE->setText(c.typed);
+                login.CancelBtn->click();
+            }
+            return login.result();
+        });
+        QString password = QStringLiteral("stale");
+        EXPECT_EQ(dlg.Command(QStringLiteral("anna@club"), password), c.ok);
+        EXPECT_EQ(password, c.password);
+        EXPECT_EQ(shownUser, QStringLiteral("anna@club"));
+        EXPECT_TRUE(dlg.PasswordE->text().isEmpty());
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), c.emptyBoxes);
+        for (const auto& box : ZelkTest::ShownBoxes())
+            EXPECT_TRUE(box.Request.Text.contains(s_ThePasswordFieldIsEmpty));
+    }
+    // The model reaches the dialog through its hook.
+    OnlineUi::Install();
+    Platform::SetModalAnswerer([](QDialog& d) {
+        auto& login = static_cast<TCsSportIdentCenterLoginDlg&>(d);
+        login.PasswordE->setText(QStringLiteral("secret"));
+        login.OkBtn->click();
+        return login.result();
+    });
+    QString password;
+    ASSERT_TRUE(bool(SportIdentCenter::LoginDialogHook));
+    EXPECT_TRUE(SportIdentCenter::LoginDialogHook(QStringLiteral("anna"), password));
+    EXPECT_EQ(password, QStringLiteral("secret"));
+    OnlineUi::Uninstall();
+    EXPECT_FALSE(bool(SportIdentCenter::LoginDialogHook));
+    s_ThePasswordFieldIsEmpty = savedEmpty;
+    ZelkTest::ResetBoxes();
 }
 
 TEST_F(OnlineDialogsTest, BlogPageLoadsNothingAndHandsOnlyWebLinksToTheBrowser) {
