@@ -8,6 +8,8 @@
 #include <memory>
 #include <set>
 #include <vector>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 
 #include "coords/Scale.h"
@@ -24,6 +26,7 @@
 #include "geometry/AreaCalc.h"
 #include "languages/Strings.h"
 #include "platform/PlatformDC.h"
+#include "platform/PlatformFolders.h"
 #include "render/EditObjectFeedback.h"
 #include "render/GraphSys.h"
 #include "render/KmdRenderDocument.h"
@@ -611,6 +614,8 @@ struct TPass {
             return false;
         }
     }
+    // The minimum-distance pass on the objects as stored; the number of markers made.
+    uint32_t Distances(TResult& result);
     QString Save(const QString& name)
     {
         if (SelectedObjectCount <= 1 && SingleSelectedObject == 0)
@@ -620,7 +625,169 @@ struct TPass {
     }
 };
 
+constexpr int32_t MarkerDotColour = 1050;
+
+// The markers are as wide as the minimum distance.
+void SizeMarkerSymbols(TKmd& kmd)
+{
+    TBaseSym* point = kmd.Symbols->FindSymbol(MarkerPointSym);
+    if (point && point->IsPointSymbol()) {
+        TOSym walk;
+        if (walk.FirstSymEltFromPointSymbol(point, 1000))
+            while (walk.NextSymElt() && walk.CurrentEltFits())
+                if (walk.SymElt->stType == 4 && walk.SymElt->stColor == MarkerDotColour)
+                    walk.SymElt->stDiameter = int16_t(std::clamp(iMinDistance100, 0, 32767));
+    }
+    if (TBaseSym* line = kmd.Symbols->FindSymbol(MarkerLineSym); line && line->IsLineSymbol())
+        static_cast<TLineSym*>(line)->LineWidth = int16_t(std::clamp(iMinDistance100, 0, 32767));
+    kmd.Symbols->SymList.MarkChanged();
+}
+
+bool IsRoadTrackOrLinear(TKmd* doc, const TBaseSym* sm)
+{
+    return IsRoadSymbolNumber(doc, sm->SymNum) || IsDashedRoadOrPathLine(doc, sm) || IsVehicleTrack(doc, sm)
+        || IsLessDistinctSmallFootpath(doc, sm) || IsRailway(doc, sm) || IsPowerLine(doc, sm);
+}
+
+bool ClippedStructure(const TBaseSym* sm)
+{
+    const TAreaSym* as = AreaOf(sm);
+    return as && as->IsStructWithWidthAndHeight() && as->IsStructDrawClip();
+}
+
+// The pairs that are never checked against each other.
+bool PairFilters(TKmd* doc, const TBaseSym* c, const TBaseSym* d, bool betweenContours)
+{
+    const bool cc = IsContourOrIndexContourSolidLine(doc, c), dc = IsContourOrIndexContourSolidLine(doc, d);
+    if (!betweenContours && cc && dc)
+        return false;
+    if ((cc && IsEarthBank(doc, d)) || (dc && IsEarthBank(doc, c)))
+        return false;
+    if (IsVegetationFeature(doc, c) && IsVegetationFeature(doc, d))
+        return false;
+    if (IsPassableAreaSymbol(doc, c) && IsPassableAreaSymbol(doc, d))
+        return false;
+    if (IsRoadTrackOrLinear(doc, c) && IsRoadTrackOrLinear(doc, d))
+        return false;
+    return !ClippedStructure(c) && !ClippedStructure(d);
+}
+
+struct TCandidate {
+    uint32_t Index;
+    LRect Box;
+    const TBaseSym* Sym;
+    TZelkObject Obj;
+};
+
+// One conflict run of the buffer becomes a point or, beyond 1 mm, a smoothed line.
+bool AppendConflictObject(TKmd& kmd, TZelkObject& work)
+{
+    if (work.nItem > 1) {
+        if (work.GetLineLength() > 100) {
+            work.Sym = MarkerLineSym;
+            work.Otp = otLine;
+            work.Smooth(2, 181, false, -1);
+        } else {
+            work.nItem = 1;
+        }
+    }
+    if ((work.Otp == otPoint && work.nItem == 1) || (work.Otp == otLine && work.nItem > 1)) {
+        LMain = work;
+        if (kmd.AppendObject(0, 0, 1, false, false)) {
+            ObjectIteration::ToggleObjectSelection(kmd.nIndex);
+            return true;
+        }
+        return false;
+    }
+    SilentErrorLog(QStringLiteral("AppendConflictObject: %1").arg(work.nItem));
+    return false;
+}
+
+uint32_t TPass::Distances(TResult& result)
+{
+    Conflicts.Clear();
+    iMinDistance100 = iMinLineDistance100 = Round(Options.MinDistanceMm * 100);
+    const QString file = TemplateFileName();
+    if (QFileInfo::exists(file))
+        Kmd.Symbols->ImportColorsAndSymbolsFromTemplateFile(file, {});
+    if (!Kmd.Symbols->FindSymbol(MarkerPointSym)) {
+        // Without the marker symbols there is nothing to mark conflicts with.
+        ErrorMessage(MergeMessageParts(s_FileNotFound, QDir::toNativeSeparators(file)), {}, 0);
+        return 0;
+    }
+    SizeMarkerSymbols(Kmd);
+
+    BuildView();
+    const int32_t grow = (iMinDistance100 + 5) * 256;
+    std::vector<TCandidate> candidates;
+    for (uint32_t l = 1; l <= N && !UserAbort; ++l) {
+        const TObjectIndex* e = Kmd.Entry(l);
+        if (!e || !e->IsLive() || (e->ObjType != otPoint && e->ObjType != otLine && e->ObjType != otArea)
+            || e->Sym == MarkerPointSym || e->Sym == MarkerLineSym || IsSymbolNumberInRange(e->Sym, 600000, 699999)
+            || !Passes(l, *e))
+            continue;
+        const TBaseSym* sm = Kmd.Symbols->FindSymbol(e->Sym);
+        if (!sm || sm->IsStatusHidden())
+            continue;
+        TCandidate c{l, e->rc, sm, {}};
+        if (!Kmd.GetObject(l, c.Obj, false))
+            continue;
+        c.Box.x1 -= grow;
+        c.Box.y1 -= grow;
+        c.Box.x2 += grow;
+        c.Box.y2 += grow;
+        candidates.push_back(std::move(c));
+    }
+    const TDistanceOptions pair{Options.SameColorGroupOnly, Options.BetweenContours};
+    const int n = int(candidates.size());
+    LongWork::ShowProgressOnStatusBar(s_CheckingObj, s_CheckingObj + QStringLiteral(": "), n, 1, true);
+    for (int i = 0; i < n && !UserAbort; ++i) {
+        const TCandidate& c = candidates[size_t(i)];
+        for (int j = i + 1; j < n && !UserAbort; ++j) {
+            const TCandidate& d = candidates[size_t(j)];
+            if (!LRectsIntersect(c.Box, d.Box) || !PairFilters(&Kmd, c.Sym, d.Sym, Options.BetweenContours))
+                continue;
+            Conflicts.PairStart = int(Conflicts.Points.size());
+            GetDistanceBetweenObjects(&Kmd, c.Obj, d.Obj, c.Sym, d.Sym, pair);
+            if (n > 5000 && j % std::max(1, n / 50) == 0)
+                LongWork::TestAbort();
+        }
+        if (i % 5 == 0)
+            LongWork::Progress(i, n);
+        LongWork::TestAbort();
+    }
+
+    // The markers, walking the buffer from its end.
+    uint32_t made = 0;
+    const std::set<int> starts(Conflicts.SegmentStarts.begin(), Conflicts.SegmentStarts.end());
+    TZelkObject work;
+    work.Init(MarkerPointSym, otPoint, 0, 0);
+    for (int k = int(Conflicts.Points.size()) - 1; k >= 0; --k) {
+        const TPoint& p = Conflicts.Points[size_t(k)];
+        if (!Options.CurrentViewOnly || IsPointInLRect(VisibleMapRect, p))
+            work.AddPoint(p);
+        if (starts.count(k)) {
+            if (work.nItem > 0 && AppendConflictObject(Kmd, work))
+                ++made;
+            work.Init(MarkerPointSym, otPoint, 0, 0);
+        }
+    }
+    if (work.nItem > 0 && AppendConflictObject(Kmd, work))
+        ++made;
+    Conflicts.Clear();
+    result.DistanceSelectionName = Save(s_MinimumDistanceConflict);
+    return made;
+}
+
 } // namespace
+
+QString TemplateFileName()
+{
+    QString folder = Platform::ProgramDataFolder();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder + QStringLiteral("Templates/Template Check Legibility.kmd");
+}
 
 TResult Run(const TOptions& options)
 {
@@ -640,6 +807,15 @@ TResult Run(const TOptions& options)
             if (const TBaseSym* sm = kmd->Symbols->SymList.GetSym(i); sm && sm->Selected)
                 pass.SelectedSymbols.insert(sm->SymNum);
     LongWork::ShowProgressOnStatusBar(s_CheckingObj, s_CheckingObj + QStringLiteral(": "), int(pass.N), 1, true);
+    if (options.CheckDistance) {
+        try {
+            result.DistanceConflicts = pass.Distances(result);
+        } catch (const std::exception& e) {
+            Conflicts.Clear();
+            InternalErrorMessage(QStringLiteral("CheckLegibility.Command(1)"), QString::fromUtf8(e.what()));
+        }
+        ObjectIteration::DeselectAllObjects();
+    }
     if (options.CheckLineLength) {
         try {
             result.ShortLines = pass.Walk(otLine);
@@ -666,7 +842,7 @@ TResult Run(const TOptions& options)
         Selection::Hooks().RedrawScreen();
     if (Selection::Hooks().ShowHint)
         Selection::Hooks().ShowHint(MergeMessageParts(s_ObjectsSelected,
-                                                      QString::number(result.ShortLines + result.SmallAreas)));
+                                                      QString::number(result.DistanceConflicts + result.ShortLines + result.SmallAreas)));
     Selection::BusyCursor(false);
     return result;
 }

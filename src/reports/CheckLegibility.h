@@ -14,6 +14,7 @@
 class TKmd;
 class TZelkObject;
 struct TBaseSym;
+struct TSymElt;
 
 namespace CheckLegibility {
 
@@ -77,16 +78,25 @@ struct TOptions {
     bool CheckAreaSize = true;
     bool SelectedSymbolsOnly = false;   // ChooseObjectsRg 1
     bool CurrentViewOnly = false;       // ExtentRg 1
+    bool CheckDistance = false;
+    double MinDistanceMm = 0.15;
+    bool SameColorGroupOnly = true;
+    bool BetweenContours = false;
 };
 
 // What a run found and saved.
 struct TResult {
+    uint32_t DistanceConflicts = 0;     // marker objects made
+    QString DistanceSelectionName;
     uint32_t ShortLines = 0;
     uint32_t SmallAreas = 0;
     QString LineSelectionName;          // empty when nothing was saved
     QString AreaSelectionName;
     bool Aborted = false;
 };
+
+// The template that brings the marker symbols; absent, the distance pass stops.
+QString TemplateFileName();
 
 // The clock of the selection names; tests set a fixed one.
 inline std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
@@ -152,5 +162,22 @@ std::vector<TColorGroup> GetCommonColorGroups(const std::vector<TColorGroup>& fi
                                               const std::vector<TColorGroup>& second);
 // The points of a line or area, Bézier curves flattened to 0.1 mm chords.
 std::vector<TPoint> FlattenForDistanceCheck(const TDPoly& poly, uint32_t n);
+
+
+// The options of the pair test.
+struct TDistanceOptions {
+    bool SameColorGroupOnly = true;
+    bool BetweenContours = false;
+};
+// The colour groups a symbol draws in, each once.
+std::vector<TColorGroup> GetColorGroupsOfSymbol(TKmd* doc, const TBaseSym* sm);
+// The geometry of one element of point obj; false when it is not of the pass's group.
+bool PrepareSymbolElementForDistanceCheck(TKmd* doc, const TZelkObject& obj, const TSymElt& e, TColorGroup pass,
+                                          TDistanceGeometry& g);
+// The flattened line or area outline of obj; false below two points or off the pass's group.
+bool PrepareLineObjectForDistanceCheck(TKmd* doc, const TZelkObject& obj, TColorGroup pass, TDistanceGeometry& g);
+// Adds the conflict points of the pair A, B (passes per common colour group, sections by object type).
+void GetDistanceBetweenObjects(TKmd* doc, const TZelkObject& A, const TZelkObject& B, const TBaseSym* symA,
+                               const TBaseSym* symB, const TDistanceOptions& options);
 
 }

@@ -344,3 +344,85 @@ TEST_F(Legibility, SprintSetsTakeTheirOwnValues)
     Open(Standard::Issprom2019_1, 3000, {Area(410000, DarkGreen)});
     EXPECT_EQ(AreaRule(doc, Sym(410000), true).Minimum, 5378);
 }
+
+TEST_F(Legibility, DistancePassMarksConflictsAndSavesThem)
+{
+    Open(Standard::Isom2017, 15000,
+         {Point(MarkerPointSym, {Dot(1050, 40)}), Line(MarkerLineSym, Purple, 40), Point(998000, {Dot(Black, 30)}),
+          Line(999000, Black, 10)});
+    // Two 0.3 mm dots with a 0.10 mm gap, and a third 0.2 mm off them.
+    Append(998000, otPoint, {{10, 10}});
+    Append(998000, otPoint, {{10.4, 10}});
+    Append(998000, otPoint, {{10.4, 12}});
+    // Two 0.1 mm lines 0.2 mm apart over 5 mm: a 0.1 mm gap along the whole run.
+    std::vector<std::pair<double, double>> lower, upper;
+    for (int i = 0; i <= 10; ++i) {
+        lower.push_back({i * 0.5, 0});
+        upper.push_back({i * 0.5 + 0.25, 0.2});
+    }
+    Append(999000, otLine, lower);
+    Append(999000, otLine, upper);
+    // A line far from everything.
+    Append(999000, otLine, {{30, 30}, {35, 30}});
+    const uint32_t before = doc->nIndex;
+    Clock = [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); };
+
+    TOptions options;
+    options.CheckDistance = true;
+    options.CheckLineLength = options.CheckAreaSize = false;
+    options.MinDistanceMm = 0.15;
+    const TResult r = CheckLegibility::Run(options);
+    ASSERT_EQ(r.DistanceConflicts, 2u);
+    EXPECT_EQ(r.DistanceSelectionName, s_MinimumDistanceConflict + QStringLiteral("_2026-03-04 05.06.07"));
+    ASSERT_EQ(doc->nIndex, before + 2);
+    int points = 0, lines = 0;
+    for (uint32_t l = before + 1; l <= doc->nIndex; ++l) {
+        TZelkObject o;
+        ASSERT_TRUE(doc->GetObject(l, o, false));
+        if (o.Otp == otPoint) {
+            ++points;
+            EXPECT_EQ(o.Sym, MarkerPointSym);
+            // In the middle of the gap between the two dots.
+            EXPECT_NEAR((o.Poly[0].x & CoordinateMask) / double(Mm), 10.2, 0.011);
+            EXPECT_NEAR((o.Poly[0].y & CoordinateMask) / double(Mm), 10, 0.011);
+        } else {
+            ++lines;
+            EXPECT_EQ(o.Sym, MarkerLineSym);
+            EXPECT_GT(o.GetLineLength(), 100);
+            for (uint32_t i = 0; i < o.nItem; ++i)
+                EXPECT_NEAR((o.Poly[i].y & CoordinateMask) / double(Mm), 0.1, 0.02);
+        }
+    }
+    EXPECT_EQ(points, 1);
+    EXPECT_EQ(lines, 1);
+    ASSERT_EQ(doc->SelectionList.Count(), 1);
+    EXPECT_TRUE(doc->SelectionList.Strings(0).contains(QStringLiteral(";%1;").arg(before + 1)));
+    EXPECT_EQ(SelectedObjectCount, 0u);
+    // The markers take the minimum distance as their width.
+    EXPECT_EQ(static_cast<const TLineSym*>(Sym(MarkerLineSym))->LineWidth, 15);
+
+    // A second run marks the same places again and never checks the markers themselves.
+    const TResult again = CheckLegibility::Run(options);
+    EXPECT_EQ(again.DistanceConflicts, 2u);
+    EXPECT_EQ(doc->nIndex, before + 4);
+}
+
+TEST_F(Legibility, DistancePassWithoutMarkerSymbolsStopsWithAMessage)
+{
+    Open(Standard::Isom2017, 15000, {Point(998000, {Dot(Black, 30)})});
+    Append(998000, otPoint, {{10, 10}});
+    Append(998000, otPoint, {{10.4, 10}});
+    Append(104000, otLine, {{0, 0}, {0.1, 0}});
+    const uint32_t before = doc->nIndex;
+    ZelkTest::ResetBoxes();
+    TOptions options;
+    options.CheckDistance = true;
+    options.CheckAreaSize = false;
+    const TResult r = CheckLegibility::Run(options);
+    EXPECT_EQ(r.DistanceConflicts, 0u);
+    EXPECT_EQ(doc->nIndex, before);
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("Template Check Legibility.kmd")));
+    // The line pass still runs.
+    EXPECT_EQ(r.ShortLines, 1u);
+}
