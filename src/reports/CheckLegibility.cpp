@@ -708,8 +708,9 @@ uint32_t TPass::Distances(TResult& result)
     Conflicts.Clear();
     iMinDistance100 = iMinLineDistance100 = Round(Options.MinDistanceMm * 100);
     const QString file = TemplateFileName();
-    if (QFileInfo::exists(file))
-        Kmd.Symbols->ImportColorsAndSymbolsFromTemplateFile(file, {});
+    // The look-up table must know the symbols the template brought.
+    if (QFileInfo::exists(file) && Kmd.Symbols->ImportColorsAndSymbolsFromTemplateFile(file, {}))
+        Kmd.BuildSymTable();
     if (!Kmd.Symbols->FindSymbol(MarkerPointSym)) {
         // Without the marker symbols there is nothing to mark conflicts with.
         ErrorMessage(MergeMessageParts(s_FileNotFound, QDir::toNativeSeparators(file)), {}, 0);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+#include <QDir>
 
+#include "document/Files.h"
 #include "document/Index.h"
 #include "document/LongWork.h"
 #include "document/ObjectIteration.h"
@@ -425,4 +427,45 @@ TEST_F(Legibility, DistancePassWithoutMarkerSymbolsStopsWithAMessage)
     EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("Template Check Legibility.kmd")));
     // The line pass still runs.
     EXPECT_EQ(r.ShortLines, 1u);
+}
+
+TEST_F(Legibility, DistancePassBringsItsMarkersFromTheTemplate)
+{
+    // The template: colour 1050 and the two marker symbols, written by our map writer.
+    TKmd* tpl = maps.Open();
+    tpl->Colors->InsertColor(0, MakeColorString(QStringLiteral("Marker"), 1050, 0, 100, 0, 0, false, 100));
+    Add(tpl, Point(MarkerPointSym, {Dot(1050, 40)}));
+    Add(tpl, Line(MarkerLineSym, 1050, 40));
+    tpl->FlushWork();
+    ASSERT_TRUE(tpl->SaveAllParameterStrings());
+    ZelkTest::TTempFolder data;
+    ASSERT_TRUE(QDir().mkpath(data.File(QStringLiteral("Templates"))));
+    SetCurrentKmd(tpl);
+    ASSERT_TRUE(Files::SaveFileWithName(data.File(QStringLiteral("Templates/Template Check Legibility.kmd"))));
+    const QByteArray savedData = qgetenv("ZELK_DATA_DIR");
+    qputenv("ZELK_DATA_DIR", data.Path().toUtf8());
+
+    Open(Standard::Isom2017, 7500, {Point(998000, {Dot(Black, 30)})});
+    Append(998000, otPoint, {{10, 10}});
+    Append(998000, otPoint, {{10.5, 10}});
+    const uint32_t before = doc->nIndex;
+    TOptions options;
+    options.CheckDistance = true;
+    options.CheckLineLength = options.CheckAreaSize = false;
+    options.MinDistanceMm = 0.30;   // 0.15 mm at 1:7,500
+    const TResult r = CheckLegibility::Run(options);
+    if (savedData.isNull())
+        qunsetenv("ZELK_DATA_DIR");
+    else
+        qputenv("ZELK_DATA_DIR", savedData);
+
+    EXPECT_EQ(r.DistanceConflicts, 1u);
+    EXPECT_EQ(doc->nIndex, before + 1);
+    ASSERT_NE(Sym(MarkerPointSym), nullptr);
+    ASSERT_NE(Sym(MarkerLineSym), nullptr);
+    EXPECT_EQ(static_cast<const TLineSym*>(Sym(MarkerLineSym))->LineWidth, 30);
+    TOSym walk;
+    ASSERT_TRUE(walk.FirstSymEltFromPointSymbol(const_cast<PBaseSym>(Sym(MarkerPointSym)), 1000));
+    ASSERT_TRUE(walk.NextSymElt());
+    EXPECT_EQ(walk.SymElt->stDiameter, 30);
 }
