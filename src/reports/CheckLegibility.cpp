@@ -21,6 +21,7 @@
 #include "document/ObjectIteration.h"
 #include "document/SaveSelection.h"
 #include "document/Selection.h"
+#include "document/Undo.h"
 #include "document/WorkState.h"
 #include "foundation/Messages.h"
 #include "geometry/AreaCalc.h"
@@ -758,8 +759,13 @@ uint32_t TPass::Distances(TResult& result)
         LongWork::TestAbort();
     }
 
-    // The markers, walking the buffer from its end.
+    // The markers, walking the buffer from its end; one undo step takes them all back.
     uint32_t made = 0;
+    struct TUndoBack {
+        bool Was = Undo::UndoEnabled;
+        ~TUndoBack() { Undo::UndoEnabled = Was; }
+    } undoBack;
+    Undo::UndoEnabled = false;
     const std::set<int> starts(Conflicts.SegmentStarts.begin(), Conflicts.SegmentStarts.end());
     TZelkObject work;
     work.Init(MarkerPointSym, otPoint, 0, 0);
@@ -776,6 +782,13 @@ uint32_t TPass::Distances(TResult& result)
     if (work.nItem > 0 && AppendConflictObject(Kmd, work))
         ++made;
     Conflicts.Clear();
+    Undo::UndoEnabled = undoBack.Was;
+    if (made > 0 && Undo::UndoEnabled) {
+        Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+        Undo::StoreUndo(Undo::u_AppendMulti, 0, 0, 0);
+        if (Undo::UndoRedoButtonsHook)
+            Undo::UndoRedoButtonsHook();
+    }
     result.DistanceSelectionName = Save(s_MinimumDistanceConflict);
     return made;
 }

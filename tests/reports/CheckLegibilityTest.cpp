@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 #include <QDir>
 
+#include "document/Act.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/LongWork.h"
 #include "document/ObjectIteration.h"
+#include "document/Undo.h"
 #include "document/WorkState.h"
 #include "languages/Strings.h"
 #include "reports/CheckLegibility.h"
@@ -404,9 +407,32 @@ TEST_F(Legibility, DistancePassMarksConflictsAndSavesThem)
     EXPECT_EQ(static_cast<const TLineSym*>(Sym(MarkerLineSym))->LineWidth, 15);
 
     // A second run marks the same places again and never checks the markers themselves.
+    // A window's undo ring for the second run.
+    ZelkTest::TTempFolder undoFolder;
+    auto ring = std::make_unique<TAct>();
+    ring->FileLoaded = true;
+    Act = ring.get();
+    struct TRingBack {
+        ~TRingBack()
+        {
+            Undo::ClearUndo();
+            Undo::DeleteUndoFile();
+            Act = nullptr;
+        }
+    } ringBack;
+    ASSERT_TRUE(Undo::CreateUndoFile(undoFolder.Path()));
+    Undo::ClearUndo();
     const TResult again = CheckLegibility::Run(options);
     EXPECT_EQ(again.DistanceConflicts, 2u);
     EXPECT_EQ(doc->nIndex, before + 4);
+    // One undo step takes the new markers back.
+    ASSERT_TRUE(Undo::CanUndo());
+    Undo::MakeUndo();
+    uint32_t live = 0;
+    for (uint32_t l = 1; l <= doc->nIndex; ++l)
+        if (const TObjectIndex* e = doc->Entry(l); e && e->IsLive())
+            ++live;
+    EXPECT_EQ(live, before + 2);
 }
 
 TEST_F(Legibility, DistancePassWithoutMarkerSymbolsStopsWithAMessage)
