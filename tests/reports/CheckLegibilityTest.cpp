@@ -4,6 +4,7 @@
 #include <vector>
 #include <QDir>
 
+#include "coords/Scale.h"
 #include "document/Act.h"
 #include "document/Files.h"
 #include "document/Index.h"
@@ -494,4 +495,43 @@ TEST_F(Legibility, DistancePassBringsItsMarkersFromTheTemplate)
     ASSERT_TRUE(walk.FirstSymEltFromPointSymbol(const_cast<PBaseSym>(Sym(MarkerPointSym)), 1000));
     ASSERT_TRUE(walk.NextSymElt());
     EXPECT_EQ(walk.SymElt->stDiameter, 30);
+}
+
+TEST_F(Legibility, DistancePassInTheCurrentViewAndAfterAnAbort)
+{
+    Open(Standard::Isom2017, 15000,
+         {Point(MarkerPointSym, {Dot(1050, 40)}), Line(MarkerLineSym, Purple, 40), Point(998000, {Dot(Black, 30)})});
+    for (double at : {10.0, 40.0}) {
+        Append(998000, otPoint, {{at, at}});
+        Append(998000, otPoint, {{at + 0.4, at}});
+    }
+    Append(104000, otLine, {{0, 0}, {0.1, 0}});
+    const uint32_t before = doc->nIndex;
+    TOptions options;
+    options.CheckDistance = true;
+    options.CheckAreaSize = false;
+    options.CurrentViewOnly = true;
+    const LRect savedView = VisibleMapRect;
+    VisibleMapRect = LRect{-Mm, -Mm, 20 * Mm, 20 * Mm};
+    const TResult r = CheckLegibility::Run(options);
+    VisibleMapRect = savedView;
+    // Only the pair in view is marked.
+    EXPECT_EQ(r.DistanceConflicts, 1u);
+    ASSERT_EQ(doc->nIndex, before + 1);
+    TZelkObject marker;
+    ASSERT_TRUE(doc->GetObject(doc->nIndex, marker, false));
+    EXPECT_LT((marker.Poly[0].x & CoordinateMask), 20 * Mm);
+    EXPECT_EQ(r.ShortLines, 1u);
+
+    // Escape in the distance pass ends the line pass too.
+    options.CurrentViewOnly = false;
+    const auto saved = LongWork::Hooks().TestAbort;
+    LongWork::Hooks().TestAbort = [] { UserAbort = true; };
+    const TResult aborted = CheckLegibility::Run(options);
+    LongWork::Hooks().TestAbort = saved;
+    UserAbort = false;
+    EXPECT_TRUE(aborted.Aborted);
+    EXPECT_LE(aborted.DistanceConflicts, 1u);
+    EXPECT_EQ(aborted.ShortLines, 0u);
+    EXPECT_EQ(SelectedObjectCount, 0u);
 }
