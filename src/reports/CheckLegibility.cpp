@@ -743,10 +743,23 @@ uint32_t TPass::Distances(TResult& result)
     const TDistanceOptions pair{Options.SameColorGroupOnly, Options.BetweenContours};
     const int n = int(candidates.size());
     LongWork::ShowProgressOnStatusBar(s_CheckingObj, s_CheckingObj + QStringLiteral(": "), n, 1, true);
+    // Swept from west to east: a pair's boxes meet only while the second
+    // starts before the first ends. Each pair keeps the list order.
+    std::vector<int> byWest(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        byWest[size_t(i)] = i;
+    std::stable_sort(byWest.begin(), byWest.end(), [&](int x, int y) {
+        return candidates[size_t(x)].Box.x1 < candidates[size_t(y)].Box.x1;
+    });
     for (int i = 0; i < n && !UserAbort; ++i) {
-        const TCandidate& c = candidates[size_t(i)];
+        const TCandidate& w = candidates[size_t(byWest[size_t(i)])];
         for (int j = i + 1; j < n && !UserAbort; ++j) {
-            const TCandidate& d = candidates[size_t(j)];
+            const TCandidate& e = candidates[size_t(byWest[size_t(j)])];
+            if (e.Box.x1 > w.Box.x2)
+                break;
+            const bool inOrder = byWest[size_t(i)] < byWest[size_t(j)];
+            const TCandidate& c = inOrder ? w : e;
+            const TCandidate& d = inOrder ? e : w;
             if (!LRectsIntersect(c.Box, d.Box) || !PairFilters(&Kmd, c.Sym, d.Sym, Options.BetweenContours))
                 continue;
             Conflicts.PairStart = int(Conflicts.Points.size());
