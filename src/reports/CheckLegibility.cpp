@@ -11,9 +11,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include "coords/Scale.h"
 #include "course/Cs.h"
+#include "course/ImpassableFeatures.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
@@ -673,6 +675,42 @@ bool PairFilters(TKmd* doc, const TBaseSym* c, const TBaseSym* d, bool betweenCo
     return !ClippedStructure(c) && !ClippedStructure(d);
 }
 
+// The black line work of rc at 0.05 mm a pixel, in a 0700 folder of ours that
+// goes with the pass; left unloaded (the black test off) when it cannot be made.
+void PrepareBlackRaster(TKmd& kmd, const LRect& rc)
+{
+    BlackRaster = TBlackRaster{};
+    constexpr int64_t Pixel = 1280;
+    const int64_t w = (int64_t(rc.x2) - rc.x1) / Pixel + 1, h = (int64_t(rc.y2) - rc.y1) / Pixel + 1;
+    // Beyond this the raster would take more memory than the check is worth.
+    if (w <= 1 || h <= 1 || w * h > 64'000'000)
+        return;
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return;
+    QString file = dir.filePath(QStringLiteral("legBlack.tiff"));
+    // The image is drawn through the export settings: the user's stay as they were.
+    const QString exportPar = kmd.ExportPar, tiffPar = kmd.TiffPar;
+    const bool made = ImpassableFeatures::PrepareImpassableFeaturesMapImageForLegibility(&kmd, rc, 0.05, file);
+    kmd.ExportPar = exportPar;
+    kmd.TiffPar = tiffPar;
+    SetCurrentKmd(&kmd);
+    Calc::TBooleanImageArray image;
+    if (!made || !ImpassableFeatures::ReadRasterFileBlackPixels(file, image) || image.empty() || image[0].empty())
+        return;
+    TBlackRaster r;
+    r.Height = int32_t(image.size());
+    r.Width = int32_t(image[0].size());
+    r.Left = rc.x1;
+    r.Top = rc.y2;
+    r.PixelUnits = int32_t(Pixel);
+    r.Pixels.assign(size_t(r.Width) * size_t(r.Height), 0);
+    for (int32_t y = 0; y < r.Height; ++y)
+        for (int32_t x = 0; x < r.Width && x < int32_t(image[size_t(y)].size()); ++x)
+            r.Pixels[size_t(y) * size_t(r.Width) + size_t(x)] = image[size_t(y)][size_t(x)] ? 1 : 0;
+    BlackRaster = std::move(r);
+}
+
 struct TCandidate {
     uint32_t Index;
     LRect Box;
@@ -740,6 +778,21 @@ uint32_t TPass::Distances(TResult& result)
         c.Box.y2 += grow;
         candidates.push_back(std::move(c));
     }
+    LRect extent = VisibleMapRect;
+    if (!Options.CurrentViewOnly && !candidates.empty()) {
+        extent = candidates.front().Box;
+        for (const TCandidate& c : candidates) {
+            extent.x1 = std::min(extent.x1, c.Box.x1);
+            extent.y1 = std::min(extent.y1, c.Box.y1);
+            extent.x2 = std::max(extent.x2, c.Box.x2);
+            extent.y2 = std::max(extent.y2, c.Box.y2);
+        }
+    }
+    struct TRasterBack {
+        ~TRasterBack() { BlackRaster = TBlackRaster{}; }
+    } rasterBack;
+    if (!candidates.empty())
+        PrepareBlackRaster(Kmd, extent);
     const TDistanceOptions pair{Options.SameColorGroupOnly, Options.BetweenContours};
     const int n = int(candidates.size());
     LongWork::ShowProgressOnStatusBar(s_CheckingObj, s_CheckingObj + QStringLiteral(": "), n, 1, true);

@@ -535,3 +535,31 @@ TEST_F(Legibility, DistancePassInTheCurrentViewAndAfterAnAbort)
     EXPECT_EQ(aborted.ShortLines, 0u);
     EXPECT_EQ(SelectedObjectCount, 0u);
 }
+
+TEST_F(Legibility, DistancePassDropsBrownConflictsUnderBlackLineWork)
+{
+    Open(Standard::Isom2017, 15000,
+         {Point(MarkerPointSym, {Dot(1050, 40)}), Line(MarkerLineSym, Purple, 40), Point(997000, {Dot(Brown, 30)}),
+          Line(999000, Black, 35)});
+    // Two brown dot pairs 0.1 mm apart: one on a black line, one clear of it.
+    Append(997000, otPoint, {{5, 5}});
+    Append(997000, otPoint, {{5.4, 5}});
+    Append(997000, otPoint, {{5, 15}});
+    Append(997000, otPoint, {{5.4, 15}});
+    Append(999000, otLine, {{0, 5}, {10, 5}});
+    const uint32_t before = doc->nIndex;
+    const QString exportPar = doc->ExportPar, tiffPar = doc->TiffPar;
+    TOptions options;
+    options.CheckDistance = true;
+    options.CheckLineLength = options.CheckAreaSize = false;
+    const TResult r = CheckLegibility::Run(options);
+    EXPECT_EQ(r.DistanceConflicts, 1u);
+    ASSERT_EQ(doc->nIndex, before + 1);
+    TZelkObject marker;
+    ASSERT_TRUE(doc->GetObject(doc->nIndex, marker, false));
+    EXPECT_NEAR((marker.Poly[0].y & CoordinateMask) / double(Mm), 15, 0.02);
+    EXPECT_FALSE(BlackRaster.Loaded());
+    // Drawing the black image leaves the map's export settings alone.
+    EXPECT_EQ(doc->ExportPar, exportPar);
+    EXPECT_EQ(doc->TiffPar, tiffPar);
+}
