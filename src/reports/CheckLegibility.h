@@ -1,6 +1,7 @@
 // CheckLegibility.h — whether a ruzadidazazo map can be read at its printed
-// scale: the minimum line lengths and area sizes of its symbols, the passes
-// that select the objects falling short, and the live measure of the status bar.
+// scale: the minimum distances between objects (marked by marker objects),
+// the minimum line lengths and area sizes of its symbols, the passes that
+// select the objects falling short, and the live measure of the status bar.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -104,7 +105,7 @@ inline std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime
 QString SelectionName(const QString& name);
 
 bool IsFunctionEnabled();
-// The line and area passes on the current document.
+// The distance, line and area passes on the current document.
 TResult Run(const TOptions& options);
 
 // ---- the minimum-distance test of two objects' drawn geometry ----
