@@ -8,10 +8,14 @@
 #include <memory>
 #include <set>
 #include <vector>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include "coords/Scale.h"
 #include "course/Cs.h"
+#include "course/ImpassableFeatures.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
@@ -19,11 +23,13 @@
 #include "document/ObjectIteration.h"
 #include "document/SaveSelection.h"
 #include "document/Selection.h"
+#include "document/Undo.h"
 #include "document/WorkState.h"
 #include "foundation/Messages.h"
 #include "geometry/AreaCalc.h"
 #include "languages/Strings.h"
 #include "platform/PlatformDC.h"
+#include "platform/PlatformFolders.h"
 #include "render/EditObjectFeedback.h"
 #include "render/GraphSys.h"
 #include "render/KmdRenderDocument.h"
@@ -611,6 +617,8 @@ struct TPass {
             return false;
         }
     }
+    // The minimum-distance pass on the objects as stored; the number of markers made.
+    uint32_t Distances(TResult& result);
     QString Save(const QString& name)
     {
         if (SelectedObjectCount <= 1 && SingleSelectedObject == 0)
@@ -620,7 +628,246 @@ struct TPass {
     }
 };
 
+constexpr int32_t MarkerDotColour = 1050;
+
+// The markers are as wide as the minimum distance.
+void SizeMarkerSymbols(TKmd& kmd)
+{
+    TBaseSym* point = kmd.Symbols->FindSymbol(MarkerPointSym);
+    if (point && point->IsPointSymbol()) {
+        TOSym walk;
+        if (walk.FirstSymEltFromPointSymbol(point, 1000))
+            while (walk.NextSymElt() && walk.CurrentEltFits())
+                if (walk.SymElt->stType == 4 && walk.SymElt->stColor == MarkerDotColour)
+                    walk.SymElt->stDiameter = int16_t(std::clamp(iMinDistance100, 0, 32767));
+    }
+    if (TBaseSym* line = kmd.Symbols->FindSymbol(MarkerLineSym); line && line->IsLineSymbol())
+        static_cast<TLineSym*>(line)->LineWidth = int16_t(std::clamp(iMinDistance100, 0, 32767));
+    kmd.Symbols->SymList.MarkChanged();
+}
+
+bool IsRoadTrackOrLinear(TKmd* doc, const TBaseSym* sm)
+{
+    return IsRoadSymbolNumber(doc, sm->SymNum) || IsDashedRoadOrPathLine(doc, sm) || IsVehicleTrack(doc, sm)
+        || IsLessDistinctSmallFootpath(doc, sm) || IsRailway(doc, sm) || IsPowerLine(doc, sm);
+}
+
+bool ClippedStructure(const TBaseSym* sm)
+{
+    const TAreaSym* as = AreaOf(sm);
+    return as && as->IsStructWithWidthAndHeight() && as->IsStructDrawClip();
+}
+
+// The pairs that are never checked against each other.
+bool PairFilters(TKmd* doc, const TBaseSym* c, const TBaseSym* d, bool betweenContours)
+{
+    const bool cc = IsContourOrIndexContourSolidLine(doc, c), dc = IsContourOrIndexContourSolidLine(doc, d);
+    if (!betweenContours && cc && dc)
+        return false;
+    if ((cc && IsEarthBank(doc, d)) || (dc && IsEarthBank(doc, c)))
+        return false;
+    if (IsVegetationFeature(doc, c) && IsVegetationFeature(doc, d))
+        return false;
+    if (IsPassableAreaSymbol(doc, c) && IsPassableAreaSymbol(doc, d))
+        return false;
+    if (IsRoadTrackOrLinear(doc, c) && IsRoadTrackOrLinear(doc, d))
+        return false;
+    return !ClippedStructure(c) && !ClippedStructure(d);
+}
+
+// The black line work of rc at 0.05 mm a pixel, in a 0700 folder of ours that
+// goes with the pass; left unloaded (the black test off) when it cannot be made.
+void PrepareBlackRaster(TKmd& kmd, const LRect& rc)
+{
+    BlackRaster = TBlackRaster{};
+    constexpr int64_t Pixel = 1280;
+    const int64_t w = (int64_t(rc.x2) - rc.x1) / Pixel + 1, h = (int64_t(rc.y2) - rc.y1) / Pixel + 1;
+    // Beyond this the raster would take more memory than the check is worth.
+    if (w <= 1 || h <= 1 || w * h > 64'000'000)
+        return;
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return;
+    QString file = dir.filePath(QStringLiteral("legBlack.tiff"));
+    // The image is drawn through the export settings: the user's stay as they were.
+    const QString exportPar = kmd.ExportPar, tiffPar = kmd.TiffPar;
+    const bool made = ImpassableFeatures::PrepareImpassableFeaturesMapImageForLegibility(&kmd, rc, 0.05, file);
+    kmd.ExportPar = exportPar;
+    kmd.TiffPar = tiffPar;
+    SetCurrentKmd(&kmd);
+    Calc::TBooleanImageArray image;
+    if (!made || !ImpassableFeatures::ReadRasterFileBlackPixels(file, image) || image.empty() || image[0].empty())
+        return;
+    TBlackRaster r;
+    r.Height = int32_t(image.size());
+    r.Width = int32_t(image[0].size());
+    r.Left = rc.x1;
+    r.Top = rc.y2;
+    r.PixelUnits = int32_t(Pixel);
+    r.Pixels.assign(size_t(r.Width) * size_t(r.Height), 0);
+    for (int32_t y = 0; y < r.Height; ++y)
+        for (int32_t x = 0; x < r.Width && x < int32_t(image[size_t(y)].size()); ++x)
+            r.Pixels[size_t(y) * size_t(r.Width) + size_t(x)] = image[size_t(y)][size_t(x)] ? 1 : 0;
+    BlackRaster = std::move(r);
+}
+
+struct TCandidate {
+    uint32_t Index;
+    LRect Box;
+    const TBaseSym* Sym;
+    TZelkObject Obj;
+};
+
+// One conflict run of the buffer becomes a point or, beyond 1 mm, a smoothed line.
+bool AppendConflictObject(TKmd& kmd, TZelkObject& work)
+{
+    if (work.nItem > 1) {
+        if (work.GetLineLength() > 100) {
+            work.Sym = MarkerLineSym;
+            work.Otp = otLine;
+            work.Smooth(2, 181, false, -1);
+        } else {
+            work.nItem = 1;
+        }
+    }
+    if ((work.Otp == otPoint && work.nItem == 1) || (work.Otp == otLine && work.nItem > 1)) {
+        LMain = work;
+        if (kmd.AppendObject(0, 0, 1, false, false)) {
+            ObjectIteration::ToggleObjectSelection(kmd.nIndex);
+            return true;
+        }
+        return false;
+    }
+    SilentErrorLog(QStringLiteral("AppendConflictObject: %1").arg(work.nItem));
+    return false;
+}
+
+uint32_t TPass::Distances(TResult& result)
+{
+    Conflicts.Clear();
+    iMinDistance100 = iMinLineDistance100 = Round(Options.MinDistanceMm * 100);
+    const QString file = TemplateFileName();
+    // The look-up table must know the symbols the template brought.
+    if (QFileInfo::exists(file) && Kmd.Symbols->ImportColorsAndSymbolsFromTemplateFile(file, {}))
+        Kmd.BuildSymTable();
+    if (!Kmd.Symbols->FindSymbol(MarkerPointSym)) {
+        // Without the marker symbols there is nothing to mark conflicts with.
+        ErrorMessage(MergeMessageParts(s_FileNotFound, QDir::toNativeSeparators(file)), {}, 0);
+        return 0;
+    }
+    SizeMarkerSymbols(Kmd);
+
+    BuildView();
+    const int32_t grow = (iMinDistance100 + 5) * 256;
+    std::vector<TCandidate> candidates;
+    for (uint32_t l = 1; l <= N && !UserAbort; ++l) {
+        const TObjectIndex* e = Kmd.Entry(l);
+        if (!e || !e->IsLive() || (e->ObjType != otPoint && e->ObjType != otLine && e->ObjType != otArea)
+            || e->Sym == MarkerPointSym || e->Sym == MarkerLineSym || IsSymbolNumberInRange(e->Sym, 600000, 699999)
+            || !Passes(l, *e))
+            continue;
+        const TBaseSym* sm = Kmd.Symbols->FindSymbol(e->Sym);
+        if (!sm || sm->IsStatusHidden())
+            continue;
+        TCandidate c{l, e->rc, sm, {}};
+        if (!Kmd.GetObject(l, c.Obj, false))
+            continue;
+        c.Box.x1 -= grow;
+        c.Box.y1 -= grow;
+        c.Box.x2 += grow;
+        c.Box.y2 += grow;
+        candidates.push_back(std::move(c));
+    }
+    LRect extent = VisibleMapRect;
+    if (!Options.CurrentViewOnly && !candidates.empty()) {
+        extent = candidates.front().Box;
+        for (const TCandidate& c : candidates) {
+            extent.x1 = std::min(extent.x1, c.Box.x1);
+            extent.y1 = std::min(extent.y1, c.Box.y1);
+            extent.x2 = std::max(extent.x2, c.Box.x2);
+            extent.y2 = std::max(extent.y2, c.Box.y2);
+        }
+    }
+    struct TRasterBack {
+        ~TRasterBack() { BlackRaster = TBlackRaster{}; }
+    } rasterBack;
+    if (!candidates.empty())
+        PrepareBlackRaster(Kmd, extent);
+    const TDistanceOptions pair{Options.SameColorGroupOnly, Options.BetweenContours};
+    const int n = int(candidates.size());
+    LongWork::ShowProgressOnStatusBar(s_CheckingObj, s_CheckingObj + QStringLiteral(": "), n, 1, true);
+    // Swept from west to east: a pair's boxes meet only while the second
+    // starts before the first ends. Each pair keeps the list order.
+    std::vector<int> byWest(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        byWest[size_t(i)] = i;
+    std::stable_sort(byWest.begin(), byWest.end(), [&](int x, int y) {
+        return candidates[size_t(x)].Box.x1 < candidates[size_t(y)].Box.x1;
+    });
+    for (int i = 0; i < n && !UserAbort; ++i) {
+        const TCandidate& w = candidates[size_t(byWest[size_t(i)])];
+        for (int j = i + 1; j < n && !UserAbort; ++j) {
+            const TCandidate& e = candidates[size_t(byWest[size_t(j)])];
+            if (e.Box.x1 > w.Box.x2)
+                break;
+            const bool inOrder = byWest[size_t(i)] < byWest[size_t(j)];
+            const TCandidate& c = inOrder ? w : e;
+            const TCandidate& d = inOrder ? e : w;
+            if (!LRectsIntersect(c.Box, d.Box) || !PairFilters(&Kmd, c.Sym, d.Sym, Options.BetweenContours))
+                continue;
+            Conflicts.PairStart = int(Conflicts.Points.size());
+            GetDistanceBetweenObjects(&Kmd, c.Obj, d.Obj, c.Sym, d.Sym, pair);
+            if (n > 5000 && j % std::max(1, n / 50) == 0)
+                LongWork::TestAbort();
+        }
+        if (i % 5 == 0)
+            LongWork::Progress(i, n);
+        LongWork::TestAbort();
+    }
+
+    // The markers, walking the buffer from its end; one undo step takes them all back.
+    uint32_t made = 0;
+    struct TUndoBack {
+        bool Was = Undo::UndoEnabled;
+        ~TUndoBack() { Undo::UndoEnabled = Was; }
+    } undoBack;
+    Undo::UndoEnabled = false;
+    const std::set<int> starts(Conflicts.SegmentStarts.begin(), Conflicts.SegmentStarts.end());
+    TZelkObject work;
+    work.Init(MarkerPointSym, otPoint, 0, 0);
+    for (int k = int(Conflicts.Points.size()) - 1; k >= 0; --k) {
+        const TPoint& p = Conflicts.Points[size_t(k)];
+        if (!Options.CurrentViewOnly || IsPointInLRect(VisibleMapRect, p))
+            work.AddPoint(p);
+        if (starts.count(k)) {
+            if (work.nItem > 0 && AppendConflictObject(Kmd, work))
+                ++made;
+            work.Init(MarkerPointSym, otPoint, 0, 0);
+        }
+    }
+    if (work.nItem > 0 && AppendConflictObject(Kmd, work))
+        ++made;
+    Conflicts.Clear();
+    Undo::UndoEnabled = undoBack.Was;
+    if (made > 0 && Undo::UndoEnabled) {
+        Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+        Undo::StoreUndo(Undo::u_AppendMulti, 0, 0, 0);
+        if (Undo::UndoRedoButtonsHook)
+            Undo::UndoRedoButtonsHook();
+    }
+    result.DistanceSelectionName = Save(s_MinimumDistanceConflict);
+    return made;
+}
+
 } // namespace
+
+QString TemplateFileName()
+{
+    QString folder = Platform::ProgramDataFolder();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder + QStringLiteral("Templates/Template Check Legibility.kmd");
+}
 
 TResult Run(const TOptions& options)
 {
@@ -640,6 +887,15 @@ TResult Run(const TOptions& options)
             if (const TBaseSym* sm = kmd->Symbols->SymList.GetSym(i); sm && sm->Selected)
                 pass.SelectedSymbols.insert(sm->SymNum);
     LongWork::ShowProgressOnStatusBar(s_CheckingObj, s_CheckingObj + QStringLiteral(": "), int(pass.N), 1, true);
+    if (options.CheckDistance) {
+        try {
+            result.DistanceConflicts = pass.Distances(result);
+        } catch (const std::exception& e) {
+            Conflicts.Clear();
+            InternalErrorMessage(QStringLiteral("CheckLegibility.Command(1)"), QString::fromUtf8(e.what()));
+        }
+        ObjectIteration::DeselectAllObjects();
+    }
     if (options.CheckLineLength) {
         try {
             result.ShortLines = pass.Walk(otLine);
@@ -666,7 +922,7 @@ TResult Run(const TOptions& options)
         Selection::Hooks().RedrawScreen();
     if (Selection::Hooks().ShowHint)
         Selection::Hooks().ShowHint(MergeMessageParts(s_ObjectsSelected,
-                                                      QString::number(result.ShortLines + result.SmallAreas)));
+                                                      QString::number(result.DistanceConflicts + result.ShortLines + result.SmallAreas)));
     Selection::BusyCursor(false);
     return result;
 }

@@ -1,6 +1,7 @@
 // CheckLegibility.h — whether a ruzadidazazo map can be read at its printed
-// scale: the minimum line lengths and area sizes of its symbols, the passes
-// that select the objects falling short, and the live measure of the status bar.
+// scale: the minimum distances between objects (marked by marker objects),
+// the minimum line lengths and area sizes of its symbols, the passes that
+// select the objects falling short, and the live measure of the status bar.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,7 @@
 class TKmd;
 class TZelkObject;
 struct TBaseSym;
+struct TSymElt;
 
 namespace CheckLegibility {
 
@@ -77,10 +79,16 @@ struct TOptions {
     bool CheckAreaSize = true;
     bool SelectedSymbolsOnly = false;   // ChooseObjectsRg 1
     bool CurrentViewOnly = false;       // ExtentRg 1
+    bool CheckDistance = false;
+    double MinDistanceMm = 0.15;
+    bool SameColorGroupOnly = true;
+    bool BetweenContours = false;
 };
 
 // What a run found and saved.
 struct TResult {
+    uint32_t DistanceConflicts = 0;     // marker objects made
+    QString DistanceSelectionName;
     uint32_t ShortLines = 0;
     uint32_t SmallAreas = 0;
     QString LineSelectionName;          // empty when nothing was saved
@@ -88,13 +96,16 @@ struct TResult {
     bool Aborted = false;
 };
 
+// The template that brings the marker symbols; absent, the distance pass stops.
+QString TemplateFileName();
+
 // The clock of the selection names; tests set a fixed one.
 inline std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
 // name + "_" + the time as "yyyy-mm-dd hh.mm.ss".
 QString SelectionName(const QString& name);
 
 bool IsFunctionEnabled();
-// The line and area passes on the current document.
+// The distance, line and area passes on the current document.
 TResult Run(const TOptions& options);
 
 // ---- the minimum-distance test of two objects' drawn geometry ----
@@ -152,5 +163,22 @@ std::vector<TColorGroup> GetCommonColorGroups(const std::vector<TColorGroup>& fi
                                               const std::vector<TColorGroup>& second);
 // The points of a line or area, Bézier curves flattened to 0.1 mm chords.
 std::vector<TPoint> FlattenForDistanceCheck(const TDPoly& poly, uint32_t n);
+
+
+// The options of the pair test.
+struct TDistanceOptions {
+    bool SameColorGroupOnly = true;
+    bool BetweenContours = false;
+};
+// The colour groups a symbol draws in, each once.
+std::vector<TColorGroup> GetColorGroupsOfSymbol(TKmd* doc, const TBaseSym* sm);
+// The geometry of one element of point obj; false when it is not of the pass's group.
+bool PrepareSymbolElementForDistanceCheck(TKmd* doc, const TZelkObject& obj, const TSymElt& e, TColorGroup pass,
+                                          TDistanceGeometry& g);
+// The flattened line or area outline of obj; false below two points or off the pass's group.
+bool PrepareLineObjectForDistanceCheck(TKmd* doc, const TZelkObject& obj, TColorGroup pass, TDistanceGeometry& g);
+// Adds the conflict points of the pair A, B (passes per common colour group, sections by object type).
+void GetDistanceBetweenObjects(TKmd* doc, const TZelkObject& A, const TZelkObject& B, const TBaseSym* symA,
+                               const TBaseSym* symB, const TDistanceOptions& options);
 
 }

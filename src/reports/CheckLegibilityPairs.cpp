@@ -14,6 +14,7 @@
 #include "symbols/MapSymbolSemantics.h"
 #include "symbols/SymbolSys.h"
 #include "document/Kmd.h"
+#include "symbols/Colors.h"
 
 namespace CheckLegibility {
 
@@ -406,6 +407,280 @@ std::vector<TPoint> FlattenForDistanceCheck(const TDPoly& poly, uint32_t n)
         }
     }
     return out;
+}
+
+// ---- one pair of objects ----
+
+namespace {
+
+TPoint Plain(const TPoint& p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
+
+// The elements of a point symbol whose data is sound (at most 200 units).
+template <class F> void ForEachElement(const TBaseSym* sm, F f)
+{
+    TOSym walk;
+    if (!sm || !sm->IsPointSymbol() || !walk.FirstSymEltFromPointSymbol(const_cast<PBaseSym>(sm), 200))
+        return;
+    while (walk.NextSymElt()) {
+        if (!walk.CurrentEltFits())
+            return;
+        f(*walk.SymElt);
+    }
+}
+
+TColorGroup GroupOfColor(TKmd* doc, int colour)
+{
+    return doc && doc->Colors ? doc->Colors->GetColorGroup(colour) : cgUndefined;
+}
+
+bool IsDoubleLine(const TBaseSym* sm) { return sm && sm->IsLineSymbol() && static_cast<const TLineSym*>(sm)->IsDblLine(); }
+
+// A line with a main line and symbols along it: its junctions end the piece loops.
+bool IsLineWithSymbols(const TBaseSym* sm)
+{
+    const auto* ls = sm && sm->IsLineSymbol() ? static_cast<const TLineSym*>(sm) : nullptr;
+    return ls && ls->HasMainLine() && !ls->HasNoSymbol();
+}
+
+bool AnyCrossing(const std::vector<TPoint>& p, const std::vector<TPoint>& q)
+{
+    for (size_t i = 0; i + 1 < p.size(); ++i)
+        for (size_t j = 0; j + 1 < q.size(); ++j)
+            if (Crossing(p[i], p[i + 1], q[j], q[j + 1]))
+                return true;
+    return false;
+}
+
+// The strokes of P and Q overlap somewhere (a junction or a touch).
+bool StrokesTouch(const TDistanceGeometry& P, const TDistanceGeometry& Q)
+{
+    const double limit = double(P.Half) + Q.Half;
+    auto near = [&](const TDistanceGeometry& X, const TDistanceGeometry& Y) {
+        for (const TPoint& v : X.Points)
+            for (size_t j = 0; j + 1 < Y.Points.size() || (Y.Points.size() == 1 && j == 0); ++j) {
+                bool atEnd = false;
+                const TPoint n = Y.Points.size() == 1 ? Y.Points[0] : Nearest(v, Y.Points[j], Y.Points[j + 1], atEnd);
+                const double f = Dist(v, n);
+                if (f == 0 || f < limit)
+                    return true;
+                if (Y.Points.size() == 1)
+                    break;
+            }
+        return false;
+    };
+    return near(P, Q) || near(Q, P);
+}
+
+bool AllInside(const std::vector<TPoint>& pts, const std::vector<TPoint>& ring)
+{
+    for (const TPoint& p : pts)
+        if (!Inside(p, ring))
+            return false;
+    return !pts.empty();
+}
+
+} // namespace
+
+bool PrepareSymbolElementForDistanceCheck(TKmd* doc, const TZelkObject& obj, const TSymElt& e, TColorGroup pass,
+                                          TDistanceGeometry& g)
+{
+    try {
+        if (pass != cgUndefined && GroupOfColor(doc, e.stColor) != pass)
+            return false;
+        if (obj.nItem < 1)
+            return false;
+        const TPoint o = Plain(obj.Poly[0]);
+        g = TDistanceGeometry{};
+        g.Type = 1;
+        auto at = [&](int i) {
+            const TPoint c = Plain(e.Coord(i));
+            return TPoint{o.x + c.x, o.y + c.y};
+        };
+        switch (e.stType) {
+        case 4:
+            if (e.stnPoly < 1)
+                return false;
+            g.Points = {at(0)};
+            g.Half = int32_t(e.stDiameter) * 128;
+            return true;
+        case 3: {
+            // 48 chords keep the circle within 0.01 mm of its arc up to 2 mm radius.
+            const double r = double(e.stDiameter) * 128;
+            for (int k = 0; k <= 48; ++k)
+                g.Points.push_back({int32_t(std::lround(o.x + r * std::cos(k * Pi / 24))),
+                                    int32_t(std::lround(o.y + r * std::sin(k * Pi / 24)))});
+            g.Half = int32_t(e.stLineWidth) * 128;
+            return true;
+        }
+        case 1:
+        case 2: {
+            if (e.stnPoly < 1)
+                return false;
+            TDPoly poly(size_t(e.stnPoly));
+            const int32_t a = ((obj.Ang % 3600) + 3600) % 3600;
+            const double sn = std::round(std::sin(a * Pi / 1800) * 10000) / 10000;
+            const double cs = std::round(std::cos(a * Pi / 1800) * 10000) / 10000;
+            for (int i = 0; i < e.stnPoly; ++i) {
+                const TPoint c = e.Coord(i);
+                const double dx = c.x & CoordinateMask, dy = c.y & CoordinateMask;
+                poly[size_t(i)] = {int32_t(std::lround(o.x + dx * cs - dy * sn)) | (c.x & ~CoordinateMask),
+                                   int32_t(std::lround(o.y + dx * sn + dy * cs)) | (c.y & ~CoordinateMask)};
+            }
+            g.Points = FlattenForDistanceCheck(poly, uint32_t(e.stnPoly));
+            g.Half = e.stType == 1 ? int32_t(e.stLineWidth) * 128 : 0;
+            g.Style = e.stType == 1 ? int32_t(e.stFlags) : 0;
+            return !g.Points.empty();
+        }
+        default: return false;
+        }
+    } catch (const std::exception& ex) {
+        InternalErrorMessage(QStringLiteral("PrepareSymbolElementForDistanceCheck"), QString::fromUtf8(ex.what()));
+        return false;
+    }
+}
+
+bool PrepareLineObjectForDistanceCheck(TKmd* doc, const TZelkObject& obj, TColorGroup pass, TDistanceGeometry& g)
+{
+    try {
+        if (obj.nItem < 2)
+            return false;
+        g = TDistanceGeometry{};
+        g.Type = obj.Otp == otArea ? 3 : 2;
+        if (obj.IsGraphicObject()) {
+            if (pass != cgUndefined && GroupOfColor(doc, obj.Col) != pass)
+                return false;
+            g.Half = int32_t(obj.LineWidth) * 128;
+            g.Style = obj.DiamFlags;
+        } else {
+            const TBaseSym* sm = doc && doc->Symbols ? doc->Symbols->FindSymbol(obj.Sym) : nullptr;
+            if (sm && sm->IsLineSymbol()) {
+                const auto* ls = static_cast<const TLineSym*>(sm);
+                g.Half = ls->GetLineExtentZelk();
+                g.Style = ls->LineStyle;
+            }
+        }
+        g.Points = FlattenForDistanceCheck(obj.Poly, obj.nItem);
+        return g.Points.size() >= 2;
+    } catch (const std::exception& ex) {
+        InternalErrorMessage(QStringLiteral("PrepareLineObjectForDistanceCheck"), QString::fromUtf8(ex.what()));
+        return false;
+    }
+}
+
+std::vector<TColorGroup> GetColorGroupsOfSymbol(TKmd* doc, const TBaseSym* sm)
+{
+    std::vector<TColorGroup> out;
+    auto add = [&](TColorGroup g) {
+        if (g != cgUndefined && std::find(out.begin(), out.end(), g) == out.end())
+            out.push_back(g);
+    };
+    if (!sm)
+        return out;
+    if (sm->IsPointSymbol()) {
+        ForEachElement(sm, [&](const TSymElt& e) { add(GroupOfColor(doc, e.stColor)); });
+        return out;
+    }
+    TColorGroup main = cgUndefined, prim = cgUndefined, fill = cgUndefined, hatch = cgUndefined, st = cgUndefined;
+    GetSymbolColorGroups(doc, sm, main, prim, fill, hatch, st);
+    for (const TColorGroup g : {main, prim, fill, hatch, st})
+        add(g);
+    return out;
+}
+
+void GetDistanceBetweenObjects(TKmd* doc, const TZelkObject& A, const TZelkObject& B, const TBaseSym* symA,
+                               const TBaseSym* symB, const TDistanceOptions& options)
+{
+    try {
+        if (!symA || !symB)
+            return;
+        std::vector<TColorGroup> passes;
+        if (options.SameColorGroupOnly) {
+            passes = GetCommonColorGroups(GetColorGroupsOfSymbol(doc, symA), GetColorGroupsOfSymbol(doc, symB));
+            if (passes.empty()) {
+                if (!(IsImpassableFeature(doc, symA) && IsImpassableFeature(doc, symB)))
+                    return;
+                passes.push_back(cgUndefined);
+            }
+        } else {
+            passes.push_back(cgUndefined);
+        }
+        const uint8_t a = A.Otp, b = B.Otp;
+        const bool lineOrArea[2] = {a == otLine || a == otArea, b == otLine || b == otArea};
+        const bool impA = IsImpassableFeature(doc, symA), impB = IsImpassableFeature(doc, symB);
+        const bool lineArea = (a == otLine && b == otLine)
+            || (a == otLine && !IsDoubleLine(symA) && b == otArea && impB)
+            || (a == otArea && impA && b == otLine && !IsDoubleLine(symB))
+            || (a == otArea && b == otArea && impA && impB);
+        auto elementPairFilter = [&] {
+            auto contourSlope = [&](const TBaseSym* x, const TBaseSym* y) {
+                return IsContourFamilyLineSymbol(doc, x) && IsSlopeLine(doc, y);
+            };
+            auto manMadeCrossing = [&](const TBaseSym* x, const TBaseSym* y) {
+                return IsManMadeFeaturesSymbolNumber(x->SymNum) && IsLineWithSymbols(x) && IsCrossingPoint(doc, y);
+            };
+            return !contourSlope(symA, symB) && !contourSlope(symB, symA) && !manMadeCrossing(symA, symB)
+                && !manMadeCrossing(symB, symA);
+        };
+        const bool contours = IsContourOrIndexContourSolidLine(doc, symA) && IsContourOrIndexContourSolidLine(doc, symB);
+        for (const TColorGroup pass : passes) {
+            ActColorGroup = pass;
+            if (a == otPoint && b == otPoint) {
+                ForEachElement(symA, [&](const TSymElt& ea) {
+                    TDistanceGeometry P;
+                    if (!PrepareSymbolElementForDistanceCheck(doc, A, ea, pass, P))
+                        return;
+                    ForEachElement(symB, [&](const TSymElt& eb) {
+                        TDistanceGeometry Q;
+                        if (PrepareSymbolElementForDistanceCheck(doc, B, eb, pass, Q))
+                            CheckSegmentDistanceConflict(P, Q, GetMinDistanceForPair(doc, symA, symB, P.Half, Q.Half));
+                    });
+                });
+            } else if (lineArea) {
+                CheckLineOpeningsConflictBySymbol(doc, A, B, 100);
+                TDistanceGeometry P, Q;
+                if (!PrepareLineObjectForDistanceCheck(doc, A, pass, P) || !PrepareLineObjectForDistanceCheck(doc, B, pass, Q))
+                    continue;
+                const int32_t t = GetMinDistanceForPair(doc, symA, symB, P.Half, Q.Half);
+                if (contours) {
+                    if (P.Points.back() == Q.Points.front() || P.Points.front() == Q.Points.back())
+                        continue;
+                    if (options.BetweenContours)
+                        CheckSegmentDistanceConflict(P, Q, t);
+                    for (size_t i = 0; i + 1 < P.Points.size(); ++i)
+                        for (size_t j = 0; j + 1 < Q.Points.size(); ++j)
+                            if (const auto x = Crossing(P.Points[i], P.Points[i + 1], Q.Points[j], Q.Points[j + 1]))
+                                AddConflictPoint(*x, 1);
+                    continue;
+                }
+                const bool inside = P.Type == 3 && Q.Type == 3
+                    && (AllInside(P.Points, Q.Points) || AllInside(Q.Points, P.Points));
+                if (AnyCrossing(P.Points, Q.Points) || StrokesTouch(P, Q) || inside)
+                    continue;
+                CheckSegmentDistanceConflict(P, Q, t);
+            } else if ((a == otPoint && lineOrArea[1]) || (lineOrArea[0] && b == otPoint)) {
+                if (!elementPairFilter())
+                    continue;
+                const bool pointFirst = a == otPoint;
+                const TZelkObject& pt = pointFirst ? A : B;
+                const TZelkObject& ln = pointFirst ? B : A;
+                const TBaseSym* symPt = pointFirst ? symA : symB;
+                const TBaseSym* symLn = pointFirst ? symB : symA;
+                TDistanceGeometry L;
+                if (!PrepareLineObjectForDistanceCheck(doc, ln, pass, L))
+                    continue;
+                ForEachElement(symPt, [&](const TSymElt& e) {
+                    TDistanceGeometry P;
+                    if (PrepareSymbolElementForDistanceCheck(doc, pt, e, pass, P))
+                        CheckSegmentDistanceConflict(P, L, GetMinDistanceForPair(doc, symPt, symLn, P.Half, L.Half));
+                });
+            }
+        }
+        ActColorGroup = cgUndefined;
+        RemoveNearDuplicateConflictPoints();
+    } catch (const std::exception& e) {
+        ActColorGroup = cgUndefined;
+        InternalErrorMessage(QStringLiteral("CheckLegibility.GetDistanceBetweenObjects"), QString::fromUtf8(e.what()));
+    }
 }
 
 }

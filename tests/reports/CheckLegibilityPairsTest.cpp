@@ -211,3 +211,57 @@ TEST_F(LegibilityPairs, CurvesFlattenToShortChords)
     for (size_t i = 2; i < flat.size(); ++i)
         EXPECT_LE(std::hypot(double(flat[i].x) - flat[i - 1].x, double(flat[i].y) - flat[i - 1].y), 2 * 2560.0);
 }
+
+TEST_F(LegibilityPairs, PairsOfObjectsBySectionAndColourGroup)
+{
+    TKmd* kmd = maps.OpenSet(Standard::Isom2017, 15000);
+    Add(kmd, Line(999000, Black, 10));
+    Add(kmd, Line(997000, Blue, 10));
+    kmd->BuildSymTable();
+    SetCurrentKmd(kmd);
+    auto line = [](int32_t sym, std::initializer_list<std::pair<double, double>> mm) {
+        TZelkObject o;
+        o.Init(sym, otLine, 0, 0);
+        for (auto [x, y] : mm)
+            o.AddPoint({int32_t(x * PairMm), int32_t(y * PairMm)});
+        return o;
+    };
+    const TZelkObject along = line(999000, {{0, 0}, {1, 0}, {2, 0}, {3, 0}});
+    const TZelkObject blueAlong = line(997000, {{0.5, 0.2}, {1.5, 0.2}, {2.5, 0.2}});
+    const TZelkObject blackAlong = line(999000, {{0.5, 0.2}, {1.5, 0.2}, {2.5, 0.2}});
+    const TZelkObject blueAcross = line(997000, {{1.5, -1}, {1.5, 0}, {1.5, 1}});
+    const TZelkObject contourUp = line(101000, {{0, 0}, {2.5, 2.5}, {5, 5}});
+    const TZelkObject contourDown = line(101000, {{0, 5}, {2.5, 2.5 + 0.5}, {5, 0}});
+    const TZelkObject contourOn = line(101000, {{5, 5}, {6, 5}, {7, 5.1}});
+    struct Case {
+        const char* what;
+        const TZelkObject& a;
+        const TZelkObject& b;
+        TDistanceOptions options;
+        size_t conflicts;
+    };
+    const Case cases[] = {
+        {"black lines 0.1 mm apart", along, blackAlong, {true, false}, 1},
+        {"black beside blue, same group only", along, blueAlong, {true, false}, 0},
+        {"black beside blue, any colour", along, blueAlong, {false, false}, 1},
+        {"a path crossing a stream", along, blueAcross, {false, false}, 0},
+        {"crossing contours", contourUp, contourDown, {true, true}, 1},
+        {"joined contour pieces", contourUp, contourOn, {true, true}, 0},
+    };
+    for (const Case& c : cases) {
+        Conflicts.Clear();
+        const TBaseSym* sa = kmd->Symbols->FindSymbol(c.a.Sym);
+        const TBaseSym* sb = kmd->Symbols->FindSymbol(c.b.Sym);
+        GetDistanceBetweenObjects(kmd, c.a, c.b, sa, sb, c.options);
+        EXPECT_EQ(Conflicts.SegmentStarts.size(), c.conflicts) << c.what;
+        EXPECT_EQ(ActColorGroup, cgUndefined) << c.what;
+    }
+    // The crossing of the contours lies on both.
+    Conflicts.Clear();
+    GetDistanceBetweenObjects(kmd, contourUp, contourDown, kmd->Symbols->FindSymbol(101000),
+                              kmd->Symbols->FindSymbol(101000), {true, false});
+    ASSERT_FALSE(Conflicts.Points.empty());
+    const TPoint x = Conflicts.Points.back();
+    EXPECT_NEAR(x.x / double(PairMm), 6 / 2.2, 0.01);
+    EXPECT_NEAR(x.y / double(PairMm), 6 / 2.2, 0.01);
+}

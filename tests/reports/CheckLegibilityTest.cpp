@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
+#include <QDir>
 
+#include "coords/Scale.h"
+#include "document/Act.h"
+#include "document/Files.h"
 #include "document/Index.h"
 #include "document/LongWork.h"
 #include "document/ObjectIteration.h"
+#include "document/Undo.h"
 #include "document/WorkState.h"
 #include "languages/Strings.h"
 #include "reports/CheckLegibility.h"
@@ -343,4 +349,217 @@ TEST_F(Legibility, SprintSetsTakeTheirOwnValues)
     // 1:3,000 grows the sizes by (4/3)².
     Open(Standard::Issprom2019_1, 3000, {Area(410000, DarkGreen)});
     EXPECT_EQ(AreaRule(doc, Sym(410000), true).Minimum, 5378);
+}
+
+TEST_F(Legibility, DistancePassMarksConflictsAndSavesThem)
+{
+    Open(Standard::Isom2017, 15000,
+         {Point(MarkerPointSym, {Dot(1050, 40)}), Line(MarkerLineSym, Purple, 40), Point(998000, {Dot(Black, 30)}),
+          Line(999000, Black, 10)});
+    // Two 0.3 mm dots with a 0.10 mm gap, and a third 0.2 mm off them.
+    Append(998000, otPoint, {{10, 10}});
+    Append(998000, otPoint, {{10.4, 10}});
+    Append(998000, otPoint, {{10.4, 12}});
+    // Two 0.1 mm lines 0.2 mm apart over 5 mm: a 0.1 mm gap along the whole run.
+    std::vector<std::pair<double, double>> lower, upper;
+    for (int i = 0; i <= 10; ++i) {
+        lower.push_back({i * 0.5, 0});
+        upper.push_back({i * 0.5 + 0.25, 0.2});
+    }
+    Append(999000, otLine, lower);
+    Append(999000, otLine, upper);
+    // A line far from everything.
+    Append(999000, otLine, {{30, 30}, {35, 30}});
+    const uint32_t before = doc->nIndex;
+    Clock = [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); };
+
+    TOptions options;
+    options.CheckDistance = true;
+    options.CheckLineLength = options.CheckAreaSize = false;
+    options.MinDistanceMm = 0.15;
+    const TResult r = CheckLegibility::Run(options);
+    ASSERT_EQ(r.DistanceConflicts, 2u);
+    EXPECT_EQ(r.DistanceSelectionName, s_MinimumDistanceConflict + QStringLiteral("_2026-03-04 05.06.07"));
+    ASSERT_EQ(doc->nIndex, before + 2);
+    int points = 0, lines = 0;
+    for (uint32_t l = before + 1; l <= doc->nIndex; ++l) {
+        TZelkObject o;
+        ASSERT_TRUE(doc->GetObject(l, o, false));
+        if (o.Otp == otPoint) {
+            ++points;
+            EXPECT_EQ(o.Sym, MarkerPointSym);
+            // In the middle of the gap between the two dots.
+            EXPECT_NEAR((o.Poly[0].x & CoordinateMask) / double(Mm), 10.2, 0.011);
+            EXPECT_NEAR((o.Poly[0].y & CoordinateMask) / double(Mm), 10, 0.011);
+        } else {
+            ++lines;
+            EXPECT_EQ(o.Sym, MarkerLineSym);
+            EXPECT_GT(o.GetLineLength(), 100);
+            for (uint32_t i = 0; i < o.nItem; ++i)
+                EXPECT_NEAR((o.Poly[i].y & CoordinateMask) / double(Mm), 0.1, 0.02);
+        }
+    }
+    EXPECT_EQ(points, 1);
+    EXPECT_EQ(lines, 1);
+    ASSERT_EQ(doc->SelectionList.Count(), 1);
+    EXPECT_TRUE(doc->SelectionList.Strings(0).contains(QStringLiteral(";%1;").arg(before + 1)));
+    EXPECT_EQ(SelectedObjectCount, 0u);
+    // The markers take the minimum distance as their width.
+    EXPECT_EQ(static_cast<const TLineSym*>(Sym(MarkerLineSym))->LineWidth, 15);
+
+    // A second run marks the same places again and never checks the markers themselves.
+    // A window's undo ring for the second run.
+    ZelkTest::TTempFolder undoFolder;
+    auto ring = std::make_unique<TAct>();
+    ring->FileLoaded = true;
+    Act = ring.get();
+    struct TRingBack {
+        ~TRingBack()
+        {
+            Undo::ClearUndo();
+            Undo::DeleteUndoFile();
+            Act = nullptr;
+        }
+    } ringBack;
+    ASSERT_TRUE(Undo::CreateUndoFile(undoFolder.Path()));
+    Undo::ClearUndo();
+    const TResult again = CheckLegibility::Run(options);
+    EXPECT_EQ(again.DistanceConflicts, 2u);
+    EXPECT_EQ(doc->nIndex, before + 4);
+    // One undo step takes the new markers back.
+    ASSERT_TRUE(Undo::CanUndo());
+    Undo::MakeUndo();
+    uint32_t live = 0;
+    for (uint32_t l = 1; l <= doc->nIndex; ++l)
+        if (const TObjectIndex* e = doc->Entry(l); e && e->IsLive())
+            ++live;
+    EXPECT_EQ(live, before + 2);
+}
+
+TEST_F(Legibility, DistancePassWithoutMarkerSymbolsStopsWithAMessage)
+{
+    Open(Standard::Isom2017, 15000, {Point(998000, {Dot(Black, 30)})});
+    Append(998000, otPoint, {{10, 10}});
+    Append(998000, otPoint, {{10.4, 10}});
+    Append(104000, otLine, {{0, 0}, {0.1, 0}});
+    const uint32_t before = doc->nIndex;
+    ZelkTest::ResetBoxes();
+    TOptions options;
+    options.CheckDistance = true;
+    options.CheckAreaSize = false;
+    const TResult r = CheckLegibility::Run(options);
+    EXPECT_EQ(r.DistanceConflicts, 0u);
+    EXPECT_EQ(doc->nIndex, before);
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("Template Check Legibility.kmd")));
+    // The line pass still runs.
+    EXPECT_EQ(r.ShortLines, 1u);
+}
+
+TEST_F(Legibility, DistancePassBringsItsMarkersFromTheTemplate)
+{
+    // The template: colour 1050 and the two marker symbols, written by our map writer.
+    TKmd* tpl = maps.Open();
+    tpl->Colors->InsertColor(0, MakeColorString(QStringLiteral("Marker"), 1050, 0, 100, 0, 0, false, 100));
+    Add(tpl, Point(MarkerPointSym, {Dot(1050, 40)}));
+    Add(tpl, Line(MarkerLineSym, 1050, 40));
+    tpl->FlushWork();
+    ASSERT_TRUE(tpl->SaveAllParameterStrings());
+    ZelkTest::TTempFolder data;
+    ASSERT_TRUE(QDir().mkpath(data.File(QStringLiteral("Templates"))));
+    SetCurrentKmd(tpl);
+    ASSERT_TRUE(Files::SaveFileWithName(data.File(QStringLiteral("Templates/Template Check Legibility.kmd"))));
+    const QByteArray savedData = qgetenv("ZELK_DATA_DIR");
+    qputenv("ZELK_DATA_DIR", data.Path().toUtf8());
+
+    Open(Standard::Isom2017, 7500, {Point(998000, {Dot(Black, 30)})});
+    Append(998000, otPoint, {{10, 10}});
+    Append(998000, otPoint, {{10.5, 10}});
+    const uint32_t before = doc->nIndex;
+    TOptions options;
+    options.CheckDistance = true;
+    options.CheckLineLength = options.CheckAreaSize = false;
+    options.MinDistanceMm = 0.30;   // 0.15 mm at 1:7,500
+    const TResult r = CheckLegibility::Run(options);
+    if (savedData.isNull())
+        qunsetenv("ZELK_DATA_DIR");
+    else
+        qputenv("ZELK_DATA_DIR", savedData);
+
+    EXPECT_EQ(r.DistanceConflicts, 1u);
+    EXPECT_EQ(doc->nIndex, before + 1);
+    ASSERT_NE(Sym(MarkerPointSym), nullptr);
+    ASSERT_NE(Sym(MarkerLineSym), nullptr);
+    EXPECT_EQ(static_cast<const TLineSym*>(Sym(MarkerLineSym))->LineWidth, 30);
+    TOSym walk;
+    ASSERT_TRUE(walk.FirstSymEltFromPointSymbol(const_cast<PBaseSym>(Sym(MarkerPointSym)), 1000));
+    ASSERT_TRUE(walk.NextSymElt());
+    EXPECT_EQ(walk.SymElt->stDiameter, 30);
+}
+
+TEST_F(Legibility, DistancePassInTheCurrentViewAndAfterAnAbort)
+{
+    Open(Standard::Isom2017, 15000,
+         {Point(MarkerPointSym, {Dot(1050, 40)}), Line(MarkerLineSym, Purple, 40), Point(998000, {Dot(Black, 30)})});
+    for (double at : {10.0, 40.0}) {
+        Append(998000, otPoint, {{at, at}});
+        Append(998000, otPoint, {{at + 0.4, at}});
+    }
+    Append(104000, otLine, {{0, 0}, {0.1, 0}});
+    const uint32_t before = doc->nIndex;
+    TOptions options;
+    options.CheckDistance = true;
+    options.CheckAreaSize = false;
+    options.CurrentViewOnly = true;
+    const LRect savedView = VisibleMapRect;
+    VisibleMapRect = LRect{-Mm, -Mm, 20 * Mm, 20 * Mm};
+    const TResult r = CheckLegibility::Run(options);
+    VisibleMapRect = savedView;
+    // Only the pair in view is marked.
+    EXPECT_EQ(r.DistanceConflicts, 1u);
+    ASSERT_EQ(doc->nIndex, before + 1);
+    TZelkObject marker;
+    ASSERT_TRUE(doc->GetObject(doc->nIndex, marker, false));
+    EXPECT_LT((marker.Poly[0].x & CoordinateMask), 20 * Mm);
+    EXPECT_EQ(r.ShortLines, 1u);
+
+    // Escape in the distance pass ends the line pass too.
+    options.CurrentViewOnly = false;
+    const auto saved = LongWork::Hooks().TestAbort;
+    LongWork::Hooks().TestAbort = [] { UserAbort = true; };
+    const TResult aborted = CheckLegibility::Run(options);
+    LongWork::Hooks().TestAbort = saved;
+    UserAbort = false;
+    EXPECT_TRUE(aborted.Aborted);
+    EXPECT_LE(aborted.DistanceConflicts, 1u);
+    EXPECT_EQ(aborted.ShortLines, 0u);
+    EXPECT_EQ(SelectedObjectCount, 0u);
+}
+
+TEST_F(Legibility, DistancePassDropsBrownConflictsUnderBlackLineWork)
+{
+    Open(Standard::Isom2017, 15000,
+         {Point(MarkerPointSym, {Dot(1050, 40)}), Line(MarkerLineSym, Purple, 40), Point(997000, {Dot(Brown, 30)}),
+          Line(999000, Black, 35)});
+    // Two brown dot pairs 0.1 mm apart: one on a black line, one clear of it.
+    Append(997000, otPoint, {{5, 5}});
+    Append(997000, otPoint, {{5.4, 5}});
+    Append(997000, otPoint, {{5, 15}});
+    Append(997000, otPoint, {{5.4, 15}});
+    Append(999000, otLine, {{0, 5}, {10, 5}});
+    const uint32_t before = doc->nIndex;
+    const QString exportPar = doc->ExportPar, tiffPar = doc->TiffPar;
+    TOptions options;
+    options.CheckDistance = true;
+    options.CheckLineLength = options.CheckAreaSize = false;
+    const TResult r = CheckLegibility::Run(options);
+    EXPECT_EQ(r.DistanceConflicts, 1u);
+    ASSERT_EQ(doc->nIndex, before + 1);
+    TZelkObject marker;
+    ASSERT_TRUE(doc->GetObject(doc->nIndex, marker, false));
+    EXPECT_NEAR((marker.Poly[0].y & CoordinateMask) / double(Mm), 15, 0.02);
+    EXPECT_FALSE(BlackRaster.Loaded());
+    // Drawing the black image leaves the map's export settings alone.
+    EXPECT_EQ(doc->ExportPar, exportPar);
+    EXPECT_EQ(doc->TiffPar, tiffPar);
 }

@@ -118,9 +118,7 @@ void TCheckLegibilityDlg::FormLoader1LoadStrings(TFormLoader*)
 void TCheckLegibilityDlg::FormShow()
 {
     CheckLegibility::ScaleFactor = MapSymbolSemantics::GetMinimumDimensionScaleFactor();
-    // The minimum-distance pass is not available in this version: its
-    // controls show the distance it would use but stay off.
-    CheckDistanceBetweenObjectsB->setChecked(false);
+    CheckDistanceBetweenObjectsB->setChecked(true);
     MinDistB->SetValue(CheckLegibility::ScaleFactor * 0.15);
     CheckColorGroupsB->setChecked(true);
     CheckLineLengthB->setChecked(true);
@@ -131,7 +129,7 @@ void TCheckLegibilityDlg::FormShow()
 
 void TCheckLegibilityDlg::OptionCbClick()
 {
-    CheckDistanceBetweenObjectsB->setEnabled(false);
+    CheckDistanceBetweenObjectsB->setEnabled(CurrentKmd && ObjectIteration::GetNumOfObjects(*CurrentKmd) > 0);
     const bool distance = CheckDistanceBetweenObjectsB->isChecked();
     CheckColorGroupsB->setEnabled(distance);
     CheckBetweenContoursB->setEnabled(distance);
@@ -146,6 +144,10 @@ CheckLegibility::TOptions TCheckLegibilityDlg::Options() const
     o.CheckAreaSize = CheckAreaSizeB->isChecked();
     o.SelectedSymbolsOnly = SelectedSymbolObjectsRb->isChecked();
     o.CurrentViewOnly = CurrentViewRb->isChecked();
+    o.CheckDistance = CheckDistanceBetweenObjectsB->isChecked();
+    o.MinDistanceMm = MinDistB->Value();
+    o.SameColorGroupOnly = CheckColorGroupsB->isChecked();
+    o.BetweenContours = CheckBetweenContoursB->isChecked();
     return o;
 }
 

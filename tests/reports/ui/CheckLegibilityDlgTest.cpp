@@ -58,7 +58,13 @@ TEST_F(CheckLegibilityDialog, DefaultsAndTheRunItForwards)
         EXPECT_TRUE(dlg.CheckLineLengthB->isChecked());
         EXPECT_TRUE(dlg.CheckAreaSizeB->isChecked());
         EXPECT_TRUE(dlg.CheckColorGroupsB->isChecked());
-        EXPECT_FALSE(dlg.CheckDistanceBetweenObjectsB->isEnabled());
+        EXPECT_TRUE(dlg.CheckDistanceBetweenObjectsB->isEnabled());
+        EXPECT_TRUE(dlg.CheckDistanceBetweenObjectsB->isChecked());
+        EXPECT_TRUE(dlg.MinDistE->isEnabled());
+        // Without the distance pass its options go off with it.
+        dlg.CheckDistanceBetweenObjectsB->setChecked(false);
+        EXPECT_FALSE(dlg.CheckColorGroupsB->isEnabled());
+        EXPECT_FALSE(dlg.MinDistE->isEnabled());
         EXPECT_TRUE(dlg.AllObjectsRb->isChecked());
         dlg.CheckAreaSizeB->setChecked(false);
         return shown == 1 ? int(QDialog::Accepted) : int(QDialog::Rejected);
@@ -69,6 +75,9 @@ TEST_F(CheckLegibilityDialog, DefaultsAndTheRunItForwards)
     EXPECT_TRUE(o.CheckLineLength);
     EXPECT_FALSE(o.CheckAreaSize);
     EXPECT_FALSE(o.SelectedSymbolsOnly);
+    EXPECT_FALSE(o.CheckDistance);
+    EXPECT_DOUBLE_EQ(o.MinDistanceMm, 0.30);
+    EXPECT_TRUE(o.SameColorGroupOnly);
     // The 0.1 mm earth bank was found and saved.
     ASSERT_EQ(kmd->SelectionList.Count(), 1);
     EXPECT_TRUE(kmd->SelectionList.Strings(0).contains(QStringLiteral(";1;")));
