@@ -5,7 +5,9 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <vector>
 #include <QString>
+#include <QStringList>
 
 #include "document/MapCoordinate.h"
 #include "geometry/CalcColors.h"
@@ -65,6 +67,17 @@ bool ExtractAreaAndLineFeaturesFromBooleanArray(Calc::TBooleanImageArray& img, c
 // Clears the central n x n square of a set pixel when the ring of width m
 // round it holds no set pixel; pixels nearer the border than the ring stay.
 void RemoveIsolatedPixels(Calc::TBooleanImageArray& img, int32_t n, int32_t m);
+// Sets a clear pixel between set pixels facing each other across it when one
+// or three of its four lines (two diagonals, row, column) show such a pair.
+void FillPixelGaps(Calc::TBooleanImageArray& img, int32_t n, int32_t m);
+// Thins the set regions to lines one pixel wide that keep their
+// connections, after the optional clean-ups; the number of pixels removed
+// by the thinning.
+int64_t RasterThinning(Calc::TBooleanImageArray& img, bool isRemoveIsolatedPixels, bool isFillPixelGaps);
+// "hhhhhhhh_row_col" of every set cell (height at least 8 digits), sorted
+// as text: lowest first.
+void GetOrderedHeightsList(const std::vector<std::vector<uint32_t>>& heights, const Calc::TBooleanImageArray& img,
+                           QStringList& list);
 // Merges the areas of symbol sym after index before, leaf by leaf of the
 // tree, each leaf with what touches it within 2 mm.
 void SelectAndMergeObjectsByQuadTreeRegions(const TQuadtree* node, uint32_t before, int32_t sym);
