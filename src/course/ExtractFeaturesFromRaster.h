@@ -78,6 +78,14 @@ int64_t RasterThinning(Calc::TBooleanImageArray& img, bool isRemoveIsolatedPixel
 // as text: lowest first.
 void GetOrderedHeightsList(const std::vector<std::vector<uint32_t>>& heights, const Calc::TBooleanImageArray& img,
                            QStringList& list);
+// Traces the lines of img from their end pixels into the current document
+// and gives the number appended. On a raster (sTemp not empty) in scan
+// order with the raster line symbol; on an elevation model (heights given,
+// cellPoint a cell's map point) from the highest end down with sym.
+constexpr int32_t RasterLineSymbol = 10701001;
+uint32_t TraceLineVectors(const Calc::TBooleanImageArray& img, const QString& sTemp, int32_t sym,
+                          const std::vector<std::vector<uint32_t>>* heights,
+                          const std::function<TPoint(int32_t row, int32_t col)>& cellPoint);
 // Merges the areas of symbol sym after index before, leaf by leaf of the
 // tree, each leaf with what touches it within 2 mm.
 void SelectAndMergeObjectsByQuadTreeRegions(const TQuadtree* node, uint32_t before, int32_t sym);

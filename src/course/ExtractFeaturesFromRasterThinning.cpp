@@ -6,7 +6,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "coords/Scale.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "document/ZelkObject.h"
 #include "foundation/Messages.h"
+#include "geometry/Calc.h"
 
 using Calc::TBooleanImageArray;
 
@@ -152,6 +157,109 @@ void GetOrderedHeightsList(const std::vector<std::vector<uint32_t>>& heights, co
     } catch (const std::exception&) {
         InternalErrorMessage(QStringLiteral("TExtractFeaturesFromRasterDlg.GetOrderedHeightsList (BooleanImageArray)"));
     }
+}
+
+namespace {
+
+// Start direction of an end pixel (0 N clockwise to 7 NW), -1 for none.
+int32_t StartDirection(const TBooleanImageArray& m, int32_t r, int32_t c)
+{
+    if (!IsSet(m, r, c))
+        return -1;
+    auto clear = [&](std::initializer_list<int32_t> ks) {
+        for (int32_t k : ks)
+            if (IsSet(m, r + RoundRow[k], c + RoundCol[k]))
+                return false;
+        return true;
+    };
+    if (clear({0, 7, 1, 6, 2}))
+        return 5;
+    if (clear({4, 5, 3, 6, 2}))
+        return 1;
+    if (clear({6, 7, 5, 0, 4}))
+        return 3;
+    if (clear({2, 1, 3, 0, 4}))
+        return 7;
+    return -1;
+}
+
+}  // namespace
+
+uint32_t TraceLineVectors(const TBooleanImageArray& img, const QString& sTemp, int32_t sym,
+                          const std::vector<std::vector<uint32_t>>* heights,
+                          const std::function<TPoint(int32_t row, int32_t col)>& cellPoint)
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd)
+        return 0;
+    uint32_t made = 0;
+    try {
+        const TBooleanImageArray copy = img;
+        const int32_t rows = ImgRows(copy), cols = ImgCols(copy);
+        TBooleanImageArray visited(size_t(rows), std::vector<bool>(size_t(cols), false));
+        auto point = [&](int32_t r, int32_t c) {
+            return sTemp.isEmpty() ? cellPoint(r, c) : GetZelkCoordFromRasterPixel(sTemp, rows, cols, r, c);
+        };
+        auto trace = [&](int32_t r, int32_t c, int32_t d, int32_t symbol) {
+            LMain.Init(symbol, otLine, 0, 0);
+            LMain.AddPoint(point(r, c));
+            static constexpr int32_t Tries[5] = {0, -1, 1, -2, 2};
+            for (;;) {
+                bool stepped = false, seen = false;
+                for (int32_t t : Tries) {
+                    const int32_t nd = ((d + t) % 8 + 8) % 8;
+                    const int32_t nr = r + RoundRow[nd], nc = c + RoundCol[nd];
+                    if (!IsSet(copy, nr, nc))
+                        continue;
+                    r = nr;
+                    c = nc;
+                    d = nd;
+                    seen = visited[size_t(r)][size_t(c)];
+                    try {
+                        LMain.AddPoint(point(r, c));
+                    } catch (const std::exception&) {
+                        InternalErrorMessage(QStringLiteral("TraceNextPx: row|col=%1|%2").arg(r).arg(c));
+                    }
+                    visited[size_t(r)][size_t(c)] = true;
+                    stepped = true;
+                    break;
+                }
+                if (!stepped || seen)
+                    break;
+            }
+            const uint32_t n = LMain.nItem;
+            const bool keep =
+                n > 2 || (n == 2 && Zelk2Mm(Calc::GetPoint2PointDistance(LMain.Poly[0], LMain.Poly[1])) > 100.0);
+            if (!keep || LMain.GetLineLength() < 100)
+                return;
+            LMain.Smooth(12, 181, false, -1);
+            if (kmd->AppendObject(0, 0, isNormal, true, true))
+                ++made;
+        };
+        if (!sTemp.isEmpty() || !heights) {
+            for (int32_t r = 0; r < rows; ++r)
+                for (int32_t c = 0; c < cols; ++c) {
+                    const int32_t d = StartDirection(copy, r, c);
+                    if (d >= 0)
+                        trace(r, c, d, RasterLineSymbol);
+                }
+        } else {
+            QStringList list;
+            GetOrderedHeightsList(*heights, copy, list);
+            for (qsizetype k = list.size() - 1; k >= 0; --k) {
+                const QStringList parts = list[k].split(QLatin1Char('_'));
+                if (parts.size() != 3)
+                    continue;
+                const int32_t r = parts[1].toInt(), c = parts[2].toInt();
+                const int32_t d = StartDirection(copy, r, c);
+                if (d >= 0)
+                    trace(r, c, d, sym);
+            }
+        }
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TExtractFeaturesFromRasterDlg.TraceVectors..."), QString::fromUtf8(e.what()));
+    }
+    return made;
 }
 
 }  // namespace ExtractFeaturesFromRaster

@@ -284,6 +284,52 @@ TEST_F(ExtractAreas, LinesTurnSoTheHigherGroundLiesOnTheirLeft)
     }
 }
 
+// Lines traced from their ends: on a raster in scan order, on an elevation
+// model from the higher end; a second trace from the far end meets a
+// visited pixel at once and is dropped with its two points.
+TEST_F(ExtractAreas, LinesAreTracedFromTheirEnds)
+{
+    const std::vector<std::vector<uint32_t>> falling = {{0, 0, 0}, {0, 900, 0}, {0, 800, 0}, {0, 700, 0},
+                                                        {0, 600, 0}, {0, 500, 0}, {0, 0, 0}};
+    const TBooleanImageArray column = PixelRows({"...", ".#.", ".#.", ".#.", ".#.", ".#.", "..."});
+    const auto millimetreCells = [](int32_t r, int32_t c) { return Xy(c, -r); };
+    uint32_t before = Kmd->nIndex;
+    EXPECT_EQ(TraceLineVectors(column, QString(), 10082000, &falling, millimetreCells), 1u);
+    std::vector<TMade> made = New(before);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].sym, 10082000);
+    // Smoothing keeps the straight line's ends.
+    const TZelkObject& line = made[0].object;
+    ASSERT_GE(line.nItem, 2u);
+    EXPECT_EQ(Calc::GetPointWithoutFlags(line.Poly[0]), Xy(1, -1));
+    EXPECT_EQ(Calc::GetPointWithoutFlags(line.Poly[line.nItem - 1]), Xy(1, -5));
+    struct TCase {
+        const char* name;
+        std::vector<std::string> rows;
+        double pixelMm;
+        uint32_t lines;
+    };
+    const TCase cases[] = {
+        {"a line 1.9 mm long", {"......................", ".####################.", "......................"}, 0.1, 1},
+        {"two pixels 0.5 mm apart", {"....", ".##.", "...."}, 0.5, 0},
+        {"a line under 1 mm", {".......", ".#####.", "......."}, 0.1, 0},
+        {"a ring has no end", {".....", ".###.", ".#.#.", ".###.", "....."}, 1, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        before = Kmd->nIndex;
+        const QString pos = RasterPositionString(QStringLiteral("lines.tif"), 0, 0, c.pixelMm, c.pixelMm);
+        EXPECT_EQ(TraceLineVectors(PixelRows(c.rows), pos, -1, nullptr, {}), c.lines);
+        made = New(before);
+        ASSERT_EQ(made.size(), c.lines);
+        for (const TMade& m : made) {
+            EXPECT_EQ(m.sym, RasterLineSymbol);
+            // From the west end: the first pixel in scan order that ends the line.
+            EXPECT_LT(Calc::GetPointWithoutFlags(m.object.Poly[0]).x, 0);
+        }
+    }
+}
+
 TEST_F(ExtractAreas, TheRasterAndItsWorldFileGoAlsoOnFailure)
 {
     const QString raster = Folder.File(QStringLiteral("broken.tif"));
