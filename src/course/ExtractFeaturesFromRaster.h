@@ -64,6 +64,11 @@ bool ExtractFeatures(const TExtractFeaturesParameters& parameters);
 // higher ground on their left. False after an error.
 bool ExtractAreaAndLineFeaturesFromBooleanArray(Calc::TBooleanImageArray& img, const QString& sTemp,
                                                 const TExtractFeaturesParameters& parameters);
+// Areas only: the image smoothed and gap-filled, one area per run of set
+// pixels in a row, merged region by region, without holes, smoothed and
+// filtered by MinArea. False after an error.
+bool ExtractAreaFeaturesFromBooleanArray(Calc::TBooleanImageArray& img, const QString& sTemp,
+                                         const TExtractFeaturesParameters& parameters);
 // Clears the central n x n square of a set pixel when the ring of width m
 // round it holds no set pixel; pixels nearer the border than the ring stay.
 void RemoveIsolatedPixels(Calc::TBooleanImageArray& img, int32_t n, int32_t m);

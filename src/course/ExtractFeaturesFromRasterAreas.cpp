@@ -406,6 +406,131 @@ bool ExtractAreaAndLineFeaturesFromBooleanArray(TBooleanImageArray& img, const Q
     }
 }
 
+namespace {
+
+// The outer ring only.
+void RemoveHoles(TKmd& kmd, uint32_t l)
+{
+    uint32_t first = 0;
+    if (LMain.Otp == otArea && LMain.HasHoles(first) && first > 0) {
+        LMain.nItem = first;
+        kmd.SaveObject(l, false, true);
+    }
+}
+
+void MergeByQuadtree(TKmd& kmd, uint32_t before, int32_t sym, int32_t capacity)
+{
+    LRect extent;
+    kmd.MapExtent(extent, false);
+    TQuadtree tree(nullptr, 0, extent, capacity);
+    tree.AddObjects(int32_t(before + 1));
+    SelectAndMergeObjectsByQuadTreeRegions(&tree, before, sym);
+}
+
+}  // namespace
+
+bool ExtractAreaFeaturesFromBooleanArray(TBooleanImageArray& img, const QString& sTemp,
+                                         const TExtractFeaturesParameters& p)
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd)
+        return false;
+    try {
+        const uint32_t before = kmd->nIndex;
+        Calc::LowPassFilterArray(img, 1);
+        FillPixelGaps(img, 1, 1);
+        const TRasterPosition position(sTemp);
+        // Half a pixel and 0.6 of one, in whole 0.01 mm.
+        const int32_t hx = int32_t(std::ceil(float(position.U) * 50.0f)) << 8;
+        const int32_t vy = int32_t(std::ceil(float(position.V) * 50.0f)) << 8;
+        const int32_t vy6 = int32_t(std::ceil(float(position.V) * 60.0f)) << 8;
+        const int32_t rows = Rows(img), cols = Cols(img);
+        // A side lies 0.6 pixel out where the neighbouring row is set in that
+        // column, so that the runs of neighbouring rows overlap.
+        auto addRun = [&](int32_t r, int32_t c0, int32_t c1) {
+            LMain.Init(p.AreaSym, otArea, 0, 0);
+            for (const int32_t side : {1, -1}) {   // south west to east, then north east to west
+                const int32_t neighbour = side > 0 ? r + 1 : r - 1;
+                const int32_t sign = side > 0 ? -1 : 1;
+                const int32_t from = side > 0 ? c0 : c1, to = side > 0 ? c1 : c0;
+                int32_t previous = 0;
+                for (int32_t c = from;; c += side) {
+                    const TPoint centre = position.PixelCentre(rows, cols, r, c);
+                    const int32_t offset = At(img, neighbour, c) ? vy6 : vy;
+                    if (c == from)
+                        LMain.AddPoint(TPoint{centre.x - side * hx, centre.y + sign * offset});
+                    else if (offset != previous) {
+                        LMain.AddPoint(TPoint{centre.x, centre.y + sign * previous});
+                        LMain.AddPoint(TPoint{centre.x, centre.y + sign * offset});
+                    }
+                    previous = offset;
+                    if (c == to) {
+                        LMain.AddPoint(TPoint{centre.x + side * hx, centre.y + sign * offset});
+                        break;
+                    }
+                }
+            }
+            LMain.CloseAreaPoly();
+            if (!kmd->AppendObject(0, 0, isNormal, true, true))
+                throw std::runtime_error("the run area could not be stored");
+        };
+        for (int32_t r = 0; r < rows; ++r) {
+            for (int32_t c = 0; c < cols; ++c) {
+                if (!img[size_t(r)][size_t(c)])
+                    continue;
+                int32_t c1 = c;
+                while (c1 + 1 < cols && img[size_t(r)][size_t(c1 + 1)])
+                    ++c1;
+                addRun(r, c, c1);
+                c = c1;
+            }
+            ReportProgress(p, rows > 0 ? r * 100 / rows : 0);
+        }
+        ReportProgress(p, 35);
+        if (kmd->nIndex == before)
+            return true;
+        MergeByQuadtree(*kmd, before, p.AreaSym, 500);
+        for (uint32_t l = before + 1; l <= kmd->nIndex; ++l)
+            if (kmd->GetObjectIndex(l, false) && MainObjectIndex.IsLive() && MainObjectIndex.ObjType == otArea &&
+                kmd->GetLMainObject(l)) {
+                RemoveHoles(*kmd, l);
+                LMain.Smooth(10, 181, false, -1);
+                kmd->SaveObject(l, false, true);
+            }
+        if (ObjectIteration::GetNumOfLiveObjects() <= 200) {
+            ObjectIteration::DeselectAllObjects();
+            uint32_t count = 0;
+            for (uint32_t l = before + 1; l <= kmd->nIndex; ++l)
+                if (kmd->GetObjectIndex(l, false) && MainObjectIndex.IsLive() && MainObjectIndex.ObjType == otArea) {
+                    ObjectIteration::ToggleObjectSelection(l);
+                    ++count;
+                }
+            if (count > 1)
+                Merge::MergeArea(false, false);
+        } else {
+            MergeByQuadtree(*kmd, before, p.AreaSym, 10);
+        }
+        SelectNewObjects(*kmd, before);
+        ForEachSelected(*kmd, [&](uint32_t l) { RemoveHoles(*kmd, l); });
+        SelectNewObjects(*kmd, before);
+        ReportProgress(p, 65);
+        if (p.Tolerance >= 1) {
+            ForEachSelected(*kmd, [&](uint32_t l) {
+                LMain.Smooth(p.Tolerance, 181, false, -1);
+                if (LMain.Otp == otArea && LMain.GetAreaSize() < p.MinArea)
+                    kmd->DeleteObject(l);
+                else
+                    kmd->SaveObject(l, false, true);
+            });
+            SelectNewObjects(*kmd, before);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("ExtractAreaFeaturesFromBooleanArray"), QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
 bool ExtractFeaturesFromBackgroundMap(const TExtractFeaturesParameters& p)
 {
     bool ok = false;
@@ -428,7 +553,8 @@ bool ExtractFeaturesFromBackgroundMap(const TExtractFeaturesParameters& p)
                     p.TemplateFile, {QString::number(p.AreaSym), QString::number(p.HighLineSym),
                                      QString::number(p.LineSym)});
             ReportProgress(p, 20);
-            ok = ExtractAreaAndLineFeaturesFromBooleanArray(img, position, p);
+            ok = p.MinLength < 0 ? ExtractAreaFeaturesFromBooleanArray(img, position, p)
+                                 : ExtractAreaAndLineFeaturesFromBooleanArray(img, position, p);
         } else {
             throw std::runtime_error("the raster could not be read");
         }

@@ -330,6 +330,36 @@ TEST_F(ExtractAreas, LinesAreTracedFromTheirEnds)
     }
 }
 
+// Without lines: runs of pixels merged into areas without holes; a narrow
+// strip stays an area.
+TEST_F(ExtractAreas, AreasOnlyFromRunsOfPixels)
+{
+    Params.MinLength = -1;
+    struct TCase {
+        const char* name;
+        int32_t rows, cols, holeRows, holeCols;
+    };
+    for (const TCase& c : {TCase{"a strip", 5, 100, 0, 0}, TCase{"a block with a hole", 30, 30, 8, 8}}) {
+        SCOPED_TRACE(c.name);
+        TBooleanImageArray img = Block(c.rows, c.cols);
+        Fill(img, 2, 2, c.rows, c.cols);
+        for (int32_t r = 0; r < c.holeRows; ++r)
+            for (int32_t k = 0; k < c.holeCols; ++k)
+                img[size_t(2 + (c.rows - c.holeRows) / 2 + r)][size_t(2 + (c.cols - c.holeCols) / 2 + k)] = false;
+        const uint32_t before = Kmd->nIndex;
+        ASSERT_TRUE(ExtractAreaFeaturesFromBooleanArray(img, Pos, Params));
+        const std::vector<TMade> made = New(before);
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(made[0].otp, otArea);
+        EXPECT_EQ(made[0].sym, 10080000);
+        EXPECT_FALSE(made[0].object.HasHoles());
+        // Its outline: the block, within a pixel.
+        EXPECT_NEAR(made[0].object.GetAreaSize(), c.rows * c.cols * 100.0, (c.rows + c.cols) * 2 * 10.0);
+        for (const TMade& m : made)
+            Kmd->DeleteObject(m.index);
+    }
+}
+
 TEST_F(ExtractAreas, TheRasterAndItsWorldFileGoAlsoOnFailure)
 {
     const QString raster = Folder.File(QStringLiteral("broken.tif"));
