@@ -962,6 +962,17 @@ bool MakeDemContourTemplate(const QString& fileName)
                w.Ok);
 }
 
+// The line the feature extraction traces from a raster.
+bool MakeExtractFeaturesTemplate(const QString& fileName)
+{
+    TDoc d;
+    if (!Begin(d, fileName, false, 10000, MapColors, std::size(MapColors)))
+        return false;
+    TWriter w(d.Kmd);
+    w.Line(10701001, T("Line traced from a raster"), cBlack, 0.25);
+    return End(d, T("Extract features\nThe line symbol of lines traced from the pixels of a raster."), w.Ok);
+}
+
 // ---- route analysis ----
 
 const TColorRow RouteColors[] = {{"Route red", 1, 0, 100, 100, 0, false}, {"Route blue", 2, 100, 60, 0, 0, false}};
@@ -1147,6 +1158,7 @@ int main(int argc, char** argv)
         && MakeLayoutTemplates(templates)
         && MakeDemContourTemplate(templates + QStringLiteral("/Template DEM Contour Lines.kmd"))
         && MakeAnalyzeRouteTemplate(templates + QStringLiteral("/Template Analyze Route.kmd"))
+        && MakeExtractFeaturesTemplate(templates + QStringLiteral("/Template Extract Features.kmd"))
         && WriteSymbolNumbers(symbol + QStringLiteral("/Course Setting ISOM 2017 15 000.kmd"),
                               templates + QStringLiteral("/symbol numbers.txt"))
         && QDir::setCurrent(templates)

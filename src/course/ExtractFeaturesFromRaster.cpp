@@ -81,19 +81,6 @@ void GetRasterPixelFromZelkCoord(const QString& sTemp, int32_t rows, int32_t col
     }
 }
 
-bool ExtractFeatures(const TExtractFeaturesParameters& parameters)
-{
-    const QString& raster = parameters.RasterFile;
-    if (!raster.isEmpty()) {
-        QFile::remove(raster);
-        const QString world = ExpWorldFile::WorldFileName(
-            raster, ExpWorldFile::GetRasterWorldFileExtension(QLatin1Char('.') + QFileInfo(raster).suffix()));
-        QFile::remove(world);
-    }
-    ErrorMessage(s_CliffExtractionNotAvailable, QString(), 0);
-    return false;
-}
-
 }  // namespace ExtractFeaturesFromRaster
 
 namespace {

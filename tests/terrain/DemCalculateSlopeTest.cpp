@@ -15,7 +15,9 @@
 
 #include "background/BackgroundMapSys.h"
 #include "coords/ScaleAndCooSystemSys.h"
+#include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/ObjectIteration.h"
 #include "languages/Strings.h"
 #include "platform/PlatformFolders.h"
 #include "support/TestSupport.h"
@@ -312,17 +314,30 @@ TEST_F(DemSlopeOnMap, TheRasterIsWrittenAndShownOnce)
         ADD_FAILURE() << b.Request.Text.toStdString();
 }
 
-// Until the raster feature extraction exists the cliffs are refused with a
-// message; the temporary raster is gone and the model is its source again.
-TEST_F(DemSlopeOnMap, CliffsAreRefusedAndTheModelRestored)
+// The cliffs of the 45-degree plane become objects of the cliff symbols
+// (imported from the template), left selected; the temporary raster is gone
+// and the model is its source again.
+TEST_F(DemSlopeOnMap, CliffsBecomeObjectsAndTheModelIsRestored)
 {
-    const QString saved = s_CliffExtractionNotAvailable;
-    s_CliffExtractionNotAvailable = QStringLiteral("Cliffs not built");
-    const auto restore = qScopeGuard([&] { s_CliffExtractionNotAvailable = saved; });
     Record.ExtractCliffFeatures = true;
-    EXPECT_FALSE(Record.ExtractCliffFeaturesFromSlope());
-    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
-    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, QStringLiteral("Cliffs not built"));
+    Record.IsContinuousMethode = false;
+    Record.BlackAndWhiteDeg = 30;
+    const uint32_t before = Kmd->nIndex;
+    EXPECT_TRUE(Record.ExtractCliffFeaturesFromSlope());
+    for (const ZelkTest::TShownBox& b : ZelkTest::ShownBoxes())
+        ADD_FAILURE() << b.Request.Text.toStdString();
+    uint32_t made = 0;
+    for (uint32_t l = before + 1; l <= Kmd->nIndex; ++l)
+        if (Kmd->GetObjectIndex(l, false) && MainObjectIndex.IsLive()) {
+            ++made;
+            EXPECT_TRUE(MainObjectIndex.Sym == 10080000 || MainObjectIndex.Sym == 10081000 ||
+                        MainObjectIndex.Sym == 10082000)
+                << MainObjectIndex.Sym;
+            EXPECT_TRUE(Kmd->SymbolExists(MainObjectIndex.Sym));
+        }
+    EXPECT_GE(made, 1u);
+    EXPECT_EQ(ObjectIteration::GetNumOfSelectedObjects(), made);
+    ObjectIteration::DeselectAllObjects();
     EXPECT_EQ(Kmd->Dem->Filename, Source);
     EXPECT_TRUE(Kmd->Dem->Loaded);
     const QStringList left = QDir(Platform::TempFolder()).entryList({QStringLiteral("*_ExtractCliffFeatures.*")});

@@ -1,0 +1,265 @@
+// ExtractFeaturesFromRasterThinning.cpp — clean-ups and thinning of boolean
+// images, and the height order in which lines on an elevation model are
+// traced.
+#include "course/ExtractFeaturesFromRaster.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "coords/Scale.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "document/ZelkObject.h"
+#include "foundation/Messages.h"
+#include "geometry/Calc.h"
+
+using Calc::TBooleanImageArray;
+
+namespace ExtractFeaturesFromRaster {
+
+namespace {
+
+int32_t ImgRows(const TBooleanImageArray& img) { return int32_t(img.size()); }
+int32_t ImgCols(const TBooleanImageArray& img) { return img.empty() ? 0 : int32_t(img[0].size()); }
+
+bool IsInside(const TBooleanImageArray& img, int32_t r, int32_t c)
+{
+    return r >= 0 && c >= 0 && r < ImgRows(img) && c < int32_t(img[size_t(r)].size());
+}
+
+bool IsSet(const TBooleanImageArray& img, int32_t r, int32_t c) { return IsInside(img, r, c) && img[size_t(r)][size_t(c)]; }
+
+// N, NE, E, SE, S, SW, W, NW.
+constexpr int32_t RoundRow[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+constexpr int32_t RoundCol[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+
+bool HasMoreThanOneNeighbour(const TBooleanImageArray& img, int32_t r, int32_t c)
+{
+    int32_t n = 0;
+    for (int32_t k = 0; k < 8; ++k)
+        n += IsSet(img, r + RoundRow[k], c + RoundCol[k]);
+    return n >= 2;
+}
+
+// Changes from clear to set once round the neighbours, between cells inside the image only.
+int32_t GetCrossingNumber(const TBooleanImageArray& img, int32_t r, int32_t c)
+{
+    int32_t n = 0;
+    for (int32_t k = 0; k < 8; ++k) {
+        const int32_t a = k, b = (k + 1) % 8;
+        const int32_t ra = r + RoundRow[a], ca = c + RoundCol[a], rb = r + RoundRow[b], cb = c + RoundCol[b];
+        if (IsInside(img, ra, ca) && IsInside(img, rb, cb) && !img[size_t(ra)][size_t(ca)] && img[size_t(rb)][size_t(cb)])
+            ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+void FillPixelGaps(TBooleanImageArray& img, int32_t n, int32_t m)
+{
+    const int32_t h = ImgRows(img), w = ImgCols(img);
+    const int32_t i0 = n / 2, i1 = m + n / 2;
+    for (int32_t r = i1; r < h - i1; ++r)
+        for (int32_t c = i1; c < w - i1; ++c) {
+            if (img[size_t(r)][size_t(c)])
+                continue;
+            bool pairs[4] = {false, false, false, false};
+            bool gap = false;
+            for (int32_t di = 1; di <= i1 && !gap; ++di)
+                for (int32_t dj = 1; dj <= i1 && !gap; ++dj) {
+                    if (di <= i0 && dj <= i0)
+                        continue;
+                    const bool p[4] = {IsSet(img, r - di, c - dj) && IsSet(img, r + di, c + dj),
+                                       IsSet(img, r - di, c + dj) && IsSet(img, r + di, c - dj),
+                                       IsSet(img, r, c - dj) && IsSet(img, r, c + dj),
+                                       IsSet(img, r - di, c) && IsSet(img, r + di, c)};
+                    const int32_t complete = p[0] + p[1] + p[2] + p[3];
+                    if (complete % 2 == 1) {
+                        std::copy(std::begin(p), std::end(p), pairs);
+                        gap = true;
+                    }
+                }
+            if (!gap)
+                continue;
+            for (int32_t k = -i0; k <= i0; ++k)
+                for (int32_t l = -i0; l <= i0; ++l)
+                    if ((pairs[0] && k == l) || (pairs[1] && k == -l) || (pairs[2] && k == 0) || (pairs[3] && l == 0))
+                        img[size_t(r + k)][size_t(c + l)] = true;
+        }
+}
+
+int64_t RasterThinning(TBooleanImageArray& img, bool isRemoveIsolatedPixels, bool isFillPixelGaps)
+{
+    int64_t removedAll = 0;
+    try {
+        if (isRemoveIsolatedPixels) {
+            RemoveIsolatedPixels(img, 1, 2);
+            RemoveIsolatedPixels(img, 3, 2);
+        }
+        if (isFillPixelGaps)
+            FillPixelGaps(img, 1, 1);
+        const int32_t rows = ImgRows(img), cols = ImgCols(img);
+        // Deletions wait for the end of each sub-pass: the scan order cannot change the result.
+        TBooleanImageArray mask(size_t(rows), std::vector<bool>(size_t(cols), false));
+        enum { North, West, South, East };
+        auto takes = [&](int32_t pass, int32_t r, int32_t c) {
+            const bool N = IsSet(img, r - 1, c), S = IsSet(img, r + 1, c), W = IsSet(img, r, c - 1), E = IsSet(img, r, c + 1);
+            switch (pass) {
+            case North: return r > 0 && !N && S;
+            case West: return c > 0 && !W && E;
+            case South: return r < rows - 1 && N && !S;
+            default: return c < cols - 1 && W && !E;
+            }
+        };
+        for (;;) {
+            int64_t removed = 0;
+            for (int32_t pass : {North, West, South, East}) {
+                for (int32_t r = 0; r < rows; ++r)
+                    for (int32_t c = 0; c < cols; ++c)
+                        if (img[size_t(r)][size_t(c)] && takes(pass, r, c) && HasMoreThanOneNeighbour(img, r, c) &&
+                            GetCrossingNumber(img, r, c) == 1)
+                            mask[size_t(r)][size_t(c)] = true;
+                for (int32_t r = 0; r < rows; ++r)
+                    for (int32_t c = 0; c < cols; ++c)
+                        if (img[size_t(r)][size_t(c)] && mask[size_t(r)][size_t(c)]) {
+                            img[size_t(r)][size_t(c)] = false;
+                            ++removed;
+                        }
+            }
+            removedAll += removed;
+            if (removed == 0)
+                break;
+        }
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TExtractFeaturesFromRasterDlg.RasterThinning..."),
+                             QString::fromUtf8(e.what()));
+    }
+    return removedAll;
+}
+
+void GetOrderedHeightsList(const std::vector<std::vector<uint32_t>>& heights, const TBooleanImageArray& img,
+                           QStringList& list)
+{
+    try {
+        for (size_t i = 0; i < heights.size(); ++i)
+            for (size_t j = 0; j < heights[i].size(); ++j) {
+                if (i >= img.size() || j >= img[i].size() || !img[i][j])
+                    continue;
+                const int32_t h = int32_t(heights[i][j]);
+                list.append(QStringLiteral("%1%2_%3_%4")
+                                .arg(h < 0 ? QStringLiteral("-") : QString())
+                                .arg(qint64(std::llabs(h)), 8, 10, QLatin1Char('0'))
+                                .arg(i)
+                                .arg(j));
+            }
+        list.sort();
+    } catch (const std::exception&) {
+        InternalErrorMessage(QStringLiteral("TExtractFeaturesFromRasterDlg.GetOrderedHeightsList (BooleanImageArray)"));
+    }
+}
+
+namespace {
+
+// Start direction of an end pixel (0 N clockwise to 7 NW), -1 for none.
+int32_t StartDirection(const TBooleanImageArray& m, int32_t r, int32_t c)
+{
+    if (!IsSet(m, r, c))
+        return -1;
+    auto clear = [&](std::initializer_list<int32_t> ks) {
+        for (int32_t k : ks)
+            if (IsSet(m, r + RoundRow[k], c + RoundCol[k]))
+                return false;
+        return true;
+    };
+    if (clear({0, 7, 1, 6, 2}))
+        return 5;
+    if (clear({4, 5, 3, 6, 2}))
+        return 1;
+    if (clear({6, 7, 5, 0, 4}))
+        return 3;
+    if (clear({2, 1, 3, 0, 4}))
+        return 7;
+    return -1;
+}
+
+}  // namespace
+
+uint32_t TraceLineVectors(const TBooleanImageArray& img, const QString& sTemp, int32_t sym,
+                          const std::vector<std::vector<uint32_t>>* heights,
+                          const std::function<TPoint(int32_t row, int32_t col)>& cellPoint)
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd)
+        return 0;
+    uint32_t made = 0;
+    try {
+        const TBooleanImageArray copy = img;
+        const int32_t rows = ImgRows(copy), cols = ImgCols(copy);
+        TBooleanImageArray visited(size_t(rows), std::vector<bool>(size_t(cols), false));
+        auto point = [&](int32_t r, int32_t c) {
+            return sTemp.isEmpty() ? cellPoint(r, c) : GetZelkCoordFromRasterPixel(sTemp, rows, cols, r, c);
+        };
+        auto trace = [&](int32_t r, int32_t c, int32_t d, int32_t symbol) {
+            LMain.Init(symbol, otLine, 0, 0);
+            LMain.AddPoint(point(r, c));
+            static constexpr int32_t Tries[5] = {0, -1, 1, -2, 2};
+            for (;;) {
+                bool stepped = false, seen = false;
+                for (int32_t t : Tries) {
+                    const int32_t nd = ((d + t) % 8 + 8) % 8;
+                    const int32_t nr = r + RoundRow[nd], nc = c + RoundCol[nd];
+                    if (!IsSet(copy, nr, nc))
+                        continue;
+                    r = nr;
+                    c = nc;
+                    d = nd;
+                    seen = visited[size_t(r)][size_t(c)];
+                    try {
+                        LMain.AddPoint(point(r, c));
+                    } catch (const std::exception&) {
+                        InternalErrorMessage(QStringLiteral("TraceNextPx: row|col=%1|%2").arg(r).arg(c));
+                    }
+                    visited[size_t(r)][size_t(c)] = true;
+                    stepped = true;
+                    break;
+                }
+                if (!stepped || seen)
+                    break;
+            }
+            const uint32_t n = LMain.nItem;
+            const bool keep =
+                n > 2 || (n == 2 && Zelk2Mm(Calc::GetPoint2PointDistance(LMain.Poly[0], LMain.Poly[1])) > 100.0);
+            if (!keep || LMain.GetLineLength() < 100)
+                return;
+            LMain.Smooth(12, 181, false, -1);
+            if (kmd->AppendObject(0, 0, isNormal, true, true))
+                ++made;
+        };
+        if (!sTemp.isEmpty() || !heights) {
+            for (int32_t r = 0; r < rows; ++r)
+                for (int32_t c = 0; c < cols; ++c) {
+                    const int32_t d = StartDirection(copy, r, c);
+                    if (d >= 0)
+                        trace(r, c, d, RasterLineSymbol);
+                }
+        } else {
+            QStringList list;
+            GetOrderedHeightsList(*heights, copy, list);
+            for (qsizetype k = list.size() - 1; k >= 0; --k) {
+                const QStringList parts = list[k].split(QLatin1Char('_'));
+                if (parts.size() != 3)
+                    continue;
+                const int32_t r = parts[1].toInt(), c = parts[2].toInt();
+                const int32_t d = StartDirection(copy, r, c);
+                if (d >= 0)
+                    trace(r, c, d, sym);
+            }
+        }
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TExtractFeaturesFromRasterDlg.TraceVectors..."), QString::fromUtf8(e.what()));
+    }
+    return made;
+}
+
+}  // namespace ExtractFeaturesFromRaster
