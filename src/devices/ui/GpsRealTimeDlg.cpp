@@ -112,8 +112,11 @@ QToolButton* GpsToolButton(QWidget* parent, const QString& text, bool checkable)
 
 bool GpsDocumentActive() { return MapIsOpen && ::Act && ::Act->FileLoaded; }
 
+// The tail is drawn with a plain pen, not XOR: in the mark colour itself, as
+// the XOR mark shows on white paper. Its inverse would be white on white for
+// the default black mark colour.
 QRgb GpsTailColour() {
-    const int32_t c = ~MarkColor;
+    const int32_t c = MarkColor;
     return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 

@@ -28,7 +28,7 @@ protected:
         GpsPositionsCutTailByLength = false;
         GpsMovingMap = false;
         Filter = false;
-        MarkColor = 0x00FFFF00;   // the tail is drawn in its inverse, red
+        MarkColor = 0x000000FF;   // red: the tail is drawn in the mark colour
         GpsRealTime::Fix.GpsError = GpsOk;
     }
     void TearDown() override {
@@ -95,6 +95,18 @@ TEST_F(GpsRealTimeView, AGrabShowsMarkAndTailAlsoAfterARepaint) {
     Child->WorkWin->Invalidate(Child->WorkWin->rect());
     Settle();
     EXPECT_EQ(Surface(), clean);
+}
+
+TEST_F(GpsRealTimeView, TheDefaultBlackMarkColourGivesAVisibleTail) {
+    MarkColor = 0;
+    const QImage clean = Surface();
+    Walk();
+    const QImage walked = Surface();
+    int black = 0;
+    for (int y = 0; y < walked.height(); ++y)
+        for (int x = 0; x < walked.width(); ++x)
+            black += (walked.pixel(x, y) & 0xFFFFFF) == 0 && (clean.pixel(x, y) & 0xFFFFFF) != 0;
+    EXPECT_GT(black, Child->WorkWin->width() / 3);
 }
 
 TEST_F(GpsRealTimeView, MarkOffAndOnLeavesNoPixelsOfTheTail) {
