@@ -270,6 +270,14 @@ bool IsLineLike(uint8_t otp) {
 
 bool Linear() { return LaserDistanceMeterTraverseMode == 0; }
 
+}
+
+bool AutomaticGpsStation() {
+    return LaserDistMeterAutomaticallyUseGpsPosition && CurrentScaleCs().IsRealWorldCord;
+}
+
+namespace {
+
 // The edit object takes the vertices measured so far.
 void FillEditObject(int32_t sym, uint8_t otp) {
     const std::vector<TPoint>& v = Drawing().Traverse.Vertices;
@@ -325,7 +333,8 @@ bool GetDataFromDialog(TLaserFields& f) {
             TPoint station{};
             if (Refused(StationFromFields(x, y, station)))
                 return false;
-            t.Start(station, Linear() && d.Otp != otPoint);
+            // The GPS station moves with the receiver: the targets alone are vertices.
+            t.Start(station, Linear() && d.Otp != otPoint && !AutomaticGpsStation());
             if (d.Otp == otPoint) {
                 t.Vertices.clear();
                 double dist = 0, az = 0;
@@ -342,15 +351,18 @@ bool GetDataFromDialog(TLaserFields& f) {
         }
         double dist = 0, az = 0;
         if (IsLineLike(d.Otp) && f.HasMeasurement() && FieldValue(f.Distance, dist) && FieldValue(f.Azimut, az)) {
+            const bool gps = AutomaticGpsStation();
+            if (gps && Refused(StationFromFields(x, y, t.Station)))
+                return false;
             TPoint target{};
             if (Refused(ComputeTargetPoint(t.Station, dist, az, target)))
                 return false;
             if (DrawHooks().Hint)
                 DrawHooks().Hint(s_HorizontalDistance + QStringLiteral(": ") + f.Distance + QStringLiteral("m"));
-            t.AddTarget(target, Linear());
+            t.AddTarget(target, Linear() && !gps);
             LaserDistanceMeterData.ReferencePoint = t.Station;
             LaserDistanceMeterData.TargetPoint = target;
-            if (Linear())
+            if (Linear() && !gps)
                 WriteStation(t.Station, f);
         }
         return true;
@@ -373,7 +385,8 @@ bool Add(TLaserFields& f) {
         return false;
     const size_t n = d.Traverse.Vertices.size();
     if (d.PreviewIndex == 0) {
-        if ((Linear() && n == 2) || (!Linear() && n == 1 && d.Otp != otRectangle)) {
+        const bool fromStation = Linear() && !AutomaticGpsStation();
+        if ((fromStation && n == 2) || (!fromStation && n == 1 && d.Otp != otRectangle)) {
             FillEditObject(-1, otLine);
             if (kmd->AppendObject(vtTemporary, 0, isNormal, true, true))
                 d.PreviewIndex = MainObjectIndex.Index;
@@ -429,7 +442,7 @@ bool DropLastVertex() {
         return false;
     FillEditObject(-1, otLine);
     kmd->SaveObject(d.PreviewIndex, false, false);
-    if (d.Traverse.Vertices.size() >= 1 && LaserDistanceMeterTraverseMode == 0)
+    if (LaserDistanceMeterTraverseMode == 0 && !AutomaticGpsStation())
         d.Traverse.Station = d.Traverse.Vertices.back();
     Redraw();
     return true;

@@ -120,6 +120,8 @@ struct TLaserDrawHooks {
 };
 TLaserDrawHooks& DrawHooks();
 
+// The station follows the GPS receiver: the setting on a map with real-world coordinates.
+bool AutomaticGpsStation();
 // Document open, one active symbol, the rangefinder connected and its port open.
 bool IsFunctionEnabled();
 // A new object of the active symbol; false without one.

@@ -158,7 +158,9 @@ protected:
     void SetUp() override {
         Laser::SetUp();
         SavedTraverse = LaserDistanceMeterTraverseMode;
+        SavedGps = LaserDistMeterAutomaticallyUseGpsPosition;
         LaserDistanceMeterTraverseMode = 0;
+        LaserDistMeterAutomaticallyUseGpsPosition = false;
         DrawHooks().AreaError = [this](TAreaCheck c) { Errors.push_back(c); };
         Drawing() = TLaserDrawing();
     }
@@ -166,6 +168,7 @@ protected:
         DrawHooks() = TLaserDrawHooks();
         Drawing() = TLaserDrawing();
         LaserDistanceMeterTraverseMode = SavedTraverse;
+        LaserDistMeterAutomaticallyUseGpsPosition = SavedGps;
         LMain.nItem = 0;
         Laser::TearDown();
     }
@@ -184,6 +187,7 @@ protected:
     TLaserFields F;
     std::vector<TAreaCheck> Errors;
     int32_t SavedTraverse = 0;
+    bool SavedGps = false;
 };
 
 }
@@ -266,4 +270,23 @@ TEST_F(LaserDrawing, APointIsStoredAtOnceAndPointsOutsideAreRefused) {
     EXPECT_FALSE(Add(F));
     EXPECT_EQ(Errors.back(), acYOutside) << "a target outside";
     EXPECT_EQ(Made().size(), 1u);
+}
+
+TEST_F(LaserDrawing, TheGpsStationGivesTheTargetsAloneFromWhereTheReceiverIs) {
+    LaserDistMeterAutomaticallyUseGpsPosition = true;
+    Activate(LineSym);
+    // The receiver writes the station before each measurement.
+    F.X = FieldText(E0, 2);
+    F.Y = FieldText(N0, 2);
+    Measure(10, 90);
+    ASSERT_TRUE(Add(F));
+    EXPECT_EQ(Drawing().Traverse.Vertices, (std::vector<TPoint>{{25600, 0}})) << "no station vertex, no duplicate";
+    EXPECT_EQ(F.X, FieldText(E0, 2)) << "the fields stay the receiver's";
+    F.X = FieldText(E0 + 20, 2);
+    Measure(10, 0);
+    ASSERT_TRUE(Add(F));
+    EXPECT_EQ(Drawing().Traverse.Vertices, (std::vector<TPoint>{{25600, 0}, {51200, 25600}}));
+    // Without real-world coordinates the fields are millimetres: no GPS station.
+    Kmd->ScaleCs->IsRealWorldCord = false;
+    EXPECT_FALSE(AutomaticGpsStation());
 }

@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "coords/ScaleAndCooSystemSys.h"
+#include "devices/GpsRealTime.h"
 #include "document/Kmd.h"
 #include "document/WorkState.h"
 #include "forms/MessageDialogs.h"
@@ -65,9 +67,12 @@ TLaserDistanceMeterPanel::TLaserDistanceMeterPanel(QWidget* parent) : TOForm(par
     ReferencePointLy = new QLabel(ReferencePointGroup);
     ReferencePointBx = NewEdit(ReferencePointGroup, "ReferencePointBx");
     ReferencePointBy = NewEdit(ReferencePointGroup, "ReferencePointBy");
+    AutomaticallyUseGpsPositionCb = new QCheckBox(ReferencePointGroup);
+    AutomaticallyUseGpsPositionCb->setObjectName(QStringLiteral("AutomaticallyUseGpsPositionCb"));
     auto* station = new QFormLayout(ReferencePointGroup);
     station->addRow(ReferencePointLx, ReferencePointBx);
     station->addRow(ReferencePointLy, ReferencePointBy);
+    station->addRow(AutomaticallyUseGpsPositionCb);
 
     TargetPointGroup = new QGroupBox(data);
     HorizontalDistanceL = new QLabel(TargetPointGroup);
@@ -133,7 +138,7 @@ TLaserDistanceMeterPanel::TLaserDistanceMeterPanel(QWidget* parent) : TOForm(par
 
     for (QRadioButton* b : {ForesightB, BacksightB, LinearTraverseB, RadialTraverseB})
         QObject::connect(b, &QRadioButton::clicked, this, [this] { UpdateOptionsClick(); });
-    for (QCheckBox* b : {AutoDrawB, AddRealWorldAngleB})
+    for (QCheckBox* b : {AutomaticallyUseGpsPositionCb, AutoDrawB, AddRealWorldAngleB})
         QObject::connect(b, &QCheckBox::clicked, this, [this] { UpdateOptionsClick(); });
     for (QLineEdit* e : {HorizontalDistanceB, AzimutB})
         QObject::connect(e, &QLineEdit::textChanged, this, [this] { UpdateLaserEnable(); });
@@ -161,6 +166,7 @@ void TLaserDistanceMeterPanel::FormLoader1LoadStrings(TFormLoader*) {
     ReferencePointGroup->setTitle(s_ReferencePoint + colon);
     ReferencePointLx->setText(s_X + colon);
     ReferencePointLy->setText(s_Y + colon);
+    AutomaticallyUseGpsPositionCb->setText(s_AutomaticallyUseGpsPosition);
     TargetPointGroup->setTitle(s_TargetPoint + colon);
     HorizontalDistanceL->setText(s_HorizontalDistance + colon);
     AzimutL->setText(s_Azimut + colon);
@@ -202,6 +208,10 @@ void TLaserDistanceMeterPanel::SetFields(const TLaserFields& f) {
 void TLaserDistanceMeterPanel::FormShow() {
     try {
         SetFields(TLaserFields());
+        // Without real-world coordinates the station is on paper: no GPS station.
+        if (LaserDistMeterAutomaticallyUseGpsPosition && !CurrentScaleCs().IsRealWorldCord)
+            LaserDistMeterAutomaticallyUseGpsPosition = false;
+        AutomaticallyUseGpsPositionCb->setChecked(LaserDistMeterAutomaticallyUseGpsPosition);
         ForesightB->setChecked(LaserDistanceMeterDirectionMode == 0);
         BacksightB->setChecked(LaserDistanceMeterDirectionMode != 0);
         LinearTraverseB->setChecked(LaserDistanceMeterTraverseMode == 0);
@@ -248,10 +258,16 @@ void TLaserDistanceMeterPanel::UpdateOptionsClick() {
     LaserDistanceMeterTraverseMode = LinearTraverseB->isChecked() ? 0 : 1;
     LaserDistanceMeterAutoDraw = AutoDrawB->isChecked();
     LaserDistMeterAddRealWorldAngle = AddRealWorldAngleB->isChecked();
+    LaserDistMeterAutomaticallyUseGpsPosition = AutomaticallyUseGpsPositionCb->isChecked();
     UpdateLaserEnable();
 }
 
 void TLaserDistanceMeterPanel::UpdateLaserEnable() {
+    AutomaticallyUseGpsPositionCb->setEnabled(CurrentScaleCs().IsRealWorldCord);
+    const bool gps = AutomaticGpsStation();
+    for (QWidget* w : std::initializer_list<QWidget*>{ReferencePointLx, ReferencePointLy, ReferencePointBx, ReferencePointBy})
+        w->setEnabled(!gps);
+    TraverseModeGroup->setEnabled(!gps);
     const bool measured = Fields().HasMeasurement();
     AddBtn->setEnabled(measured);
     const bool point = Drawing().Otp == otPoint ||
@@ -263,6 +279,8 @@ void TLaserDistanceMeterPanel::UpdateLaserEnable() {
 void TLaserDistanceMeterPanel::ReferencePointChange(QLineEdit* edit) {
     try {
         double v = 0;
+        if (AutomaticGpsStation())
+            return;
         if (!FieldValue(edit->text(), v))
             edit->clear();
     } catch (const std::exception& e) {
@@ -306,6 +324,8 @@ void DrLaserDistanceLDown() {
     if (Drawing().Traverse.LaserState != 0 || !PanelExists())
         return;
     StartObject();
+    if (AutomaticGpsStation())
+        return;
     TLaserDistanceMeterPanel& p = LaserDistanceMeterPanel();
     TLaserFields f = p.Fields();
     WriteStation(TPoint{CursorPosMap.x & CoordinateMask, CursorPosMap.y & CoordinateMask}, f);
@@ -349,6 +369,15 @@ void InstallLaserDistanceMeterDlg() {
         e->selectAll();
         e->setFocus();
     };
+    // Each GPS fix is the station while it follows the receiver.
+    GpsRealTime::Hooks().LaserReference = [](double e, double n) {
+        if (!PanelExists() || !LaserDistanceMeterPanel().isVisible())
+            return;
+        TLaserFields f = LaserDistanceMeterPanel().Fields();
+        f.X = FieldText(e, 2);
+        f.Y = FieldText(n, 2);
+        LaserDistanceMeterPanel().SetFields(f);
+    };
     DrawHooks().Hint = [](const QString& text) { TempHintOnStatusBar(text); };
     DrawHooks().RedrawView = [] { View::RedrawScreen(); };
 }
@@ -357,5 +386,6 @@ void UninstallLaserDistanceMeterDlg() {
     Work::Tools()[ToolNumber] = SavedTool;
     TLaserDistanceMeterDlg::SetVisibleHook = nullptr;
     LaserHooks().Panel = nullptr;
+    GpsRealTime::Hooks().LaserReference = nullptr;
     DrawHooks() = TLaserDrawHooks();
 }

@@ -33,7 +33,7 @@ public:
     QLineEdit *ReferencePointBx, *ReferencePointBy, *HorizontalDistanceB, *AzimutB, *InclinationB, *HeightDifferenceB;
     QToolButton *AddBtn, *FinishBtn;
     QRadioButton *ForesightB, *BacksightB, *LinearTraverseB, *RadialTraverseB;
-    QCheckBox *AutoDrawB, *AddRealWorldAngleB;
+    QCheckBox *AutomaticallyUseGpsPositionCb, *AutoDrawB, *AddRealWorldAngleB;
     QPushButton *CloseBtn, *HelpBtn;
     TFormLoader FormLoader1;
 

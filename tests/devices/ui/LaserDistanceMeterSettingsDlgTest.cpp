@@ -14,6 +14,7 @@
 #include <QPushButton>
 
 #include "devices/GpsComPort.h"
+#include "devices/GpsRealTime.h"
 #include "devices/GpsImportFixture.h"
 #include "devices/LaserDistanceMeter.h"
 #include "devices/ui/LaserDistanceMeterDlg.h"
@@ -179,6 +180,13 @@ TEST_F(LaserTool, StartsOnlyConnectedAndDrawsEachMeasurementFromTheClickedStatio
     ASSERT_EQ(ActTool, 31);
     TLaserDistanceMeterPanel& p = LaserDistanceMeterPanel();
     ASSERT_TRUE(p.isVisible());
+    EXPECT_TRUE(p.AutomaticallyUseGpsPositionCb->isChecked()) << "the default, on a map with real-world coordinates";
+    EXPECT_FALSE(p.ReferencePointBx->isEnabled());
+    ASSERT_TRUE(GpsRealTime::Hooks().LaserReference);
+    GpsRealTime::Hooks().LaserReference(E0 + 5, N0 - 5);
+    EXPECT_EQ(p.ReferencePointBy->text(), LaserDistanceMeter::FieldText(N0 - 5, 2)) << "a GPS fix is the station";
+    p.AutomaticallyUseGpsPositionCb->click();
+    EXPECT_TRUE(p.ReferencePointBx->isEnabled());
     p.LinearTraverseB->click();
     p.AutoDrawB->setChecked(true);
     p.UpdateOptionsClick();
