@@ -14,7 +14,9 @@
 #include <QVBoxLayout>
 
 #include "coords/ScaleAndCooSystemSys.h"
+#include "devices/GpsComPort.h"
 #include "devices/GpsRealTime.h"
+#include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/WorkState.h"
 #include "forms/MessageDialogs.h"
@@ -378,6 +380,11 @@ void InstallLaserDistanceMeterDlg() {
         f.Y = FieldText(n, 2);
         LaserDistanceMeterPanel().SetFields(f);
     };
+    // The rangefinder the user connected is opened again with each map.
+    Files::FilesHooks().MapOpened = [] {
+        if (LaserDistanceMeterConnected && !GpsComPort().IsLaserComPortOpen())
+            GpsComPort().OpenLaserComPort();
+    };
     DrawHooks().Hint = [](const QString& text) { TempHintOnStatusBar(text); };
     DrawHooks().RedrawView = [] { View::RedrawScreen(); };
 }
@@ -387,5 +394,6 @@ void UninstallLaserDistanceMeterDlg() {
     TLaserDistanceMeterDlg::SetVisibleHook = nullptr;
     LaserHooks().Panel = nullptr;
     GpsRealTime::Hooks().LaserReference = nullptr;
+    Files::FilesHooks().MapOpened = nullptr;
     DrawHooks() = TLaserDrawHooks();
 }

@@ -174,7 +174,10 @@ TEST_F(LaserTool, StartsOnlyConnectedAndDrawsEachMeasurementFromTheClickedStatio
     Work::Tools()[31].Init(0, false);
     EXPECT_EQ(ActTool, 0) << "not connected: the tool refuses";
     LaserDistanceMeterConnected = true;
-    ASSERT_TRUE(GpsComPort().OpenLaserComPort());
+    // Opening a map opens the port of the connected rangefinder.
+    ASSERT_TRUE(Files::FilesHooks().MapOpened);
+    Files::FilesHooks().MapOpened();
+    ASSERT_TRUE(GpsComPort().IsLaserComPortOpen());
     ASSERT_TRUE(TLaserDistanceMeterDlg::IsFunctionEnabled());
     Work::Tools()[31].Init(0, false);
     ASSERT_EQ(ActTool, 31);
