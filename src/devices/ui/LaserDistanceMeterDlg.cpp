@@ -25,6 +25,8 @@
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
 #include "settings/Settings.h"
+#include "tools/DrNumeric.h"
+#include "tools/FeatureMarks.h"
 #include "window/ViewCommands.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
@@ -51,6 +53,25 @@ QToolButton* NewTool(QWidget* parent, const char* name, const QString& text) {
 }
 
 bool PanelExists() { return MessageDialogs::Existing<TLaserDistanceMeterPanel>() != nullptr; }
+
+// The numeric-input cross marks the station, and the first vertex of a line.
+void Unmark() {
+    if (!EditSys::NumericMarked)
+        return;
+    EditSys::UnmarkNumeric();
+    Work::ReleaseEditDC();
+}
+void MarkAt(const TPoint& p) {
+    Unmark();
+    DrNumeric::NumericPos = p;
+    EditSys::MarkNumeric();
+    Work::ReleaseEditDC();
+}
+void MarkFirstVertex() {
+    const TLaserDrawing& d = Drawing();
+    if (d.Traverse.Vertices.size() == 1 && (d.Otp == otLine || d.Otp == otArea || d.Otp == otLineText))
+        MarkAt(d.Traverse.Vertices.front());
+}
 
 }
 
@@ -236,12 +257,15 @@ void TLaserDistanceMeterPanel::ShowMeasurement(const TLaserDistanceMeter& d) {
 
 void TLaserDistanceMeterPanel::AddBtnClick() {
     TLaserFields f = Fields();
+    Unmark();
     Add(f);
+    MarkFirstVertex();
     SetFields(f);
 }
 
 void TLaserDistanceMeterPanel::FinishBtnClick() {
     TLaserFields f = Fields();
+    Unmark();
     Finish(f);
     f.ClearMeasurement();
     SetFields(f);
@@ -283,6 +307,7 @@ void TLaserDistanceMeterPanel::ReferencePointChange(QLineEdit* edit) {
         double v = 0;
         if (AutomaticGpsStation())
             return;
+        Unmark();
         if (!FieldValue(edit->text(), v))
             edit->clear();
     } catch (const std::exception& e) {
@@ -308,6 +333,7 @@ void DrLaserDistanceInit() {
 void DrLaserDistanceClose() {
     if (ActTool != ToolNumber)
         return;
+    Unmark();
     ActTool = 0;
     if (PanelExists()) {
         TLaserDistanceMeterPanel& p = LaserDistanceMeterPanel();
@@ -330,8 +356,10 @@ void DrLaserDistanceLDown() {
         return;
     TLaserDistanceMeterPanel& p = LaserDistanceMeterPanel();
     TLaserFields f = p.Fields();
-    WriteStation(TPoint{CursorPosMap.x & CoordinateMask, CursorPosMap.y & CoordinateMask}, f);
+    const TPoint station{CursorPosMap.x & CoordinateMask, CursorPosMap.y & CoordinateMask};
+    WriteStation(station, f);
     p.SetFields(f);
+    MarkAt(station);
 }
 
 void DrLaserDistanceChar(uint16_t ch) {

@@ -27,6 +27,7 @@
 #include "settings/Settings.h"
 #include "shell/FeatureMenus.h"
 #include "shell/RegistryZelk.h"
+#include "tools/FeatureMarks.h"
 #include "window/WorkModes.h"
 
 using namespace GpsImportTest;
@@ -198,6 +199,7 @@ TEST_F(LaserTool, StartsOnlyConnectedAndDrawsEachMeasurementFromTheClickedStatio
     Work::Tools()[31].LDown();
     EXPECT_EQ(p.ReferencePointBx->text(), LaserDistanceMeter::FieldText(E0, 2));
     EXPECT_EQ(p.ReferencePointBy->text(), LaserDistanceMeter::FieldText(N0, 2));
+    EXPECT_TRUE(EditSys::NumericMarked) << "the station is marked";
     Write("$PLTIT,HV,10.0,M,90.0,D,0.0,D,10.0,M*64\r\n$PLTIT,HV,10.0,M,0.0,D,0.0,D,10.0,M*00\r\n");
     ASSERT_TRUE(WaitFor([] { return LaserDistanceMeter::Drawing().Traverse.Vertices.size() == 3; }));
     EXPECT_GT(LaserDistanceMeter::Drawing().PreviewIndex, 0u);
@@ -205,9 +207,11 @@ TEST_F(LaserTool, StartsOnlyConnectedAndDrawsEachMeasurementFromTheClickedStatio
     // Closing the tool stores the line.
     Work::Tools()[31].Close();
     EXPECT_EQ(ActTool, 0);
+    EXPECT_FALSE(EditSys::NumericMarked);
     const std::vector<TZelkObject> made = Made();
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0].Sym, LineSym);
     EXPECT_EQ((std::vector<TPoint>{made[0].Poly.begin(), made[0].Poly.begin() + made[0].nItem}),
               (std::vector<TPoint>{{0, 0}, {25600, 0}, {25600, 25600}}));
+    EXPECT_EQ(Boxes(), 0) << BoxText().toStdString();
 }
