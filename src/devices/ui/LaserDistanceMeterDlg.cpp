@@ -54,6 +54,12 @@ QToolButton* NewTool(QWidget* parent, const char* name, const QString& text) {
 
 bool PanelExists() { return MessageDialogs::Existing<TLaserDistanceMeterPanel>() != nullptr; }
 
+// The GPS panel shows a position.
+bool GpsPositionShown() {
+    const QString& x = GpsRealTime::RealTimeData().Panel.X;
+    return !x.isEmpty() && x != QLatin1String("-");
+}
+
 // The numeric-input cross marks the station, and the first vertex of a line.
 void Unmark() {
     if (!EditSys::NumericMarked)
@@ -90,12 +96,16 @@ TLaserDistanceMeterPanel::TLaserDistanceMeterPanel(QWidget* parent) : TOForm(par
     ReferencePointLy = new QLabel(ReferencePointGroup);
     ReferencePointBx = NewEdit(ReferencePointGroup, "ReferencePointBx");
     ReferencePointBy = NewEdit(ReferencePointGroup, "ReferencePointBy");
+    GetPositionFromGpsBtn = NewTool(ReferencePointGroup, "GetPositionFromGpsBtn", QStringLiteral("GPS"));
     AutomaticallyUseGpsPositionCb = new QCheckBox(ReferencePointGroup);
     AutomaticallyUseGpsPositionCb->setObjectName(QStringLiteral("AutomaticallyUseGpsPositionCb"));
     auto* station = new QFormLayout(ReferencePointGroup);
     station->addRow(ReferencePointLx, ReferencePointBx);
     station->addRow(ReferencePointLy, ReferencePointBy);
-    station->addRow(AutomaticallyUseGpsPositionCb);
+    auto* gpsRow = new QHBoxLayout;
+    gpsRow->addWidget(GetPositionFromGpsBtn);
+    gpsRow->addWidget(AutomaticallyUseGpsPositionCb);
+    station->addRow(gpsRow);
 
     TargetPointGroup = new QGroupBox(data);
     HorizontalDistanceL = new QLabel(TargetPointGroup);
@@ -167,6 +177,7 @@ TLaserDistanceMeterPanel::TLaserDistanceMeterPanel(QWidget* parent) : TOForm(par
         QObject::connect(e, &QLineEdit::textChanged, this, [this] { UpdateLaserEnable(); });
     QObject::connect(ReferencePointBx, &QLineEdit::textEdited, this, [this] { ReferencePointChange(ReferencePointBx); });
     QObject::connect(ReferencePointBy, &QLineEdit::textEdited, this, [this] { ReferencePointChange(ReferencePointBy); });
+    QObject::connect(GetPositionFromGpsBtn, &QToolButton::clicked, this, [this] { GetPositionFromGpsBtnClick(); });
     QObject::connect(AddBtn, &QToolButton::clicked, this, [this] { AddBtnClick(); });
     QObject::connect(FinishBtn, &QToolButton::clicked, this, [this] { FinishBtnClick(); });
     QObject::connect(CloseBtn, &QPushButton::clicked, this, [this] { CloseBtnClick(); });
@@ -255,6 +266,14 @@ void TLaserDistanceMeterPanel::ShowMeasurement(const TLaserDistanceMeter& d) {
         AddBtnClick();
 }
 
+void TLaserDistanceMeterPanel::GetPositionFromGpsBtnClick() {
+    if (!GpsPositionShown())
+        return;
+    TLaserFields f = Fields();
+    WriteStation(GpsRealTime::RealTimeData().GpsPoint, f);
+    SetFields(f);
+}
+
 void TLaserDistanceMeterPanel::AddBtnClick() {
     TLaserFields f = Fields();
     Unmark();
@@ -294,6 +313,7 @@ void TLaserDistanceMeterPanel::UpdateLaserEnable() {
     for (QWidget* w : std::initializer_list<QWidget*>{ReferencePointLx, ReferencePointLy, ReferencePointBx, ReferencePointBy})
         w->setEnabled(!gps);
     TraverseModeGroup->setEnabled(!gps);
+    GetPositionFromGpsBtn->setEnabled(RealTime && !gps && GpsPositionShown());
     const bool measured = Fields().HasMeasurement();
     AddBtn->setEnabled(measured);
     const bool point = Drawing().Otp == otPoint ||

@@ -21,6 +21,8 @@ public:
     LaserDistanceMeter::TLaserFields Fields() const;
     void SetFields(const LaserDistanceMeter::TLaserFields& f);
     void ShowMeasurement(const TLaserDistanceMeter& d);
+    // The station is the current GPS position.
+    void GetPositionFromGpsBtnClick();
     void AddBtnClick();
     void FinishBtnClick();
     void CloseBtnClick();
@@ -31,7 +33,7 @@ public:
     QGroupBox *ReferencePointGroup, *TargetPointGroup, *DirectionGroup, *TraverseModeGroup;
     QLabel *ReferencePointLx, *ReferencePointLy, *HorizontalDistanceL, *AzimutL, *InclinationL, *HeightDifferenceL;
     QLineEdit *ReferencePointBx, *ReferencePointBy, *HorizontalDistanceB, *AzimutB, *InclinationB, *HeightDifferenceB;
-    QToolButton *AddBtn, *FinishBtn;
+    QToolButton *GetPositionFromGpsBtn, *AddBtn, *FinishBtn;
     QRadioButton *ForesightB, *BacksightB, *LinearTraverseB, *RadialTraverseB;
     QCheckBox *AutomaticallyUseGpsPositionCb, *AutoDrawB, *AddRealWorldAngleB;
     QPushButton *CloseBtn, *HelpBtn;

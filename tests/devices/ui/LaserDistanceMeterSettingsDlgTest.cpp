@@ -191,6 +191,18 @@ TEST_F(LaserTool, StartsOnlyConnectedAndDrawsEachMeasurementFromTheClickedStatio
     EXPECT_EQ(p.ReferencePointBy->text(), LaserDistanceMeter::FieldText(N0 - 5, 2)) << "a GPS fix is the station";
     p.AutomaticallyUseGpsPositionCb->click();
     EXPECT_TRUE(p.ReferencePointBx->isEnabled());
+    // The GPS button takes the receiver's position once.
+    EXPECT_FALSE(p.GetPositionFromGpsBtn->isEnabled()) << "no real-time GPS";
+    const bool savedRealTime = RealTime;
+    RealTime = true;
+    GpsRealTime::RealTimeData().Panel.X = QStringLiteral("462,810.00");
+    GpsRealTime::RealTimeData().GpsPoint = TPoint{25600, 0};
+    p.UpdateLaserEnable();
+    EXPECT_TRUE(p.GetPositionFromGpsBtn->isEnabled());
+    p.GetPositionFromGpsBtn->click();
+    EXPECT_EQ(p.ReferencePointBx->text(), LaserDistanceMeter::FieldText(E0 + 10, 2));
+    RealTime = savedRealTime;
+    GpsRealTime::ResetRealTimeData();
     p.LinearTraverseB->click();
     p.AutoDrawB->setChecked(true);
     p.UpdateOptionsClick();
