@@ -135,6 +135,7 @@
 #include "devices/ui/GpsImportFromFileDlg.h"
 #include "devices/ui/GpsImportFromGpsDlg.h"
 #include "devices/ui/GpsRealTimeSettingsDlg.h"
+#include "devices/ui/LaserDistanceMeterDlg.h"
 #include "devices/ui/LaserDistanceMeterSettingsDlg.h"
 #include "coords/ui/ScalesDlg.h"
 #include "exchange/ImpShape.h"
@@ -274,6 +275,7 @@ TMainFm::~TMainFm() {
     UninstallGpsImportFromFileDlg();
     UninstallGpsImportFromGpsDlg();
     UninstallGpsRealTimeSettingsDlg();
+    UninstallLaserDistanceMeterDlg();
     UninstallLaserDistanceMeterSettingsDlg();
     UninstallCooSystemDlg();
     TransformMapMenu::Uninstall();
@@ -402,6 +404,7 @@ void TMainFm::InstallApplicationHooks() {
     // GPS > Start GPS Real Time... with its connection test, and the laser rangefinder's connection.
     InstallGpsRealTimeSettingsDlg();
     InstallLaserDistanceMeterSettingsDlg();
+    InstallLaserDistanceMeterDlg();
     InstallImpDxfDlg();
     InstallImportPdfDlg();
     InstallImportSosiDlg();

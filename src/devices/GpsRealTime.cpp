@@ -416,6 +416,8 @@ void TGpsRealTime::PanelShown() {
 void TGpsRealTime::CloseInterface() {
     if (Hooks().Unmark)
         Hooks().Unmark();
+    if (Hooks().CloseGpsTool)
+        Hooks().CloseGpsTool();
     GpsTimerDue = GpsConnectionTimerDue = -1;
     if (Interface == 0 && Hooks().ClosePort)
         Hooks().ClosePort();

@@ -123,6 +123,8 @@ struct THooks {
     // The mark: off before a position is taken, on at GpsPoint.
     std::function<void()> Unmark;
     std::function<void()> Mark;
+    // Ends the GPS tool: a line or area under recording is stored.
+    std::function<void()> CloseGpsTool;
     // The tail: its last segment drawn at once; a map rectangle repainted.
     std::function<void()> DrawTailSegment;
     std::function<void(const LRect& r)> UpdateRect;

@@ -4,10 +4,21 @@
 #include <cmath>
 #include <numbers>
 
+#include <QLocale>
+
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "foundation/Messages.h"
+#include "devices/GpsComPort.h"
+#include "document/Files.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "document/ObjectIteration.h"
+#include "document/Undo.h"
+#include "document/WorkState.h"
+#include "document/ZelkObject.h"
 #include "geometry/Calc.h"
+#include "symbols/SymbolSys.h"
 #include "settings/Settings.h"
 
 namespace LaserDistanceMeter {
@@ -197,6 +208,253 @@ bool TTraverse::DropLast() {
         return false;
     Vertices.pop_back();
     return true;
+}
+
+bool FieldValue(const QString& text, double& value) {
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    value = t.toDouble(&ok);
+    return ok && std::isfinite(value);
+}
+
+QString FieldText(double value, int decimals) {
+    QString t = QString::number(value, 'f', decimals);
+    const QString point = QLocale().decimalPoint();
+    if (point != QLatin1String("."))
+        t.replace(QLatin1Char('.'), point);
+    return t;
+}
+
+void ShowMeasurement(const TLaserDistanceMeter& d, TLaserFields& f) {
+    f.Distance = FieldText(d.HorizontalDistanceM, 1);
+    f.Azimut = FieldText(d.Azimut, 1);
+    f.Inclination = FieldText(d.Inclination, 1);
+    f.HeightDifference = FieldText(d.HeightDifferenceM, 1);
+}
+
+void WriteStation(const TPoint& p, TLaserFields& f) {
+    const TScaleAndCooSystem& cs = CurrentScaleCs();
+    double x = 0, y = 0;
+    if (!(cs.IsRealWorldCord && cs.Zelk2RealWorld(p, x, y))) {
+        x = double(p.x >> 8) / 100;
+        y = double(p.y >> 8) / 100;
+    }
+    f.X = FieldText(x, 2);
+    f.Y = FieldText(y, 2);
+}
+
+TLaserDrawing& Drawing() {
+    static TLaserDrawing d;
+    return d;
+}
+
+TLaserDrawHooks& DrawHooks() {
+    static TLaserDrawHooks h;
+    return h;
+}
+
+namespace {
+
+bool Refused(TAreaCheck c) {
+    if (c == acInside)
+        return false;
+    if (DrawHooks().AreaError)
+        DrawHooks().AreaError(c);
+    return true;
+}
+
+bool IsLineLike(uint8_t otp) {
+    return otp == otLine || otp == otArea || otp == otUnformattedText || otp == otLineText || otp == otRectangle;
+}
+
+bool Linear() { return LaserDistanceMeterTraverseMode == 0; }
+
+}
+
+bool AutomaticGpsStation() {
+    return LaserDistMeterAutomaticallyUseGpsPosition && CurrentScaleCs().IsRealWorldCord;
+}
+
+namespace {
+
+// The edit object takes the vertices measured so far.
+void FillEditObject(int32_t sym, uint8_t otp) {
+    const std::vector<TPoint>& v = Drawing().Traverse.Vertices;
+    LMain.Init(sym, otp, uint32_t(v.size()), 0);
+    LMain.CheckSize();
+    for (size_t i = 0; i < v.size(); ++i)
+        LMain.Poly[i] = TPoint{v[i].x & CoordinateMask, v[i].y & CoordinateMask};
+}
+
+void Redraw() {
+    if (DrawHooks().RedrawView)
+        DrawHooks().RedrawView();
+}
+
+void DeletePreview(TKmd& kmd) {
+    TLaserDrawing& d = Drawing();
+    if (d.PreviewIndex > 0 && d.PreviewIndex <= kmd.nIndex)
+        kmd.DeleteObject(d.PreviewIndex);
+    d.PreviewIndex = 0;
+}
+
+}
+
+bool IsFunctionEnabled() {
+    TKmd* kmd = CurrentKmd;
+    if (!MapIsOpen || !kmd || !kmd->Symbols || !kmd->IsOneSymbolSelectedOrSymEditorOrEditLayout() || !kmd->Symbols->ActSym)
+        return false;
+    return LaserDistanceMeterConnected && GpsComPort().IsLaserComPortOpen();
+}
+
+bool StartObject() {
+    TKmd* kmd = CurrentKmd;
+    TLaserDrawing& d = Drawing();
+    d.Traverse = TTraverse();
+    if (!kmd || !kmd->Symbols || !kmd->Symbols->ActSym)
+        return false;
+    d.Sym = kmd->Symbols->ActSym->SymNum;
+    d.Otp = kmd->Symbols->ActSym->Otp;
+    return true;
+}
+
+bool GetDataFromDialog(TLaserFields& f) {
+    try {
+        TLaserDrawing& d = Drawing();
+        TTraverse& t = d.Traverse;
+        // Empty station fields count as 0.
+        double x = 0, y = 0;
+        FieldValue(f.X, x);
+        FieldValue(f.Y, y);
+        if (t.LaserState == 0) {
+            if (!StartObject())
+                return false;
+            TPoint station{};
+            if (Refused(StationFromFields(x, y, station)))
+                return false;
+            // The GPS station moves with the receiver: the targets alone are vertices.
+            t.Start(station, Linear() && d.Otp != otPoint && !AutomaticGpsStation());
+            if (d.Otp == otPoint) {
+                t.Vertices.clear();
+                double dist = 0, az = 0;
+                if (f.HasMeasurement() && FieldValue(f.Distance, dist) && FieldValue(f.Azimut, az)) {
+                    TPoint target{};
+                    if (Refused(ComputeTargetPoint(station, dist, az, target)))
+                        return false;
+                    t.Vertices.push_back(target);
+                    LaserDistanceMeterData.TargetPoint = target;
+                }
+                LaserDistanceMeterData.ReferencePoint = station;
+                return true;
+            }
+        }
+        double dist = 0, az = 0;
+        if (IsLineLike(d.Otp) && f.HasMeasurement() && FieldValue(f.Distance, dist) && FieldValue(f.Azimut, az)) {
+            const bool gps = AutomaticGpsStation();
+            if (gps && Refused(StationFromFields(x, y, t.Station)))
+                return false;
+            TPoint target{};
+            if (Refused(ComputeTargetPoint(t.Station, dist, az, target)))
+                return false;
+            if (DrawHooks().Hint)
+                DrawHooks().Hint(s_HorizontalDistance + QStringLiteral(": ") + f.Distance + QStringLiteral("m"));
+            t.AddTarget(target, Linear() && !gps);
+            LaserDistanceMeterData.ReferencePoint = t.Station;
+            LaserDistanceMeterData.TargetPoint = target;
+            if (Linear() && !gps)
+                WriteStation(t.Station, f);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TLaserRangefinderDlg.GetDataFromDialog"), ExceptionText(e));
+        return false;
+    }
+}
+
+bool Add(TLaserFields& f) {
+    TLaserDrawing& d = Drawing();
+    if (d.Traverse.LaserState == 0)
+        StartObject();
+    if (d.Otp == otPoint)
+        return Finish(f);
+    const bool ok = GetDataFromDialog(f);
+    f.ClearMeasurement();
+    TKmd* kmd = CurrentKmd;
+    if (!ok || !kmd)
+        return false;
+    const size_t n = d.Traverse.Vertices.size();
+    if (d.PreviewIndex == 0) {
+        const bool fromStation = Linear() && !AutomaticGpsStation();
+        if ((fromStation && n == 2) || (!fromStation && n == 1 && d.Otp != otRectangle)) {
+            FillEditObject(-1, otLine);
+            if (kmd->AppendObject(vtTemporary, 0, isNormal, true, true))
+                d.PreviewIndex = MainObjectIndex.Index;
+        }
+    } else if (n > 1) {
+        FillEditObject(-1, otLine);
+        kmd->SaveObject(d.PreviewIndex, false, false);
+    }
+    Redraw();
+    return true;
+}
+
+bool Finish(TLaserFields& f) {
+    TKmd* kmd = CurrentKmd;
+    if (!kmd || (kmd->Symbols && kmd->Symbols->SymEditor))
+        return false;
+    TLaserDrawing& d = Drawing();
+    if (!GetDataFromDialog(f))
+        return false;
+    f.ClearMeasurement();
+    try {
+        DeletePreview(*kmd);
+        const std::vector<TPoint>& v = d.Traverse.Vertices;
+        // A line needs a segment; a point its one target.
+        const bool enough = d.Otp == otPoint ? v.size() == 1 : v.size() >= 2;
+        if (enough && d.Otp != otRectangle) {
+            PrepareObjectChange(0, 0);
+            ObjectIteration::DeselectAllObjects();
+            FillEditObject(d.Sym, d.Otp);
+            if (d.Otp == otUnformattedText)
+                LMain.nItem = 5;
+            if (kmd->AppendObject(0, 0, isNormal, true, true))
+                ObjectIteration::SelectSingleObject(MainObjectIndex.Index);
+            if (Undo::UndoRedoButtonsHook)
+                Undo::UndoRedoButtonsHook();
+        }
+        kmd->FlushWork();
+        d.Traverse = TTraverse();
+        LMain.nItem = 0;
+        Redraw();
+        return true;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TLaserRangefinderDlg.DrLaserDistanceFinish"), ExceptionText(e));
+        d.Traverse = TTraverse();
+        return false;
+    }
+}
+
+bool DropLastVertex() {
+    TLaserDrawing& d = Drawing();
+    TKmd* kmd = CurrentKmd;
+    if (!kmd || d.PreviewIndex == 0 || d.Traverse.LaserState == 0 || !d.Traverse.DropLast())
+        return false;
+    FillEditObject(-1, otLine);
+    kmd->SaveObject(d.PreviewIndex, false, false);
+    if (LaserDistanceMeterTraverseMode == 0 && !AutomaticGpsStation())
+        d.Traverse.Station = d.Traverse.Vertices.back();
+    Redraw();
+    return true;
+}
+
+void Close(TLaserFields& f) {
+    TLaserDrawing& d = Drawing();
+    if (d.Traverse.LaserState != 0)
+        Finish(f);
+    if (TKmd* kmd = CurrentKmd)
+        DeletePreview(*kmd);
+    d = TLaserDrawing();
 }
 
 }

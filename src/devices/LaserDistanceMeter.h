@@ -1,8 +1,8 @@
 // LaserDistanceMeter.h — the laser rangefinder (TruPulse 360/360B): its
 // $PLTIT sentences read into one measurement record, the station and target
 // of a measurement in map units, and the vertices a traverse makes of them.
-// The drawing panel and its tool are not built: the panel never shows and the
-// tool cannot start.
+// The drawing mode works on the panel's fields as text, so the interface only
+// shows them.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -86,10 +86,68 @@ struct TTraverse {
     bool DropLast();
 };
 
+// The drawing panel's fields as shown: the station and the last measurement.
+struct TLaserFields {
+    QString X, Y, Distance, Azimut, Inclination, HeightDifference;
+    bool HasMeasurement() const { return !Distance.trimmed().isEmpty() && !Azimut.trimmed().isEmpty(); }
+    void ClearMeasurement() { Distance.clear(), Azimut.clear(), Inclination.clear(), HeightDifference.clear(); }
+};
+
+// A number of a field: "," counts as the decimal point; false when it is no number.
+bool FieldValue(const QString& text, double& value);
+// A value as a field shows it, with the locale's decimal separator.
+QString FieldText(double value, int decimals);
+// The record's horizontal vector into the measurement fields (0.1 m, 0.1°).
+void ShowMeasurement(const TLaserDistanceMeter& d, TLaserFields& f);
+// The station's fields from a map point: easting and northing, or millimetres.
+void WriteStation(const TPoint& p, TLaserFields& f);
+
+// The object under measurement. Its vertices go to the edit object when the
+// preview (a line of symbol -1) is saved and when the object is stored.
+struct TLaserDrawing {
+    TTraverse Traverse;
+    uint32_t PreviewIndex = 0;   // 0: no preview in the document
+    int32_t Sym = 0;
+    uint8_t Otp = 0;
+};
+TLaserDrawing& Drawing();
+
+struct TLaserDrawHooks {
+    // A station or target outside the drawing area: the box, and the focus on the station field.
+    std::function<void(TAreaCheck)> AreaError;
+    std::function<void(const QString&)> Hint;
+    std::function<void()> RedrawView;
+};
+TLaserDrawHooks& DrawHooks();
+
+// The station follows the GPS receiver: the setting on a map with real-world coordinates.
+bool AutomaticGpsStation();
+// Document open, one active symbol, the rangefinder connected and its port open.
+bool IsFunctionEnabled();
+// A new object of the active symbol; false without one.
+bool StartObject();
+// The station and the shown measurement into vertices; false when a point
+// lies outside the drawing area or on an error.
+bool GetDataFromDialog(TLaserFields& f);
+// Add: a point object is stored at once; a line gets its preview once it has
+// a segment. The measurement fields are emptied.
+bool Add(TLaserFields& f);
+// Stores the object (a measurement still shown is added first) and starts over.
+bool Finish(TLaserFields& f);
+// Backspace: the preview loses its last vertex while it has two.
+bool DropLastVertex();
+// Ends the mode: an object under measurement is stored, the preview goes.
+void Close(TLaserFields& f);
+
 }
 
+// The drawing panel: the interface installs its show and hide.
 class TLaserDistanceMeterDlg {
 public:
-    static bool IsFunctionEnabled() { return false; }
-    static void SetVisible(bool /*visible*/) {}
+    static bool IsFunctionEnabled() { return LaserDistanceMeter::IsFunctionEnabled(); }
+    static void SetVisible(bool visible) {
+        if (SetVisibleHook)
+            SetVisibleHook(visible);
+    }
+    static inline std::function<void(bool)> SetVisibleHook;
 };

@@ -65,6 +65,8 @@ struct TFilesHooks {
     std::function<bool()> AutoBackup;
     // Lists the symbols other symbols of the opened map name but it lacks.
     std::function<void()> CheckSymbols;
+    // A map was opened: the devices the user connected are opened again.
+    std::function<void()> MapOpened;
 };
 TFilesHooks& FilesHooks();
 

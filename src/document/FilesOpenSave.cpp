@@ -343,6 +343,8 @@ bool GetFile(const QString& FileName)
         if (FilesHooks().CheckSymbols)
             FilesHooks().CheckSymbols();
         DbCompatibility::OnMapOpened();
+        if (FilesHooks().MapOpened)
+            FilesHooks().MapOpened();
         if (FilesHooks().AutoBackup)
             FilesHooks().AutoBackup();
         // The sample maps and templates shipped with the program do not make

@@ -148,3 +148,145 @@ TEST_F(Laser, LinearAndRadialTraverses) {
     EXPECT_TRUE(radial.DropLast());
     EXPECT_FALSE(radial.DropLast()) << "one vertex stays";
 }
+
+namespace LaserTest {
+
+// The drawing mode on the panel's fields: the station, Add, the preview line
+// and Finish, as the tool drives them.
+class LaserDrawing : public Laser {
+protected:
+    void SetUp() override {
+        Laser::SetUp();
+        SavedTraverse = LaserDistanceMeterTraverseMode;
+        SavedGps = LaserDistMeterAutomaticallyUseGpsPosition;
+        LaserDistanceMeterTraverseMode = 0;
+        LaserDistMeterAutomaticallyUseGpsPosition = false;
+        DrawHooks().AreaError = [this](TAreaCheck c) { Errors.push_back(c); };
+        Drawing() = TLaserDrawing();
+    }
+    void TearDown() override {
+        DrawHooks() = TLaserDrawHooks();
+        Drawing() = TLaserDrawing();
+        LaserDistanceMeterTraverseMode = SavedTraverse;
+        LaserDistMeterAutomaticallyUseGpsPosition = SavedGps;
+        LMain.nItem = 0;
+        Laser::TearDown();
+    }
+    void Activate(int32_t sym) {
+        TSymbols& s = *Kmd->Symbols;
+        s.ActSym = s.FindSymbol(sym);
+        ASSERT_NE(s.ActSym, nullptr);
+    }
+    // A measurement of so many metres at that azimuth, as the panel shows it.
+    void Measure(double metres, double azimut) {
+        ASSERT_TRUE(ReadLaserDistance(QStringLiteral("$PLTIT,HV,%1,M,%2,D,0.0,D,%1,M*00").arg(metres).arg(azimut),
+                                      LaserDistanceMeterData));
+        ShowMeasurement(LaserDistanceMeterData, F);
+    }
+    static std::vector<TPoint> Vertices(const TZelkObject& o) { return {o.Poly.begin(), o.Poly.begin() + o.nItem}; }
+    TLaserFields F;
+    std::vector<TAreaCheck> Errors;
+    int32_t SavedTraverse = 0;
+    bool SavedGps = false;
+};
+
+}
+
+TEST_F(LaserDrawing, ALinearTraverseDrawsItsPreviewAndStoresTheLine) {
+    Activate(LineSym);
+    F.X = QStringLiteral("462800");
+    F.Y = QStringLiteral("5237000,0");
+    const TPoint s{0, 0}, t1{25600, 0}, t2{25600, 25600};
+    Measure(10, 90);
+    ASSERT_TRUE(Add(F));
+    EXPECT_TRUE(F.Distance.isEmpty()) << "the fields are emptied";
+    EXPECT_EQ(Drawing().Traverse.Vertices, (std::vector<TPoint>{s, t1}));
+    EXPECT_EQ(F.X, FieldText(E0 + 10, 2)) << "the station moves to the target";
+    const uint32_t preview = Drawing().PreviewIndex;
+    ASSERT_GT(preview, 0u);
+    ASSERT_EQ(Made().size(), 1u);
+    EXPECT_EQ(Made()[0].Sym, -1);
+    Measure(10, 0);
+    ASSERT_TRUE(Add(F));
+    EXPECT_EQ(Drawing().PreviewIndex, preview) << "saved over, not appended";
+    EXPECT_EQ(Vertices(Made()[0]), (std::vector<TPoint>{s, t1, t2}));
+    ASSERT_TRUE(Finish(F));
+    const std::vector<TZelkObject> made = Made();
+    ASSERT_EQ(made.size(), 1u) << "the preview is gone";
+    EXPECT_EQ(made[0].Sym, LineSym);
+    EXPECT_EQ(Vertices(made[0]), (std::vector<TPoint>{s, t1, t2}));
+    EXPECT_EQ(Drawing().Traverse.LaserState, 0);
+    EXPECT_EQ(Drawing().PreviewIndex, 0u);
+    ASSERT_TRUE(Undo::CanUndo());
+    Undo::MakeUndo();
+    EXPECT_TRUE(Made().empty());
+}
+
+TEST_F(LaserDrawing, ARadialTraverseKeepsTheStationAndBackspaceDropsAVertex) {
+    LaserDistanceMeterTraverseMode = 1;
+    Activate(AreaSym);
+    F.X = FieldText(E0, 2);
+    F.Y = FieldText(N0, 2);
+    Measure(10, 90);
+    ASSERT_TRUE(Add(F));
+    ASSERT_GT(Drawing().PreviewIndex, 0u) << "one vertex is a segment from the station";
+    Measure(10, 0);
+    ASSERT_TRUE(Add(F));
+    Measure(10, 270);
+    ASSERT_TRUE(Add(F));
+    EXPECT_EQ(Drawing().Traverse.Station, (TPoint{0, 0}));
+    ASSERT_EQ(Drawing().Traverse.Vertices.size(), 3u);
+    ASSERT_TRUE(DropLastVertex());
+    EXPECT_EQ(Vertices(Made()[0]).size(), 2u) << "the preview follows";
+    ASSERT_TRUE(DropLastVertex());
+    EXPECT_FALSE(DropLastVertex()) << "one vertex stays";
+    Measure(10, 180);
+    ASSERT_TRUE(Finish(F)) << "the measurement still shown is added";
+    const std::vector<TZelkObject> made = Made();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].Otp, otArea);
+    EXPECT_EQ(Vertices(made[0]), (std::vector<TPoint>{{25600, 0}, {0, -25600}}));
+}
+
+TEST_F(LaserDrawing, APointIsStoredAtOnceAndPointsOutsideAreRefused) {
+    Activate(PointSym);
+    F.X = FieldText(E0 + 100, 2);
+    F.Y = FieldText(N0, 2);
+    Measure(10, 90);
+    ASSERT_TRUE(Add(F));
+    std::vector<TZelkObject> made = Made();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].Sym, PointSym);
+    EXPECT_EQ(Vertices(made[0]), (std::vector<TPoint>{{11 * 25600, 0}}));
+    EXPECT_EQ(Drawing().Traverse.LaserState, 0) << "the next starts over";
+    // 30 km east at 1:10,000 is 3 m on paper, past the drawing area.
+    Activate(LineSym);
+    F.X = FieldText(E0 + 30000, 2);
+    Measure(10, 90);
+    EXPECT_FALSE(Add(F));
+    EXPECT_EQ(Errors, (std::vector<TAreaCheck>{acXOutside}));
+    F.X = FieldText(E0, 2);
+    Measure(30000, 0);
+    EXPECT_FALSE(Add(F));
+    EXPECT_EQ(Errors.back(), acYOutside) << "a target outside";
+    EXPECT_EQ(Made().size(), 1u);
+}
+
+TEST_F(LaserDrawing, TheGpsStationGivesTheTargetsAloneFromWhereTheReceiverIs) {
+    LaserDistMeterAutomaticallyUseGpsPosition = true;
+    Activate(LineSym);
+    // The receiver writes the station before each measurement.
+    F.X = FieldText(E0, 2);
+    F.Y = FieldText(N0, 2);
+    Measure(10, 90);
+    ASSERT_TRUE(Add(F));
+    EXPECT_EQ(Drawing().Traverse.Vertices, (std::vector<TPoint>{{25600, 0}})) << "no station vertex, no duplicate";
+    EXPECT_EQ(F.X, FieldText(E0, 2)) << "the fields stay the receiver's";
+    F.X = FieldText(E0 + 20, 2);
+    Measure(10, 0);
+    ASSERT_TRUE(Add(F));
+    EXPECT_EQ(Drawing().Traverse.Vertices, (std::vector<TPoint>{{25600, 0}, {51200, 25600}}));
+    // Without real-world coordinates the fields are millimetres: no GPS station.
+    Kmd->ScaleCs->IsRealWorldCord = false;
+    EXPECT_FALSE(AutomaticGpsStation());
+}

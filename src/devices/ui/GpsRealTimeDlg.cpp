@@ -42,6 +42,7 @@
 #include "tools/FeatureMarks.h"
 #include "window/ViewCommands.h"
 #include "window/Work.h"
+#include "window/WorkModes.h"
 
 using GpsRealTime::RealTimeData;
 
@@ -112,8 +113,11 @@ QToolButton* GpsToolButton(QWidget* parent, const QString& text, bool checkable)
 
 bool GpsDocumentActive() { return MapIsOpen && ::Act && ::Act->FileLoaded; }
 
+// The tail is drawn with a plain pen, not XOR: in the mark colour itself, as
+// the XOR mark shows on white paper. Its inverse would be white on white for
+// the default black mark colour.
 QRgb GpsTailColour() {
-    const int32_t c = ~MarkColor;
+    const int32_t c = MarkColor;
     return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
@@ -139,6 +143,27 @@ void DrawGpsTailPoints(size_t from) {
     dc->Polyline(pixels.data(), int32_t(pixels.size()));
     dc->SetPen(qRgb(255, 255, 255), 0, Platform::TPenShape::Round);
     dc->SetXorMode(true);
+}
+
+constexpr int32_t GpsToolWorkMode = 5, GpsToolNumber = 9;
+Work::TTool SavedGpsTool;
+
+// Ends the GPS tool; a line or area under recording is stored while a document is active.
+void DrGpsClose() {
+    if (ActTool != GpsToolNumber)
+        return;
+    try {
+        if (GpsRealTime::Recording().IsLineOrAreaMeasured && GpsDocumentActive()) {
+            GpsRealTime::MakeZelkLineElement();
+            RealTimeData().GpsStatus = 1;
+        }
+        if (TGpsRealTimeDlg* p = GpsRealTimeDlg())
+            p->ResetGpsRealTime();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("GpsRealTime.DrGpsClose"), ExceptionText(e));
+    }
+    ActTool = 0;
+    Work::WorkCursor(0);
 }
 
 // A paint is drawing its bands: nothing may draw on the surface meanwhile.
@@ -243,12 +268,24 @@ void InstallGpsRealTimeView() {
         Work::ReleaseEditDC();
     };
     // A drawing tool would share the edit object: it ends first, as a tool change does.
+    // The running tool ends (a drawing tool shares the edit object) and the
+    // GPS tool takes over, so choosing any other tool stores the recording.
     r.StartGpsTool = [] {
-        const bool drawing = (WorkMode >= wmNumeric && WorkMode <= wmStairway) || WorkMode == 52;
-        if (TShellWindow* m = ShellWindow(); drawing && m)
-            if (const auto h = m->Handler(QStringLiteral("SelectObjectAndEditVertexBtnClick")))
-                h();
+        Work::CloseWorkMode();
+        WorkMode = GpsToolWorkMode;
+        Work::InitWorkMode();
+        if (Work::UpdateToolBarHook)
+            Work::UpdateToolBarHook();
     };
+    Work::TTool& tool = Work::Tools()[GpsToolNumber];
+    SavedGpsTool = tool;
+    tool.Init = [](int32_t, bool) {
+        ActTool = GpsToolNumber;
+        Work::WorkCursor(32);
+        GpsRealTime::Recording().IsLineOrAreaMeasured = false;
+    };
+    tool.Close = DrGpsClose;
+    h.CloseGpsTool = DrGpsClose;
     r.RedrawView = [] { View::RedrawScreen(); };
     r.UndoRedoButtons = [] {
         if (Undo::UndoRedoButtonsHook)
@@ -268,6 +305,7 @@ void UninstallGpsRealTimeView() {
     EditSys::GpsPositionHook = nullptr;
     Work::PaintOverlays().GpsTail = nullptr;
     GpsRealTime::RecordingHooks() = GpsRealTime::TRecordingHooks();
+    Work::Tools()[GpsToolNumber] = SavedGpsTool;
     GpsComPort().DocumentActiveHook = nullptr;
     GpsComPort().AskRetryHook = nullptr;
     GpsComPort().SaveSettingsHook = nullptr;

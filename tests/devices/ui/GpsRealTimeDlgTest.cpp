@@ -6,10 +6,14 @@
 #include <QLabel>
 
 #include "devices/GpsRealTime.h"
+#include "devices/GpsRecording.h"
 #include "devices/ui/GpsRealTimeDlg.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
 #include "support/ui/WorkWindowFixture.h"
+#include "symbols/SymbolBuilder.h"
+#include "symbols/Symbols.h"
+#include "window/WorkModes.h"
 #include "tools/FeatureMarks.h"
 
 namespace {
@@ -28,7 +32,7 @@ protected:
         GpsPositionsCutTailByLength = false;
         GpsMovingMap = false;
         Filter = false;
-        MarkColor = 0x00FFFF00;   // the tail is drawn in its inverse, red
+        MarkColor = 0x000000FF;   // red: the tail is drawn in the mark colour
         GpsRealTime::Fix.GpsError = GpsOk;
     }
     void TearDown() override {
@@ -97,6 +101,18 @@ TEST_F(GpsRealTimeView, AGrabShowsMarkAndTailAlsoAfterARepaint) {
     EXPECT_EQ(Surface(), clean);
 }
 
+TEST_F(GpsRealTimeView, TheDefaultBlackMarkColourGivesAVisibleTail) {
+    MarkColor = 0;
+    const QImage clean = Surface();
+    Walk();
+    const QImage walked = Surface();
+    int black = 0;
+    for (int y = 0; y < walked.height(); ++y)
+        for (int x = 0; x < walked.width(); ++x)
+            black += (walked.pixel(x, y) & 0xFFFFFF) == 0 && (clean.pixel(x, y) & 0xFFFFFF) != 0;
+    EXPECT_GT(black, Child->WorkWin->width() / 3);
+}
+
 TEST_F(GpsRealTimeView, MarkOffAndOnLeavesNoPixelsOfTheTail) {
     const QImage clean = Surface();
     Walk();
@@ -109,6 +125,38 @@ TEST_F(GpsRealTimeView, MarkOffAndOnLeavesNoPixelsOfTheTail) {
             if ((left.pixel(x, y) & 0xFFFFFF) == 0xFF0000)
                 left.setPixel(x, y, clean.pixel(x, y));
     EXPECT_EQ(left, clean);
+}
+
+TEST_F(GpsRealTimeView, RecordingRunsTheGpsToolAndAnotherToolStoresTheLine) {
+    TKmd* kmd = CurrentKmd;
+    constexpr int32_t lineSym = 201000;
+    ASSERT_EQ(Symbols::AppendSymbol(kmd, SymTest::Make(SymTest::LineSymbol(lineSym, 1, 10))), lineSym);
+    TSymbols& s = *kmd->Symbols;
+    s.ActSym = s.FindSymbol(lineSym);
+    s.SymIndex = 0;
+    const auto savedFill = Work::FillWorkModeContextHook;
+    Work::FillWorkModeContextHook = [](Work::TWorkModeContext& c) { c.ObjectType = otLine; };
+    const uint32_t first = kmd->nIndex + 1;
+    GpsRealTime::StartGpsMeasurementBtnClick();
+    EXPECT_EQ(WorkMode, 5);
+    EXPECT_EQ(ActTool, 9);
+    ASSERT_TRUE(GpsRealTime::Recording().IsLineOrAreaMeasured);
+    Walk();
+    EXPECT_GE(LMain.nItem, 2u);
+    // The edit tool chosen: the GPS tool closes and stores what was walked.
+    Work::CloseWorkMode();
+    WorkMode = 17;
+    Work::InitWorkMode();
+    EXPECT_FALSE(GpsRealTime::Recording().IsLineOrAreaMeasured);
+    int lines = 0;
+    for (uint32_t l = first; l <= kmd->nIndex; ++l) {
+        TZelkObject o;
+        if (kmd->GetObjectIndex(l, false) && MainObjectIndex.IsLive() && kmd->GetObject(l, o, false))
+            lines += o.Sym == lineSym && o.nItem >= 2;
+    }
+    EXPECT_EQ(lines, 1);
+    Work::FillWorkModeContextHook = savedFill;
+    GpsRealTime::ResetRecording();
 }
 
 TEST(GpsRealTimePanel, ShowsTheModelsValues) {

@@ -9,20 +9,26 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
 #include "devices/GpsComPort.h"
+#include "devices/GpsRealTime.h"
 #include "devices/GpsImportFixture.h"
 #include "devices/LaserDistanceMeter.h"
+#include "devices/ui/LaserDistanceMeterDlg.h"
 #include "devices/ui/LaserDistanceMeterSettingsDlg.h"
 #include "document/Files.h"
+#include "forms/MessageDialogs.h"
 #include "languages/Strings.h"
 #include "platform/PlatformModal.h"
 #include "platform/PlatformRegistry.h"
 #include "settings/Settings.h"
 #include "shell/FeatureMenus.h"
 #include "shell/RegistryZelk.h"
+#include "tools/FeatureMarks.h"
+#include "window/WorkModes.h"
 
 using namespace GpsImportTest;
 
@@ -133,4 +139,91 @@ TEST_F(LaserDialogs, TheTestShowsEachSentenceAndClosesThePortAfter) {
     });
     t.Command();
     EXPECT_FALSE(GpsComPort().IsLaserComPortOpen());
+}
+
+namespace LaserDialogTest {
+
+// The drawing tool with the rangefinder on the pseudo-terminal.
+class LaserTool : public LaserDialogs {
+protected:
+    void SetUp() override {
+        LaserDialogs::SetUp();
+        InstallLaserDistanceMeterDlg();
+        SavedMapIsOpen = MapIsOpen;
+        MapIsOpen = true;
+        TSymbols& s = *Kmd->Symbols;
+        s.ActSym = s.FindSymbol(LineSym);
+        s.SymIndex = 0;
+        LaserDistanceMeterPortName = Pty;
+    }
+    void TearDown() override {
+        Work::Tools()[31].Close();
+        if (auto* p = MessageDialogs::Existing<TLaserDistanceMeterPanel>())
+            p->hide();
+        UninstallLaserDistanceMeterDlg();
+        ActTool = 0;
+        MapIsOpen = SavedMapIsOpen;
+        LMain.nItem = 0;
+        LaserDialogs::TearDown();
+    }
+    bool SavedMapIsOpen = false;
+};
+
+}
+
+TEST_F(LaserTool, StartsOnlyConnectedAndDrawsEachMeasurementFromTheClickedStation) {
+    Work::Tools()[31].Init(0, false);
+    EXPECT_EQ(ActTool, 0) << "not connected: the tool refuses";
+    LaserDistanceMeterConnected = true;
+    // Opening a map opens the port of the connected rangefinder.
+    ASSERT_TRUE(Files::FilesHooks().MapOpened);
+    Files::FilesHooks().MapOpened();
+    ASSERT_TRUE(GpsComPort().IsLaserComPortOpen());
+    ASSERT_TRUE(TLaserDistanceMeterDlg::IsFunctionEnabled());
+    Work::Tools()[31].Init(0, false);
+    ASSERT_EQ(ActTool, 31);
+    TLaserDistanceMeterPanel& p = LaserDistanceMeterPanel();
+    ASSERT_TRUE(p.isVisible());
+    EXPECT_TRUE(p.AutomaticallyUseGpsPositionCb->isChecked()) << "the default, on a map with real-world coordinates";
+    EXPECT_FALSE(p.ReferencePointBx->isEnabled());
+    ASSERT_TRUE(GpsRealTime::Hooks().LaserReference);
+    GpsRealTime::Hooks().LaserReference(E0 + 5, N0 - 5);
+    EXPECT_EQ(p.ReferencePointBy->text(), LaserDistanceMeter::FieldText(N0 - 5, 2)) << "a GPS fix is the station";
+    p.AutomaticallyUseGpsPositionCb->click();
+    EXPECT_TRUE(p.ReferencePointBx->isEnabled());
+    // The GPS button takes the receiver's position once.
+    EXPECT_FALSE(p.GetPositionFromGpsBtn->isEnabled()) << "no real-time GPS";
+    const bool savedRealTime = RealTime;
+    RealTime = true;
+    GpsRealTime::RealTimeData().Panel.X = QStringLiteral("462,810.00");
+    GpsRealTime::RealTimeData().GpsPoint = TPoint{25600, 0};
+    p.UpdateLaserEnable();
+    EXPECT_TRUE(p.GetPositionFromGpsBtn->isEnabled());
+    p.GetPositionFromGpsBtn->click();
+    EXPECT_EQ(p.ReferencePointBx->text(), LaserDistanceMeter::FieldText(E0 + 10, 2));
+    RealTime = savedRealTime;
+    GpsRealTime::ResetRealTimeData();
+    p.LinearTraverseB->click();
+    p.AutoDrawB->setChecked(true);
+    p.UpdateOptionsClick();
+    // The click on the map's origin is the station.
+    CursorPosMap = TPoint{0, 0};
+    Work::Tools()[31].LDown();
+    EXPECT_EQ(p.ReferencePointBx->text(), LaserDistanceMeter::FieldText(E0, 2));
+    EXPECT_EQ(p.ReferencePointBy->text(), LaserDistanceMeter::FieldText(N0, 2));
+    EXPECT_TRUE(EditSys::NumericMarked) << "the station is marked";
+    Write("$PLTIT,HV,10.0,M,90.0,D,0.0,D,10.0,M*64\r\n$PLTIT,HV,10.0,M,0.0,D,0.0,D,10.0,M*00\r\n");
+    ASSERT_TRUE(WaitFor([] { return LaserDistanceMeter::Drawing().Traverse.Vertices.size() == 3; }));
+    EXPECT_GT(LaserDistanceMeter::Drawing().PreviewIndex, 0u);
+    EXPECT_TRUE(p.HorizontalDistanceB->text().isEmpty()) << "each measurement went in at once";
+    // Closing the tool stores the line.
+    Work::Tools()[31].Close();
+    EXPECT_EQ(ActTool, 0);
+    EXPECT_FALSE(EditSys::NumericMarked);
+    const std::vector<TZelkObject> made = Made();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].Sym, LineSym);
+    EXPECT_EQ((std::vector<TPoint>{made[0].Poly.begin(), made[0].Poly.begin() + made[0].nItem}),
+              (std::vector<TPoint>{{0, 0}, {25600, 0}, {25600, 25600}}));
+    EXPECT_EQ(Boxes(), 0) << BoxText().toStdString();
 }
