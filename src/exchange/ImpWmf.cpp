@@ -101,8 +101,8 @@ void TScale::Update(const TPoint& view) {
         return;
     sx = 2540 / UnitsPerInch * PictureWidth / WindowX;
     sy = -2540 / UnitsPerInch * PictureHeight / WindowY;
-    OriginX = vx - WmfRound(PictureWidth * 2540 / UnitsPerInch / 2) * 256;
-    OriginY = vy + WmfRound(PictureHeight * 2540 / UnitsPerInch / 2) * 256;
+    OriginX = vx - WmfRound(double(PictureWidth) * 2540 / UnitsPerInch / 2) * 256;
+    OriginY = vy + WmfRound(double(PictureHeight) * 2540 / UnitsPerInch / 2) * 256;
 }
 
 bool TScale::Map(int16_t x, int16_t y, TPoint& p) const {

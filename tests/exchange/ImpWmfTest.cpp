@@ -306,3 +306,18 @@ TEST_F(ImpWmf_, LibwmfDrawsTheSamePolygons) {
         EXPECT_NEAR(a[i].second, b[i].second, 0.01);
     }
 }
+
+TEST(ImpWmfScale, AHugePictureIsPlacedWithoutOverflowAndItsPointsRefused) {
+    // A placeable header may claim any picture size: the origin is worked out
+    // in floating point, and points that land off the map are refused.
+    ImpWmf::TScale s;
+    s.MappingMode = ImpWmf::MM_ANISOTROPIC;
+    s.UnitsPerInch = 1;
+    s.PictureWidth = s.PictureHeight = 8658860;
+    s.WindowX = s.WindowY = 10;
+    s.Update(TPoint{0, 0});
+    EXPECT_LT(s.OriginX, 0);
+    EXPECT_GT(s.OriginY, 0);
+    TPoint p{};
+    EXPECT_FALSE(s.Map(1000, 1000, p));
+}
