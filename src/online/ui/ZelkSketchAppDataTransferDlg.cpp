@@ -412,6 +412,7 @@ void TZelkSketchAppDataTransferDlg::Command(int) {
             Api.Create();
             minimumRequiredBuild = 0;
             ProbeRunning = false;
+            IsOnline = false;
             CheckIfOnlineAndMinimumRequiredVersion(true);
             CheckIfOnlineTimer->start();
             ResetDataTransferOption();
@@ -451,6 +452,7 @@ void TZelkSketchAppDataTransferDlg::FormShow() {
 }
 
 void TZelkSketchAppDataTransferDlg::ShowOnline(TOnline state) {
+    IsOnline = state == TOnline::Online;
     QPalette p = OnlineStatusL->palette();
     p.setColor(QPalette::WindowText, state == TOnline::Online ? Qt::darkGreen : Qt::red);
     OnlineStatusL->setPalette(p);
@@ -957,7 +959,7 @@ void TZelkSketchAppDataTransferDlg::ApplyDataTransferOption() {
         if (OptionRb[i]->isChecked())
             chosen = i;
     // The cloud needs the service: the last probe's answer is shown in the label.
-    if (chosen == 0 && OnlineStatusL->text() != QStringLiteral("Online"))
+    if (chosen == 0 && !IsOnline)
         ResetDataTransferOption();
     else if (chosen >= 0)
         DataTransferOption = TDataTransferOption(chosen + 1);

@@ -49,6 +49,7 @@ public:
     TZelkAppTransferProjectList ProjectList;
     TZelkMobileDataTransferAPIClass Api;
     bool ProbeRunning = false;
+    bool IsOnline = false;   // the last probe's answer
 
     // Side menu and panels.
     QPushButton* MenuBtns[3];

@@ -8,6 +8,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -17,7 +21,9 @@
 #include "coords/ScaleAndCooSystemSys.h"
 #include "coords/ui/CooSystemDlg.h"
 #include "document/Files.h"
+#include "background/BackgroundMapSys.h"
 #include "document/Kmd.h"
+#include "foundation/StringX.h"
 #include "languages/Strings.h"
 #include "online/ui/ZelkSketchAppDataTransferDlg.h"
 #include "platform/PlatformModal.h"
@@ -228,6 +234,65 @@ TEST_F(SketchAppDlg, ExchangeFolderCopyAndImportListing) {
         EXPECT_EQ(d.KmdFilesLb->item(1)->text(), QStringLiteral("track.db (GPS log)"));
         d.KmdFilesLb->item(0)->setSelected(true);
         EXPECT_FALSE(d.GpsTrackAssignSymbolCb->isEnabled()) << "map files only: no symbol";
+    });
+}
+
+TEST_F(SketchAppDlg, ExportPageChoosesResolutionAndVisibleBackgroundMaps) {
+    // Three visible and two hidden maps on disk: the visible ones are chosen.
+    auto maps = [&](int count, int visible) {
+        Kmd->Bm->BackgroundMapList.Clear();
+        for (int i = 0; i < count; ++i) {
+            const QString file = Folder.File(QStringLiteral("b%1.jpg").arg(i));
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            Kmd->Bm->BackgroundMapList.AddNum(file + MakeStrField(u's', i < visible ? QStringLiteral("1") : QStringLiteral("0")), i + 1);
+        }
+    };
+    struct Case { double scale; int count, visible, selected, dpi; };
+    const Case cases[] = {{4000, 5, 3, 3, 1270}, {10000, 25, 25, 0, 762}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        maps(c.count, c.visible);
+        Kmd->ScaleCs->MapScale = c.scale;
+        Names = {QStringLiteral("Project%1").arg(c.count)};
+        Run([&](Dlg& d) {
+            d.CreateProjectBtn->click();
+            d.PutDataToAppBtn->click();
+            EXPECT_EQ(d.BackgroundMapsLB->count(), c.count);
+            EXPECT_EQ(int(d.BackgroundMapsLB->selectedItems().size()), c.selected);
+            EXPECT_EQ(d.ResolutionB->currentData().toInt(), c.dpi);
+            // A stored resolution wins over the scale's.
+            d.Project().ExpSettings.iMapAsPngResolution = 1016;
+            d.LoadExportSettings();
+            EXPECT_EQ(d.ResolutionB->currentData().toInt(), 1016);
+        });
+    }
+}
+
+TEST_F(SketchAppDlg, QrCodeOfAnUploadedProjectReadsAsItsLink) {
+    CloudTransferUrl = QStringLiteral("https://transfer.invalid");
+    Names = {QStringLiteral("Shared")};
+    Run([&](Dlg& d) {
+        d.CreateProjectBtn->click();
+        d.Project().Id = QStringLiteral("abc-123");
+        d.Project().IsZelkCloudTransferProject = true;
+        d.TransferDirection = Dlg::TTransferDirection::tdPut;
+        d.DataTransferOption = Dlg::TDataTransferOption::dtoZelkCloud;
+        d.CurrentPage = 2;
+        d.Status = 32;
+        d.SetStatus();
+        EXPECT_EQ(d.TransferLinkE->text(), QStringLiteral("https://transfer.invalid/project/abc-123"));
+        EXPECT_TRUE(d.CopyLinkBtn->isEnabled());
+        const QString file = d.Project().GetLocalProjectQrFilename();
+        ASSERT_TRUE(QFileInfo(file).isFile());
+        QProcess zbar;
+        zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), file});
+        ASSERT_TRUE(zbar.waitForFinished(10000));
+        EXPECT_EQ(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), d.TransferLinkE->text());
+        // Another upload state hides the share group's link again.
+        d.Status = 31;
+        d.SetStatus();
+        EXPECT_FALSE(d.ShareGb->isVisibleTo(&d));
     });
 }
 
