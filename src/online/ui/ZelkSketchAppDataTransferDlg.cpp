@@ -498,9 +498,8 @@ QString TZelkSketchAppDataTransferDlg::ProjectListCaption(const TZelkDataTransfe
 }
 
 void TZelkSketchAppDataTransferDlg::LoadDataToForm() {
-    QString error;
-    if (!Api.URL.isEmpty() && !Api.GetProjects(error))
-        SilentErrorLog(FormName + QStringLiteral(".LoadDataToForm: ") + error);
+    // The service's own project list changes nothing here; asking for it
+    // would hold the opening for the network, so it is not asked.
     ProjectsLb->clear();
     for (TZelkDataTransferProject& p : ProjectList.Projects) {
         p.IsZelkCloudTransferProject = !p.Id.isEmpty();

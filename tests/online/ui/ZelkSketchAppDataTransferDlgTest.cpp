@@ -62,7 +62,8 @@ protected:
         };
         Dlg::OnlineProbeHook = [this](const QString&, std::function<void(Dlg::TOnline)> done) {
             ++Probes;
-            QTimer::singleShot(0, [this, done] { done(Network); });
+            // The answer may come after the test: it holds no reference to it.
+            QTimer::singleShot(0, [done, state = Network] { done(state); });
         };
     }
     void TearDown() override {
