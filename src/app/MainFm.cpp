@@ -180,6 +180,7 @@
 #include "online/Http.h"
 #include "online/Updater.h"
 #include "online/ui/ZelkBlogDlg.h"
+#include "online/ui/ZelkSketchAppDataTransferDlg.h"
 #include "render/GraphFont.h"
 #include "render/GraphSys.h"
 #include "symbols/SymbolSys.h"
@@ -430,6 +431,8 @@ void TMainFm::InstallApplicationHooks() {
     PreferencesHooks().ApplyStyle = [](int32_t style) { Style::setStyle(style); };
     PreferencesHooks().CheckGpsLogFolder = [] { TGpsLogger::CheckFolder(); };
     InstallEkmdDialogs();
+    // File > ZELK Sketch App Data Exchange, and its return from the define-extent tool.
+    InstallZelkSketchAppDataTransferDlg();
     InstallBackgroundMapUi();
     InstallBackgroundMapManagerUi();
     InstallPrintUi();

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include "shell/Commands.h"
+#include "exchange/ExpSetupPartOfMap.h"
 #include "shell/MenuState.h"
 #include "background/BackgroundMapSys.h"
 #include "background/RasterTemplate.h"
@@ -112,6 +113,13 @@ TEST(MainFm, TheBuildingCommandsAreInstalled) {
                               "TSmoothObjectsDlg.IsFunctionEnabled", "BezierToPolyline.IsFunctionEnabled",
                               "TDirectAreaObjectsCcwDlg.IsFunctionEnabled"})
         EXPECT_TRUE(MenuState::FeatureQueries().count(QString::fromLatin1(query))) << query;
+}
+
+// File > ZELK Sketch App Data Exchange, and the define-extent tool's way back to it.
+TEST(MainFm, TheSketchAppExchangeIsInstalled) {
+    TMainFm fm;
+    EXPECT_TRUE(Commands::FeatureCommands().count(QStringLiteral("FileZelkSketchAppDataTransfer")));
+    EXPECT_TRUE(bool(DefineExtent::Hooks().ReopenSketchAppDataTransfer));
 }
 
 // File > Import, the Shapefile drop and the layer conversion are there
