@@ -206,24 +206,14 @@ void TCsExpCdTextDlg::UpdateSelection()
 
 void TCsExpCdTextDlg::AllBtnClick()
 {
-    for (int i = 0; i < ListB->count(); ++i)
-        ListB->item(i)->setSelected(i > 0);
+    CsListBox::ChooseAllButFirst(ListB);
 }
 
 void TCsExpCdTextDlg::FormShow() { UpdateSelection(); }
 
 bool TCsExpCdTextDlg::FormCloseQuery()
 {
-    const TCsListBox list = CsListBox::Read(ListB);
-    const bool classes = ClassesB->isChecked();
-    if (!AnyItemSelected(list)) {
-        ErrorMessage(classes ? s_NoClassSelected : s_NoCourseSelected, QString(), 0);
-        return false;
-    }
-    CsPreview::ClassesSelected = classes;
-    const bool valid = AreSelectedItemsValid(list, classes, -1);
-    CsPreview::ClassesSelected = false;
-    return valid;
+    return CsListBox::CheckChosen(ListB, ClassesB->isChecked());
 }
 
 void TCsExpCdTextDlg::done(int result)

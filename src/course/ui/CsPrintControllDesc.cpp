@@ -216,8 +216,7 @@ void TCdPrintDlg::UpdateEnable()
 
 void TCdPrintDlg::AllBtnClick()
 {
-    for (int i = 0; i < ListB->count(); ++i)
-        ListB->item(i)->setSelected(i > 0);
+    CsListBox::ChooseAllButFirst(ListB);
 }
 
 void TCdPrintDlg::PropertiesBtnClick()
@@ -247,16 +246,7 @@ bool TCdPrintDlg::CheckData()
 {
     if (!CheckIntUpDown(CopiesB, CopiesL, nullptr) || !CheckRealUpDown(SizeB, SizeL, mmL))
         return false;
-    const TCsListBox list = CsListBox::Read(ListB);
-    const bool classes = ClassesB->isChecked();
-    if (!AnyItemSelected(list)) {
-        ErrorMessage(classes ? s_NoClassSelected : s_NoCourseSelected, QString(), 0);
-        return false;
-    }
-    CsPreview::ClassesSelected = classes;
-    const bool valid = AreSelectedItemsValid(list, classes, -1);
-    CsPreview::ClassesSelected = false;
-    return valid;
+    return CsListBox::CheckChosen(ListB, ClassesB->isChecked());
 }
 
 void TCdPrintDlg::done(int result)
