@@ -467,11 +467,11 @@ bool TGpsFileImport::IsOribookletCreatorWithSymNode() const {
 bool TGpsFileImport::IsOribookletSymbolSetMatching(TKmd& kmd) const {
     if (!IsOribooklet() || !kmd.Symbols)
         return false;
-    const QString spec = OribookletIofSpecification.toUpper();
+    const QString mapStandard = OribookletIofSpecification.toUpper();
     TSymbols& s = *kmd.Symbols;
-    return (spec.contains(QLatin1String("ISOM 2017")) && s.IsSymbolSetIsom()) ||
-           (spec.contains(QLatin1String("ISSOM")) && s.IsSymbolSetIssom2007()) ||
-           (spec.contains(QLatin1String("ISSPROM")) && s.IsSymbolSetIssprom2019());
+    return (mapStandard.contains(QLatin1String("ISOM 2017")) && s.IsSymbolSetIsom()) ||
+           (mapStandard.contains(QLatin1String("ISSOM")) && s.IsSymbolSetIssom2007()) ||
+           (mapStandard.contains(QLatin1String("ISSPROM")) && s.IsSymbolSetIssprom2019());
 }
 
 // ---- Readers -------------------------------------------------------------

@@ -132,22 +132,7 @@ TCsExpCdTextDlg::TCsExpCdTextDlg(QWidget* parent) : TOForm(parent), FormLoader1(
 {
     setObjectName(QStringLiteral("CsExpCdTextDlg"));
     auto* all = new QVBoxLayout(this);
-    SelectGrp = new QGroupBox(this);
-    auto* group = new QVBoxLayout(SelectGrp);
-    auto* radios = new QHBoxLayout;
-    CoursesB = new QRadioButton(SelectGrp);
-    ClassesB = new QRadioButton(SelectGrp);
-    CoursesB->setChecked(true);
-    radios->addWidget(CoursesB);
-    radios->addWidget(ClassesB);
-    radios->addStretch();
-    group->addLayout(radios);
-    ListB = new QListWidget(SelectGrp);
-    ListB->setSelectionMode(QAbstractItemView::MultiSelection);
-    ListB->setMinimumHeight(220);
-    group->addWidget(ListB);
-    AllBtn = new QPushButton(SelectGrp);
-    group->addWidget(AllBtn, 0, Qt::AlignLeft);
+    SelectGrp = CsListBox::MakeSelectGroup(this, CoursesB, ClassesB, ListB, AllBtn, 220);
     all->addWidget(SelectGrp);
     NoExportRelayCoursesL = new QLabel(this);
     NoExportRelayCoursesL->setWordWrap(true);
@@ -183,15 +168,7 @@ void TCsExpCdTextDlg::UpdateSelection()
     const TCs* cs = ImportingCs();
     if (!cs)
         return;
-    if (cs->IsClassesCreatedAutomatically() || cs->IsCourseTitleCourseOnly()) {
-        CoursesB->setChecked(true);
-        CoursesB->setEnabled(true);
-        ClassesB->setChecked(false);
-        ClassesB->setEnabled(false);
-    } else {
-        CoursesB->setEnabled(true);
-        ClassesB->setEnabled(true);
-    }
+    CsListBox::UpdateCoursesOrClasses(cs, CoursesB, ClassesB);
     TCsListBox list;
     const bool classes = ClassesB->isChecked();
     FillListBoxWithCoursesOrClasses(list, classes ? cs->ClassList : cs->CourseList, !classes, -1, -1);

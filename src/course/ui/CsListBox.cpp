@@ -1,8 +1,15 @@
 // CsListBox.cpp — course and class lists in list widgets.
 #include "course/ui/CsListBox.h"
 
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "course/Cs.h"
 
 #include "course/CsPreview.h"
 #include "foundation/Messages.h"
@@ -45,6 +52,37 @@ bool CheckChosen(const QListWidget* widget, bool classes) {
     const bool valid = AreSelectedItemsValid(list, classes, -1);
     CsPreview::ClassesSelected = false;
     return valid;
+}
+
+QGroupBox* MakeSelectGroup(QWidget* parent, QRadioButton*& courses, QRadioButton*& classes, QListWidget*& list,
+                           QPushButton*& all, int listHeight) {
+    auto* group = new QGroupBox(parent);
+    auto* column = new QVBoxLayout(group);
+    auto* radios = new QHBoxLayout;
+    courses = new QRadioButton(group);
+    classes = new QRadioButton(group);
+    courses->setChecked(true);
+    radios->addWidget(courses);
+    radios->addWidget(classes);
+    radios->addStretch();
+    column->addLayout(radios);
+    list = new QListWidget(group);
+    list->setSelectionMode(QAbstractItemView::MultiSelection);
+    list->setMinimumHeight(listHeight);
+    column->addWidget(list);
+    all = new QPushButton(group);
+    column->addWidget(all, 0, Qt::AlignLeft);
+    return group;
+}
+
+void UpdateCoursesOrClasses(const TCs* cs, QRadioButton* courses, QRadioButton* classes) {
+    const bool coursesOnly = cs && (cs->IsClassesCreatedAutomatically() || cs->IsCourseTitleCourseOnly());
+    if (coursesOnly) {
+        courses->setChecked(true);
+        classes->setChecked(false);
+    }
+    courses->setEnabled(true);
+    classes->setEnabled(!coursesOnly);
 }
 
 }

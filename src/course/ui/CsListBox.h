@@ -2,7 +2,12 @@
 #pragma once
 #include "course/CsSys.h"
 
+class QGroupBox;
 class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+class TCs;
 
 namespace CsListBox {
 
@@ -16,5 +21,11 @@ void ChooseAllButFirst(QListWidget* widget);
 // Some row is chosen (else the box that asks for a course or class) and each
 // chosen one passes its course check, titles naming classes while it runs.
 bool CheckChosen(const QListWidget* widget, bool classes);
+// The selection group of the course outputs: Courses and Classes (Courses
+// on), the multi-select list of the given height and Select all below it.
+QGroupBox* MakeSelectGroup(QWidget* parent, QRadioButton*& courses, QRadioButton*& classes, QListWidget*& list,
+                           QPushButton*& all, int listHeight);
+// With automatic classes or course-only titles only courses can be chosen.
+void UpdateCoursesOrClasses(const TCs* cs, QRadioButton* courses, QRadioButton* classes);
 
 }

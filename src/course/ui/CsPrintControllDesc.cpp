@@ -94,22 +94,7 @@ TCdPrintDlg::TCdPrintDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
     copies->addWidget(CopiesB);
     copies->addStretch();
     all->addLayout(copies);
-    SelectGrp = new QGroupBox(this);
-    auto* select = new QVBoxLayout(SelectGrp);
-    auto* radios = new QHBoxLayout;
-    CoursesB = new QRadioButton(SelectGrp);
-    ClassesB = new QRadioButton(SelectGrp);
-    CoursesB->setChecked(true);
-    radios->addWidget(CoursesB);
-    radios->addWidget(ClassesB);
-    radios->addStretch();
-    select->addLayout(radios);
-    ListB = new QListWidget(SelectGrp);
-    ListB->setSelectionMode(QAbstractItemView::MultiSelection);
-    ListB->setMinimumHeight(200);
-    select->addWidget(ListB);
-    AllBtn = new QPushButton(SelectGrp);
-    select->addWidget(AllBtn, 0, Qt::AlignLeft);
+    SelectGrp = CsListBox::MakeSelectGroup(this, CoursesB, ClassesB, ListB, AllBtn, 200);
     all->addWidget(SelectGrp);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -199,15 +184,7 @@ void TCdPrintDlg::SaveDataToParamaterStrings()
 void TCdPrintDlg::UpdateEnable()
 {
     const TCs* cs = PrintingCs();
-    if (cs && (cs->IsClassesCreatedAutomatically() || cs->IsCourseTitleCourseOnly())) {
-        CoursesB->setChecked(true);
-        CoursesB->setEnabled(true);
-        ClassesB->setChecked(false);
-        ClassesB->setEnabled(false);
-    } else {
-        CoursesB->setEnabled(true);
-        ClassesB->setEnabled(true);
-    }
+    CsListBox::UpdateCoursesOrClasses(cs, CoursesB, ClassesB);
     const bool symbols = PrintKind() == 0;
     for (QWidget* w : {static_cast<QWidget*>(SizeL), static_cast<QWidget*>(SizeE), static_cast<QWidget*>(SizeB),
                        static_cast<QWidget*>(mmL), static_cast<QWidget*>(StandardBtn)})
