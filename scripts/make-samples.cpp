@@ -6,6 +6,7 @@
 //   cmake --build build --target zelk_make_samples && build/zelk_make_samples data/Samples data/Symbol
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -20,10 +21,12 @@ namespace {
 
 constexpr int32_t Mm = 25600;   // map units per millimetre on the map
 
+// Top of the table first: line work over the lake, the lake over the forest,
+// the forest over open land.
 struct TColorRow { const char* Name; int32_t Number; int C, M, Y, K; };
 const TColorRow Colors[] = {
-    {"Black", 1, 0, 0, 0, 100},   {"Brown", 2, 0, 56, 100, 18}, {"Blue", 3, 100, 0, 0, 0},
-    {"Green", 4, 76, 0, 91, 0},   {"Yellow", 5, 0, 27, 79, 0},  {"Light blue", 6, 30, 0, 0, 0},
+    {"Black", 1, 0, 0, 0, 100},      {"Brown", 2, 0, 56, 100, 18}, {"Blue", 3, 100, 0, 0, 0},
+    {"Light blue", 6, 30, 0, 0, 0},  {"Green", 4, 76, 0, 91, 0},   {"Yellow", 5, 0, 27, 79, 0},
 };
 
 TPoint P(double xMm, double yMm) { return TPoint{int32_t(std::lround(xMm * Mm)) & ~0xFF, int32_t(std::lround(yMm * Mm)) & ~0xFF}; }
@@ -55,7 +58,9 @@ bool MakeSample(const QString& fileName)
     if (!WriteNewMapFile(scratch, false) || !OpenKmd(scratch, scratch, true, false, kmd, true))
         return false;
     bool ok = true;
-    for (const TColorRow& c : Colors) {
+    // Each colour goes on top of the table, so the bottom one comes first.
+    for (auto it = std::rbegin(Colors); it != std::rend(Colors); ++it) {
+        const TColorRow& c = *it;
         int32_t number = c.Number;
         ok = ok && kmd->AddColorTop(QStringLiteral("%1\tn%2\tc%3\tm%4\ty%5\tk%6")
                                         .arg(QLatin1String(c.Name)).arg(c.Number).arg(c.C).arg(c.M).arg(c.Y).arg(c.K),
@@ -92,7 +97,9 @@ bool MakeEmptySymbolSet(const QString& fileName)
     TKmd* const before = CurrentKmd;
     SetCurrentKmd(kmd);
     bool ok = true;
-    for (const TColorRow& c : Colors) {
+    // Each colour goes on top of the table, so the bottom one comes first.
+    for (auto it = std::rbegin(Colors); it != std::rend(Colors); ++it) {
+        const TColorRow& c = *it;
         int32_t number = c.Number;
         ok = ok && kmd->AddColorTop(QStringLiteral("%1\tn%2\tc%3\tm%4\ty%5\tk%6")
                                         .arg(QLatin1String(c.Name)).arg(c.Number).arg(c.C).arg(c.M).arg(c.Y).arg(c.K),

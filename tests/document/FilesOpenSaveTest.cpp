@@ -761,6 +761,12 @@ TEST(SampleMaps, OpenAsMapsOfTheCurrentVersion)
     TKmd* kmd = nullptr;
     ASSERT_TRUE(OpenKmd(name, name, false, false, kmd, true));
     EXPECT_EQ(kmd->ColorList.Count(), 6);
+    // Drawn bottom up: open land (5) at the bottom, then forest (4) and the
+    // lake (6), line work on top; else the land covers everything under it.
+    std::vector<int32_t> order;
+    for (int i = 0; i < kmd->ColorList.Count(); ++i)
+        order.push_back(GetIntField(kmd->ColorList.Strings(i), QLatin1Char('n'), 0));
+    EXPECT_EQ(order, (std::vector<int32_t>{1, 2, 3, 6, 4, 5}));
     EXPECT_GE(kmd->nIndex, 10u);
     for (uint32_t l = 1; l <= kmd->nIndex; ++l) {
         ASSERT_TRUE(kmd->GetObject(l, LMain, false));
