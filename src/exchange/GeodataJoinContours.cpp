@@ -41,7 +41,7 @@ public:
     }
 
     // The nearest unused end under the strict rules, or -1.
-    int64_t Nearest(int32_t sym, int32_t height, const TPoint& p, bool atStart, int32_t band)
+    int64_t Nearest(uint32_t piece, int32_t sym, int32_t height, const TPoint& p, bool atStart, int32_t band)
     {
         Candidates.clear();
         const int64_t cx = Cell(p.x), cy = Cell(p.y);
@@ -55,7 +55,7 @@ public:
         int64_t bestDistance = Limit;
         for (uint32_t i : Candidates) {
             const TTileBorderEnd& e = Ends[i];
-            if (e.Used || e.IsFirstPoint == uint8_t(atStart))
+            if (e.Used || e.IsFirstPoint == uint8_t(atStart) || e.Piece == piece)
                 continue;
             const int64_t dx = std::llabs(int64_t(e.X) - p.x);
             const int64_t dy = std::llabs(int64_t(e.Y) - p.y);
@@ -133,25 +133,27 @@ uint32_t JoinPieces(std::vector<TPiece>& pieces, const LRect& border, int32_t ce
     const double tolerance = std::hypot(x1 - x0, y1 - y0) / 1000.0 / 2.0 + 1e-9;
 
     std::vector<TTileBorderEnd> ends;
-    const auto collect = [&](const TPiece& piece, const TPoint& p, uint8_t first) {
+    const auto collect = [&](uint32_t i, const TPoint& p, uint8_t first) {
         double e = 0, n = 0;
         grid.ToMetres(p, e, n);
         if (OnKilometre(e, tolerance))
-            ends.push_back({piece.Sym, piece.Height, p.x, p.y, 1, first, 0});
+            ends.push_back({pieces[i].Sym, pieces[i].Height, p.x, p.y, 1, first, 0, i});
         if (OnKilometre(n, tolerance))
-            ends.push_back({piece.Sym, piece.Height, p.x, p.y, 0, first, 0});
+            ends.push_back({pieces[i].Sym, pieces[i].Height, p.x, p.y, 0, first, 0, i});
     };
-    for (const TPiece& piece : pieces) {
+    for (uint32_t i = 0; i < pieces.size(); ++i) {
+        const TPiece& piece = pieces[i];
         if (!IsOpenContour(piece) || OnBorder(piece.Points.front(), border))
             continue;
-        collect(piece, piece.Points.front(), 1);
-        collect(piece, piece.Points.back(), 0);
+        collect(i, piece.Points.front(), 1);
+        collect(i, piece.Points.back(), 0);
     }
 
     TEndIndex index(ends, limit);
     uint32_t added = 0;
-    const auto extend = [&](TPiece& piece, const TPoint& p, bool atStart) {
-        const int64_t best = index.Nearest(piece.Sym, piece.Height, p, atStart, band);
+    const auto extend = [&](uint32_t i, const TPoint& p, bool atStart) {
+        TPiece& piece = pieces[i];
+        const int64_t best = index.Nearest(i, piece.Sym, piece.Height, p, atStart, band);
         if (best < 0)
             return;
         TTileBorderEnd& e = ends[size_t(best)];
@@ -163,20 +165,20 @@ uint32_t JoinPieces(std::vector<TPiece>& pieces, const LRect& border, int32_t ce
         (atStart ? piece.AddedAtStart : piece.AddedAtEnd) = true;
         ++added;
     };
-    for (TPiece& piece : pieces) {
-        if (!IsOpenContour(piece))
+    for (uint32_t i = 0; i < pieces.size(); ++i) {
+        if (!IsOpenContour(pieces[i]))
             continue;
-        const TPoint f = piece.Points.front(), l = piece.Points.back();
+        const TPoint f = pieces[i].Points.front(), l = pieces[i].Points.back();
         const bool fb = OnBorder(f, border), lb = OnBorder(l, border);
         if (fb && lb)
             continue;
         if (fb) {
-            extend(piece, l, false);
+            extend(i, l, false);
             continue;
         }
         if (!lb)
-            extend(piece, l, false);
-        extend(piece, f, true);
+            extend(i, l, false);
+        extend(i, f, true);
     }
     return added;
 }

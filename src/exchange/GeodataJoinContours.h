@@ -24,6 +24,7 @@ struct TTileBorderEnd {
     uint8_t OnEastingLine = 0;   // 1: on a whole-kilometre easting, 0: northing
     uint8_t IsFirstPoint = 0;
     uint8_t Used = 0;
+    uint32_t Piece = 0;          // which piece it ends: a piece is never joined to itself
 };
 
 // A piece as the join sees it; Points are its vertices as stored.
