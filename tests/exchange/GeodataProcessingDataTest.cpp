@@ -1,0 +1,248 @@
+// GeodataProcessingDataTest.cpp — the whole geodata chain against a local
+// server: a Swiss run from index files to contours, shapes, the base area and
+// the saves; and every failure that skips an item or ends the chain, with the
+// script flag cleared and the record's lists freed on every path.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <QDirIterator>
+
+#include "exchange/GeodataFixture.h"
+#include "exchange/GeodataSwitzerland.h"
+#include "foundation/StringX.h"
+#include "languages/Strings.h"
+#include "terrain/Dem.h"
+
+using namespace GeodataTest;
+using namespace GeodataProcessingData;
+
+namespace {
+
+const QByteArray LandscapeModel =
+    "/ch.swisstopo.swisstlm3d/swisstlm3d_2023-03/swisstlm3d_2023-03_2056_5728.shp.zip";
+
+class GeodataChain : public TGeodataFixture {
+protected:
+    void TearDown() override
+    {
+        GeodataSwitzerland::GemeindeTable().clear();
+        TGeodataFixture::TearDown();
+    }
+
+    // The map's origin is 500,000 / 6,000,000; the extent is about 100 m square.
+    TNewMapSettings Settings(int32_t type)
+    {
+        TNewMapSettings s;
+        s.Init();
+        s.MapType = type;
+        s.UpperLeftMeter = {500000.3, 6000100.7};
+        s.UpperRightMeter = {500100.2, 6000100.7};
+        s.LowerLeftMeter = {500000.3, 6000000.4};
+        s.LowerRightMeter = {500100.2, 6000000.4};
+        return s;
+    }
+
+    // A regular grid of heights at 0.5 m, a plane rising to the east.
+    QByteArray TerrainZip(const QString& name)
+    {
+        QByteArray xyz;
+        for (int j = 0; j <= 230; ++j)
+            for (int i = 0; i <= 230; ++i) {
+                const double e = 499995 + i * 0.5, n = 5999995 + j * 0.5;
+                xyz += QByteArray::number(e, 'f', 1) + ' ' + QByteArray::number(n, 'f', 1) + ' ' +
+                       QByteArray::number(400 + (e - 499995) * 0.1, 'f', 2) + '\n';
+            }
+        const QString file = Folder.File(QStringLiteral("tile.xyz"));
+        Write(file, xyz);
+        const QString zip = Folder.File(name);
+        EXPECT_TRUE(MakeZip(zip, {{QStringLiteral("tile.xyz"), file}}));
+        return ReadAll(zip);
+    }
+
+    // Lines in the layers "Wald" and "Weg" of the field OBJEKTART, one closed.
+    QByteArray ShapeZip(const QStringList& foldersInZip)
+    {
+        using namespace ShapeTest;
+        const auto shape = MakeShape(
+            {TShp(3, {0}, {{500010, 6000010}, {500050, 6000050}}, 0, 0, {"Wald"}),
+             TShp(3, {0}, {{500020, 6000020}, {500040, 6000020}, {500040, 6000040}, {500020, 6000020}}, 0, 0, {"Wald"}),
+             TShp(3, {0}, {{500010, 6000090}, {500090, 6000090}}, 0, 0, {"Weg"})},
+            {{"OBJEKTART", 20}});
+        const QString base = Folder.File(QStringLiteral("shp/lines"));
+        QDir().mkpath(Folder.File(QStringLiteral("shp")));
+        WriteShape(base, shape);
+        const QString zip = Folder.File(QStringLiteral("shapes.zip"));
+        std::vector<std::pair<QString, QString>> entries;
+        for (const QString& f : foldersInZip)
+            for (const char* ext : {".shp", ".shx", ".dbf"})
+                entries.push_back({f + "lines" + ext, base + ext});
+        EXPECT_TRUE(MakeZip(zip, entries));
+        return ReadAll(zip);
+    }
+
+    std::vector<TObj> LiveObjects() { return Objects(); }
+    size_t CountSym(int32_t sym)
+    {
+        size_t n = 0;
+        for (const TObj& o : Objects())
+            n += o.Sym == sym;
+        return n;
+    }
+    // A complete run removes its download folder; an early end leaves it.
+    void Run(TNewMapSettings& s)
+    {
+        const QStringList before = RunFolders();
+        GeodataProcessingData::Command(s);
+        Completed = true;
+        for (const QString& f : RunFolders())
+            if (!before.contains(f) && f.startsWith(QLatin1String("_DownloadGeodata")))
+                Completed = false;
+    }
+    bool Finished() const { return Completed; }
+    bool Completed = false;
+};
+
+TEST_F(GeodataChain, TheExtentWidensToWholeMetresOutwards) {
+    TNewMapSettings s = Settings(10);
+    ComputeWholeMetreExtent(s);
+    EXPECT_EQ(s.EastingMin, 500000);
+    EXPECT_EQ(s.EastingMax, 500101);
+    EXPECT_EQ(s.NorthingMin, 6000000);
+    EXPECT_EQ(s.NorthingMax, 6000101);
+    ComputeCroppingRectangle(s);
+    // 1:10,000: a metre is 0.1 mm on the map.
+    EXPECT_EQ(s.CroppingRectangle.x1, 0);
+    EXPECT_EQ(s.CroppingRectangle.y1, 0);
+    EXPECT_EQ(s.CroppingRectangle.x2, 101 * ZelkTest::Mm / 10);
+    EXPECT_EQ(s.CroppingRectangle.y2, 101 * ZelkTest::Mm / 10);
+}
+
+TEST_F(GeodataChain, ASwissRunBuildsContoursShapesAndTheBaseArea) {
+    Serve("/geodata/CH/swissALTI3D.txt", (Url("/t/swissalti3d_2023_500-6000_0.5_2056_5728.zip") + "\n").toUtf8());
+    Serve("/t/swissalti3d_2023_500-6000_0.5_2056_5728.zip", TerrainZip(QStringLiteral("t.zip")));
+    Serve(LandscapeModel, ShapeZip({QString()}));
+    const QString crt = Folder.File(QStringLiteral("tlm.crt"));
+    Write(crt, "-1 Weg\n");
+    TNewMapSettings s = Settings(20);
+    s.CH_ImportSwissAlti3D = true;
+    s.CH_ImportSwissTlm3DAmtlicheVermessung = true;
+    s.CrtFilename = crt;
+    Run(s);
+
+    EXPECT_EQ(RequestedPaths(), (QStringList{"POST /geodata/CH/swissALTI3D.txt",
+                                             "GET /t/swissalti3d_2023_500-6000_0.5_2056_5728.zip",
+                                             "GET " + QString::fromLatin1(LandscapeModel)}));
+    EXPECT_TRUE(Finished()) << RunReports().join('\n').toStdString();
+    // Contours of the plane, the two "Wald" lines (the closed one stays a line
+    // without a symbol), no "Weg", and the base area over the extent.
+    EXPECT_GT(CountSym(10050000) + CountSym(101000), 0u);
+    EXPECT_EQ(CountSym(401000), 1u);
+    size_t imported = 0;
+    for (const TObj& o : Objects())
+        if (o.Sym == -1) {
+            ++imported;
+            EXPECT_EQ(LayerName(o.Layer), "Wald");
+        }
+    EXPECT_EQ(imported, 2u);
+    // Every object within the extent.
+    for (const TObj& o : Objects())
+        for (const TPoint& p : o.Points) {
+            EXPECT_GE(p.x & CoordinateMask, 0);
+            EXPECT_LE(p.x & CoordinateMask, 101 * ZelkTest::Mm / 10 + 256);
+        }
+    // The model is detached, the terrain model stays beside the map, no download stays.
+    EXPECT_TRUE(Kmd->Dem->Filename.isEmpty());
+    EXPECT_FALSE(Kmd->Dem->Loaded);
+    EXPECT_TRUE(QFileInfo::exists(Folder.File(QStringLiteral("swissalti3d_2023_500-6000_0.5_2056_5728_DTM.kmdDem"))));
+    EXPECT_FALSE(QFileInfo::exists(Folder.File(QStringLiteral("swissalti3d_2023_500-6000_0.5_2056_5728_DSM.kmdDem"))));
+    EXPECT_TRUE(s.DtmZipFileList.isEmpty());   // freed
+    EXPECT_TRUE(Status.contains(s_CropMap + QStringLiteral("|") + s_Done));
+}
+
+TEST_F(GeodataChain, FailuresSkipTheItemOrEndTheChainAsTheyShould) {
+    struct Case {
+        const char* what;
+        int32_t type;
+        std::function<void(TNewMapSettings&)> fill;
+        const char* report;
+        bool finished;
+    };
+    const QString crt;
+    const std::vector<Case> cases = {
+        {"a shape zip that does not come ends the chain", 20,
+         [&](TNewMapSettings& s) { s.CH_ImportSwissTlm3DAmtlicheVermessung = true; },
+         "No data available (1)!", false},
+        {"type 21 asks for the zip; Cancel skips it", 21,
+         [&](TNewMapSettings& s) {
+             s.CH_ImportSwissTlm3DAmtlicheVermessung = true;
+             s.CH_Gemeinde = QStringLiteral("Bern");
+         },
+         "No data available (1)!", true},
+        {"the Swedish FTP host is empty: no data, the chain ends", 50,
+         [&](TNewMapSettings& s) { s.ShapeZipFileList << QStringLiteral("/topo/sheet.zip"); },
+         "No data available (1)!", false},
+        {"a map-file zip that does not come ends the chain", 11,
+         [&](TNewMapSettings& s) { s.KmdZipFileList << Url("/maps/missing.zip"); }, "No data available (2)!", false},
+        {"an empty background map ends the chain", 11,
+         [&](TNewMapSettings& s) { s.BackgroundMapsDownloadFileList << Url("/bg/missing.tif"); },
+         "No data available (3)!", false},
+        {"a missing local background map is passed over", 11,
+         [&](TNewMapSettings& s) { s.BackgroundMapsLocalFileList << QStringLiteral("/no/such.tif"); },
+         "No data available (4)!", true},
+        {"an index that stalls lists nothing", 20, [&](TNewMapSettings& s) { s.CH_ImportSwissAlti3D = true; },
+         "timed out", true},
+        {"a terrain tile that does not come is passed over", 20,
+         [&](TNewMapSettings& s) { s.CH_ImportSwissSurface3D = false, s.CreateContoursFromDtm = true,
+                                   s.DtmZipFileList << Url("/t/missing_500-6000_.zip"); },
+         "status 404", true},
+    };
+    QStringList asked;
+    Hooks().OpenZipFileDialog = [&](const QString& title, const QString& filter, const QString& mask, QString&) {
+        asked << title + '|' + filter + '|' + mask;
+        return false;
+    };
+    Server.Routes["/geodata/CH/swissALTI3D.txt"] = ZelkTest::TFakeResponse::Ok("");
+    Server.Routes["/geodata/CH/swissALTI3D.txt"].Mode = ZelkTest::TFakeResponse::StallHead;
+    Servers().TimeoutMs = 300;
+    QStringList g, b, k;
+    GeodataSwitzerland::ReadGemeindeIndex(QStringLiteral("h\th\th\th\th\th\th\th\nBE\t1\t351\tBern\tx\tMitte\tBern\ty\n"), g, b, k);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Status.clear();
+        TNewMapSettings s = Settings(c.type);
+        c.fill(s);
+        Run(s);
+        EXPECT_FALSE(XmlScriptRunning);
+        EXPECT_TRUE(s.ShapeZipFileList.isEmpty() && s.KmdZipFileList.isEmpty() && s.BackgroundMapsDownloadFileList.isEmpty());
+        EXPECT_TRUE(ReportsContain(QString::fromLatin1(c.report))) << RunReports().join('\n').toStdString();
+        EXPECT_EQ(Finished(), c.finished);
+    }
+    EXPECT_EQ(asked, QStringList{"Load zip file|zip files (*.zip)|*.zip"});
+}
+
+TEST_F(GeodataChain, AHandChosenCadastralZipIsImportedFromItsGermanFolders) {
+    // The same set outside a "de" folder is not imported.
+    const QByteArray zip = ShapeZip({QStringLiteral("data/de/"), QStringLiteral("data/fr/"), QStringLiteral("deutsch/")});
+    const QString chosen = Folder.File(QStringLiteral("chosen.zip"));
+    Write(chosen, zip);
+    Hooks().OpenZipFileDialog = [&](const QString&, const QString&, const QString&, QString& file) {
+        file = chosen;
+        return true;
+    };
+    QStringList g, b, k;
+    GeodataSwitzerland::ReadGemeindeIndex(QStringLiteral("h\th\th\th\th\th\th\th\nBE\t1\t351\tBern\tx\tMitte\tBern\ty\n"), g, b, k);
+    TNewMapSettings s = Settings(21);
+    s.CH_ImportSwissTlm3DAmtlicheVermessung = true;
+    s.CH_Gemeinde = QStringLiteral("Bern");
+    Run(s);
+    EXPECT_TRUE(Finished()) << RunReports().join('\n').toStdString();
+    // Imported with the layer field "GENRE_TXT", which the set lacks: the
+    // lines come in, unsymbolized objects stay shown.
+    size_t imported = 0;
+    for (const TObj& o : Objects())
+        imported += o.Sym == -1;
+    EXPECT_EQ(imported, 3u);
+    EXPECT_NE(GetIntField(Kmd->DisplayPar, QLatin1Char('i'), 0), 2);
+}
+
+}  // namespace
