@@ -246,3 +246,49 @@ TEST_F(GeodataChain, AHandChosenCadastralZipIsImportedFromItsGermanFolders) {
 }
 
 }  // namespace
+
+#include "terrain/LasFileBytes.h"
+
+namespace {
+
+// A ground cloud over the extent, 1 m apart, rising to the east.
+bool WriteGroundCloud(const QString& file)
+{
+    ZelkTest::TLasTestFile las;
+    las.Offset[0] = 500000, las.Offset[1] = 6000000;
+    las.XMin = 499995, las.XMax = 500105, las.YMin = 5999995, las.YMax = 6000105, las.ZMin = 400, las.ZMax = 420;
+    for (int j = 0; j <= 110; ++j)
+        for (int i = 0; i <= 110; ++i) {
+            ZelkTest::TLasTestPoint p;
+            p.X = (i - 5) * 100;
+            p.Y = (j - 5) * 100;
+            p.Z = 40000 + i * 15;
+            las.Points.push_back(p);
+        }
+    return las.Write(file);
+}
+
+TEST_F(GeodataChain, ASwedishLocalPointCloudIsUsedInPlaceAndKept) {
+    const QString cloud = Folder.File(QStringLiteral("data/ground.las"));
+    QDir().mkpath(Folder.File(QStringLiteral("data")));
+    ASSERT_TRUE(WriteGroundCloud(cloud));
+    const QByteArray bytes = ReadAll(cloud);
+    TNewMapSettings s = Settings(50);
+    s.CreateContoursFromLidar = true;
+    s.LasFileList << cloud;
+    Run(s);
+    EXPECT_TRUE(Finished()) << RunReports().join('\n').toStdString();
+    EXPECT_TRUE(Server.Requests.empty());
+    EXPECT_EQ(ReadAll(cloud), bytes);
+    EXPECT_GT(CountSym(10050000) + CountSym(101000) + CountSym(102000), 0u);
+    // Nothing of the elevation models stays beside the map; the map keeps no model.
+    for (const char* left : {"ground_DTM.kmdDem", "ground.kmdLas", "ground_DTM_filter_0.kmdDem"})
+        EXPECT_FALSE(QFileInfo::exists(Folder.File(QString::fromLatin1(left)))) << left;
+    EXPECT_TRUE(Kmd->Dem->Filename.isEmpty());
+    EXPECT_FALSE(Kmd->Dem->Loaded);
+    // Hidden at the end: without a vegetation map nothing of the Swedish list
+    // is in this symbol set, so only the display of unsymbolized objects changes.
+    EXPECT_EQ(GetIntField(Kmd->DisplayPar, QLatin1Char('i'), 0), 2);
+}
+
+}  // namespace
