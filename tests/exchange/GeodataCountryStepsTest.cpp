@@ -196,3 +196,55 @@ TEST_F(GeodataCountrySteps, TheSwedishStepAddsItsListsAndPlacesTheWebMap) {
 }
 
 }  // namespace
+
+#include <QTemporaryDir>
+
+#include "coords/ScaleAndCooSystemSys.h"
+#include "foundation/StringX.h"
+
+namespace {
+
+// The GeoPackage fixtures of the GeoPackage tests, made once by ogr2ogr.
+QString SwedishGpkg()
+{
+    static QTemporaryDir dir;
+    static const bool made = [] {
+        QProcess p;
+        p.start(GeodataTest::Python(), {ZelkTest::FixturesFolder() + "/gpkg/make-gpkg.py", dir.path()});
+        return p.waitForFinished(60000) && p.exitCode() == 0;
+    }();
+    return made ? dir.filePath(QStringLiteral("main.gpkg")) : QString();
+}
+
+TEST_F(GeodataCountrySteps, SwedishGeoPackagesPlaceTheWebMapAndKeepUnsymbolizedObjectsShown) {
+    const QString gpkg = SwedishGpkg();
+    if (gpkg.isEmpty())
+        GTEST_SKIP() << "the GeoPackage fixtures need python3 and ogr2ogr (gdal-bin)";
+    Kmd->ScaleCs->GridZone = 13002;   // SWEREF 99 TM
+    const QString query = GeodataSweden::GetOsmQueryFromData(0, {}, 1, {gpkg, QStringLiteral("/not/chosen.gpkg")});
+    ASSERT_TRUE(query.startsWith("#map=11/")) << query.toStdString();
+    const QStringList parts = query.mid(8).split('/');
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_NEAR(parts[0].toDouble(), 58.6, 0.1);
+    EXPECT_NEAR(parts[1].toDouble(), 15.0, 0.1);
+
+    TNewMapSettings s;
+    s.Init();
+    s.MapType = 51;
+    s.UpperLeftMeter = {500000, 6500600};
+    s.UpperRightMeter = {500600, 6500600};
+    s.LowerLeftMeter = {500000, 6500000};
+    s.LowerRightMeter = {500600, 6500000};
+    s.GpkgFileList << gpkg;
+    Kmd->ScaleCs->RealWorldOfsY = 6500000;
+    Kmd->ScaleCs->SaveDataInParameterStrings();
+    Command(s);
+    EXPECT_NE(GetIntField(Kmd->DisplayPar, QLatin1Char('i'), 0), 2);
+    size_t imported = 0;
+    for (const TObj& o : Objects())
+        imported += o.Sym == -1;
+    EXPECT_GT(imported, 0u);
+    EXPECT_TRUE(Server.Requests.empty());
+}
+
+}  // namespace
