@@ -16,6 +16,7 @@
 #include "document/ObjectIteration.h"
 #include "document/Optimize.h"
 #include "document/SelectDuplicateObjects.h"
+#include "document/WorkState.h"
 #include "document/XmlScriptLog.h"
 #include "document/Convert11.h"
 #include "background/BackgroundMapOptions.h"
@@ -30,6 +31,7 @@
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
+#include "platform/PlatformAbort.h"
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformShell.h"
 #include "symbols/Config.h"
@@ -505,6 +507,20 @@ void Command(TNewMapSettings& settings)
         return;
     }
     AutomaticProcessing = true;
+    // Escape ends the running request (and with it the item or the chain).
+    UserAbort = false;
+    const bool watch = !Platform::WatchingEscape();
+    if (watch)
+        Platform::WatchEscape([] { UserAbort = true; });
+    struct TStopWatch {
+        bool Watch;
+        ~TStopWatch()
+        {
+            if (Watch)
+                Platform::StopWatchingEscape();
+            UserAbort = false;
+        }
+    } stopWatch{watch};
     TRun run{settings, *CurrentKmd};
     try {
         RunChain(run);
