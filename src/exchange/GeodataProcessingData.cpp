@@ -318,18 +318,6 @@ namespace {
 
 using namespace Stages;
 
-// A background-map record: the file, both visibility flags, and the band
-// choice when one is given.
-QString BackgroundRecord(const QString& file, bool visible, bool ordinaryImage)
-{
-    QString rec = file;
-    SetBoolField(rec, QLatin1Char('s'), visible);
-    SetBoolField(rec, QLatin1Char('r'), visible);
-    if (ordinaryImage)
-        SetIntField(rec, QLatin1Char('i'), 2);
-    return rec;
-}
-
 void DownloadBackgroundMaps(TRun& run)
 {
     const QStringList& urls = run.S.BackgroundMapsDownloadFileList;
@@ -350,7 +338,8 @@ void DownloadBackgroundMaps(TRun& run)
             Report(QStringLiteral("GeodataProcessingData.Command.DownloadBackgroundMaps: No data available (3)!\r\n") + url);
             throw TChainEnded();
         }
-        BackgroundMapOptions::NewBackgroundMap(target, true, QString(), BackgroundRecord(target, visible, true));
+        // Field i 2: a four-band image is shown as an ordinary one, unasked.
+        BackgroundMapOptions::NewBackgroundMap(target, visible, QStringLiteral("i2"));
     }
 }
 
@@ -363,7 +352,7 @@ void LoadBackgroundMaps(TRun& run)
             Report(QStringLiteral("GeodataProcessingData.LoadBackgroundMaps: No data available (4)!") + files[k]);
             continue;
         }
-        BackgroundMapOptions::NewBackgroundMap(files[k], true, QString(), BackgroundRecord(files[k], true, false));
+        BackgroundMapOptions::NewBackgroundMap(files[k], true);
     }
 }
 

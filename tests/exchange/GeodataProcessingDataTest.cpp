@@ -292,3 +292,4 @@ TEST_F(GeodataChain, ASwedishLocalPointCloudIsUsedInPlaceAndKept) {
 }
 
 }  // namespace
+
