@@ -147,3 +147,21 @@ TEST_F(GeodataDownload_, RunFoldersArePrivateAndNumbered) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GeodataDownload_, IndexFilesAreReadPlainOrFromTheirZipsOneMember) {
+    ZelkTest::TTempFolder work;
+    const QString plain = work.File(QStringLiteral("index.txt"));
+    Write(plain, "\xEF\xBB\xBFline_2681-1247_\nzweite Zeile \xC3\xA4\n");
+    EXPECT_EQ(GetIndexFile(plain), QStringLiteral("line_2681-1247_\nzweite Zeile ä\n"));
+    const QString zip = work.File(QStringLiteral("index.zip"));
+    ASSERT_TRUE(MakeZip(zip, {{QStringLiteral("swissALTI3D.txt"), plain}}));
+    const QStringList before = QDir(Platform::TempFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_EQ(GetIndexFile(zip), QStringLiteral("line_2681-1247_\nzweite Zeile ä\n"));
+    // The extracted copy is gone again.
+    EXPECT_EQ(QDir(Platform::TempFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    EXPECT_TRUE(GetIndexFile(work.File(QStringLiteral("missing.txt"))).isEmpty());
+}
+
+}  // namespace
