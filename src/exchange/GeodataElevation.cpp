@@ -315,10 +315,13 @@ void OneTerrainTile(TRun& run, qsizetype i, qsizetype n)
         }
         try {
             QStringList deletions{b.KmdDsmFilename};
+            // The smoothed contours leave the same intermediates as in the
+            // point-cloud stage ("_combine_1_2" and the TPI rasters among them).
             if (!b.KmdDtmFilename.isEmpty())
                 deletions << WithTails(b.KmdDtmFilename, {"_filter_0.kmdDem", "_filter_3.kmdDem", "_combine_0_3.kmdDem",
                                                           "_combine_0_1.kmdDem", "_filter_1.kmdDem", "_filter_6.kmdDem",
-                                                          "_combine_1_6.kmdDem"});
+                                                          "_combine_1_6.kmdDem", "_combine_1_2.kmdDem", "_Tpi_1_3.tif",
+                                                          "_Tpi_1_3.tfw", "_Tpi_1_6.tif", "_Tpi_1_6.tfw"});
             DeleteExisting(deletions);
         } catch (const std::exception&) {
             Report(QStringLiteral("GeodataProcessingData.Command: XmlCommand.Delete temporary files failed!"));

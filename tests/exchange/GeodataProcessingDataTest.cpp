@@ -157,6 +157,11 @@ TEST_F(GeodataChain, ASwissRunBuildsContoursShapesAndTheBaseArea) {
     EXPECT_FALSE(QFileInfo::exists(Folder.File(QStringLiteral("swissalti3d_2023_500-6000_0.5_2056_5728_DSM.kmdDem"))));
     EXPECT_TRUE(s.DtmZipFileList.isEmpty());   // freed
     EXPECT_TRUE(Status.contains(s_CropMap + QStringLiteral("|") + s_Done));
+    // No surface partner: no vegetation raster; no intermediate model left.
+    const QStringList beside = QDir(Folder.Path()).entryList(QDir::Files);
+    EXPECT_TRUE(beside.filter(QStringLiteral("Classify Vegetation Height")).isEmpty());
+    EXPECT_TRUE(beside.filter(QStringLiteral("_filter_")).isEmpty()) << beside.join(' ').toStdString();
+    EXPECT_TRUE(beside.filter(QStringLiteral("_combine_")).isEmpty()) << beside.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(GeodataChain, FailuresSkipTheItemOrEndTheChainAsTheyShould) {
@@ -293,3 +298,73 @@ TEST_F(GeodataChain, ASwedishLocalPointCloudIsUsedInPlaceAndKept) {
 
 }  // namespace
 
+
+#include "exchange/GeodataStages.h"
+
+namespace {
+
+TEST_F(GeodataChain, TheShapeStageKeepsToItsListsAndDeletesOnlyItsOwnObjects) {
+    // A set of two files, one not on the exclusive list, which names the other twice.
+    {
+        using namespace ShapeTest;
+        const auto shape = MakeShape({TShp(3, {0}, {{500010, 6000010}, {500050, 6000050}}, 0, 0, {"Wald"}),
+                                      TShp(3, {0}, {{500010, 6000090}, {500090, 6000090}}, 0, 0, {"Weg"})},
+                                     {{"OBJEKTART", 20}});
+        QDir().mkpath(Folder.File(QStringLiteral("set")));
+        const QString lines = WriteShape(Folder.File(QStringLiteral("set/lines")), shape);
+        const QString other = WriteShape(Folder.File(QStringLiteral("set/other")), shape);
+        std::vector<std::pair<QString, QString>> entries;
+        for (const QString& base : {Folder.File(QStringLiteral("set/lines")), Folder.File(QStringLiteral("set/other"))})
+            for (const char* ext : {".shp", ".shx", ".dbf"})
+                entries.push_back({QFileInfo(base).fileName() + ext, base + ext});
+        ASSERT_TRUE(MakeZip(Folder.File(QStringLiteral("set.zip")), entries));
+        Serve("/shapes/set.zip", ReadAll(Folder.File(QStringLiteral("set.zip"))));
+    }
+    const QString crt = Folder.File(QStringLiteral("set.crt"));
+    Write(crt, "10050.000 Wald\n-1 Weg\n-1\n");
+    // One object of the template's 10050.000 before the stage.
+    LMain.Init(10050000, otLine, 0, 0);
+    LMain.AddPoint(TPoint{2560, 2560});
+    LMain.AddPoint(TPoint{25600, 2560});
+    ASSERT_TRUE(Kmd->AppendObject(vtNormal, 0, isNormal, true, true));
+    for (bool deleteTopodata : {false, true}) {
+        SCOPED_TRACE(deleteTopodata);
+        TNewMapSettings s = Settings(11);
+        s.ImportTemplateFileList << Platform::ProgramDataFolder() + "/Templates/Template DEM Contour Lines.kmd";
+        s.ShapeZipFileList << Url("/shapes/set.zip");
+        s.AddShapeImportExclusiveList(QStringLiteral("lines.shp"), QStringLiteral("OBJEKTART"));
+        s.AddShapeImportExclusiveList(QStringLiteral("lines.shp"), QStringLiteral("OBJEKTART"));
+        s.CrtFilename = crt;
+        if (deleteTopodata)
+            s.SymbolToDeleteTopodata.push_back(10050000);
+        Run(s);
+        EXPECT_TRUE(Finished()) << RunReports().join('\n').toStdString();
+        // "Wald" of lines.shp twice, converted; "Weg" kept out; other.shp not imported.
+        EXPECT_EQ(CountSym(10050000), 3u);
+        EXPECT_EQ(CountSym(-1), 0u);
+    }
+}
+
+TEST_F(GeodataChain, OnlyNewContourPiecesOfTheThreeSymbolsAreSmoothed) {
+    const auto zigzag = [&](int32_t sym) {
+        LMain.Init(sym, otLine, 0, 0);
+        for (int i = 0; i < 40; ++i)
+            LMain.AddPoint(TPoint{i * 2560, (i % 2) * 1280 + (i % 3) * 512});
+        EXPECT_TRUE(Kmd->AppendObject(vtNormal, 0, isNormal, true, true));
+    };
+    zigzag(101000);
+    const uint32_t first = Kmd->nIndex + 1;
+    for (int32_t sym : {101000, 102000, 10050000, 103000, 10051000})
+        zigzag(sym);
+    const auto before = Objects();
+    Stages::SmoothNewContours(*Kmd, first);
+    const auto after = Objects();
+    ASSERT_EQ(after.size(), before.size());
+    const bool smoothed[] = {false, true, true, true, false, false};
+    for (size_t i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE(after[i].Sym);
+        EXPECT_EQ(after[i].Points != before[i].Points, smoothed[i]);
+    }
+}
+
+}  // namespace
