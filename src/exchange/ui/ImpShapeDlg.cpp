@@ -39,6 +39,7 @@
 #include "platform/PlatformMessages.h"
 #include "shell/Commands.h"
 #include "shell/FeatureMenus.h"
+#include "terrain/ui/DemWizardDlg.h"
 #include "window/ViewCommands.h"
 
 namespace {
@@ -305,6 +306,7 @@ void InstallImportUi() {
     };
     geodata.ShowEntireMap = [] { View::ShowEntireMap(); };
     geodata.ShowHint = [](const QString& hint) { ShowHintOnStatusBar(hint); };
+    geodata.LasCreateDtm = [] { return DemWizardDlg().LasCreateDtmCb->isChecked(); };
 }
 
 void UninstallImportUi() {
@@ -321,4 +323,5 @@ void UninstallImportUi() {
     geodata.OpenZipFileDialog = nullptr;
     geodata.ShowEntireMap = nullptr;
     geodata.ShowHint = nullptr;
+    geodata.LasCreateDtm = nullptr;
 }
