@@ -11,6 +11,7 @@
 
 #include "shell/ToolbarCustomize.h"
 #include "forms/Icons.h"
+#include "exchange/GeodataProcessingData.h"
 #include "foundation/Messages.h"
 #include "terrain/DemGoogleApi.h"
 
@@ -131,6 +132,11 @@ const TSetting kSettings[] = {
     {"Preferences", "OnlineMapServiceHost3", TKind::String, &OnlineMapServiceHost[3]},
     {"Preferences", "OnlineMapServiceHost5", TKind::String, &OnlineMapServiceHost[5]},
     {"Preferences", "OnlineMapServiceHost7", TKind::String, &OnlineMapServiceHost[7]},
+    {"Geodata", "GeodataServer", TKind::String, &GeodataProcessingData::Servers().GeodataServer},
+    {"Geodata", "FederalGeodataServer", TKind::String, &GeodataProcessingData::Servers().FederalServer},
+    {"Geodata", "MaxDownloadMb", TKind::Integer, &GeodataProcessingData::Servers().MaxDownloadMb},
+    {"Geodata", "MaxExtractedMb", TKind::Integer, &GeodataProcessingData::Servers().MaxExtractedMb},
+    {"Geodata", "TimeoutMs", TKind::Integer, &GeodataProcessingData::Servers().TimeoutMs},
     {"Dialogs\\CdPrint", "Printer", TKind::String, &CdPrintPrinter},
     {"Dialogs\\Export", "DefaultExportSettings", TKind::String, &DefaultExportSettings},
     {"Dialogs\\Print", "Printer", TKind::String, &PrintPrinter},

@@ -23,6 +23,7 @@
 #include "document/Kmd.h"
 #include "document/WorkState.h"
 #include "exchange/ConvertLayers.h"
+#include "exchange/GeodataProcessingData.h"
 #include "exchange/ImportMultipleFiles.h"
 #include "exchange/ui/ConvertLayerDlg.h"
 #include "exchange/ui/ImportCsvAndXyzFilesDlg.h"
@@ -31,12 +32,15 @@
 #include "exchange/ui/ImportOsmDlg.h"
 #include "forms/Boxes.h"
 #include "forms/FileSys.h"
+#include "forms/Status.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
 #include "platform/PlatformMessages.h"
 #include "shell/Commands.h"
 #include "shell/FeatureMenus.h"
+#include "terrain/ui/DemWizardDlg.h"
+#include "window/ViewCommands.h"
 
 namespace {
 
@@ -296,6 +300,13 @@ void InstallImportUi() {
     ImportMultipleFiles::Importers().Gpkg = {[](const QString& f) { return TImportGpkgDlg::CheckGeoPackage(f); },
                                              [](const QStringList& files) { ImportGpkgDlg().Command(files.value(0)); }};
     InstallImportOsmDlg();
+    GeodataProcessingData::TGeodataHooks& geodata = GeodataProcessingData::Hooks();
+    geodata.OpenZipFileDialog = [](const QString& title, const QString& filter, const QString& mask, QString& file) {
+        return FileSysDlg().OpenFileDialog(title, filter, mask, file, QApplication::activeWindow());
+    };
+    geodata.ShowEntireMap = [] { View::ShowEntireMap(); };
+    geodata.ShowHint = [](const QString& hint) { ShowHintOnStatusBar(hint); };
+    geodata.LasCreateDtm = [] { return DemWizardDlg().LasCreateDtmCb->isChecked(); };
 }
 
 void UninstallImportUi() {
@@ -308,4 +319,9 @@ void UninstallImportUi() {
     ImportMultipleFiles::Importers().Gpkg = {};
     UninstallImpZelkMapDlg();
     UninstallImportOsmDlg();
+    GeodataProcessingData::TGeodataHooks& geodata = GeodataProcessingData::Hooks();
+    geodata.OpenZipFileDialog = nullptr;
+    geodata.ShowEntireMap = nullptr;
+    geodata.ShowHint = nullptr;
+    geodata.LasCreateDtm = nullptr;
 }
