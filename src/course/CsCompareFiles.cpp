@@ -5,7 +5,6 @@
 #include <exception>
 #include <map>
 #include <set>
-#include <unordered_set>
 #include <vector>
 #include <QFileInfo>
 #include <QHash>
@@ -128,6 +127,8 @@ uint64_t Mix(uint64_t h, uint64_t v)
     return h ^ (h >> 29);
 }
 
+uint64_t RotateLeft(uint64_t v, int n) { return (v << n) | (v >> (64 - n)); }
+
 uint64_t ObjectHash(const TZelkObject& o)
 {
     uint64_t h = Mix(Mix(Mix(0, o.Otp), uint32_t(o.Sym)), uint16_t(o.Ang));
@@ -135,9 +136,15 @@ uint64_t ObjectHash(const TZelkObject& o)
     for (QChar c : o.Text)
         h = Mix(h, c.unicode());
     h = Mix(h, o.nItem);
-    for (uint32_t i = 0; i < o.nItem; ++i)
-        h = Mix(h, uint64_t(uint32_t(o.Poly[i].x)) << 32 | uint32_t(o.Poly[i].y));
-    return h;
+    // The coordinates in two lanes, x and y, each step a bijection of the
+    // lane: two lists that differ in one coordinate never meet, and the
+    // lanes run side by side instead of one long chain of full mixes.
+    uint64_t hx = h, hy = ~h;
+    for (uint32_t i = 0; i < o.nItem; ++i) {
+        hx = (RotateLeft(hx, 27) ^ uint32_t(o.Poly[i].x)) * 0x9E3779B97F4A7C15ull;
+        hy = (RotateLeft(hy, 27) ^ uint32_t(o.Poly[i].y)) * 0xC2B2AE3D27D4EB4Full;
+    }
+    return Mix(Mix(h, hx), hy);
 }
 
 // The hash of each taking object of k, by object number (0: takes no part).
@@ -159,13 +166,42 @@ bool ObjectHashes(TKmd& k, std::vector<uint64_t>& hashes)
     return true;
 }
 
+// The non-zero hashes of one document, open addressing in one flat array:
+// the hashes are mixed already, so their low bits pick the slot.
+class THashSet {
+public:
+    explicit THashSet(const std::vector<uint64_t>& hashes)
+    {
+        size_t capacity = 16;
+        while (capacity < 2 * hashes.size())
+            capacity *= 2;
+        Slots.assign(capacity, 0);
+        Mask = capacity - 1;
+        for (uint64_t h : hashes)
+            if (h != 0)
+                Slots[Find(h)] = h;
+    }
+    bool Contains(uint64_t h) const { return Slots[Find(h)] == h; }
+
+private:
+    size_t Find(uint64_t h) const
+    {
+        size_t i = size_t(h) & Mask;
+        while (Slots[i] != 0 && Slots[i] != h)
+            i = (i + 1) & Mask;
+        return i;
+    }
+    std::vector<uint64_t> Slots;
+    size_t Mask = 0;
+};
+
 // The numbers of mine's taking objects without the same object in theirs.
 void Unmatched(const std::vector<uint64_t>& mine, const std::vector<uint64_t>& theirs,
                std::vector<uint32_t>& unmatched)
 {
-    std::unordered_set<uint64_t> present(theirs.begin(), theirs.end());
+    const THashSet present(theirs);
     for (size_t l = 1; l < mine.size(); ++l)
-        if (mine[l] != 0 && !present.count(mine[l]))
+        if (mine[l] != 0 && !present.Contains(mine[l]))
             unmatched.push_back(uint32_t(l));
 }
 
