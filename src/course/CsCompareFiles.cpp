@@ -2,9 +2,11 @@
 #include "course/CsCompareFiles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <map>
 #include <set>
+#include <thread>
 #include <vector>
 #include <QFileInfo>
 #include <QHash>
@@ -163,6 +165,46 @@ bool ObjectHashes(TKmd& k, std::vector<uint64_t>& hashes)
         if (UserAbort)
             return false;
     }
+    return true;
+}
+
+// The hashes of both documents: the second is read on a thread of its own
+// through the shared reads while the first keeps the status bar and Escape.
+// Objects the shared read refuses (enciphered records) are read after it.
+bool ObjectHashesOfBoth(TKmd& k1, TKmd& k2, std::vector<uint64_t>& h1, std::vector<uint64_t>& h2)
+{
+    k2.PrepareSharedReads();
+    h2.assign(size_t(k2.nIndex) + 1, 0);
+    std::vector<uint32_t> later;
+    std::atomic<bool> stop{false};
+    bool failed = false;
+    std::thread second([&] {
+        try {
+            TZelkObject o(TZelkObject::TGrowOnDemand{64});
+            for (uint32_t l = 1; l <= k2.nIndex && !stop.load(std::memory_order_relaxed); ++l) {
+                const TObjectIndex* e = nullptr;
+                if (!TakesPart(k2, l, e))
+                    continue;
+                if (!k2.GetObjectShared(l, o))
+                    later.push_back(l);
+                else if (o.ObjectStringType != ostCsObject && o.ObjectStringType != ostCsPreview)
+                    h2[l] = ObjectHash(o) | 1;
+            }
+        } catch (...) {
+            failed = true;
+        }
+    });
+    const bool done = ObjectHashes(k1, h1);
+    stop = !done;
+    second.join();
+    if (!done)
+        return false;
+    if (failed)
+        return ObjectHashes(k2, h2);
+    TZelkObject o(TZelkObject::TGrowOnDemand{64});
+    for (uint32_t l : later)
+        if (ReadPart(k2, l, o))
+            h2[l] = ObjectHash(o) | 1;
     return true;
 }
 
@@ -493,7 +535,7 @@ bool CompareObjectsNotCs(TKmd& k1, TKmd& k2, const QString& name1, const QString
     UserAbort = false;
     std::vector<uint64_t> h1, h2;
     std::vector<uint32_t> u1, u2;
-    if (!ObjectHashes(k1, h1) || !ObjectHashes(k2, h2)) {
+    if (!ObjectHashesOfBoth(k1, k2, h1, h2)) {
         UserAbort = false;
         section.clear();
         SilentErrorLog(QStringLiteral("CompareObjectsNotCs\r\nStopped by Escape"));
