@@ -133,11 +133,11 @@ uint64_t RotateLeft(uint64_t v, int n) { return (v << n) | (v >> (64 - n)); }
 
 uint64_t ObjectHash(const TZelkObject& o)
 {
-    uint64_t h = Mix(Mix(Mix(0, o.Otp), uint32_t(o.Sym)), uint16_t(o.Ang));
-    h = Mix(h, uint64_t(o.Text.size()));
+    // Type, angle and symbol fill one word; the text's and the list's lengths another.
+    uint64_t h = Mix(0, uint64_t(o.Otp) << 48 | uint64_t(uint16_t(o.Ang)) << 32 | uint32_t(o.Sym));
+    h = Mix(h, uint64_t(uint32_t(o.Text.size())) << 32 | o.nItem);
     for (QChar c : o.Text)
         h = Mix(h, c.unicode());
-    h = Mix(h, o.nItem);
     // The coordinates in two lanes, x and y, each step a bijection of the
     // lane: two lists that differ in one coordinate never meet, and the
     // lanes run side by side instead of one long chain of full mixes.
