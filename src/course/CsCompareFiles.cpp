@@ -194,6 +194,18 @@ bool ObjectHashesOfBoth(TKmd& k1, TKmd& k2, std::vector<uint64_t>& h1, std::vect
             failed = true;
         }
     });
+    // Whatever leaves the first reading, the second is stopped and waited for.
+    struct TJoin {
+        std::thread& Thread;
+        std::atomic<bool>& Stop;
+        ~TJoin()
+        {
+            if (Thread.joinable()) {
+                Stop = true;
+                Thread.join();
+            }
+        }
+    } join{second, stop};
     const bool done = ObjectHashes(k1, h1);
     stop = !done;
     second.join();
