@@ -1,6 +1,6 @@
-// Plays the fuzzer's bytes as a PDF content stream into a map: the interpreter
-// must end every content, keep its save levels and forms bounded and never
-// crash or hang.
+// Plays the fuzzer's bytes as a PDF content stream into a map: the tokenizer
+// and the interpreter must end every content, keep their nesting, save levels
+// and forms bounded and never crash or hang.
 #include <cstddef>
 #include <cstdint>
 #include <unistd.h>
@@ -13,6 +13,7 @@
 #include "document/Kmd.h"
 #include "exchange/ImpPdf.h"
 #include "exchange/ImpMisc.h"
+#include "exchange/PdfContentTokenizer.h"
 #include "platform/PlatformMessages.h"
 
 namespace {
@@ -45,6 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TKmd* kmd = FuzzMap();
     if (!kmd)
         return 0;
+    // The tokens alone first: a build without qpdf plays no content.
+    PdfContent::TTokenizer tokens(std::string_view(reinterpret_cast<const char*>(data), size));
+    PdfContent::TToken t;
+    size_t written = 0;
+    while (tokens.Next(t))
+        written += t.Unparse().size();
+    (void)written;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     ImpMisc::BeginImport();
     ImpPdf::PlayContent(bytes);

@@ -368,6 +368,15 @@ def sosi_file():
             '.SLUTT\r\n').encode('utf-8')
 
 
+def page_content():
+    # Paths, colours, text, marked content and an inline image: every kind of token.
+    return (b'q 1 0 0 1 10 10 cm 0.1 0.2 0.3 0.4 k 0.5 G 2 w 1 j 0 J\n'
+            b'0 0 m 10 0 l 10 10 20 10 20 0 c h f* 0 0 9 9 re S Q\n'
+            b'/OC /L1 BDC /P << /Title <feff004c> /Name (x) >> BDC EMC EMC\n'
+            b'BT /F1 12 Tf 100 700 Td (A\\101\\(b\\)) Tj [(Hel) -20 (lo) <0048>] TJ T* (c) \' ET\n'
+            b'BI /W 2 /H 1 /BPC 8 /CS /G ID \x01\x02 EI /Im1 Do %end\n')
+
+
 folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), 'corpus')
 os.makedirs(folder, exist_ok=True)
 for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-chain.kmd', text_and_chain),
@@ -382,6 +391,6 @@ for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-ch
                    ('route-v2.kmdGraph', lambda: route_graph(2)), ('drawing.wmf', metafile),
                    ('geometries.wkt', well_known_text), ('walk.gpx', gps_gpx), ('ride.nmea', gps_nmea),
                    ('line.gpkgblob', gpkg_blob), ('drawing.dxf', dxf_drawing),
-                   ('data.sos', sosi_file), ('map.osm', osm_map)):
+                   ('data.sos', sosi_file), ('map.osm', osm_map), ('page-content.txt', page_content)):
     with open(os.path.join(folder, name), 'wb') as f:
         f.write(make())

@@ -2,10 +2,11 @@
 #include "course/CsCompareFiles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <map>
 #include <set>
-#include <unordered_set>
+#include <thread>
 #include <vector>
 #include <QFileInfo>
 #include <QHash>
@@ -128,16 +129,24 @@ uint64_t Mix(uint64_t h, uint64_t v)
     return h ^ (h >> 29);
 }
 
+uint64_t RotateLeft(uint64_t v, int n) { return (v << n) | (v >> (64 - n)); }
+
 uint64_t ObjectHash(const TZelkObject& o)
 {
-    uint64_t h = Mix(Mix(Mix(0, o.Otp), uint32_t(o.Sym)), uint16_t(o.Ang));
-    h = Mix(h, uint64_t(o.Text.size()));
+    // Type, angle and symbol fill one word; the text's and the list's lengths another.
+    uint64_t h = Mix(0, uint64_t(o.Otp) << 48 | uint64_t(uint16_t(o.Ang)) << 32 | uint32_t(o.Sym));
+    h = Mix(h, uint64_t(uint32_t(o.Text.size())) << 32 | o.nItem);
     for (QChar c : o.Text)
         h = Mix(h, c.unicode());
-    h = Mix(h, o.nItem);
-    for (uint32_t i = 0; i < o.nItem; ++i)
-        h = Mix(h, uint64_t(uint32_t(o.Poly[i].x)) << 32 | uint32_t(o.Poly[i].y));
-    return h;
+    // The coordinates in two lanes, x and y, each step a bijection of the
+    // lane: two lists that differ in one coordinate never meet, and the
+    // lanes run side by side instead of one long chain of full mixes.
+    uint64_t hx = h, hy = ~h;
+    for (uint32_t i = 0; i < o.nItem; ++i) {
+        hx = (RotateLeft(hx, 27) ^ uint32_t(o.Poly[i].x)) * 0x9E3779B97F4A7C15ull;
+        hy = (RotateLeft(hy, 27) ^ uint32_t(o.Poly[i].y)) * 0xC2B2AE3D27D4EB4Full;
+    }
+    return Mix(Mix(h, hx), hy);
 }
 
 // The hash of each taking object of k, by object number (0: takes no part).
@@ -159,13 +168,94 @@ bool ObjectHashes(TKmd& k, std::vector<uint64_t>& hashes)
     return true;
 }
 
+// The hashes of both documents: the second is read on a thread of its own
+// through the shared reads while the first keeps the status bar and Escape.
+// Objects the shared read refuses (enciphered records) are read after it.
+bool ObjectHashesOfBoth(TKmd& k1, TKmd& k2, std::vector<uint64_t>& h1, std::vector<uint64_t>& h2)
+{
+    k2.PrepareSharedReads();
+    h2.assign(size_t(k2.nIndex) + 1, 0);
+    std::vector<uint32_t> later;
+    std::atomic<bool> stop{false};
+    bool failed = false;
+    std::thread second([&] {
+        try {
+            TZelkObject o(TZelkObject::TGrowOnDemand{64});
+            for (uint32_t l = 1; l <= k2.nIndex && !stop.load(std::memory_order_relaxed); ++l) {
+                const TObjectIndex* e = nullptr;
+                if (!TakesPart(k2, l, e))
+                    continue;
+                if (!k2.GetObjectShared(l, o))
+                    later.push_back(l);
+                else if (o.ObjectStringType != ostCsObject && o.ObjectStringType != ostCsPreview)
+                    h2[l] = ObjectHash(o) | 1;
+            }
+        } catch (...) {
+            failed = true;
+        }
+    });
+    // Whatever leaves the first reading, the second is stopped and waited for.
+    struct TJoin {
+        std::thread& Thread;
+        std::atomic<bool>& Stop;
+        ~TJoin()
+        {
+            if (Thread.joinable()) {
+                Stop = true;
+                Thread.join();
+            }
+        }
+    } join{second, stop};
+    const bool done = ObjectHashes(k1, h1);
+    stop = !done;
+    second.join();
+    if (!done)
+        return false;
+    if (failed)
+        return ObjectHashes(k2, h2);
+    TZelkObject o(TZelkObject::TGrowOnDemand{64});
+    for (uint32_t l : later)
+        if (ReadPart(k2, l, o))
+            h2[l] = ObjectHash(o) | 1;
+    return true;
+}
+
+// The non-zero hashes of one document, open addressing in one flat array:
+// the hashes are mixed already, so their low bits pick the slot.
+class THashSet {
+public:
+    explicit THashSet(const std::vector<uint64_t>& hashes)
+    {
+        size_t capacity = 16;
+        while (capacity < 2 * hashes.size())
+            capacity *= 2;
+        Slots.assign(capacity, 0);
+        Mask = capacity - 1;
+        for (uint64_t h : hashes)
+            if (h != 0)
+                Slots[Find(h)] = h;
+    }
+    bool Contains(uint64_t h) const { return Slots[Find(h)] == h; }
+
+private:
+    size_t Find(uint64_t h) const
+    {
+        size_t i = size_t(h) & Mask;
+        while (Slots[i] != 0 && Slots[i] != h)
+            i = (i + 1) & Mask;
+        return i;
+    }
+    std::vector<uint64_t> Slots;
+    size_t Mask = 0;
+};
+
 // The numbers of mine's taking objects without the same object in theirs.
 void Unmatched(const std::vector<uint64_t>& mine, const std::vector<uint64_t>& theirs,
                std::vector<uint32_t>& unmatched)
 {
-    std::unordered_set<uint64_t> present(theirs.begin(), theirs.end());
+    const THashSet present(theirs);
     for (size_t l = 1; l < mine.size(); ++l)
-        if (mine[l] != 0 && !present.count(mine[l]))
+        if (mine[l] != 0 && !present.Contains(mine[l]))
             unmatched.push_back(uint32_t(l));
 }
 
@@ -457,7 +547,7 @@ bool CompareObjectsNotCs(TKmd& k1, TKmd& k2, const QString& name1, const QString
     UserAbort = false;
     std::vector<uint64_t> h1, h2;
     std::vector<uint32_t> u1, u2;
-    if (!ObjectHashes(k1, h1) || !ObjectHashes(k2, h2)) {
+    if (!ObjectHashesOfBoth(k1, k2, h1, h2)) {
         UserAbort = false;
         section.clear();
         SilentErrorLog(QStringLiteral("CompareObjectsNotCs\r\nStopped by Escape"));

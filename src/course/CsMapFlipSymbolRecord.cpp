@@ -14,6 +14,11 @@
 
 namespace CsMapFlipSymbolRecord {
 
+// The pictogram's record, written by scripts/make-mapflip-symbol.py.
+QString MapFlipSymbolBase64 = QString::fromLatin1(
+#include "course/CsMapFlipSymbolRecord.inc"
+);
+
 namespace {
 
 constexpr int32_t MapFlipNumber = 15006;

@@ -7,9 +7,9 @@
 namespace CsMapFlipSymbolRecord {
 
 // The stored point-symbol record of the pictogram, Base64 (standard
-// alphabet, "=" padding). Empty until the program's data holds it: then
-// nothing is added.
-inline QString MapFlipSymbolBase64;
+// alphabet, "=" padding); a text that does not decode to a sound record
+// adds nothing.
+extern QString MapFlipSymbolBase64;
 
 // The colour the symbol is drawn in when the document has no symbol 101.
 inline const QString MapFlipColorString = QStringLiteral("Black for control description\tn56\tk100\tsPurple\tp100");

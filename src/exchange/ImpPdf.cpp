@@ -53,6 +53,7 @@ void ImportPdf(const QString& FileName)
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/Pl_Buffer.hh>
 
 #include "document/Index.h"
 #include "document/Kmd.h"
@@ -64,6 +65,7 @@ void ImportPdf(const QString& FileName)
 #include "document/XmlScriptLog.h"
 #include "document/ZelkObject.h"
 #include "exchange/ImpMisc.h"
+#include "exchange/PdfContentTokenizer.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "platform/PlatformFolders.h"
@@ -72,6 +74,7 @@ void ImportPdf(const QString& FileName)
 #include "symbols/ImageObjects.h"
 
 using namespace ImpMisc;
+using PdfContent::TToken;
 
 namespace ImpPdf {
 
@@ -99,6 +102,14 @@ TMatrix IpMatrix(double a, double b, double c, double d, double e, double f) {
 QString IpText(const std::string& utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
 
 // A number operand; false for anything else.
+bool IpNumber(const TToken& o, double& v) {
+    if (!o.IsNumber())
+        return false;
+    v = o.Number;
+    return std::isfinite(v);
+}
+
+// The same of a number in the file's objects.
 bool IpNumber(QPDFObjectHandle o, double& v) {
     if (!o.isNumber())
         return false;
@@ -107,13 +118,20 @@ bool IpNumber(QPDFObjectHandle o, double& v) {
 }
 
 // Writes a colour component: numbers from 0 to 1 only, others keep the byte.
-void IpColor(QPDFObjectHandle o, uint8_t& target) {
+void IpColor(const TToken& o, uint8_t& target) {
     double v = 0;
     if (IpNumber(o, v) && v >= 0 && v <= 1)
         target = uint8_t(std::nearbyint(v * 255));
 }
 
-QString IpUnparse(QPDFObjectHandle o) { return IpText(o.unparse()); }
+QString IpUnparse(const TToken& o) {
+    // Numbers, the usual operands, without the round trip through a std::string.
+    if (o.Kind == PdfContent::tkReal)
+        return QString::fromLatin1(o.Text.data(), qsizetype(o.Text.size()));
+    if (o.Kind == PdfContent::tkInteger)
+        return QString::number(o.Int);
+    return IpText(o.Unparse());
+}
 
 // The text of a string object as a PDF text string: UTF-16 with its mark, else PDFDocEncoding.
 QString IpTextString(QPDFObjectHandle o) {
@@ -121,6 +139,8 @@ QString IpTextString(QPDFObjectHandle o) {
         return QString();
     return IpText(o.getUTF8Value()).remove(QChar(0xFEFF));
 }
+// The same of a string in the content.
+QString IpTextString(const std::string& bytes) { return IpTextString(QPDFObjectHandle::newString(bytes)); }
 
 // Hexadecimal digits of a CMap token ("<0041>") as a number and its byte count.
 bool IpHex(const std::string& t, uint32_t& v, int& bytes) {
@@ -290,72 +310,130 @@ namespace {
 
 // An operator's name, its first four bytes packed so that the rules compare
 // numbers rather than strings.
-constexpr uint32_t IpPack(const char* s) {
-    uint32_t v = 0;
-    int i = 0;
-    for (; s[i] != 0; ++i) {
-        if (i == 4)
-            return ~0u;
-        v |= uint32_t(uint8_t(s[i])) << (8 * i);
-    }
-    return v;
-}
+constexpr uint32_t IpPack(const char* s) { return PdfContent::PackOperator(s); }
 struct TOp {
-    explicit TOp(std::string text) : Text(std::move(text)), Code(IpPack(Text.c_str())) {}
-    std::string Text;
+    explicit TOp(const std::string& word) : Code(IpPack(word.c_str())) {
+        // The rules' names are short: the text is kept for the colour keys.
+        const size_t n = std::min(word.size(), sizeof Text - 1);
+        std::copy_n(word.data(), n, Text);
+        Text[n] = 0;
+    }
+    char Text[8];
     uint32_t Code;
     bool operator==(const char* s) const { return Code == IpPack(s); }
 };
 
-// One page's (or content's) reading: the operator rules over qpdf's parser.
-class TPdfReader : public QPDFObjectHandle::ParserCallbacks {
+// The operands read since the last operator. Their storage is kept from one
+// operator to the next, so reading a number allocates nothing.
+class TOperands {
 public:
-    explicit TPdfReader(QPDF* pdf) : Pdf(pdf) {}
+    using const_iterator = std::vector<TToken>::const_iterator;
+    const_iterator begin() const { return Slots.begin(); }
+    const_iterator end() const { return Slots.begin() + std::ptrdiff_t(Count); }
+    size_t size() const { return Count; }
+    const TToken& operator[](size_t i) const { return Slots[i]; }
+    // Where the next token is read; Keep makes it an operand.
+    TToken& Next() {
+        if (Count == Slots.size())
+            Slots.emplace_back();
+        return Slots[Count];
+    }
+    void Keep() {
+        // Operands no operator takes pile up only in hostile content: the oldest go.
+        if (++Count > MaxOperands) {
+            std::rotate(Slots.begin(), Slots.begin() + MaxOperands / 2, Slots.begin() + std::ptrdiff_t(Count));
+            Count -= MaxOperands / 2;
+        }
+    }
+    void clear() { Count = 0; }
+    std::vector<TToken> Copy() const { return {begin(), end()}; }
+    void Restore(const std::vector<TToken>& saved) {
+        Count = 0;
+        for (const TToken& t : saved) {
+            Next() = t;
+            ++Count;
+        }
+    }
 
-    void ReadContent(QPDFObjectHandle content, QPDFObjectHandle resources) {
+private:
+    static constexpr size_t MaxOperands = 4096;
+    std::vector<TToken> Slots;
+    size_t Count = 0;
+};
+
+// The decoded data of a content stream or of a page's array of them, joined
+// with a line feed where one does not end in one; a stream that cannot be
+// decoded stops the reading.
+std::string IpContentData(QPDFObjectHandle contents) {
+    std::vector<QPDFObjectHandle> streams;
+    if (contents.isArray()) {
+        for (int i = 0, n = contents.getArrayNItems(); i < n; ++i)
+            if (contents.getArrayItem(i).isStream())
+                streams.push_back(contents.getArrayItem(i));
+    } else if (contents.isStream()) {
+        streams.push_back(contents);
+    }
+    std::string data;
+    for (QPDFObjectHandle s : streams) {
+        if (!data.empty() && data.back() != '\n')
+            data += '\n';
+        Pl_Buffer buffer("content stream");
+        if (!s.pipeStreamData(&buffer, 0, qpdf_dl_specialized))
+            throw QPDFExc(qpdf_e_damaged_pdf, "content stream", "content stream object " + s.getObjGen().unparse(' '),
+                          0, "errors while decoding content stream");
+        const std::unique_ptr<Buffer> b(buffer.getBuffer());
+        data.append(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
+    }
+    return data;
+}
+
+// One page's (or content's) reading: the operator rules over our tokenizer
+// of the content qpdf decodes.
+class TPdfReader {
+public:
+    void ReadContent(std::string_view content, QPDFObjectHandle resources) {
         Resources.push_back(resources);
-        content.parseAsContents(this);
+        Play(content);
         Resources.pop_back();
     }
     void ReadPage(QPDFPageObjectHelper& page) {
         Resources.push_back(page.getAttribute("/Resources", false));
-        page.parseContents(this);
+        const std::string data = IpContentData(page.getObjectHandle().getKey("/Contents"));
+        Play(data);
         Resources.pop_back();
     }
 
     TReadResult Result;
-    // An exception met in a callback: handed on once the parser has stopped.
+    // An exception met while reading: handed on once the reading has stopped.
     std::exception_ptr Failure;
 
-    void handleObject(QPDFObjectHandle o) override {
-        if (Failure || Result.Aborted) {
-            terminateParsing();
-            return;
-        }
-        try {
-            if (!o.isOperator()) {
-                Operands.push_back(o);
-                return;
-            }
-            Operator(TOp(o.getOperatorValue()));
-            Operands.clear();
-            if (++Ticks % 4096 == 0) {
-                LongWork::TestAbort();
-                if (UserAbort)
-                    Result.Aborted = true;
-            }
-        } catch (...) {
-            Failure = std::current_exception();
-        }
-        if (Failure || Result.Aborted)
-            terminateParsing();
-    }
-    void handleEOF() override {}
-
 private:
-    QPDF* Pdf;
+    void Play(std::string_view content) {
+        PdfContent::TTokenizer tokens(content);
+        while (!Failure && !Result.Aborted) {
+            TToken& t = Operands.Next();
+            if (!tokens.Next(t))
+                break;
+            if (t.Kind != PdfContent::tkOperator) {
+                Operands.Keep();
+                continue;
+            }
+            try {
+                Operator(TOp(t.Text));
+                Operands.clear();
+                if (++Ticks % 4096 == 0) {
+                    LongWork::TestAbort();
+                    if (UserAbort)
+                        Result.Aborted = true;
+                }
+            } catch (...) {
+                Failure = std::current_exception();
+            }
+        }
+    }
+
     std::vector<QPDFObjectHandle> Resources;
-    std::vector<QPDFObjectHandle> Operands;
+    TOperands Operands;
     TGrStStack Stack;
     int Depth = 0, OverflowDepth = 0, FormBase = 0;
     int FormNesting = 0, FormPlays = 0;
@@ -366,8 +444,9 @@ private:
     const TToUnicode* Font = &NoFont;
 
     // Operand i counted from the end (0 the last), as the operators list them.
-    QPDFObjectHandle Arg(size_t i) const {
-        return i < Operands.size() ? Operands[Operands.size() - 1 - i] : QPDFObjectHandle::newNull();
+    const TToken& Arg(size_t i) const {
+        static const TToken none;
+        return i < Operands.size() ? Operands[Operands.size() - 1 - i] : none;
     }
     // Points go through the current matrix as they are read, so each is rounded once.
     static TPoint OnPage(double x, double y) {
@@ -400,7 +479,7 @@ private:
     }
     QString Key(const char* op) const {
         QString k;
-        for (QPDFObjectHandle o : Operands)
+        for (const TToken& o : Operands)
             k += IpUnparse(o) + QLatin1Char(' ');
         return k + QLatin1String(op);
     }
@@ -455,15 +534,13 @@ private:
 
 QString TPdfReader::Strings() const {
     QString s;
-    for (QPDFObjectHandle o : Operands) {
-        if (o.isString()) {
-            s += Font->Decode(o.getStringValue());
-        } else if (o.isArray()) {
-            for (int i = 0, n = o.getArrayNItems(); i < n; ++i) {
-                QPDFObjectHandle e = o.getArrayItem(i);
-                if (e.isString())
-                    s += Font->Decode(e.getStringValue());
-            }
+    for (const TToken& o : Operands) {
+        if (o.Kind == PdfContent::tkString) {
+            s += Font->Decode(o.Text);
+        } else if (o.Kind == PdfContent::tkArray) {
+            for (const TToken& e : o.Items)
+                if (e.Kind == PdfContent::tkString)
+                    s += Font->Decode(e.Text);
         }
     }
     return s;
@@ -527,9 +604,9 @@ void TPdfReader::TextOperator(const TOp& op) {
     }
     if (op == "Tf") {
         const QString name = IpUnparse(Arg(1));
-        if (Arg(1).isName() && name != s.ActFont) {
+        if (Arg(1).Kind == PdfContent::tkName && name != s.ActFont) {
             s.ActFont = name;
-            SetFont(Arg(1).getName());
+            SetFont(Arg(1).Text);
         }
     } else if (op == "Tj" || op == "TJ" || op == "Tx" || op == "TX" || op == "'" || op == "\"") {
         if (op == "'" || op == "\"")
@@ -566,10 +643,10 @@ void TPdfReader::TextOperator(const TOp& op) {
 }
 
 void TPdfReader::Do() {
-    QPDFObjectHandle n = Arg(0);
-    if (!n.isName())
+    const TToken& n = Arg(0);
+    if (n.Kind != PdfContent::tkName)
         return;
-    QPDFObjectHandle x = Resource("/XObject", n.getName());
+    QPDFObjectHandle x = Resource("/XObject", n.Text);
     if (!x.isStream())
         return;
     QPDFObjectHandle d = x.getDict();
@@ -594,7 +671,7 @@ void TPdfReader::Do() {
             GrState.TrMatrix.Muiltiply(IpMatrix(v[0], v[1], v[2], v[3], v[4], v[5]));
     }
     LMain.nItem = 0;
-    const std::vector<QPDFObjectHandle> operands = Operands;
+    const std::vector<TToken> operands = Operands.Copy();
     // The form's own save levels lie above the page's: its Q never restores a page's q.
     const int depth = Depth, base = FormBase, overflow = OverflowDepth;
     FormBase = Depth;
@@ -603,7 +680,8 @@ void TPdfReader::Do() {
     QPDFObjectHandle res = d.getKey("/Resources");
     Resources.push_back(res.isDictionary() ? res : QPDFObjectHandle::newNull());
     try {
-        x.parseAsContents(this);
+        const std::string data = IpContentData(x);
+        Play(data);
     } catch (...) {
         Resources.pop_back();
         --FormNesting;
@@ -614,7 +692,7 @@ void TPdfReader::Do() {
     FormBase = base;
     OverflowDepth = overflow;
     Depth = depth;
-    Operands = operands;
+    Operands.Restore(operands);
     GrState = saved;
     LMain.nItem = 0;
 }
@@ -625,27 +703,35 @@ void TPdfReader::MarkedContent(const TOp& op) {
         Paragraph = false;
         return;
     }
-    QPDFObjectHandle tag = Arg(op == "BMC" ? 0 : 1);
+    const TToken& tag = Arg(op == "BMC" ? 0 : 1);
+    const bool isName = tag.Kind == PdfContent::tkName;
     if (op == "BMC") {
-        if (tag.isName() && tag.getName() == "/Pgf")
+        if (isName && tag.Text == "/Pgf")
             Paragraph = true;
         return;
     }
-    // BDC: an optional-content group or a layer names what follows.
-    QPDFObjectHandle props = Arg(0);
-    QString propertyName;
-    if (props.isName()) {
-        propertyName = IpUnparse(props);
-        props = Resource("/Properties", props.getName());
+    // BDC: an optional-content group or a layer names what follows, from the
+    // resources or a dictionary in the content.
+    const TToken& inner = Arg(0);
+    QString propertyName, layer;
+    if (inner.Kind == PdfContent::tkName) {
+        propertyName = IpUnparse(inner);
+        QPDFObjectHandle props = Resource("/Properties", inner.Text);
+        if (props.isDictionary()) {
+            if (props.getKey("/Title").isString())
+                layer = IpTextString(props.getKey("/Title"));
+            else if (props.getKey("/Name").isString())
+                layer = IpTextString(props.getKey("/Name"));
+        }
+    } else if (inner.Kind == PdfContent::tkDictionary) {
+        const TToken* title = inner.Find("/Title");
+        const TToken* name = inner.Find("/Name");
+        if (title && title->Kind == PdfContent::tkString)
+            layer = IpTextString(title->Text);
+        else if (name && name->Kind == PdfContent::tkString)
+            layer = IpTextString(name->Text);
     }
-    QString layer;
-    if (props.isDictionary()) {
-        if (props.getKey("/Title").isString())
-            layer = IpTextString(props.getKey("/Title"));
-        else if (props.getKey("/Name").isString())
-            layer = IpTextString(props.getKey("/Name"));
-    }
-    if (!tag.isName() || (tag.getName() != "/OC" && layer.isEmpty()))
+    if (!isName || (tag.Text != "/OC" && layer.isEmpty()))
         return;
     if (layer.isEmpty())
         layer = propertyName;
@@ -660,7 +746,7 @@ void TPdfReader::Operator(const TOp& op) {
     } else if (op == "BDC" || op == "BMC" || op == "EMC") {
         MarkedContent(op);
     } else if (op == "cs" || op == "CS") {
-        if (Arg(0).isName() && Arg(0).getName() == "/Pattern") {
+        if (Arg(0).Kind == PdfContent::tkName && Arg(0).Text == "/Pattern") {
             s.ActLColor.clear();
             s.ActAColor.clear();
         }
@@ -699,7 +785,7 @@ void TPdfReader::Operator(const TOp& op) {
         IpColor(Arg(2), col.magenta);
         IpColor(Arg(1), col.yellow);
         IpColor(Arg(0), col.black);
-        (fill ? s.ActAColor : s.ActLColor) = Key(op.Text.c_str());
+        (fill ? s.ActAColor : s.ActLColor) = Key(op.Text);
     } else if (op == "m") {
         if (!Point(1, a) || Full(1))
             return;
@@ -744,8 +830,8 @@ void TPdfReader::Operator(const TOp& op) {
             s.ActWidth = IpUnparse(Arg(0));
         }
     } else if (op == "J" || op == "j") {
-        if (Arg(0).isInteger())
-            (op == "J" ? s.ActCap : s.ActJoin) = int(std::clamp<long long>(Arg(0).getIntValue(), -1000, 1000));
+        if (Arg(0).Kind == PdfContent::tkInteger)
+            (op == "J" ? s.ActCap : s.ActJoin) = int(std::clamp<long long>(Arg(0).Int, -1000, 1000));
     } else if (op == "G" || op == "g") {
         TCmyk& col = op == "G" ? s.LineCol : s.AreaCol;
         uint8_t grey = 0;
@@ -757,7 +843,7 @@ void TPdfReader::Operator(const TOp& op) {
         IpColor(Arg(4), col.magenta);
         IpColor(Arg(3), col.yellow);
         IpColor(Arg(2), col.black);
-        (op == "X" ? s.ActLColor : s.ActAColor) = Key(op.Text.c_str());
+        (op == "X" ? s.ActLColor : s.ActAColor) = Key(op.Text);
     } else if (op == "p") {
         s.AreaCol = TCmyk{0, 0, 0, 100};
         s.ActAColor = Key("p");
@@ -900,14 +986,10 @@ TReadResult PlayContent(const QByteArray& content) {
     TReadResult r;
     if (!CurrentKmd)
         return r;
-    QPDF pdf;
-    pdf.setSuppressWarnings(true);
-    pdf.emptyPDF();
-    QPDFObjectHandle stream = pdf.newStream(content.toStdString());
     LMain.Init(-1, otLine, 0, 0);
-    TPdfReader reader(&pdf);
+    TPdfReader reader;
     try {
-        reader.ReadContent(stream, QPDFObjectHandle::newNull());
+        reader.ReadContent(std::string_view(content.constData(), size_t(content.size())), QPDFObjectHandle::newNull());
     } catch (const std::exception&) {
         // What was read stays; a content the parser gives up on ends there.
     }
@@ -952,7 +1034,7 @@ void ImportPdf(const QString& FileName) {
                 CrtFile::CrtTable.clear();
             IpResetSelectionAndUndo();
             LMain.Init(-1, otLine, 0, 0);
-            TPdfReader reader(&pdf);
+            TPdfReader reader;
             {
                 TKmd::TObjectBatch batch(*kmd);
                 try {

@@ -1,8 +1,10 @@
-// The map-flip symbol: a record laid out as the pictogram's table, built by
-// our own symbol writer, added once, in the description colour of the
-// document and after symbol 15.004.
+// The map-flip symbol: the shipped record laid out as the pictogram's
+// table, added once, in the description colour of the document and after
+// symbol 15.004.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "course/CsFixture.h"
@@ -15,30 +17,8 @@ using ZelkTest::Hundredths;
 
 namespace {
 
-// Point symbol 15.006 "Map Flip" in colour 56: a closed frame of 5 points,
-// an arrow head of 3, a curved shaft of 25 with Bezier control points.
-QByteArray MapFlipRecord()
-{
-    ZelkTest::TSymbolRecordBuilder b(stPointSym, 15006);
-    TPointSym& p = b.As<TPointSym>();
-    p.SetDescription(QStringLiteral("Map Flip"));
-    p.nColors = 1;
-    p.Colors[0] = 56;
-    p.Extent = 665;
-    b.Add({seLine, 56, 21, 0, Hundredths({{-415, -200}, {415, -200}, {415, 200}, {-415, 200}, {-415, -200}})});
-    b.Add({seArea, 56, 0, 0, Hundredths({{250, 100}, {400, 0}, {250, -100}})});
-    std::vector<TPoint> shaft;
-    for (int i = 0; i < 25; ++i) {
-        TPoint q = Hundredths({{250 + 17 * i, (i % 12) * 10 - 60}})[0];
-        if (i % 3 == 1 && i + 2 < 25)
-            q.x |= 1;   // a curve's first control point
-        shaft.push_back(q);
-    }
-    shaft.back() = Hundredths({{664, 0}})[0];
-    b.Add({seArea, 56, 0, 0, shaft});
-    const std::vector<uint8_t>& bytes = b.Finish();
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-}
+// The record the program ships.
+QByteArray MapFlipRecord() { return QByteArray::fromBase64(CsMapFlipSymbolRecord::MapFlipSymbolBase64.toLatin1()); }
 
 class CsMapFlipTest : public CsProject {
 protected:
@@ -46,7 +26,6 @@ protected:
     {
         CsProject::SetUp();
         Saved = CsMapFlipSymbolRecord::MapFlipSymbolBase64;
-        CsMapFlipSymbolRecord::MapFlipSymbolBase64 = QString::fromLatin1(MapFlipRecord().toBase64());
         CsMapFlipSymbolRecord::Install();
         Kmd->ColorList.Clear();
         for (int n : {1, 54, 12, 70})
@@ -64,17 +43,65 @@ protected:
     QString Saved;
 };
 
-TEST_F(CsMapFlipTest, RecordOfTheTablePassesTheSymbolChecks)
+TEST_F(CsMapFlipTest, ShippedRecordIsThePictogramOfTheTable)
 {
     const QByteArray record = MapFlipRecord();
-    EXPECT_EQ(record.size(), 1112);
+    ASSERT_EQ(record.size(), 1112);
     PBaseSym sm = AllocSym(int32_t(record.size()));
     std::memcpy(sm, record.constData(), size_t(record.size()));
     EXPECT_TRUE(Symbols::CheckSymbol(sm));
-    EXPECT_EQ(sm->Size, 1112);
-    EXPECT_EQ(sm->nColors, 1);
-    EXPECT_EQ(sm->Colors[0], 56);
-    EXPECT_EQ(static_cast<TPointSym*>(sm)->DataSize, 39);
+    const auto* p = static_cast<const TPointSym*>(sm);
+    EXPECT_EQ(p->Size, 1112);
+    EXPECT_EQ(p->SymNum, 15006);
+    EXPECT_EQ(p->Otp, stPointSym);
+    EXPECT_EQ(p->GetDescription(), QStringLiteral("Map Flip"));
+    EXPECT_EQ(p->nColors, 1);
+    EXPECT_EQ(p->Colors[0], 56);
+    EXPECT_EQ(p->Extent, 665);
+    EXPECT_EQ(p->DataSize, 39);
+    // A frame of about 8.3 by 4.0 mm, a head of 3 points, a shaft of 25 whose
+    // curves each have two control points; all in colour 56.
+    struct Want { int16_t type, width, points; };
+    const Want want[] = {{seLine, 21, 5}, {seArea, 0, 3}, {seArea, 0, 25}};
+    int at = PointEltStart, found = 0;
+    for (const Want& w : want) {
+        SCOPED_TRACE(found);
+        TSymElt e;
+        std::memcpy(&e, record.constData() + at, sizeof e);
+        EXPECT_EQ(e.stType, w.type);
+        EXPECT_EQ(e.stColor, 56);
+        EXPECT_EQ(e.stLineWidth, w.width);
+        ASSERT_EQ(e.stnPoly, w.points);
+        std::vector<TPoint> q(size_t(e.stnPoly));
+        std::memcpy(q.data(), record.constData() + at + sizeof e, 8 * q.size());
+        int32_t left = INT32_MAX, right = INT32_MIN, bottom = INT32_MAX, top = INT32_MIN;
+        double reach = 0;
+        for (size_t i = 0; i < q.size(); ++i) {
+            const int32_t x = q[i].x >> 8, y = q[i].y >> 8;
+            left = std::min(left, x), right = std::max(right, x), bottom = std::min(bottom, y), top = std::max(top, y);
+            if ((q[i].x & Bez1Flag) != 0) {
+                ASSERT_LT(i + 2, q.size());
+                EXPECT_EQ(q[i + 1].x & FlagByteMask, Bez2Flag);
+                EXPECT_EQ(q[i + 2].x & FlagByteMask, 0);
+            } else if ((q[i].x & FlagByteMask) == 0) {
+                reach = std::max(reach, std::hypot(double(x), double(y)));
+            }
+        }
+        if (w.type == seLine) {
+            EXPECT_EQ(q.front(), q.back());
+            EXPECT_NEAR(right - left, 830, 10);
+            EXPECT_NEAR(top - bottom, 400, 10);
+        }
+        if (w.points == 25) {
+            EXPECT_NEAR(reach, 664, 1);
+        }
+        at += 8 * e.Units();
+        ++found;
+    }
+    EXPECT_EQ(at, 1112);
+    // The icon shows the drawing: neither empty nor one colour.
+    const uint8_t* icon = p->IconBits;
+    EXPECT_NE(std::count(icon, icon + 484, icon[0]), 484);
     FreeSym(sm);
 }
 

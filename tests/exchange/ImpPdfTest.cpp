@@ -348,6 +348,33 @@ TEST_F(ImpPdf_, ThePageChosenIsReadAlone) {
     }
 }
 
+TEST_F(ImpPdf_, AnArrayOfContentStreamsReadsAsOne) {
+    // A path goes on across streams; what is no stream in the array is passed over.
+    const QString file = Folder.File(QStringLiteral("parts.pdf"));
+    {
+        QPDF q;
+        q.emptyPDF();
+        QPDFObjectHandle page =
+            q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] /Resources << >> >>"));
+        QPDFObjectHandle parts = QPDFObjectHandle::newArray();
+        parts.appendItem(q.newStream("0 0 m 10 0 l"));
+        parts.appendItem(q.newStream("20 20 l S"));
+        parts.appendItem(QPDFObjectHandle::newInteger(5));
+        parts.appendItem(q.newStream("0 0 9 9 re f"));
+        page.replaceKey("/Contents", parts);
+        QPDFPageDocumentHelper(q).addPage(QPDFPageObjectHelper(page), false);
+        QPDFWriter w(q, QFile::encodeName(file).constData());
+        w.write();
+    }
+    ImpPdf::ImportPdf(file);
+    const auto o = Objects();
+    ASSERT_EQ(o.size(), 2u);
+    EXPECT_EQ(o[0].Otp, otLine);
+    EXPECT_EQ(o[0].Points.size(), 3u);
+    EXPECT_EQ(o[1].Otp, otArea);
+    EXPECT_TRUE(BoxTexts().isEmpty());
+}
+
 TEST_F(ImpPdf_, FormsArePlayedEachTimeAndImagesCounted) {
     const QString file = Folder.File(QStringLiteral("forms.pdf"));
     auto resources = [](QPDF& q, QPDFObjectHandle& res) {
