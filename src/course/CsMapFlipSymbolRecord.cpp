@@ -9,6 +9,7 @@
 #include "foundation/Messages.h"
 #include "symbols/Colors.h"
 #include "symbols/Config.h"
+#include "symbols/SymBox.h"
 #include "symbols/Symbols.h"
 #include "symbols/SymbolSys.h"
 
@@ -74,7 +75,12 @@ bool AddSymbol()
         if (Symbols::InsertSymbol(added, after) == 0)
             return false;
         kmd->BuildSymTable();
-        return Symbols::SaveSymList(kmd, false);
+        if (!Symbols::SaveSymList(kmd, false))
+            return false;
+        // The box lays its cells out from the list: without this the new
+        // symbol shows only once the box is scrolled.
+        SymBox::RefreshSymbolBox();
+        return true;
     } catch (const std::exception& e) {
         if (sm)
             FreeSym(sm);

@@ -11,6 +11,7 @@
 #include "course/CsMapFlipSymbol.h"
 #include "course/CsMapFlipSymbolRecord.h"
 #include "symbols/Colors.h"
+#include "symbols/SymBox.h"
 
 using namespace CsTest;
 using ZelkTest::Hundredths;
@@ -108,7 +109,14 @@ TEST_F(CsMapFlipTest, ShippedRecordIsThePictogramOfTheTable)
 TEST_F(CsMapFlipTest, TakesTheColourOfSymbol101)
 {
     AddSymbol(stPointSym, 101, 2, 0, {{seDot, 12, 0, 100, Hundredths({{0, 0}})}});
-    ASSERT_TRUE(CsMapFlipSymbol::AddSymbol());
+    int refreshed = 0;
+    const auto savedRefresh = SymBox::RefreshSymbolBoxHook;
+    SymBox::RefreshSymbolBoxHook = [&] { ++refreshed; };
+    const bool added1 = CsMapFlipSymbol::AddSymbol();
+    SymBox::RefreshSymbolBoxHook = savedRefresh;
+    ASSERT_TRUE(added1);
+    // The box shows the new symbol at once.
+    EXPECT_EQ(refreshed, 1);
     const TBaseSym* added = Kmd->Symbols->FindSymbol(15006);
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->GetDescription(), QStringLiteral("Map Flip"));
