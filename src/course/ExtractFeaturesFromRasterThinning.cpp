@@ -6,12 +6,22 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <QFileInfo>
+#include "background/BackgroundMapOptions.h"
+#include "background/BackgroundMapSys.h"
 #include "coords/Scale.h"
+#include "coords/ScaleAndCooSystemSys.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/LongWork.h"
+#include "document/Merge.h"
+#include "document/ObjectIteration.h"
 #include "document/ZelkObject.h"
 #include "foundation/Messages.h"
+#include "foundation/StringX.h"
 #include "geometry/Calc.h"
+#include "terrain/Dem.h"
+#include "terrain/DemBmp2Tiff.h"
 
 using Calc::TBooleanImageArray;
 
@@ -260,6 +270,130 @@ uint32_t TraceLineVectors(const TBooleanImageArray& img, const QString& sTemp, i
         InternalErrorMessage(QStringLiteral("TExtractFeaturesFromRasterDlg.TraceVectors..."), QString::fromUtf8(e.what()));
     }
     return made;
+}
+
+namespace {
+
+void SelectObjectsAfter(TKmd& kmd, uint32_t before)
+{
+    ObjectIteration::DeselectAllObjects();
+    for (uint32_t l = before + 1; l <= kmd.nIndex; ++l)
+        if (kmd.GetObjectIndex(l, false) && MainObjectIndex.IsLive())
+            ObjectIteration::ToggleObjectSelection(l);
+}
+
+}  // namespace
+
+uint32_t TraceAreaVectors(const TBooleanImageArray& img, const QString& sTemp, int32_t sym, int32_t minAreaM2,
+                          int32_t smooth100)
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd)
+        return 0;
+    const uint32_t before = kmd->nIndex;
+    try {
+        const int32_t rows = ImgRows(img), cols = ImgCols(img);
+        const TRasterPosition& position = TRasterPosition::Of(sTemp);
+        // 0.501 pixel each way: neighbouring squares overlap and merge.
+        const int32_t dx = Calc::RoundToInt32(position.U * 12825.6), dy = Calc::RoundToInt32(position.V * 12825.6);
+        for (int32_t r = 0; r < rows; ++r)
+            for (int32_t c = 0; c < cols; ++c) {
+                if (!img[size_t(r)][size_t(c)])
+                    continue;
+                const TPoint p = position.PixelCentre(rows, cols, r, c);
+                LMain.Init(sym, otArea, 0, 0);
+                for (const TPoint q : {TPoint{p.x - dx, p.y - dy}, TPoint{p.x + dx, p.y - dy}, TPoint{p.x + dx, p.y + dy},
+                                       TPoint{p.x - dx, p.y + dy}})
+                    LMain.AddPoint(q);
+                kmd->AppendObject(0, 0, isNormal, true, true);
+            }
+        SelectObjectsAfter(*kmd, before);
+        if (ObjectIteration::SelectedObjectNumbers().size() > 1)
+            Merge::MergeArea(false, false);
+        SelectObjectsAfter(*kmd, before);
+        if (minAreaM2 >= 0) {
+            const double scale = kmd->ScaleCs ? kmd->ScaleCs->MapScale : 1.0;
+            for (const uint32_t l : ObjectIteration::SelectedObjectNumbers())
+                if (kmd->GetLMainObject(l) && LMain.GetAreaSize() * scale * scale / 1e10 < minAreaM2)
+                    kmd->DeleteObject(l);
+            SelectObjectsAfter(*kmd, before);
+        }
+        if (smooth100 >= 0)
+            for (const uint32_t l : ObjectIteration::SelectedObjectNumbers())
+                if (kmd->GetLMainObject(l)) {
+                    LMain.Smooth(smooth100, 181, false, -1);
+                    kmd->SaveObject(l, false, true);
+                }
+        SelectObjectsAfter(*kmd, before);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TExtractFeaturesFromRasterDlg.TraceVectors..."), QString::fromUtf8(e.what()));
+    }
+    return uint32_t(ObjectIteration::SelectedObjectNumbers().size());
+}
+
+QString ThinningFileBase(const QString& sTemp, const TDem* dem)
+{
+    const QString path = sTemp.isEmpty() ? (dem ? dem->Filename : QString()) : GetFirstField(sTemp);
+    QString base = path;
+    const QFileInfo info(path);
+    if (!info.suffix().isEmpty())
+        base.chop(info.suffix().size() + 1);
+    if (!base.contains(QLatin1Char('/')) && !base.contains(QLatin1Char('\\')) && CurrentKmd)
+        base = QFileInfo(CurrentKmd->FileName).path() + QLatin1Char('/') + base;
+    return base;
+}
+
+bool ShowRasterAsBackgroundMap(const QString& file)
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd || !kmd->Bm)
+        return false;
+    int index = -1;
+    // A file shown before is decoded again: its raster in memory is the old one.
+    if (BackgroundMapOptions::IsFileInBackgroundMapList(*kmd, file, index) && index >= 0) {
+        const QString record = kmd->Bm->BackgroundMapList.Strings(index);
+        if (GetBoolField(record, QLatin1Char('s'), false))
+            BackgroundMapOptions::UnloadBackgroundMap(*kmd, record);
+        BackgroundMapOptions::HideBackgroundMap(*kmd, index);
+    }
+    return BackgroundMapOptions::NewBackgroundMap(file, true);
+}
+
+bool RasterThinningWithFiles(TBooleanImageArray& img, const QString& sTemp, const TDem* dem, const QString& base,
+                             bool isRemoveIsolatedPixels, bool isFillPixelGaps)
+{
+    auto png = [&](const QString& file) {
+        return sTemp.isEmpty() && dem ? DemBmp2Tiff::CopyBooleanArrayTo1bitPng(img, *dem, file)
+                                      : DemBmp2Tiff::CopyBooleanArrayTo1bitPng(img, sTemp, file);
+    };
+    bool ok = true;
+    const int32_t rows = ImgRows(img), cols = ImgCols(img);
+    LongWork::ShowProgressOnStatusBar(QStringLiteral("Thinning..."), QString(), rows * cols, 100, false);
+    try {
+        if (isRemoveIsolatedPixels) {
+            RemoveIsolatedPixels(img, 1, 2);
+            RemoveIsolatedPixels(img, 3, 2);
+            ok = png(base + QStringLiteral("_RemovePixel_3_2.png")) && ok;
+        }
+        if (isFillPixelGaps) {
+            FillPixelGaps(img, 1, 1);
+            ok = png(base + QStringLiteral("_FillPixel_1_1.png")) && ok;
+        }
+        RasterThinning(img, false, false);
+        BooleanToByteArray(img, TmpByteArray);
+        const QString file = base + QStringLiteral("_Thinning.tif");
+        const bool written = sTemp.isEmpty() && dem ? DemBmp2Tiff::CopyByteArrayTo8bitGrayscaleTiff(TmpByteArray, *dem, file)
+                                                    : DemBmp2Tiff::CopyByteArrayTo8bitGrayscaleTiff(TmpByteArray, sTemp, file);
+        if (!written || !ShowRasterAsBackgroundMap(file)) {
+            InternalErrorMessage(QStringLiteral("TExtractFeaturesFromRasterDlg.CalculateChannel.LoadBackgroundMap"));
+            ok = false;
+        }
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TExtractFeaturesFromRasterDlg.RasterThinning..."), QString::fromUtf8(e.what()));
+        ok = false;
+    }
+    LongWork::CloseProgress();
+    return ok;
 }
 
 }  // namespace ExtractFeaturesFromRaster
