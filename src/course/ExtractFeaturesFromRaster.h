@@ -151,10 +151,10 @@ uint32_t TraceAreaVectors(const Calc::TBooleanImageArray& img, const QString& sT
 // The thinning with its files: the image after each clean-up as 1-bit PNG
 // and the thinned image as 8-bit TIFF, named after base ("<base>_Thinning.tif"),
 // placed by sTemp's world file or, when sTemp is empty, on dem; the thinned
-// image becomes the top background map of the current document. False
-// when a file or the background map failed.
+// image becomes, with show, the top background map of the current document.
+// False when a file or the background map failed.
 bool RasterThinningWithFiles(Calc::TBooleanImageArray& img, const QString& sTemp, const TDem* dem, const QString& base,
-                             bool isRemoveIsolatedPixels, bool isFillPixelGaps);
+                             bool isRemoveIsolatedPixels, bool isFillPixelGaps, bool show = true);
 // The file base of the thinning files: the raster path without extension,
 // or the model's; a bare name lies in the document's folder.
 QString ThinningFileBase(const QString& sTemp, const TDem* dem);

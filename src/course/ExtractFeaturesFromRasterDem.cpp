@@ -577,7 +577,8 @@ bool CalculateChannels(TKmd& kmd, const TDem& dem, int32_t D, int32_t lineSym, b
             ok = false;
         if (ok) {
             ThresholdByteArray(channel, TmpArray, 0);
-            ok = RasterThinningWithFiles(TmpArray, QString(), &dem, ThinningFileBase(QString(), &dem), true, true);
+            ok = RasterThinningWithFiles(TmpArray, QString(), &dem, ThinningFileBase(QString(), &dem), true, true,
+                                         showRasters);
             result.Lines = TraceLineVectors(TmpArray, QString(), lineSym, &heights,
                                             [&dem](int32_t r, int32_t c) { return CellPoint(dem, r, c); });
             ok = output(QStringLiteral("_ExtractChannelWithFilter.tif"), channel) && ok;

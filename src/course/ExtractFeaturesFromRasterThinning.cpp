@@ -4,6 +4,7 @@
 #include "course/ExtractFeaturesFromRaster.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <QFileInfo>
@@ -294,8 +295,10 @@ uint32_t TraceAreaVectors(const TBooleanImageArray& img, const QString& sTemp, i
     try {
         const int32_t rows = ImgRows(img), cols = ImgCols(img);
         const TRasterPosition& position = TRasterPosition::Of(sTemp);
-        // 0.501 pixel each way: neighbouring squares overlap and merge.
-        const int32_t dx = Calc::RoundToInt32(position.U * 12825.6), dy = Calc::RoundToInt32(position.V * 12825.6);
+        // Just over half a pixel each way, so neighbouring squares overlap and
+        // merge; whole hundredths of a millimetre, as the low 8 bits of a
+        // coordinate are its flags.
+        const int32_t dx = int32_t(std::ceil(position.U * 50.1)) << 8, dy = int32_t(std::ceil(position.V * 50.1)) << 8;
         for (int32_t r = 0; r < rows; ++r)
             for (int32_t c = 0; c < cols; ++c) {
                 if (!img[size_t(r)][size_t(c)])
@@ -305,6 +308,7 @@ uint32_t TraceAreaVectors(const TBooleanImageArray& img, const QString& sTemp, i
                 for (const TPoint q : {TPoint{p.x - dx, p.y - dy}, TPoint{p.x + dx, p.y - dy}, TPoint{p.x + dx, p.y + dy},
                                        TPoint{p.x - dx, p.y + dy}})
                     LMain.AddPoint(q);
+                LMain.CloseAreaPoly();
                 kmd->AppendObject(0, 0, isNormal, true, true);
             }
         SelectObjectsAfter(*kmd, before);
@@ -338,6 +342,8 @@ QString ThinningFileBase(const QString& sTemp, const TDem* dem)
     const QFileInfo info(path);
     if (!info.suffix().isEmpty())
         base.chop(info.suffix().size() + 1);
+    if (base.isEmpty())
+        base = QStringLiteral("dem");   // a model made in memory
     if (!base.contains(QLatin1Char('/')) && !base.contains(QLatin1Char('\\')) && CurrentKmd)
         base = QFileInfo(CurrentKmd->FileName).path() + QLatin1Char('/') + base;
     return base;
@@ -360,7 +366,7 @@ bool ShowRasterAsBackgroundMap(const QString& file)
 }
 
 bool RasterThinningWithFiles(TBooleanImageArray& img, const QString& sTemp, const TDem* dem, const QString& base,
-                             bool isRemoveIsolatedPixels, bool isFillPixelGaps)
+                             bool isRemoveIsolatedPixels, bool isFillPixelGaps, bool show)
 {
     auto png = [&](const QString& file) {
         return sTemp.isEmpty() && dem ? DemBmp2Tiff::CopyBooleanArrayTo1bitPng(img, *dem, file)
@@ -384,7 +390,7 @@ bool RasterThinningWithFiles(TBooleanImageArray& img, const QString& sTemp, cons
         const QString file = base + QStringLiteral("_Thinning.tif");
         const bool written = sTemp.isEmpty() && dem ? DemBmp2Tiff::CopyByteArrayTo8bitGrayscaleTiff(TmpByteArray, *dem, file)
                                                     : DemBmp2Tiff::CopyByteArrayTo8bitGrayscaleTiff(TmpByteArray, sTemp, file);
-        if (!written || !ShowRasterAsBackgroundMap(file)) {
+        if (!written || (show && !ShowRasterAsBackgroundMap(file))) {
             InternalErrorMessage(QStringLiteral("TExtractFeaturesFromRasterDlg.CalculateChannel.LoadBackgroundMap"));
             ok = false;
         }
