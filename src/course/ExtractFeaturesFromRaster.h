@@ -55,7 +55,8 @@ struct TRasterPixel {
 };
 // An 8-bit raster whose table entry 1 is (1, 1, 1).
 bool IsGrayRaster(const TRaster& raster);
-// Row 0 the north edge; row and col must lie inside the raster.
+// Row 0 the north edge; row and col must lie inside the raster. True colour
+// is read as the readers keep it: blue, green, red.
 TRasterPixel GetRasterPixel(const TRaster& raster, int32_t row, int32_t col);
 // The pixel of the raster placed by sTemp (always on the map sheet) that
 // holds P; false when it lies outside.

@@ -51,9 +51,10 @@ TRasterPixel GetRasterPixel(const TRaster& raster, int32_t row, int32_t col)
         break;
     }
     default:
-        p.R = line[3 * col];
+        // The readers keep true colour as blue, green, red.
+        p.B = line[3 * col];
         p.G = line[3 * col + 1];
-        p.B = line[3 * col + 2];
+        p.R = line[3 * col + 2];
         break;
     }
     return p;
@@ -116,11 +117,9 @@ bool TakesPixel(const TRaster& raster, const TRasterPixel& p, const TSubsetRange
     if (nearGray)
         return std::min({p.R, p.G, p.B}) >= q.GrayMin && std::max({p.R, p.G, p.B}) <= q.GrayMax &&
                std::abs(p.R - p.G) <= 14 && std::abs(p.G - p.B) <= 14 && std::abs(p.B - p.R) <= 14;
-    // True colour goes through the raster's channel tables, as the readers fill them.
-    const bool table = raster.BitCount != 8;
-    const int32_t r = table ? raster.Red[p.R] : p.R, g = table ? raster.Green[p.G] : p.G,
-                  b = table ? raster.Blue[p.B] : p.B;
-    return InRange(r, q.RMin, q.RMax) && InRange(g, q.GMin, q.GMax) && InRange(b, q.BMin, q.BMax);
+    // True colour is compared as it stands: only some readers fill a true-colour
+    // raster's tables (with the identity), others leave them zero.
+    return InRange(p.R, q.RMin, q.RMax) && InRange(p.G, q.GMin, q.GMax) && InRange(p.B, q.BMin, q.BMax);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST(RasterSubset, ChannelsRangesAndNearGray)
     gray.GrayMin = 100;
     gray.GrayMax = 114;
     // True colour: (100, 110, 114) is near gray, (100, 115, 110) is 15 apart.
-    const auto rgb = Row(24, 2, {100, 110, 114, 100, 115, 110});
+    const auto rgb = Row(24, 2, {114, 110, 100, 110, 115, 100});   // blue, green, red
     EXPECT_EQ(Subset(*rgb, gray, true), (std::vector<bool>{true, false}));
     TSubsetRanges colour;
     colour.RMin = 100;

@@ -299,6 +299,8 @@ TExtractFeaturesFromRasterDlg::TExtractFeaturesFromRasterDlg(QWidget* parent) : 
         ExtractFeaturesBtn->setText(QStringLiteral("Thinning and extract line features"));
         CloseBtn->setText(s_Close);
         HelpBtn->setText(s_Help);
+        // The button names the chosen feature type, also after a language load.
+        UpdateEnable();
     };
     SetFormLoader(&FormLoader1);
 }
