@@ -537,7 +537,7 @@ bool CalculateChannels(TKmd& kmd, const TDem& dem, int32_t D, int32_t lineSym, b
         TByteImageArray flow(size_t(rows), std::vector<uint8_t>(size_t(cols), 0));
         for (int32_t r = 0; r < rows; ++r) {
             for (int32_t c = 0; c < cols; ++c)
-                flow[size_t(r)][size_t(c)] = FlowDirection(heights, r, c, uint32_t(dem.Header.HeightMax100));
+                flow[size_t(r)][size_t(c)] = FlowDirection(heights, r, c, uint32_t(filled.Header.HeightMax100));
             LongWork::Progress(r, rows);
         }
         ResolveFlatCells(flow);

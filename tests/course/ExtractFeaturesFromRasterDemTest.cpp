@@ -60,6 +60,8 @@ protected:
         Kmd->Dem->Reset();
         Kmd->Las->Loaded = false;
         Kmd->Las->Points.clear();
+        TmpArray.clear();
+        TmpByteArray.clear();
         CsProject::TearDown();
     }
     // rows x cols cells of 1 m whose north-west corner lies at the map origin; height(row, col) in cm.

@@ -321,7 +321,7 @@ bool TExtractFeaturesFromRasterDlg::EnsureRasterLoaded()
     QString record = Record();
     if (!kmd || record.isEmpty())
         return false;
-    if (Raster && LoadedRecord == record)
+    if (Raster && LoadedRecord == record && LoadedKmd == kmd)
         return true;
     ReleaseRaster();
     // The window keeps one use of the raster: drawing moves CurrentRaster on.
@@ -329,14 +329,19 @@ bool TExtractFeaturesFromRasterDlg::EnsureRasterLoaded()
         return false;
     Raster = CurrentRaster;
     LoadedRecord = record;
+    LoadedKmd = kmd;
     return true;
 }
 
 void TExtractFeaturesFromRasterDlg::ReleaseRaster()
 {
-    if (Raster && CurrentKmd && !LoadedRecord.isEmpty())
-        BackgroundMapOptions::UnloadBackgroundMap(*CurrentKmd, LoadedRecord);
+    // The use is given back to the document it was taken from, while that is still open.
+    const auto& open = OpenDocumentList();
+    const bool stillOpen = std::any_of(open.begin(), open.end(), [this](const TOpenDocument& d) { return d.Kmd == LoadedKmd; });
+    if (Raster && LoadedKmd && stillOpen && !LoadedRecord.isEmpty())
+        BackgroundMapOptions::UnloadBackgroundMap(*LoadedKmd, LoadedRecord);
     Raster = nullptr;
+    LoadedKmd = nullptr;
     LoadedRecord.clear();
 }
 

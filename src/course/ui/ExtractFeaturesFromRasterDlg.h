@@ -18,6 +18,7 @@ class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class QToolButton;
+class TKmd;
 class TRaster;
 class TRealUpDown;
 class TToolSelector;
@@ -98,6 +99,7 @@ private:
     // The symbol of a selector's chosen item; -1 when none.
     static int32_t SelectedSymbol(const TToolSelector* selector);
     QString LoadedRecord;
+    TKmd* LoadedKmd = nullptr;   // the document the load was made in
 };
 
 TExtractFeaturesFromRasterDlg& ExtractFeaturesFromRasterDlg();
