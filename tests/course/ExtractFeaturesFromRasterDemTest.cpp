@@ -237,7 +237,9 @@ TEST(ChannelFlow, FlatCellsFollowTheirNeighbours)
 
 TEST_F(DemFeatures, ShallowPitsAreFilledDeepOnesStay)
 {
-    for (const auto& [depth, filled] : {std::pair{3, true}, std::pair{10, false}}) {
+    for (const auto& pit : {std::pair{3, true}, std::pair{10, false}}) {
+        const int32_t depth = pit.first;
+        const bool filled = pit.second;
         SCOPED_TRACE(depth);
         Terrain(9, 9, [&](int32_t r, int32_t c) {
             if (r == 4 && c == 4)

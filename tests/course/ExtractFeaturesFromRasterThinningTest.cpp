@@ -163,7 +163,8 @@ TEST(RasterThinningOracle, KeepsThePiecesThatSkimageKeeps)
     const QString python = QStringLiteral("/usr/bin/python3");
     if (!QFileInfo::exists(python))
         GTEST_SKIP() << "python3 is not installed";
-    // The oracle reads rows of 0 and 1 and writes its skeleton the same way.
+    // The oracle reads images of rows of 0 and 1, each ended by an empty
+    // line, and writes their skeletons the same way: one start for all.
     const QString script = QStringLiteral(
         "import sys\n"
         "try:\n"
@@ -171,41 +172,54 @@ TEST(RasterThinningOracle, KeepsThePiecesThatSkimageKeeps)
         "    from skimage.morphology import skeletonize\n"
         "except ImportError:\n"
         "    sys.exit(3)\n"
-        "rows = [l.strip() for l in sys.stdin if l.strip()]\n"
-        "a = np.array([[c == '1' for c in r] for r in rows])\n"
-        "for r in skeletonize(a):\n"
-        "    print(''.join('1' if v else '0' for v in r))\n");
-    for (uint32_t seed : {1u, 2u, 3u, 151u}) {
-        SCOPED_TRACE(seed);
-        const TBooleanImageArray input = Blobs(seed);
-        QByteArray text;
-        for (const auto& r : input) {
+        "for block in sys.stdin.read().split('\\n\\n'):\n"
+        "    rows = [l for l in block.split('\\n') if l]\n"
+        "    if not rows:\n"
+        "        continue\n"
+        "    a = np.array([[c == '1' for c in r] for r in rows])\n"
+        "    for r in skeletonize(a):\n"
+        "        print(''.join('1' if v else '0' for v in r))\n"
+        "    print()\n");
+    const std::vector<uint32_t> seeds = {1, 2, 3, 151};
+    QByteArray text;
+    for (const uint32_t seed : seeds) {
+        for (const auto& r : Blobs(seed)) {
             for (bool v : r)
                 text += v ? '1' : '0';
             text += '\n';
         }
-        QProcess oracle;
-        oracle.start(python, {QStringLiteral("-c"), script});
-        ASSERT_TRUE(oracle.waitForStarted());
-        oracle.write(text);
-        oracle.closeWriteChannel();
-        ASSERT_TRUE(oracle.waitForFinished(30000));
-        if (oracle.exitCode() == 3)
-            GTEST_SKIP() << "python3-skimage is not installed";
-        ASSERT_EQ(oracle.exitCode(), 0) << oracle.readAllStandardError().toStdString();
-        TBooleanImageArray skeleton;
-        for (const QByteArray& line : oracle.readAllStandardOutput().split('\n'))
-            if (!line.isEmpty()) {
-                skeleton.emplace_back();
-                for (char ch : line)
-                    skeleton.back().push_back(ch == '1');
-            }
-        ASSERT_EQ(skeleton.size(), input.size());
+        text += '\n';
+    }
+    QProcess oracle;
+    oracle.start(python, {QStringLiteral("-c"), script});
+    ASSERT_TRUE(oracle.waitForStarted());
+    oracle.write(text);
+    oracle.closeWriteChannel();
+    ASSERT_TRUE(oracle.waitForFinished(30000));
+    if (oracle.exitCode() == 3)
+        GTEST_SKIP() << "python3-skimage is not installed";
+    ASSERT_EQ(oracle.exitCode(), 0) << oracle.readAllStandardError().toStdString();
+    std::vector<TBooleanImageArray> skeletons(1);
+    for (const QByteArray& line : oracle.readAllStandardOutput().split('\n')) {
+        if (line.isEmpty()) {
+            if (!skeletons.back().empty())
+                skeletons.emplace_back();
+            continue;
+        }
+        skeletons.back().emplace_back();
+        for (char ch : line)
+            skeletons.back().back().push_back(ch == '1');
+    }
+    ASSERT_GE(skeletons.size(), seeds.size());
+    for (size_t k = 0; k < seeds.size(); ++k) {
+        SCOPED_TRACE(seeds[k]);
+        const TBooleanImageArray input = Blobs(seeds[k]);
+        ASSERT_EQ(skeletons[k].size(), input.size());
         TBooleanImageArray thinned = input;
         RasterThinning(thinned, false, false);
         const int32_t pieces = Components(input);
         EXPECT_EQ(Components(thinned), pieces);
-        EXPECT_EQ(Components(skeleton), pieces);
+        EXPECT_EQ(Components(skeletons[k]), pieces);
         for (size_t r = 0; r < input.size(); ++r)
             for (size_t c = 0; c < input[r].size(); ++c)
                 ASSERT_TRUE(!thinned[r][c] || input[r][c]) << r << "," << c;

@@ -310,7 +310,9 @@ TExtractFeaturesFromRasterDlg::~TExtractFeaturesFromRasterDlg() { ReleaseRaster(
 QString TExtractFeaturesFromRasterDlg::Record() const
 {
     const TKmd* kmd = CurrentKmd;
-    if (!kmd || !kmd->Bm || BackgroundMapIndex < 0 || !kmd->Bm->BackgroundMapList.InRange(BackgroundMapIndex))
+    // The index belongs to the document it was chosen in, not to one activated since.
+    if (!kmd || kmd != Document || !kmd->Bm || BackgroundMapIndex < 0 ||
+        !kmd->Bm->BackgroundMapList.InRange(BackgroundMapIndex))
         return QString();
     return kmd->Bm->BackgroundMapList.Strings(BackgroundMapIndex);
 }
@@ -353,6 +355,7 @@ void TExtractFeaturesFromRasterDlg::Command()
             return;
         ReleaseRaster();
         BackgroundMapIndex = -1;
+        Document = kmd;
         if (kmd->Bm) {
             const TNumStringList& list = kmd->Bm->BackgroundMapList;
             for (int i = 0; i < list.Count(); ++i) {

@@ -100,6 +100,7 @@ private:
     static int32_t SelectedSymbol(const TToolSelector* selector);
     QString LoadedRecord;
     TKmd* LoadedKmd = nullptr;   // the document the load was made in
+    TKmd* Document = nullptr;    // the document Command chose the background map in
 };
 
 TExtractFeaturesFromRasterDlg& ExtractFeaturesFromRasterDlg();
