@@ -141,7 +141,7 @@ TExtractFeaturesFromRasterDlg::TExtractFeaturesFromRasterDlg(QWidget* parent) : 
         w->installEventFilter(this);
     PickColorBtn = new QToolButton(this);
     PickColorBtn->setObjectName(QStringLiteral("PickColorBtn"));
-    PickColorBtn->setText(QStringLiteral("\u2316"));
+    PickColorBtn->setText(QStringLiteral("Pick"));
     PickColorBtn->setToolTip(QString::fromLatin1(PickHint));
     RgbSubsetBtn = Button(this, "RgbSubsetBtn", "Get RGB subset");
     GraySubsetBtn = Button(this, "GraySubsetBtn", "Get Gray subset");
