@@ -275,6 +275,15 @@ TEST_F(DemFeatures, AValleyIsTracedFromItsHighEndIntoOneLine)
     EXPECT_TRUE(QFileInfo::exists(QFileInfo(Kmd->FileName).path() + QStringLiteral("/dem_Thinning.tif")));
 }
 
+TEST_F(DemFeatures, SlopeVectorWrapsInUnsigned32Bits)
+{
+    // 70001 × 6 × 70001 is past 2^32: the low byte of the wrapped product.
+    Terrain(3, 3, [](int32_t, int32_t) { return 70001; });
+    Calc::TByteImageArray bytes;
+    ASSERT_TRUE(CalculateSlopeVector(*Kmd->Dem, QString(), bytes));
+    EXPECT_EQ(bytes, (Calc::TByteImageArray{{0, 0, 0}, {0, 70, 0}, {0, 0, 0}}));
+}
+
 TEST_F(DemFeatures, FlatGroundHasNoChannel)
 {
     Terrain(20, 20, [](int32_t, int32_t) { return 5000; });
