@@ -491,7 +491,7 @@ void TExtractFeaturesFromRasterDlg::ShowPreview()
 void TExtractFeaturesFromRasterDlg::ThinningBtnClick()
 {
     const QString sTemp = Record();
-    if (sTemp.isEmpty() || !EnsureRasterLoaded())
+    if (sTemp.isEmpty() || !EnsureRasterLoaded() || EFR::TmpArray.empty())
         return;
     // The image's own size: a subset of another raster is never read past its edge.
     EFR::RasterThinningWithFiles(EFR::TmpArray, sTemp, nullptr, EFR::ThinningFileBase(sTemp, nullptr), true, true);
