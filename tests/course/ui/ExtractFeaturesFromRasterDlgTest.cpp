@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -168,6 +169,22 @@ TEST_F(ExtractWindow, GraySubsetTakesNearGrayPixelsOnly)
     EXPECT_EQ(EFR::TmpArray[0], (std::vector<bool>(4, false)));
     EXPECT_TRUE(dlg.ExtractFeaturesBtn->isEnabled());
     EXPECT_TRUE(QFileInfo::exists(dlg.PreviewFile));
+}
+
+TEST_F(ExtractWindow, ThinningWritesItsFilesAndShowsTheThinnedImage)
+{
+    AddBackgroundMap(Raster, true);
+    TExtractFeaturesFromRasterDlg& dlg = Open();
+    dlg.ThinningBtn->click();   // no subset yet: nothing happens
+    EXPECT_FALSE(QFileInfo::exists(Folder.File(QStringLiteral("photo_Thinning.tif"))));
+    dlg.GraySubsetBtn->click();
+    dlg.ThinningBtn->click();
+    for (const char* name : {"photo_RemovePixel_3_2.png", "photo_FillPixel_1_1.png", "photo_Thinning.tif"})
+        EXPECT_TRUE(QFileInfo::exists(Folder.File(QLatin1String(name)))) << name;
+    const TNumStringList& list = Kmd->Bm->BackgroundMapList;
+    ASSERT_GE(list.Count(), 2);
+    EXPECT_TRUE(GetFirstField(list.Strings(0)).endsWith(QStringLiteral("photo_Thinning.tif")));
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }
 
 TEST_F(ExtractWindow, EnablingFollowsTheFeatureType)
