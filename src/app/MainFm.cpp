@@ -146,6 +146,7 @@
 #include "exchange/ui/ImportSosiDlg.h"
 #include "course/ui/CsAnalyzeRouteSettingsDlg.h"
 #include "course/ui/CsAnalyzeRouteMode.h"
+#include "course/ui/ExtractFeaturesFromRasterDlg.h"
 #include "course/ui/MapImpassableFeaturesDlg.h"
 #include "background/ui/OnlineMapServicesDlg.h"
 #include "background/ui/Scan.h"
@@ -410,6 +411,7 @@ void TMainFm::InstallApplicationHooks() {
     InstallImportPdfDlg();
     InstallImportSosiDlg();
     InstallMapImpassableFeaturesDlg();
+    InstallExtractFeaturesFromRasterDlg();
     InstallCsAnalyzeRouteSettingsDlg();
     CsAnalyzeRoute::InstallAnalyzeRouteMode();
     RouteGraphFile::InstallReader();

@@ -4,14 +4,26 @@
 #include "course/ExtractFeaturesFromRaster.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 
+#include <QFileInfo>
+#include "background/BackgroundMapOptions.h"
+#include "background/BackgroundMapSys.h"
 #include "coords/Scale.h"
+#include "coords/ScaleAndCooSystemSys.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/LongWork.h"
+#include "document/Merge.h"
+#include "document/ObjectIteration.h"
 #include "document/ZelkObject.h"
 #include "foundation/Messages.h"
+#include "foundation/StringX.h"
 #include "geometry/Calc.h"
+#include "terrain/Dem.h"
+#include "terrain/DemBmp2Tiff.h"
 
 using Calc::TBooleanImageArray;
 
@@ -32,27 +44,6 @@ bool IsSet(const TBooleanImageArray& img, int32_t r, int32_t c) { return IsInsid
 // N, NE, E, SE, S, SW, W, NW.
 constexpr int32_t RoundRow[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 constexpr int32_t RoundCol[8] = {0, 1, 1, 1, 0, -1, -1, -1};
-
-bool HasMoreThanOneNeighbour(const TBooleanImageArray& img, int32_t r, int32_t c)
-{
-    int32_t n = 0;
-    for (int32_t k = 0; k < 8; ++k)
-        n += IsSet(img, r + RoundRow[k], c + RoundCol[k]);
-    return n >= 2;
-}
-
-// Changes from clear to set once round the neighbours, between cells inside the image only.
-int32_t GetCrossingNumber(const TBooleanImageArray& img, int32_t r, int32_t c)
-{
-    int32_t n = 0;
-    for (int32_t k = 0; k < 8; ++k) {
-        const int32_t a = k, b = (k + 1) % 8;
-        const int32_t ra = r + RoundRow[a], ca = c + RoundCol[a], rb = r + RoundRow[b], cb = c + RoundCol[b];
-        if (IsInside(img, ra, ca) && IsInside(img, rb, cb) && !img[size_t(ra)][size_t(ca)] && img[size_t(rb)][size_t(cb)])
-            ++n;
-    }
-    return n;
-}
 
 }  // namespace
 
@@ -100,37 +91,70 @@ int64_t RasterThinning(TBooleanImageArray& img, bool isRemoveIsolatedPixels, boo
         if (isFillPixelGaps)
             FillPixelGaps(img, 1, 1);
         const int32_t rows = ImgRows(img), cols = ImgCols(img);
-        // Deletions wait for the end of each sub-pass: the scan order cannot change the result.
-        TBooleanImageArray mask(size_t(rows), std::vector<bool>(size_t(cols), false));
+        for (const auto& row : img)
+            if (int32_t(row.size()) != cols)
+                throw std::invalid_argument("rows of different lengths");
+        // A byte a pixel with a clear frame round the image, and the set
+        // pixels in a list: each sub-pass looks at those alone.
+        const int64_t W = cols + 2;
+        std::vector<uint8_t> px(size_t(W * (rows + 2)), 0);
+        std::vector<int64_t> active;
+        for (int32_t r = 0; r < rows; ++r)
+            for (int32_t c = 0; c < cols; ++c)
+                if (img[size_t(r)][size_t(c)]) {
+                    px[size_t((r + 1) * W + c + 1)] = 1;
+                    active.push_back((r + 1) * W + c + 1);
+                }
+        // N, NE, E, SE, S, SW, W, NW.
+        const int64_t step[8] = {-W, -W + 1, 1, W + 1, W, W - 1, -1, -W - 1};
         enum { North, West, South, East };
-        auto takes = [&](int32_t pass, int32_t r, int32_t c) {
-            const bool N = IsSet(img, r - 1, c), S = IsSet(img, r + 1, c), W = IsSet(img, r, c - 1), E = IsSet(img, r, c + 1);
-            switch (pass) {
-            case North: return r > 0 && !N && S;
-            case West: return c > 0 && !W && E;
-            case South: return r < rows - 1 && N && !S;
-            default: return c < cols - 1 && W && !E;
-            }
-        };
+        std::vector<int64_t> marked;
         for (;;) {
             int64_t removed = 0;
             for (int32_t pass : {North, West, South, East}) {
-                for (int32_t r = 0; r < rows; ++r)
-                    for (int32_t c = 0; c < cols; ++c)
-                        if (img[size_t(r)][size_t(c)] && takes(pass, r, c) && HasMoreThanOneNeighbour(img, r, c) &&
-                            GetCrossingNumber(img, r, c) == 1)
-                            mask[size_t(r)][size_t(c)] = true;
-                for (int32_t r = 0; r < rows; ++r)
-                    for (int32_t c = 0; c < cols; ++c)
-                        if (img[size_t(r)][size_t(c)] && mask[size_t(r)][size_t(c)]) {
-                            img[size_t(r)][size_t(c)] = false;
-                            ++removed;
-                        }
+                // Deletions wait for the end of each sub-pass: the scan order cannot change the result.
+                marked.clear();
+                for (const int64_t i : active) {
+                    if (!px[size_t(i)])
+                        continue;
+                    const int32_t r = int32_t(i / W) - 1, c = int32_t(i % W) - 1;
+                    const bool N = px[size_t(i - W)], S = px[size_t(i + W)], Wc = px[size_t(i - 1)], E = px[size_t(i + 1)];
+                    const bool takes = pass == North ? r > 0 && !N && S
+                                       : pass == West ? c > 0 && !Wc && E
+                                       : pass == South ? r < rows - 1 && N && !S
+                                                       : c < cols - 1 && Wc && !E;
+                    if (!takes)
+                        continue;
+                    bool n[8];
+                    int32_t set = 0;
+                    for (int32_t k = 0; k < 8; ++k)
+                        set += n[k] = px[size_t(i + step[k])];
+                    if (set < 2)
+                        continue;
+                    // Changes from clear to set once round; on the image's edge only between cells inside it.
+                    const bool edge = r == 0 || c == 0 || r == rows - 1 || c == cols - 1;
+                    int32_t crossings = 0;
+                    for (int32_t k = 0; k < 8; ++k) {
+                        const int32_t b = (k + 1) % 8;
+                        if (!n[k] && n[b] &&
+                            (!edge || (IsInside(img, r + RoundRow[k], c + RoundCol[k]) && IsInside(img, r + RoundRow[b], c + RoundCol[b]))))
+                            ++crossings;
+                    }
+                    if (crossings == 1)
+                        marked.push_back(i);
+                }
+                for (const int64_t i : marked)
+                    px[size_t(i)] = 0;
+                removed += int64_t(marked.size());
             }
             removedAll += removed;
             if (removed == 0)
                 break;
+            std::erase_if(active, [&px](int64_t i) { return !px[size_t(i)]; });
         }
+        for (int32_t r = 0; r < rows; ++r)
+            for (int32_t c = 0; c < cols; ++c)
+                img[size_t(r)][size_t(c)] = px[size_t((r + 1) * W + c + 1)];
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TExtractFeaturesFromRasterDlg.RasterThinning..."),
                              QString::fromUtf8(e.what()));
@@ -260,6 +284,135 @@ uint32_t TraceLineVectors(const TBooleanImageArray& img, const QString& sTemp, i
         InternalErrorMessage(QStringLiteral("TExtractFeaturesFromRasterDlg.TraceVectors..."), QString::fromUtf8(e.what()));
     }
     return made;
+}
+
+namespace {
+
+void SelectObjectsAfter(TKmd& kmd, uint32_t before)
+{
+    ObjectIteration::DeselectAllObjects();
+    for (uint32_t l = before + 1; l <= kmd.nIndex; ++l)
+        if (kmd.GetObjectIndex(l, false) && MainObjectIndex.IsLive())
+            ObjectIteration::ToggleObjectSelection(l);
+}
+
+}  // namespace
+
+uint32_t TraceAreaVectors(const TBooleanImageArray& img, const QString& sTemp, int32_t sym, int32_t minAreaM2,
+                          int32_t smooth100)
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd)
+        return 0;
+    const uint32_t before = kmd->nIndex;
+    try {
+        const int32_t rows = ImgRows(img), cols = ImgCols(img);
+        const TRasterPosition& position = TRasterPosition::Of(sTemp);
+        // Just over half a pixel each way, so neighbouring squares overlap and
+        // merge; whole hundredths of a millimetre, as the low 8 bits of a
+        // coordinate are its flags.
+        const int32_t dx = int32_t(std::ceil(position.U * 50.1)) << 8, dy = int32_t(std::ceil(position.V * 50.1)) << 8;
+        for (int32_t r = 0; r < rows; ++r)
+            for (int32_t c = 0; c < cols; ++c) {
+                if (!img[size_t(r)][size_t(c)])
+                    continue;
+                const TPoint p = position.PixelCentre(rows, cols, r, c);
+                LMain.Init(sym, otArea, 0, 0);
+                for (const TPoint q : {TPoint{p.x - dx, p.y - dy}, TPoint{p.x + dx, p.y - dy}, TPoint{p.x + dx, p.y + dy},
+                                       TPoint{p.x - dx, p.y + dy}})
+                    LMain.AddPoint(q);
+                LMain.CloseAreaPoly();
+                kmd->AppendObject(0, 0, isNormal, true, true);
+            }
+        SelectObjectsAfter(*kmd, before);
+        if (ObjectIteration::SelectedObjectNumbers().size() > 1)
+            Merge::MergeArea(false, false);
+        SelectObjectsAfter(*kmd, before);
+        if (minAreaM2 >= 0) {
+            const double scale = kmd->ScaleCs ? kmd->ScaleCs->MapScale : 1.0;
+            for (const uint32_t l : ObjectIteration::SelectedObjectNumbers())
+                if (kmd->GetLMainObject(l) && LMain.GetAreaSize() * scale * scale / 1e10 < minAreaM2)
+                    kmd->DeleteObject(l);
+            SelectObjectsAfter(*kmd, before);
+        }
+        if (smooth100 >= 0)
+            for (const uint32_t l : ObjectIteration::SelectedObjectNumbers())
+                if (kmd->GetLMainObject(l)) {
+                    LMain.Smooth(smooth100, 181, false, -1);
+                    kmd->SaveObject(l, false, true);
+                }
+        SelectObjectsAfter(*kmd, before);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TExtractFeaturesFromRasterDlg.TraceVectors..."), QString::fromUtf8(e.what()));
+    }
+    return uint32_t(ObjectIteration::SelectedObjectNumbers().size());
+}
+
+QString ThinningFileBase(const QString& sTemp, const TDem* dem)
+{
+    const QString path = sTemp.isEmpty() ? (dem ? dem->Filename : QString()) : GetFirstField(sTemp);
+    QString base = path;
+    const QFileInfo info(path);
+    if (!info.suffix().isEmpty())
+        base.chop(info.suffix().size() + 1);
+    if (base.isEmpty())
+        base = QStringLiteral("dem");   // a model made in memory
+    if (!base.contains(QLatin1Char('/')) && !base.contains(QLatin1Char('\\')) && CurrentKmd)
+        base = QFileInfo(CurrentKmd->FileName).path() + QLatin1Char('/') + base;
+    return base;
+}
+
+bool ShowRasterAsBackgroundMap(const QString& file)
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd || !kmd->Bm)
+        return false;
+    int index = -1;
+    // A file shown before is decoded again: its raster in memory is the old one.
+    if (BackgroundMapOptions::IsFileInBackgroundMapList(*kmd, file, index) && index >= 0) {
+        const QString record = kmd->Bm->BackgroundMapList.Strings(index);
+        if (GetBoolField(record, QLatin1Char('s'), false))
+            BackgroundMapOptions::UnloadBackgroundMap(*kmd, record);
+        BackgroundMapOptions::HideBackgroundMap(*kmd, index);
+    }
+    return BackgroundMapOptions::NewBackgroundMap(file, true);
+}
+
+bool RasterThinningWithFiles(TBooleanImageArray& img, const QString& sTemp, const TDem* dem, const QString& base,
+                             bool isRemoveIsolatedPixels, bool isFillPixelGaps, bool show)
+{
+    auto png = [&](const QString& file) {
+        return sTemp.isEmpty() && dem ? DemBmp2Tiff::CopyBooleanArrayTo1bitPng(img, *dem, file)
+                                      : DemBmp2Tiff::CopyBooleanArrayTo1bitPng(img, sTemp, file);
+    };
+    bool ok = true;
+    const int32_t rows = ImgRows(img), cols = ImgCols(img);
+    LongWork::ShowProgressOnStatusBar(QStringLiteral("Thinning..."), QString(), rows * cols, 100, false);
+    try {
+        if (isRemoveIsolatedPixels) {
+            RemoveIsolatedPixels(img, 1, 2);
+            RemoveIsolatedPixels(img, 3, 2);
+            ok = png(base + QStringLiteral("_RemovePixel_3_2.png")) && ok;
+        }
+        if (isFillPixelGaps) {
+            FillPixelGaps(img, 1, 1);
+            ok = png(base + QStringLiteral("_FillPixel_1_1.png")) && ok;
+        }
+        RasterThinning(img, false, false);
+        BooleanToByteArray(img, TmpByteArray);
+        const QString file = base + QStringLiteral("_Thinning.tif");
+        const bool written = sTemp.isEmpty() && dem ? DemBmp2Tiff::CopyByteArrayTo8bitGrayscaleTiff(TmpByteArray, *dem, file)
+                                                    : DemBmp2Tiff::CopyByteArrayTo8bitGrayscaleTiff(TmpByteArray, sTemp, file);
+        if (!written || (show && !ShowRasterAsBackgroundMap(file))) {
+            InternalErrorMessage(QStringLiteral("TExtractFeaturesFromRasterDlg.CalculateChannel.LoadBackgroundMap"));
+            ok = false;
+        }
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TExtractFeaturesFromRasterDlg.RasterThinning..."), QString::fromUtf8(e.what()));
+        ok = false;
+    }
+    LongWork::CloseProgress();
+    return ok;
 }
 
 }  // namespace ExtractFeaturesFromRaster

@@ -9,6 +9,7 @@
 #include "document/MatrixPolyRect.h"
 
 class TKmd;
+class TRouteAnalyzer;
 
 namespace CsAnalyzeRoute {
 

@@ -242,12 +242,6 @@ bool IsPointWithinDistance(TPoint p, TPoint q, int32_t dist) {
     return int64_t(GetPoint2PointDistance(p, q)) <= int64_t(dist) * 256;
 }
 
-bool IsDistanceInRange(int32_t dx, int32_t dy, int32_t min, int32_t max) {
-    const int64_t sq = int64_t(dx) * dx + int64_t(dy) * dy;
-    const int64_t d = RoundEven(std::sqrt(double(sq)));
-    return d >= min && d <= max;
-}
-
 TPoint SubtractPoints(TPoint p, TPoint q) {
     return TPoint{p.x - q.x, p.y - q.y};
 }

@@ -83,7 +83,16 @@ int32_t GetPoint2PointDistance(TPoint p, TPoint q);
 void GetDeltaXY(TPoint p, TPoint q, int32_t& dx, int32_t& dy);
 // dist in map units.
 bool IsPointWithinDistance(TPoint p, TPoint q, int32_t dist);
-bool IsDistanceInRange(int32_t dx, int32_t dy, int32_t min, int32_t max);
+// Round(√(dx² + dy²)) within min..max, in integers: a square is never the
+// square of a half, so the rounded root is d exactly when (2d − 1)² ≤ 4·sq <
+// (2d + 1)². Inline: the rings of the elevation models ask it per cell.
+inline bool IsDistanceInRange(int32_t dx, int32_t dy, int32_t min, int32_t max)
+{
+    const int64_t sq4 = 4 * (int64_t(dx) * dx + int64_t(dy) * dy);
+    if (max < 0 || sq4 >= (2 * int64_t(max) + 1) * (2 * int64_t(max) + 1))
+        return false;
+    return min <= 0 || sq4 >= (2 * int64_t(min) - 1) * (2 * int64_t(min) - 1);
+}
 TPoint SubtractPoints(TPoint p, TPoint q);
 TPoint GetVector(TPoint p, TPoint q);
 double GetDotProduct(TPoint p0, TPoint p1, TPoint p2, TPoint p3);
