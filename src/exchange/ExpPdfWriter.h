@@ -36,6 +36,8 @@ struct TPdfDocumentRef {
     int32_t NumberInBackgroundMapList = 0;
     int32_t Dim = 0;
     QString Prefix;      // the form-name prefix, unique in the file
+    QString Page;        // before the prefix in form names: the printed page the forms are drawn for
+    QString FormPrefix() const { return Page + Prefix; }
 };
 
 class TPdfWriter {
@@ -100,6 +102,8 @@ public:
     std::map<std::pair<QString, int32_t>, int32_t> LayoutImageOf;
     // Escape was already reported (by the raster tiles).
     bool AbortShown = false;
+    // A print shows its own progress by pages: the forms show none.
+    bool QuietProgress = false;
 
     // Points of a map length, with 8 decimals.
     QByteArray Pt(double mapUnits) const;

@@ -1,6 +1,6 @@
 // Tests of printing into a PDF file, read back with the PDF tools: page
-// count, size and title, the bands' resolution, each page's content and
-// order, a cancelled job, the spot-colour plates and the grid over a page.
+// count, size and title, vector pages, each page's content and order, a
+// cancelled job, the spot-colour plates and the grid over a page.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -121,7 +121,7 @@ protected:
 
 }
 
-TEST_F(PrintPdf, PagesOfTheGridComeOutInOrderAtA4AndHalfTheResolution) {
+TEST_F(PrintPdf, PagesOfTheGridComeOutInOrderAtA4AsVectors) {
     TPrintState& s = PrintState();
     s.PrintRect = LRect{0, 0, 400 * Mm, 560 * Mm};   // 2 × 2 A4 pages
     // The layout the job will make, to place one square per page.
@@ -150,15 +150,9 @@ TEST_F(PrintPdf, PagesOfTheGridComeOutInOrderAtA4AndHalfTheResolution) {
     RunTool("qpdf", {"--check", pdf}, &code);
     EXPECT_EQ(code, 0);
 
-    // Every band is an image of 600 pixels per inch (1200 dpi halved).
+    // The pages are vectors, as the PDF export writes them: no band images.
     const QStringList lines = RunTool("pdfimages", {"-list", pdf}).split('\n', Qt::SkipEmptyParts);
-    ASSERT_GT(lines.size(), 2);
-    for (int k = 2; k < lines.size(); ++k) {
-        const QStringList f = lines[k].split(' ', Qt::SkipEmptyParts);
-        ASSERT_GE(f.size(), 14) << lines[k].toStdString();
-        EXPECT_EQ(f[12], QString("600")) << lines[k].toStdString();
-        EXPECT_EQ(f[13], QString("600")) << lines[k].toStdString();
-    }
+    EXPECT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
 
     RunTool("pdftoppm", {"-r", "50", "-gray", pdf, Folder.File("page")});
     const double px = 50 / 25.4;   // pixels per mm
