@@ -10,6 +10,7 @@
 #include <thread>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <zlib.h>
 
 #include "coords/Scale.h"
@@ -171,6 +172,17 @@ void TPdfWriter::Begin() {
 }
 
 void TPdfWriter::Flush() {
+    if (Deferred) {
+        if (Buffer.empty() && BufferObjects.empty())
+            return;
+        TPiece piece;
+        piece.Bytes.swap(Buffer);
+        piece.Objects.swap(BufferObjects);
+        Buffer.reserve(FileBufferSize);
+        Pieces.push_back(std::move(piece));
+        Drain(false);
+        return;
+    }
     if (Buffer.empty())
         return;
     if (Platform::FileWrite(Out.Handle(), Buffer.data(), Buffer.size()) != int64_t(Buffer.size()))
@@ -180,6 +192,7 @@ void TPdfWriter::Flush() {
 }
 
 void TPdfWriter::Commit() {
+    Settle();
     Flush();
     if (!Out.Commit())
         throw std::runtime_error(("ExpPdf.PrintPdf: Can not copy the temporary pdf file.\r\n\"" + Out.TempName() +
@@ -192,6 +205,110 @@ void TPdfWriter::Abort() {
     if (Open)
         Out.Abort();
     Open = false;
+    Pieces.clear();
+    BufferObjects.clear();
+    PendingStreams = 0;
+    Deferred = false;
+}
+
+namespace {
+
+// The deferred streams' threads, apart from the drawing's.
+QThreadPool& DeflatePool() {
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 32)));
+        return true;
+    }();
+    (void)sized;
+    return pool;
+}
+
+}
+
+void TPdfWriter::DeferStreams() {
+    if (Deferred || !Job.Compress || InStream)
+        return;
+    Deferred = true;
+}
+
+void TPdfWriter::Settle() {
+    if (!Deferred)
+        return;
+    Flush();
+    Drain(true);
+    Deferred = false;
+}
+
+void TPdfWriter::Drain(bool all) {
+    // Enough streams in flight for every thread, and a few to spare.
+    const size_t most = 2 * Z->Threads + 8;
+    while (!Pieces.empty()) {
+        TPiece& front = Pieces.front();
+        if (!all && front.Stream.valid() && PendingStreams <= most &&
+            front.Stream.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            break;
+        WritePiece(front);
+        Pieces.pop_front();
+    }
+}
+
+void TPdfWriter::WritePiece(TPiece& piece) {
+    auto put = [this](const char* data, size_t count) {
+        if (count && Platform::FileWrite(Out.Handle(), data, count) != int64_t(count))
+            throw std::runtime_error(Platform::LastFileErrorText().toStdString());
+        Written += count;
+    };
+    for (const auto& [object, offset] : piece.Objects)
+        ObjectOffsetList[object] = Written + offset;
+    put(piece.Bytes.data(), piece.Bytes.size());
+    if (!piece.Stream.valid())
+        return;
+    --PendingStreams;
+    const std::vector<char> data = piece.Stream.get();
+    put(data.data(), data.size());
+    // As EndStream ends a stream, and its length object.
+    static const char tail[] = "\r\nendstream\r\nendobj\r\n";
+    put(tail, sizeof tail - 1);
+    ObjectOffsetList[piece.LengthObject] = Written;
+    const QByteArray length = QByteArray::number(piece.LengthNumber) + " 0 obj\r\n" +
+                              QByteArray::number(qulonglong(data.size())) + "\r\nendobj\r\n";
+    put(length.constData(), size_t(length.size()));
+}
+
+void TPdfWriter::EndDeferredStream() {
+    TPiece piece;
+    piece.Bytes.swap(Buffer);
+    piece.Objects.swap(BufferObjects);
+    Buffer.reserve(FileBufferSize);
+    InStream = false;
+    ++CurrentObjectNum;
+    piece.LengthObject = ObjectOffsetList.size();
+    ObjectOffsetList.push_back(0);
+    piece.LengthNumber = CurrentObjectNum;
+    // One zlib stream of the whole content, however small (an empty one is valid too).
+    auto task = std::make_shared<std::packaged_task<std::vector<char>()>>([data = std::move(Pending)] {
+        z_stream z{};
+        if (deflateInit(&z, TDeflate::Level) != Z_OK)
+            throw std::runtime_error("zlib could not start");
+        std::vector<char> out(deflateBound(&z, uLong(data.size())) + 16);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        z.avail_in = uInt(data.size());
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = uInt(out.size());
+        const int rc = deflate(&z, Z_FINISH);
+        out.resize(z.total_out);
+        deflateEnd(&z);
+        if (rc != Z_STREAM_END)
+            throw std::runtime_error("zlib failed");
+        return out;
+    });
+    Pending = std::vector<char>();
+    piece.Stream = task->get_future();
+    DeflatePool().start([task] { (*task)(); });
+    Pieces.push_back(std::move(piece));
+    ++PendingStreams;
+    Drain(false);
 }
 
 void TPdfWriter::Raw(const char* data, size_t count) {
@@ -213,7 +330,7 @@ void TPdfWriter::Content(const char* data, size_t count) {
         return;
     }
     Pending.insert(Pending.end(), data, data + count);
-    if (Pending.size() >= DeflateChunk)
+    if (Pending.size() >= DeflateChunk && !Deferred)
         DeflateInput(Z_NO_FLUSH);
 }
 
@@ -281,7 +398,9 @@ void TPdfWriter::DeflateInput(int flush) {
 
 int32_t TPdfWriter::BeginObject() {
     ++CurrentObjectNum;
-    ObjectOffsetList.push_back(Position());
+    if (Deferred)
+        BufferObjects.emplace_back(ObjectOffsetList.size(), Buffer.size());
+    ObjectOffsetList.push_back(Deferred ? 0 : Position());
     Line(QByteArray::number(CurrentObjectNum) + " 0 obj");
     return CurrentObjectNum;
 }
@@ -295,6 +414,10 @@ void TPdfWriter::OpenStream() {
 }
 
 void TPdfWriter::EndStream() {
+    if (Deferred) {
+        EndDeferredStream();
+        return;
+    }
     uint64_t length = 0;
     if (Job.Compress) {
         // A stream that received nothing is a valid empty zlib stream too:
@@ -698,6 +821,7 @@ bool TPdfPrint::AddPage(const TPdfPrintPage& p, const std::function<void()>& ove
             ref.Page = tag;
             return ref;
         };
+        w.DeferStreams();
         TPageObject page;
         page.WidthPt = p.PaperPt.width();
         page.HeightPt = p.PaperPt.height();
@@ -764,6 +888,7 @@ bool TPdfPrint::End() {
             w.EndStream();
             S->Pages.push_back(blank);
         }
+        w.Settle();
         WritePagesAndTrailer(w, S->Pages, S->Title);
         if (UserAbort) {
             Abort();
