@@ -267,6 +267,8 @@ bool PrintPdfFile(const TJobDocument& job, const TPrintChoice& choice, const Pla
     bool completed = false;
     {
         TSavedDrawing saved;
+        // The whole job is one drawing: what the progress lets run meanwhile must not draw.
+        const GraphSys::TDrawingRun run;
         try {
             s.PrintArea = s.PrintRect;
             s.PrintProgressCount = 0;
