@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -233,6 +235,37 @@ TEST_F(PrintPdf, ManyPagesOfManyObjectsGiveAValidFile) {
     s.PrintArea = s.PrintRect;
     Print::CalculatePageLayout();
     EXPECT_EQ(InfoField(RunTool("pdfinfo", {pdf}), "Pages"), QString::number(s.PagesAcross * s.PagesDown));
+}
+
+TEST_F(PrintPdf, ThePaperMarginsPlaceThePageAsOnAPrinter) {
+    // The PDF-file printer with margins of 20 mm on the left and 30 mm at the top.
+    struct TMarginPrinter : Platform::TPdfFilePrinter {
+        bool DeviceMode(Platform::TDeviceMode& mode) override {
+            Platform::TPdfFilePrinter::DeviceMode(mode);
+            mode.Layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 30, 0, 0),
+                                      QPageLayout::Millimeter);
+            return true;
+        }
+    };
+    PrinterSys::FreePrinters();
+    PrinterSys::EnumPrintersHook = [] {
+        std::vector<std::unique_ptr<Platform::TPrinter>> v;
+        v.push_back(std::make_unique<TMarginPrinter>());
+        return v;
+    };
+    PrinterSys::GetPrinters();
+    // A 100 mm rectangle, one page whose printable area is centred on it.
+    PrintState().PrintRect = LRect{0, 0, 100 * Mm, 100 * Mm};
+    Map.AddObject(Square(1000, TPoint{50 * Mm, 50 * Mm}, 20));
+    ASSERT_TRUE(PrintDlg::PrintAll(Job, Choice));
+    RunTool("pdftoppm", {"-r", "50", "-gray", "-singlefile", Folder.File("Forest.pdf"), Folder.File("margins")});
+    const QImage page(Folder.File("margins.pgm"));
+    ASSERT_FALSE(page.isNull());
+    const double px = 50 / 25.4;
+    const QRect box = DarkBox(page, page.rect());
+    EXPECT_NEAR(box.width(), 20 * px, 2);
+    EXPECT_NEAR(box.center().x(), (20 + 190 / 2.0) * px, 2);
+    EXPECT_NEAR(box.center().y(), (30 + 267 / 2.0) * px, 2);
 }
 
 TEST_F(PrintPdf, EscapeLeavesNoFileAndAnOldOneAsItWas) {
