@@ -45,6 +45,8 @@ namespace {
 constexpr double MapUnitsPerInch = 650240;
 constexpr size_t FileBufferSize = size_t(1) << 20;
 constexpr size_t DeflateChunk = size_t(1) << 18;
+// A deferred stream longer than this is deflated in chunks instead.
+constexpr size_t LargeDeferredStream = size_t(1) << 24;
 // The cross-reference table has ten digits per offset.
 constexpr uint64_t MaxXrefOffset = 9999999999ull;
 
@@ -208,7 +210,7 @@ void TPdfWriter::Abort() {
     Pieces.clear();
     BufferObjects.clear();
     PendingStreams = 0;
-    Deferred = false;
+    Deferred = DeferAfterStream = false;
 }
 
 namespace {
@@ -330,6 +332,14 @@ void TPdfWriter::Content(const char* data, size_t count) {
         return;
     }
     Pending.insert(Pending.end(), data, data + count);
+    if (Deferred && Pending.size() >= LargeDeferredStream) {
+        // A large stream (an image) is not held whole: everything before it
+        // goes to the file, and it is deflated in chunks as it comes.
+        Flush();
+        Drain(true);
+        Deferred = false;
+        DeferAfterStream = true;
+    }
     if (Pending.size() >= DeflateChunk && !Deferred)
         DeflateInput(Z_NO_FLUSH);
 }
@@ -434,6 +444,10 @@ void TPdfWriter::EndStream() {
     Line("endstream");
     Line("endobj");
     NumberObject(length);
+    if (DeferAfterStream) {
+        DeferAfterStream = false;
+        Deferred = true;
+    }
 }
 
 void TPdfWriter::NumberObject(uint64_t value) {

@@ -145,6 +145,7 @@ private:
     struct TDeflate;
     std::unique_ptr<TDeflate> Z;
     bool Deferred = false;
+    bool DeferAfterStream = false;   // a large stream is being written in chunks
     // The objects begun in Buffer while deferring: index and offset in it.
     std::vector<std::pair<size_t, size_t>> BufferObjects;
     std::deque<TPiece> Pieces;
