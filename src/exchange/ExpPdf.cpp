@@ -177,11 +177,11 @@ void TPdfWriter::Flush() {
     if (Deferred) {
         if (Buffer.empty() && BufferObjects.empty())
             return;
-        TPiece piece;
-        piece.Bytes.swap(Buffer);
-        piece.Objects.swap(BufferObjects);
+        TDeferredRun run;
+        run.Bytes.swap(Buffer);
+        run.Objects.swap(BufferObjects);
         Buffer.reserve(FileBufferSize);
-        Pieces.push_back(std::move(piece));
+        DeferredRuns.push_back(std::move(run));
         Drain(false);
         return;
     }
@@ -207,7 +207,7 @@ void TPdfWriter::Abort() {
     if (Open)
         Out.Abort();
     Open = false;
-    Pieces.clear();
+    DeferredRuns.clear();
     BufferObjects.clear();
     PendingStreams = 0;
     Deferred = DeferAfterStream = false;
@@ -245,49 +245,49 @@ void TPdfWriter::Settle() {
 void TPdfWriter::Drain(bool all) {
     // Enough streams in flight for every thread, and a few to spare.
     const size_t most = 2 * Z->Threads + 8;
-    while (!Pieces.empty()) {
-        TPiece& front = Pieces.front();
+    while (!DeferredRuns.empty()) {
+        TDeferredRun& front = DeferredRuns.front();
         if (!all && front.Stream.valid() && PendingStreams <= most &&
             front.Stream.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
             break;
-        WritePiece(front);
-        Pieces.pop_front();
+        WriteDeferredRun(front);
+        DeferredRuns.pop_front();
     }
 }
 
-void TPdfWriter::WritePiece(TPiece& piece) {
+void TPdfWriter::WriteDeferredRun(TDeferredRun& run) {
     auto put = [this](const char* data, size_t count) {
         if (count && Platform::FileWrite(Out.Handle(), data, count) != int64_t(count))
             throw std::runtime_error(Platform::LastFileErrorText().toStdString());
         Written += count;
     };
-    for (const auto& [object, offset] : piece.Objects)
+    for (const auto& [object, offset] : run.Objects)
         ObjectOffsetList[object] = Written + offset;
-    put(piece.Bytes.data(), piece.Bytes.size());
-    if (!piece.Stream.valid())
+    put(run.Bytes.data(), run.Bytes.size());
+    if (!run.Stream.valid())
         return;
     --PendingStreams;
-    const std::vector<char> data = piece.Stream.get();
+    const std::vector<char> data = run.Stream.get();
     put(data.data(), data.size());
     // As EndStream ends a stream, and its length object.
     static const char tail[] = "\r\nendstream\r\nendobj\r\n";
     put(tail, sizeof tail - 1);
-    ObjectOffsetList[piece.LengthObject] = Written;
-    const QByteArray length = QByteArray::number(piece.LengthNumber) + " 0 obj\r\n" +
+    ObjectOffsetList[run.LengthObject] = Written;
+    const QByteArray length = QByteArray::number(run.LengthNumber) + " 0 obj\r\n" +
                               QByteArray::number(qulonglong(data.size())) + "\r\nendobj\r\n";
     put(length.constData(), size_t(length.size()));
 }
 
 void TPdfWriter::EndDeferredStream() {
-    TPiece piece;
-    piece.Bytes.swap(Buffer);
-    piece.Objects.swap(BufferObjects);
+    TDeferredRun run;
+    run.Bytes.swap(Buffer);
+    run.Objects.swap(BufferObjects);
     Buffer.reserve(FileBufferSize);
     InStream = false;
     ++CurrentObjectNum;
-    piece.LengthObject = ObjectOffsetList.size();
+    run.LengthObject = ObjectOffsetList.size();
     ObjectOffsetList.push_back(0);
-    piece.LengthNumber = CurrentObjectNum;
+    run.LengthNumber = CurrentObjectNum;
     // One zlib stream of the whole content, however small (an empty one is valid too).
     auto task = std::make_shared<std::packaged_task<std::vector<char>()>>([data = std::move(Pending)] {
         z_stream z{};
@@ -306,9 +306,9 @@ void TPdfWriter::EndDeferredStream() {
         return out;
     });
     Pending = std::vector<char>();
-    piece.Stream = task->get_future();
+    run.Stream = task->get_future();
     DeflatePool().start([task] { (*task)(); });
-    Pieces.push_back(std::move(piece));
+    DeferredRuns.push_back(std::move(run));
     ++PendingStreams;
     Drain(false);
 }

@@ -118,7 +118,7 @@ public:
 
 private:
     // Deferred bytes: a run of the file, then a stream being deflated (when valid).
-    struct TPiece {
+    struct TDeferredRun {
         std::vector<char> Bytes;
         std::vector<std::pair<size_t, size_t>> Objects;   // as BufferObjects
         std::future<std::vector<char>> Stream;
@@ -127,7 +127,7 @@ private:
     };
     void Flush();
     void Drain(bool all);
-    void WritePiece(TPiece& piece);
+    void WriteDeferredRun(TDeferredRun& run);
     void EndDeferredStream();
     void StreamBytes(const char* data, size_t count);
     void DeflateInput(int flush);
@@ -148,7 +148,7 @@ private:
     bool DeferAfterStream = false;   // a large stream is being written in chunks
     // The objects begun in Buffer while deferring: index and offset in it.
     std::vector<std::pair<size_t, size_t>> BufferObjects;
-    std::deque<TPiece> Pieces;
+    std::deque<TDeferredRun> DeferredRuns;
     size_t PendingStreams = 0;
 };
 
