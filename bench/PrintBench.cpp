@@ -120,7 +120,8 @@ void PrintA3(benchmark::State& state) {
 // overlap) at 600 dpi printed into a PDF file, and the compressed PDF export
 // of the same area at the same scale (1:15,000 printed at 1:2,500), each
 // timed on its own; the counter "ratio" is print / export, "print_draw_s" the
-// same print with its bands going nowhere (the drawing without the PDF file). Argument "map" 0
+// same pages drawn in bands for a printer that keeps nothing (what a system
+// printer's job draws; the PDF file's pages are vectors). Argument "map" 0
 // is the memory map with the stand-in drawers (which the bands do not take:
 // the print draws on one thread), 1 the symbolised map file with the units'
 // own drawers (the print's bands on every core).

@@ -10,6 +10,7 @@
 #include <thread>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <zlib.h>
 
 #include "coords/Scale.h"
@@ -44,6 +45,8 @@ namespace {
 constexpr double MapUnitsPerInch = 650240;
 constexpr size_t FileBufferSize = size_t(1) << 20;
 constexpr size_t DeflateChunk = size_t(1) << 18;
+// A deferred stream longer than this is deflated in chunks instead.
+constexpr size_t LargeDeferredStream = size_t(1) << 24;
 // The cross-reference table has ten digits per offset.
 constexpr uint64_t MaxXrefOffset = 9999999999ull;
 
@@ -171,6 +174,17 @@ void TPdfWriter::Begin() {
 }
 
 void TPdfWriter::Flush() {
+    if (Deferred) {
+        if (Buffer.empty() && BufferObjects.empty())
+            return;
+        TDeferredRun run;
+        run.Bytes.swap(Buffer);
+        run.Objects.swap(BufferObjects);
+        Buffer.reserve(FileBufferSize);
+        DeferredRuns.push_back(std::move(run));
+        Drain(false);
+        return;
+    }
     if (Buffer.empty())
         return;
     if (Platform::FileWrite(Out.Handle(), Buffer.data(), Buffer.size()) != int64_t(Buffer.size()))
@@ -180,6 +194,7 @@ void TPdfWriter::Flush() {
 }
 
 void TPdfWriter::Commit() {
+    Settle();
     Flush();
     if (!Out.Commit())
         throw std::runtime_error(("ExpPdf.PrintPdf: Can not copy the temporary pdf file.\r\n\"" + Out.TempName() +
@@ -192,6 +207,110 @@ void TPdfWriter::Abort() {
     if (Open)
         Out.Abort();
     Open = false;
+    DeferredRuns.clear();
+    BufferObjects.clear();
+    PendingStreams = 0;
+    Deferred = DeferAfterStream = false;
+}
+
+namespace {
+
+// The deferred streams' threads, apart from the drawing's.
+QThreadPool& DeflatePool() {
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 32)));
+        return true;
+    }();
+    (void)sized;
+    return pool;
+}
+
+}
+
+void TPdfWriter::DeferStreams() {
+    if (Deferred || !Job.Compress || InStream)
+        return;
+    Deferred = true;
+}
+
+void TPdfWriter::Settle() {
+    if (!Deferred)
+        return;
+    Flush();
+    Drain(true);
+    Deferred = false;
+}
+
+void TPdfWriter::Drain(bool all) {
+    // Enough streams in flight for every thread, and a few to spare.
+    const size_t most = 2 * Z->Threads + 8;
+    while (!DeferredRuns.empty()) {
+        TDeferredRun& front = DeferredRuns.front();
+        if (!all && front.Stream.valid() && PendingStreams <= most &&
+            front.Stream.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            break;
+        WriteDeferredRun(front);
+        DeferredRuns.pop_front();
+    }
+}
+
+void TPdfWriter::WriteDeferredRun(TDeferredRun& run) {
+    auto put = [this](const char* data, size_t count) {
+        if (count && Platform::FileWrite(Out.Handle(), data, count) != int64_t(count))
+            throw std::runtime_error(Platform::LastFileErrorText().toStdString());
+        Written += count;
+    };
+    for (const auto& [object, offset] : run.Objects)
+        ObjectOffsetList[object] = Written + offset;
+    put(run.Bytes.data(), run.Bytes.size());
+    if (!run.Stream.valid())
+        return;
+    --PendingStreams;
+    const std::vector<char> data = run.Stream.get();
+    put(data.data(), data.size());
+    // As EndStream ends a stream, and its length object.
+    static const char tail[] = "\r\nendstream\r\nendobj\r\n";
+    put(tail, sizeof tail - 1);
+    ObjectOffsetList[run.LengthObject] = Written;
+    const QByteArray length = QByteArray::number(run.LengthNumber) + " 0 obj\r\n" +
+                              QByteArray::number(qulonglong(data.size())) + "\r\nendobj\r\n";
+    put(length.constData(), size_t(length.size()));
+}
+
+void TPdfWriter::EndDeferredStream() {
+    TDeferredRun run;
+    run.Bytes.swap(Buffer);
+    run.Objects.swap(BufferObjects);
+    Buffer.reserve(FileBufferSize);
+    InStream = false;
+    ++CurrentObjectNum;
+    run.LengthObject = ObjectOffsetList.size();
+    ObjectOffsetList.push_back(0);
+    run.LengthNumber = CurrentObjectNum;
+    // One zlib stream of the whole content, however small (an empty one is valid too).
+    auto task = std::make_shared<std::packaged_task<std::vector<char>()>>([data = std::move(Pending)] {
+        z_stream z{};
+        if (deflateInit(&z, TDeflate::Level) != Z_OK)
+            throw std::runtime_error("zlib could not start");
+        std::vector<char> out(deflateBound(&z, uLong(data.size())) + 16);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        z.avail_in = uInt(data.size());
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = uInt(out.size());
+        const int rc = deflate(&z, Z_FINISH);
+        out.resize(z.total_out);
+        deflateEnd(&z);
+        if (rc != Z_STREAM_END)
+            throw std::runtime_error("zlib failed");
+        return out;
+    });
+    Pending = std::vector<char>();
+    run.Stream = task->get_future();
+    DeflatePool().start([task] { (*task)(); });
+    DeferredRuns.push_back(std::move(run));
+    ++PendingStreams;
+    Drain(false);
 }
 
 void TPdfWriter::Raw(const char* data, size_t count) {
@@ -213,7 +332,15 @@ void TPdfWriter::Content(const char* data, size_t count) {
         return;
     }
     Pending.insert(Pending.end(), data, data + count);
-    if (Pending.size() >= DeflateChunk)
+    if (Deferred && Pending.size() >= LargeDeferredStream) {
+        // A large stream (an image) is not held whole: everything before it
+        // goes to the file, and it is deflated in chunks as it comes.
+        Flush();
+        Drain(true);
+        Deferred = false;
+        DeferAfterStream = true;
+    }
+    if (Pending.size() >= DeflateChunk && !Deferred)
         DeflateInput(Z_NO_FLUSH);
 }
 
@@ -281,7 +408,9 @@ void TPdfWriter::DeflateInput(int flush) {
 
 int32_t TPdfWriter::BeginObject() {
     ++CurrentObjectNum;
-    ObjectOffsetList.push_back(Position());
+    if (Deferred)
+        BufferObjects.emplace_back(ObjectOffsetList.size(), Buffer.size());
+    ObjectOffsetList.push_back(Deferred ? 0 : Position());
     Line(QByteArray::number(CurrentObjectNum) + " 0 obj");
     return CurrentObjectNum;
 }
@@ -295,6 +424,10 @@ void TPdfWriter::OpenStream() {
 }
 
 void TPdfWriter::EndStream() {
+    if (Deferred) {
+        EndDeferredStream();
+        return;
+    }
     uint64_t length = 0;
     if (Job.Compress) {
         // A stream that received nothing is a valid empty zlib stream too:
@@ -311,6 +444,10 @@ void TPdfWriter::EndStream() {
     Line("endstream");
     Line("endobj");
     NumberObject(length);
+    if (DeferAfterStream) {
+        DeferAfterStream = false;
+        Deferred = true;
+    }
 }
 
 void TPdfWriter::NumberObject(uint64_t value) {
@@ -440,7 +577,15 @@ void PdfDocumentPass(TPdfWriter& w, const VectorExport::TWalkDocument& d, bool s
         PdfRedraw(w, ref);
 }
 
-void WritePageAndTrailer(TPdfWriter& w) {
+// One page object of the file: its paper, content stream and forms.
+struct TPageObject {
+    double WidthPt = 0, HeightPt = 0;
+    int32_t Content = 0;
+    int32_t FirstForm = 0, EndForm = 0;   // its forms in FormNames
+    bool Georeferenced = false;
+};
+
+void WritePagesAndTrailer(TPdfWriter& w, const std::vector<TPageObject>& pages, const QString& title) {
     // Pattern dictionary.
     w.PatternDict = w.BeginObject();
     w.Line("<<");
@@ -454,37 +599,41 @@ void WritePageAndTrailer(TPdfWriter& w) {
     w.Pages = w.BeginObject();
     w.Line("<< /Type /Pages");
     w.Line("/Kids [");
-    w.Line(QByteArray::number(w.Pages + 1) + " 0 R");
+    for (size_t k = 0; k < pages.size(); ++k)
+        w.Line(QByteArray::number(w.Pages + 1 + int32_t(k)) + " 0 R");
     w.Line("]");
-    w.Line("/Count 1");
+    w.Line("/Count " + QByteArray::number(qulonglong(pages.size())));
     w.Line(">>");
     w.Line("endobj");
-    w.BeginObject();
-    w.Line("<< /Type /Page");
-    w.Line("/Parent " + QByteArray::number(w.Pages) + " 0 R");
-    w.Line("/MediaBox [0 0 " + Fixed(w.WidthPt, 8) + ' ' + Fixed(w.HeightPt, 8) + ']');
-    w.Line("/Contents " + QByteArray::number(w.PageContentNum) + " 0 R");
-    WritePageGeoreferencingEpsg(w);
-    w.Line("/Resources <<");
-    w.Line("/Pattern " + QByteArray::number(w.PatternDict) + " 0 R");
-    if (w.SpotColors)
-        w.Line("/ColorSpace " + QByteArray::number(w.ColorSpaceDict) + " 0 R");
-    w.Line("/ExtGState <<");
-    for (int i = 0; i < w.ExtGStateNames.size(); ++i)
-        w.Line('/' + w.ExtGStateNames[i].toLatin1() + ' ' + QByteArray::number(w.ExtGStateNumbers[size_t(i)]) +
-               " 0 R");
-    w.Line(">>");
-    w.Line("/XObject <<");
-    for (const auto* list : {&w.LayoutImageList, &w.BackgroundImageList})
-        for (const TPdfImageList& im : *list)
-            w.Line('/' + im.Name.toLatin1() + ' ' + im.Address.toLatin1() + " 0 R");
-    for (int i = 0; i < w.FormNames.size(); ++i)
-        w.Line('/' + w.FormNames[i].toLatin1() + ' ' + QByteArray::number(w.FormNumbers[size_t(i)]) + " 0 R");
-    w.Line(">>");
-    w.Line("/ProcSet [/PDF /ImageB ]");
-    w.Line(">>");
-    w.Line(">>");
-    w.Line("endobj");
+    for (const TPageObject& page : pages) {
+        w.BeginObject();
+        w.Line("<< /Type /Page");
+        w.Line("/Parent " + QByteArray::number(w.Pages) + " 0 R");
+        w.Line("/MediaBox [0 0 " + Fixed(page.WidthPt, 8) + ' ' + Fixed(page.HeightPt, 8) + ']');
+        w.Line("/Contents " + QByteArray::number(page.Content) + " 0 R");
+        if (page.Georeferenced)
+            WritePageGeoreferencingEpsg(w);
+        w.Line("/Resources <<");
+        w.Line("/Pattern " + QByteArray::number(w.PatternDict) + " 0 R");
+        if (w.SpotColors)
+            w.Line("/ColorSpace " + QByteArray::number(w.ColorSpaceDict) + " 0 R");
+        w.Line("/ExtGState <<");
+        for (int i = 0; i < w.ExtGStateNames.size(); ++i)
+            w.Line('/' + w.ExtGStateNames[i].toLatin1() + ' ' + QByteArray::number(w.ExtGStateNumbers[size_t(i)]) +
+                   " 0 R");
+        w.Line(">>");
+        w.Line("/XObject <<");
+        for (const auto* list : {&w.LayoutImageList, &w.BackgroundImageList})
+            for (const TPdfImageList& im : *list)
+                w.Line('/' + im.Name.toLatin1() + ' ' + im.Address.toLatin1() + " 0 R");
+        for (int i = page.FirstForm; i < page.EndForm && i < w.FormNames.size(); ++i)
+            w.Line('/' + w.FormNames[i].toLatin1() + ' ' + QByteArray::number(w.FormNumbers[size_t(i)]) + " 0 R");
+        w.Line(">>");
+        w.Line("/ProcSet [/PDF /ImageB ]");
+        w.Line(">>");
+        w.Line(">>");
+        w.Line("endobj");
+    }
     w.Catalog = w.BeginObject();
     w.Line("<< /Type /Catalog");
     w.Line("/Pages " + QByteArray::number(w.Pages) + " 0 R");
@@ -493,6 +642,8 @@ void WritePageAndTrailer(TPdfWriter& w) {
     w.Line("endobj");
     w.Info = w.BeginObject();
     w.Line("<<");
+    if (!title.isEmpty())
+        w.Line("/Title (" + PdfLiteral(title) + ')');
     w.Line("/Creator (ZELK " + PdfLiteral(GetZelkVersion()) + ')');
     w.Line("/CreationDate (D:" + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
            ')');
@@ -518,18 +669,8 @@ void WritePageAndTrailer(TPdfWriter& w) {
     w.Line("%%EOF");
 }
 
-}  // namespace
-
-bool PrintPdfDocument(TRenderDocument& D, const TPdfJob& job) {
-    if (Running)
-        return false;
-    if (job.MapScale <= 0 || job.OutputScale <= 0 || job.Extent.x2 <= job.Extent.x1 || job.Extent.y2 <= job.Extent.y1) {
-        ErrorMessage(QStringLiteral("The export extent or scale is empty."), QString(), 0, false);
-        return false;
-    }
-    VectorExport::TExportDrawingState saved;
-    TPdfWriter w(job, D);
-    bool ok = false;
+// The drawing state of an export: the extent on the device of PDF files.
+void SetUpExport(TPdfWriter& w, TRenderDocument& D, const TPdfJob& job) {
     ExportExtentRect = job.Extent;
     GraphSys::OutputDevice = GraphSys::odPdf;
     GraphSys::OutputDC = nullptr;
@@ -552,20 +693,39 @@ bool PrintPdfDocument(TRenderDocument& D, const TPdfJob& job) {
     w.PdfScale = job.MapScale * 72 / job.OutputScale;
     w.WidthPt = (double(job.Extent.x2) - job.Extent.x1) / MapUnitsPerInch * w.PdfScale;
     w.HeightPt = (double(job.Extent.y2) - job.Extent.y1) / MapUnitsPerInch * w.PdfScale;
+}
+
+void WriteFileHead(TPdfWriter& w) {
+    w.Begin();
+    w.Line("%PDF-1.4");
+    w.Line(QByteArray("\x25\xE2\x61\x44\xD3", 5));
+    if (w.SpotColors) {
+        WriteSeparations(w);
+        WriteColorSpaceDictionary(w);
+    }
+    WriteGraphicsStates(w);
+    WriteTransparencyGroup(w);
+}
+
+}  // namespace
+
+bool PrintPdfDocument(TRenderDocument& D, const TPdfJob& job) {
+    if (Running)
+        return false;
+    if (job.MapScale <= 0 || job.OutputScale <= 0 || job.Extent.x2 <= job.Extent.x1 || job.Extent.y2 <= job.Extent.y1) {
+        ErrorMessage(QStringLiteral("The export extent or scale is empty."), QString(), 0, false);
+        return false;
+    }
+    VectorExport::TExportDrawingState saved;
+    TPdfWriter w(job, D);
+    bool ok = false;
+    SetUpExport(w, D, job);
     GraphSys::SetLineWidthAndIntensity(100, 100, false);
     GraphSys::SetHatchAreas(false);
     GraphSys::SetupDC();
     Running = &w;
     try {
-        w.Begin();
-        w.Line("%PDF-1.4");
-        w.Line(QByteArray("\x25\xE2\x61\x44\xD3", 5));
-        if (w.SpotColors) {
-            WriteSeparations(w);
-            WriteColorSpaceDictionary(w);
-        }
-        WriteGraphicsStates(w);
-        WriteTransparencyGroup(w);
+        WriteFileHead(w);
         VectorExport::RunVectorExportPasses(
             D, [&w](const VectorExport::TWalkDocument& d, bool second) { PdfDocumentPass(w, d, second); },
             [&w] { WriteSpotColorRasters(w); });
@@ -576,7 +736,13 @@ bool PrintPdfDocument(TRenderDocument& D, const TPdfJob& job) {
             WriteLayers(w, RefOf(w, d));
         });
         w.EndStream();
-        WritePageAndTrailer(w);
+        TPageObject page;
+        page.WidthPt = w.WidthPt;
+        page.HeightPt = w.HeightPt;
+        page.Content = w.PageContentNum;
+        page.EndForm = int32_t(w.FormNames.size());
+        page.Georeferenced = true;
+        WritePagesAndTrailer(w, {page}, QString());
         if (UserAbort) {
             if (!w.AbortShown)
                 ErrorMessage(s_ExportAborted, QString(), 0);
@@ -595,6 +761,173 @@ bool PrintPdfDocument(TRenderDocument& D, const TPdfJob& job) {
     LongWork::CloseProgress();
     UserAbort = false;
     return ok;
+}
+
+// ---- Printed pages ----
+
+struct TPdfPrint::TState {
+    TState(const TPdfJob& job, TRenderDocument& document) : W(job, document) {}
+    VectorExport::TExportDrawingState Saved;   // first: put back last
+    TPdfWriter W;
+    QString Title;
+    QSizeF BlankPaper;
+    std::vector<TPageObject> Pages;
+};
+
+TPdfPrint::TPdfPrint() = default;
+
+TPdfPrint::~TPdfPrint() { Abort(); }
+
+bool TPdfPrint::Begin(TRenderDocument& D, const TPdfJob& job, const QString& title, int32_t lineWidthPercent,
+                      int32_t intensityPercent, const QSizeF& blankPaperPt) {
+    if (Running || S)
+        return false;
+    if (job.MapScale <= 0 || job.OutputScale <= 0 || job.Extent.x2 <= job.Extent.x1 || job.Extent.y2 <= job.Extent.y1)
+        return false;
+    S = std::make_unique<TState>(job, D);
+    S->Title = title;
+    S->BlankPaper = blankPaperPt;
+    TPdfWriter& w = S->W;
+    w.QuietProgress = true;
+    SetUpExport(w, D, job);
+    GraphSys::SetLineWidthAndIntensity(lineWidthPercent, intensityPercent, false);
+    GraphSys::SetHatchAreas(false);
+    GraphSys::SetupDC();
+    Running = &w;
+    try {
+        WriteFileHead(w);
+        const GraphSys::TDrawingRun run;
+        VectorExport::WalkBackgroundMapFiles(
+            D, false, [&w](const VectorExport::TWalkDocument& d, bool) { PdfDocumentPass(w, d, false); });
+        if (!UserAbort)
+            WriteSpotColorRasters(w);
+        // What is not drawn as vectors becomes one image of the extent, placed on every page.
+        if (!UserAbort && w.Job.RenderMode != 2 && w.Job.RenderMode != 5 && NeedsRasterBackground(D))
+            WriteBackgroundImage(w);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("ExpPdf.TPdfPrint"), QString::fromUtf8(e.what()));
+        Abort();
+        return false;
+    }
+    if (UserAbort) {
+        Abort();
+        return false;
+    }
+    return true;
+}
+
+bool TPdfPrint::AddPage(const TPdfPrintPage& p, const std::function<void()>& overlay) {
+    if (!S)
+        return false;
+    TPdfWriter& w = S->W;
+    TRenderDocument& D = w.Document;
+    const TPdfJob& job = w.Job;
+    try {
+        LongWork::TestAbort();
+        if (UserAbort) {
+            Abort();
+            return false;
+        }
+        // Each page's forms are named after it.
+        const QString tag = QStringLiteral("P") + QString::number(S->Pages.size() + 1) + QLatin1Char('_');
+        auto refOf = [&w, &tag](const VectorExport::TWalkDocument& d) {
+            TPdfDocumentRef ref = RefOf(w, d);
+            ref.Page = tag;
+            return ref;
+        };
+        w.DeferStreams();
+        TPageObject page;
+        page.WidthPt = p.PaperPt.width();
+        page.HeightPt = p.PaperPt.height();
+        page.FirstForm = int32_t(w.FormNames.size());
+        GraphSys::OutputDevice = GraphSys::odPdf;
+        GraphSys::ViewRect = p.MapRect;
+        GraphSys::WindowRect = job.Extent;
+        OffsetX = job.Extent.x1;
+        OffsetY = job.Extent.y1;
+        ZoomX = ZoomY = job.MapScale / job.OutputScale / 256;
+        {
+            const GraphSys::TDrawingRun run;
+            VectorExport::WalkBackgroundMapFiles(D, true, [&](const VectorExport::TWalkDocument& d, bool) {
+                if (d.Depth > 0 ? Redraw::BackgroundMapObjectsAsVectors : Redraw::TopObjectsAsVectors)
+                    PdfRedraw(w, refOf(d));
+            });
+        }
+        if (UserAbort) {
+            Abort();
+            return false;
+        }
+        page.EndForm = int32_t(w.FormNames.size());
+        w.BeginContentStream();
+        page.Content = w.CurrentObjectNum;
+        w.ContentLine("q");
+        w.ContentLine(Fixed(p.ClipX, 8) + ' ' + Fixed(p.ClipY, 8) + ' ' + Fixed(p.ClipWidth, 8) + ' ' +
+                      Fixed(p.ClipHeight, 8) + " re");
+        w.ContentLine("W n");
+        QByteArray cm;
+        for (double v : p.Matrix)
+            cm += Fixed(v, 8) + ' ';
+        w.ContentLine(cm + "cm");
+        WriteRasterImageLayers(w);
+        VectorExport::WalkBackgroundMapFiles(
+            D, false, [&](const VectorExport::TWalkDocument& d, bool) { WriteLayers(w, refOf(d)); });
+        if (overlay) {
+            w.ContentLine("q");
+            overlay();
+            w.ContentLine("Q");
+        }
+        w.ContentLine("Q");
+        w.EndStream();
+        S->Pages.push_back(page);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("ExpPdf.TPdfPrint"), QString::fromUtf8(e.what()));
+        Abort();
+        return false;
+    }
+    return true;
+}
+
+bool TPdfPrint::End() {
+    if (!S)
+        return false;
+    TPdfWriter& w = S->W;
+    try {
+        if (S->Pages.empty()) {
+            // A job whose pages were all skipped still gives a valid file of one blank page.
+            w.BeginContentStream();
+            TPageObject blank;
+            blank.Content = w.CurrentObjectNum;
+            blank.WidthPt = S->BlankPaper.width();
+            blank.HeightPt = S->BlankPaper.height();
+            w.EndStream();
+            S->Pages.push_back(blank);
+        }
+        w.Settle();
+        WritePagesAndTrailer(w, S->Pages, S->Title);
+        if (UserAbort) {
+            Abort();
+            return false;
+        }
+        w.Commit();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("ExpPdf.TPdfPrint"), QString::fromUtf8(e.what()));
+        Abort();
+        return false;
+    }
+    Running = nullptr;
+    GraphSys::FreeDC();
+    S.reset();
+    return true;
+}
+
+void TPdfPrint::Abort() {
+    if (!S)
+        return;
+    S->W.Abort();
+    if (Running == &S->W)
+        Running = nullptr;
+    GraphSys::FreeDC();
+    S.reset();
 }
 
 bool PrintPdf(const LRect& Extent, const QString& FileName, bool Compress) {

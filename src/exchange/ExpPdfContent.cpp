@@ -125,7 +125,7 @@ private:
         ++Drawn;
         if (Drawn % 256 == 0) {
             LongWork::TestAbort();
-            if (Drawn % ProgressStep == 0)
+            if (Drawn % ProgressStep == 0 && !W.QuietProgress)
                 LongWork::Progress(int(std::min<int64_t>(Drawn, INT_MAX)), int(std::min<int64_t>(Total, INT_MAX)));
         }
     }
@@ -175,7 +175,7 @@ void WriteColorForm(TPdfWriter& w, const TPdfDocumentRef& d, TFormDrawer& drawer
     const bool overprint = GetBoolField(D.ColorString(c), QLatin1Char('o'), false);
     ActColor = number;
     LongWork::TestAbort();
-    w.BeginForm(d.Prefix + QLatin1Char('_') + QString::number(number));
+    w.BeginForm(d.FormPrefix() + QLatin1Char('_') + QString::number(number));
     const int32_t mode = w.Job.RenderMode;
     std::vector<int32_t> spots;
     if (mode == 5)
@@ -218,7 +218,7 @@ void WriteColorLayer(TPdfWriter& w, const TPdfDocumentRef& d, int32_t c) {
                   (t < 100 ? "true" : "false") + " >>BDC");
     w.ContentLine("q");
     w.ContentLine("/GS" + blend.toLatin1() + QByteArray::number(t) + " gs");
-    w.ContentLine("/Fm" + d.Prefix.toLatin1() + '_' + QByteArray::number(number) + " Do");
+    w.ContentLine("/Fm" + d.FormPrefix().toLatin1() + '_' + QByteArray::number(number) + " Do");
     w.ContentLine("Q");
     w.ContentLine("EMC");
 }
@@ -226,7 +226,7 @@ void WriteColorLayer(TPdfWriter& w, const TPdfDocumentRef& d, int32_t c) {
 
 // The form name of a layout object: position, object type and colour.
 QString LayoutFormName(const TPdfDocumentRef& d, int32_t position, const TZelkObject& o) {
-    return d.Prefix + QStringLiteral("_-4_") + QString::number(position) + QLatin1Char('_') +
+    return d.FormPrefix() + QStringLiteral("_-4_") + QString::number(position) + QLatin1Char('_') +
            GetObjectTypeText(o.Otp, true) + QLatin1Char('_') + Calc::CmykToString(o.Col, true, false);
 }
 
@@ -241,7 +241,10 @@ void DrawLayoutObjects(TPdfWriter& w, const TPdfDocumentRef& d) {
             break;
         try {
             if (l == 0) {
-                // A layout image, rasterised unless a spot colour is written.
+                // A layout image, rasterised unless a spot colour is written;
+                // once a file, however many printed pages show it.
+                if (w.LayoutImageOf.count({d.Prefix, position}))
+                    continue;
                 LRect extent;
                 const QString ps = D.Layout()->ObjectList.Strings(position);
                 if (w.Job.RenderMode == 2 || w.Job.RenderMode == 5 || !LayoutObjects::LayoutImageObjectExtentFromString(ps, extent))
@@ -391,14 +394,15 @@ void PdfRedraw(TPdfWriter& w, const TPdfDocumentRef& d) {
     TRenderDocument& D = *d.Document;
     TDocumentObjects objects;
     CollectObjects(D, objects);
-    LongWork::ShowProgressOnStatusBar(s_ObjDrawn, QString(), int(std::min<int64_t>(objects.Count, INT_MAX)),
-                                      ProgressStep, true);
+    if (!w.QuietProgress)
+        LongWork::ShowProgressOnStatusBar(s_ObjDrawn, QString(), int(std::min<int64_t>(objects.Count, INT_MAX)),
+                                          ProgressStep, true);
     const int32_t savedSpot = w.SelectedSpot;
     {
         TFormDrawer drawer(w, d, objects.Count);
         // Image objects.
         ActColor = symImageObject;
-        w.BeginForm(d.Prefix + QStringLiteral("_-3"));
+        w.BeginForm(d.FormPrefix() + QStringLiteral("_-3"));
         WriteClipRect(w);
         if (!w.SpotColors && !objects.Images.empty())
             drawer.DrawGroup(objects.Images.data(), objects.Images.data() + objects.Images.size(), symImageObject, -1,
@@ -414,7 +418,8 @@ void PdfRedraw(TPdfWriter& w, const TPdfDocumentRef& d) {
         DrawLayoutObjects(w, d);
     if (w.Job.RenderMode == 5)
         SelectSpot(w, savedSpot);
-    LongWork::CloseProgress();
+    if (!w.QuietProgress)
+        LongWork::CloseProgress();
 }
 
 void WriteLayers(TPdfWriter& w, const TPdfDocumentRef& d) {
@@ -426,7 +431,7 @@ void WriteLayers(TPdfWriter& w, const TPdfDocumentRef& d) {
         w.ContentLine("q");
         w.ContentLine("/RelativeColorimetric ri");
         w.ContentLine("/GSNormal100 gs");
-        w.ContentLine("/Fm" + d.Prefix.toLatin1() + "_-3 Do");
+        w.ContentLine("/Fm" + d.FormPrefix().toLatin1() + "_-3 Do");
         w.ContentLine("Q");
         w.ContentLine("EMC");
         for (int32_t c = D.ColorCount() - 1; c >= 0; --c) {

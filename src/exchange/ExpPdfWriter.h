@@ -3,7 +3,9 @@
 // One export runs at a time; Running names it while it does.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <vector>
@@ -36,6 +38,8 @@ struct TPdfDocumentRef {
     int32_t NumberInBackgroundMapList = 0;
     int32_t Dim = 0;
     QString Prefix;      // the form-name prefix, unique in the file
+    QString Page;        // before the prefix in form names: the printed page the forms are drawn for
+    QString FormPrefix() const { return Page + Prefix; }
 };
 
 class TPdfWriter {
@@ -100,12 +104,31 @@ public:
     std::map<std::pair<QString, int32_t>, int32_t> LayoutImageOf;
     // Escape was already reported (by the raster tiles).
     bool AbortShown = false;
+    // A print shows its own progress by pages: the forms show none.
+    bool QuietProgress = false;
+    // From now on each compressed stream is deflated whole on a thread of
+    // its own while the caller goes on writing (a print's many small forms);
+    // the file takes every byte in order all the same.
+    void DeferStreams();
+    // Writes everything deferred (before the cross-reference table).
+    void Settle();
 
     // Points of a map length, with 8 decimals.
     QByteArray Pt(double mapUnits) const;
 
 private:
+    // Deferred bytes: a run of the file, then a stream being deflated (when valid).
+    struct TDeferredRun {
+        std::vector<char> Bytes;
+        std::vector<std::pair<size_t, size_t>> Objects;   // as BufferObjects
+        std::future<std::vector<char>> Stream;
+        size_t LengthObject = 0;                          // index in ObjectOffsetList
+        int32_t LengthNumber = 0;
+    };
     void Flush();
+    void Drain(bool all);
+    void WriteDeferredRun(TDeferredRun& run);
+    void EndDeferredStream();
     void StreamBytes(const char* data, size_t count);
     void DeflateInput(int flush);
     void WriteDeflated(const std::vector<char>& out, uint32_t adler, size_t size);
@@ -121,6 +144,12 @@ private:
     std::vector<char> Pending;                 // content not yet deflated
     struct TDeflate;
     std::unique_ptr<TDeflate> Z;
+    bool Deferred = false;
+    bool DeferAfterStream = false;   // a large stream is being written in chunks
+    // The objects begun in Buffer while deferring: index and offset in it.
+    std::vector<std::pair<size_t, size_t>> BufferObjects;
+    std::deque<TDeferredRun> DeferredRuns;
+    size_t PendingStreams = 0;
 };
 
 // The running export; none between exports.

@@ -227,6 +227,12 @@ bool FileFlush(TFileHandle h) {
     return r == 0;
 }
 
+void StartWriteBack(TFileHandle h, int64_t offset, int64_t count) {
+    if (h < 0 || offset < 0 || count <= 0)
+        return;
+    ::sync_file_range(h, off64_t(offset), off64_t(count), SYNC_FILE_RANGE_WRITE);
+}
+
 int64_t FileSizeByName(const QString& name) {
     struct stat st;
     if (name.isEmpty() || ::stat(Native(name).constData(), &st) != 0)

@@ -46,6 +46,10 @@ int64_t FileSize(TFileHandle h);
 int64_t FileCopy(TFileHandle from, TFileHandle to, int64_t count);
 // Forces the file's data to the disk.
 bool FileFlush(TFileHandle h);
+// Starts writing a range of the file to the disk without waiting for it, so
+// that a later flush of a large file finds most of it written; a failure is
+// left for that flush to report.
+void StartWriteBack(TFileHandle h, int64_t offset, int64_t count);
 
 // Makes the folder entry of a new file durable as well.
 bool FlushFolderOf(const QString& name);

@@ -132,29 +132,17 @@ int32_t BandsPerPage() {
     return std::max(1, CeilDiv(w, band.width())) * std::max(1, CeilDiv(h, band.height()));
 }
 
-bool PrintPage(int32_t x, int32_t y) {
-    using namespace GraphSys;
-    const TDrawingRun run;
+bool PlacePage(int32_t x, int32_t y, QRect& clip) {
     TPrintState& s = PrintState();
-    if (!s.PrinterDC || !(ZoomX > 0) || ZoomY == 0)
-        return !UserAbort;
     const int32_t hw = RoundToInt32(s.PageWidthMm / 25.4 * s.PrinterDpiX / ZoomX / 2) & ~0xFF;
     const int32_t hh = RoundToInt32(s.PageHeightMm / 25.4 * s.PrinterDpiY / std::fabs(ZoomY) / 2) & ~0xFF;
     OffsetX = x - hw;
     OffsetY = ZoomY > 0 ? y - hh : y + hh;
-    BezierTolerance = MinFlattenTolerance = RoundToInt32(4 / ZoomX / 256);
+    BezierTolerance = GraphSys::MinFlattenTolerance = RoundToInt32(4 / ZoomX / 256);
     const LRect page{x - hw, y - hh, x + hw, y + hh};
     if (!LRectsIntersect(page, s.PrintArea))
-        return true;
-    if (!s.PrinterDC->StartPage())
         return false;
     LRectIntersection(s.PageClip, page, s.PrintArea);
-
-    SetLineWidthAndIntensity(s.PrintLineWidth, s.PrintIntensity, false);
-    SetHatchAreas(false);
-    OutputDevice = odPrinter;
-    Redraw::PrepareBackgroundMapSpotColors(false);
-
     // The clip in printer pixels, the device y axis pointing down.
     auto px = [](int32_t v) { return RoundToInt32(ZoomX * (double(v) - OffsetX)); };
     auto py = [](int32_t v) { return RoundToInt32(ZoomY * (double(v) - OffsetY)); };
@@ -164,7 +152,30 @@ bool PrintPage(int32_t x, int32_t y) {
     const int32_t r = std::min(pageW, std::max(px(s.PageClip.x1), px(s.PageClip.x2)));
     const int32_t t = std::max(0, std::min(py(s.PageClip.y1), py(s.PageClip.y2)));
     const int32_t b = std::min(pageH, std::max(py(s.PageClip.y1), py(s.PageClip.y2)));
-    const QRect clip(l, t, std::max(0, r - l), std::max(0, b - t));
+    clip = QRect(l, t, std::max(0, r - l), std::max(0, b - t));
+    return true;
+}
+
+bool PrintPage(int32_t x, int32_t y) {
+    using namespace GraphSys;
+    const TDrawingRun run;
+    TPrintState& s = PrintState();
+    if (!s.PrinterDC || !(ZoomX > 0) || ZoomY == 0)
+        return !UserAbort;
+    QRect clip;
+    if (!PlacePage(x, y, clip))
+        return true;
+    if (!s.PrinterDC->StartPage())
+        return false;
+
+    SetLineWidthAndIntensity(s.PrintLineWidth, s.PrintIntensity, false);
+    SetHatchAreas(false);
+    OutputDevice = odPrinter;
+    Redraw::PrepareBackgroundMapSpotColors(false);
+
+    const int32_t pageW = int32_t(std::ceil(s.PageWidthMm / 25.4 * s.PrinterDpiX));
+    const int32_t pageH = int32_t(std::ceil(s.PageHeightMm / 25.4 * s.PrinterDpiY));
+    const int32_t l = clip.left(), t = clip.top(), r = clip.left() + clip.width(), b = clip.top() + clip.height();
     s.PrinterDC->SetClip(&clip);
 
     // Above 1000 dpi the map is drawn at half, a quarter ... and stretched when copied.

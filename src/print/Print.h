@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <QRect>
 
 #include "document/MatrixPolyRect.h"
 
@@ -70,6 +71,10 @@ int32_t ResolutionFactor(int32_t dpi);
 
 // The document the pages are drawn from; the job sets it.
 extern TRenderDocument* PrintDocument;
+// Places the page centred on a map point at the current zoom: the offsets,
+// the flattening tolerance and the print state's page clip, with that clip in
+// printer pixels (y down); false when the page misses the print area.
+bool PlacePage(int32_t x, int32_t y, QRect& clip);
 // Prints one page centred on a map point, with the transform set; false
 // when the user stopped the job.
 bool PrintPage(int32_t x, int32_t y);

@@ -1,6 +1,7 @@
 #include "print/PrintDlg.h"
 
 #include <algorithm>
+#include <cmath>
 #include <QFileInfo>
 
 #include "background/BackgroundMapOptions.h"
@@ -11,6 +12,8 @@
 #include "document/ScreenWinState.h"
 #include "document/LongWork.h"
 #include "document/WorkState.h"
+#include "document/Grid.h"
+#include "exchange/ExpPdf.h"
 #include "exchange/ExpVector.h"
 #include "exchange/Export.h"
 #include "foundation/Messages.h"
@@ -233,9 +236,148 @@ bool PrintPages(const TJobDocument& job, const TPagePlacement& placement, int32_
     return completed;
 }
 
+namespace {
+
+// The grid over a page written as vectors, in its own colour.
+void DrawGridOverPdfPage(const LRect& pageClip) {
+    TKmd* kmd = CurrentKmd;
+    if (!MapIsOpen || !kmd)
+        return;
+    const int32_t wanted = Grid::PrintGridColorNumber();
+    int32_t number;
+    TCmyk cmyk{0, 0, 0, 255};
+    for (int position = 0; position < kmd->ColorList.Count() && kmd->GetColorInfo(position, number, cmyk); ++position)
+        if (number == wanted)
+            break;
+    const QByteArray ops = ExpPdf::CmykToPdfColor(cmyk);
+    ExpPdf::WriteContentLine(QString::fromLatin1(ops + 'k'));
+    ExpPdf::WriteContentLine(QString::fromLatin1(ops + 'K'));
+    const LRect savedWindow = GraphSys::WindowRect;
+    GraphSys::WindowRect = pageClip;
+    Grid::DrawPrintGrid();
+    GraphSys::WindowRect = savedWindow;
+}
+
+// The PDF-file printer's pages, written as the PDF export writes a map:
+// vectors at the print's scale, line width and intensity, each page with the
+// objects it shows, placed and clipped as the bands of a printer would be.
+bool PrintPdfFile(const TJobDocument& job, const TPrintChoice& choice, const Platform::TDeviceMode& mode,
+                  const QString& outputFile) {
+    TPrintState& s = PrintState();
+    bool completed = false;
+    {
+        TSavedDrawing saved;
+        // The whole job is one drawing: what the progress lets run meanwhile must not draw.
+        const GraphSys::TDrawingRun run;
+        try {
+            s.PrintArea = s.PrintRect;
+            s.PrintProgressCount = 0;
+            CurrentRenderDocument = job.Document;
+            Print::PrintDocument = job.Document;
+            GraphSys::OutputDC = nullptr;
+            GraphSys::MapScale = s.MapScale;
+            GraphSys::OutputScale = s.PrintScale > 0 ? s.PrintScale : s.MapScale;
+            const double ratio = Print::Ratio();
+            std::vector<TPoint> centres;
+            if (choice.OnePage) {
+                ZoomX = ratio * s.PrinterDpiX / 650240;
+                ZoomY = -ratio * s.PrinterDpiY / 650240;
+                centres.push_back(TPoint{s.PrintRect.x1 + RoundToInt32(s.PageWidthMm * 50 / ratio) * 256,
+                                         s.PrintRect.y1 + RoundToInt32(s.PageHeightMm * 50 / ratio) * 256});
+            } else {
+                Print::CalculatePageLayout();
+                ZoomX = s.PixelsPerMapUnitX / 256;
+                ZoomY = -s.PixelsPerMapUnitY / 256;
+                // Column by column from the left, each from the top.
+                for (int32_t i = 0; i < s.PagesAcross; ++i)
+                    for (int32_t j = 0; j < s.PagesDown; ++j)
+                        centres.push_back(Print::PageCentre(i, j));
+            }
+            const QRectF paper = mode.Layout.fullRect(QPageLayout::Point);
+            const QRectF paint = mode.Layout.paintRect(QPageLayout::Point);
+            struct TPlaced {
+                QRect Clip;
+                LRect MapClip;
+                int32_t X, Y;
+            };
+            std::vector<TPlaced> placed;
+            LRect extent{};
+            if (ZoomX > 0 && ZoomY != 0)
+                for (const TPoint& c : centres) {
+                    QRect clip;
+                    if (!Print::PlacePage(c.x, c.y, clip))
+                        continue;
+                    placed.push_back({clip, s.PageClip, OffsetX, OffsetY});
+                    if (placed.size() == 1)
+                        extent = s.PageClip;
+                    else
+                        LRectUnion(extent, s.PageClip);
+                }
+            if (extent.x2 <= extent.x1 || extent.y2 <= extent.y1)
+                extent = LRect{s.PrintArea.x1, s.PrintArea.y1, s.PrintArea.x1 + 256, s.PrintArea.y1 + 256};
+            ExpPdf::TPdfJob pdf;
+            pdf.Extent = extent;
+            pdf.FileName = outputFile;
+            pdf.Compress = true;
+            pdf.MapScale = s.MapScale;
+            pdf.OutputScale = GraphSys::OutputScale;
+            pdf.RenderMode = 0;
+            // Rasterised parts at the resolution the printer's bands would have.
+            pdf.RasterDpi = double(s.PrinterDpiX) / Print::ResolutionFactor(s.PrinterDpiX);
+            // Device pixels (y down, from the printable area's corner) to the
+            // paper's points (y up); the extent's form space to device pixels.
+            const double kx = 72.0 / s.PrinterDpiX, ky = 72.0 / s.PrinterDpiY;
+            const double formScale = pdf.MapScale * 72 / pdf.OutputScale / 650240;   // points per map unit
+            const double top = paper.height() - paint.top();
+            std::vector<ExpPdf::TPdfPrintPage> pages;
+            for (const TPlaced& p : placed) {
+                ExpPdf::TPdfPrintPage page;
+                page.PaperPt = paper.size();
+                page.Matrix[0] = kx * ZoomX / formScale;
+                page.Matrix[3] = -ky * ZoomY / formScale;
+                page.Matrix[4] = paint.left() + kx * ZoomX * (double(extent.x1) - p.X);
+                page.Matrix[5] = top - ky * ZoomY * (double(extent.y1) - p.Y);
+                page.ClipX = paint.left() + p.Clip.left() * kx;
+                page.ClipY = top - (p.Clip.top() + p.Clip.height()) * ky;
+                page.ClipWidth = p.Clip.width() * kx;
+                page.ClipHeight = p.Clip.height() * ky;
+                page.MapRect = p.MapClip;
+                pages.push_back(page);
+            }
+            LongWork::ShowProgressOnStatusBar(s_Printing, s_Printing, int(std::max<size_t>(1, pages.size())), 1, true);
+            const QString title = QFileInfo(JobName(job.FileName, job.CourseName, QString())).fileName();
+            ExpPdf::TPdfPrint file;
+            bool go = file.Begin(*job.Document, pdf, title, s.PrintLineWidth, s.PrintIntensity, paper.size());
+            for (const ExpPdf::TPdfPrintPage& page : pages) {
+                if (!go)
+                    break;
+                std::function<void()> grid;
+                if (s.PrintScreenGrid)
+                    grid = [&page] { DrawGridOverPdfPage(page.MapRect); };
+                go = file.AddPage(page, grid);
+                ++s.PrintProgressCount;
+                LongWork::Progress(s.PrintProgressCount, s.PrintProgressCount);
+            }
+            completed = go && !UserAbort && file.End();
+        } catch (const std::exception& e) {
+            InternalErrorMessage(QStringLiteral("TPrintDlg.PrintDocument"), QString::fromUtf8(e.what()));
+            completed = false;
+        }
+    }
+    LongWork::CloseProgress();
+    return completed;
+}
+
+}
+
 bool PrintDocument(const TJobDocument& job, const TPrintChoice& choice, const QString& spotColor) {
     int32_t copies = std::max(1, choice.Copies);
     const QString outputFile = PrinterSys::PlateFileName(PrinterSys::PdfFileName, spotColor);
+    // Into a PDF file the pages are vectors, as the PDF export writes them;
+    // plates keep the printer's bands.
+    Platform::TDeviceMode mode;
+    if (spotColor.isEmpty() && ColorOutputMode == comNormal && PrinterSys::PdfFileJobMode(choice.PrinterIndex, mode))
+        return PrintPdfFile(job, choice, mode, outputFile);
     if (!PrinterSys::StartPrint(choice.PrinterIndex, JobName(job.FileName, job.CourseName, spotColor), copies,
                                 outputFile))
         return false;

@@ -259,6 +259,22 @@ bool StartPrint(int32_t index, const QString& jobName, int32_t& copies, const QS
     }
 }
 
+bool PdfFileJobMode(int32_t index, Platform::TDeviceMode& mode) {
+    Platform::TPrinter* printer = PrinterAt(index);
+    if (!printer || !printer->IsPdfFile() || !dynamic_cast<Platform::TPdfFilePrinter*>(printer))
+        return false;
+    SelectPrinter(index, false);
+    if (!CurrentOrDefaultMode(mode))
+        return false;
+    mode.Copies = 1;
+    TPrintState& s = PrintState();
+    s.PassThroughAvailable = false;
+    int32_t dpi = 0;
+    MeasurePage(mode, s.PageWidthMm, s.PageHeightMm, dpi);
+    s.PrinterDpiX = s.PrinterDpiY = dpi;
+    return s.PrinterDpiX >= 1 && s.PageWidthMm > 5 && s.PageHeightMm > 5;
+}
+
 bool EndPrint() {
     TPrintState& s = PrintState();
     bool ok = true;

@@ -65,6 +65,10 @@ bool GetPageDimensions(int32_t index, bool landscape);
 // Opens the job (PrinterDC of the print state); copies comes back as the
 // number the print loop must send (1 when the driver makes them).
 bool StartPrint(int32_t index, const QString& jobName, int32_t& copies, const QString& outputFile = QString());
+// The PDF-file printer at index, whose pages the print writes itself: its
+// settings for one copy, with the page size and resolution put into the print
+// state; false for any other printer, or when the paper is not known.
+bool PdfFileJobMode(int32_t index, Platform::TDeviceMode& mode);
 // Ends the job, or cancels it when UserAbort is set; false when ending failed.
 bool EndPrint();
 bool AbortProc();

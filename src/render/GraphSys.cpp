@@ -837,7 +837,9 @@ void StrokePoints(TDPoly& poly, int32_t& n, int32_t width, int32_t style) {
             return;
         StrokeOnGdi(w, style);
     } else if (IsFileDevice(OutputDevice)) {
-        const int32_t fw = OutputDevice == odPostScript ? std::max(1, Round(width * LineWidthPercent / 100.0)) : width;
+        // PostScript and a print into a PDF file take the print's line width.
+        const bool scaled = OutputDevice == odPostScript || (OutputDevice == odPdf && LineWidthPercent != 100);
+        const int32_t fw = scaled ? std::max(1, Round(width * LineWidthPercent / 100.0)) : width;
         FileOutput().SetPen(fw, style, true);
         FileOutput().StrokePath(poly, n, fw, style);
     }

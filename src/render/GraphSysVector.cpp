@@ -150,7 +150,12 @@ void HandOverPending() {
     const Platform::TFileHandle handle = PendingFile->iFileHandle;
     Writing.Error = std::async(std::launch::async, [handle] {
         const std::string& b = Writing.Bytes;
-        return Platform::FileWrite(handle, b.data(), b.size()) == int64_t(b.size()) ? 0 : (errno ? errno : EIO);
+        if (Platform::FileWrite(handle, b.data(), b.size()) != int64_t(b.size()))
+            return errno ? errno : EIO;
+        // The disk takes the block now, not all at once when the finished file is flushed.
+        const int64_t end = Platform::FilePosition(handle);
+        Platform::StartWriteBack(handle, end - int64_t(b.size()), int64_t(b.size()));
+        return 0;
     });
 }
 

@@ -19,6 +19,7 @@
 #include "document/LongWork.h"
 #include "document/WorkState.h"
 #include "exchange/ExpPdf.h"
+#include "exchange/ExpPdfWriter.h"
 #include "exchange/ExpPng.h"
 #include "exchange/ExportBlendMode.h"
 #include "exchange/Export.h"
@@ -318,6 +319,55 @@ TEST_F(PdfExportTest, CompressedStreamsInflateToThePlainContent) {
         const QByteArray out = ExpPdfRunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
         EXPECT_EQ(rc, 0) << out.constData();
     }
+}
+
+// A print's deferred streams, small ones and one beyond the size held whole,
+// reach the file in order: every offset, length and content as written.
+TEST_F(PdfExportTest, DeferredStreamsKeepTheirPlaceLengthAndContent) {
+    ExpPdf::TPdfWriter w(Job, Doc);
+    w.Begin();
+    w.Line("%PDF-1.4");
+    w.DeferStreams();
+    // Stream 20 holds 17 MB, 19 some 4 MB (still deflating when 20 comes),
+    // the others up to 90 lines.
+    std::vector<QByteArray> contents;
+    for (int k = 0; k < 40; ++k) {
+        QByteArray c;
+        const int lines = k == 19 ? 200000 : k == 20 ? 977 : (k * 37) % 91;
+        for (int i = 0; i < lines; ++i)
+            c += QByteArray::number(i * 7 + k) + ' ' + QByteArray::number(i % 977) + " m 0.25 w\r\n";
+        contents.push_back(k == 20 ? c.repeated(1000) : c);
+    }
+    for (const QByteArray& c : contents) {
+        const int32_t n = w.BeginObject();
+        w.Line("<< /Length " + QByteArray::number(n + 1) + " 0 R /Filter [/FlateDecode] >>");
+        w.OpenStream();
+        w.Content(c.constData(), size_t(c.size()));
+        w.EndStream();
+    }
+    ASSERT_GT(contents[20].size(), 1 << 24);
+    w.Settle();
+    const uint64_t xref = w.Position();
+    const int32_t n = w.CurrentObjectNum + 1;
+    w.Line("xref");
+    w.Line("0 " + QByteArray::number(n));
+    w.Line("0000000000 65535 f");
+    for (int32_t k = 0; k < n - 1; ++k)
+        w.Line(QByteArray::number(qulonglong(w.ObjectOffsetList[size_t(k)])).rightJustified(10, '0') + " 00000 n");
+    w.Line("trailer");
+    w.Line("<< /Size " + QByteArray::number(n));
+    w.Line(">>");
+    w.Line("startxref");
+    w.Line(QByteArray::number(qulonglong(xref)));
+    w.Line("%%EOF");
+    w.Commit();
+    const QByteArray pdf = ExpPdfReadAll(File);
+    ExpectXrefPointsAtObjects(pdf);
+    ExpectExactStreamLengths(pdf);
+    const std::vector<QByteArray> inflated = Streams(pdf, true);
+    ASSERT_EQ(inflated.size(), contents.size());
+    for (size_t i = 0; i < contents.size(); ++i)
+        EXPECT_TRUE(inflated[i] == contents[i]) << "stream " << i;
 }
 
 // The page is the extent in points at the export scale.

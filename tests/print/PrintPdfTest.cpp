@@ -1,11 +1,13 @@
 // Tests of printing into a PDF file, read back with the PDF tools: page
-// count, size and title, the bands' resolution, each page's content and
-// order, a cancelled job, the spot-colour plates and the grid over a page.
+// count, size and title, vector pages, each page's content and order, a
+// cancelled job, the spot-colour plates and the grid over a page.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -121,7 +123,7 @@ protected:
 
 }
 
-TEST_F(PrintPdf, PagesOfTheGridComeOutInOrderAtA4AndHalfTheResolution) {
+TEST_F(PrintPdf, PagesOfTheGridComeOutInOrderAtA4AsVectors) {
     TPrintState& s = PrintState();
     s.PrintRect = LRect{0, 0, 400 * Mm, 560 * Mm};   // 2 × 2 A4 pages
     // The layout the job will make, to place one square per page.
@@ -150,15 +152,9 @@ TEST_F(PrintPdf, PagesOfTheGridComeOutInOrderAtA4AndHalfTheResolution) {
     RunTool("qpdf", {"--check", pdf}, &code);
     EXPECT_EQ(code, 0);
 
-    // Every band is an image of 600 pixels per inch (1200 dpi halved).
+    // The pages are vectors, as the PDF export writes them: no band images.
     const QStringList lines = RunTool("pdfimages", {"-list", pdf}).split('\n', Qt::SkipEmptyParts);
-    ASSERT_GT(lines.size(), 2);
-    for (int k = 2; k < lines.size(); ++k) {
-        const QStringList f = lines[k].split(' ', Qt::SkipEmptyParts);
-        ASSERT_GE(f.size(), 14) << lines[k].toStdString();
-        EXPECT_EQ(f[12], QString("600")) << lines[k].toStdString();
-        EXPECT_EQ(f[13], QString("600")) << lines[k].toStdString();
-    }
+    EXPECT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
 
     RunTool("pdftoppm", {"-r", "50", "-gray", pdf, Folder.File("page")});
     const double px = 50 / 25.4;   // pixels per mm
@@ -178,6 +174,98 @@ TEST_F(PrintPdf, PagesOfTheGridComeOutInOrderAtA4AndHalfTheResolution) {
         EXPECT_EQ(right, n == 0);
         EXPECT_EQ(left, n == 2);
     }
+}
+
+TEST_F(PrintPdf, PagesTakeThePrintsLineWidthAndIntensity) {
+    Redraw::ObjectDrawers.DrawLineObject = [](TRenderDocument&) {
+        GraphSys::PathClear();
+        for (uint32_t i = 0; i < CurObject.nItem; ++i)
+            GraphSys::PathLineTo(CurObject.Poly[i]);
+        GraphSys::DrawPath(200, 4);   // 2 mm
+    };
+    TRenderSymbol lineSymbol = AreaSymbol(2000, 1);
+    lineSymbol.Otp = otLine;
+    Map.Symbols[2000] = lineSymbol;
+    TZelkObject line;
+    line.Sym = 2000;
+    line.Otp = otLine;
+    line.Poly[0] = TPoint{30 * Mm, 20 * Mm};
+    line.Poly[1] = TPoint{30 * Mm, 80 * Mm};
+    line.nItem = 2;
+    Map.AddObject(line);
+    Map.AddObject(Square(1000, TPoint{70 * Mm, 50 * Mm}, 20));
+    TPrintState& s = PrintState();
+    s.PrintRect = LRect{0, 0, 100 * Mm, 100 * Mm};
+    struct Case { int16_t width, intensity; double lineMm; int grey; };
+    for (const Case c : {Case{100, 100, 2, 0}, Case{50, 100, 1, 0}, Case{100, 50, 2, 128}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " % " << c.intensity << " %");
+        s.PrintLineWidth = c.width;
+        s.PrintIntensity = c.intensity;
+        ASSERT_TRUE(PrintDlg::PrintAll(Job, Choice));
+        RunTool("pdftoppm", {"-r", "100", "-gray", "-singlefile", Folder.File("Forest.pdf"), Folder.File("ink")});
+        const QImage page(Folder.File("ink.pgm"));
+        ASSERT_FALSE(page.isNull());
+        const double px = 100 / 25.4;
+        // The rectangle's centre (50, 50) mm lies at the page centre.
+        const QPoint c0(page.width() / 2, page.height() / 2);
+        int inked = 0;
+        for (int x = int(c0.x() - 30 * px); x < int(c0.x() - 10 * px); ++x)
+            inked += qGray(page.pixel(x, c0.y())) < 200;
+        EXPECT_NEAR(inked, c.lineMm * px, 1.5);
+        EXPECT_NEAR(qGray(page.pixel(int(c0.x() + 20 * px), c0.y())), c.grey, 3);
+    }
+}
+
+TEST_F(PrintPdf, ManyPagesOfManyObjectsGiveAValidFile) {
+    TPrintState& s = PrintState();
+    s.PrintRect = LRect{0, 0, 600 * Mm, 840 * Mm};   // 3 × 3 A4 pages and more
+    uint32_t seed = 7;
+    auto next = [&seed](int32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return int32_t((seed >> 8) % uint32_t(n));
+    };
+    for (int k = 0; k < 8000; ++k)
+        Map.AddObject(Square(1000, TPoint{(5 + next(590)) * Mm, (5 + next(830)) * Mm}, 1 + next(3)));
+    ASSERT_TRUE(PrintDlg::PrintAll(Job, Choice));
+    const QString pdf = Folder.File("Forest.pdf");
+    int code = -1;
+    RunTool("qpdf", {"--check", pdf}, &code);
+    EXPECT_EQ(code, 0);
+    ASSERT_TRUE(PrinterSys::GetPageDimensions(0, false));
+    s.PrintArea = s.PrintRect;
+    Print::CalculatePageLayout();
+    EXPECT_EQ(InfoField(RunTool("pdfinfo", {pdf}), "Pages"), QString::number(s.PagesAcross * s.PagesDown));
+}
+
+TEST_F(PrintPdf, ThePaperMarginsPlaceThePageAsOnAPrinter) {
+    // The PDF-file printer with margins of 20 mm on the left and 30 mm at the top.
+    struct TMarginPrinter : Platform::TPdfFilePrinter {
+        bool DeviceMode(Platform::TDeviceMode& mode) override {
+            Platform::TPdfFilePrinter::DeviceMode(mode);
+            mode.Layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 30, 0, 0),
+                                      QPageLayout::Millimeter);
+            return true;
+        }
+    };
+    PrinterSys::FreePrinters();
+    PrinterSys::EnumPrintersHook = [] {
+        std::vector<std::unique_ptr<Platform::TPrinter>> v;
+        v.push_back(std::make_unique<TMarginPrinter>());
+        return v;
+    };
+    PrinterSys::GetPrinters();
+    // A 100 mm rectangle, one page whose printable area is centred on it.
+    PrintState().PrintRect = LRect{0, 0, 100 * Mm, 100 * Mm};
+    Map.AddObject(Square(1000, TPoint{50 * Mm, 50 * Mm}, 20));
+    ASSERT_TRUE(PrintDlg::PrintAll(Job, Choice));
+    RunTool("pdftoppm", {"-r", "50", "-gray", "-singlefile", Folder.File("Forest.pdf"), Folder.File("margins")});
+    const QImage page(Folder.File("margins.pgm"));
+    ASSERT_FALSE(page.isNull());
+    const double px = 50 / 25.4;
+    const QRect box = DarkBox(page, page.rect());
+    EXPECT_NEAR(box.width(), 20 * px, 2);
+    EXPECT_NEAR(box.center().x(), (20 + 190 / 2.0) * px, 2);
+    EXPECT_NEAR(box.center().y(), (30 + 267 / 2.0) * px, 2);
 }
 
 TEST_F(PrintPdf, EscapeLeavesNoFileAndAnOldOneAsItWas) {
