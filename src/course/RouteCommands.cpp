@@ -449,9 +449,8 @@ void AnalyzeRouteWithViaPointsCommand(const QString& objectString)
             const TPoint to = s + 1 < leg.nItem - 1 ? leg.viaPoly[size_t(s)] : leg.toPt;
             if (!via.empty()) {
                 // The previous section's start keeps its place in the joined route.
-                TGraphNode copy = a->graph[0];
-                copy.neighbors.clear();
-                a->graph.push_back(copy);
+                // Added without the start's edges.
+                a->graph.push_back(a->graph[0]);
                 const int32_t kept = int32_t(a->graph.size()) - 1;
                 for (int32_t& n : via[0].nodes)
                     if (n == 0)
