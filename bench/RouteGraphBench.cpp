@@ -14,7 +14,6 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "course/ExtractFeaturesFromRaster.h"
@@ -177,10 +176,7 @@ void RouteGraphFileIo(benchmark::State& state)
             RouteGraphFile::TFault fault = RouteGraphFile::TFault::None;
             QString why;
             RouteGraphFile::Build(a->graph, true, {}, bytes, fault, why);
-            QSaveFile f(file + QStringLiteral(".copy"));
-            f.open(QIODevice::WriteOnly);
-            f.write(bytes);
-            f.commit();
+            benchmark::DoNotOptimize(RouteGraphFile::WriteBeside(file + QStringLiteral(".copy"), bytes, why));
         } else {
             QFile f(file);
             f.open(QIODevice::ReadOnly);

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include "course/Cs.h"
@@ -129,6 +128,31 @@ bool GraphFileCopyCompanion(const QString& from, const QString& to, QString& why
     return true;
 }
 
+}
+
+bool WriteBeside(const QString& target, const QByteArray& bytes, QString& why)
+{
+    const QString part = target + QStringLiteral(".~part");
+    QFile f(part);
+    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
+    if (!ok)
+        why = part + QStringLiteral(": ") + f.errorString();
+    f.close();
+    if (ok && f.error() != QFileDevice::NoError) {
+        why = part + QStringLiteral(": ") + f.errorString();
+        ok = false;
+    }
+    std::error_code ec;
+    if (ok) {
+        std::filesystem::rename(std::filesystem::path(part.toStdString()), std::filesystem::path(target.toStdString()), ec);
+        if (ec) {
+            why = part + QStringLiteral(" → ") + target + QStringLiteral(": ") + QString::fromStdString(ec.message());
+            ok = false;
+        }
+    }
+    if (!ok)
+        std::filesystem::remove(std::filesystem::path(part.toStdString()), ec);
+    return ok;
 }
 
 bool Build(const TRouteGraph& graph, bool weighted, const std::vector<TPoint>& perimeter, QByteArray& bytes,
@@ -359,6 +383,7 @@ bool TRouteAnalyzer::SaveGraphToFile()
         QByteArray bytes;
         TFault fault = TFault::None;
         QString why;
+        // Checked before the companions are copied: a graph the file cannot take leaves nothing behind.
         if (!Build(graph, IsWeightedGraph(), outline, bytes, fault, why)) {
             InternalErrorMessage(where, why);
             return false;
@@ -372,10 +397,8 @@ bool TRouteAnalyzer::SaveGraphToFile()
             InternalErrorMessage(where, why);
             return false;
         }
-        // Written beside and renamed: an old file stays whole until the new one is.
-        QSaveFile f(g);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-            InternalErrorMessage(where, f.errorString());
+        if (!WriteBeside(g, bytes, why)) {
+            InternalErrorMessage(where, why);
             return false;
         }
         SetFirstField(ParameterString, g);

@@ -508,8 +508,12 @@ TEST_F(RouteGraphBuild, AWeightedGraphStoresItsRunnabilityWhereItsGeoreferenceSa
 
     // Loaded again, the node rasters are rebuilt from the nodes.
     const Calc::TCardinalImageArray indices = A->NodesIdxArray;
+    const Calc::TBooleanImageArray impassable = A->ImpassableArray;
+    const Calc::TByteImageArray runnability = A->CombinedRunnabilityArray;
     A->Reset(false);
     ASSERT_TRUE(A->LoadGraphFromFile(true));
+    EXPECT_EQ(A->ImpassableArray, impassable);
+    EXPECT_EQ(A->CombinedRunnabilityArray, runnability);
     ASSERT_TRUE(UpdateNodeArrays(*A));
     EXPECT_EQ(A->NodesIdxArray, indices);
     EXPECT_FALSE(A->NodesArray[0][1]);
