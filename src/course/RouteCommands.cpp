@@ -15,6 +15,7 @@
 #include "course/RouteSearch.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "document/LongWork.h"
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
 #include "document/WorkState.h"
@@ -83,6 +84,9 @@ public:
     {
         Undo::UndoEnabled = false;
         Working = true;
+        // An Escape pressed before the command (closing a menu, ending the
+        // leg tool) is no request to stop it: the graph's image would abort.
+        LongWork::ForgetAbort();
         RrcCall(CommandHooks().CloseWorkMode);
         RouteList().clear();
         ViaRouteList().clear();
