@@ -1,7 +1,7 @@
 // RouteGraphStore.cpp — the node runs of the route graph's edge array.
 #include "course/RouteGraphStore.h"
 
-#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -111,7 +111,9 @@ void TRouteGraph::AddEdge(size_t node, const TNeighbor& edge)
 void TRouteGraph::SetEdges(size_t node, std::span<const TNeighbor> edges)
 {
     // A list from this very array would move under the copy.
-    if (!edges.empty() && edges.data() >= EdgeArray.data() && edges.data() < EdgeArray.data() + EdgeArray.size()) {
+    const std::less<const TNeighbor*> before;
+    if (!edges.empty() && !before(edges.data(), EdgeArray.data())
+        && before(edges.data(), EdgeArray.data() + EdgeArray.size())) {
         const std::vector<TNeighbor> copy(edges.begin(), edges.end());
         SetEdges(node, copy);
         return;

@@ -336,11 +336,11 @@ void LowPassFilterRadius1(const TByteImageArray& source, TBooleanImageArray& out
         const uint8_t *up = source[size_t(r - 1)].data(), *mid = source[size_t(r)].data(),
                       *down = source[size_t(r + 1)].data();
         for (int32_t c = 0; c < cols; ++c)
-            column[size_t(c)] = uint16_t((up[c] != 0) | (mid[c] != 0) << 3 | (down[c] != 0) << 6);
+            column[size_t(c)] = uint16_t(uint32_t(up[c] != 0) | (uint32_t(mid[c] != 0) << 3) | (uint32_t(down[c] != 0) << 6));
         line[0] = border(r, 0);
-        uint32_t m = uint32_t(column[0]) << 1 | uint32_t(column[1]) << 2;
+        uint32_t m = (uint32_t(column[0]) << 1) | (uint32_t(column[1]) << 2);
         for (int32_t c = 1; c + 1 < cols; ++c) {
-            m = (m >> 1 & 0b011011011u) | uint32_t(column[size_t(c + 1)]) << 2;
+            m = ((m >> 1) & 0b011011011u) | (uint32_t(column[size_t(c + 1)]) << 2);
             line[size_t(c)] = answer[m];
         }
         line[size_t(cols - 1)] = border(r, cols - 1);
