@@ -14,7 +14,6 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "course/ExtractFeaturesFromRaster.h"
@@ -55,16 +54,10 @@ TRouteAnalyzer* RgBenchWeighted()
     return analyzer;
 }
 
-size_t RgBenchEdges(const std::vector<TGraphNode>& g)
-{
-    size_t n = 0;
-    for (const TGraphNode& node : g)
-        n += node.neighbors.size();
-    return n;
-}
+size_t RgBenchEdges(const TRouteGraph& g) { return g.EdgeCount(); }
 
 // networkx's add_weighted_edges_from over our edge list, in milliseconds; -1 without it.
-double RgBenchNetworkx(const std::vector<TGraphNode>& g)
+double RgBenchNetworkx(const TRouteGraph& g)
 {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (python.isEmpty())
@@ -76,7 +69,7 @@ double RgBenchNetworkx(const std::vector<TGraphNode>& g)
     std::vector<int32_t> flat;
     flat.reserve(RgBenchEdges(g) * 3);
     for (size_t i = 0; i < g.size(); ++i)
-        for (const TNeighbor& e : g[i].neighbors) {
+        for (const TNeighbor& e : g.Edges(i)) {
             flat.push_back(int32_t(i));
             flat.push_back(e.toNode);
             flat.push_back(e.time);
@@ -115,7 +108,7 @@ void RouteGraphWeighted(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        std::vector<TGraphNode>().swap(a->graph);
+        a->graph.ReleaseMemory();
         CsAnalyzeRoute::AddDummyStartPointToGraph(a->graph);
         CsAnalyzeRoute::AddDummyEndPointToGraph(a->graph);
         CsAnalyzeRoute::AddForestNodesToGraph(*a);
@@ -168,7 +161,7 @@ void RouteGraphFileIo(benchmark::State& state)
     state.SetLabel(labels[what]);
     // Saving refuses a graph read from its own file: keep the built one's images.
     const QString raster = a->RasterFile, run = a->RunnabilityFile;
-    const std::vector<TGraphNode> built = a->graph;
+    const TRouteGraph built = a->graph;
     for (auto _ : state) {
         if (what == 0) {
             QProcess p;
@@ -183,10 +176,7 @@ void RouteGraphFileIo(benchmark::State& state)
             RouteGraphFile::TFault fault = RouteGraphFile::TFault::None;
             QString why;
             RouteGraphFile::Build(a->graph, true, {}, bytes, fault, why);
-            QSaveFile f(file + QStringLiteral(".copy"));
-            f.open(QIODevice::WriteOnly);
-            f.write(bytes);
-            f.commit();
+            benchmark::DoNotOptimize(RouteGraphFile::WriteBeside(file + QStringLiteral(".copy"), bytes, why));
         } else {
             QFile f(file);
             f.open(QIODevice::ReadOnly);

@@ -75,7 +75,7 @@ bool RsBenchLink(TPoint s, TPoint f)
 }
 
 // Textbook Dijkstra on time from 0 to 1 over the same arrays.
-int64_t RsBenchPlainDijkstra(const std::vector<TGraphNode>& g, std::vector<int64_t>& dist)
+int64_t RsBenchPlainDijkstra(const TRouteGraph& g, std::vector<int64_t>& dist)
 {
     dist.assign(g.size(), INT64_MAX);
     using TItem = std::pair<int64_t, int32_t>;
@@ -89,7 +89,7 @@ int64_t RsBenchPlainDijkstra(const std::vector<TGraphNode>& g, std::vector<int64
             continue;
         if (u == 1)
             return d;
-        for (const TNeighbor& e : g[size_t(u)].neighbors) {
+        for (const TNeighbor& e : g.Edges(size_t(u))) {
             const int64_t nd = d + e.time;
             if (nd < dist[size_t(e.toNode)]) {
                 dist[size_t(e.toNode)] = nd;
@@ -130,7 +130,7 @@ void RouteSearchPlainDijkstra(benchmark::State& state)
 }
 
 // networkx's dijkstra_path_length on the same edges, in milliseconds; -1 without it.
-double RsBenchNetworkx(const std::vector<TGraphNode>& g)
+double RsBenchNetworkx(const TRouteGraph& g)
 {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (python.isEmpty())
@@ -141,7 +141,7 @@ double RsBenchNetworkx(const std::vector<TGraphNode>& g)
         return -1;
     std::vector<int32_t> flat;
     for (size_t i = 0; i < g.size(); ++i)
-        for (const TNeighbor& e : g[i].neighbors) {
+        for (const TNeighbor& e : g.Edges(i)) {
             flat.push_back(int32_t(i));
             flat.push_back(e.toNode);
             flat.push_back(e.time);

@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         return 0;
     }
-    for (const TGraphNode& n : contents.Nodes)
-        for (const TNeighbor& e : n.neighbors)
+    for (size_t i = 0; i < contents.Nodes.size(); ++i)
+        for (const TNeighbor& e : contents.Nodes.Edges(i))
             if (e.toNode < 0 || size_t(e.toNode) >= contents.Nodes.size() || e.distance < 0 || e.time < 0)
                 std::abort();
     QByteArray again;

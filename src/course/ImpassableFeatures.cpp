@@ -554,7 +554,11 @@ bool PrepareImpassableFeaturesMapImageForLegibility(TKmd* doc, const LRect& rc, 
 
 // ---- reading the image back ----
 
-bool ReadRasterFileBlackPixels(const QString& fileName, Calc::TBooleanImageArray& image)
+namespace {
+
+// The black pixels of a raster file as bytes, 1 black and 0 white: the
+// route graph's images are millions of pixels, which bit access makes slow.
+bool ImpFeatReadBlackCells(const QString& fileName, Calc::TByteImageArray& image)
 {
     TIFF* tif = TIFFOpen(QFile::encodeName(fileName).constData(), "r");
     if (!tif)
@@ -568,15 +572,16 @@ bool ReadRasterFileBlackPixels(const QString& fileName, Calc::TBooleanImageArray
     TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
     bool ok = W > 0 && H > 0;
     if (ok) {
-        image.assign(H, std::vector<bool>(W, false));
+        image.assign(H, std::vector<uint8_t>(W, 0));
         if (bits == 1 && samples == 1) {
-            std::vector<uint8_t> row(size_t(TIFFScanlineSize(tif)));
+            // Each byte of a row gives eight pixels, the highest bit first.
+            const uint8_t set = photometric == PHOTOMETRIC_MINISWHITE ? 1 : 0;
+            std::vector<uint8_t> row(size_t(std::max<tmsize_t>(TIFFScanlineSize(tif), (W + 7) / 8)));
             for (uint32_t r = 0; r < H && ok; ++r) {
                 ok = TIFFReadScanline(tif, row.data(), r, 0) >= 0;
-                for (uint32_t c = 0; c < W && ok; ++c) {
-                    const bool one = (row[c / 8] >> (7 - c % 8)) & 1;
-                    image[r][c] = photometric == PHOTOMETRIC_MINISWHITE ? one : !one;
-                }
+                uint8_t* out = image[r].data();
+                for (uint32_t c = 0; c < W && ok; ++c)
+                    out[c] = uint8_t(((row[c / 8] >> (7 - c % 8)) & 1) == set);
             }
         } else {
             std::vector<uint32_t> rgba(size_t(W) * H);
@@ -592,6 +597,19 @@ bool ReadRasterFileBlackPixels(const QString& fileName, Calc::TBooleanImageArray
     }
     TIFFClose(tif);
     return ok;
+}
+
+}
+
+bool ReadRasterFileBlackPixels(const QString& fileName, Calc::TBooleanImageArray& image)
+{
+    Calc::TByteImageArray cells;
+    if (!ImpFeatReadBlackCells(fileName, cells))
+        return false;
+    image.resize(cells.size());
+    for (size_t r = 0; r < cells.size(); ++r)
+        image[r].assign(cells[r].begin(), cells[r].end());
+    return true;
 }
 
 namespace {
@@ -637,14 +655,20 @@ bool CreateTempArrayFromRasterFile(const QString& fileName, QString& rasterPosit
                                    bool lowPass)
 {
     try {
-        Calc::TBooleanImageArray read;
-        if (!ReadRasterFileBlackPixels(fileName, read) || read.empty())
+        Calc::TByteImageArray cells;
+        if (!ImpFeatReadBlackCells(fileName, cells) || cells.empty())
             return false;
         QString position;
-        if (!ImpFeatPositionFromWorldFile(fileName, int32_t(read[0].size()), int32_t(read.size()), position))
+        if (!ImpFeatPositionFromWorldFile(fileName, int32_t(cells[0].size()), int32_t(cells.size()), position))
             return false;
-        if (lowPass)
-            Calc::LowPassFilterArray(read, 1);
+        Calc::TBooleanImageArray read;
+        if (lowPass) {
+            Calc::LowPassFilterArray(cells, read);
+        } else {
+            read.resize(cells.size());
+            for (size_t r = 0; r < cells.size(); ++r)
+                read[r].assign(cells[r].begin(), cells[r].end());
+        }
         image.swap(read);
         rasterPosition = position;
         return true;
@@ -674,7 +698,21 @@ bool CreateTempByteArrayFromRasterFile(const QString& fileName, QString& rasterP
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &H);
     Calc::TByteImageArray read;
     bool ok = W > 0 && H > 0 && uint64_t(W) * H <= (uint64_t(1) << 31);
-    if (ok) {
+    uint16_t bits = 0, samples = 0, photometric = 0, orientation = 0, format = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
+    // Plain 8-bit grey, as the runnability image is written: its rows are
+    // the values (what the colour conversion gives them), read as they lie.
+    const bool plainGrey = bits == 8 && samples == 1 && TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) == 1
+        && photometric == PHOTOMETRIC_MINISBLACK && orientation == ORIENTATION_TOPLEFT
+        && format == SAMPLEFORMAT_UINT && !TIFFIsTiled(tif) && TIFFScanlineSize(tif) == tmsize_t(W);
+    if (ok && plainGrey) {
+        read.assign(H, std::vector<uint8_t>(W, 0));
+        for (uint32_t r = 0; r < H && ok; ++r)
+            ok = TIFFReadScanline(tif, read[r].data(), r, 0) >= 0;
+    } else if (ok) {
         std::vector<uint32_t> rgba(size_t(W) * H);
         ok = TIFFReadRGBAImageOriented(tif, W, H, rgba.data(), ORIENTATION_TOPLEFT, 0) != 0;
         if (ok) {

@@ -10,6 +10,7 @@
 #include <vector>
 #include <QString>
 
+#include "course/RouteGraphStore.h"
 #include "document/MapCoordinate.h"
 #include "document/MatrixPolyRect.h"
 #include "foundation/StringLists.h"
@@ -40,25 +41,6 @@ struct TRouteAnalyzerLeg {
 struct TRouteAnalyzerPerimeter {
     std::vector<TPoint> Poly;
     uint32_t nItem = 0;
-};
-
-// An edge of the route graph: times in hundredths of a second, 0 when unweighted.
-struct TNeighbor {
-    int32_t toNode = 0;
-    int32_t distance = 0;
-    int32_t time = 0;
-};
-
-// Node 0 is the leg's start, node 1 its finish, graph nodes are 2 and up.
-struct TGraphNode {
-    TPoint pt{};
-    int32_t rasterRow = -1, rasterCol = -1;
-    uint32_t height = 0;
-    int32_t shortestTimeFromStart = 2000000000;
-    int32_t shortestDistFromStart = 999999999;
-    int32_t previousVertex = -1;
-    int32_t estimatedTimeToFinish = 0;
-    std::vector<TNeighbor> neighbors;
 };
 
 class TRouteAnalyzerSettings {
@@ -153,7 +135,7 @@ public:
     QString RasterFile;
     Calc::TBooleanImageArray ImpassableArray;
     QString RasterParString;
-    std::vector<TGraphNode> graph;
+    TRouteGraph graph;
     LRect extent{};
     TRouteAnalyzerPerimeter perimeter;
     TRouteAnalyzerLeg currentLeg;

@@ -15,6 +15,7 @@
 #include "course/RouteSearch.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "document/LongWork.h"
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
 #include "document/WorkState.h"
@@ -83,6 +84,9 @@ public:
     {
         Undo::UndoEnabled = false;
         Working = true;
+        // An Escape pressed before the command (closing a menu, ending the
+        // leg tool) is no request to stop it: the graph's image would abort.
+        LongWork::ForgetAbort();
         RrcCall(CommandHooks().CloseWorkMode);
         RouteList().clear();
         ViaRouteList().clear();
@@ -449,9 +453,8 @@ void AnalyzeRouteWithViaPointsCommand(const QString& objectString)
             const TPoint to = s + 1 < leg.nItem - 1 ? leg.viaPoly[size_t(s)] : leg.toPt;
             if (!via.empty()) {
                 // The previous section's start keeps its place in the joined route.
-                TGraphNode copy = a->graph[0];
-                copy.neighbors.clear();
-                a->graph.push_back(copy);
+                // Added without the start's edges.
+                a->graph.push_back(a->graph[0]);
                 const int32_t kept = int32_t(a->graph.size()) - 1;
                 for (int32_t& n : via[0].nodes)
                     if (n == 0)

@@ -16,8 +16,8 @@ namespace CsAnalyzeRoute {
 
 // ---- Nodes ----------------------------------------------------------------
 // The start (0) and finish (1) placeholders a leg fills in later.
-void AddDummyStartPointToGraph(std::vector<TGraphNode>& graph);
-void AddDummyEndPointToGraph(std::vector<TGraphNode>& graph);
+void AddDummyStartPointToGraph(TRouteGraph& graph);
+void AddDummyEndPointToGraph(TRouteGraph& graph);
 // Appends a node on the centre of the cell; false outside the perimeter,
 // without a raster position or before the placeholders.
 bool AddPointToGraph(int32_t row, int32_t col, TRouteAnalyzer& analyzer);

@@ -180,7 +180,7 @@ bool CreateRouteGraph(TKmd* doc)
         return false;
     bool result = false;
     try {
-        std::vector<TGraphNode>().swap(a->graph);
+        a->graph.ReleaseMemory();
         a->LoadSettingsFromParameterStrings();
         auto loadImage = [&] {
             return PrepareImpassableFeaturesMap(doc)

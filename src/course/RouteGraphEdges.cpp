@@ -132,7 +132,7 @@ void GetNearestNodesWithinDistance(const TRouteAnalyzer& analyzer, int32_t fromI
 
 bool IsAlreadyNeighbor(const TRouteAnalyzer& analyzer, int32_t a, int32_t b)
 {
-    for (const TNeighbor& e : analyzer.graph[size_t(a)].neighbors)
+    for (const TNeighbor& e : analyzer.graph.Edges(size_t(a)))
         if (e.toNode == b)
             return true;
     return false;
@@ -158,15 +158,17 @@ bool FindVisibleNeighbors(TRouteAnalyzer& analyzer, int32_t fromNode, int32_t to
                 }
                 if (CheckVisibility(analyzer, g[size_t(i)].rasterRow, g[size_t(i)].rasterCol, g[size_t(j)].rasterRow,
                                     g[size_t(j)].rasterCol)) {
-                    g[size_t(i)].neighbors.push_back(TNeighbor{j, d, 0});
-                    g[size_t(j)].neighbors.push_back(TNeighbor{i, d, 0});
+                    g.AddEdge(size_t(i), TNeighbor{j, d, 0});
+                    g.AddEdge(size_t(j), TNeighbor{i, d, 0});
                 }
             }
             if (showProgress)
                 RgeStep(i, count);
         }
-        if (toNode > 1)
+        if (toNode > 1) {
+            g.Compact();
             WriteRouteLog(QStringLiteral("FindVisibleNeighbors finished"));
+        }
         return true;
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("CsAnalyzeRoute.FindVisibleNeighbors"), ExceptionText(e));
@@ -286,11 +288,10 @@ void AddNeighbors(TRouteAnalyzer& analyzer, int32_t nodeIndex)
         }
         edges.push_back(TNeighbor{t, d, analyzer.CalculateTime(d, runnability, fromHeight, toHeight, dec)});
         if (nodeIndex == 1)
-            g[size_t(t)].neighbors.push_back(
-                TNeighbor{1, d, analyzer.CalculateTime(d, runnability, toHeight, fromHeight, dec)});
+            g.AddEdge(size_t(t), TNeighbor{1, d, analyzer.CalculateTime(d, runnability, toHeight, fromHeight, dec)});
     }
     if (started)
-        g[size_t(nodeIndex)].neighbors.swap(edges);
+        g.SetEdges(size_t(nodeIndex), edges);
 }
 
 bool SetGraphEdgesWithRunningTime(TRouteAnalyzer& analyzer, int32_t fromNode, int32_t toNode, bool showProgress)
@@ -316,8 +317,10 @@ bool SetGraphEdgesWithRunningTime(TRouteAnalyzer& analyzer, int32_t fromNode, in
                 LongWork::Progress(row, rows);
             }
         }
-        if (toNode > 1)
+        if (toNode > 1) {
+            analyzer.graph.Compact();
             WriteRouteLog(QStringLiteral("SetGraphEdgesWithRunningTime finished"));
+        }
         return true;
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("CsAnalyzeRoute.SetGraphEdgesWithRunningTime"), ExceptionText(e));

@@ -3,14 +3,15 @@
 #include "course/RouteGraphFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <system_error>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include "course/Cs.h"
@@ -36,6 +37,53 @@ uint32_t GraphFileGet32(const QByteArray& b, qsizetype at)
 }
 
 int32_t GraphFileGetInt(const QByteArray& b, qsizetype at) { return int32_t(GraphFileGet32(b, at)); }
+
+// Runs of little-endian 32-bit fields (node records, edges), copied as one
+// block on a little-endian machine.
+constexpr bool GraphFileNativeOrder = std::endian::native == std::endian::little;
+
+void GraphFileLoadInts(const char* from, int32_t* to, size_t n)
+{
+    std::memcpy(to, from, n * 4);
+    if constexpr (!GraphFileNativeOrder)
+        for (size_t i = 0; i < n; ++i)
+            to[i] = qFromLittleEndian(to[i]);
+}
+
+void GraphFileStoreInts(char* to, const int32_t* from, size_t n)
+{
+    if constexpr (GraphFileNativeOrder)
+        std::memcpy(to, from, n * 4);
+    else
+        for (size_t i = 0; i < n; ++i)
+            qToLittleEndian(from[i], to + 4 * i);
+}
+
+void GraphFileLoadEdges(const char* from, TNeighbor* to, size_t n)
+{
+    if (n == 0)
+        return;
+    std::memcpy(static_cast<void*>(to), from, n * sizeof(TNeighbor));
+    if constexpr (!GraphFileNativeOrder)
+        for (size_t i = 0; i < n; ++i)
+            to[i] = TNeighbor{qFromLittleEndian(to[i].toNode), qFromLittleEndian(to[i].distance),
+                              qFromLittleEndian(to[i].time)};
+}
+
+// Times are written only for a weighted graph.
+void GraphFileStoreEdges(char* to, std::span<const TNeighbor> edges, bool withTimes)
+{
+    if (GraphFileNativeOrder && withTimes) {
+        if (!edges.empty())
+            std::memcpy(to, static_cast<const void*>(edges.data()), edges.size() * sizeof(TNeighbor));
+        return;
+    }
+    for (const TNeighbor& e : edges) {
+        const int32_t edge[3] = {e.toNode, e.distance, withTimes ? e.time : 0};
+        GraphFileStoreInts(to, edge, 3);
+        to += EdgeSize;
+    }
+}
 
 bool GraphFileRefuse(TFault& fault, QString& text, TFault f, const QString& why)
 {
@@ -82,8 +130,33 @@ bool GraphFileCopyCompanion(const QString& from, const QString& to, QString& why
 
 }
 
-bool Build(const std::vector<TGraphNode>& graph, bool weighted, const std::vector<TPoint>& perimeter,
-           QByteArray& bytes, TFault& fault, QString& faultText)
+bool WriteBeside(const QString& target, const QByteArray& bytes, QString& why)
+{
+    const QString part = target + QStringLiteral(".~part");
+    QFile f(part);
+    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
+    if (!ok)
+        why = part + QStringLiteral(": ") + f.errorString();
+    f.close();
+    if (ok && f.error() != QFileDevice::NoError) {
+        why = part + QStringLiteral(": ") + f.errorString();
+        ok = false;
+    }
+    std::error_code ec;
+    if (ok) {
+        std::filesystem::rename(std::filesystem::path(part.toStdString()), std::filesystem::path(target.toStdString()), ec);
+        if (ec) {
+            why = part + QStringLiteral(" → ") + target + QStringLiteral(": ") + QString::fromStdString(ec.message());
+            ok = false;
+        }
+    }
+    if (!ok)
+        std::filesystem::remove(std::filesystem::path(part.toStdString()), ec);
+    return ok;
+}
+
+bool Build(const TRouteGraph& graph, bool weighted, const std::vector<TPoint>& perimeter, QByteArray& bytes,
+           TFault& fault, QString& faultText)
 {
     if (perimeter.size() > size_t(MaxPerimeterPoints))
         return GraphFileRefuse(fault, faultText, TFault::PerimeterTooLong,
@@ -94,20 +167,19 @@ bool Build(const std::vector<TGraphNode>& graph, bool weighted, const std::vecto
         return GraphFileRefuse(fault, faultText, TFault::Damaged, QStringLiteral("The graph has too many nodes."));
     const bool withPerimeter = perimeter.size() >= 3;
     // Sized once and filled in place: a big graph is tens of megabytes.
-    qint64 total = HeaderSize + ExtensionSize + qint64(graph.size()) * NodeSize;
-    for (const TGraphNode& n : graph)
-        total += qint64(n.neighbors.size()) * EdgeSize;
+    qint64 total = HeaderSize + ExtensionSize + qint64(graph.size()) * NodeSize + qint64(graph.EdgeCount()) * EdgeSize;
     if (withPerimeter)
         total += qint64(perimeter.size()) * PointSize;
     // The perimeter's position is a 32-bit field.
     if (total > INT32_MAX)
         return GraphFileRefuse(fault, faultText, TFault::Damaged, QStringLiteral("The graph is too large for its file."));
-    QByteArray b(qsizetype(total), '\0');
+    QByteArray b(qsizetype(total), Qt::Uninitialized);
     char* p = b.data();
     auto put = [&p](int32_t v) {
         qToLittleEndian(v, p);
         p += 4;
     };
+    std::memset(p, 0, size_t(HeaderSize + ExtensionSize));
     *p++ = char(GraphFileMarkLength);
     std::memcpy(p, GraphFileMark, GraphFileMarkLength);
     p += GraphFileMarkLength + 3;
@@ -117,18 +189,16 @@ bool Build(const std::vector<TGraphNode>& graph, bool weighted, const std::vecto
     *p++ = char(withPerimeter ? perimeter.size() : 0);
     const qint64 perimeterAt = withPerimeter ? total - qint64(perimeter.size()) * PointSize : 0;
     put(int32_t(perimeterAt));
-    for (const TGraphNode& n : graph) {
-        put(n.pt.x);
-        put(n.pt.y);
-        put(n.rasterRow);
-        put(n.rasterCol);
-        put(weighted ? int32_t(n.height) : 0);
-        put(int32_t(n.neighbors.size()));
-        for (const TNeighbor& e : n.neighbors) {
-            put(e.toNode);
-            put(e.distance);
-            put(weighted ? e.time : 0);
-        }
+    for (size_t i = 0; i < graph.size(); ++i) {
+        const TGraphNode& n = graph[i];
+        const std::span<const TNeighbor> edges = graph.Edges(i);
+        const int32_t record[6] = {n.pt.x,       n.pt.y, n.rasterRow, n.rasterCol, weighted ? int32_t(n.height) : 0,
+                                   int32_t(edges.size())};
+        GraphFileStoreInts(p, record, 6);
+        p += NodeSize;
+        // An edge lies in memory as in the file: a node's edges go in one copy.
+        GraphFileStoreEdges(p, edges, weighted);
+        p += edges.size() * EdgeSize;
     }
     if (withPerimeter)
         for (const TPoint& pt : perimeter) {
@@ -169,35 +239,41 @@ bool Parse(const QByteArray& bytes, TContents& contents, TFault& fault, QString&
     if (qint64(count) * NodeSize > size - at)
         return GraphFileRefuse(fault, faultText, TFault::Damaged,
                                QStringLiteral("The file announces %1 nodes but is too short for them.").arg(count));
-    std::vector<TGraphNode> nodes(static_cast<size_t>(count));
+    TRouteGraph nodes;
+    // The edges can take no more than the bytes the node records leave.
+    nodes.Reserve(size_t(count), size_t((size - at - qint64(count) * NodeSize) / EdgeSize));
+    const char* data = bytes.constData();
     for (int32_t i = 0; i < count; ++i) {
         if (size - at < NodeSize)
             return GraphFileRefuse(fault, faultText, TFault::Damaged,
                                    QStringLiteral("The file ends inside node %1.").arg(i));
-        TGraphNode& n = nodes[size_t(i)];
-        n.pt = TPoint{GraphFileGetInt(bytes, at), GraphFileGetInt(bytes, at + 4)};
-        n.rasterRow = GraphFileGetInt(bytes, at + 8);
-        n.rasterCol = GraphFileGetInt(bytes, at + 12);
-        n.height = GraphFileGet32(bytes, at + 16);
-        const int32_t edges = GraphFileGetInt(bytes, at + 20);
+        int32_t record[6];
+        GraphFileLoadInts(data + at, record, 6);
+        TGraphNode n;
+        n.pt = TPoint{record[0], record[1]};
+        n.rasterRow = record[2];
+        n.rasterCol = record[3];
+        n.height = uint32_t(record[4]);
+        const int32_t edges = record[5];
         at += NodeSize;
         if (edges < 0 || qint64(edges) * EdgeSize > size - at)
             return GraphFileRefuse(fault, faultText, TFault::Damaged,
                                    QStringLiteral("Node %1 announces %2 edges the file does not hold.").arg(i).arg(edges));
-        n.neighbors.resize(size_t(edges));
-        for (TNeighbor& e : n.neighbors) {
-            e.toNode = GraphFileGetInt(bytes, at);
-            e.distance = GraphFileGetInt(bytes, at + 4);
-            e.time = GraphFileGetInt(bytes, at + 8);
-            at += EdgeSize;
-            if (e.toNode < 0 || e.toNode >= count || e.distance < 0 || e.time < 0)
-                return GraphFileRefuse(fault, faultText, TFault::Damaged,
-                                       QStringLiteral("Node %1 has an edge to node %2 with distance %3 and time %4.")
-                                           .arg(i)
-                                           .arg(e.toNode)
-                                           .arg(e.distance)
-                                           .arg(e.time));
-        }
+        TNeighbor* e = nodes.AppendNodeWithEdges(n, uint32_t(edges));
+        GraphFileLoadEdges(data + at, e, size_t(edges));
+        at += qsizetype(edges) * EdgeSize;
+        bool bad = false;
+        for (int32_t k = 0; k < edges; ++k)
+            bad |= uint32_t(e[k].toNode) >= uint32_t(count) || (e[k].distance | e[k].time) < 0;
+        if (bad)
+            for (int32_t k = 0; k < edges; ++k)
+                if (e[k].toNode < 0 || e[k].toNode >= count || e[k].distance < 0 || e[k].time < 0)
+                    return GraphFileRefuse(fault, faultText, TFault::Damaged,
+                                           QStringLiteral("Node %1 has an edge to node %2 with distance %3 and time %4.")
+                                               .arg(i)
+                                               .arg(e[k].toNode)
+                                               .arg(e[k].distance)
+                                               .arg(e[k].time));
     }
     std::vector<TPoint> perimeter;
     if (perimeterCount > 0) {
@@ -307,6 +383,7 @@ bool TRouteAnalyzer::SaveGraphToFile()
         QByteArray bytes;
         TFault fault = TFault::None;
         QString why;
+        // Checked before the companions are copied: a graph the file cannot take leaves nothing behind.
         if (!Build(graph, IsWeightedGraph(), outline, bytes, fault, why)) {
             InternalErrorMessage(where, why);
             return false;
@@ -320,10 +397,8 @@ bool TRouteAnalyzer::SaveGraphToFile()
             InternalErrorMessage(where, why);
             return false;
         }
-        // Written beside and renamed: an old file stays whole until the new one is.
-        QSaveFile f(g);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-            InternalErrorMessage(where, f.errorString());
+        if (!WriteBeside(g, bytes, why)) {
+            InternalErrorMessage(where, why);
             return false;
         }
         SetFirstField(ParameterString, g);

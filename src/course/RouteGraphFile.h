@@ -27,7 +27,7 @@ enum class TFault { None, Mark, VersionOrEmpty, Damaged, PerimeterTooLong };
 struct TContents {
     int32_t Version = WrittenVersion;
     // Stored fields only; the search fields keep their defaults.
-    std::vector<TGraphNode> Nodes;
+    TRouteGraph Nodes;
     // Empty when the file has none.
     std::vector<TPoint> Perimeter;
 };
@@ -35,8 +35,13 @@ struct TContents {
 // The file's bytes. Heights and times are written as 0 for an unweighted
 // graph; a perimeter of fewer than 3 points is not stored. False with the
 // fault when the perimeter has more points than the file can count.
-bool Build(const std::vector<TGraphNode>& graph, bool weighted, const std::vector<TPoint>& perimeter,
+bool Build(const TRouteGraph& graph, bool weighted, const std::vector<TPoint>& perimeter,
            QByteArray& bytes, TFault& fault, QString& faultText);
+// Writes the bytes beside the target and renames them over it, so an old
+// file stays whole until the new one is. Not forced to disk: a graph is
+// rebuilt from its map whenever its file is missing or refused, and waiting
+// for the disk was most of the save.
+bool WriteBeside(const QString& target, const QByteArray& bytes, QString& why);
 // Reads a whole file; false with the fault and a plain-language text, and
 // the contents untouched, when the bytes are not a graph file we can take.
 bool Parse(const QByteArray& bytes, TContents& contents, TFault& fault, QString& faultText);

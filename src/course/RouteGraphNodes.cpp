@@ -75,26 +75,26 @@ void RgnPutNode(TRouteAnalyzer& an, int32_t row, int32_t col)
 
 }
 
-void AddDummyStartPointToGraph(std::vector<TGraphNode>& graph)
+void AddDummyStartPointToGraph(TRouteGraph& graph)
 {
     if (!graph.empty())
-        graph.erase(graph.begin());
+        graph.EraseNode(0);
     TGraphNode start;
     start.shortestTimeFromStart = 0;
     start.shortestDistFromStart = 0;
     start.previousVertex = 0;
-    graph.insert(graph.begin(), std::move(start));
+    graph.InsertNode(0, start);
 }
 
-void AddDummyEndPointToGraph(std::vector<TGraphNode>& graph)
+void AddDummyEndPointToGraph(TRouteGraph& graph)
 {
     if (graph.empty()) {
         SilentErrorLog(QStringLiteral("AddDummyEndPointToGraph: missing start node"));
         return;
     }
     if (graph.size() > 1)
-        graph.erase(graph.begin() + 1);
-    graph.insert(graph.begin() + 1, TGraphNode{});
+        graph.EraseNode(1);
+    graph.InsertNode(1, TGraphNode{});
 }
 
 bool IsRowColInsideImpassableArray(int32_t row, int32_t col, const TRouteAnalyzer& analyzer)
@@ -123,7 +123,7 @@ bool AddPointToGraph(int32_t row, int32_t col, TRouteAnalyzer& analyzer)
         const int32_t h = kmd->Dem->GetHeightRealWorld100(Zelk2RealWorld(*kmd->ScaleCs, pt));
         n.height = h > 0 ? uint32_t(h) : 0u;
     }
-    analyzer.graph.push_back(std::move(n));
+    analyzer.graph.push_back(n);
     return true;
 }
 

@@ -167,7 +167,7 @@ public:
 
     void CheckNeighbors(int32_t a)
     {
-        const auto& list = G[size_t(a)].neighbors;
+        const auto list = G.Edges(size_t(a));
         // From a node that sees the finish no other edge is tried.
         for (const TNeighbor& e : list)
             if (e.toNode == 1) {
@@ -179,7 +179,7 @@ public:
     }
 
     TRouteAnalyzer& A;
-    std::vector<TGraphNode>& G;
+    TRouteGraph& G;
     const bool Weighted;
     enum : uint8_t { fOpen = 1, fClosed = 2, fExcluded = 4, fEstimated = 8 };
     std::vector<uint8_t>& Flags = RpsBuffers().Flags;
@@ -188,7 +188,7 @@ public:
     uint64_t Opened = 0;
 };
 
-void InitGraphNodes(std::vector<TGraphNode>& g)
+void InitGraphNodes(TRouteGraph& g)
 {
     for (size_t i = 1; i < g.size(); ++i) {
         g[i].shortestTimeFromStart = RpsNoTime;
@@ -207,7 +207,7 @@ struct TRpsProgress {
 };
 
 // A line distance from the leg's beeline; false when start and finish coincide.
-bool RpsBeelineDistance(const std::vector<TGraphNode>& g, TPoint p, int32_t& d)
+bool RpsBeelineDistance(const TRouteGraph& g, TPoint p, int32_t& d)
 {
     return Calc::GetPoint2LineDistanceAndCrossPt(p, g[0].pt, g[1].pt, d);
 }
@@ -297,7 +297,7 @@ void UpdateRemovedNodesList(const TRouteAnalyzer& analyzer, int32_t node, bool c
         RpsAppendUnique(removed, node);
         constexpr int32_t nearLimit = 76800, outwardLimit = 307200;   // 3 mm and 12 mm
         const TPoint p = g.at(size_t(node)).pt;
-        for (const TNeighbor& e : g.at(size_t(node)).neighbors) {
+        for (const TNeighbor& e : g.Edges(size_t(node))) {
             const int32_t v = e.toNode;
             if (v == 0 || v == 1 || std::find(removed.begin(), removed.end(), v) != removed.end())
                 continue;

@@ -96,7 +96,7 @@ void UpdateRoute(const TRouteAnalyzer& analyzer, TRoute& route)
     }
 }
 
-bool AreNodesOnOppositeSidesOfBeeline(const std::vector<TGraphNode>& graph, TPoint p, TPoint q)
+bool AreNodesOnOppositeSidesOfBeeline(const TRouteGraph& graph, TPoint p, TPoint q)
 {
     if (graph.size() < 2)
         return false;
@@ -108,7 +108,7 @@ bool AreNodesOnOppositeSidesOfBeeline(const std::vector<TGraphNode>& graph, TPoi
     return dm < std::min(dp, dq);
 }
 
-int32_t GetRouteMaxDifference(const std::vector<TGraphNode>& graph, const std::vector<int32_t>& nodes1,
+int32_t GetRouteMaxDifference(const TRouteGraph& graph, const std::vector<int32_t>& nodes1,
                               const std::vector<int32_t>& nodes2, int32_t& i1, int32_t& j2)
 {
     try {

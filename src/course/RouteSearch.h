@@ -52,11 +52,11 @@ void AddRouteToList(TRouteAnalyzer& analyzer, std::vector<TRoute>& routeList, bo
 void UpdateRoute(const TRouteAnalyzer& analyzer, TRoute& route);
 bool IsNewRouteDifferent(TRouteAnalyzer& analyzer, TRoute& route, int32_t minDifference);
 // How far route 1 strays from route 2, in map units.
-int32_t GetRouteMaxDifference(const std::vector<TGraphNode>& graph, const std::vector<int32_t>& nodes1,
+int32_t GetRouteMaxDifference(const TRouteGraph& graph, const std::vector<int32_t>& nodes1,
                               const std::vector<int32_t>& nodes2, int32_t& i1, int32_t& j2);
 bool IsImpassableFeatureBetweenRoute(const TRouteAnalyzer& analyzer, const std::vector<int32_t>& nodes1,
                                      const std::vector<int32_t>& nodes2, int32_t i, int32_t j);
-bool AreNodesOnOppositeSidesOfBeeline(const std::vector<TGraphNode>& graph, TPoint p, TPoint q);
+bool AreNodesOnOppositeSidesOfBeeline(const TRouteGraph& graph, TPoint p, TPoint q);
 
 // ---- Path search -------------------------------------------------------------------
 // Leaves the best route as the previousVertex chain from node 1 back to 0;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
 
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
@@ -84,11 +86,9 @@ namespace {
 const void* RsfLinkedGraph = nullptr;
 size_t RsfLinkedSize = 0;
 
-void RsfDropEdgesToEnds(TGraphNode& node)
+void RsfDropEdgesToEnds(TRouteGraph& g, size_t node)
 {
-    auto& e = node.neighbors;
-    e.erase(std::remove_if(e.begin(), e.end(), [](const TNeighbor& n) { return n.toNode == 0 || n.toNode == 1; }),
-            e.end());
+    g.RemoveEdgesIf(node, [](const TNeighbor& n) { return n.toNode == 0 || n.toNode == 1; });
 }
 
 }
@@ -101,15 +101,15 @@ void ResetStartFinishNeighbors(TRouteAnalyzer& analyzer)
             throw std::runtime_error("graph without start and finish");
         if (g.data() == RsfLinkedGraph && g.size() == RsfLinkedSize) {
             for (const size_t end : {size_t(0), size_t(1)})
-                for (const TNeighbor& n : g[end].neighbors)
+                for (const TNeighbor& n : g.Edges(end))
                     if (n.toNode >= 2 && size_t(n.toNode) < g.size())
-                        RsfDropEdgesToEnds(g[size_t(n.toNode)]);
+                        RsfDropEdgesToEnds(g, size_t(n.toNode));
         } else {
             for (size_t i = g.size() - 1; i >= 2; --i)
-                RsfDropEdgesToEnds(g[i]);
+                RsfDropEdgesToEnds(g, i);
         }
-        g[0].neighbors.clear();
-        g[1].neighbors.clear();
+        g.ClearEdges(0);
+        g.ClearEdges(1);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("CsAnalyzeRoute.ResetStartFinishNeighbors"), ExceptionText(e));
     }
@@ -272,7 +272,9 @@ bool UpdateRouteGraphWithStartAndFinish(TKmd* doc, TPoint start, TPoint finish, 
 bool IsStartFinishNodeAccessible(const TRouteAnalyzer& analyzer, int32_t node)
 {
     try {
-        const auto& e = analyzer.graph.at(size_t(node)).neighbors;
+        if (node < 0 || size_t(node) >= analyzer.graph.size())
+            throw std::out_of_range("node " + std::to_string(node));
+        const auto e = analyzer.graph.Edges(size_t(node));
         if (!analyzer.IsWeightedGraph())
             return !e.empty();
         return std::any_of(e.begin(), e.end(), [](const TNeighbor& n) { return n.time < 999999; });

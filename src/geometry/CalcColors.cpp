@@ -303,7 +303,8 @@ namespace {
 // Radius 1 decides an inner cell by its 3 x 3 neighbourhood alone: the 512
 // answers of the general filter are looked up instead of summed for each
 // cell, which takes a 75-million-cell image from seconds to a fraction.
-void LowPassFilterRadius1(TBooleanImageArray& img) {
+// The cells are read as bytes: bit access costs more than the filter.
+void LowPassFilterRadius1(const TByteImageArray& source, TBooleanImageArray& out) {
     TFilterKernelArray kernels;
     CreateFilterKernels(kernels, 1);
     const TDoubleImageArray& k = kernels[1];
@@ -314,37 +315,35 @@ void LowPassFilterRadius1(TBooleanImageArray& img) {
             window[size_t(b / 3)][size_t(b % 3)] = (m >> b) & 1;
         answer[m] = LowPassFilter(window, k, 1, 1);
     }
-    const TBooleanImageArray source = img;
     const int32_t rows = int32_t(source.size()), cols = ColumnCount(source);
-    std::vector<uint8_t> up(size_t(std::max(cols, 0))), mid(up.size()), down(up.size());
-    auto bytes = [&source, cols](int32_t r, std::vector<uint8_t>& out) {
-        const std::vector<bool>& row = source[size_t(r)];
-        for (int32_t c = 0; c < cols; ++c)
-            out[size_t(c)] = row[size_t(c)];
+    auto border = [&](int32_t r, int32_t c) {
+        double t, w;
+        if (!WeightedCell(source, k, r, c, [](uint8_t cell, double weight) { return cell ? weight : 0.0; }, t, w))
+            return false;
+        return RoundEven(t / w) > 0.6;
     };
+    out.assign(size_t(rows), std::vector<bool>(size_t(std::max(cols, 0)), false));
+    // Column c of three rows as bits 0, 3 and 6: a cell's index is the
+    // column before it, its own shifted by one and the next by two.
+    std::vector<uint16_t> column(size_t(std::max(cols, 0)));
     for (int32_t r = 0; r < rows; ++r) {
-        std::vector<bool>& out = img[size_t(r)];
-        const bool inner = r > 0 && r + 1 < rows;
-        if (inner) {
-            if (r == 1) {
-                bytes(0, up);
-                bytes(1, mid);
-            } else {
-                up.swap(mid);
-                mid.swap(down);
-            }
-            bytes(r + 1, down);
+        std::vector<bool>& line = out[size_t(r)];
+        if (r == 0 || r + 1 == rows || cols < 3) {
+            for (int32_t c = 0; c < cols; ++c)
+                line[size_t(c)] = border(r, c);
+            continue;
         }
-        for (int32_t c = 0; c < cols; ++c) {
-            if (!inner || c == 0 || c + 1 == cols) {
-                out[size_t(c)] = LowPassFilter(source, k, r, c);
-                continue;
-            }
-            const int32_t m = up[size_t(c - 1)] | up[size_t(c)] << 1 | up[size_t(c + 1)] << 2 | mid[size_t(c - 1)] << 3 |
-                              mid[size_t(c)] << 4 | mid[size_t(c + 1)] << 5 | down[size_t(c - 1)] << 6 |
-                              down[size_t(c)] << 7 | down[size_t(c + 1)] << 8;
-            out[size_t(c)] = answer[m];
+        const uint8_t *up = source[size_t(r - 1)].data(), *mid = source[size_t(r)].data(),
+                      *down = source[size_t(r + 1)].data();
+        for (int32_t c = 0; c < cols; ++c)
+            column[size_t(c)] = uint16_t(uint32_t(up[c] != 0) | (uint32_t(mid[c] != 0) << 3) | (uint32_t(down[c] != 0) << 6));
+        line[0] = border(r, 0);
+        uint32_t m = (uint32_t(column[0]) << 1) | (uint32_t(column[1]) << 2);
+        for (int32_t c = 1; c + 1 < cols; ++c) {
+            m = ((m >> 1) & 0b011011011u) | (uint32_t(column[size_t(c + 1)]) << 2);
+            line[size_t(c)] = answer[m];
         }
+        line[size_t(cols - 1)] = border(r, cols - 1);
     }
 }
 
@@ -355,7 +354,10 @@ void LowPassFilterArray(TBooleanImageArray& img, int32_t radius) {
         return;
     try {
         if (radius == 1) {
-            LowPassFilterRadius1(img);
+            TByteImageArray cells(img.size());
+            for (size_t r = 0; r < img.size(); ++r)
+                cells[r].assign(img[r].begin(), img[r].end());
+            LowPassFilterRadius1(cells, img);
             return;
         }
         FilterImage(img, radius, [](const TBooleanImageArray& src, const TDoubleImageArray& k, int32_t i, int32_t j) {
@@ -363,6 +365,14 @@ void LowPassFilterArray(TBooleanImageArray& img, int32_t radius) {
         });
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("Calc.LowPassFilterArray (TBooleanImageArray)\n") + Details(e));
+    }
+}
+
+void LowPassFilterArray(const TByteImageArray& cells, TBooleanImageArray& out) {
+    try {
+        LowPassFilterRadius1(cells, out);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Calc.LowPassFilterArray (TByteImageArray, radius 1)\n") + Details(e));
     }
 }
 

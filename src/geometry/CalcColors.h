@@ -61,6 +61,9 @@ uint8_t LowPassFilterByte(const TByteImageArray& img, const TDoubleImageArray& k
 double LowPassFilter(const TDoubleImageArray& img, const TDoubleImageArray& k, int32_t row, int32_t col);
 void LowPassFilterArray(TBooleanImageArray& img, int32_t radius);
 void LowPassFilterArray(TByteImageArray& img, int32_t radius);
+// LowPassFilterArray(…, 1) of a black-and-white image given as bytes (0 white,
+// anything else black), into out.
+void LowPassFilterArray(const TByteImageArray& cells, TBooleanImageArray& out);
 int32_t GetIndexOfMaximum(const int32_t* values, int32_t lastIndex);
 void GetModeBy8Sectors(const TByteImageArray& img, int32_t row, int32_t col, int32_t minRadius, int32_t maxRadius,
                        int32_t& modeUp, int32_t& modeRight, int32_t& modeDown, int32_t& modeLeft,

@@ -1,6 +1,9 @@
 #include "symbols/SymbolSys.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 #include <stdexcept>
 #include <QFileInfo>
 
@@ -702,12 +705,39 @@ bool TSymbols::ImportColorsAndSymbolsFromTemplateFile(const QString& sFilename, 
                                  + QLatin1Char('\n') + QStringLiteral("File name: ") + sFilename);
             result = false;
         } else {
+            // A template colour whose number the map gives to another colour
+            // (the route template's "Route blue" and a course-setting map's
+            // "White for purple") takes the map's colour of its name, else a
+            // number above all of the template's: its symbols follow it.
+            int32_t highest = 0;
+            for (int c = 0; c < tpl->ColorList.Count(); ++c)
+                highest = std::max(highest, GetIntField(tpl->ColorList.Strings(c), QLatin1Char('n'), 0));
+            auto numberNamed = [self](const QString& name, int32_t& number) {
+                for (int i = 0; i < self->ColorList.Count(); ++i)
+                    if (GetFirstField(self->ColorList.Strings(i)) == name) {
+                        number = GetIntField(self->ColorList.Strings(i), QLatin1Char('n'), 0);
+                        return true;
+                    }
+                return false;
+            };
+            std::vector<std::pair<int32_t, int32_t>> moved;
             // Added from the last to the first, each on top: the template's order stays.
             for (int c = tpl->ColorList.Count() - 1; c >= 0; --c) {
                 const QString s = tpl->ColorList.Strings(c);
                 int32_t number = GetIntField(s, QLatin1Char('n'), 0);
-                if (self->ColorExists(number))
+                if (self->ColorExists(number)) {
+                    int32_t same = 0;
+                    if (numberNamed(GetFirstField(s), same) && same == number)
+                        continue;
+                    int32_t given = same;
+                    if (!numberNamed(GetFirstField(s), given)) {
+                        given = highest + 1;
+                        if (!self->AddColorTop(s, given))
+                            throw std::runtime_error("colour not added");
+                    }
+                    moved.emplace_back(number, given);
                     continue;
+                }
                 if (!self->AddColorTop(s, number))
                     throw std::runtime_error("colour not added");
             }
@@ -717,7 +747,18 @@ bool TSymbols::ImportColorsAndSymbolsFromTemplateFile(const QString& sFilename, 
                     continue;
                 if (SymList.SymbolNumberExists(from->SymNum))
                     continue;
-                if (Symbols::AppendSymbol(o, CopySym(from)) == 0)
+                PBaseSym copy = CopySym(from);
+                // Through numbers no colour has, so that no change is changed again.
+                int32_t spare = highest;
+                for (int i = 0; i < self->ColorList.Count(); ++i)
+                    spare = std::max(spare, GetIntField(self->ColorList.Strings(i), QLatin1Char('n'), 0));
+                for (size_t i = 0; i < moved.size(); ++i)
+                    if (Symbols::IsColorInSymbolColorList(copy, moved[i].first))
+                        Symbols::ChangeColorInSymbol(copy, moved[i].first, spare + 1 + int32_t(i));
+                for (size_t i = 0; i < moved.size(); ++i)
+                    if (Symbols::IsColorInSymbolColorList(copy, spare + 1 + int32_t(i)))
+                        Symbols::ChangeColorInSymbol(copy, spare + 1 + int32_t(i), moved[i].second);
+                if (Symbols::AppendSymbol(o, copy) == 0)
                     throw std::runtime_error("symbol not appended");
             }
         }

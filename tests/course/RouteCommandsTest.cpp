@@ -170,6 +170,39 @@ TEST_F(RouteCommands, AMarkedLegGetsItsRouteAroundTheBlockAsLineAndLengthText)
     EXPECT_TRUE(Undo::UndoEnabled);
 }
 
+// An Escape seen before the command (the one that closed a menu) is
+// forgotten: the graph is built and the route found.
+TEST_F(RouteCommands, AnEscapeFromBeforeTheCommandDoesNotStopIt)
+{
+    struct TRestore {
+        LongWork::THooks Saved = LongWork::Hooks();
+        bool SavedAbort = UserAbort;
+        ~TRestore()
+        {
+            LongWork::Hooks() = Saved;
+            UserAbort = SavedAbort;
+        }
+    } restore;
+    static bool escapeSeen;
+    escapeSeen = true;
+    LongWork::Hooks().TestAbort = [] {
+        if (escapeSeen)
+            UserAbort = true;
+    };
+    LongWork::Hooks().ForgetAbort = [] {
+        escapeSeen = false;
+        UserAbort = false;
+    };
+    TRouteAnalyzerLeg& leg = A->currentLeg;
+    leg.fromPt = Xy(3, 4);
+    leg.toPt = Xy(13, 4);
+    leg.nItem = 2;
+    AnalyzeRouteBetweenSelectedObjectsCommand();
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty()) << ZelkTest::ShownBoxes()[0].Request.Text.toStdString();
+    EXPECT_TRUE(A->IsGraphPrepared());
+    EXPECT_GE(RouteObjects().size(), 2u);
+}
+
 TEST_F(RouteCommands, AnEndInsideTheBlockIsNamedInOneBox)
 {
     TRouteAnalyzerLeg& leg = A->currentLeg;

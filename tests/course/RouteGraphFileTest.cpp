@@ -66,17 +66,19 @@ QByteArray GraphFileV3(int perimeterCount = 4)
     return g.b;
 }
 
-std::vector<TGraphNode> GraphFileNodes()
+TRouteGraph GraphFileNodes()
 {
-    std::vector<TGraphNode> nodes(3);
+    TRouteGraph nodes;
+    for (int i = 0; i < 3; ++i)
+        nodes.push_back(TGraphNode{});
     nodes[0].pt = {1000, 2000};
     nodes[0].rasterRow = 1;
     nodes[0].rasterCol = 2;
     nodes[0].height = 4200000000u;   // above Int32: stored as UInt32
-    nodes[0].neighbors = {{1, 300, 450}, {2, 10, 20}};
+    nodes.SetEdges(0, std::vector<TNeighbor>{{1, 300, 450}, {2, 10, 20}});
     nodes[1].pt = {-5, 6};
     nodes[1].height = 17;
-    nodes[1].neighbors = {{0, 300, 500}};
+    nodes.AddEdge(1, {0, 300, 500});
     nodes[2].pt = {7, 7};
     return nodes;
 }
@@ -103,7 +105,7 @@ TEST(RouteGraphFileBytes, WritesTheLayoutAndReadsItBackToTheSameBytes)
     EXPECT_EQ(read.Perimeter, square);
     ASSERT_EQ(read.Nodes.size(), 3u);
     EXPECT_EQ(read.Nodes[0].height, 4200000000u);
-    EXPECT_EQ(read.Nodes[1].neighbors[0].time, 500);
+    EXPECT_EQ(read.Nodes.Edges(1)[0].time, 500);
     QByteArray again;
     ASSERT_TRUE(RouteGraphFile::Build(read.Nodes, true, read.Perimeter, again, fault, why));
     EXPECT_EQ(again, bytes);
@@ -114,12 +116,12 @@ TEST(RouteGraphFileBytes, WritesTheLayoutAndReadsItBackToTheSameBytes)
     ASSERT_EQ(bytes.size(), 28 + 24 * 3 + 12 * 3);
     ASSERT_TRUE(RouteGraphFile::Parse(bytes, read, fault, why));
     EXPECT_TRUE(read.Perimeter.empty());
-    for (const TGraphNode& n : read.Nodes) {
-        EXPECT_EQ(n.height, 0u);
-        for (const TNeighbor& e : n.neighbors)
+    for (size_t i = 0; i < read.Nodes.size(); ++i) {
+        EXPECT_EQ(read.Nodes[i].height, 0u);
+        for (const TNeighbor& e : read.Nodes.Edges(i))
             EXPECT_EQ(e.time, 0);
     }
-    EXPECT_EQ(read.Nodes[0].neighbors[0].distance, 300);
+    EXPECT_EQ(read.Nodes.Edges(0)[0].distance, 300);
 
     // The count is one byte: 255 points are kept, 256 refused.
     std::vector<TPoint> ring(255, TPoint{3, 4});
@@ -149,7 +151,7 @@ TEST(RouteGraphFileBytes, ReadsVersionsTwoAndThree)
     ASSERT_EQ(read.Nodes.size(), 2u);
     EXPECT_EQ(read.Nodes[0].pt, (TPoint{1, 2}));
     EXPECT_EQ(read.Nodes[0].height, 5u);
-    EXPECT_EQ(read.Nodes[0].neighbors[0].time, 7);
+    EXPECT_EQ(read.Nodes.Edges(0)[0].time, 7);
     EXPECT_EQ(read.Nodes[1].rasterCol, 11);
     EXPECT_TRUE(read.Perimeter.empty());
 }
@@ -245,9 +247,9 @@ sys.stdout.buffer.write(struct.pack('<i', len(v3)) + v3 + v2)
         QString why;
         ASSERT_TRUE(RouteGraphFile::Parse(file, read, fault, why)) << why.toStdString();
         ASSERT_EQ(read.Nodes.size(), 3u);
-        EXPECT_EQ(read.Nodes[0].neighbors.size(), 2u);
-        EXPECT_EQ(read.Nodes[0].neighbors[1].toNode, 2);
-        EXPECT_EQ(read.Nodes[1].neighbors[0].time, 14);
+        EXPECT_EQ(read.Nodes.Edges(0).size(), 2u);
+        EXPECT_EQ(read.Nodes.Edges(0)[1].toNode, 2);
+        EXPECT_EQ(read.Nodes.Edges(1)[0].time, 14);
         EXPECT_EQ(read.Nodes[1].height, 10u);
         EXPECT_EQ(read.Perimeter.size(), file == v3 ? 4u : 0u);
         // Written again as version 3: the same records.
@@ -332,7 +334,7 @@ TEST_F(RouteGraphFileProject, SavesBesideTheMapAndLoadsBackWithTheCompanions)
     A->Settings.UseRunnability = true;
     ASSERT_TRUE(A->LoadGraphFromFile(true));
     ASSERT_EQ(A->graph.size(), 3u);
-    EXPECT_EQ(A->graph[0].neighbors[1].distance, 10);
+    EXPECT_EQ(A->graph.Edges(0)[1].distance, 10);
     EXPECT_EQ(A->graph[0].shortestTimeFromStart, 0);
     EXPECT_EQ(A->graph[0].previousVertex, 0);
     EXPECT_EQ(A->graph[2].shortestTimeFromStart, 2000000000);
@@ -371,7 +373,7 @@ TEST_F(RouteGraphFileProject, UnweightedSavesNoRunnabilityAndTheMovedMapFindsIts
     QString why;
     ASSERT_TRUE(RouteGraphFile::Parse(Bytes(Base() + QStringLiteral(".kmdGraph")), read, fault, why));
     EXPECT_EQ(read.Nodes[0].height, 0u);
-    EXPECT_EQ(read.Nodes[0].neighbors[0].time, 0);
+    EXPECT_EQ(read.Nodes.Edges(0)[0].time, 0);
 
     // The parameter string still names the old folder: the map's own file is read.
     A->Reset(false);

@@ -212,7 +212,7 @@ protected:
 
 TEST_F(RouteGraphPlacement, PlaceholdersComeFirst)
 {
-    std::vector<TGraphNode> g;
+    TRouteGraph g;
     AddDummyEndPointToGraph(g);
     EXPECT_TRUE(g.empty()) << "no finish without a start";
     AddDummyStartPointToGraph(g);
@@ -337,7 +337,7 @@ TEST_F(RouteGraphPlacement, EdgesJoinVisiblePairsBothWaysAndTheFinishBothWays)
     ASSERT_TRUE(FindVisibleNeighbors(A, 2, int32_t(A.graph.size()) - 1, false));
     auto targets = [this](size_t i) {
         std::vector<int32_t> t;
-        for (const TNeighbor& e : A.graph[i].neighbors)
+        for (const TNeighbor& e : A.graph.Edges(i))
             t.push_back(e.toNode);
         std::sort(t.begin(), t.end());
         return t;
@@ -345,8 +345,8 @@ TEST_F(RouteGraphPlacement, EdgesJoinVisiblePairsBothWaysAndTheFinishBothWays)
     EXPECT_EQ(targets(2), (std::vector<int32_t>{4})) << "the wall hides node 3";
     EXPECT_EQ(targets(3), (std::vector<int32_t>{4}));
     EXPECT_EQ(targets(4), (std::vector<int32_t>{2, 3}));
-    EXPECT_EQ(A.graph[2].neighbors[0].distance, Calc::GetPoint2PointDistance(A.graph[2].pt, A.graph[4].pt));
-    EXPECT_EQ(A.graph[2].neighbors[0].time, 0);
+    EXPECT_EQ(A.graph.Edges(2)[0].distance, Calc::GetPoint2PointDistance(A.graph[2].pt, A.graph[4].pt));
+    EXPECT_EQ(A.graph.Edges(2)[0].time, 0);
 
     // Weighted: the finish on a grid cell links to its grid neighbours and
     // they back to it.
@@ -360,9 +360,9 @@ TEST_F(RouteGraphPlacement, EdgesJoinVisiblePairsBothWaysAndTheFinishBothWays)
     A.NodesArray[6][6] = true;
     A.NodesIdxArray[6][6] = 1;
     ASSERT_TRUE(SetGraphEdgesWithRunningTime(A, 0, 1, false));
-    ASSERT_FALSE(A.graph[1].neighbors.empty());
-    for (const TNeighbor& e : A.graph[1].neighbors) {
-        const auto& back = A.graph[size_t(e.toNode)].neighbors;
+    ASSERT_FALSE(A.graph.Edges(1).empty());
+    for (const TNeighbor& e : A.graph.Edges(1)) {
+        const auto back = A.graph.Edges(size_t(e.toNode));
         ASSERT_EQ(back.size(), 1u);
         EXPECT_EQ(back[0].toNode, 1);
         EXPECT_EQ(back[0].distance, e.distance);
@@ -459,28 +459,28 @@ TEST_F(RouteGraphBuild, AnUnweightedGraphOfTheObjectsExtentIsBuiltAndStoredBesid
     for (size_t i = 2; i < A->graph.size(); ++i) {
         const TGraphNode& n = A->graph[i];
         EXPECT_FALSE(A->ImpassableArray[size_t(n.rasterRow)][size_t(n.rasterCol)]);
-        for (const TNeighbor& e : n.neighbors) {
+        for (const TNeighbor& e : A->graph.Edges(i)) {
             ++edges;
             EXPECT_GE(e.toNode, 2);
-            const auto& back = A->graph[size_t(e.toNode)].neighbors;
+            const auto back = A->graph.Edges(size_t(e.toNode));
             EXPECT_TRUE(std::any_of(back.begin(), back.end(), [&](const TNeighbor& b) {
                 return b.toNode == int32_t(i) && b.distance == e.distance;
             }));
         }
     }
     EXPECT_GT(edges, 0u);
-    EXPECT_TRUE(A->graph[0].neighbors.empty() && A->graph[1].neighbors.empty());
+    EXPECT_TRUE(A->graph.Edges(0).empty() && A->graph.Edges(1).empty());
     // Stored: the same nodes come back from the file.
     ASSERT_TRUE(QFileInfo::exists(GraphFile()));
     EXPECT_FALSE(QFileInfo::exists(Folder.File(QStringLiteral("course.~run.tiff"))));
-    const std::vector<TGraphNode> built = A->graph;
+    const TRouteGraph built = A->graph;
     A->Reset(false);
     EXPECT_FALSE(QDir(Folder.Path() + QStringLiteral("/tmp/_rte_") + work).exists());
     ASSERT_TRUE(A->LoadGraphFromFile(true));
     ASSERT_EQ(A->graph.size(), built.size());
     for (size_t i = 0; i < built.size(); ++i) {
         EXPECT_EQ(A->graph[i].pt, built[i].pt);
-        EXPECT_EQ(A->graph[i].neighbors.size(), built[i].neighbors.size());
+        EXPECT_EQ(A->graph.Edges(i).size(), built.Edges(i).size());
     }
 }
 
@@ -499,7 +499,7 @@ TEST_F(RouteGraphBuild, AWeightedGraphStoresItsRunnabilityWhereItsGeoreferenceSa
         const TGraphNode& n = A->graph[i];
         EXPECT_EQ(n.rasterRow % 2, 0);
         EXPECT_EQ(n.rasterCol % 2, 0);
-        for (const TNeighbor& e : n.neighbors)
+        for (const TNeighbor& e : A->graph.Edges(i))
             EXPECT_GT(e.time, 0);
     }
     ASSERT_GT(A->graph.size(), 100u);
@@ -508,8 +508,12 @@ TEST_F(RouteGraphBuild, AWeightedGraphStoresItsRunnabilityWhereItsGeoreferenceSa
 
     // Loaded again, the node rasters are rebuilt from the nodes.
     const Calc::TCardinalImageArray indices = A->NodesIdxArray;
+    const Calc::TBooleanImageArray impassable = A->ImpassableArray;
+    const Calc::TByteImageArray runnability = A->CombinedRunnabilityArray;
     A->Reset(false);
     ASSERT_TRUE(A->LoadGraphFromFile(true));
+    EXPECT_EQ(A->ImpassableArray, impassable);
+    EXPECT_EQ(A->CombinedRunnabilityArray, runnability);
     ASSERT_TRUE(UpdateNodeArrays(*A));
     EXPECT_EQ(A->NodesIdxArray, indices);
     EXPECT_FALSE(A->NodesArray[0][1]);

@@ -95,10 +95,10 @@ protected:
     bool AnyEdgeToEnds() const
     {
         for (size_t i = 2; i < A->graph.size(); ++i)
-            for (const TNeighbor& e : A->graph[i].neighbors)
+            for (const TNeighbor& e : A->graph.Edges(i))
                 if (e.toNode < 2)
                     return true;
-        return !A->graph[0].neighbors.empty() || !A->graph[1].neighbors.empty();
+        return !A->graph.Edges(0).empty() || !A->graph.Edges(1).empty();
     }
     TRouteSearchState State;
     TRouteAnalyzer* A = nullptr;
@@ -116,9 +116,9 @@ TEST_F(RouteStartFinish, EndsOnOpenGroundLinkToWhatTheySeeAndIdenticalEndsAreRef
     EXPECT_EQ(A->graph[0].rasterRow, 30);
     EXPECT_EQ(A->graph[1].previousVertex, -1);
     EXPECT_EQ(A->graph[1].shortestDistFromStart, 999999999);
-    ASSERT_EQ(A->graph[0].neighbors.size(), 1u) << "the wall hides the finish";
-    EXPECT_EQ(A->graph[0].neighbors[0].toNode, n);
-    ASSERT_EQ(A->graph[size_t(n)].neighbors.size(), 2u);
+    ASSERT_EQ(A->graph.Edges(0).size(), 1u) << "the wall hides the finish";
+    EXPECT_EQ(A->graph.Edges(0)[0].toNode, n);
+    ASSERT_EQ(A->graph.Edges(size_t(n)).size(), 2u);
     EXPECT_TRUE(GetStartFinishAccessibilityText(*A).isEmpty());
 
     // The next leg's ends replace this one's edges; identical ends get no route.
@@ -181,13 +181,13 @@ TEST_F(RouteStartFinish, NodesOnTheEndsCellsAreTwinsAndEndsWithoutEdgesAreNamed)
     ASSERT_TRUE(Link(Centre(10, 10), Centre(50, 50), message));
     EXPECT_EQ(StartFinishTwinNodesList(), (std::vector<int32_t>{onStart, onFinish}));
 
-    A->graph[0].neighbors.clear();
-    A->graph[1].neighbors.clear();
+    A->graph.ClearEdges(0);
+    A->graph.ClearEdges(1);
     EXPECT_EQ(GetStartFinishAccessibilityText(*A), QStringLiteral(" StartNode impassable, FinishNode impassable"));
-    A->graph[1].neighbors.push_back(TNeighbor{2, 100, 0});
+    A->graph.AddEdge(1, TNeighbor{2, 100, 0});
     EXPECT_EQ(GetStartFinishAccessibilityText(*A), QStringLiteral(" StartNode impassable"));
     A->Settings.UseRunnability = true;
-    A->graph[1].neighbors[0].time = 999999;
+    A->graph.MutableEdges(1)[0].time = 999999;
     EXPECT_EQ(GetStartFinishAccessibilityText(*A), QStringLiteral(" StartNode impassable, FinishNode impassable"))
         << "an edge of 999999 or more is no way out";
 }
@@ -210,8 +210,8 @@ struct THandGraph {
     }
     void Edge(int a, int b, int d, int t = 0)
     {
-        A.graph[size_t(a)].neighbors.push_back(TNeighbor{b, d, t});
-        A.graph[size_t(b)].neighbors.push_back(TNeighbor{a, d, t});
+        A.graph.AddEdge(size_t(a), TNeighbor{b, d, t});
+        A.graph.AddEdge(size_t(b), TNeighbor{a, d, t});
     }
     std::vector<int32_t> Chain() const
     {
@@ -353,7 +353,7 @@ void ListSearch(TRouteAnalyzer& a)
                 open.push_back(n);
             }
         };
-        const auto& list = g[size_t(act)].neighbors;
+        const auto list = g.Edges(size_t(act));
         const auto toFinish = std::find_if(list.begin(), list.end(), [](const TNeighbor& e) { return e.toNode == 1; });
         if (toFinish != list.end())
             check(*toFinish);
@@ -379,9 +379,9 @@ void RandomGraph(std::mt19937& rnd, TRouteAnalyzer& a, int nodes, int edges)
         if (i == j)
             continue;
         const int d = weight(rnd) * 10, t = weight(rnd) * 7;
-        a.graph[size_t(i)].neighbors.push_back(TNeighbor{j, d, t});
+        a.graph.AddEdge(size_t(i), TNeighbor{j, d, t});
         if (k % 3)
-            a.graph[size_t(j)].neighbors.push_back(TNeighbor{i, d, t});
+            a.graph.AddEdge(size_t(j), TNeighbor{i, d, t});
     }
 }
 
@@ -426,7 +426,7 @@ protected:
     void Nodes(std::initializer_list<TPoint> points)
     {
         for (const TPoint& p : points) {
-            A->graph.emplace_back();
+            A->graph.push_back(TGraphNode{});
             A->graph.back().pt = p;
         }
         AddDummyStartPointToGraph(A->graph);
@@ -441,9 +441,9 @@ TEST_F(RouteSearchOnMap, AClosedNodeTakesABetterTimeButIsNotExpandedAgain)
     using CsTest::Xy;
     // Start at 0, finish 10 mm east, node 2 halfway, node 3 10 mm west.
     Nodes({Xy(0, 0), Xy(10, 0), Xy(5, 0), Xy(-10, 0)});
-    A->graph[0].neighbors = {TNeighbor{2, 10, 1500}, TNeighbor{3, 10, 10}};
-    A->graph[2].neighbors = {TNeighbor{1, 10, 5000}};
-    A->graph[3].neighbors = {TNeighbor{2, 10, 10}};
+    A->graph.SetEdges(0, std::vector<TNeighbor>{{2, 10, 1500}, {3, 10, 10}});
+    A->graph.SetEdges(2, std::vector<TNeighbor>{{1, 10, 5000}});
+    A->graph.SetEdges(3, std::vector<TNeighbor>{{2, 10, 10}});
     FindPath(*A, QString());
     EXPECT_EQ(A->graph[2].estimatedTimeToFinish, 1000);
     EXPECT_EQ(A->graph[3].estimatedTimeToFinish, 4000);
@@ -461,8 +461,8 @@ TEST_F(RouteSearchOnMap, AlternativesOnlyUnweightedOrInTheCity)
     Nodes({Xy(0, 0), Xy(20, 0), Xy(10, 8), Xy(10, -9)});
     auto edge = [this](int a, int b) {
         const int32_t d = Calc::GetPoint2PointDistance(A->graph[size_t(a)].pt, A->graph[size_t(b)].pt);
-        A->graph[size_t(a)].neighbors.push_back(TNeighbor{b, d, d / 100});
-        A->graph[size_t(b)].neighbors.push_back(TNeighbor{a, d, d / 100});
+        A->graph.AddEdge(size_t(a), TNeighbor{b, d, d / 100});
+        A->graph.AddEdge(size_t(b), TNeighbor{a, d, d / 100});
     };
     edge(0, 2);
     edge(2, 1);

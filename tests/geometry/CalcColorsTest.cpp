@@ -119,6 +119,24 @@ TEST(CalcRaster, FiltersCellsAndImages) {
     for (int32_t r = 0; r < 9; ++r)
         for (int32_t c = 0; c < 11; ++c)
             EXPECT_EQ(noisy[size_t(r)][size_t(c)], LowPassFilter(before, k1, r, c)) << r << " " << c;
+    // The same from bytes (any non-zero byte black), thin and wide images too.
+    for (auto [rows, cols] : {std::pair{1, 1}, {1, 6}, {2, 5}, {3, 3}, {6, 2}, {40, 33}}) {
+        TByteImageArray cells(size_t(rows), std::vector<uint8_t>(size_t(cols), 0));
+        TBooleanImageArray bits(size_t(rows), std::vector<bool>(size_t(cols), false));
+        for (int32_t r = 0; r < rows; ++r)
+            for (int32_t c = 0; c < cols; ++c) {
+                seed = seed * 1103515245u + 12345u;
+                cells[size_t(r)][size_t(c)] = (seed >> 16) % 5 < 3 ? uint8_t(1 + (seed >> 8) % 200) : 0;
+                bits[size_t(r)][size_t(c)] = cells[size_t(r)][size_t(c)] != 0;
+            }
+        TBooleanImageArray fromBytes;
+        LowPassFilterArray(cells, fromBytes);
+        ASSERT_EQ(fromBytes.size(), size_t(rows));
+        for (int32_t r = 0; r < rows; ++r)
+            for (int32_t c = 0; c < cols; ++c)
+                EXPECT_EQ(fromBytes[size_t(r)][size_t(c)], LowPassFilter(bits, k1, r, c))
+                    << rows << "x" << cols << " at " << r << " " << c;
+    }
 
     TByteImageArray inv{{0, 10, 255}};
     InvertByteImageArray(inv);

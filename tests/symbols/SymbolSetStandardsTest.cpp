@@ -300,6 +300,47 @@ TEST_F(SymbolSetStandards, ImportAddsOnlyWhatIsMissing)
     ZelkTest::ResetBoxes();
 }
 
+// A template colour whose number the map gives to another colour keeps its
+// own look: the imported symbol draws in it, not in the map's colour.
+TEST_F(SymbolSetStandards, ImportedSymbolsKeepTheirColourWhereTheMapUsesItsNumber)
+{
+    TKmd* tpl = maps.Open();
+    tpl->Colors->InsertColor(0, MakeColorString(QStringLiteral("Route blue"), 60, 100, 60, 0, 0, false, 100));
+    tpl->Colors->InsertColor(0, MakeColorString(QStringLiteral("Route red"), 61, 0, 100, 100, 0, false, 100));
+    Add(tpl, Line(10602010, 60, 20));
+    Add(tpl, Line(10603010, 61, 20));
+    tpl->FlushWork();
+    ASSERT_TRUE(tpl->SaveAllParameterStrings());
+    const QString tplFile = tpl->FileName;
+
+    TKmd* kmd = maps.Open();
+    kmd->Colors->InsertColor(0, MakeColorString(QStringLiteral("White for purple"), 60, 0, 0, 0, 0, false, 100));
+    kmd->Colors->InsertColor(0, MakeColorString(QStringLiteral("Route red"), 61, 0, 100, 100, 0, false, 100));
+    SetCurrentKmd(kmd);
+    MapIsOpen = true;
+    auto colourName = [kmd](int32_t number) {
+        for (int i = 0; i < kmd->ColorList.Count(); ++i)
+            if (GetIntField(kmd->ColorList.Strings(i), QLatin1Char('n'), 0) == number)
+                return GetFirstField(kmd->ColorList.Strings(i));
+        return QString();
+    };
+    auto lineColour = [kmd](int32_t symbol) {
+        const PBaseSym sm = kmd->Symbols->FindSymbol(symbol);
+        return sm ? static_cast<PLineSym>(sm)->LineColor : int16_t(-1);
+    };
+    const int colours = kmd->ColorList.Count();
+    ASSERT_TRUE(kmd->Symbols->ImportColorsAndSymbolsFromTemplateFile(tplFile, {}));
+    EXPECT_EQ(colourName(lineColour(10602010)), QStringLiteral("Route blue"));
+    EXPECT_EQ(colourName(60), QStringLiteral("White for purple")) << "the map's own colour stays";
+    EXPECT_EQ(lineColour(10603010), 61) << "the same colour under the same number is shared";
+    EXPECT_EQ(kmd->ColorList.Count(), colours + 1);
+
+    // Imported again: the colour of that name is found, no second "Route blue".
+    ASSERT_TRUE(kmd->Symbols->ImportColorsAndSymbolsFromTemplateFile(tplFile, {}));
+    EXPECT_EQ(kmd->ColorList.Count(), colours + 1);
+    ZelkTest::ResetBoxes();
+}
+
 TEST_F(SymbolSetStandards, ColourReplacementAndTreeGroupRemoval)
 {
     TKmd* kmd = maps.OpenSet(Standard::Isom2017);

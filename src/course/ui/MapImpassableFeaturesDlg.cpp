@@ -21,6 +21,7 @@
 #include "course/RouteAnalyzer.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "document/LongWork.h"
 #include "forms/FileSys.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
@@ -121,6 +122,8 @@ bool TMapImpassableFeaturesDlg::LoadImage()
         TKmd* kmd = CurrentKmd;
         if (!kmd)
             return false;
+        // An Escape from before the image was asked for does not stop its export.
+        LongWork::ForgetAbort();
         LRect rc{};
         if (!BackgroundMapOptions::BackgroundMapExtent(*kmd, rc) || rc.x2 <= rc.x1 || rc.y2 <= rc.y1)
             return false;
