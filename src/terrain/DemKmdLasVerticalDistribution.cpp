@@ -64,42 +64,125 @@ bool VertDistChecked(const TKmdLas& las, const TLasPointRecord& q)
     return q.Classification < 19 && las.LasClassificationArray[q.Classification].IsChecked;
 }
 
+// What a checked point counts as in its cell, without branches on its class:
+// bit 0 ground, bit 1 undergrowth band, bit 2 vegetation band (as in the
+// kernels), bit 3 high vegetation; used when any of bits 0-2 is set.
+struct TVertDistCellKinds {
+    TVertDistBands Bands;
+    explicit TVertDistCellKinds(const TCreateVegetationBaseMapParameter& p) : Bands(p) {}
+    unsigned Of(const TLasPointRecord& q) const
+    {
+        const uint8_t cls = q.Classification;
+        const double h = q.HeightAboveGound;
+        const bool overlap = VertDistIsOverlapClass(cls), vegetation = VertDistIsVegetationClass(cls);
+        const bool ground = (cls == 2) | (overlap & (h == 0));
+        const bool banded = !ground && (vegetation | (overlap & (h >= Bands.OverlapLow)));
+        const bool under = banded & (h >= Bands.ULow) & (h <= Bands.UHigh);
+        const bool veg = banded & (h >= Bands.VLow) & (h <= Bands.VHigh);
+        const bool high = (vegetation | overlap) & (h >= Bands.VHigh);
+        return unsigned(ground) | unsigned(under) << 1 | unsigned(veg) << 2 | unsigned(high) << 3;
+    }
+};
+
+std::vector<int32_t> VertDistKernelWeights(int32_t kernel)
+{
+    std::vector<int32_t> weights;
+    if (LasKernelWeight(kernel, 0, 0) <= 0)
+        return weights;
+    for (int32_t r = 0; r < kernel; ++r)
+        for (int32_t c = 0; c < kernel; ++c)
+            weights.push_back(LasKernelWeight(kernel, r, c));
+    return weights;
+}
+
 }  // namespace
 
-void TLasKernelCounts::Build(const TKmdLas& las, const TCreateVegetationBaseMapParameter& p, QThreadPool* pool)
+int32_t TLasCellCounts::Margin(const TCreateVegetationBaseMapParameter& p)
+{
+    const auto reach = [](int32_t k) { return LasKernelWeight(k, 0, 0) > 0 ? (k - 1) / 2 : 0; };
+    return std::max(reach(p.NeighborhoodKernelUndergrowth), reach(p.NeighborhoodKernelVegetation));
+}
+
+void TLasCellCounts::Build(const TKmdLas& las, const TCreateVegetationBaseMapParameter& p, int32_t eastingMin,
+                           int32_t northingMin, int32_t columns, int32_t rows, QThreadPool* pool)
 {
     const TSpatialIndex& ix = las.SpatialIndex;
-    const size_t cells = ix.CellStart.empty() ? 0 : ix.CellStart.size() - 1;
-    Cells.assign(cells, {0, 0, 0});
-    const TVertDistBands bands(p);
-    const auto slice = [&](size_t first, size_t last) {
-        const uint32_t end = ix.CellStart[last];
-        for (size_t cell = first; cell < last; ++cell)
-            for (uint32_t k = ix.CellStart[cell]; k < ix.CellStart[cell + 1]; ++k) {
-                // The index visits the points out of file order: fetch ahead.
-                if (k + 16 < end)
-                    __builtin_prefetch(&las.Points[ix.PointIndex[k + 16]]);
-                const TLasPointRecord& q = las.Points[ix.PointIndex[k]];
-                if (!VertDistChecked(las, q))
-                    continue;
-                const unsigned kind = bands.KernelKind(q);
-                Cells[cell][0] += kind & 1;
-                Cells[cell][1] += (kind >> 1) & 1;
-                Cells[cell][2] += (kind >> 2) & 1;
+    CellSize = p.CellSize;
+    EastingMin = eastingMin;
+    NorthingMin = northingMin;
+    Columns = std::max(columns, 0);
+    Rows = std::max(rows, 0);
+    KernelUndergrowth = p.NeighborhoodKernelUndergrowth;
+    KernelVegetation = p.NeighborhoodKernelVegetation;
+    WeightsUndergrowth = VertDistKernelWeights(KernelUndergrowth);
+    WeightsVegetation = VertDistKernelWeights(KernelVegetation);
+    const size_t cells = size_t(Columns) * size_t(Rows);
+    Kernel.assign(cells, {0, 0, 0});
+    Own.assign(cells, TOwn());
+    if (cells == 0 || CellSize <= 0 || ix.CellStart.empty())
+        return;
+    bool checked[256] = {};
+    for (int c = 0; c < 19; ++c)
+        checked[c] = las.LasClassificationArray[c].IsChecked;
+    const TVertDistCellKinds kinds(p);
+    const int64_t c = CellSize;
+    // The index's columns under the counted area, the same for every row.
+    const int64_t e0 = std::max<int64_t>(eastingMin, ix.EastingMin);
+    const int64_t e1 = std::min<int64_t>(int64_t(eastingMin) + Columns * c, int64_t(ix.EastingMin) + ix.Width);
+    const auto slice = [&](int32_t first, int32_t last) {
+        for (int32_t row = first; row < last; ++row) {
+            const int64_t south = int64_t(northingMin) + row * c;
+            const int64_t n0 = std::max<int64_t>(south, ix.NorthingMin);
+            const int64_t n1 = std::min<int64_t>(south + c, int64_t(ix.NorthingMin) + ix.Height);
+            std::array<uint32_t, 3>* kernelRow = &Kernel[size_t(row) * size_t(Columns)];
+            TOwn* ownRow = &Own[size_t(row) * size_t(Columns)];
+            for (int64_t n = n0; n < n1; ++n) {
+                const int64_t rowStart = (n - ix.NorthingMin) * ix.Width - ix.EastingMin;
+                for (int64_t e = e0; e < e1; ++e) {
+                    const size_t tile = size_t(rowStart + e);
+                    const uint32_t end = ix.CellStart[tile + 1];
+                    uint32_t total = 0, ground = 0, under = 0, veg = 0, high = 0, used = 0;
+                    bool building = false;
+                    for (uint32_t k = ix.CellStart[tile]; k < end; ++k) {
+                        // The index visits the points out of file order: fetch ahead.
+                        if (k + 16 < end)
+                            __builtin_prefetch(&las.Points[ix.PointIndex[k + 16]]);
+                        const TLasPointRecord& q = las.Points[ix.PointIndex[k]];
+                        if (!checked[q.Classification])
+                            continue;
+                        const unsigned kind = kinds.Of(q);
+                        ++total;
+                        ground += kind & 1;
+                        under += (kind >> 1) & 1;
+                        veg += (kind >> 2) & 1;
+                        high += kind >> 3;
+                        used += (kind & 7) != 0;
+                        building |= q.Classification == 6;
+                    }
+                    const size_t cell = size_t((e - eastingMin) / c);
+                    kernelRow[cell][0] += ground;
+                    kernelRow[cell][1] += under;
+                    kernelRow[cell][2] += veg;
+                    ownRow[cell].Total += total;
+                    ownRow[cell].Used += used;
+                    ownRow[cell].High += high;
+                    ownRow[cell].IsBuilding |= building;
+                }
             }
+        }
     };
-    const size_t slices = pool && cells >= 65536 ? size_t(std::max(1, pool->maxThreadCount())) * 4 : 1;
+    const int32_t slices = pool && Rows >= 64 ? std::min(Rows, std::max(1, pool->maxThreadCount()) * 4) : 1;
     if (slices == 1) {
-        slice(0, cells);
+        slice(0, Rows);
         return;
     }
     QSemaphore done;
-    for (size_t k = 0; k < slices; ++k)
-        pool->start([&slice, &done, k, slices, cells] {
-            slice(cells * k / slices, cells * (k + 1) / slices);
+    for (int32_t k = 0; k < slices; ++k)
+        pool->start([&slice, &done, k, slices, this] {
+            slice(int32_t(int64_t(Rows) * k / slices), int32_t(int64_t(Rows) * (k + 1) / slices));
             done.release();
         });
-    done.acquire(int(slices));
+    done.acquire(slices);
 }
 
 void TLasStatistics::GetClass(const TKmdLas& las, const TCreateVegetationBaseMapParameter& p)
@@ -170,7 +253,59 @@ void TLasCell::GatherCheckedPoints(const std::vector<TTile>& tiles, size_t first
     }
 }
 
-void TLasCell::AnalyseCell(double east, double north, QString* failure, const TLasKernelCounts* counts)
+bool TLasCell::CountedCell(const TLasCellCounts& counts, int32_t west, int32_t south)
+{
+    const TCreateVegetationBaseMapParameter& p = Las.CreateVegetationBaseMapParameter;
+    const TKmdLas* indexed = Las.SpatialIndex.Las;
+    // The cell size AddTiles weighs the kernels by.
+    const int32_t tilesCell =
+        indexed && indexed->CreateVegetationBaseMapParameter.CellSize > 0 ? indexed->CreateVegetationBaseMapParameter.CellSize : 1;
+    const int32_t c = counts.CellSize;
+    if (c <= 0 || c != p.CellSize || c != tilesCell || counts.KernelUndergrowth != p.NeighborhoodKernelUndergrowth ||
+        counts.KernelVegetation != p.NeighborhoodKernelVegetation)
+        return false;
+    const int64_t dx = int64_t(west) - counts.EastingMin, dy = int64_t(south) - counts.NorthingMin;
+    if (dx % c != 0 || dy % c != 0)
+        return false;
+    const int64_t column = dx / c, row = dy / c, m = TLasCellCounts::Margin(p);
+    if (column < m || row < m || column + m >= counts.Columns || row + m >= counts.Rows)
+        return false;
+    const size_t at = size_t(row) * size_t(counts.Columns) + size_t(column);
+    TLasStatistics& s = Statistic;
+    // One kernel: weights in whole percent, as the per-point way sums them.
+    const auto kernel = [&](int32_t size, const std::vector<int32_t>& weights, size_t kind, uint32_t& counter) {
+        if (weights.empty())
+            return TLasStatistics::CalculateNdvd(0, 0);
+        const int64_t reach = (size - 1) / 2;
+        int64_t groundSum = 0, bandSum = 0;
+        uint32_t inBand = 0;
+        const int32_t* w = weights.data();
+        for (int64_t r = -reach; r <= reach; ++r) {
+            const std::array<uint32_t, 3>* line = &counts.Kernel[size_t(int64_t(at) + r * counts.Columns - reach)];
+            for (int32_t k = 0; k < size; ++k, ++w) {
+                groundSum += int64_t(line[k][0]) * *w;
+                bandSum += int64_t(line[k][kind]) * *w;
+                inBand += line[k][kind];
+            }
+        }
+        counter += inBand;
+        return TLasStatistics::CalculateNdvd(bandSum / 100.0, groundSum / 100.0);
+    };
+    s.NdvdUndergrowthKernel = kernel(p.NeighborhoodKernelUndergrowth, counts.WeightsUndergrowth, 1, s.nUndergrowthKernel);
+    s.NdvdVegetationKernel = kernel(p.NeighborhoodKernelVegetation, counts.WeightsVegetation, 2, s.nVegetationKernel);
+    const std::array<uint32_t, 3>& own = counts.Kernel[at];
+    const TLasCellCounts::TOwn& more = counts.Own[at];
+    s.nPointsTotal = more.Total;
+    s.nPointsUsed = more.Used;
+    s.nVegetationHigh = more.High;
+    s.IsBuilding = more.IsBuilding;
+    s.nGround = own[0];
+    s.nUndergrowth = own[1];
+    s.nVegetation = own[2];
+    return true;
+}
+
+void TLasCell::AnalyseCell(double east, double north, QString* failure, const TLasCellCounts* counts)
 {
     try {
         TLasStatistics& s = Statistic;
@@ -197,6 +332,16 @@ void TLasCell::AnalyseCell(double east, double north, QString* failure, const TL
         s.NdvdVegetationKernel = s.NdvdUndergrowthKernel = -1;
         s.NdvdVegetationCell = s.NdvdUndergrowthCell = 1;
 
+        if (counts && CountedCell(*counts, west, south)) {
+            s.NdvdUndergrowthCell = TLasStatistics::CalculateNdvd(s.nUndergrowth, s.nGround);
+            s.NdvdVegetationCell = TLasStatistics::CalculateNdvd(s.nVegetation, s.nGround);
+            try {
+                s.GetClass(Las, p);
+            } catch (const std::exception& e) {
+                VertDistReport(failure, QStringLiteral("TLasStatistics.GetClass"), ExceptionText(e));
+            }
+            return;
+        }
         const TSpatialIndex& ix = Las.SpatialIndex;
         try {
             const int32_t wu = c * (p.NeighborhoodKernelUndergrowth - 1) / 2;
@@ -213,24 +358,17 @@ void TLasCell::AnalyseCell(double east, double north, QString* failure, const TL
         const TVertDistBands bands(p);
         const double overlapLow = bands.OverlapLow;
         // One kernel: weights summed in whole percent, so the per-point and
-        // the per-cell ways give the same sums; counters count points.
-        const auto kernel = [&](const std::vector<TTile>& tiles, unsigned bandBit, uint32_t& counter,
-                                size_t countsKind) {
+        // the counted ways give the same sums; counters count points.
+        const auto kernel = [&](const std::vector<TTile>& tiles, unsigned bandBit, uint32_t& counter) {
             int64_t groundSum = 0, bandSum = 0;
             for (const TTile& t : tiles) {
                 uint32_t ground = 0, inBand = 0;
-                if (counts) {
-                    const std::array<uint32_t, 3>& n = counts->Cells[size_t(t.Index)];
-                    ground = n[0];
-                    inBand = n[countsKind];
-                } else {
-                    PointArray.clear();
-                    GatherCheckedPoints(tiles, size_t(&t - tiles.data()), size_t(&t - tiles.data()) + 1);
-                    for (const TLasPointRecord* q : PointArray) {
-                        const unsigned kind = bands.KernelKind(*q);
-                        ground += kind & 1;
-                        inBand += (kind & bandBit) ? 1 : 0;
-                    }
+                PointArray.clear();
+                GatherCheckedPoints(tiles, size_t(&t - tiles.data()), size_t(&t - tiles.data()) + 1);
+                for (const TLasPointRecord* q : PointArray) {
+                    const unsigned kind = bands.KernelKind(*q);
+                    ground += kind & 1;
+                    inBand += (kind & bandBit) ? 1 : 0;
                 }
                 s.nGround += ground;
                 counter += inBand;
@@ -240,10 +378,8 @@ void TLasCell::AnalyseCell(double east, double north, QString* failure, const TL
             s.nGround = 0;
             return TLasStatistics::CalculateNdvd(bandSum / 100.0, groundSum / 100.0);
         };
-        s.NdvdUndergrowthKernel =
-            kernel(TilesKernelUndergrowth, 2, s.nUndergrowthKernel, 1);
-        s.NdvdVegetationKernel =
-            kernel(TilesKernelVegetation, 4, s.nVegetationKernel, 2);
+        s.NdvdUndergrowthKernel = kernel(TilesKernelUndergrowth, 2, s.nUndergrowthKernel);
+        s.NdvdVegetationKernel = kernel(TilesKernelVegetation, 4, s.nVegetationKernel);
 
         PointArray.clear();
         GatherCheckedPoints(TilesCenter, 0, TilesCenter.size());

@@ -64,17 +64,39 @@ enum : uint8_t {
 };
 }
 
-// Per 1 m cell of the index, the kernel counts of its checked points for one
-// set of settings: ground, undergrowth band and vegetation band. A raster
-// builds them once, so each cell's kernels add counts instead of visiting
-// every point of every neighbour; the sums are the same integers either way.
-struct TLasKernelCounts {
+// The counts of one raster's cells for one set of settings: per cell of the
+// raster's cell size, the kernel kinds of its checked points (ground,
+// undergrowth band, vegetation band) and the cell's own statistics. A raster
+// builds them once in one pass over the points, so each cell's kernels add
+// cell counts instead of visiting every point of every neighbour: a
+// kernel's element is one such cell, so the sums are the same integers.
+// The counted area is the raster with a margin the kernels reach into.
+struct TLasCellCounts {
+    // The cell's own statistics, as the analysis counts its points.
+    struct TOwn {
+        uint32_t Total = 0, Used = 0, High = 0;
+        bool IsBuilding = false;
+    };
+    int32_t CellSize = 0;
+    int32_t EastingMin = 0, NorthingMin = 0;   // south-west corner, metres
+    int32_t Columns = 0, Rows = 0;              // row 0 the southernmost
     // Kind 0 ground, 1 undergrowth band, 2 vegetation band: side by side,
     // so one cell's three counts share a cache line.
-    std::vector<std::array<uint32_t, 3>> Cells;
-    // In slices on pool when one is given.
-    void Build(const TKmdLas& las, const TCreateVegetationBaseMapParameter& p, QThreadPool* pool = nullptr);
-    bool Empty() const { return Cells.empty(); }
+    std::vector<std::array<uint32_t, 3>> Kernel;
+    std::vector<TOwn> Own;
+    // The weights of both kernels row by row from the south, as AddTiles
+    // gives them; empty for a kernel size without weights.
+    int32_t KernelUndergrowth = 0, KernelVegetation = 0;
+    std::vector<int32_t> WeightsUndergrowth, WeightsVegetation;
+
+    // Counts the cells of columns x rows cells of p.CellSize from the
+    // south-west corner (eastingMin, northingMin), in row slices on pool
+    // when one is given.
+    void Build(const TKmdLas& las, const TCreateVegetationBaseMapParameter& p, int32_t eastingMin, int32_t northingMin,
+               int32_t columns, int32_t rows, QThreadPool* pool = nullptr);
+    // The margin of cells a raster's counts need around it for p's kernels.
+    static int32_t Margin(const TCreateVegetationBaseMapParameter& p);
+    bool Empty() const { return Kernel.empty(); }
 };
 
 // The chart of the vertical-distribution window: the model draws it, the
@@ -114,9 +136,12 @@ public:
     // Analyses the cell holding (easting, northing) in metres. A failure is
     // reported as an internal error, or, with failure given, its text is
     // stored there instead (for a worker thread, whose caller reports it).
-    // counts, when given, must be built from the same cloud and settings.
+    // counts, when given, must be built from the same cloud and settings;
+    // a cell they cover with its kernels then takes its statistics from
+    // them, and PointArray, Points and Intensity stay empty (a raster keeps
+    // the statistics only).
     void AnalyseCell(double easting, double northing, QString* failure = nullptr,
-                     const TLasKernelCounts* counts = nullptr);
+                     const TLasCellCounts* counts = nullptr);
 
     // The height slot of a point (0 ground, 1 to 6 by metres above ground),
     // -1 for a class without slot.
@@ -141,6 +166,7 @@ public:
     TFPoint RealWorld(const TLasPointRecord& p) const;
 
 private:
+    bool CountedCell(const TLasCellCounts& counts, int32_t west, int32_t south);
     void GatherCheckedPoints(const std::vector<TTile>& tiles, size_t first, size_t last);
 
     const TKmdLas& Las;

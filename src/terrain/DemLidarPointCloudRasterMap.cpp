@@ -23,18 +23,6 @@ namespace DemLidarPointCloudRasterMap {
 
 namespace {
 
-bool RasterMapInList(uint8_t v, const std::vector<uint8_t>& list)
-{
-    return std::find(list.begin(), list.end(), v) != list.end();
-}
-
-void RasterMapSetClass(const TKmdLas& las, TLasStatistics& s, uint8_t model)
-{
-    s.ClassModel = model;
-    if (model < las.ClassColorsRgb.size())
-        s.ClassColorRgb = las.ClassColorsRgb[model];
-}
-
 int64_t RasterMapFloorTo(int64_t v100, int32_t c) { return int64_t(std::floor(v100 / 100.0 / c)) * c * 100; }
 int64_t RasterMapCeilTo(int64_t v100, int32_t c) { return int64_t(std::ceil(v100 / 100.0 / c)) * c * 100; }
 
@@ -77,9 +65,14 @@ void AnalyseRaster(const TKmdLas& las, TRasterJob& job, QThreadPool* pool,
     job.StatisticsArray.assign(size_t(job.RasterWidth) * size_t(std::max(job.RasterHeight, 0)), TLasStatistics());
     const int32_t b = BatchRows(job.RasterHeight);
     const double c = job.cellSize;
-    // Each 1 m cell's kernel counts once, for all the cells whose kernels cover it.
-    TLasKernelCounts counts;
-    counts.Build(las, las.CreateVegetationBaseMapParameter, &threads);
+    // Each cell's counts once, for the cell itself and all the cells whose
+    // kernels cover it; a margin of cells around the raster for the kernels.
+    TLasCellCounts counts;
+    const int32_t m = TLasCellCounts::Margin(las.CreateVegetationBaseMapParameter);
+    if (job.cellSize == las.CreateVegetationBaseMapParameter.CellSize && job.RasterWidth > 0 && job.RasterHeight > 0)
+        counts.Build(las, las.CreateVegetationBaseMapParameter, job.EastingMin - m * job.cellSize,
+                     job.NorthingMax - (job.RasterHeight + m) * job.cellSize, job.RasterWidth + 2 * m,
+                     job.RasterHeight + 2 * m, &threads);
     std::mutex failuresLock;
     QStringList failures;
     const auto analyseRow = [&](int32_t r) {
@@ -89,9 +82,10 @@ void AnalyseRaster(const TKmdLas& las, TRasterJob& job, QThreadPool* pool,
         QString failure;
         for (int32_t k = 0; k < job.RasterWidth; ++k) {
             TLasCell cell(las);
-            cell.AnalyseCell(job.EastingMin + k * c + c / 2, job.NorthingMax - r * c - c / 2, &failure, &counts);
-            job.At(r, k) = cell.Statistic;
+            cell.AnalyseCell(job.EastingMin + k * c + c / 2, job.NorthingMax - r * c - c / 2, &failure,
+                             counts.Empty() ? nullptr : &counts);
             used += cell.Statistic.nPointsUsed;
+            job.At(r, k) = std::move(cell.Statistic);
         }
         job.nPointsAnalyzed += used;
         if (!failure.isEmpty()) {
@@ -121,21 +115,117 @@ void AnalyseRaster(const TKmdLas& las, TRasterJob& job, QThreadPool* pool,
     }
 }
 
+namespace {
+
+// The classes of a job, one byte a cell, for the filters: a raster of bytes
+// stays in the cache where the statistics would not. Colour holds the class
+// whose colour a filter last gave the cell (RasterMapNoColour: none yet).
+constexpr uint8_t RasterMapNoColour = 255;
+
+struct TRasterMapClasses {
+    int32_t Width = 0, Height = 0;
+    std::vector<uint8_t> Model, Colour;
+
+    explicit TRasterMapClasses(const TRasterJob& job) : Width(job.RasterWidth), Height(job.RasterHeight)
+    {
+        const size_t cells = size_t(std::max(Width, 0)) * size_t(std::max(Height, 0));
+        Model.resize(cells);
+        Colour.assign(cells, RasterMapNoColour);
+        for (size_t i = 0; i < cells; ++i)
+            Model[i] = job.StatisticsArray[i].ClassModel;
+    }
+    // A filter's new class: the colour with it when the cloud has one.
+    void Set(const TKmdLas& las, size_t i, uint8_t model)
+    {
+        Model[i] = model;
+        if (model < las.ClassColorsRgb.size())
+            Colour[i] = model;
+    }
+    void WriteBack(const TKmdLas& las, TRasterJob& job) const
+    {
+        for (size_t i = 0; i < Model.size(); ++i) {
+            TLasStatistics& s = job.StatisticsArray[i];
+            s.ClassModel = Model[i];
+            if (Colour[i] != RasterMapNoColour)
+                s.ClassColorRgb = las.ClassColorsRgb[Colour[i]];
+        }
+    }
+};
+
+// Membership of a class list, by class byte.
+struct TRasterMapList {
+    bool In[256] = {};
+    explicit TRasterMapList(const std::vector<uint8_t>& list)
+    {
+        for (uint8_t v : list)
+            In[v] = true;
+    }
+};
+
+void RasterMapOpening(const TKmdLas& las, TRasterMapClasses& m, uint8_t v, const std::vector<uint8_t>& list)
+{
+    const TRasterMapList in(list);
+    const size_t w = size_t(m.Width);
+    for (int32_t r = 1; r + 1 < m.Height; ++r)
+        for (int32_t k = 1; k + 1 < m.Width; ++k) {
+            const size_t i = size_t(r) * w + size_t(k);
+            if (m.Model[i] != v)
+                continue;
+            const uint8_t* up = &m.Model[i - w];
+            const uint8_t* at = &m.Model[i];
+            const uint8_t* down = &m.Model[i + w];
+            const bool grouped = in.In[up[-1]] || in.In[up[0]] || in.In[up[1]] || in.In[at[-1]] || in.In[at[1]] ||
+                                 in.In[down[-1]] || in.In[down[0]] || in.In[down[1]];
+            if (!grouped)
+                m.Set(las, i, LasClassModel::Forest);
+        }
+}
+
+void RasterMapClosing(const TKmdLas& las, TRasterMapClasses& m, const std::vector<uint8_t>& target,
+                      const std::vector<uint8_t>& excluded, int minNeighbours)
+{
+    if (target.empty())
+        return;
+    const TRasterMapList out(excluded);
+    // The place of a class in target, the first of equal entries; -1 for none.
+    int8_t place[256];
+    std::fill(std::begin(place), std::end(place), int8_t(-1));
+    for (size_t t = target.size(); t-- > 0;)
+        place[target[t]] = int8_t(t);
+    // More cells outside target than this and the cell stays as it is.
+    const int misses = 8 - minNeighbours;
+    std::vector<int> counts(target.size());
+    const size_t w = size_t(m.Width);
+    for (int32_t r = 1; r + 1 < m.Height; ++r)
+        for (int32_t k = 1; k + 1 < m.Width; ++k) {
+            const size_t i = size_t(r) * w + size_t(k);
+            if (out.In[m.Model[i]])
+                continue;
+            const uint8_t neighbours[8] = {m.Model[i - w - 1], m.Model[i - w], m.Model[i - w + 1], m.Model[i - 1],
+                                           m.Model[i + 1],     m.Model[i + w - 1], m.Model[i + w], m.Model[i + w + 1]};
+            int missed = 0;
+            for (uint8_t n : neighbours)
+                missed += place[n] < 0;
+            if (missed > misses)
+                continue;
+            std::fill(counts.begin(), counts.end(), 0);
+            for (uint8_t n : neighbours)
+                if (place[n] >= 0)
+                    ++counts[size_t(place[n])];
+            // max_element keeps the first of equal counts.
+            const size_t best = size_t(std::max_element(counts.begin(), counts.end()) - counts.begin());
+            m.Set(las, i, target[best]);
+        }
+}
+
+}  // namespace
+
 void DoPixelOpeningFilter(const TKmdLas& las, TRasterJob& job, uint8_t v, const std::vector<uint8_t>& list)
 {
     try {
-        for (int32_t r = 1; r + 1 < job.RasterHeight; ++r)
-            for (int32_t k = 1; k + 1 < job.RasterWidth; ++k) {
-                if (job.At(r, k).ClassModel != v)
-                    continue;
-                bool grouped = false;
-                for (int dr = -1; dr <= 1 && !grouped; ++dr)
-                    for (int dk = -1; dk <= 1 && !grouped; ++dk)
-                        if ((dr || dk) && RasterMapInList(job.At(r + dr, k + dk).ClassModel, list))
-                            grouped = true;
-                if (!grouped)
-                    RasterMapSetClass(las, job.At(r, k), LasClassModel::Forest);
-            }
+        TRasterMapClasses m(job);
+        RasterMapOpening(las, m, v, list);
+        m.WriteBack(las, job);
     } catch (const std::exception& e) {
         SilentErrorLog(QStringLiteral("DemLidarPointCloudRasterMap.Command.DoPixelOpeningFilter: ") + ExceptionText(e));
     }
@@ -145,29 +235,9 @@ void DoPixelClosingFilter(const TKmdLas& las, TRasterJob& job, const std::vector
                           const std::vector<uint8_t>& excluded, int minNeighbours)
 {
     try {
-        std::vector<int> counts(target.size());
-        for (int32_t r = 1; r + 1 < job.RasterHeight; ++r)
-            for (int32_t k = 1; k + 1 < job.RasterWidth; ++k) {
-                if (RasterMapInList(job.At(r, k).ClassModel, excluded))
-                    continue;
-                std::fill(counts.begin(), counts.end(), 0);
-                int inTarget = 0;
-                for (int dr = -1; dr <= 1; ++dr)
-                    for (int dk = -1; dk <= 1; ++dk) {
-                        if (!dr && !dk)
-                            continue;
-                        const auto at = std::find(target.begin(), target.end(), job.At(r + dr, k + dk).ClassModel);
-                        if (at != target.end()) {
-                            ++counts[size_t(at - target.begin())];
-                            ++inTarget;
-                        }
-                    }
-                if (inTarget < minNeighbours || target.empty())
-                    continue;
-                // max_element keeps the first of equal counts.
-                const size_t best = size_t(std::max_element(counts.begin(), counts.end()) - counts.begin());
-                RasterMapSetClass(las, job.At(r, k), target[best]);
-            }
+        TRasterMapClasses m(job);
+        RasterMapClosing(las, m, target, excluded, minNeighbours);
+        m.WriteBack(las, job);
     } catch (const std::exception& e) {
         SilentErrorLog(QStringLiteral("DemLidarPointCloudRasterMap.Command.DoPixelClosingFilter: ") + ExceptionText(e));
     }
@@ -177,21 +247,28 @@ void FilterRaster(const TKmdLas& las, TRasterJob& job)
 {
     if (job.RasterWidth < 3 || job.RasterHeight < 3)
         return;
-    const std::vector<uint8_t> open = {7, 8}, veg = {3, 4, 5}, under = {1, 2};
-    for (uint8_t v : open)
-        DoPixelOpeningFilter(las, job, v, open);
-    for (uint8_t v : veg)
-        DoPixelOpeningFilter(las, job, v, veg);
-    for (uint8_t v : under)
-        DoPixelOpeningFilter(las, job, v, under);
-    DoPixelClosingFilter(las, job, open, {6});
-    DoPixelClosingFilter(las, job, veg, {6});
-    DoPixelClosingFilter(las, job, under, {6});
-    for (int n : {8, 7, 8, 7, 8})
-        DoPixelClosingFilter(las, job, veg, {6, 3, 4, 5}, n);
-    for (int n : {8, 7, 8})
-        DoPixelClosingFilter(las, job, under, {6, 1, 2}, n);
-    DoPixelClosingFilter(las, job, {3, 4, 5, 1, 2, 7, 8}, {6, 3, 4, 5, 1, 2, 7, 8}, 8);
+    try {
+        // All the filters on one byte raster, the statistics written once.
+        TRasterMapClasses m(job);
+        const std::vector<uint8_t> open = {7, 8}, veg = {3, 4, 5}, under = {1, 2};
+        for (uint8_t v : open)
+            RasterMapOpening(las, m, v, open);
+        for (uint8_t v : veg)
+            RasterMapOpening(las, m, v, veg);
+        for (uint8_t v : under)
+            RasterMapOpening(las, m, v, under);
+        RasterMapClosing(las, m, open, {6}, 8);
+        RasterMapClosing(las, m, veg, {6}, 8);
+        RasterMapClosing(las, m, under, {6}, 8);
+        for (int n : {8, 7, 8, 7, 8})
+            RasterMapClosing(las, m, veg, {6, 3, 4, 5}, n);
+        for (int n : {8, 7, 8})
+            RasterMapClosing(las, m, under, {6, 1, 2}, n);
+        RasterMapClosing(las, m, {3, 4, 5, 1, 2, 7, 8}, {6, 3, 4, 5, 1, 2, 7, 8}, 8);
+        m.WriteBack(las, job);
+    } catch (const std::exception& e) {
+        SilentErrorLog(QStringLiteral("DemLidarPointCloudRasterMap.Command.FilterRaster: ") + ExceptionText(e));
+    }
 }
 
 QImage RasterImage(const TRasterJob& job)
