@@ -64,24 +64,56 @@ bool VertDistChecked(const TKmdLas& las, const TLasPointRecord& q)
     return q.Classification < 19 && las.LasClassificationArray[q.Classification].IsChecked;
 }
 
-// What a checked point counts as in its cell, without branches on its class:
-// bit 0 ground, bit 1 undergrowth band, bit 2 vegetation band (as in the
-// kernels), bit 3 high vegetation; used when any of bits 0-2 is set.
+// What a point counts as in its cell, by table: seven counters of 16 bits in
+// two words, so a point costs two additions. The table is indexed by the
+// point's class kind and height kind; heights are whole centimetres, so each
+// threshold becomes the whole bound that gives the same comparisons.
 struct TVertDistCellKinds {
-    TVertDistBands Bands;
-    explicit TVertDistCellKinds(const TCreateVegetationBaseMapParameter& p) : Bands(p) {}
-    unsigned Of(const TLasPointRecord& q) const
+    static constexpr unsigned Checked = 1, Ground = 2, Vegetation = 4, Overlap = 8, Building = 16;
+    static constexpr unsigned AtZero = 1, OverOverlapLow = 2, InUndergrowth = 4, InVegetation = 8, High = 16;
+    // Fields of Low: total, ground, undergrowth band, vegetation band; of
+    // High: high vegetation, used, buildings.
+    static constexpr uint64_t One = 1, Field = 16;
+    uint8_t Class[256] = {};
+    std::vector<uint8_t> Height;   // by height in cm
+    uint64_t Low[1024] = {}, HighWord[1024] = {};
+
+    TVertDistCellKinds(const TKmdLas& las, const TCreateVegetationBaseMapParameter& p) : Height(65536)
     {
-        const uint8_t cls = q.Classification;
-        const double h = q.HeightAboveGound;
-        const bool overlap = VertDistIsOverlapClass(cls), vegetation = VertDistIsVegetationClass(cls);
-        const bool ground = (cls == 2) | (overlap & (h == 0));
-        const bool banded = !ground && (vegetation | (overlap & (h >= Bands.OverlapLow)));
-        const bool under = banded & (h >= Bands.ULow) & (h <= Bands.UHigh);
-        const bool veg = banded & (h >= Bands.VLow) & (h <= Bands.VHigh);
-        const bool high = (vegetation | overlap) & (h >= Bands.VHigh);
-        return unsigned(ground) | unsigned(under) << 1 | unsigned(veg) << 2 | unsigned(high) << 3;
+        const TVertDistBands b(p);
+        const int32_t overlapLow = AtLeast(b.OverlapLow), uLow = AtLeast(b.ULow), uHigh = AtMost(b.UHigh);
+        const int32_t vLow = AtLeast(b.VLow), vHigh = AtMost(b.VHigh), high = AtLeast(b.VHigh);
+        for (int32_t h = 0; h < 65536; ++h)
+            Height[size_t(h)] = uint8_t((h == 0 ? AtZero : 0) | (h >= overlapLow ? OverOverlapLow : 0) |
+                                        (h >= uLow && h <= uHigh ? InUndergrowth : 0) |
+                                        (h >= vLow && h <= vHigh ? InVegetation : 0) | (h >= high ? High : 0));
+        for (int c = 0; c < 19; ++c)
+            Class[c] = uint8_t((las.LasClassificationArray[c].IsChecked ? Checked : 0) | (c == 2 ? Ground : 0) |
+                               (VertDistIsVegetationClass(uint8_t(c)) ? Vegetation : 0) |
+                               (VertDistIsOverlapClass(uint8_t(c)) ? Overlap : 0) | (c == 6 ? Building : 0));
+        for (unsigned t = 0; t < 32; ++t)
+            for (unsigned hk = 0; hk < 32; ++hk) {
+                if (!(t & Checked))
+                    continue;   // an unchecked point counts as nothing
+                const bool overlap = t & Overlap, vegetation = t & Vegetation;
+                const bool ground = (t & Ground) || (overlap && (hk & AtZero));
+                const bool banded = !ground && (vegetation || (overlap && (hk & OverOverlapLow)));
+                const bool under = banded && (hk & InUndergrowth);
+                const bool veg = banded && (hk & InVegetation);
+                const bool tall = (vegetation || overlap) && (hk & High);
+                Low[t << 5 | hk] = One | uint64_t(ground) << Field | uint64_t(under) << (2 * Field) |
+                                   uint64_t(veg) << (3 * Field);
+                HighWord[t << 5 | hk] = uint64_t(tall) | uint64_t(ground || under || veg) << Field |
+                                        uint64_t((t & Building) != 0) << (2 * Field);
+            }
     }
+    size_t Of(const TLasPointRecord& q) const { return size_t(Class[q.Classification]) << 5 | Height[q.HeightAboveGound]; }
+    static uint32_t Part(uint64_t word, unsigned field) { return uint32_t(word >> (field * Field)) & 0xffff; }
+
+private:
+    // h >= x and h <= x for every height h of 0 to 65,535 cm.
+    static int32_t AtLeast(double x) { return std::isnan(x) ? 65536 : int32_t(std::clamp(std::ceil(x), 0.0, 65536.0)); }
+    static int32_t AtMost(double x) { return std::isnan(x) ? -1 : int32_t(std::clamp(std::floor(x), -1.0, 65535.0)); }
 };
 
 std::vector<int32_t> VertDistKernelWeights(int32_t kernel)
@@ -121,10 +153,7 @@ void TLasCellCounts::Build(const TKmdLas& las, const TCreateVegetationBaseMapPar
     Own.assign(cells, TOwn());
     if (cells == 0 || CellSize <= 0 || ix.CellStart.empty())
         return;
-    bool checked[256] = {};
-    for (int c = 0; c < 19; ++c)
-        checked[c] = las.LasClassificationArray[c].IsChecked;
-    const TVertDistCellKinds kinds(p);
+    const TVertDistCellKinds kinds(las, p);
     const int64_t c = CellSize;
     // The index's columns under the counted area, the same for every row.
     const int64_t e0 = std::max<int64_t>(eastingMin, ix.EastingMin);
@@ -136,38 +165,46 @@ void TLasCellCounts::Build(const TKmdLas& las, const TCreateVegetationBaseMapPar
             const int64_t n1 = std::min<int64_t>(south + c, int64_t(ix.NorthingMin) + ix.Height);
             std::array<uint32_t, 3>* kernelRow = &Kernel[size_t(row) * size_t(Columns)];
             TOwn* ownRow = &Own[size_t(row) * size_t(Columns)];
-            for (int64_t n = n0; n < n1; ++n) {
+            for (int64_t n = n0; n < n1 && e0 < e1; ++n) {
                 const int64_t rowStart = (n - ix.NorthingMin) * ix.Width - ix.EastingMin;
+                // The row's points lie together in the index: fetch ahead over all of them.
+                const uint32_t rowEnd = ix.CellStart[size_t(rowStart + e1)];
+                size_t cell = size_t((e0 - eastingMin) / c);
+                int64_t cellEnd = int64_t(eastingMin) + int64_t(cell + 1) * c;
+                // Sixteen-bit fields: moved to the cell's counters when the
+                // cell ends or after 65,535 points.
+                uint64_t low = 0, highWord = 0;
+                uint32_t run = 0;
+                const auto flush = [&] {
+                    kernelRow[cell][0] += kinds.Part(low, 1);
+                    kernelRow[cell][1] += kinds.Part(low, 2);
+                    kernelRow[cell][2] += kinds.Part(low, 3);
+                    ownRow[cell].Total += kinds.Part(low, 0);
+                    ownRow[cell].High += kinds.Part(highWord, 0);
+                    ownRow[cell].Used += kinds.Part(highWord, 1);
+                    ownRow[cell].IsBuilding |= kinds.Part(highWord, 2) != 0;
+                    low = highWord = 0;
+                    run = 0;
+                };
                 for (int64_t e = e0; e < e1; ++e) {
-                    const size_t tile = size_t(rowStart + e);
-                    const uint32_t end = ix.CellStart[tile + 1];
-                    uint32_t total = 0, ground = 0, under = 0, veg = 0, high = 0, used = 0;
-                    bool building = false;
-                    for (uint32_t k = ix.CellStart[tile]; k < end; ++k) {
-                        // The index visits the points out of file order: fetch ahead.
-                        if (k + 16 < end)
-                            __builtin_prefetch(&las.Points[ix.PointIndex[k + 16]]);
-                        const TLasPointRecord& q = las.Points[ix.PointIndex[k]];
-                        if (!checked[q.Classification])
-                            continue;
-                        const unsigned kind = kinds.Of(q);
-                        ++total;
-                        ground += kind & 1;
-                        under += (kind >> 1) & 1;
-                        veg += (kind >> 2) & 1;
-                        high += kind >> 3;
-                        used += (kind & 7) != 0;
-                        building |= q.Classification == 6;
+                    if (e == cellEnd) {
+                        flush();
+                        ++cell;
+                        cellEnd += c;
                     }
-                    const size_t cell = size_t((e - eastingMin) / c);
-                    kernelRow[cell][0] += ground;
-                    kernelRow[cell][1] += under;
-                    kernelRow[cell][2] += veg;
-                    ownRow[cell].Total += total;
-                    ownRow[cell].Used += used;
-                    ownRow[cell].High += high;
-                    ownRow[cell].IsBuilding |= building;
+                    const size_t tile = size_t(rowStart + e);
+                    for (uint32_t k = ix.CellStart[tile], end = ix.CellStart[tile + 1]; k < end; ++k) {
+                        if (run == 65535)
+                            flush();
+                        if (k + 16 < rowEnd)
+                            __builtin_prefetch(&las.Points[ix.PointIndex[k + 16]]);
+                        const size_t kind = kinds.Of(las.Points[ix.PointIndex[k]]);
+                        low += kinds.Low[kind];
+                        highWord += kinds.HighWord[kind];
+                        ++run;
+                    }
                 }
+                flush();
             }
         }
     };
@@ -185,7 +222,7 @@ void TLasCellCounts::Build(const TKmdLas& las, const TCreateVegetationBaseMapPar
     done.acquire(slices);
 }
 
-void TLasStatistics::GetClass(const TKmdLas& las, const TCreateVegetationBaseMapParameter& p)
+void TLasStatistics::GetClass(const TKmdLas& las, const TCreateVegetationBaseMapParameter& p, const QStringList* names)
 {
     ClassModel = LasClassModel::Forest;
     IsNoData = nPointsTotal == 0;
@@ -223,8 +260,9 @@ void TLasStatistics::GetClass(const TKmdLas& las, const TCreateVegetationBaseMap
         ClassColor = las.ClassColors[m];
     if (m < las.ClassColorsRgb.size())
         ClassColorRgb = las.ClassColorsRgb[m];
-    if (qsizetype(m) < las.ClassNames.size())
-        ClassName = las.ClassNames[qsizetype(m)];
+    const QStringList& classNames = names ? *names : las.ClassNames;
+    if (qsizetype(m) < classNames.size())
+        ClassName = classNames[qsizetype(m)];
 }
 
 int TLasCell::HeightSlot(const TLasPointRecord& p)
@@ -336,7 +374,7 @@ void TLasCell::AnalyseCell(double east, double north, QString* failure, const TL
             s.NdvdUndergrowthCell = TLasStatistics::CalculateNdvd(s.nUndergrowth, s.nGround);
             s.NdvdVegetationCell = TLasStatistics::CalculateNdvd(s.nVegetation, s.nGround);
             try {
-                s.GetClass(Las, p);
+                s.GetClass(Las, p, ClassNames);
             } catch (const std::exception& e) {
                 VertDistReport(failure, QStringLiteral("TLasStatistics.GetClass"), ExceptionText(e));
             }
@@ -417,7 +455,7 @@ void TLasCell::AnalyseCell(double east, double north, QString* failure, const TL
         s.NdvdUndergrowthCell = TLasStatistics::CalculateNdvd(s.nUndergrowth, s.nGround);
         s.NdvdVegetationCell = TLasStatistics::CalculateNdvd(s.nVegetation, s.nGround);
         try {
-            s.GetClass(Las, p);
+            s.GetClass(Las, p, ClassNames);
         } catch (const std::exception& e) {
             VertDistReport(failure, QStringLiteral("TLasStatistics.GetClass"), ExceptionText(e));
         }

@@ -40,8 +40,9 @@ struct TLasStatistics {
     QString ClassName;
 
     // The flags, the class model and its colour and name from the counters
-    // and NDVDs; the class lists are the point cloud's.
-    void GetClass(const TKmdLas& las, const TCreateVegetationBaseMapParameter& p);
+    // and NDVDs; the class lists are the point cloud's. names, when given,
+    // hold the same names as the cloud's (a worker's own copies).
+    void GetClass(const TKmdLas& las, const TCreateVegetationBaseMapParameter& p, const QStringList* names = nullptr);
     static double CalculateNdvd(double nVegetation, double nGround)
     {
         return nVegetation + nGround > 0 ? (nVegetation - nGround) / (nVegetation + nGround) : -1;
@@ -160,6 +161,8 @@ public:
     // Where the exports go: the folder "LiDAR Export Data" beside the
     // document's file (of the current folder without one); created on use.
     QString ExportFolder() const;
+    // The class names GetClass gives the cell: the cloud's when null.
+    const QStringList* ClassNames = nullptr;
     // The document the exports name; the cloud's own by default.
     QString DocumentFileName;
     // The real-world position of a point of the cloud.

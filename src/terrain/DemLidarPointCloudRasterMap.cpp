@@ -4,6 +4,10 @@
 #include "terrain/DemLidarPointCloudRasterMap.h"
 
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <cstdio>
 #include <mutex>
 #include <QDir>
 #include <QElapsedTimer>
@@ -62,7 +66,9 @@ void AnalyseRaster(const TKmdLas& las, TRasterJob& job, QThreadPool* pool,
 {
     QThreadPool& threads = pool ? *pool : *QThreadPool::globalInstance();
     job.nPointsAnalyzed = 0;
+QElapsedTimer t0; t0.start();
     job.StatisticsArray.assign(size_t(job.RasterWidth) * size_t(std::max(job.RasterHeight, 0)), TLasStatistics());
+fprintf(stderr, "assign %lld\n", (long long)t0.nsecsElapsed()/1000);
     const int32_t b = BatchRows(job.RasterHeight);
     const double c = job.cellSize;
     // Each cell's counts once, for the cell itself and all the cells whose
@@ -70,9 +76,11 @@ void AnalyseRaster(const TKmdLas& las, TRasterJob& job, QThreadPool* pool,
     TLasCellCounts counts;
     const int32_t m = TLasCellCounts::Margin(las.CreateVegetationBaseMapParameter);
     if (job.cellSize == las.CreateVegetationBaseMapParameter.CellSize && job.RasterWidth > 0 && job.RasterHeight > 0)
+{QElapsedTimer tt; tt.start();
         counts.Build(las, las.CreateVegetationBaseMapParameter, job.EastingMin - m * job.cellSize,
                      job.NorthingMax - (job.RasterHeight + m) * job.cellSize, job.RasterWidth + 2 * m,
                      job.RasterHeight + 2 * m, &threads);
+fprintf(stderr, "build %lld\n", (long long)tt.nsecsElapsed()/1000);}
     std::mutex failuresLock;
     QStringList failures;
     const auto analyseRow = [&](int32_t r) {
@@ -80,8 +88,15 @@ void AnalyseRaster(const TKmdLas& las, TRasterJob& job, QThreadPool* pool,
             return;
         uint64_t used = 0;
         QString failure;
+        // The row's own copies of the class names: every cell holds one,
+        // and copies of shared ones would make all the threads count on
+        // the same few counters.
+        QStringList names;
+        for (const QString& n : las.ClassNames)
+            names << QString(n.constData(), n.size());
         for (int32_t k = 0; k < job.RasterWidth; ++k) {
             TLasCell cell(las);
+            cell.ClassNames = &names;
             cell.AnalyseCell(job.EastingMin + k * c + c / 2, job.NorthingMax - r * c - c / 2, &failure,
                              counts.Empty() ? nullptr : &counts);
             used += cell.Statistic.nPointsUsed;
@@ -164,58 +179,90 @@ struct TRasterMapList {
 
 void RasterMapOpening(const TKmdLas& las, TRasterMapClasses& m, uint8_t v, const std::vector<uint8_t>& list)
 {
+    if (m.Width < 3 || m.Height < 3)
+        return;
     const TRasterMapList in(list);
     const size_t w = size_t(m.Width);
-    for (int32_t r = 1; r + 1 < m.Height; ++r)
-        for (int32_t k = 1; k + 1 < m.Width; ++k) {
-            const size_t i = size_t(r) * w + size_t(k);
-            if (m.Model[i] != v)
-                continue;
-            const uint8_t* up = &m.Model[i - w];
-            const uint8_t* at = &m.Model[i];
-            const uint8_t* down = &m.Model[i + w];
+    for (int32_t r = 1; r + 1 < m.Height; ++r) {
+        uint8_t* const line = &m.Model[size_t(r) * w];
+        uint8_t* const last = line + w - 1;
+        // The cells of class v only, found as memchr finds bytes.
+        for (uint8_t* at = std::find(line + 1, last, v); at != last; at = std::find(at + 1, last, v)) {
+            const uint8_t* up = at - w;
+            const uint8_t* down = at + w;
             const bool grouped = in.In[up[-1]] || in.In[up[0]] || in.In[up[1]] || in.In[at[-1]] || in.In[at[1]] ||
                                  in.In[down[-1]] || in.In[down[0]] || in.In[down[1]];
             if (!grouped)
-                m.Set(las, i, LasClassModel::Forest);
+                m.Set(las, size_t(at - m.Model.data()), LasClassModel::Forest);
         }
+    }
 }
 
 void RasterMapClosing(const TKmdLas& las, TRasterMapClasses& m, const std::vector<uint8_t>& target,
                       const std::vector<uint8_t>& excluded, int minNeighbours)
 {
-    if (target.empty())
+    if (target.empty() || m.Width < 3 || m.Height < 3)
         return;
     const TRasterMapList out(excluded);
-    // The place of a class in target, the first of equal entries; -1 for none.
-    int8_t place[256];
-    std::fill(std::begin(place), std::end(place), int8_t(-1));
-    for (size_t t = target.size(); t-- > 0;)
-        place[target[t]] = int8_t(t);
-    // More cells outside target than this and the cell stays as it is.
-    const int misses = 8 - minNeighbours;
-    std::vector<int> counts(target.size());
+    // The place of a class in target, the first of equal entries; one past
+    // the last place for none, so a neighbour is counted without a branch.
+    const size_t places = std::min<size_t>(target.size(), 255);
+    uint8_t place[256];
+    std::fill(std::begin(place), std::end(place), uint8_t(places));
+    for (size_t t = places; t-- > 0;)
+        place[target[t]] = uint8_t(t);
+    // Per cell 1 when its class is in target, kept up to date as cells
+    // change; the neighbours of a row are counted for the whole row at
+    // once, and a change of the cell before is added on the way. A cell
+    // changes only when it is reached, so whether it is excluded is known
+    // from the start.
     const size_t w = size_t(m.Width);
-    for (int32_t r = 1; r + 1 < m.Height; ++r)
-        for (int32_t k = 1; k + 1 < m.Width; ++k) {
-            const size_t i = size_t(r) * w + size_t(k);
-            if (out.In[m.Model[i]])
-                continue;
-            const uint8_t neighbours[8] = {m.Model[i - w - 1], m.Model[i - w], m.Model[i - w + 1], m.Model[i - 1],
-                                           m.Model[i + 1],     m.Model[i + w - 1], m.Model[i + w], m.Model[i + w + 1]};
-            int missed = 0;
-            for (uint8_t n : neighbours)
-                missed += place[n] < 0;
-            if (missed > misses)
+    std::vector<uint8_t> in(m.Model.size()), open(m.Model.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+        in[i] = place[m.Model[i]] < places;
+        open[i] = !out.In[m.Model[i]];
+    }
+    std::vector<uint8_t> around(w);
+    std::vector<int> counts(places + 1);
+    for (int32_t r = 1; r + 1 < m.Height; ++r) {
+        const uint8_t* up = &in[size_t(r - 1) * w];
+        const uint8_t* at = up + w;
+        const uint8_t* down = at + w;
+        size_t k = 1;
+#if defined(__SSE2__)
+        // Sixteen cells at a time: sums of at most 8 fit a byte.
+        for (; k + 17 <= w; k += 16) {
+            const auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+            __m128i sum = _mm_add_epi8(_mm_add_epi8(load(up + k - 1), load(up + k)), load(up + k + 1));
+            sum = _mm_add_epi8(sum, _mm_add_epi8(load(at + k - 1), load(at + k + 1)));
+            sum = _mm_add_epi8(sum, _mm_add_epi8(_mm_add_epi8(load(down + k - 1), load(down + k)), load(down + k + 1)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(&around[k]), sum);
+        }
+#endif
+        for (; k + 1 < w; ++k)
+            around[k] = uint8_t(up[k - 1] + up[k] + up[k + 1] + at[k - 1] + at[k + 1] + down[k - 1] + down[k] + down[k + 1]);
+        uint8_t* const line = &m.Model[size_t(r) * w];
+        const uint8_t* const openLine = &open[size_t(r) * w];
+        int leftChanged = 0;
+        for (k = 1; k + 1 < w; ++k) {
+            const int left = leftChanged;
+            leftChanged = 0;
+            // Few cells pass: one test of both, without a branch on each.
+            if (!(openLine[k] & (around[k] + left >= minNeighbours)))
                 continue;
             std::fill(counts.begin(), counts.end(), 0);
-            for (uint8_t n : neighbours)
-                if (place[n] >= 0)
-                    ++counts[size_t(place[n])];
+            const uint8_t* u = line + k - w;
+            const uint8_t* d = line + k + w;
+            for (uint8_t n : {u[-1], u[0], u[1], line[k - 1], line[k + 1], d[-1], d[0], d[1]})
+                ++counts[place[n]];
             // max_element keeps the first of equal counts.
-            const size_t best = size_t(std::max_element(counts.begin(), counts.end()) - counts.begin());
+            const size_t best = size_t(std::max_element(counts.begin(), counts.end() - 1) - counts.begin());
+            const size_t i = size_t(r) * w + k;
+            leftChanged = !in[i];
+            in[i] = 1;
             m.Set(las, i, target[best]);
         }
+    }
 }
 
 }  // namespace
@@ -312,13 +359,17 @@ bool Command(TKmdLas& las, int mode, QThreadPool* pool)
             hooks.ManagerStatus(QString(122, QLatin1Char(' ')));
         QElapsedTimer timer;
         timer.start();
+QElapsedTimer tt; tt.start();
         AnalyseRaster(las, job, pool, [&](int32_t nextRow) {
             if (mode == DisplayWizardProgress && hooks.Progress)
                 hooks.Progress(int(std::lround(std::min<double>(nextRow, job.RasterHeight) * 100.0 / job.RasterHeight)));
         });
+fprintf(stderr, "analyse %lld\n", (long long)tt.nsecsElapsed()/1000);tt.restart();
         if (las.CreateVegetationBaseMapParameter.UseFilter)
             FilterRaster(las, job);
+fprintf(stderr, "filter %lld\n", (long long)tt.nsecsElapsed()/1000);tt.restart();
         las.VegetationBaseMap = RasterImage(job);
+fprintf(stderr, "image %lld\n", (long long)tt.nsecsElapsed()/1000);tt.restart();
         las.VegetationBaseMapCellSize = job.cellSize;
         las.VegetationBaseMapEastingMin100 = job.EastingMin100;
         las.VegetationBaseMapNorthingMax100 = job.NorthingMax100;
