@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <stdexcept>
 #include <QDir>
 #include <QFileInfo>
@@ -146,11 +149,13 @@ void TLasCellCounts::Build(const TKmdLas& las, const TCreateVegetationBaseMapPar
     Rows = std::max(rows, 0);
     KernelUndergrowth = p.NeighborhoodKernelUndergrowth;
     KernelVegetation = p.NeighborhoodKernelVegetation;
-    WeightsUndergrowth = VertDistKernelWeights(KernelUndergrowth);
-    WeightsVegetation = VertDistKernelWeights(KernelVegetation);
     const size_t cells = size_t(Columns) * size_t(Rows);
-    Kernel.assign(cells, {0, 0, 0});
+    Ground.assign(cells, 0);
+    Undergrowth.assign(cells, 0);
+    Vegetation.assign(cells, 0);
     Own.assign(cells, TOwn());
+    SumsUndergrowth.assign(cells, TSums());
+    SumsVegetation.assign(cells, TSums());
     if (cells == 0 || CellSize <= 0 || ix.CellStart.empty())
         return;
     const TVertDistCellKinds kinds(las, p);
@@ -163,8 +168,11 @@ void TLasCellCounts::Build(const TKmdLas& las, const TCreateVegetationBaseMapPar
             const int64_t south = int64_t(northingMin) + row * c;
             const int64_t n0 = std::max<int64_t>(south, ix.NorthingMin);
             const int64_t n1 = std::min<int64_t>(south + c, int64_t(ix.NorthingMin) + ix.Height);
-            std::array<uint32_t, 3>* kernelRow = &Kernel[size_t(row) * size_t(Columns)];
-            TOwn* ownRow = &Own[size_t(row) * size_t(Columns)];
+            const size_t rowAt = size_t(row) * size_t(Columns);
+            uint32_t* groundRow = &Ground[rowAt];
+            uint32_t* undergrowthRow = &Undergrowth[rowAt];
+            uint32_t* vegetationRow = &Vegetation[rowAt];
+            TOwn* ownRow = &Own[rowAt];
             for (int64_t n = n0; n < n1 && e0 < e1; ++n) {
                 const int64_t rowStart = (n - ix.NorthingMin) * ix.Width - ix.EastingMin;
                 // The row's points lie together in the index: fetch ahead over all of them.
@@ -176,9 +184,9 @@ void TLasCellCounts::Build(const TKmdLas& las, const TCreateVegetationBaseMapPar
                 uint64_t low = 0, highWord = 0;
                 uint32_t run = 0;
                 const auto flush = [&] {
-                    kernelRow[cell][0] += kinds.Part(low, 1);
-                    kernelRow[cell][1] += kinds.Part(low, 2);
-                    kernelRow[cell][2] += kinds.Part(low, 3);
+                    groundRow[cell] += kinds.Part(low, 1);
+                    undergrowthRow[cell] += kinds.Part(low, 2);
+                    vegetationRow[cell] += kinds.Part(low, 3);
                     ownRow[cell].Total += kinds.Part(low, 0);
                     ownRow[cell].High += kinds.Part(highWord, 0);
                     ownRow[cell].Used += kinds.Part(highWord, 1);
@@ -208,18 +216,97 @@ void TLasCellCounts::Build(const TKmdLas& las, const TCreateVegetationBaseMapPar
             }
         }
     };
+    // Counted first, then summed: the sums read the rows around their own.
+    const int32_t m = Margin(p);
+    const auto sums = [&](int32_t first, int32_t last) {
+        SumKernel(KernelUndergrowth, Undergrowth, SumsUndergrowth, first, last);
+        SumKernel(KernelVegetation, Vegetation, SumsVegetation, first, last);
+    };
     const int32_t slices = pool && Rows >= 64 ? std::min(Rows, std::max(1, pool->maxThreadCount()) * 4) : 1;
-    if (slices == 1) {
-        slice(0, Rows);
-        return;
+    const auto inSlices = [&](const auto& work, int32_t first, int32_t last) {
+        if (first >= last)
+            return;
+        if (slices == 1) {
+            work(first, last);
+            return;
+        }
+        QSemaphore done;
+        const int64_t n = last - first;
+        for (int32_t k = 0; k < slices; ++k)
+            pool->start([&work, &done, k, slices, first, n] {
+                work(first + int32_t(n * k / slices), first + int32_t(n * (k + 1) / slices));
+                done.release();
+            });
+        done.acquire(slices);
+    };
+    inSlices(slice, 0, Rows);
+    inSlices(sums, m, Rows - m);
+}
+
+namespace {
+
+// to[k] += from[k], four at a time where the processor can.
+void VertDistAdd(uint32_t* __restrict to, const uint32_t* __restrict from, size_t n)
+{
+    size_t k = 0;
+#if defined(__SSE2__)
+    for (; k + 4 <= n; k += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), _mm_add_epi32(a, b));
     }
-    QSemaphore done;
-    for (int32_t k = 0; k < slices; ++k)
-        pool->start([&slice, &done, k, slices, this] {
-            slice(int32_t(int64_t(Rows) * k / slices), int32_t(int64_t(Rows) * (k + 1) / slices));
-            done.release();
-        });
-    done.acquire(slices);
+#endif
+    for (; k < n; ++k)
+        to[k] += from[k];
+}
+
+}  // namespace
+
+void TLasCellCounts::SumKernel(int32_t kernel, const std::vector<uint32_t>& band, std::vector<TSums>& sums,
+                               int32_t first, int32_t last)
+{
+    const std::vector<int32_t> weights = VertDistKernelWeights(kernel);
+    if (weights.empty())
+        return;
+    const int32_t reach = (kernel - 1) / 2;
+    // The elements of equal weight are added first and weighed once: the
+    // same integers as weighing each (a group's count stays below 2^32, as
+    // every point lies in one cell).
+    std::vector<int32_t> groupWeights;
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> groups;   // (row, column) offsets
+    for (int32_t r = 0; r < kernel; ++r)
+        for (int32_t c = 0; c < kernel; ++c) {
+            const int32_t w = weights[size_t(r * kernel + c)];
+            const auto at = std::find(groupWeights.begin(), groupWeights.end(), w);
+            if (at == groupWeights.end()) {
+                groupWeights.push_back(w);
+                groups.emplace_back();
+            }
+            groups[size_t(std::find(groupWeights.begin(), groupWeights.end(), w) - groupWeights.begin())].push_back(
+                {r - reach, c - reach});
+        }
+    const size_t width = size_t(std::max(Columns - 2 * reach, 0));
+    std::vector<uint32_t> groundSum(groups.size() * width), bandSum(groups.size() * width);
+    for (int32_t row = first; row < last; ++row) {
+        std::fill(groundSum.begin(), groundSum.end(), 0u);
+        std::fill(bandSum.begin(), bandSum.end(), 0u);
+        for (size_t g = 0; g < groups.size(); ++g)
+            for (const auto& [dr, dc] : groups[g]) {
+                const size_t from = size_t(row + dr) * size_t(Columns) + size_t(reach + dc);
+                VertDistAdd(&groundSum[g * width], &Ground[from], width);
+                VertDistAdd(&bandSum[g * width], &band[from], width);
+            }
+        TSums* out = &sums[size_t(row) * size_t(Columns) + size_t(reach)];
+        for (size_t k = 0; k < width; ++k) {
+            TSums s;
+            for (size_t g = 0; g < groups.size(); ++g) {
+                s.Ground += int64_t(groundSum[g * width + k]) * groupWeights[g];
+                s.Band += int64_t(bandSum[g * width + k]) * groupWeights[g];
+                s.InBand += bandSum[g * width + k];
+            }
+            out[k] = s;
+        }
+    }
 }
 
 void TLasStatistics::GetClass(const TKmdLas& las, const TCreateVegetationBaseMapParameter& p, const QStringList* names)
@@ -310,36 +397,21 @@ bool TLasCell::CountedCell(const TLasCellCounts& counts, int32_t west, int32_t s
         return false;
     const size_t at = size_t(row) * size_t(counts.Columns) + size_t(column);
     TLasStatistics& s = Statistic;
-    // One kernel: weights in whole percent, as the per-point way sums them.
-    const auto kernel = [&](int32_t size, const std::vector<int32_t>& weights, size_t kind, uint32_t& counter) {
-        if (weights.empty())
-            return TLasStatistics::CalculateNdvd(0, 0);
-        const int64_t reach = (size - 1) / 2;
-        int64_t groundSum = 0, bandSum = 0;
-        uint32_t inBand = 0;
-        const int32_t* w = weights.data();
-        for (int64_t r = -reach; r <= reach; ++r) {
-            const std::array<uint32_t, 3>* line = &counts.Kernel[size_t(int64_t(at) + r * counts.Columns - reach)];
-            for (int32_t k = 0; k < size; ++k, ++w) {
-                groundSum += int64_t(line[k][0]) * *w;
-                bandSum += int64_t(line[k][kind]) * *w;
-                inBand += line[k][kind];
-            }
-        }
-        counter += inBand;
-        return TLasStatistics::CalculateNdvd(bandSum / 100.0, groundSum / 100.0);
+    const auto kernel = [&](const TLasCellCounts::TSums& sums, uint32_t& counter) {
+        counter += sums.InBand;
+        return TLasStatistics::CalculateNdvd(sums.Band / 100.0, sums.Ground / 100.0);
     };
-    s.NdvdUndergrowthKernel = kernel(p.NeighborhoodKernelUndergrowth, counts.WeightsUndergrowth, 1, s.nUndergrowthKernel);
-    s.NdvdVegetationKernel = kernel(p.NeighborhoodKernelVegetation, counts.WeightsVegetation, 2, s.nVegetationKernel);
-    const std::array<uint32_t, 3>& own = counts.Kernel[at];
-    const TLasCellCounts::TOwn& more = counts.Own[at];
-    s.nPointsTotal = more.Total;
-    s.nPointsUsed = more.Used;
-    s.nVegetationHigh = more.High;
-    s.IsBuilding = more.IsBuilding;
-    s.nGround = own[0];
-    s.nUndergrowth = own[1];
-    s.nVegetation = own[2];
+    // A kernel size without weights has sums of 0, so an NDVD of -1.
+    s.NdvdUndergrowthKernel = kernel(counts.SumsUndergrowth[at], s.nUndergrowthKernel);
+    s.NdvdVegetationKernel = kernel(counts.SumsVegetation[at], s.nVegetationKernel);
+    const TLasCellCounts::TOwn& own = counts.Own[at];
+    s.nPointsTotal = own.Total;
+    s.nPointsUsed = own.Used;
+    s.nVegetationHigh = own.High;
+    s.IsBuilding = own.IsBuilding;
+    s.nGround = counts.Ground[at];
+    s.nUndergrowth = counts.Undergrowth[at];
+    s.nVegetation = counts.Vegetation[at];
     return true;
 }
 

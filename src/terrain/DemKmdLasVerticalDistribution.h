@@ -67,28 +67,32 @@ enum : uint8_t {
 
 // The counts of one raster's cells for one set of settings: per cell of the
 // raster's cell size, the kernel kinds of its checked points (ground,
-// undergrowth band, vegetation band) and the cell's own statistics. A raster
-// builds them once in one pass over the points, so each cell's kernels add
-// cell counts instead of visiting every point of every neighbour: a
-// kernel's element is one such cell, so the sums are the same integers.
-// The counted area is the raster with a margin the kernels reach into.
+// undergrowth band, vegetation band) and the cell's own statistics, and per
+// cell the sums of both kernels over its neighbours. A raster builds them
+// once in one pass over the points, so no cell visits its neighbours'
+// points: a kernel's element is one such cell, so the sums are the same
+// integers. The counted area is the raster with a margin the kernels reach
+// into; the kernel sums are made for the cells inside the margin.
 struct TLasCellCounts {
     // The cell's own statistics, as the analysis counts its points.
     struct TOwn {
         uint32_t Total = 0, Used = 0, High = 0;
         bool IsBuilding = false;
     };
+    // One kernel of a cell: ground and band weighted in whole percent, and
+    // the points in the band.
+    struct TSums {
+        int64_t Ground = 0, Band = 0;
+        uint32_t InBand = 0;
+    };
     int32_t CellSize = 0;
     int32_t EastingMin = 0, NorthingMin = 0;   // south-west corner, metres
     int32_t Columns = 0, Rows = 0;              // row 0 the southernmost
-    // Kind 0 ground, 1 undergrowth band, 2 vegetation band: side by side,
-    // so one cell's three counts share a cache line.
-    std::vector<std::array<uint32_t, 3>> Kernel;
+    // The kernel kinds, row by row.
+    std::vector<uint32_t> Ground, Undergrowth, Vegetation;
     std::vector<TOwn> Own;
-    // The weights of both kernels row by row from the south, as AddTiles
-    // gives them; empty for a kernel size without weights.
+    std::vector<TSums> SumsUndergrowth, SumsVegetation;
     int32_t KernelUndergrowth = 0, KernelVegetation = 0;
-    std::vector<int32_t> WeightsUndergrowth, WeightsVegetation;
 
     // Counts the cells of columns x rows cells of p.CellSize from the
     // south-west corner (eastingMin, northingMin), in row slices on pool
@@ -97,7 +101,11 @@ struct TLasCellCounts {
                int32_t columns, int32_t rows, QThreadPool* pool = nullptr);
     // The margin of cells a raster's counts need around it for p's kernels.
     static int32_t Margin(const TCreateVegetationBaseMapParameter& p);
-    bool Empty() const { return Kernel.empty(); }
+    bool Empty() const { return Own.empty(); }
+
+private:
+    void SumKernel(int32_t kernel, const std::vector<uint32_t>& band, std::vector<TSums>& sums, int32_t first,
+                   int32_t last);
 };
 
 // The chart of the vertical-distribution window: the model draws it, the

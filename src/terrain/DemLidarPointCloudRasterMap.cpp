@@ -7,7 +7,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <cstdio>
 #include <mutex>
 #include <QDir>
 #include <QElapsedTimer>
@@ -66,9 +65,7 @@ void AnalyseRaster(const TKmdLas& las, TRasterJob& job, QThreadPool* pool,
 {
     QThreadPool& threads = pool ? *pool : *QThreadPool::globalInstance();
     job.nPointsAnalyzed = 0;
-QElapsedTimer t0; t0.start();
     job.StatisticsArray.assign(size_t(job.RasterWidth) * size_t(std::max(job.RasterHeight, 0)), TLasStatistics());
-fprintf(stderr, "assign %lld\n", (long long)t0.nsecsElapsed()/1000);
     const int32_t b = BatchRows(job.RasterHeight);
     const double c = job.cellSize;
     // Each cell's counts once, for the cell itself and all the cells whose
@@ -76,11 +73,9 @@ fprintf(stderr, "assign %lld\n", (long long)t0.nsecsElapsed()/1000);
     TLasCellCounts counts;
     const int32_t m = TLasCellCounts::Margin(las.CreateVegetationBaseMapParameter);
     if (job.cellSize == las.CreateVegetationBaseMapParameter.CellSize && job.RasterWidth > 0 && job.RasterHeight > 0)
-{QElapsedTimer tt; tt.start();
         counts.Build(las, las.CreateVegetationBaseMapParameter, job.EastingMin - m * job.cellSize,
                      job.NorthingMax - (job.RasterHeight + m) * job.cellSize, job.RasterWidth + 2 * m,
                      job.RasterHeight + 2 * m, &threads);
-fprintf(stderr, "build %lld\n", (long long)tt.nsecsElapsed()/1000);}
     std::mutex failuresLock;
     QStringList failures;
     const auto analyseRow = [&](int32_t r) {
@@ -359,17 +354,13 @@ bool Command(TKmdLas& las, int mode, QThreadPool* pool)
             hooks.ManagerStatus(QString(122, QLatin1Char(' ')));
         QElapsedTimer timer;
         timer.start();
-QElapsedTimer tt; tt.start();
         AnalyseRaster(las, job, pool, [&](int32_t nextRow) {
             if (mode == DisplayWizardProgress && hooks.Progress)
                 hooks.Progress(int(std::lround(std::min<double>(nextRow, job.RasterHeight) * 100.0 / job.RasterHeight)));
         });
-fprintf(stderr, "analyse %lld\n", (long long)tt.nsecsElapsed()/1000);tt.restart();
         if (las.CreateVegetationBaseMapParameter.UseFilter)
             FilterRaster(las, job);
-fprintf(stderr, "filter %lld\n", (long long)tt.nsecsElapsed()/1000);tt.restart();
         las.VegetationBaseMap = RasterImage(job);
-fprintf(stderr, "image %lld\n", (long long)tt.nsecsElapsed()/1000);tt.restart();
         las.VegetationBaseMapCellSize = job.cellSize;
         las.VegetationBaseMapEastingMin100 = job.EastingMin100;
         las.VegetationBaseMapNorthingMax100 = job.NorthingMax100;
