@@ -132,17 +132,39 @@ namespace {
 // whose colour a filter last gave the cell (RasterMapNoColour: none yet).
 constexpr uint8_t RasterMapNoColour = 255;
 
+// Runs work(first, last) over slices of rows on pool, or here without one
+// or for a small raster.
+template <class F>
+void RasterMapRows(QThreadPool* pool, int32_t rows, const F& work)
+{
+    const int32_t slices = pool && rows >= 64 ? std::min(rows, std::max(1, pool->maxThreadCount()) * 2) : 1;
+    if (slices <= 1) {
+        work(0, rows);
+        return;
+    }
+    QSemaphore done;
+    for (int32_t k = 0; k < slices; ++k)
+        pool->start([&work, &done, k, slices, rows] {
+            work(int32_t(int64_t(rows) * k / slices), int32_t(int64_t(rows) * (k + 1) / slices));
+            done.release();
+        });
+    done.acquire(slices);
+}
+
 struct TRasterMapClasses {
     int32_t Width = 0, Height = 0;
     std::vector<uint8_t> Model, Colour;
 
-    explicit TRasterMapClasses(const TRasterJob& job) : Width(job.RasterWidth), Height(job.RasterHeight)
+    TRasterMapClasses(const TRasterJob& job, QThreadPool* pool)
+        : Width(std::max(job.RasterWidth, 0)), Height(std::max(job.RasterHeight, 0))
     {
-        const size_t cells = size_t(std::max(Width, 0)) * size_t(std::max(Height, 0));
+        const size_t cells = size_t(Width) * size_t(Height);
         Model.resize(cells);
         Colour.assign(cells, RasterMapNoColour);
-        for (size_t i = 0; i < cells; ++i)
-            Model[i] = job.StatisticsArray[i].ClassModel;
+        RasterMapRows(pool, Height, [&](int32_t first, int32_t last) {
+            for (size_t i = size_t(first) * size_t(Width); i < size_t(last) * size_t(Width); ++i)
+                Model[i] = job.StatisticsArray[i].ClassModel;
+        });
     }
     // A filter's new class: the colour with it when the cloud has one.
     void Set(const TKmdLas& las, size_t i, uint8_t model)
@@ -151,14 +173,16 @@ struct TRasterMapClasses {
         if (model < las.ClassColorsRgb.size())
             Colour[i] = model;
     }
-    void WriteBack(const TKmdLas& las, TRasterJob& job) const
+    void WriteBack(const TKmdLas& las, TRasterJob& job, QThreadPool* pool) const
     {
-        for (size_t i = 0; i < Model.size(); ++i) {
-            TLasStatistics& s = job.StatisticsArray[i];
-            s.ClassModel = Model[i];
-            if (Colour[i] != RasterMapNoColour)
-                s.ClassColorRgb = las.ClassColorsRgb[Colour[i]];
-        }
+        RasterMapRows(pool, Height, [&](int32_t first, int32_t last) {
+            for (size_t i = size_t(first) * size_t(Width); i < size_t(last) * size_t(Width); ++i) {
+                TLasStatistics& s = job.StatisticsArray[i];
+                s.ClassModel = Model[i];
+                if (Colour[i] != RasterMapNoColour)
+                    s.ClassColorRgb = las.ClassColorsRgb[Colour[i]];
+            }
+        });
     }
 };
 
@@ -265,9 +289,9 @@ void RasterMapClosing(const TKmdLas& las, TRasterMapClasses& m, const std::vecto
 void DoPixelOpeningFilter(const TKmdLas& las, TRasterJob& job, uint8_t v, const std::vector<uint8_t>& list)
 {
     try {
-        TRasterMapClasses m(job);
+        TRasterMapClasses m(job, nullptr);
         RasterMapOpening(las, m, v, list);
-        m.WriteBack(las, job);
+        m.WriteBack(las, job, nullptr);
     } catch (const std::exception& e) {
         SilentErrorLog(QStringLiteral("DemLidarPointCloudRasterMap.Command.DoPixelOpeningFilter: ") + ExceptionText(e));
     }
@@ -277,21 +301,21 @@ void DoPixelClosingFilter(const TKmdLas& las, TRasterJob& job, const std::vector
                           const std::vector<uint8_t>& excluded, int minNeighbours)
 {
     try {
-        TRasterMapClasses m(job);
+        TRasterMapClasses m(job, nullptr);
         RasterMapClosing(las, m, target, excluded, minNeighbours);
-        m.WriteBack(las, job);
+        m.WriteBack(las, job, nullptr);
     } catch (const std::exception& e) {
         SilentErrorLog(QStringLiteral("DemLidarPointCloudRasterMap.Command.DoPixelClosingFilter: ") + ExceptionText(e));
     }
 }
 
-void FilterRaster(const TKmdLas& las, TRasterJob& job)
+void FilterRaster(const TKmdLas& las, TRasterJob& job, QThreadPool* pool)
 {
     if (job.RasterWidth < 3 || job.RasterHeight < 3)
         return;
     try {
         // All the filters on one byte raster, the statistics written once.
-        TRasterMapClasses m(job);
+        TRasterMapClasses m(job, pool);
         const std::vector<uint8_t> open = {7, 8}, veg = {3, 4, 5}, under = {1, 2};
         for (uint8_t v : open)
             RasterMapOpening(las, m, v, open);
@@ -307,24 +331,32 @@ void FilterRaster(const TKmdLas& las, TRasterJob& job)
         for (int n : {8, 7, 8})
             RasterMapClosing(las, m, under, {6, 1, 2}, n);
         RasterMapClosing(las, m, {3, 4, 5, 1, 2, 7, 8}, {6, 3, 4, 5, 1, 2, 7, 8}, 8);
-        m.WriteBack(las, job);
+        m.WriteBack(las, job, pool);
     } catch (const std::exception& e) {
         SilentErrorLog(QStringLiteral("DemLidarPointCloudRasterMap.Command.FilterRaster: ") + ExceptionText(e));
     }
 }
 
-QImage RasterImage(const TRasterJob& job)
+QImage RasterImage(const TRasterJob& job, QThreadPool* pool)
 {
     QImage image(std::max(job.RasterWidth, 0), std::max(job.RasterHeight, 0), QImage::Format_RGB888);
-    for (int32_t r = 0; r < job.RasterHeight; ++r) {
-        uchar* line = image.scanLine(r);
-        for (int32_t k = 0; k < job.RasterWidth; ++k) {
-            const TRgb24Bit& rgb = job.At(r, k).ClassColorRgb;
-            line[3 * k] = rgb.Red;
-            line[3 * k + 1] = rgb.Green;
-            line[3 * k + 2] = rgb.Blue;
+    if (image.isNull())
+        return image;
+    // Lines found before the workers start: scanLine may detach a shared image.
+    std::vector<uchar*> lines(size_t(image.height()));
+    for (int32_t r = 0; r < image.height(); ++r)
+        lines[size_t(r)] = image.scanLine(r);
+    RasterMapRows(pool, job.RasterHeight, [&](int32_t first, int32_t last) {
+        for (int32_t r = first; r < last; ++r) {
+            uchar* line = lines[size_t(r)];
+            for (int32_t k = 0; k < job.RasterWidth; ++k) {
+                const TRgb24Bit& rgb = job.At(r, k).ClassColorRgb;
+                line[3 * k] = rgb.Red;
+                line[3 * k + 1] = rgb.Green;
+                line[3 * k + 2] = rgb.Blue;
+            }
         }
-    }
+    });
     return image;
 }
 
@@ -358,9 +390,10 @@ bool Command(TKmdLas& las, int mode, QThreadPool* pool)
             if (mode == DisplayWizardProgress && hooks.Progress)
                 hooks.Progress(int(std::lround(std::min<double>(nextRow, job.RasterHeight) * 100.0 / job.RasterHeight)));
         });
+        QThreadPool* threads = pool ? pool : QThreadPool::globalInstance();
         if (las.CreateVegetationBaseMapParameter.UseFilter)
-            FilterRaster(las, job);
-        las.VegetationBaseMap = RasterImage(job);
+            FilterRaster(las, job, threads);
+        las.VegetationBaseMap = RasterImage(job, threads);
         las.VegetationBaseMapCellSize = job.cellSize;
         las.VegetationBaseMapEastingMin100 = job.EastingMin100;
         las.VegetationBaseMapNorthingMax100 = job.NorthingMax100;
