@@ -4,6 +4,7 @@
 #include "terrain/DemLidarPointCloudRasterMap.h"
 
 #include <cmath>
+#include <initializer_list>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -217,8 +218,9 @@ void RasterMapOpening(const TKmdLas& las, TRasterMapClasses& m, uint8_t v, const
     }
 }
 
+// One pass for each least number of neighbours in turn, with the same lists.
 void RasterMapClosing(const TKmdLas& las, TRasterMapClasses& m, const std::vector<uint8_t>& target,
-                      const std::vector<uint8_t>& excluded, int minNeighbours)
+                      const std::vector<uint8_t>& excluded, std::initializer_list<int> passes)
 {
     if (target.empty() || m.Width < 3 || m.Height < 3)
         return;
@@ -234,7 +236,7 @@ void RasterMapClosing(const TKmdLas& las, TRasterMapClasses& m, const std::vecto
     // change; the neighbours of a row are counted for the whole row at
     // once, and a change of the cell before is added on the way. A cell
     // changes only when it is reached, so whether it is excluded is known
-    // from the start.
+    // from the start, and follows the cell's new class after.
     const size_t w = size_t(m.Width);
     std::vector<uint8_t> in(m.Model.size()), open(m.Model.size());
     for (size_t i = 0; i < in.size(); ++i) {
@@ -243,43 +245,50 @@ void RasterMapClosing(const TKmdLas& las, TRasterMapClasses& m, const std::vecto
     }
     std::vector<uint8_t> around(w);
     std::vector<int> counts(places + 1);
-    for (int32_t r = 1; r + 1 < m.Height; ++r) {
-        const uint8_t* up = &in[size_t(r - 1) * w];
-        const uint8_t* at = up + w;
-        const uint8_t* down = at + w;
-        size_t k = 1;
+    for (const int minNeighbours : passes) {
+        for (int32_t r = 1; r + 1 < m.Height; ++r) {
+            const uint8_t* up = &in[size_t(r - 1) * w];
+            const uint8_t* at = up + w;
+            const uint8_t* down = at + w;
+            size_t k = 1;
 #if defined(__SSE2__)
-        // Sixteen cells at a time: sums of at most 8 fit a byte.
-        for (; k + 17 <= w; k += 16) {
-            const auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-            __m128i sum = _mm_add_epi8(_mm_add_epi8(load(up + k - 1), load(up + k)), load(up + k + 1));
-            sum = _mm_add_epi8(sum, _mm_add_epi8(load(at + k - 1), load(at + k + 1)));
-            sum = _mm_add_epi8(sum, _mm_add_epi8(_mm_add_epi8(load(down + k - 1), load(down + k)), load(down + k + 1)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(&around[k]), sum);
-        }
+            // Sixteen cells at a time: sums of at most 8 fit a byte.
+            for (; k + 17 <= w; k += 16) {
+                const auto load = [](const uint8_t* p) {
+                    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                };
+                __m128i sum = _mm_add_epi8(_mm_add_epi8(load(up + k - 1), load(up + k)), load(up + k + 1));
+                sum = _mm_add_epi8(sum, _mm_add_epi8(load(at + k - 1), load(at + k + 1)));
+                sum = _mm_add_epi8(sum,
+                                   _mm_add_epi8(_mm_add_epi8(load(down + k - 1), load(down + k)), load(down + k + 1)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(&around[k]), sum);
+            }
 #endif
-        for (; k + 1 < w; ++k)
-            around[k] = uint8_t(up[k - 1] + up[k] + up[k + 1] + at[k - 1] + at[k + 1] + down[k - 1] + down[k] + down[k + 1]);
-        uint8_t* const line = &m.Model[size_t(r) * w];
-        const uint8_t* const openLine = &open[size_t(r) * w];
-        int leftChanged = 0;
-        for (k = 1; k + 1 < w; ++k) {
-            const int left = leftChanged;
-            leftChanged = 0;
-            // Few cells pass: one test of both, without a branch on each.
-            if (!(openLine[k] & (around[k] + left >= minNeighbours)))
-                continue;
-            std::fill(counts.begin(), counts.end(), 0);
-            const uint8_t* u = line + k - w;
-            const uint8_t* d = line + k + w;
-            for (uint8_t n : {u[-1], u[0], u[1], line[k - 1], line[k + 1], d[-1], d[0], d[1]})
-                ++counts[place[n]];
-            // max_element keeps the first of equal counts.
-            const size_t best = size_t(std::max_element(counts.begin(), counts.end() - 1) - counts.begin());
-            const size_t i = size_t(r) * w + k;
-            leftChanged = !in[i];
-            in[i] = 1;
-            m.Set(las, i, target[best]);
+            for (; k + 1 < w; ++k)
+                around[k] = uint8_t(up[k - 1] + up[k] + up[k + 1] + at[k - 1] + at[k + 1] + down[k - 1] + down[k] +
+                                    down[k + 1]);
+            uint8_t* const line = &m.Model[size_t(r) * w];
+            const uint8_t* const openLine = &open[size_t(r) * w];
+            int leftChanged = 0;
+            for (k = 1; k + 1 < w; ++k) {
+                const int left = leftChanged;
+                leftChanged = 0;
+                // Few cells pass: one test of both, without a branch on each.
+                if (!(openLine[k] & (around[k] + left >= minNeighbours)))
+                    continue;
+                std::fill(counts.begin(), counts.end(), 0);
+                const uint8_t* u = line + k - w;
+                const uint8_t* d = line + k + w;
+                for (uint8_t n : {u[-1], u[0], u[1], line[k - 1], line[k + 1], d[-1], d[0], d[1]})
+                    ++counts[place[n]];
+                // max_element keeps the first of equal counts.
+                const size_t best = size_t(std::max_element(counts.begin(), counts.end() - 1) - counts.begin());
+                const size_t i = size_t(r) * w + k;
+                leftChanged = !in[i];
+                in[i] = 1;
+                open[i] = !out.In[target[best]];
+                m.Set(las, i, target[best]);
+            }
         }
     }
 }
@@ -302,7 +311,7 @@ void DoPixelClosingFilter(const TKmdLas& las, TRasterJob& job, const std::vector
 {
     try {
         TRasterMapClasses m(job, nullptr);
-        RasterMapClosing(las, m, target, excluded, minNeighbours);
+        RasterMapClosing(las, m, target, excluded, {minNeighbours});
         m.WriteBack(las, job, nullptr);
     } catch (const std::exception& e) {
         SilentErrorLog(QStringLiteral("DemLidarPointCloudRasterMap.Command.DoPixelClosingFilter: ") + ExceptionText(e));
@@ -323,14 +332,12 @@ void FilterRaster(const TKmdLas& las, TRasterJob& job, QThreadPool* pool)
             RasterMapOpening(las, m, v, veg);
         for (uint8_t v : under)
             RasterMapOpening(las, m, v, under);
-        RasterMapClosing(las, m, open, {6}, 8);
-        RasterMapClosing(las, m, veg, {6}, 8);
-        RasterMapClosing(las, m, under, {6}, 8);
-        for (int n : {8, 7, 8, 7, 8})
-            RasterMapClosing(las, m, veg, {6, 3, 4, 5}, n);
-        for (int n : {8, 7, 8})
-            RasterMapClosing(las, m, under, {6, 1, 2}, n);
-        RasterMapClosing(las, m, {3, 4, 5, 1, 2, 7, 8}, {6, 3, 4, 5, 1, 2, 7, 8}, 8);
+        RasterMapClosing(las, m, open, {6}, {8});
+        RasterMapClosing(las, m, veg, {6}, {8});
+        RasterMapClosing(las, m, under, {6}, {8});
+        RasterMapClosing(las, m, veg, {6, 3, 4, 5}, {8, 7, 8, 7, 8});
+        RasterMapClosing(las, m, under, {6, 1, 2}, {8, 7, 8});
+        RasterMapClosing(las, m, {3, 4, 5, 1, 2, 7, 8}, {6, 3, 4, 5, 1, 2, 7, 8}, {8});
         m.WriteBack(las, job, pool);
     } catch (const std::exception& e) {
         SilentErrorLog(QStringLiteral("DemLidarPointCloudRasterMap.Command.FilterRaster: ") + ExceptionText(e));
