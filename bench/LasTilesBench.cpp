@@ -2,8 +2,9 @@
 // turned into its elevation model, point-cloud file and vegetation base map
 // by a script of its own (Dem.DemImport, then Dem.CreateVegetationBaseMap)
 // in a headless process of its own: the sixteen processes one after another
-// on one core, and eight at a time on eight cores by GNU parallel. The goal
-// is the eight-core run within 1.3 x the serial time / 8. Each process's
+// on one core, and eight at a time on eight cores by GNU parallel (the eight
+// sharing cores 0-7, or each on the core of its slot). The goal is the
+// eight-core run within 1.3 x the serial time / 8. Each process's
 // wall time and peak memory are measured by GNU time and reported as the
 // median and the largest over the tiles.
 #include <benchmark/benchmark.h>
@@ -184,7 +185,9 @@ int LasTilesShell(const QString& line)
 const char* const LasTilesRunOne =
     "run() { h=$(mktemp -d); mkdir -p \"$h/r\"; chmod 700 \"$h/r\"; XDG_CONFIG_HOME=\"$h\" XDG_DATA_HOME=\"$h\" "
     "XDG_RUNTIME_DIR=\"$h/r\" TMPDIR=\"$h\" /usr/bin/time -f '%e %M' -o \"$STATS/$(basename \"$1\").txt\" "
-    "\"$ZELK\" \"$1\" 2>/dev/null; e=$?; rm -rf \"$h\"; return $e; }; export -f run; ";
+    "\"$ZELK\" \"$1\" 2>/dev/null; e=$?; rm -rf \"$h\"; return $e; }; export -f run; "
+    // A job on the core of its slot of GNU parallel (1 to 8).
+    "slot() { taskset -c $(( $1 - 1 )) bash -c 'run \"$0\"' \"$2\"; }; export -f slot; ";
 
 // The median wall time and the largest peak memory of the tiles' processes.
 void LasTilesCounters(benchmark::State& state)
@@ -246,5 +249,19 @@ void BM_LasTilesEightAtATimeEightCores16(benchmark::State& state)
     LasTilesCounters(state);
 }
 BENCHMARK(BM_LasTilesEightAtATimeEightCores16)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same with each job on a core of its own: its thread pools then start
+// one thread, as in the serial run.
+void BM_LasTilesEightAtATimeEachOnACore16(benchmark::State& state)
+{
+    if (!LasTilesReady(state))
+        return;
+    for (auto _ : state)
+        if (LasTilesShell(QLatin1String(LasTilesRunOne) + QStringLiteral("parallel --will-cite -j 8 slot {%} {} :::: \"") +
+                          LasTilesJobs().AllList + QLatin1Char('"')) != 0)
+            state.SkipWithError("a script failed");
+    LasTilesCounters(state);
+}
+BENCHMARK(BM_LasTilesEightAtATimeEachOnACore16)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

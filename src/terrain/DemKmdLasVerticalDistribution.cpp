@@ -150,13 +150,12 @@ void TLasCellCounts::Build(const TKmdLas& las, const TCreateVegetationBaseMapPar
     KernelUndergrowth = p.NeighborhoodKernelUndergrowth;
     KernelVegetation = p.NeighborhoodKernelVegetation;
     const size_t cells = size_t(Columns) * size_t(Rows);
-    Ground.assign(cells, 0);
-    Undergrowth.assign(cells, 0);
-    Vegetation.assign(cells, 0);
-    Own.assign(cells, TOwn());
-    SumsUndergrowth.assign(cells, TSums());
-    SumsVegetation.assign(cells, TSums());
-    if (cells == 0 || CellSize <= 0 || ix.CellStart.empty())
+    for (auto* plane : {&Ground, &Undergrowth, &Vegetation})
+        plane->resize(cells);
+    Own.resize(cells);
+    SumsUndergrowth.resize(cells);
+    SumsVegetation.resize(cells);
+    if (cells == 0 || CellSize <= 0)
         return;
     const TVertDistCellKinds kinds(las, p);
     const int64_t c = CellSize;
@@ -173,6 +172,12 @@ void TLasCellCounts::Build(const TKmdLas& las, const TCreateVegetationBaseMapPar
             uint32_t* undergrowthRow = &Undergrowth[rowAt];
             uint32_t* vegetationRow = &Vegetation[rowAt];
             TOwn* ownRow = &Own[rowAt];
+            std::fill_n(groundRow, Columns, 0u);
+            std::fill_n(undergrowthRow, Columns, 0u);
+            std::fill_n(vegetationRow, Columns, 0u);
+            std::fill_n(ownRow, Columns, TOwn{});
+            if (ix.CellStart.empty())
+                continue;
             for (int64_t n = n0; n < n1 && e0 < e1; ++n) {
                 const int64_t rowStart = (n - ix.NorthingMin) * ix.Width - ix.EastingMin;
                 // The row's points lie together in the index: fetch ahead over all of them.
@@ -262,12 +267,16 @@ void VertDistAdd(uint32_t* __restrict to, const uint32_t* __restrict from, size_
 
 }  // namespace
 
-void TLasCellCounts::SumKernel(int32_t kernel, const std::vector<uint32_t>& band, std::vector<TSums>& sums,
-                               int32_t first, int32_t last)
+void TLasCellCounts::SumKernel(int32_t kernel, const std::vector<uint32_t, TLasUnsetAllocator<uint32_t>>& band,
+                               std::vector<TSums, TLasUnsetAllocator<TSums>>& sums, int32_t first, int32_t last)
 {
     const std::vector<int32_t> weights = VertDistKernelWeights(kernel);
-    if (weights.empty())
+    if (weights.empty()) {
+        // No elements: sums of 0.
+        std::fill(sums.begin() + ptrdiff_t(size_t(first) * size_t(Columns)),
+                  sums.begin() + ptrdiff_t(size_t(last) * size_t(Columns)), TSums{});
         return;
+    }
     const int32_t reach = (kernel - 1) / 2;
     // The elements of equal weight are added first and weighed once: the
     // same integers as weighing each (a group's count stays below 2^32, as
@@ -298,7 +307,7 @@ void TLasCellCounts::SumKernel(int32_t kernel, const std::vector<uint32_t>& band
             }
         TSums* out = &sums[size_t(row) * size_t(Columns) + size_t(reach)];
         for (size_t k = 0; k < width; ++k) {
-            TSums s;
+            TSums s{};
             for (size_t g = 0; g < groups.size(); ++g) {
                 s.Ground += int64_t(groundSum[g * width + k]) * groupWeights[g];
                 s.Band += int64_t(bandSum[g * width + k]) * groupWeights[g];

@@ -5,6 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 #include <QImage>
 #include <QString>
@@ -65,6 +68,32 @@ enum : uint8_t {
 };
 }
 
+// Leaves new elements of a trivial type unset: the raster's counts are
+// filled row by row on the workers that own the rows, so the pages are
+// first written there, side by side, instead of all zeroed on one thread.
+template <class T>
+struct TLasUnsetAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = TLasUnsetAllocator<U>;
+    };
+    TLasUnsetAllocator() = default;
+    template <class U>
+    TLasUnsetAllocator(const TLasUnsetAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+
 // The counts of one raster's cells for one set of settings: per cell of the
 // raster's cell size, the kernel kinds of its checked points (ground,
 // undergrowth band, vegetation band) and the cell's own statistics, and per
@@ -76,22 +105,23 @@ enum : uint8_t {
 struct TLasCellCounts {
     // The cell's own statistics, as the analysis counts its points.
     struct TOwn {
-        uint32_t Total = 0, Used = 0, High = 0;
-        bool IsBuilding = false;
+        uint32_t Total, Used, High;
+        bool IsBuilding;
     };
     // One kernel of a cell: ground and band weighted in whole percent, and
     // the points in the band.
     struct TSums {
-        int64_t Ground = 0, Band = 0;
-        uint32_t InBand = 0;
+        int64_t Ground, Band;
+        uint32_t InBand;
     };
     int32_t CellSize = 0;
     int32_t EastingMin = 0, NorthingMin = 0;   // south-west corner, metres
     int32_t Columns = 0, Rows = 0;              // row 0 the southernmost
-    // The kernel kinds, row by row.
-    std::vector<uint32_t> Ground, Undergrowth, Vegetation;
-    std::vector<TOwn> Own;
-    std::vector<TSums> SumsUndergrowth, SumsVegetation;
+    // The kernel kinds, row by row. The sums are set for the cells inside
+    // the margin only.
+    std::vector<uint32_t, TLasUnsetAllocator<uint32_t>> Ground, Undergrowth, Vegetation;
+    std::vector<TOwn, TLasUnsetAllocator<TOwn>> Own;
+    std::vector<TSums, TLasUnsetAllocator<TSums>> SumsUndergrowth, SumsVegetation;
     int32_t KernelUndergrowth = 0, KernelVegetation = 0;
 
     // Counts the cells of columns x rows cells of p.CellSize from the
@@ -104,8 +134,8 @@ struct TLasCellCounts {
     bool Empty() const { return Own.empty(); }
 
 private:
-    void SumKernel(int32_t kernel, const std::vector<uint32_t>& band, std::vector<TSums>& sums, int32_t first,
-                   int32_t last);
+    void SumKernel(int32_t kernel, const std::vector<uint32_t, TLasUnsetAllocator<uint32_t>>& band,
+                   std::vector<TSums, TLasUnsetAllocator<TSums>>& sums, int32_t first, int32_t last);
 };
 
 // The chart of the vertical-distribution window: the model draws it, the
