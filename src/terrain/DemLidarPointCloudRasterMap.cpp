@@ -270,24 +270,43 @@ void RasterMapClosing(const TKmdLas& las, TRasterMapClasses& m, const std::vecto
             uint8_t* const line = &m.Model[size_t(r) * w];
             const uint8_t* const openLine = &open[size_t(r) * w];
             int leftChanged = 0;
-            for (k = 1; k + 1 < w; ++k) {
-                const int left = leftChanged;
-                leftChanged = 0;
-                // Few cells pass: one test of both, without a branch on each.
-                if (!(openLine[k] & (around[k] + left >= minNeighbours)))
-                    continue;
-                std::fill(counts.begin(), counts.end(), 0);
-                const uint8_t* u = line + k - w;
-                const uint8_t* d = line + k + w;
-                for (uint8_t n : {u[-1], u[0], u[1], line[k - 1], line[k + 1], d[-1], d[0], d[1]})
-                    ++counts[place[n]];
-                // max_element keeps the first of equal counts.
-                const size_t best = size_t(std::max_element(counts.begin(), counts.end() - 1) - counts.begin());
-                const size_t i = size_t(r) * w + k;
-                leftChanged = !in[i];
-                in[i] = 1;
-                open[i] = !out.In[target[best]];
-                m.Set(las, i, target[best]);
+            for (k = 1; k + 1 < w;) {
+                const size_t blockEnd = std::min(k + 16, w - 1);
+#if defined(__SSE2__)
+                // Sixteen cells none of which can pass, even with a changed
+                // cell before it, are passed over at once.
+                if (blockEnd - k == 16) {
+                    const __m128i least = _mm_set1_epi8(char(std::clamp(minNeighbours - 2, -1, 127)));
+                    const __m128i enough =
+                        _mm_cmpgt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&around[k])), least);
+                    const __m128i notExcluded = _mm_cmpgt_epi8(
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(openLine + k)), _mm_setzero_si128());
+                    if (_mm_movemask_epi8(_mm_and_si128(enough, notExcluded)) == 0) {
+                        leftChanged = 0;
+                        k = blockEnd;
+                        continue;
+                    }
+                }
+#endif
+                for (; k < blockEnd; ++k) {
+                    const int left = leftChanged;
+                    leftChanged = 0;
+                    // Few cells pass: one test of both, without a branch on each.
+                    if (!(openLine[k] & (around[k] + left >= minNeighbours)))
+                        continue;
+                    std::fill(counts.begin(), counts.end(), 0);
+                    const uint8_t* u = line + k - w;
+                    const uint8_t* d = line + k + w;
+                    for (uint8_t n : {u[-1], u[0], u[1], line[k - 1], line[k + 1], d[-1], d[0], d[1]})
+                        ++counts[place[n]];
+                    // max_element keeps the first of equal counts.
+                    const size_t best = size_t(std::max_element(counts.begin(), counts.end() - 1) - counts.begin());
+                    const size_t i = size_t(r) * w + k;
+                    leftChanged = !in[i];
+                    in[i] = 1;
+                    open[i] = !out.In[target[best]];
+                    m.Set(las, i, target[best]);
+                }
             }
         }
     }
@@ -401,6 +420,12 @@ bool Command(TKmdLas& las, int mode, QThreadPool* pool)
         if (las.CreateVegetationBaseMapParameter.UseFilter)
             FilterRaster(las, job, threads);
         las.VegetationBaseMap = RasterImage(job, threads);
+        // The cells' class names let go on the workers, each row its own
+        // copies, before the raster goes.
+        RasterMapRows(threads, job.RasterHeight, [&job](int32_t first, int32_t last) {
+            for (size_t i = size_t(first) * size_t(job.RasterWidth); i < size_t(last) * size_t(job.RasterWidth); ++i)
+                job.StatisticsArray[i].ClassName = QString();
+        });
         las.VegetationBaseMapCellSize = job.cellSize;
         las.VegetationBaseMapEastingMin100 = job.EastingMin100;
         las.VegetationBaseMapNorthingMax100 = job.NorthingMax100;
