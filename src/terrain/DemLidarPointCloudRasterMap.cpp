@@ -79,7 +79,9 @@ void AnalyseRaster(const TKmdLas& las, TRasterJob& job, QThreadPool* pool,
                      job.RasterHeight + 2 * m, &threads);
     std::mutex failuresLock;
     QStringList failures;
-    const auto analyseRow = [&](int32_t r) {
+    // A row in parts, so that a batch's rows share out evenly over the threads.
+    const int32_t parts = job.RasterWidth >= 64 ? 2 : 1;
+    const auto analyseRow = [&](int32_t r, int32_t part) {
         if (r >= job.RasterHeight)
             return;
         uint64_t used = 0;
@@ -90,7 +92,8 @@ void AnalyseRaster(const TKmdLas& las, TRasterJob& job, QThreadPool* pool,
         QStringList names;
         for (const QString& n : las.ClassNames)
             names << QString(n.constData(), n.size());
-        for (int32_t k = 0; k < job.RasterWidth; ++k) {
+        const int32_t last = int32_t(int64_t(job.RasterWidth) * (part + 1) / parts);
+        for (int32_t k = int32_t(int64_t(job.RasterWidth) * part / parts); k < last; ++k) {
             TLasCell cell(las);
             cell.ClassNames = &names;
             cell.AnalyseCell(job.EastingMin + k * c + c / 2, job.NorthingMax - r * c - c / 2, &failure,
@@ -109,14 +112,15 @@ void AnalyseRaster(const TKmdLas& las, TRasterJob& job, QThreadPool* pool,
         const int32_t rows = std::min(b, job.RasterHeight - s);
         QSemaphore done;
         for (int32_t r = s; r < s + rows; ++r)
-            threads.start([&analyseRow, &done, r] {
-                try {
-                    analyseRow(r);
-                } catch (...) {
-                }
-                done.release();
-            });
-        done.acquire(rows);
+            for (int32_t part = 0; part < parts; ++part)
+                threads.start([&analyseRow, &done, r, part] {
+                    try {
+                        analyseRow(r, part);
+                    } catch (...) {
+                    }
+                    done.release();
+                });
+        done.acquire(rows * parts);
         // Reports of the workers are shown here, on the calling thread.
         for (const QString& f : failures)
             InternalErrorMessage(f.section(QStringLiteral(": "), 0, 0), f.section(QStringLiteral(": "), 1));

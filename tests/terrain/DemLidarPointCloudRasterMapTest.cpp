@@ -314,7 +314,8 @@ TEST(VegetationBaseMap, CountedCellsEqualTheAnalysisOfEachCell)
 {
     // An index that starts off the cells' grid, overlap classes at and above
     // the ground, an unchecked class, and heights on the band limits.
-    TLasCellCloud cloud(1003, 2001, 1041, 2032);
+    // Seventy 1 m cells a row: the rows are analysed in parts.
+    TLasCellCloud cloud(1003, 2001, 1073, 2032);
     uint32_t seed = 777;
     const auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
@@ -322,8 +323,8 @@ TEST(VegetationBaseMap, CountedCellsEqualTheAnalysisOfEachCell)
     };
     const uint8_t classes[] = {1, 2, 2, 3, 4, 5, 6, 7, 12, 18};
     const uint16_t heights[] = {0, 29, 30, 31, 130, 131, 299, 300, 301, 2500};
-    for (int i = 0; i < 6000; ++i)
-        cloud.Add(1003 + (next() % 3800) / 100.0, 2001 + (next() % 3100) / 100.0, classes[next() % 10],
+    for (int i = 0; i < 10000; ++i)
+        cloud.Add(1003 + (next() % 7000) / 100.0, 2001 + (next() % 3100) / 100.0, classes[next() % 10],
                   next() % 4 ? heights[next() % 10] : uint16_t(next() % 3000));
     TKmdLas& las = cloud.Index();
     las.LasClassificationArray[4].IsChecked = false;
