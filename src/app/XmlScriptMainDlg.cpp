@@ -52,7 +52,8 @@ const TFeatureRow FeatureRows[] = {
     {"File.ExportWmts", "  File.ExportWmts: false", false},
     {"Symbol.ChangeStatus", "  Symbol.ChangeStatus:", false},
     {"Dem.DemImport", "  Dem.DemImport: false", false},
-    {"Dem.CropTiles", "  Dem.CropTiles: false", false},
+    // Cropping's result goes unlogged; a failure still fails the run.
+    {"Dem.CropTiles", "", false},
     {"Dem.CreateVegetationBaseMap", "  Dem.CreateVegetationBaseMap: false", false},
     {"Dem.MergeRasterMapTiles", "  Dem.MergeRasterMapTiles: false", false},
     {"Dem.Smooth", "  Dem.Smooth: false", false},

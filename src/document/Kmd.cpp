@@ -28,6 +28,7 @@
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "online/DownloadUpdate.h"
+#include "platform/PlatformCores.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformMessages.h"
@@ -315,7 +316,7 @@ namespace {
 // than one for every two blocks.
 uint32_t ThreadsForBlocks(uint32_t blocks)
 {
-    const uint32_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const uint32_t cores = uint32_t(Platform::UsableCores());
     return std::min({cores, 8u, std::max(1u, blocks / 2)});
 }
 

@@ -20,6 +20,7 @@
 
 #include "foundation/AnsiCodePage.h"
 #include "foundation/Messages.h"
+#include "platform/PlatformCores.h"
 
 namespace {
 
@@ -224,7 +225,8 @@ int SlicesFor(qint64 count) { return int(std::clamp<qint64>(count / kSlice, 1, 1
 // to three more, each thread taking the next k nobody has taken.
 template <class Job>
 void ShareOut(int from, int to, const Job& job) {
-    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    // A process pinned to one core, as a tile job may be, reads alone.
+    const int cores = Platform::UsableCores();
     std::atomic<int> untaken{from};
     auto take = [&] {
         for (int k; (k = untaken.fetch_add(1)) < to;)

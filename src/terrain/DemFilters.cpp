@@ -8,9 +8,6 @@
 #include <limits>
 #include <thread>
 #include <vector>
-#if defined(__linux__)
-#include <sched.h>
-#endif
 #include <QFile>
 #include <QFileInfo>
 
@@ -18,6 +15,7 @@
 #include "document/Kmd.h"
 #include "foundation/Messages.h"
 #include "geometry/Calc.h"
+#include "platform/PlatformCores.h"
 #include "terrain/Dem.h"
 #include "terrain/DemCalculateSlope.h"
 #include "terrain/DemExtractFeatures.h"
@@ -46,12 +44,7 @@ void ParallelRows(int32_t rows, const std::function<void(int32_t first, int32_t 
         return;
     // The cores this process may run on: a process pinned to a few cores,
     // as tile jobs fanned out side by side are, starts no more threads than that.
-    int32_t cores = int32_t(std::max(1u, std::thread::hardware_concurrency()));
-#if defined(__linux__)
-    cpu_set_t allowed;
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
-        cores = std::clamp(int32_t(CPU_COUNT(&allowed)), 1, cores);
-#endif
+    const int32_t cores = Platform::UsableCores();
     const int32_t blocks = std::min(cores, std::max(1, rows / 16));
     if (blocks <= 1) {
         body(0, rows);

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <stdexcept>
 #include <QDir>
 #include <QFileInfo>
@@ -64,45 +67,258 @@ bool VertDistChecked(const TKmdLas& las, const TLasPointRecord& q)
     return q.Classification < 19 && las.LasClassificationArray[q.Classification].IsChecked;
 }
 
-}  // namespace
+// What a point counts as in its cell, by table: seven counters of 16 bits in
+// two words, so a point costs two additions. The table is indexed by the
+// point's class kind and height kind; heights are whole centimetres, so each
+// threshold becomes the whole bound that gives the same comparisons.
+struct TVertDistCellKinds {
+    static constexpr unsigned Checked = 1, Ground = 2, Vegetation = 4, Overlap = 8, Building = 16;
+    static constexpr unsigned AtZero = 1, OverOverlapLow = 2, InUndergrowth = 4, InVegetation = 8, High = 16;
+    // Fields of Low: total, ground, undergrowth band, vegetation band; of
+    // High: high vegetation, used, buildings.
+    static constexpr uint64_t One = 1, Field = 16;
+    uint8_t Class[256] = {};
+    std::vector<uint8_t> Height;   // by height in cm
+    uint64_t Low[1024] = {}, HighWord[1024] = {};
 
-void TLasKernelCounts::Build(const TKmdLas& las, const TCreateVegetationBaseMapParameter& p, QThreadPool* pool)
-{
-    const TSpatialIndex& ix = las.SpatialIndex;
-    const size_t cells = ix.CellStart.empty() ? 0 : ix.CellStart.size() - 1;
-    Cells.assign(cells, {0, 0, 0});
-    const TVertDistBands bands(p);
-    const auto slice = [&](size_t first, size_t last) {
-        const uint32_t end = ix.CellStart[last];
-        for (size_t cell = first; cell < last; ++cell)
-            for (uint32_t k = ix.CellStart[cell]; k < ix.CellStart[cell + 1]; ++k) {
-                // The index visits the points out of file order: fetch ahead.
-                if (k + 16 < end)
-                    __builtin_prefetch(&las.Points[ix.PointIndex[k + 16]]);
-                const TLasPointRecord& q = las.Points[ix.PointIndex[k]];
-                if (!VertDistChecked(las, q))
-                    continue;
-                const unsigned kind = bands.KernelKind(q);
-                Cells[cell][0] += kind & 1;
-                Cells[cell][1] += (kind >> 1) & 1;
-                Cells[cell][2] += (kind >> 2) & 1;
+    TVertDistCellKinds(const TKmdLas& las, const TCreateVegetationBaseMapParameter& p) : Height(65536)
+    {
+        const TVertDistBands b(p);
+        const int32_t overlapLow = AtLeast(b.OverlapLow), uLow = AtLeast(b.ULow), uHigh = AtMost(b.UHigh);
+        const int32_t vLow = AtLeast(b.VLow), vHigh = AtMost(b.VHigh), high = AtLeast(b.VHigh);
+        for (int32_t h = 0; h < 65536; ++h)
+            Height[size_t(h)] = uint8_t((h == 0 ? AtZero : 0) | (h >= overlapLow ? OverOverlapLow : 0) |
+                                        (h >= uLow && h <= uHigh ? InUndergrowth : 0) |
+                                        (h >= vLow && h <= vHigh ? InVegetation : 0) | (h >= high ? High : 0));
+        for (int c = 0; c < 19; ++c)
+            Class[c] = uint8_t((las.LasClassificationArray[c].IsChecked ? Checked : 0) | (c == 2 ? Ground : 0) |
+                               (VertDistIsVegetationClass(uint8_t(c)) ? Vegetation : 0) |
+                               (VertDistIsOverlapClass(uint8_t(c)) ? Overlap : 0) | (c == 6 ? Building : 0));
+        for (unsigned t = 0; t < 32; ++t)
+            for (unsigned hk = 0; hk < 32; ++hk) {
+                if (!(t & Checked))
+                    continue;   // an unchecked point counts as nothing
+                const bool overlap = t & Overlap, vegetation = t & Vegetation;
+                const bool ground = (t & Ground) || (overlap && (hk & AtZero));
+                const bool banded = !ground && (vegetation || (overlap && (hk & OverOverlapLow)));
+                const bool under = banded && (hk & InUndergrowth);
+                const bool veg = banded && (hk & InVegetation);
+                const bool tall = (vegetation || overlap) && (hk & High);
+                Low[t << 5 | hk] = One | uint64_t(ground) << Field | uint64_t(under) << (2 * Field) |
+                                   uint64_t(veg) << (3 * Field);
+                HighWord[t << 5 | hk] = uint64_t(tall) | uint64_t(ground || under || veg) << Field |
+                                        uint64_t((t & Building) != 0) << (2 * Field);
             }
-    };
-    const size_t slices = pool && cells >= 65536 ? size_t(std::max(1, pool->maxThreadCount())) * 4 : 1;
-    if (slices == 1) {
-        slice(0, cells);
-        return;
     }
-    QSemaphore done;
-    for (size_t k = 0; k < slices; ++k)
-        pool->start([&slice, &done, k, slices, cells] {
-            slice(cells * k / slices, cells * (k + 1) / slices);
-            done.release();
-        });
-    done.acquire(int(slices));
+    size_t Of(const TLasPointRecord& q) const { return size_t(Class[q.Classification]) << 5 | Height[q.HeightAboveGound]; }
+    static uint32_t Part(uint64_t word, unsigned field) { return uint32_t(word >> (field * Field)) & 0xffff; }
+
+private:
+    // h >= x and h <= x for every height h of 0 to 65,535 cm.
+    static int32_t AtLeast(double x) { return std::isnan(x) ? 65536 : int32_t(std::clamp(std::ceil(x), 0.0, 65536.0)); }
+    static int32_t AtMost(double x) { return std::isnan(x) ? -1 : int32_t(std::clamp(std::floor(x), -1.0, 65535.0)); }
+};
+
+std::vector<int32_t> VertDistKernelWeights(int32_t kernel)
+{
+    std::vector<int32_t> weights;
+    if (LasKernelWeight(kernel, 0, 0) <= 0)
+        return weights;
+    for (int32_t r = 0; r < kernel; ++r)
+        for (int32_t c = 0; c < kernel; ++c)
+            weights.push_back(LasKernelWeight(kernel, r, c));
+    return weights;
 }
 
-void TLasStatistics::GetClass(const TKmdLas& las, const TCreateVegetationBaseMapParameter& p)
+}  // namespace
+
+int32_t TLasCellCounts::Margin(const TCreateVegetationBaseMapParameter& p)
+{
+    const auto reach = [](int32_t k) { return LasKernelWeight(k, 0, 0) > 0 ? (k - 1) / 2 : 0; };
+    return std::max(reach(p.NeighborhoodKernelUndergrowth), reach(p.NeighborhoodKernelVegetation));
+}
+
+void TLasCellCounts::Build(const TKmdLas& las, const TCreateVegetationBaseMapParameter& p, int32_t eastingMin,
+                           int32_t northingMin, int32_t columns, int32_t rows, QThreadPool* pool)
+{
+    const TSpatialIndex& ix = las.SpatialIndex;
+    CellSize = p.CellSize;
+    EastingMin = eastingMin;
+    NorthingMin = northingMin;
+    Columns = std::max(columns, 0);
+    Rows = std::max(rows, 0);
+    KernelUndergrowth = p.NeighborhoodKernelUndergrowth;
+    KernelVegetation = p.NeighborhoodKernelVegetation;
+    const size_t cells = size_t(Columns) * size_t(Rows);
+    for (auto* plane : {&Ground, &Undergrowth, &Vegetation})
+        plane->resize(cells);
+    Own.resize(cells);
+    SumsUndergrowth.resize(cells);
+    SumsVegetation.resize(cells);
+    if (cells == 0 || CellSize <= 0)
+        return;
+    const TVertDistCellKinds kinds(las, p);
+    const int64_t c = CellSize;
+    // The index's columns under the counted area, the same for every row.
+    const int64_t e0 = std::max<int64_t>(eastingMin, ix.EastingMin);
+    const int64_t e1 = std::min<int64_t>(int64_t(eastingMin) + Columns * c, int64_t(ix.EastingMin) + ix.Width);
+    const auto slice = [&](int32_t first, int32_t last) {
+        for (int32_t row = first; row < last; ++row) {
+            const int64_t south = int64_t(northingMin) + row * c;
+            const int64_t n0 = std::max<int64_t>(south, ix.NorthingMin);
+            const int64_t n1 = std::min<int64_t>(south + c, int64_t(ix.NorthingMin) + ix.Height);
+            const size_t rowAt = size_t(row) * size_t(Columns);
+            uint32_t* groundRow = &Ground[rowAt];
+            uint32_t* undergrowthRow = &Undergrowth[rowAt];
+            uint32_t* vegetationRow = &Vegetation[rowAt];
+            TOwn* ownRow = &Own[rowAt];
+            std::fill_n(groundRow, Columns, 0u);
+            std::fill_n(undergrowthRow, Columns, 0u);
+            std::fill_n(vegetationRow, Columns, 0u);
+            std::fill_n(ownRow, Columns, TOwn{});
+            if (ix.CellStart.empty())
+                continue;
+            for (int64_t n = n0; n < n1 && e0 < e1; ++n) {
+                const int64_t rowStart = (n - ix.NorthingMin) * ix.Width - ix.EastingMin;
+                // The row's points lie together in the index: fetch ahead over all of them.
+                const uint32_t rowEnd = ix.CellStart[size_t(rowStart + e1)];
+                size_t cell = size_t((e0 - eastingMin) / c);
+                int64_t cellEnd = int64_t(eastingMin) + int64_t(cell + 1) * c;
+                // Sixteen-bit fields: moved to the cell's counters when the
+                // cell ends or after 65,535 points.
+                uint64_t low = 0, highWord = 0;
+                uint32_t run = 0;
+                const auto flush = [&] {
+                    groundRow[cell] += kinds.Part(low, 1);
+                    undergrowthRow[cell] += kinds.Part(low, 2);
+                    vegetationRow[cell] += kinds.Part(low, 3);
+                    ownRow[cell].Total += kinds.Part(low, 0);
+                    ownRow[cell].High += kinds.Part(highWord, 0);
+                    ownRow[cell].Used += kinds.Part(highWord, 1);
+                    ownRow[cell].IsBuilding |= kinds.Part(highWord, 2) != 0;
+                    low = highWord = 0;
+                    run = 0;
+                };
+                for (int64_t e = e0; e < e1; ++e) {
+                    if (e == cellEnd) {
+                        flush();
+                        ++cell;
+                        cellEnd += c;
+                    }
+                    const size_t tile = size_t(rowStart + e);
+                    for (uint32_t k = ix.CellStart[tile], end = ix.CellStart[tile + 1]; k < end; ++k) {
+                        if (run == 65535)
+                            flush();
+                        if (k + 16 < rowEnd)
+                            __builtin_prefetch(&las.Points[ix.PointIndex[k + 16]]);
+                        const size_t kind = kinds.Of(las.Points[ix.PointIndex[k]]);
+                        low += kinds.Low[kind];
+                        highWord += kinds.HighWord[kind];
+                        ++run;
+                    }
+                }
+                flush();
+            }
+        }
+    };
+    // Counted first, then summed: the sums read the rows around their own.
+    const int32_t m = Margin(p);
+    const auto sums = [&](int32_t first, int32_t last) {
+        SumKernel(KernelUndergrowth, Undergrowth, SumsUndergrowth, first, last);
+        SumKernel(KernelVegetation, Vegetation, SumsVegetation, first, last);
+    };
+    const int32_t slices = pool && Rows >= 64 ? std::min(Rows, std::max(1, pool->maxThreadCount()) * 4) : 1;
+    const auto inSlices = [&](const auto& work, int32_t first, int32_t last) {
+        if (first >= last)
+            return;
+        if (slices == 1) {
+            work(first, last);
+            return;
+        }
+        QSemaphore done;
+        const int64_t n = last - first;
+        for (int32_t k = 0; k < slices; ++k)
+            pool->start([&work, &done, k, slices, first, n] {
+                work(first + int32_t(n * k / slices), first + int32_t(n * (k + 1) / slices));
+                done.release();
+            });
+        done.acquire(slices);
+    };
+    inSlices(slice, 0, Rows);
+    inSlices(sums, m, Rows - m);
+}
+
+namespace {
+
+// to[k] += from[k], four at a time where the processor can.
+void VertDistAdd(uint32_t* __restrict to, const uint32_t* __restrict from, size_t n)
+{
+    size_t k = 0;
+#if defined(__SSE2__)
+    for (; k + 4 <= n; k += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), _mm_add_epi32(a, b));
+    }
+#endif
+    for (; k < n; ++k)
+        to[k] += from[k];
+}
+
+}  // namespace
+
+void TLasCellCounts::SumKernel(int32_t kernel, const std::vector<uint32_t, TLasUnsetAllocator<uint32_t>>& band,
+                               std::vector<TSums, TLasUnsetAllocator<TSums>>& sums, int32_t first, int32_t last)
+{
+    const std::vector<int32_t> weights = VertDistKernelWeights(kernel);
+    if (weights.empty()) {
+        // No elements: sums of 0.
+        std::fill(sums.begin() + ptrdiff_t(size_t(first) * size_t(Columns)),
+                  sums.begin() + ptrdiff_t(size_t(last) * size_t(Columns)), TSums{});
+        return;
+    }
+    const int32_t reach = (kernel - 1) / 2;
+    // The elements of equal weight are added first and weighed once: the
+    // same integers as weighing each (a group's count stays below 2^32, as
+    // every point lies in one cell).
+    std::vector<int32_t> groupWeights;
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> groups;   // (row, column) offsets
+    for (int32_t r = 0; r < kernel; ++r)
+        for (int32_t c = 0; c < kernel; ++c) {
+            const int32_t w = weights[size_t(r * kernel + c)];
+            const auto at = std::find(groupWeights.begin(), groupWeights.end(), w);
+            if (at == groupWeights.end()) {
+                groupWeights.push_back(w);
+                groups.emplace_back();
+            }
+            groups[size_t(std::find(groupWeights.begin(), groupWeights.end(), w) - groupWeights.begin())].push_back(
+                {r - reach, c - reach});
+        }
+    const size_t width = size_t(std::max(Columns - 2 * reach, 0));
+    std::vector<uint32_t> groundSum(groups.size() * width), bandSum(groups.size() * width);
+    for (int32_t row = first; row < last; ++row) {
+        std::fill(groundSum.begin(), groundSum.end(), 0u);
+        std::fill(bandSum.begin(), bandSum.end(), 0u);
+        for (size_t g = 0; g < groups.size(); ++g)
+            for (const auto& [dr, dc] : groups[g]) {
+                const size_t from = size_t(row + dr) * size_t(Columns) + size_t(reach + dc);
+                VertDistAdd(&groundSum[g * width], &Ground[from], width);
+                VertDistAdd(&bandSum[g * width], &band[from], width);
+            }
+        TSums* out = &sums[size_t(row) * size_t(Columns) + size_t(reach)];
+        for (size_t k = 0; k < width; ++k) {
+            TSums s{};
+            for (size_t g = 0; g < groups.size(); ++g) {
+                s.Ground += int64_t(groundSum[g * width + k]) * groupWeights[g];
+                s.Band += int64_t(bandSum[g * width + k]) * groupWeights[g];
+                s.InBand += bandSum[g * width + k];
+            }
+            out[k] = s;
+        }
+    }
+}
+
+void TLasStatistics::GetClass(const TKmdLas& las, const TCreateVegetationBaseMapParameter& p, const QStringList* names)
 {
     ClassModel = LasClassModel::Forest;
     IsNoData = nPointsTotal == 0;
@@ -140,8 +356,9 @@ void TLasStatistics::GetClass(const TKmdLas& las, const TCreateVegetationBaseMap
         ClassColor = las.ClassColors[m];
     if (m < las.ClassColorsRgb.size())
         ClassColorRgb = las.ClassColorsRgb[m];
-    if (qsizetype(m) < las.ClassNames.size())
-        ClassName = las.ClassNames[qsizetype(m)];
+    const QStringList& classNames = names ? *names : las.ClassNames;
+    if (qsizetype(m) < classNames.size())
+        ClassName = classNames[qsizetype(m)];
 }
 
 int TLasCell::HeightSlot(const TLasPointRecord& p)
@@ -170,7 +387,44 @@ void TLasCell::GatherCheckedPoints(const std::vector<TTile>& tiles, size_t first
     }
 }
 
-void TLasCell::AnalyseCell(double east, double north, QString* failure, const TLasKernelCounts* counts)
+bool TLasCell::CountedCell(const TLasCellCounts& counts, int32_t west, int32_t south)
+{
+    const TCreateVegetationBaseMapParameter& p = Las.CreateVegetationBaseMapParameter;
+    const TKmdLas* indexed = Las.SpatialIndex.Las;
+    // The cell size AddTiles weighs the kernels by.
+    const int32_t tilesCell =
+        indexed && indexed->CreateVegetationBaseMapParameter.CellSize > 0 ? indexed->CreateVegetationBaseMapParameter.CellSize : 1;
+    const int32_t c = counts.CellSize;
+    if (c <= 0 || c != p.CellSize || c != tilesCell || counts.KernelUndergrowth != p.NeighborhoodKernelUndergrowth ||
+        counts.KernelVegetation != p.NeighborhoodKernelVegetation)
+        return false;
+    const int64_t dx = int64_t(west) - counts.EastingMin, dy = int64_t(south) - counts.NorthingMin;
+    if (dx % c != 0 || dy % c != 0)
+        return false;
+    const int64_t column = dx / c, row = dy / c, m = TLasCellCounts::Margin(p);
+    if (column < m || row < m || column + m >= counts.Columns || row + m >= counts.Rows)
+        return false;
+    const size_t at = size_t(row) * size_t(counts.Columns) + size_t(column);
+    TLasStatistics& s = Statistic;
+    const auto kernel = [&](const TLasCellCounts::TSums& sums, uint32_t& counter) {
+        counter += sums.InBand;
+        return TLasStatistics::CalculateNdvd(sums.Band / 100.0, sums.Ground / 100.0);
+    };
+    // A kernel size without weights has sums of 0, so an NDVD of -1.
+    s.NdvdUndergrowthKernel = kernel(counts.SumsUndergrowth[at], s.nUndergrowthKernel);
+    s.NdvdVegetationKernel = kernel(counts.SumsVegetation[at], s.nVegetationKernel);
+    const TLasCellCounts::TOwn& own = counts.Own[at];
+    s.nPointsTotal = own.Total;
+    s.nPointsUsed = own.Used;
+    s.nVegetationHigh = own.High;
+    s.IsBuilding = own.IsBuilding;
+    s.nGround = counts.Ground[at];
+    s.nUndergrowth = counts.Undergrowth[at];
+    s.nVegetation = counts.Vegetation[at];
+    return true;
+}
+
+void TLasCell::AnalyseCell(double east, double north, QString* failure, const TLasCellCounts* counts)
 {
     try {
         TLasStatistics& s = Statistic;
@@ -197,6 +451,16 @@ void TLasCell::AnalyseCell(double east, double north, QString* failure, const TL
         s.NdvdVegetationKernel = s.NdvdUndergrowthKernel = -1;
         s.NdvdVegetationCell = s.NdvdUndergrowthCell = 1;
 
+        if (counts && CountedCell(*counts, west, south)) {
+            s.NdvdUndergrowthCell = TLasStatistics::CalculateNdvd(s.nUndergrowth, s.nGround);
+            s.NdvdVegetationCell = TLasStatistics::CalculateNdvd(s.nVegetation, s.nGround);
+            try {
+                s.GetClass(Las, p, ClassNames);
+            } catch (const std::exception& e) {
+                VertDistReport(failure, QStringLiteral("TLasStatistics.GetClass"), ExceptionText(e));
+            }
+            return;
+        }
         const TSpatialIndex& ix = Las.SpatialIndex;
         try {
             const int32_t wu = c * (p.NeighborhoodKernelUndergrowth - 1) / 2;
@@ -213,24 +477,17 @@ void TLasCell::AnalyseCell(double east, double north, QString* failure, const TL
         const TVertDistBands bands(p);
         const double overlapLow = bands.OverlapLow;
         // One kernel: weights summed in whole percent, so the per-point and
-        // the per-cell ways give the same sums; counters count points.
-        const auto kernel = [&](const std::vector<TTile>& tiles, unsigned bandBit, uint32_t& counter,
-                                size_t countsKind) {
+        // the counted ways give the same sums; counters count points.
+        const auto kernel = [&](const std::vector<TTile>& tiles, unsigned bandBit, uint32_t& counter) {
             int64_t groundSum = 0, bandSum = 0;
             for (const TTile& t : tiles) {
                 uint32_t ground = 0, inBand = 0;
-                if (counts) {
-                    const std::array<uint32_t, 3>& n = counts->Cells[size_t(t.Index)];
-                    ground = n[0];
-                    inBand = n[countsKind];
-                } else {
-                    PointArray.clear();
-                    GatherCheckedPoints(tiles, size_t(&t - tiles.data()), size_t(&t - tiles.data()) + 1);
-                    for (const TLasPointRecord* q : PointArray) {
-                        const unsigned kind = bands.KernelKind(*q);
-                        ground += kind & 1;
-                        inBand += (kind & bandBit) ? 1 : 0;
-                    }
+                PointArray.clear();
+                GatherCheckedPoints(tiles, size_t(&t - tiles.data()), size_t(&t - tiles.data()) + 1);
+                for (const TLasPointRecord* q : PointArray) {
+                    const unsigned kind = bands.KernelKind(*q);
+                    ground += kind & 1;
+                    inBand += (kind & bandBit) ? 1 : 0;
                 }
                 s.nGround += ground;
                 counter += inBand;
@@ -240,10 +497,8 @@ void TLasCell::AnalyseCell(double east, double north, QString* failure, const TL
             s.nGround = 0;
             return TLasStatistics::CalculateNdvd(bandSum / 100.0, groundSum / 100.0);
         };
-        s.NdvdUndergrowthKernel =
-            kernel(TilesKernelUndergrowth, 2, s.nUndergrowthKernel, 1);
-        s.NdvdVegetationKernel =
-            kernel(TilesKernelVegetation, 4, s.nVegetationKernel, 2);
+        s.NdvdUndergrowthKernel = kernel(TilesKernelUndergrowth, 2, s.nUndergrowthKernel);
+        s.NdvdVegetationKernel = kernel(TilesKernelVegetation, 4, s.nVegetationKernel);
 
         PointArray.clear();
         GatherCheckedPoints(TilesCenter, 0, TilesCenter.size());
@@ -281,7 +536,7 @@ void TLasCell::AnalyseCell(double east, double north, QString* failure, const TL
         s.NdvdUndergrowthCell = TLasStatistics::CalculateNdvd(s.nUndergrowth, s.nGround);
         s.NdvdVegetationCell = TLasStatistics::CalculateNdvd(s.nVegetation, s.nGround);
         try {
-            s.GetClass(Las, p);
+            s.GetClass(Las, p, ClassNames);
         } catch (const std::exception& e) {
             VertDistReport(failure, QStringLiteral("TLasStatistics.GetClass"), ExceptionText(e));
         }

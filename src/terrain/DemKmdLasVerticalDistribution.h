@@ -5,6 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 #include <QImage>
 #include <QString>
@@ -40,8 +43,9 @@ struct TLasStatistics {
     QString ClassName;
 
     // The flags, the class model and its colour and name from the counters
-    // and NDVDs; the class lists are the point cloud's.
-    void GetClass(const TKmdLas& las, const TCreateVegetationBaseMapParameter& p);
+    // and NDVDs; the class lists are the point cloud's. names, when given,
+    // hold the same names as the cloud's (a worker's own copies).
+    void GetClass(const TKmdLas& las, const TCreateVegetationBaseMapParameter& p, const QStringList* names = nullptr);
     static double CalculateNdvd(double nVegetation, double nGround)
     {
         return nVegetation + nGround > 0 ? (nVegetation - nGround) / (nVegetation + nGround) : -1;
@@ -64,17 +68,74 @@ enum : uint8_t {
 };
 }
 
-// Per 1 m cell of the index, the kernel counts of its checked points for one
-// set of settings: ground, undergrowth band and vegetation band. A raster
-// builds them once, so each cell's kernels add counts instead of visiting
-// every point of every neighbour; the sums are the same integers either way.
-struct TLasKernelCounts {
-    // Kind 0 ground, 1 undergrowth band, 2 vegetation band: side by side,
-    // so one cell's three counts share a cache line.
-    std::vector<std::array<uint32_t, 3>> Cells;
-    // In slices on pool when one is given.
-    void Build(const TKmdLas& las, const TCreateVegetationBaseMapParameter& p, QThreadPool* pool = nullptr);
-    bool Empty() const { return Cells.empty(); }
+// Leaves new elements of a trivial type unset: the raster's counts are
+// filled row by row on the workers that own the rows, so the pages are
+// first written there, side by side, instead of all zeroed on one thread.
+template <class T>
+struct TLasUnsetAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = TLasUnsetAllocator<U>;
+    };
+    TLasUnsetAllocator() = default;
+    template <class U>
+    TLasUnsetAllocator(const TLasUnsetAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+
+// The counts of one raster's cells for one set of settings: per cell of the
+// raster's cell size, the kernel kinds of its checked points (ground,
+// undergrowth band, vegetation band) and the cell's own statistics, and per
+// cell the sums of both kernels over its neighbours. A raster builds them
+// once in one pass over the points, so no cell visits its neighbours'
+// points: a kernel's element is one such cell, so the sums are the same
+// integers. The counted area is the raster with a margin the kernels reach
+// into; the kernel sums are made for the cells inside the margin.
+struct TLasCellCounts {
+    // The cell's own statistics, as the analysis counts its points.
+    struct TOwn {
+        uint32_t Total, Used, High;
+        bool IsBuilding;
+    };
+    // One kernel of a cell: ground and band weighted in whole percent, and
+    // the points in the band.
+    struct TSums {
+        int64_t Ground, Band;
+        uint32_t InBand;
+    };
+    int32_t CellSize = 0;
+    int32_t EastingMin = 0, NorthingMin = 0;   // south-west corner, metres
+    int32_t Columns = 0, Rows = 0;              // row 0 the southernmost
+    // The kernel kinds, row by row. The sums are set for the cells inside
+    // the margin only.
+    std::vector<uint32_t, TLasUnsetAllocator<uint32_t>> Ground, Undergrowth, Vegetation;
+    std::vector<TOwn, TLasUnsetAllocator<TOwn>> Own;
+    std::vector<TSums, TLasUnsetAllocator<TSums>> SumsUndergrowth, SumsVegetation;
+    int32_t KernelUndergrowth = 0, KernelVegetation = 0;
+
+    // Counts the cells of columns x rows cells of p.CellSize from the
+    // south-west corner (eastingMin, northingMin), in row slices on pool
+    // when one is given.
+    void Build(const TKmdLas& las, const TCreateVegetationBaseMapParameter& p, int32_t eastingMin, int32_t northingMin,
+               int32_t columns, int32_t rows, QThreadPool* pool = nullptr);
+    // The margin of cells a raster's counts need around it for p's kernels.
+    static int32_t Margin(const TCreateVegetationBaseMapParameter& p);
+    bool Empty() const { return Own.empty(); }
+
+private:
+    void SumKernel(int32_t kernel, const std::vector<uint32_t, TLasUnsetAllocator<uint32_t>>& band,
+                   std::vector<TSums, TLasUnsetAllocator<TSums>>& sums, int32_t first, int32_t last);
 };
 
 // The chart of the vertical-distribution window: the model draws it, the
@@ -114,9 +175,12 @@ public:
     // Analyses the cell holding (easting, northing) in metres. A failure is
     // reported as an internal error, or, with failure given, its text is
     // stored there instead (for a worker thread, whose caller reports it).
-    // counts, when given, must be built from the same cloud and settings.
+    // counts, when given, must be built from the same cloud and settings;
+    // a cell they cover with its kernels then takes its statistics from
+    // them, and PointArray, Points and Intensity stay empty (a raster keeps
+    // the statistics only).
     void AnalyseCell(double easting, double northing, QString* failure = nullptr,
-                     const TLasKernelCounts* counts = nullptr);
+                     const TLasCellCounts* counts = nullptr);
 
     // The height slot of a point (0 ground, 1 to 6 by metres above ground),
     // -1 for a class without slot.
@@ -135,12 +199,15 @@ public:
     // Where the exports go: the folder "LiDAR Export Data" beside the
     // document's file (of the current folder without one); created on use.
     QString ExportFolder() const;
+    // The class names GetClass gives the cell: the cloud's when null.
+    const QStringList* ClassNames = nullptr;
     // The document the exports name; the cloud's own by default.
     QString DocumentFileName;
     // The real-world position of a point of the cloud.
     TFPoint RealWorld(const TLasPointRecord& p) const;
 
 private:
+    bool CountedCell(const TLasCellCounts& counts, int32_t west, int32_t south);
     void GatherCheckedPoints(const std::vector<TTile>& tiles, size_t first, size_t last);
 
     const TKmdLas& Las;

@@ -9,7 +9,6 @@
 #include <limits>
 #include <thread>
 
-#include <sched.h>
 #include <sys/mman.h>
 
 #include <archive.h>
@@ -28,6 +27,7 @@
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
+#include "platform/PlatformCores.h"
 #include "languages/Strings.h"
 #include "settings/Settings.h"
 
@@ -133,13 +133,7 @@ void AskForLargePages(void* start, size_t bytes)
 // read that the memory bus limits.
 int Cores()
 {
-    int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-#if defined(__linux__)
-    cpu_set_t allowed;
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
-        cores = std::clamp(int(CPU_COUNT(&allowed)), 1, cores);
-#endif
-    return std::min(cores, 8);
+    return std::min(Platform::UsableCores(), 8);
 }
 
 void ResetLasData() { LasData() = TLasData(); }

@@ -4,6 +4,10 @@
 #include "terrain/DemLidarPointCloudRasterMap.h"
 
 #include <cmath>
+#include <initializer_list>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <mutex>
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,18 +26,6 @@
 namespace DemLidarPointCloudRasterMap {
 
 namespace {
-
-bool RasterMapInList(uint8_t v, const std::vector<uint8_t>& list)
-{
-    return std::find(list.begin(), list.end(), v) != list.end();
-}
-
-void RasterMapSetClass(const TKmdLas& las, TLasStatistics& s, uint8_t model)
-{
-    s.ClassModel = model;
-    if (model < las.ClassColorsRgb.size())
-        s.ClassColorRgb = las.ClassColorsRgb[model];
-}
 
 int64_t RasterMapFloorTo(int64_t v100, int32_t c) { return int64_t(std::floor(v100 / 100.0 / c)) * c * 100; }
 int64_t RasterMapCeilTo(int64_t v100, int32_t c) { return int64_t(std::ceil(v100 / 100.0 / c)) * c * 100; }
@@ -77,21 +69,37 @@ void AnalyseRaster(const TKmdLas& las, TRasterJob& job, QThreadPool* pool,
     job.StatisticsArray.assign(size_t(job.RasterWidth) * size_t(std::max(job.RasterHeight, 0)), TLasStatistics());
     const int32_t b = BatchRows(job.RasterHeight);
     const double c = job.cellSize;
-    // Each 1 m cell's kernel counts once, for all the cells whose kernels cover it.
-    TLasKernelCounts counts;
-    counts.Build(las, las.CreateVegetationBaseMapParameter, &threads);
+    // Each cell's counts once, for the cell itself and all the cells whose
+    // kernels cover it; a margin of cells around the raster for the kernels.
+    TLasCellCounts counts;
+    const int32_t m = TLasCellCounts::Margin(las.CreateVegetationBaseMapParameter);
+    if (job.cellSize == las.CreateVegetationBaseMapParameter.CellSize && job.RasterWidth > 0 && job.RasterHeight > 0)
+        counts.Build(las, las.CreateVegetationBaseMapParameter, job.EastingMin - m * job.cellSize,
+                     job.NorthingMax - (job.RasterHeight + m) * job.cellSize, job.RasterWidth + 2 * m,
+                     job.RasterHeight + 2 * m, &threads);
     std::mutex failuresLock;
     QStringList failures;
-    const auto analyseRow = [&](int32_t r) {
+    // A row in parts, so that a batch's rows share out evenly over the threads.
+    const int32_t parts = job.RasterWidth >= 64 ? 2 : 1;
+    const auto analyseRow = [&](int32_t r, int32_t part) {
         if (r >= job.RasterHeight)
             return;
         uint64_t used = 0;
         QString failure;
-        for (int32_t k = 0; k < job.RasterWidth; ++k) {
+        // The row's own copies of the class names: every cell holds one,
+        // and copies of shared ones would make all the threads count on
+        // the same few counters.
+        QStringList names;
+        for (const QString& n : las.ClassNames)
+            names << QString(n.constData(), n.size());
+        const int32_t last = int32_t(int64_t(job.RasterWidth) * (part + 1) / parts);
+        for (int32_t k = int32_t(int64_t(job.RasterWidth) * part / parts); k < last; ++k) {
             TLasCell cell(las);
-            cell.AnalyseCell(job.EastingMin + k * c + c / 2, job.NorthingMax - r * c - c / 2, &failure, &counts);
-            job.At(r, k) = cell.Statistic;
+            cell.ClassNames = &names;
+            cell.AnalyseCell(job.EastingMin + k * c + c / 2, job.NorthingMax - r * c - c / 2, &failure,
+                             counts.Empty() ? nullptr : &counts);
             used += cell.Statistic.nPointsUsed;
+            job.At(r, k) = std::move(cell.Statistic);
         }
         job.nPointsAnalyzed += used;
         if (!failure.isEmpty()) {
@@ -104,14 +112,15 @@ void AnalyseRaster(const TKmdLas& las, TRasterJob& job, QThreadPool* pool,
         const int32_t rows = std::min(b, job.RasterHeight - s);
         QSemaphore done;
         for (int32_t r = s; r < s + rows; ++r)
-            threads.start([&analyseRow, &done, r] {
-                try {
-                    analyseRow(r);
-                } catch (...) {
-                }
-                done.release();
-            });
-        done.acquire(rows);
+            for (int32_t part = 0; part < parts; ++part)
+                threads.start([&analyseRow, &done, r, part] {
+                    try {
+                        analyseRow(r, part);
+                    } catch (...) {
+                    }
+                    done.release();
+                });
+        done.acquire(rows * parts);
         // Reports of the workers are shown here, on the calling thread.
         for (const QString& f : failures)
             InternalErrorMessage(f.section(QStringLiteral(": "), 0, 0), f.section(QStringLiteral(": "), 1));
@@ -121,21 +130,200 @@ void AnalyseRaster(const TKmdLas& las, TRasterJob& job, QThreadPool* pool,
     }
 }
 
+namespace {
+
+// The classes of a job, one byte a cell, for the filters: a raster of bytes
+// stays in the cache where the statistics would not. Colour holds the class
+// whose colour a filter last gave the cell (RasterMapNoColour: none yet).
+constexpr uint8_t RasterMapNoColour = 255;
+
+// Runs work(first, last) over slices of rows on pool, or here without one
+// or for a small raster.
+template <class F>
+void RasterMapRows(QThreadPool* pool, int32_t rows, const F& work)
+{
+    const int32_t slices = pool && rows >= 64 ? std::min(rows, std::max(1, pool->maxThreadCount()) * 2) : 1;
+    if (slices <= 1) {
+        work(0, rows);
+        return;
+    }
+    QSemaphore done;
+    for (int32_t k = 0; k < slices; ++k)
+        pool->start([&work, &done, k, slices, rows] {
+            work(int32_t(int64_t(rows) * k / slices), int32_t(int64_t(rows) * (k + 1) / slices));
+            done.release();
+        });
+    done.acquire(slices);
+}
+
+struct TRasterMapClasses {
+    int32_t Width = 0, Height = 0;
+    std::vector<uint8_t> Model, Colour;
+
+    TRasterMapClasses(const TRasterJob& job, QThreadPool* pool)
+        : Width(std::max(job.RasterWidth, 0)), Height(std::max(job.RasterHeight, 0))
+    {
+        const size_t cells = size_t(Width) * size_t(Height);
+        Model.resize(cells);
+        Colour.assign(cells, RasterMapNoColour);
+        RasterMapRows(pool, Height, [&](int32_t first, int32_t last) {
+            for (size_t i = size_t(first) * size_t(Width); i < size_t(last) * size_t(Width); ++i)
+                Model[i] = job.StatisticsArray[i].ClassModel;
+        });
+    }
+    // A filter's new class: the colour with it when the cloud has one.
+    void Set(const TKmdLas& las, size_t i, uint8_t model)
+    {
+        Model[i] = model;
+        if (model < las.ClassColorsRgb.size())
+            Colour[i] = model;
+    }
+    void WriteBack(const TKmdLas& las, TRasterJob& job, QThreadPool* pool) const
+    {
+        RasterMapRows(pool, Height, [&](int32_t first, int32_t last) {
+            for (size_t i = size_t(first) * size_t(Width); i < size_t(last) * size_t(Width); ++i) {
+                TLasStatistics& s = job.StatisticsArray[i];
+                s.ClassModel = Model[i];
+                if (Colour[i] != RasterMapNoColour)
+                    s.ClassColorRgb = las.ClassColorsRgb[Colour[i]];
+            }
+        });
+    }
+};
+
+// Membership of a class list, by class byte.
+struct TRasterMapList {
+    bool In[256] = {};
+    explicit TRasterMapList(const std::vector<uint8_t>& list)
+    {
+        for (uint8_t v : list)
+            In[v] = true;
+    }
+};
+
+void RasterMapOpening(const TKmdLas& las, TRasterMapClasses& m, uint8_t v, const std::vector<uint8_t>& list)
+{
+    if (m.Width < 3 || m.Height < 3)
+        return;
+    const TRasterMapList in(list);
+    const size_t w = size_t(m.Width);
+    for (int32_t r = 1; r + 1 < m.Height; ++r) {
+        uint8_t* const line = &m.Model[size_t(r) * w];
+        uint8_t* const last = line + w - 1;
+        // The cells of class v only, found as memchr finds bytes.
+        for (uint8_t* at = std::find(line + 1, last, v); at != last; at = std::find(at + 1, last, v)) {
+            const uint8_t* up = at - w;
+            const uint8_t* down = at + w;
+            const bool grouped = in.In[up[-1]] || in.In[up[0]] || in.In[up[1]] || in.In[at[-1]] || in.In[at[1]] ||
+                                 in.In[down[-1]] || in.In[down[0]] || in.In[down[1]];
+            if (!grouped)
+                m.Set(las, size_t(at - m.Model.data()), LasClassModel::Forest);
+        }
+    }
+}
+
+// One pass for each least number of neighbours in turn, with the same lists.
+void RasterMapClosing(const TKmdLas& las, TRasterMapClasses& m, const std::vector<uint8_t>& target,
+                      const std::vector<uint8_t>& excluded, std::initializer_list<int> passes)
+{
+    if (target.empty() || m.Width < 3 || m.Height < 3)
+        return;
+    const TRasterMapList out(excluded);
+    // The place of a class in target, the first of equal entries; one past
+    // the last place for none, so a neighbour is counted without a branch.
+    const size_t places = std::min<size_t>(target.size(), 255);
+    uint8_t place[256];
+    std::fill(std::begin(place), std::end(place), uint8_t(places));
+    for (size_t t = places; t-- > 0;)
+        place[target[t]] = uint8_t(t);
+    // Per cell 1 when its class is in target, kept up to date as cells
+    // change; the neighbours of a row are counted for the whole row at
+    // once, and a change of the cell before is added on the way. A cell
+    // changes only when it is reached, so whether it is excluded is known
+    // from the start, and follows the cell's new class after.
+    const size_t w = size_t(m.Width);
+    std::vector<uint8_t> in(m.Model.size()), open(m.Model.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+        in[i] = place[m.Model[i]] < places;
+        open[i] = !out.In[m.Model[i]];
+    }
+    std::vector<uint8_t> around(w);
+    std::vector<int> counts(places + 1);
+    for (const int minNeighbours : passes) {
+        for (int32_t r = 1; r + 1 < m.Height; ++r) {
+            const uint8_t* up = &in[size_t(r - 1) * w];
+            const uint8_t* at = up + w;
+            const uint8_t* down = at + w;
+            size_t k = 1;
+#if defined(__SSE2__)
+            // Sixteen cells at a time: sums of at most 8 fit a byte.
+            for (; k + 17 <= w; k += 16) {
+                const auto load = [](const uint8_t* p) {
+                    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                };
+                __m128i sum = _mm_add_epi8(_mm_add_epi8(load(up + k - 1), load(up + k)), load(up + k + 1));
+                sum = _mm_add_epi8(sum, _mm_add_epi8(load(at + k - 1), load(at + k + 1)));
+                sum = _mm_add_epi8(sum,
+                                   _mm_add_epi8(_mm_add_epi8(load(down + k - 1), load(down + k)), load(down + k + 1)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(&around[k]), sum);
+            }
+#endif
+            for (; k + 1 < w; ++k)
+                around[k] = uint8_t(up[k - 1] + up[k] + up[k + 1] + at[k - 1] + at[k + 1] + down[k - 1] + down[k] +
+                                    down[k + 1]);
+            uint8_t* const line = &m.Model[size_t(r) * w];
+            const uint8_t* const openLine = &open[size_t(r) * w];
+            int leftChanged = 0;
+            for (k = 1; k + 1 < w;) {
+                const size_t blockEnd = std::min(k + 16, w - 1);
+#if defined(__SSE2__)
+                // Sixteen cells none of which can pass, even with a changed
+                // cell before it, are passed over at once.
+                if (blockEnd - k == 16) {
+                    const __m128i least = _mm_set1_epi8(char(std::clamp(minNeighbours - 2, -1, 127)));
+                    const __m128i enough =
+                        _mm_cmpgt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&around[k])), least);
+                    const __m128i notExcluded = _mm_cmpgt_epi8(
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(openLine + k)), _mm_setzero_si128());
+                    if (_mm_movemask_epi8(_mm_and_si128(enough, notExcluded)) == 0) {
+                        leftChanged = 0;
+                        k = blockEnd;
+                        continue;
+                    }
+                }
+#endif
+                for (; k < blockEnd; ++k) {
+                    const int left = leftChanged;
+                    leftChanged = 0;
+                    // Few cells pass: one test of both, without a branch on each.
+                    if (!(openLine[k] & (around[k] + left >= minNeighbours)))
+                        continue;
+                    std::fill(counts.begin(), counts.end(), 0);
+                    const uint8_t* u = line + k - w;
+                    const uint8_t* d = line + k + w;
+                    for (uint8_t n : {u[-1], u[0], u[1], line[k - 1], line[k + 1], d[-1], d[0], d[1]})
+                        ++counts[place[n]];
+                    // max_element keeps the first of equal counts.
+                    const size_t best = size_t(std::max_element(counts.begin(), counts.end() - 1) - counts.begin());
+                    const size_t i = size_t(r) * w + k;
+                    leftChanged = !in[i];
+                    in[i] = 1;
+                    open[i] = !out.In[target[best]];
+                    m.Set(las, i, target[best]);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void DoPixelOpeningFilter(const TKmdLas& las, TRasterJob& job, uint8_t v, const std::vector<uint8_t>& list)
 {
     try {
-        for (int32_t r = 1; r + 1 < job.RasterHeight; ++r)
-            for (int32_t k = 1; k + 1 < job.RasterWidth; ++k) {
-                if (job.At(r, k).ClassModel != v)
-                    continue;
-                bool grouped = false;
-                for (int dr = -1; dr <= 1 && !grouped; ++dr)
-                    for (int dk = -1; dk <= 1 && !grouped; ++dk)
-                        if ((dr || dk) && RasterMapInList(job.At(r + dr, k + dk).ClassModel, list))
-                            grouped = true;
-                if (!grouped)
-                    RasterMapSetClass(las, job.At(r, k), LasClassModel::Forest);
-            }
+        TRasterMapClasses m(job, nullptr);
+        RasterMapOpening(las, m, v, list);
+        m.WriteBack(las, job, nullptr);
     } catch (const std::exception& e) {
         SilentErrorLog(QStringLiteral("DemLidarPointCloudRasterMap.Command.DoPixelOpeningFilter: ") + ExceptionText(e));
     }
@@ -145,67 +333,60 @@ void DoPixelClosingFilter(const TKmdLas& las, TRasterJob& job, const std::vector
                           const std::vector<uint8_t>& excluded, int minNeighbours)
 {
     try {
-        std::vector<int> counts(target.size());
-        for (int32_t r = 1; r + 1 < job.RasterHeight; ++r)
-            for (int32_t k = 1; k + 1 < job.RasterWidth; ++k) {
-                if (RasterMapInList(job.At(r, k).ClassModel, excluded))
-                    continue;
-                std::fill(counts.begin(), counts.end(), 0);
-                int inTarget = 0;
-                for (int dr = -1; dr <= 1; ++dr)
-                    for (int dk = -1; dk <= 1; ++dk) {
-                        if (!dr && !dk)
-                            continue;
-                        const auto at = std::find(target.begin(), target.end(), job.At(r + dr, k + dk).ClassModel);
-                        if (at != target.end()) {
-                            ++counts[size_t(at - target.begin())];
-                            ++inTarget;
-                        }
-                    }
-                if (inTarget < minNeighbours || target.empty())
-                    continue;
-                // max_element keeps the first of equal counts.
-                const size_t best = size_t(std::max_element(counts.begin(), counts.end()) - counts.begin());
-                RasterMapSetClass(las, job.At(r, k), target[best]);
-            }
+        TRasterMapClasses m(job, nullptr);
+        RasterMapClosing(las, m, target, excluded, {minNeighbours});
+        m.WriteBack(las, job, nullptr);
     } catch (const std::exception& e) {
         SilentErrorLog(QStringLiteral("DemLidarPointCloudRasterMap.Command.DoPixelClosingFilter: ") + ExceptionText(e));
     }
 }
 
-void FilterRaster(const TKmdLas& las, TRasterJob& job)
+void FilterRaster(const TKmdLas& las, TRasterJob& job, QThreadPool* pool)
 {
     if (job.RasterWidth < 3 || job.RasterHeight < 3)
         return;
-    const std::vector<uint8_t> open = {7, 8}, veg = {3, 4, 5}, under = {1, 2};
-    for (uint8_t v : open)
-        DoPixelOpeningFilter(las, job, v, open);
-    for (uint8_t v : veg)
-        DoPixelOpeningFilter(las, job, v, veg);
-    for (uint8_t v : under)
-        DoPixelOpeningFilter(las, job, v, under);
-    DoPixelClosingFilter(las, job, open, {6});
-    DoPixelClosingFilter(las, job, veg, {6});
-    DoPixelClosingFilter(las, job, under, {6});
-    for (int n : {8, 7, 8, 7, 8})
-        DoPixelClosingFilter(las, job, veg, {6, 3, 4, 5}, n);
-    for (int n : {8, 7, 8})
-        DoPixelClosingFilter(las, job, under, {6, 1, 2}, n);
-    DoPixelClosingFilter(las, job, {3, 4, 5, 1, 2, 7, 8}, {6, 3, 4, 5, 1, 2, 7, 8}, 8);
+    try {
+        // All the filters on one byte raster, the statistics written once.
+        TRasterMapClasses m(job, pool);
+        const std::vector<uint8_t> open = {7, 8}, veg = {3, 4, 5}, under = {1, 2};
+        for (uint8_t v : open)
+            RasterMapOpening(las, m, v, open);
+        for (uint8_t v : veg)
+            RasterMapOpening(las, m, v, veg);
+        for (uint8_t v : under)
+            RasterMapOpening(las, m, v, under);
+        RasterMapClosing(las, m, open, {6}, {8});
+        RasterMapClosing(las, m, veg, {6}, {8});
+        RasterMapClosing(las, m, under, {6}, {8});
+        RasterMapClosing(las, m, veg, {6, 3, 4, 5}, {8, 7, 8, 7, 8});
+        RasterMapClosing(las, m, under, {6, 1, 2}, {8, 7, 8});
+        RasterMapClosing(las, m, {3, 4, 5, 1, 2, 7, 8}, {6, 3, 4, 5, 1, 2, 7, 8}, {8});
+        m.WriteBack(las, job, pool);
+    } catch (const std::exception& e) {
+        SilentErrorLog(QStringLiteral("DemLidarPointCloudRasterMap.Command.FilterRaster: ") + ExceptionText(e));
+    }
 }
 
-QImage RasterImage(const TRasterJob& job)
+QImage RasterImage(const TRasterJob& job, QThreadPool* pool)
 {
     QImage image(std::max(job.RasterWidth, 0), std::max(job.RasterHeight, 0), QImage::Format_RGB888);
-    for (int32_t r = 0; r < job.RasterHeight; ++r) {
-        uchar* line = image.scanLine(r);
-        for (int32_t k = 0; k < job.RasterWidth; ++k) {
-            const TRgb24Bit& rgb = job.At(r, k).ClassColorRgb;
-            line[3 * k] = rgb.Red;
-            line[3 * k + 1] = rgb.Green;
-            line[3 * k + 2] = rgb.Blue;
+    if (image.isNull())
+        return image;
+    // Lines found before the workers start: scanLine may detach a shared image.
+    std::vector<uchar*> lines(size_t(image.height()));
+    for (int32_t r = 0; r < image.height(); ++r)
+        lines[size_t(r)] = image.scanLine(r);
+    RasterMapRows(pool, job.RasterHeight, [&](int32_t first, int32_t last) {
+        for (int32_t r = first; r < last; ++r) {
+            uchar* line = lines[size_t(r)];
+            for (int32_t k = 0; k < job.RasterWidth; ++k) {
+                const TRgb24Bit& rgb = job.At(r, k).ClassColorRgb;
+                line[3 * k] = rgb.Red;
+                line[3 * k + 1] = rgb.Green;
+                line[3 * k + 2] = rgb.Blue;
+            }
         }
-    }
+    });
     return image;
 }
 
@@ -239,9 +420,16 @@ bool Command(TKmdLas& las, int mode, QThreadPool* pool)
             if (mode == DisplayWizardProgress && hooks.Progress)
                 hooks.Progress(int(std::lround(std::min<double>(nextRow, job.RasterHeight) * 100.0 / job.RasterHeight)));
         });
+        QThreadPool* threads = pool ? pool : QThreadPool::globalInstance();
         if (las.CreateVegetationBaseMapParameter.UseFilter)
-            FilterRaster(las, job);
-        las.VegetationBaseMap = RasterImage(job);
+            FilterRaster(las, job, threads);
+        las.VegetationBaseMap = RasterImage(job, threads);
+        // The cells' class names let go on the workers, each row its own
+        // copies, before the raster goes.
+        RasterMapRows(threads, job.RasterHeight, [&job](int32_t first, int32_t last) {
+            for (size_t i = size_t(first) * size_t(job.RasterWidth); i < size_t(last) * size_t(job.RasterWidth); ++i)
+                job.StatisticsArray[i].ClassName = QString();
+        });
         las.VegetationBaseMapCellSize = job.cellSize;
         las.VegetationBaseMapEastingMin100 = job.EastingMin100;
         las.VegetationBaseMapNorthingMax100 = job.NorthingMax100;

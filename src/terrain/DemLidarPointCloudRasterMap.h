@@ -63,15 +63,17 @@ bool SizeRaster(const TKmdLasHeader& header, int32_t cellSize, TRasterJob& job);
 void AnalyseRaster(const TKmdLas& las, TRasterJob& job, QThreadPool* pool = nullptr,
                    const std::function<void(int32_t nextRow)>& afterBatch = {});
 // The cleaning filters in their order; none for fewer than 3 rows or columns.
-void FilterRaster(const TKmdLas& las, TRasterJob& job);
+// The filters run one after another; pool, when given, shares the copying.
+void FilterRaster(const TKmdLas& las, TRasterJob& job, QThreadPool* pool = nullptr);
 // Opening: a cell of class v with no neighbour of a class in list becomes Forest.
 void DoPixelOpeningFilter(const TKmdLas& las, TRasterJob& job, uint8_t v, const std::vector<uint8_t>& list);
 // Closing: a cell not in excluded with at least minNeighbours of its 8
 // neighbours in target takes the most frequent target class (ties: the first).
 void DoPixelClosingFilter(const TKmdLas& las, TRasterJob& job, const std::vector<uint8_t>& target,
                           const std::vector<uint8_t>& excluded, int minNeighbours = 8);
-// 24-bit image, pixel (row, column) the cell's class colour.
-QImage RasterImage(const TRasterJob& job);
+// 24-bit image, pixel (row, column) the cell's class colour; rows shared
+// out on pool when one is given.
+QImage RasterImage(const TRasterJob& job, QThreadPool* pool = nullptr);
 // "1,234 points analyzed in 0.5sec  |  Pixel size: 2m".
 QString StatusText(uint64_t nPointsAnalyzed, double seconds, int32_t cellSize);
 

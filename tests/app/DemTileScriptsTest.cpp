@@ -152,9 +152,19 @@ TEST_F(DemTileScripts, OneProcessPerTileGivesTheFolderRunsFilesAndHonestExitCode
     broken.close();
     EXPECT_EQ(Shell(QStringLiteral("run \"") + scripts[0] + QLatin1Char('"')), 0);
     EXPECT_EQ(Shell(QStringLiteral("run \"") + scripts[3] + QStringLiteral("\""), &log), 4);
-    EXPECT_TRUE(log.contains(QLatin1String("  Dem.CropTiles: false"))) << log.toStdString();
+    // Cropping fails the run too, without a line of its own.
+    EXPECT_FALSE(log.contains(QLatin1String("  Dem.CropTiles: false"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QLatin1String("  Dem.Smooth: false"))) << log.toStdString();
     EXPECT_EQ(Shell(QStringLiteral("xargs -P 4 -n 1 bash -c 'run \"$0\"' < \"") + list + QLatin1Char('"')), 123);
+    const QString cropOnly = Dir.File(QStringLiteral("crop-only.xml"));
+    ASSERT_TRUE(WriteTileScriptFile(cropOnly, QStringLiteral("<File.Open><File>") + Dir.File(QStringLiteral("map3.kmd")) +
+                                                  QStringLiteral("</File></File.Open>") +
+                                                  TileStep("Dem.CropTiles", {QStringLiteral("InputFolder"),
+                                                                             Dir.File(QStringLiteral("one3")),
+                                                                             QStringLiteral("OutputFolder"),
+                                                                             Dir.File(QStringLiteral("crop-only"))})));
+    EXPECT_EQ(Shell(QStringLiteral("run \"") + cropOnly + QLatin1Char('"'), &log), 4) << log.toStdString();
+    EXPECT_FALSE(log.contains(QLatin1String("Dem.CropTiles"))) << log.toStdString();
 }
 
 TEST_F(DemTileScripts, MatchAndMergeReadTheirChildrenAndMissingOnesFail)

@@ -83,6 +83,30 @@ QString RasterMapTestRun(const char* program, const QStringList& args)
     return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
 }
 
+// Every field of every cell, as the analysis of that cell alone gives it.
+int RasterMapTestDiffering(const TKmdLas& las, const R::TRasterJob& job)
+{
+    int differing = 0;
+    for (int32_t r = 0; r < job.RasterHeight; ++r)
+        for (int32_t k = 0; k < job.RasterWidth; ++k) {
+            TLasCell cell(las);
+            cell.AnalyseCell(job.EastingMin + k * job.cellSize + job.cellSize / 2.0,
+                             job.NorthingMax - r * job.cellSize - job.cellSize / 2.0, nullptr);
+            const TLasStatistics &a = cell.Statistic, &b = job.At(r, k);
+            differing += a.nPointsTotal != b.nPointsTotal || a.nPointsUsed != b.nPointsUsed || a.nGround != b.nGround ||
+                         a.nUndergrowth != b.nUndergrowth || a.nUndergrowthKernel != b.nUndergrowthKernel ||
+                         a.nVegetation != b.nVegetation || a.nVegetationKernel != b.nVegetationKernel ||
+                         a.nVegetationHigh != b.nVegetationHigh || a.IsBuilding != b.IsBuilding ||
+                         a.IsOpen != b.IsOpen || a.IsOpenRough != b.IsOpenRough || a.IsNoData != b.IsNoData ||
+                         a.IsDefined != b.IsDefined || a.NdvdVegetationKernel != b.NdvdVegetationKernel ||
+                         a.NdvdUndergrowthKernel != b.NdvdUndergrowthKernel ||
+                         a.NdvdVegetationCell != b.NdvdVegetationCell ||
+                         a.NdvdUndergrowthCell != b.NdvdUndergrowthCell || a.ClassModel != b.ClassModel ||
+                         a.ClassColor != b.ClassColor || a.ClassName != b.ClassName;
+        }
+    return differing;
+}
+
 }  // namespace
 
 TEST(VegetationBaseMap, ExtentsWidenToWholeCellsAndTheHeaderStays)
@@ -148,6 +172,82 @@ TEST(VegetationBaseMap, FiltersCleanTheInteriorInTheirOrder)
     EXPECT_EQ(RasterMapTestClasses(chain)[1], "00000");
 }
 
+TEST(VegetationBaseMap, FiltersOnRandomRastersAsOneCellAtATime)
+{
+    // The filters as plain loops over the cells, each change seen by the
+    // cells after it.
+    using TGrid = std::vector<std::string>;
+    const auto opening = [](TGrid& g, char v, const std::string& list) {
+        for (size_t r = 1; r + 1 < g.size(); ++r)
+            for (size_t k = 1; k + 1 < g[r].size(); ++k) {
+                if (g[r][k] != v)
+                    continue;
+                bool grouped = false;
+                for (int dr = -1; dr <= 1; ++dr)
+                    for (int dk = -1; dk <= 1; ++dk)
+                        grouped |= (dr || dk) && list.find(g[r + dr][k + dk]) != std::string::npos;
+                if (!grouped)
+                    g[r][k] = '0';
+            }
+    };
+    const auto closing = [](TGrid& g, const std::string& target, const std::string& excluded, int least) {
+        for (size_t r = 1; r + 1 < g.size(); ++r)
+            for (size_t k = 1; k + 1 < g[r].size(); ++k) {
+                if (excluded.find(g[r][k]) != std::string::npos)
+                    continue;
+                std::vector<int> n(target.size());
+                int in = 0;
+                for (int dr = -1; dr <= 1; ++dr)
+                    for (int dk = -1; dk <= 1; ++dk) {
+                        const size_t at = target.find(g[r + dr][k + dk]);
+                        if ((dr || dk) && at != std::string::npos) {
+                            ++n[at];
+                            ++in;
+                        }
+                    }
+                if (in >= least)
+                    g[r][k] = target[size_t(std::max_element(n.begin(), n.end()) - n.begin())];
+            }
+    };
+    TKmdLas las(nullptr);
+    uint32_t seed = 99;
+    for (int round = 0; round < 20; ++round) {
+        // Patches of few classes, so that cells have many alike neighbours.
+        TGrid grid(size_t(3 + round % 7 * 5), std::string(size_t(3 + round * 3), '0'));
+        const char palette[] = "33345512788";
+        for (auto& row : grid)
+            for (char& c : row) {
+                seed = seed * 1664525u + 1013904223u;
+                c = (seed >> 24) % 4 ? (&c == row.data() ? '3' : *(&c - 1)) : palette[(seed >> 8) % 11];
+            }
+        std::vector<const char*> rows;
+        for (const auto& row : grid)
+            rows.push_back(row.c_str());
+        R::TRasterJob job;
+        RasterMapTestJob(las, job, rows);
+        R::FilterRaster(las, job);
+        TGrid want = grid;
+        for (char v : std::string("78"))
+            opening(want, v, "78");
+        for (char v : std::string("345"))
+            opening(want, v, "345");
+        for (char v : std::string("12"))
+            opening(want, v, "12");
+        closing(want, "78", "6", 8);
+        closing(want, "345", "6", 8);
+        closing(want, "12", "6", 8);
+        for (int n : {8, 7, 8, 7, 8})
+            closing(want, "345", "6345", n);
+        for (int n : {8, 7, 8})
+            closing(want, "12", "612", n);
+        closing(want, "3451278", "63451278", 8);
+        EXPECT_EQ(RasterMapTestClasses(job), want) << "round " << round;
+        for (int32_t r = 0; r < job.RasterHeight; ++r)
+            for (int32_t k = 0; k < job.RasterWidth; ++k)
+                ASSERT_EQ(job.At(r, k).ClassColorRgb.Red, las.ClassColorsRgb[job.At(r, k).ClassModel].Red);
+    }
+}
+
 TEST(VegetationBaseMap, ThreadsGiveTheSerialRasterByteForByte)
 {
     TLasCellCloud cloud(1000, 2000, 1100, 2060);
@@ -208,6 +308,47 @@ TEST(VegetationBaseMap, ThreadsGiveTheSerialRasterByteForByte)
         EXPECT_EQ(las.VegetationBaseMap, analysed) << threads << " threads, no filter";
     }
     EXPECT_EQ(las.Header.EastingMin100, 100000);
+}
+
+TEST(VegetationBaseMap, CountedCellsEqualTheAnalysisOfEachCell)
+{
+    // An index that starts off the cells' grid, overlap classes at and above
+    // the ground, an unchecked class, and heights on the band limits.
+    // Seventy 1 m cells a row: the rows are analysed in parts.
+    TLasCellCloud cloud(1003, 2001, 1073, 2032);
+    uint32_t seed = 777;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const uint8_t classes[] = {1, 2, 2, 3, 4, 5, 6, 7, 12, 18};
+    const uint16_t heights[] = {0, 29, 30, 31, 130, 131, 299, 300, 301, 2500};
+    for (int i = 0; i < 10000; ++i)
+        cloud.Add(1003 + (next() % 7000) / 100.0, 2001 + (next() % 3100) / 100.0, classes[next() % 10],
+                  next() % 4 ? heights[next() % 10] : uint16_t(next() % 3000));
+    TKmdLas& las = cloud.Index();
+    las.LasClassificationArray[4].IsChecked = false;
+    struct TRow {
+        int32_t Cell, KernelUndergrowth, KernelVegetation;
+        double OverlapLow;
+    } rows[] = {{2, 7, 5, 0.3}, {1, 3, 1, 0.3}, {5, 5, 7, 0.0}, {3, 2, 3, 1.0}};
+    for (const TRow& row : rows) {
+        TCreateVegetationBaseMapParameter& p = las.CreateVegetationBaseMapParameter;
+        p.Init();
+        p.CellSize = row.Cell;
+        p.NeighborhoodKernelUndergrowth = row.KernelUndergrowth;
+        p.NeighborhoodKernelVegetation = row.KernelVegetation;
+        p.ThresholdOverlapPointsLow = row.OverlapLow;
+        QThreadPool pool;
+        pool.setMaxThreadCount(3);
+        R::TRasterJob job;
+        ASSERT_TRUE(R::SizeRaster(las.Header, row.Cell, job));
+        R::AnalyseRaster(las, job, &pool);
+        EXPECT_EQ(RasterMapTestDiffering(las, job), 0) << "cell " << row.Cell << ", kernels " << row.KernelUndergrowth
+                                                         << " and " << row.KernelVegetation;
+    }
+    las.CreateVegetationBaseMapParameter.Init();
+    las.LasClassificationArray[4].IsChecked = true;
 }
 
 TEST(VegetationBaseMap, SavedPngAndWorldFilePlaceTheRaster)
