@@ -57,8 +57,9 @@ TEST(PlatformMessages, WhileAPaintRunsOnlyQuestionsOpenAtOnce) {
         SetBoxDeferral({});
         EXPECT_EQ(ZelkTest::ShownBoxes().size(), c.OpensAtOnce ? 1u : 0u);
         EXPECT_EQ(later.size(), c.OpensAtOnce ? 0u : 1u);
-        if (!c.OpensAtOnce)
+        if (!c.OpensAtOnce) {
             EXPECT_EQ(answer, IDOK);
+        }
     }
     ZelkTest::ResetBoxes();
 }
