@@ -137,6 +137,7 @@ const TSetting kSettings[] = {
     {"Geodata", "FinnishGeodataServer", TKind::String, &GeodataProcessingData::Servers().FinnishServer},
     {"Geodata", "LidarTileServer", TKind::String, &GeodataProcessingData::Servers().LidarTileServer},
     {"Geodata", "SpanishGeodataServer", TKind::String, &GeodataProcessingData::Servers().SpanishServer},
+    {"Geodata", "WebMapSite", TKind::String, &GeodataProcessingData::Servers().WebMapSite},
     {"Geodata", "MaxDownloadMb", TKind::Integer, &GeodataProcessingData::Servers().MaxDownloadMb},
     {"Geodata", "MaxExtractedMb", TKind::Integer, &GeodataProcessingData::Servers().MaxExtractedMb},
     {"Geodata", "TimeoutMs", TKind::Integer, &GeodataProcessingData::Servers().TimeoutMs},

@@ -52,6 +52,35 @@ bool TWebMapView::IsAvailable()
 #endif
 }
 
+void TWebMapView::EnsureView()
+{
+#if defined(ZELK_HAVE_WEB_VIEW)
+    if (Impl->View)
+        return;
+    // Made at the first page, so a dialog that never shows one starts no browser.
+    // Off the record: the page keeps no cookies or history between runs;
+    // what it must write goes below the program's temporary folder.
+    Impl->Profile = new QWebEngineProfile(this);
+    const QString folder = QDir(Platform::TempFolder()).filePath(QStringLiteral("WebView"));
+    QDir().mkpath(folder);
+    Impl->Profile->setCachePath(folder);
+    Impl->Profile->setDownloadPath(folder);
+    Impl->View = new QWebEngineView(this);
+    Impl->View->setPage(new QWebEnginePage(Impl->Profile, Impl->View));
+    layout()->addWidget(Impl->View);
+    QObject::connect(Impl->View, &QWebEngineView::urlChanged, this, [this](const QUrl& u) {
+        Impl->Address = u.toString();
+        if (UrlChanged)
+            UrlChanged(Impl->Address);
+    });
+    // The page goes before its profile, also for the dialogs that live to the end.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        delete Impl->View;
+        Impl->View = nullptr;
+    });
+#endif
+}
+
 void TWebMapView::Navigate(const QString& url)
 {
     Impl->Address = url;
@@ -62,34 +91,27 @@ void TWebMapView::Navigate(const QString& url)
         Impl->Empty->show();
         return;
     }
-    if (!Impl->View) {
-        // Made at the first page, so a dialog that never shows one starts no browser.
-        // Off the record: the page keeps no cookies or history between runs;
-        // what it must write goes below the program's temporary folder.
-        Impl->Profile = new QWebEngineProfile(this);
-        const QString folder = QDir(Platform::TempFolder()).filePath(QStringLiteral("WebView"));
-        QDir().mkpath(folder);
-        Impl->Profile->setCachePath(folder);
-        Impl->Profile->setDownloadPath(folder);
-        Impl->View = new QWebEngineView(this);
-        Impl->View->setPage(new QWebEnginePage(Impl->Profile, Impl->View));
-        layout()->addWidget(Impl->View);
-        QObject::connect(Impl->View, &QWebEngineView::urlChanged, this, [this](const QUrl& u) {
-            Impl->Address = u.toString();
-            if (UrlChanged)
-                UrlChanged(Impl->Address);
-        });
-        // The page goes before its profile, also for the dialogs that live to the end.
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-            delete Impl->View;
-            Impl->View = nullptr;
-        });
-    }
+    EnsureView();
     Impl->Empty->hide();
     Impl->View->show();
     if (!url.isEmpty())
         Impl->View->setUrl(QUrl(url));
 #endif
+}
+
+void TWebMapView::ShowHtml(const QString& html)
+{
+#if defined(ZELK_HAVE_WEB_VIEW)
+    if (IsAvailable()) {
+        EnsureView();
+        Impl->Empty->hide();
+        Impl->View->show();
+        Impl->View->setHtml(html);
+        return;
+    }
+#endif
+    Impl->Empty->setText(html);
+    Impl->Empty->show();
 }
 
 QString TWebMapView::Url() const { return Impl->Address; }
