@@ -3,11 +3,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include "foundation/Messages.h"
 #include "platform/PlatformFolders.h"
+
+#include <unistd.h>
 
 #if defined(ZELK_HAVE_WEB_VIEW)
 #include <QWebEnginePage>
@@ -46,7 +50,19 @@ TWebMapView::~TWebMapView()
 bool TWebMapView::IsAvailable()
 {
 #if defined(ZELK_HAVE_WEB_VIEW)
-    return !ForceUnavailable;
+    if (ForceUnavailable)
+        return false;
+    // The page renderer is a program of its own; without it no page shows.
+    const QString renderer = qEnvironmentVariableIsSet("QTWEBENGINEPROCESS_PATH")
+                                 ? qEnvironmentVariable("QTWEBENGINEPROCESS_PATH")
+                                 : QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) +
+                                       QStringLiteral("/QtWebEngineProcess");
+    if (!QFileInfo(renderer).isExecutable())
+        return false;
+    // Its sandbox refuses the superuser, and that refusal ends the whole
+    // program: no page then, unless the sandbox was switched off on purpose.
+    return !(geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") &&
+             !qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox")));
 #else
     return false;
 #endif
