@@ -479,7 +479,7 @@ void LoadRegistry2Config() {
                 }
             }
             for (const char* sub : {"Gps", "LaserDistanceMeter", "Color", "DEM", "Import", "Sketch",
-                                    "SketchAppTransfer"})
+                                    "SketchAppTransfer", "Geodata"})
                 ReadSubkey(reg, chosen, sub, current, wrong);
             if (!DefaultImportPath.isEmpty())
                 DefaultImportPath = NormaliseImportPath(DefaultImportPath);

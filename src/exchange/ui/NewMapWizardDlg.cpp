@@ -388,7 +388,7 @@ void TNewMapWizardDlg::FormShow()
         ShowCurrentPanel();
         UserChangedCoordinateSystem = false;
         NextBtn->setEnabled(true);
-        NextBtn->setText(s_NextBtn + QStringLiteral("  >"));
+        NextBtn->setText(s_NextBtn);
     } catch (const std::exception& e) {
         Report(QStringLiteral("FormShow"), QLatin1Char('\n') + ExceptionText(e));
     }
@@ -447,7 +447,7 @@ void TNewMapWizardDlg::FormLoader1LoadStrings()
     UseCrtFileCb->setText(s_UseCrtFile);
     ImportOsmDataCb->setText(s_ImportOSMData);
     CreateContoursFromGoogleMapsApiCb->setText(s_CreateContoursFromGoogleMapsApi);
-    NextBtn->setText(s_NextBtn + QStringLiteral("  >"));
+    NextBtn->setText(s_NextBtn);
     CancelBtn->setText(s_Cancel);
     HelpBtn->setText(s_Help);
     ChooseCrtFileBtn->setToolTip(s_Choose);
