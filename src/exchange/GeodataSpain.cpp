@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -288,7 +289,12 @@ bool Command(GeodataProcessingData::TNewMapSettings& s)
     QString folder;
     QString url;
     try {
-        s.ImportTemplateFileList << TemplateFileName(s.MapType);
+        // The Spanish templates come with the installation; without one the
+        // objects keep their numbers and the run says which file is missing.
+        if (QFileInfo(TemplateFileName(s.MapType)).isFile())
+            s.ImportTemplateFileList << TemplateFileName(s.MapType);
+        else
+            Report(QStringLiteral("GeodataSpain.Command: template not found\r\n") + TemplateFileName(s.MapType));
         if (!CurrentKmd || !CurrentKmd->ScaleCs)
             return false;
         folder = GeodataDownload::NewPrivateFolder(QStringLiteral("_ImportWizard"));

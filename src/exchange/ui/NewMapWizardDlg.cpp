@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -537,6 +538,8 @@ void TNewMapWizardDlg::ShowCurrentPanel()
         MergeMessageParts(s_ImportGeodata, checked(20) ? QStringLiteral("swissTLM3D") : QStringLiteral("Amtliche Vermessung")));
     SE_LidarFilesRemoveBtn->setEnabled(SE_LidarLb->count() > 0);
     SE_TopoDataFilesRemoveBtn->setEnabled(SE_TopodataLb->count() > 0);
+    if (CurrentPanel == 2)
+        QTimer::singleShot(0, this, [this] { SetPixelByDpi(); });
     const bool fiLidar = checked(30) || checked(31);
     for (QCheckBox* c : {FI_CreateContoursFromLidarCb, FI_CreateVegetationBaseMapCb, FI_CreateVegetationHeightMapCb})
         c->setEnabled(fiLidar);
@@ -1018,8 +1021,9 @@ void TNewMapWizardDlg::SetPixelByDpi()
     const double f = TDpiAware::GetMonitorScalingFactor(this);
     const int top = NewMapWizard::HiddenBrowserTop;
     // The site's own header sits in the 62 pixels above the panel.
-    const int w = std::max(Panel4->width(), int(std::lround(849 * f)) / 2);
-    const int h = Panel4->height() + top;
+    // The panel's own size, at least what the page needs to show its map.
+    const int w = std::max(Panel4->width(), int(std::lround(400 * f)));
+    const int h = std::max(Panel4->height(), int(std::lround(300 * f))) + top;
     eb->setGeometry(0, -top, w, h);
     BrowserWidth = w;
     BrowserHeight = h;
@@ -1028,7 +1032,8 @@ void TNewMapWizardDlg::SetPixelByDpi()
 void TNewMapWizardDlg::resizeEvent(QResizeEvent* event)
 {
     TOForm::resizeEvent(event);
-    SetPixelByDpi();
+    // After the layout has given the panel its new size.
+    QTimer::singleShot(0, this, [this] { SetPixelByDpi(); });
 }
 
 TNewMapWizardDlg& NewMapWizardDlg()
