@@ -818,7 +818,7 @@ bool TNewMapWizardDlg::NextPage1()
         if (TryTextToFloat(MapScaleE->text(), scale) && scale > 0)
             kmd->ScaleCs->MapScale = scale;
         kmd->ScaleCs->SaveDataInParameterStrings();
-        UserChangedCoordinateSystem = kmd->ScaleCs->GridZone != 1000 && key != 0;
+        UserChangedCoordinateSystem = kmd->ScaleCs->GridZone != 1000;
         if (LanguageCb->isEnabled() && LanguageCb->currentIndex() >= 0) {
             const int t = LanguageCb->currentData().toInt();
             if (SymbolSetTranslationList.InRange(t)) {
