@@ -34,8 +34,8 @@ struct TFeatureObject {
 // More than this is refused.
 constexpr qint64 MaxAnswerBytes = qint64(1) << 30;
 constexpr qsizetype MaxCoordinates = 100'000'000;
-// A coordinate list longer than one map object can hold.
-constexpr qsizetype MaxObjectCoordinates = 4'000'000;
+// A coordinate list longer than one map object can hold (tests lower it).
+inline qsizetype MaxObjectCoordinates = 4'000'000;
 
 // The objects of a feature collection; a root of another type gives none
 // and true. False with the reason when the text is no GeoJSON of the

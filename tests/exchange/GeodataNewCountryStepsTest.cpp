@@ -208,6 +208,8 @@ TEST_F(GeodataNewCountrySteps, HostileSpanishAnswersMakeNoObjects) {
         EXPECT_FALSE(Status.filter("GeodataSpain.Command: Download failed!|" + Url("/ZELK.ashx?srid=32632")).isEmpty());
     }
     // A huge coordinate list is refused before any object is made.
+    const qsizetype savedLimit = GeodataSpain::MaxObjectCoordinates;
+    GeodataSpain::MaxObjectCoordinates = 1000;
     std::vector<GeodataSpain::TFeatureObject> objects;
     qsizetype n = 0;
     QString reason;
@@ -215,8 +217,11 @@ TEST_F(GeodataNewCountrySteps, HostileSpanishAnswersMakeNoObjects) {
     for (qsizetype i = 0; i <= GeodataSpain::MaxObjectCoordinates; ++i)
         big += i ? ",0" : "0";
     big += "]}}]}";
-    EXPECT_FALSE(GeodataSpain::ReadFeatures(big, 60, spISOM2017, objects, n, reason));
+    const bool read = GeodataSpain::ReadFeatures(big, 60, spISOM2017, objects, n, reason);
+    GeodataSpain::MaxObjectCoordinates = savedLimit;
+    EXPECT_FALSE(read);
     EXPECT_TRUE(objects.empty());
+    EXPECT_EQ(reason, "a coordinate list is too long");
     // A root of another type: nothing, and no failure.
     EXPECT_TRUE(GeodataSpain::ReadFeatures(R"({"type":"Feature"})", 60, spISOM2017, objects, n, reason));
     EXPECT_TRUE(objects.empty());
