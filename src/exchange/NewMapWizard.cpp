@@ -203,7 +203,8 @@ TPositionResult UpdatePositionFromUrl(const QString& address, TPosition& positio
     // 8
     TCooTransformation t;
     double e = 0, n = 0, h = 0;
-    if (!t.CalculateCoo(position.WgsLatitude, position.WgsLongitude, 0, e, n, h, cs.GridZone, false))
+    if (!t.CalculateCoo(position.WgsLatitude, position.WgsLongitude, 0, e, n, h, cs.GridZone, false) ||
+        !(std::fabs(e) < 1e12 && std::fabs(n) < 1e12))
         return result;
     // 9, 10: a rotated map needs more ground to fill the same sheet.
     double c = 1;

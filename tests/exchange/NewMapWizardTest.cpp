@@ -79,6 +79,9 @@ TEST_F(NewMapWizardModel, AddressesWithoutAPositionChangeOnlyTheText) {
         EXPECT_EQ(p.ZoomLevel, 3);
         EXPECT_EQ(Kmd->ScaleCs->GridZone, 2032);
     }
+    // A place off the earth gives no extent.
+    TPosition p;
+    EXPECT_FALSE(UpdatePositionFromUrl("https://site/#map=15/1e300/7", p, Input).HasExtent);
 }
 
 TEST_F(NewMapWizardModel, TheExtentFollowsLatitudeZoomRotationAndTheMapsRange) {
