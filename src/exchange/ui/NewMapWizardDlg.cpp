@@ -95,8 +95,6 @@ TNewMapWizardDlg::TNewMapWizardDlg(QWidget* parent) : TOForm(parent), FormLoader
         v->addLayout(titles);
         top->addWidget(Panels[p], 1);
     }
-    MapTypeRb = new QButtonGroup(this);
-    MapTypeRb->setExclusive(false);   // each country's box keeps its own choice
 
     // Page 0
     {
@@ -332,12 +330,18 @@ TNewMapWizardDlg::TNewMapWizardDlg(QWidget* parent) : TOForm(parent), FormLoader
     SetFormLoader(&FormLoader1);
 }
 
+QRadioButton* TNewMapWizardDlg::MapTypeButton(int mapType) const
+{
+    const auto it = MapTypeRb.find(mapType);
+    return it == MapTypeRb.end() ? nullptr : it->second;
+}
+
 QRadioButton* TNewMapWizardDlg::AddMapType(QGroupBox* box, int mapType, bool isDefault)
 {
     auto* rb = new QRadioButton(box);
     rb->setProperty("Tag", mapType);
     rb->setChecked(isDefault);
-    MapTypeRb->addButton(rb, mapType);
+    MapTypeRb[mapType] = rb;
     static_cast<QVBoxLayout*>(box->layout())->addWidget(rb);
     connect(rb, &QRadioButton::clicked, this, [this, mapType] { UpdateEnableClick(mapType); });
     return rb;
@@ -506,15 +510,14 @@ void TNewMapWizardDlg::ShowCurrentPanel()
     const bool spanish = !Servers().SpanishServer.trimmed().isEmpty();
     GB_ImportOsOpenMapLocalDataCb->setEnabled(server);
     GB_ImportOsOpenMapLocalDataCb->setToolTip(server ? QString() : SettingHint("GeodataServer"));
-    for (QAbstractButton* b : MapTypeRb->buttons())
-        if (b->parent() == SpainGb) {
-            b->setEnabled(spanish);
-            b->setToolTip(spanish ? QString() : SettingHint("SpanishGeodataServer"));
-        }
+    for (int type : {60, 61}) {
+        MapTypeRb[type]->setEnabled(spanish);
+        MapTypeRb[type]->setToolTip(spanish ? QString() : SettingHint("SpanishGeodataServer"));
+    }
     SpainHintL->setText(spanish ? QString() : SettingHint("SpanishGeodataServer"));
     SpainHintL->setVisible(!spanish);
     const auto checked = [this](int type) {
-        QAbstractButton* b = MapTypeRb->button(type);
+        const QRadioButton* b = MapTypeButton(type);
         return b && b->isChecked();
     };
     const bool cadastral = (checked(21) || checked(22)) && CH_ImportSwissTLM3DAmtlicheVermessungCb->isChecked();
@@ -773,9 +776,9 @@ bool TNewMapWizardDlg::NextPage0()
 {
     MapType = 0;
     QGroupBox* gb = VisibleCountry();
-    for (QAbstractButton* b : MapTypeRb->buttons())
+    for (const auto& [type, b] : MapTypeRb)
         if (b->parent() == gb && b->isChecked() && b->isEnabled())
-            MapType = MapTypeRb->id(b);
+            MapType = type;
     if (MapType == 0) {
         ErrorMessage(QStringLiteral("NextBtnClick: MapType not found!"), QString(), 0);
         return false;

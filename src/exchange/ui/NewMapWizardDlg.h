@@ -2,6 +2,7 @@
 // template (leaving the page creates and saves the map), the place on a web
 // map (leaving it georeferences the map) and the geodata chain's status line.
 #pragma once
+#include <map>
 #include <QString>
 #include <QStringList>
 
@@ -54,7 +55,9 @@ public:
     QGroupBox* SpainGb;
     QGroupBox* SwedenGb;
     QGroupBox* SwitzerlandGb;
-    QButtonGroup* MapTypeRb;   // every map-type radio button, its map type as id
+    // Every map-type radio button by its map type; each country's box keeps its own choice.
+    std::map<int, QRadioButton*> MapTypeRb;
+    QRadioButton* MapTypeButton(int mapType) const;
     QCheckBox* ImportOsmDataCb;
     QCheckBox* CreateContoursFromGoogleMapsApiCb;
     QCheckBox* CH_ImportSwissTLM3DAmtlicheVermessungCb;

@@ -117,7 +117,7 @@ TEST_F(NewMapWizardDlg_, ASpanishMapIsCreatedPlacedAndFilledFromTheService) {
         // The service's host is set: Spain can be chosen.
         w->CountryLb->setCurrentRow(3);
         EXPECT_TRUE(w->SpainGb->isVisibleTo(w));
-        EXPECT_TRUE(w->MapTypeRb->button(60)->isEnabled());
+        EXPECT_TRUE(w->MapTypeButton(60)->isEnabled());
         w->NextBtn->click();
         EXPECT_EQ(w->CurrentPanel, 1);
         templates = Listed(w->LoadSymbolSetFromLB);
@@ -178,8 +178,8 @@ TEST_F(NewMapWizardDlg_, WithoutTheServiceSpainIsOffAndTheHintNamesTheSetting) {
         if (!w)
             return int(QDialog::Rejected);
         w->CountryLb->setCurrentRow(3);
-        enabled = w->MapTypeRb->button(60)->isEnabled();
-        hint = w->MapTypeRb->button(60)->toolTip();
+        enabled = w->MapTypeButton(60)->isEnabled();
+        hint = w->MapTypeButton(60)->toolTip();
         w->NextBtn->click();   // no map type: refused
         EXPECT_EQ(w->CurrentPanel, 0);
         return int(QDialog::Rejected);
@@ -188,6 +188,53 @@ TEST_F(NewMapWizardDlg_, WithoutTheServiceSpainIsOffAndTheHintNamesTheSetting) {
     EXPECT_FALSE(enabled);
     EXPECT_TRUE(hint.contains("Geodata\\SpanishGeodataServer"));
     EXPECT_EQ(CurrentKmd, Kmd);
+}
+
+TEST_F(NewMapWizardDlg_, PageZeroRulesOfTheCountries) {
+    const QString savedKey = GoogleApiKey;
+    QStringList errors;
+    int swedenDrops = -1;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        auto* w = dynamic_cast<TNewMapWizardDlg*>(&d);
+        if (!w)
+            return int(QDialog::Rejected);
+        // The elevation service needs its key.
+        EXPECT_FALSE(w->CreateContoursFromGoogleMapsApiCb->isEnabled());
+        // Maastokartta turns the Finnish point-cloud products off.
+        w->CountryLb->setCurrentRow(1);
+        w->MapTypeButton(32)->click();
+        EXPECT_FALSE(w->FI_CreateContoursFromLidarCb->isChecked());
+        EXPECT_FALSE(w->FI_CreateVegetationBaseMapCb->isEnabled());
+        // Sweden takes point clouds and GeoPackages dropped on it, nothing else.
+        w->CountryLb->setCurrentRow(4);
+        swedenDrops = w->acceptDrops();
+        w->DropFiles({"/data/a.LAZ", "/data/b.las", "/data/t.gpkg", "/data/notes.txt"});
+        EXPECT_EQ(w->SE_LidarFullFilenameSl, (QStringList{"/data/a.LAZ", "/data/b.las"}));
+        EXPECT_EQ(w->SE_TopodataFullFilenameSl, QStringList{"/data/t.gpkg"});
+        EXPECT_TRUE(w->SE_LidarFilesRemoveBtn->isEnabled());
+        w->SE_LidarLb->item(0)->setSelected(true);
+        w->SE_FilesRemoveBtnClick(0);
+        EXPECT_EQ(w->SE_LidarFullFilenameSl, QStringList{"/data/b.las"});
+        // Basisplan: the cadastral survey on, the elevation and image options off;
+        // without a chosen municipality the page refuses to go on.
+        w->CountryLb->setCurrentRow(5);
+        w->CH_ImportSwissTLM3DAmtlicheVermessungCb->setChecked(false);
+        w->CH_LoadSWISSIMAGECb->setChecked(true);
+        w->MapTypeButton(22)->click();
+        EXPECT_TRUE(w->CH_ImportSwissTLM3DAmtlicheVermessungCb->isChecked());
+        EXPECT_FALSE(w->CH_LoadSWISSIMAGECb->isChecked());
+        w->NextBtn->click();
+        EXPECT_EQ(w->CurrentPanel, 0);
+        EXPECT_FALSE(w->acceptDrops());
+        return int(QDialog::Rejected);
+    });
+    GoogleApiKey.clear();
+    NewMapWizardDlg().Command();
+    GoogleApiKey = savedKey;
+    EXPECT_EQ(swedenDrops, 1);
+    for (const auto& b : ZelkTest::ShownBoxes())
+        errors << b.Request.Text;
+    EXPECT_FALSE(errors.filter("NextBtnClick: Please select an item!").isEmpty()) << errors.join('|').toStdString();
 }
 
 // The page's own script moves the map; the wizard's fields follow.
@@ -212,14 +259,16 @@ TEST_F(NewMapWizardDlg_, TheBrowserReportsFragmentChanges) {
         Servers().WebMapSite.chop(1);
     QString easting;
     bool started = false;
+    int panel = -1;
     Platform::SetModalAnswerer([&](QDialog& d) {
         auto* w = dynamic_cast<TNewMapWizardDlg*>(&d);
         if (!w)
             return int(QDialog::Rejected);
-        w->MapTypeRb->button(10)->click();   // worldwide: no start position
+        w->MapTypeButton(11)->click();   // worldwide: no start position
         w->NextBtn->click();
         w->FileNameE->setText(Folder.File("web.kmd"));
         w->NextBtn->click();
+        panel = w->CurrentPanel;
         w->show();   // the answerer stands in for the modal loop: the page runs in a shown window
         QElapsedTimer t;
         t.start();
@@ -233,6 +282,7 @@ TEST_F(NewMapWizardDlg_, TheBrowserReportsFragmentChanges) {
     NewMapWizardDlg().Command();
     if (CurrentKmd != Kmd)
         Made.push_back(CurrentKmd);
+    ASSERT_EQ(panel, 2);
     if (!started)
         GTEST_SKIP() << "Qt WebEngine did not load the page here";
     EXPECT_EQ(NewMapWizardDlg().Position.ZoomLevel, 14);
