@@ -23,10 +23,13 @@
 #include "exchange/AutomaticProcessing.h"
 #include "exchange/ExpGlobal.h"
 #include "exchange/GeodataDownload.h"
+#include "exchange/GeodataFinland.h"
 #include "exchange/GeodataJoinContours.h"
+#include "exchange/GeodataSpain.h"
 #include "exchange/GeodataStages.h"
 #include "exchange/GeodataSweden.h"
 #include "exchange/GeodataSwitzerland.h"
+#include "exchange/GeodataUnitedKingdom.h"
 #include "foundation/Compress.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -177,7 +180,8 @@ bool IsUrlOfConfiguredHost(const QString& url)
     if (!u.isValid() || u.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
         !u.userInfo().isEmpty())
         return false;
-    for (const QString& host : {Servers().GeodataServer, Servers().FederalServer}) {
+    for (const QString& host : {Servers().GeodataServer, Servers().FederalServer, Servers().FinnishServer,
+                                Servers().LidarTileServer, Servers().SpanishServer}) {
         if (host.trimmed().isEmpty())
             continue;
         const QUrl h(host.trimmed());
@@ -396,8 +400,12 @@ void RunCountryStep(TRun& run)
         GeodataSwitzerland::Command(run.S);
     else if (t == nmSeIsom2017 || t == nmSeIssprom2019)
         GeodataSweden::Command(run.S);
-    // The Finnish, British and Spanish steps are not part of this program yet:
-    // their map types bring templates and the steps below only.
+    else if (t >= nmFiIsom2017 && t <= nmFiMaastokartta)
+        GeodataFinland::Command(run.S);
+    else if (t == nmGbIsom2017 || t == nmGbIssprom2019)
+        GeodataUnitedKingdom::Command(run.S);
+    else if (t == nmEsIsom2017 || t == nmEsIssprom2019)
+        GeodataSpain::Command(run.S);
 }
 
 void RunChain(TRun& run)

@@ -105,6 +105,11 @@ TGeodataHooks& Hooks();
 struct TGeodataServers {
     QString GeodataServer;    // the program's own geodata server
     QString FederalServer;    // the Swiss federal geodata server
+    QString FinnishServer;    // the Finnish open-data mirror
+    QString LidarTileServer;  // the British LiDAR tile store
+    QString SpanishServer;    // the Spanish map-feature service
+    // The web map site of the new-map wizard (no download host of the chain).
+    QString WebMapSite;
     // No download of the chain may grow beyond this (MiB).
     int32_t MaxDownloadMb = 8192;
     // Nor may the files unpacked from one archive (MiB).

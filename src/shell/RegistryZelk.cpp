@@ -134,6 +134,10 @@ const TSetting kSettings[] = {
     {"Preferences", "OnlineMapServiceHost7", TKind::String, &OnlineMapServiceHost[7]},
     {"Geodata", "GeodataServer", TKind::String, &GeodataProcessingData::Servers().GeodataServer},
     {"Geodata", "FederalGeodataServer", TKind::String, &GeodataProcessingData::Servers().FederalServer},
+    {"Geodata", "FinnishGeodataServer", TKind::String, &GeodataProcessingData::Servers().FinnishServer},
+    {"Geodata", "LidarTileServer", TKind::String, &GeodataProcessingData::Servers().LidarTileServer},
+    {"Geodata", "SpanishGeodataServer", TKind::String, &GeodataProcessingData::Servers().SpanishServer},
+    {"Geodata", "WebMapSite", TKind::String, &GeodataProcessingData::Servers().WebMapSite},
     {"Geodata", "MaxDownloadMb", TKind::Integer, &GeodataProcessingData::Servers().MaxDownloadMb},
     {"Geodata", "MaxExtractedMb", TKind::Integer, &GeodataProcessingData::Servers().MaxExtractedMb},
     {"Geodata", "TimeoutMs", TKind::Integer, &GeodataProcessingData::Servers().TimeoutMs},
@@ -475,7 +479,7 @@ void LoadRegistry2Config() {
                 }
             }
             for (const char* sub : {"Gps", "LaserDistanceMeter", "Color", "DEM", "Import", "Sketch",
-                                    "SketchAppTransfer"})
+                                    "SketchAppTransfer", "Geodata"})
                 ReadSubkey(reg, chosen, sub, current, wrong);
             if (!DefaultImportPath.isEmpty())
                 DefaultImportPath = NormaliseImportPath(DefaultImportPath);

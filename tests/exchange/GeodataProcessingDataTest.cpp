@@ -368,3 +368,32 @@ TEST_F(GeodataChain, OnlyNewContourPiecesOfTheThreeSymbolsAreSmoothed) {
 }
 
 }  // namespace
+
+// The chain calls the Finnish and British steps for their map types: their
+// downloads are asked of the hosts (the answers here are refusals).
+TEST_F(GeodataChain, FinnishAndBritishRunsAskForTheirSquaresAndSheets) {
+    Servers().FinnishServer = Servers().LidarTileServer = Url("");
+    struct Case { int32_t type; const char* path; };
+    const Case cases[] = {
+        {30, "/files/maastotietokanta/kaikki/etrs89/shp/"},
+        {40, "/geodata/GB/OS_Open_Map_Local_"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Server.Requests.clear();
+        TNewMapSettings s = Settings(c.type);
+        s.GB_ImportOsOpenMapLocalData = c.type == 40;
+        s.UpperLeftMeter = {312000, 279000};
+        s.UpperRightMeter = {313000, 279000};
+        s.LowerLeftMeter = {312000, 278000};
+        s.LowerRightMeter = {313000, 278000};
+        if (c.type == 30) {
+            s.UpperLeftMeter = {385000, 6673000};
+            s.UpperRightMeter = {386000, 6673000};
+            s.LowerLeftMeter = {385000, 6672500};
+            s.LowerRightMeter = {386000, 6672500};
+        }
+        Run(s);
+        EXPECT_FALSE(RequestedPaths().filter(QString::fromLatin1(c.path)).isEmpty()) << RequestedPaths().join(' ').toStdString();
+    }
+}

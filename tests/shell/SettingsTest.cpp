@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "exchange/GeodataProcessingData.h"
 #include "shell/RegistryZelk.h"
 #include "platform/PlatformRegistry.h"
 #include "support/TestSupport.h"
@@ -51,6 +52,7 @@ TEST_F(SettingsTest, EveryValueTypeSurvivesARoundTrip) {
     GpsHdopValue = 4;
     SketchLayerOpacity = 55;
     WmsDns = QStringLiteral("192.0.2.1");
+    GeodataProcessingData::Servers().SpanishServer = QStringLiteral("https://es.example");
     RegistryZelk::SaveConfigRegistry();
     RegistryZelk::ResetSettingsToDefaults();
     RegistryZelk::LoadRegistry2Config();
@@ -64,6 +66,7 @@ TEST_F(SettingsTest, EveryValueTypeSurvivesARoundTrip) {
     EXPECT_EQ(GpsHdopValue, 4);
     EXPECT_EQ(SketchLayerOpacity, 55);
     EXPECT_EQ(WmsDns, QStringLiteral("192.0.2.1"));
+    EXPECT_EQ(GeodataProcessingData::Servers().SpanishServer, QStringLiteral("https://es.example"));
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }
 

@@ -17,11 +17,14 @@ public:
     static inline bool ForceUnavailable = false;
 
     void Navigate(const QString& url);
+    // A page of the program's own (a note instead of the web map).
+    void ShowHtml(const QString& html);
     QString Url() const;
     // Each address the page reports (panning, zooming, a script).
     std::function<void(const QString& url)> UrlChanged;
 
 private:
+    void EnsureView();
     struct TImpl;
     TImpl* Impl = nullptr;
 };

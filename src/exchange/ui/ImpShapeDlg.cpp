@@ -30,6 +30,7 @@
 #include "exchange/ui/ImpZelkMapDlg.h"
 #include "exchange/ui/ImportGpkgDlg.h"
 #include "exchange/ui/ImportOsmDlg.h"
+#include "exchange/ui/NewMapWizardDlg.h"
 #include "forms/Boxes.h"
 #include "forms/FileSys.h"
 #include "forms/Status.h"
@@ -300,6 +301,7 @@ void InstallImportUi() {
     ImportMultipleFiles::Importers().Gpkg = {[](const QString& f) { return TImportGpkgDlg::CheckGeoPackage(f); },
                                              [](const QStringList& files) { ImportGpkgDlg().Command(files.value(0)); }};
     InstallImportOsmDlg();
+    InstallNewMapWizardDlg();
     GeodataProcessingData::TGeodataHooks& geodata = GeodataProcessingData::Hooks();
     geodata.OpenZipFileDialog = [](const QString& title, const QString& filter, const QString& mask, QString& file) {
         return FileSysDlg().OpenFileDialog(title, filter, mask, file, QApplication::activeWindow());
@@ -319,6 +321,7 @@ void UninstallImportUi() {
     ImportMultipleFiles::Importers().Gpkg = {};
     UninstallImpZelkMapDlg();
     UninstallImportOsmDlg();
+    UninstallNewMapWizardDlg();
     GeodataProcessingData::TGeodataHooks& geodata = GeodataProcessingData::Hooks();
     geodata.OpenZipFileDialog = nullptr;
     geodata.ShowEntireMap = nullptr;
