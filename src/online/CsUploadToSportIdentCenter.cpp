@@ -113,9 +113,9 @@ void GetKmdMapListRecursive(TKmd& kmd, const QString& folder, QStringList& enter
         const TNumStringList& list = kmd.Bm->BackgroundMapList;
         for (int i = 0; i < list.Count(); ++i) {
             const QString& record = list.Strings(i);
-            if (!IsKmdBackgroundMap(record) || !GetBoolField(record, u's', false))
+            if (!BackgroundMapOptions::IsKmdBackgroundMap(record) || !GetBoolField(record, u's', false))
                 continue;
-            const QFileInfo source(BackgroundMapFileName(kmd, record));
+            const QFileInfo source(BackgroundMapOptions::BackgroundMapFileName(kmd, record));
             if (!source.isFile())
                 continue;
             TUploadFile f;
