@@ -324,7 +324,7 @@ TEST_F(UploadToSportIdentCenterDlgTest, CheckAndUploadCourseData) {
         d.SetStatus(CsUploadToSportIdentCenter::NotUpToDate);
         ASSERT_TRUE(d.UploadBtn->isEnabled());
         d.ResolutionDpiCb->setCurrentIndex(0);
-        emit d.ResolutionDpiCb->activated(0);
+        Q_EMIT d.ResolutionDpiCb->activated(0);
         EXPECT_FALSE(d.UploadBtn->isEnabled());
     });
     EXPECT_TRUE(Files.Files.count("courses.xml"));
