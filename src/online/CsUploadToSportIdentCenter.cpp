@@ -119,7 +119,9 @@ void GetKmdMapListRecursive(TKmd& kmd, const QString& folder, QStringList& enter
             if (!source.isFile())
                 continue;
             TUploadFile f;
-            f.Filename = QStringLiteral("map-") + QString::number(i + 1) + QStringLiteral(".kmd");
+            // Numbered through the whole walk: by place in each document's own
+            // list, a nested map's copy would overwrite an earlier one.
+            f.Filename = QStringLiteral("map-") + QString::number(UploadFiles.MapKmdList.size() + 1) + QStringLiteral(".kmd");
             const QString target = folder + f.Filename;
             QFile::remove(target);
             if (!QFile::copy(source.absoluteFilePath(), target)) {
@@ -127,9 +129,6 @@ void GetKmdMapListRecursive(TKmd& kmd, const QString& folder, QStringList& enter
                 continue;
             }
             f.HashLocal = CsSportIdentCenterHashFunctions::GetHashFromBinaryFile(target);
-            // The same name from two documents would overwrite a copy: the later one wins in both lists.
-            std::erase_if(UploadFiles.MapKmdList, [&](const TUploadFile& m) { return m.Filename == f.Filename; });
-            std::erase_if(copies, [&](const TMapCopy& m) { return m.Filename == f.Filename; });
             UploadFiles.MapKmdList.push_back(f);
             copies.push_back(TMapCopy{source.absoluteFilePath(), f.Filename, source.size()});
             LogHash(log, f);

@@ -81,7 +81,7 @@ struct TMapCopy {
 };
 
 // Copies the visible background maps of kmd that are map files into folder
-// as map-N.kmd (N the 1-based place in its list), with their fingerprints,
+// as map-N.kmd (N counting the copies of the whole walk), with their fingerprints,
 // and walks into each once; entered holds the canonical paths of the files
 // already entered (the starting document's included).
 void GetKmdMapListRecursive(TKmd& kmd, const QString& folder, QStringList& entered, std::vector<TMapCopy>& copies,

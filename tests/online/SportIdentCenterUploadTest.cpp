@@ -3,7 +3,9 @@
 #include <QProcess>
 
 #include "OnlineFixture.h"
+#include "background/BackgroundMapSys.h"
 #include "background/WmsWmts.h"
+#include "document/Kmd.h"
 #include "languages/Strings.h"
 #include "online/CsCommunicationAPISportIdentCenter.h"
 #include "online/CsSportIdentCenterHashFunctions.h"
@@ -247,6 +249,52 @@ TEST_F(SportIdentCenterUploadTest, MapCopiesAreConfirmedBeforeTheyFirstLeave) {
     Upload(s, refuse);
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(Service.Files["map-2.kmd"].Body, "base map 2");
+}
+
+// A map file whose background-map list holds records, written as a map.
+void WriteMapWithBackgrounds(const QString& file, const QStringList& records) {
+    ASSERT_TRUE(WriteNewMapFile(file, false));
+    TKmd* kmd = nullptr;
+    ASSERT_TRUE(OpenKmd(file, file, false, false, kmd, true));
+    for (const QString& r : records)
+        kmd->Bm->BackgroundMapList.AddNum(r, 0);
+    EXPECT_TRUE(kmd->SavePStringList(kmd->Bm->BackgroundMapList, 8));
+    kmd->FlushWork();
+    EXPECT_TRUE(kmd->WorkFile.CopyTo(file));
+    ReleaseMap(kmd);
+}
+
+TEST_F(SportIdentCenterUploadTest, BackgroundMapsEnteredOnceEach) {
+    const QString a = Dir.File(QStringLiteral("a.kmd")), b = Dir.File(QStringLiteral("b.kmd")),
+                  c = Dir.File(QStringLiteral("c.kmd")), hidden = Dir.File(QStringLiteral("hidden.kmd"));
+    QFile photo(Dir.File(QStringLiteral("photo.jpg")));
+    ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    photo.write("jpeg");
+    photo.close();
+    // b and c show each other and a: a circle.
+    WriteMapWithBackgrounds(c, {b + QStringLiteral("\ts1")});
+    WriteMapWithBackgrounds(b, {a + QStringLiteral("\ts1"), c + QStringLiteral("\ts1")});
+    WriteMapWithBackgrounds(hidden, {});
+    WriteMapWithBackgrounds(a, {b + QStringLiteral("\ts1"), hidden + QStringLiteral("\ts0"),
+                                Dir.File(QStringLiteral("missing.kmd")) + QStringLiteral("\ts1"),
+                                QStringLiteral("photo.jpg\ts1")});
+    TKmd* top = nullptr;
+    ASSERT_TRUE(OpenKmd(a, a, false, false, top, true));
+    QStringList entered{QFileInfo(a).canonicalFilePath()}, log;
+    GetKmdMapListRecursive(*top, Folder, entered, Copies, log);
+    ReleaseMap(top);
+    QStringList sources, names;
+    for (const TMapCopy& m : Copies) {
+        sources << QFileInfo(m.Source).fileName();
+        names << m.Filename;
+        EXPECT_EQ(m.Size, QFileInfo(m.Source).size());
+        EXPECT_TRUE(QFileInfo::exists(Folder + m.Filename));
+    }
+    EXPECT_EQ(sources, (QStringList{"b.kmd", "a.kmd", "c.kmd", "b.kmd"}));
+    EXPECT_EQ(names, (QStringList{"map-1.kmd", "map-2.kmd", "map-3.kmd", "map-4.kmd"}));
+    EXPECT_EQ(entered.size(), 3);
+    ASSERT_EQ(UploadFiles.MapKmdList.size(), 4u);
+    EXPECT_EQ(UploadFiles.MapKmdList[0].HashLocal, CsSportIdentCenterHashFunctions::GetHashFromBinaryFile(b));
 }
 
 TEST(SportIdentCenterUploadIndex, RevisionsByPath) {
