@@ -9,7 +9,7 @@
 #include <QJsonObject>
 #include <QUrl>
 
-#include "online/support/FakeServer.h"
+#include "FakeServer.h"
 
 namespace ZelkTest {
 
