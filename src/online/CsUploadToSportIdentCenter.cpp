@@ -73,6 +73,20 @@ std::vector<TUploadFile*> SelectedFiles(const TSelection& s) {
 
 QString EventText(uint32_t eventId) { return QString::number(eventId); }
 
+// The folder's contents go, the folder itself stays: it was made for this
+// user alone, and one made anew gets the ordinary rights. A missing one is
+// made private.
+bool EmptyPrivateFolder(const QString& folder) {
+    QDir dir(folder);
+    if (!dir.exists())
+        return QDir().mkpath(folder) &&
+               QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    bool ok = true;
+    for (const QFileInfo& e : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        ok = (e.isDir() && !e.isSymLink() ? QDir(e.absoluteFilePath()).removeRecursively() : QFile::remove(e.absoluteFilePath())) && ok;
+    return ok;
+}
+
 }  // namespace
 
 TSettings ReadSettings(const QString& ps) {
@@ -162,8 +176,7 @@ bool PrepareUpload(const TSelection& selection, const QString& folder, std::vect
         }
         InitUploadFiles();
         UserAbort = false;
-        QDir(folder).removeRecursively();
-        if (!QDir().mkpath(folder)) {
+        if (!EmptyPrivateFolder(folder)) {
             Report("PrepareUpload.Command", folder);
             return false;
         }
@@ -395,9 +408,10 @@ QString LastUploadText(TCsCommunicationAPISportIdentCenterClass& sic, uint32_t e
             return status == 404 ? s_NoZelkDataUploadedYet : text;
         const bool courses = index.isObject() && index.object().value(UploadFiles.CoursesXml.Filename).isObject();
         const bool map = index.isObject() && index.object().value(UploadFiles.MapPng.Filename).isObject();
-        QString when = QLocale::system().toString(uploaded.date(), QLocale::ShortFormat) + u' ' +
-                       uploaded.time().toString(QStringLiteral("HH:mm:ss"));
-        when.replace(u' ', u' ' + s_TimeAt + u' ');
+        // Only the blank between date and time becomes " at ": a short date
+        // may hold blanks of its own ("19 Dec 2026").
+        const QString when = QLocale::system().toString(uploaded.date(), QLocale::ShortFormat) + u' ' + s_TimeAt + u' ' +
+                             uploaded.time().toString(QStringLiteral("HH:mm:ss"));
         if (courses && map)
             text = MergeMessageParts(s_CourseDataAndMapLastUploadedOn, when);
         else if (courses)

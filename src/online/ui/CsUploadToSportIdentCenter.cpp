@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "background/WmsWmts.h"
+#include "coords/CooSys.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "coords/ui/CooSystemDlg.h"
 #include "course/Cs.h"
@@ -702,7 +703,10 @@ void TUploadToSportIdentCenterDlg::actManageEventExecute() {
         if (zone < 0)
             zone = EventTimeZoneCb->findText(QStringLiteral("Etc/GMT"));
         EventTimeZoneCb->setCurrentIndex(zone);
-        SetLink(ManageEventLinkE, sic->CenterURL + QStringLiteral("/admin/events/") + QString::number(Event.eventID));
+        QString center = sic->CenterURL;
+        while (center.endsWith(u'/'))
+            center.chop(1);
+        SetLink(ManageEventLinkE, center + QStringLiteral("/admin/events/") + QString::number(Event.eventID));
         ManageEventLinkL->setEnabled(true);
         ManageEventLinkE->setEnabled(true);
         SelectBtn->setEnabled(true);
@@ -887,8 +891,9 @@ void TUploadToSportIdentCenterDlg::UploadBtnClick() {
                             QString(), HelpId) == Platform::IDYES;
         };
         Upload::UploadData(*sic, Event.eventID, Selection(), prepareUploadPath, Copies, confirm, log, errors, index);
-        for (const QString& e : errors)
-            FormInternalErrorMessage(this, e);
+        // Files that could not be sent are an ordinary failure: one box lists them.
+        if (!errors.isEmpty())
+            ::ErrorMessage(errors.join(QStringLiteral("\r\n")), QString(), HelpId);
         QString message;
         SetStatus(Upload::CheckDataOnServer(*sic, Event.eventID, Selection(), log, message));
         StatusMemo->addItems(log);
@@ -940,9 +945,16 @@ void Install() {
     FeatureMenus::Routines()[QStringLiteral("TUploadToSportIdentCenterDlg.Command")] =
         [](const QVariantList&) { UploadToSportIdentCenterDlg().Command(); };
     Upload::ChooseCoordinateSystemHook = [] {
-        int32_t zone = 0;
-        CooSystemDlg().CommandGetNewCoordinateSystem(zone);
-        return CurrentKmd && CurrentKmd->ScaleCs && CurrentKmd->ScaleCs->IsRealWorldAndGridDefined();
+        if (!CurrentKmd || !CurrentKmd->ScaleCs)
+            return false;
+        TScaleAndCooSystem& cs = *CurrentKmd->ScaleCs;
+        CooSystemDlg().Command(false);
+        // A grid chosen there switches real-world coordinates on.
+        if (!cs.IsRealWorldCord && CooSys::GridZoneToGridId(cs.GridZone) != int32_t(TGridId::GRID_UNDEFINED)) {
+            cs.IsRealWorldCord = true;
+            cs.SaveDataInParameterStrings();
+        }
+        return cs.IsRealWorldAndGridDefined();
     };
 }
 
