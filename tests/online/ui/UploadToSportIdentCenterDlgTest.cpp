@@ -314,6 +314,7 @@ TEST_F(UploadToSportIdentCenterDlgTest, CheckAndUploadCourseData) {
         EXPECT_EQ(d.CheckKind, CsUploadToSportIdentCenter::UpToDate) << Boxes().toStdString();
         EXPECT_FALSE(d.UploadBtn->isEnabled());
         EXPECT_TRUE(d.LastUploadStatusE->text().startsWith(s_CourseDataLastUploadedOn.section(u';', 0, 0)));
+        EXPECT_EQ(d.LastUploadStatusE->text().count(u' ' + s_TimeAt + u' '), 1) << d.LastUploadStatusE->text().toStdString();
         // A changed selection or resolution voids the check.
         d.CourseDataAndMapRb->click();
         EXPECT_EQ(d.CheckKind, CsUploadToSportIdentCenter::NotChecked);
