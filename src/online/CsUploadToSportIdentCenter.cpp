@@ -1,5 +1,6 @@
 #include "online/CsUploadToSportIdentCenter.h"
 
+#include <algorithm>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -377,8 +378,8 @@ void UploadData(TCsCommunicationAPISportIdentCenterClass& sic, uint32_t eventId,
         log << f.Filename + QStringLiteral(": uploaded");
     };
     for (TUploadFile* f : SelectedFiles(selection)) {
-        const bool isMapCopy = f >= UploadFiles.MapKmdList.data() &&
-                               f < UploadFiles.MapKmdList.data() + UploadFiles.MapKmdList.size();
+        const bool isMapCopy = std::any_of(UploadFiles.MapKmdList.begin(), UploadFiles.MapKmdList.end(),
+                                           [f](const TUploadFile& m) { return &m == f; });
         if (isMapCopy && !mapsAgreed && f->RevisionId.isEmpty())
             continue;
         upload(*f);
