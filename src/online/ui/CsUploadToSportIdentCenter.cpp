@@ -32,7 +32,7 @@
 #include "foundation/Messages.h"
 #include "foundation/Misc.h"
 #include "foundation/StringX.h"
-#include "foundation/TimeZoneAndCountry.h"
+#include <QTimeZone>
 #include "languages/Strings.h"
 #include "online/CsSportIdentCenterPrepareData.h"
 #include "online/Homepage.h"
@@ -728,7 +728,7 @@ void TUploadToSportIdentCenterDlg::NewEventBtnClick() {
     ManageEventLinkE->hide();
     EventIdE->setText(QStringLiteral("0"));
     LastUploadStatusE->clear();
-    int zone = EventTimeZoneCb->findText(TimeZoneAndCountry::GetOlsonTimezone());
+    int zone = EventTimeZoneCb->findText(QString::fromUtf8(QTimeZone::systemTimeZoneId()));
     if (zone < 0)
         zone = EventTimeZoneCb->findText(QStringLiteral("Etc/GMT"));
     EventTimeZoneCb->setCurrentIndex(zone);

@@ -26,7 +26,7 @@
 #include "document/Kmd.h"
 #include "document/WorkState.h"
 #include "foundation/StringX.h"
-#include "foundation/TimeZoneAndCountry.h"
+#include <QTimeZone>
 #include "languages/Strings.h"
 #include "online/Http.h"
 #include "online/support/FakeSportIdentCenter.h"
@@ -58,6 +58,7 @@ protected:
         SavedHook = SportIdentCenter::LoginDialogHook;
         SportIdentCenter::LoginDialogHook = [this](const QString&, QString&) { ++PasswordAsked; return false; };
         Server.Handler = [this](const TFakeRequest& r) { return Answer(r); };
+        SavedFiles = UploadFiles;
 
         const QString name = Folder.File(QStringLiteral("courses.kmd"));
         ASSERT_TRUE(WriteNewMapFile(name, true));
@@ -77,6 +78,7 @@ protected:
     }
     void TearDown() override {
         Platform::SetModalAnswerer(nullptr);
+        UploadFiles = SavedFiles;
         MapIsOpen = SavedMapIsOpen;
         SetCurrentKmd(nullptr);
         ReleaseMap(Kmd);
@@ -112,7 +114,8 @@ protected:
         }
         if (r.Path == "/api/rest/v1/timezones")
             return TFakeResponse::Ok(R"([{"id":2,"olsonName":"Europe/Oslo","gmtOffset":"+01:00","timezoneOffset":60},)"
-                                     R"({"id":1,"olsonName":"Etc/GMT","gmtOffset":"+00:00","timezoneOffset":0}])");
+                                     R"({"id":1,"olsonName":"Etc/GMT","gmtOffset":"+00:00","timezoneOffset":0})" +
+                                     ExtraZone + "]");
         if (r.Path == "/api/rest/v1/events" && r.Method == "GET") {
             const bool hidePast = r.Target.contains("ignorePastEvents=true");
             QByteArray list = "[";
@@ -197,6 +200,7 @@ protected:
     std::map<uint32_t, TSicEvent> Events;
     TKmd* Kmd = nullptr;
     int Shown = 0, PasswordAsked = 0, Updates = 0;
+    QByteArray ExtraZone;   // one more zone entry, with its leading comma
 
 private:
     std::unique_ptr<THttpClient> SavedClient;
@@ -204,6 +208,7 @@ private:
     QString SavedLive;
     SportIdentCenter::TLoginDialogHook SavedHook;
     bool SavedMapIsOpen = false;
+    TUploadFiles SavedFiles;
 };
 
 TEST_F(UploadToSportIdentCenterDlgTest, OpeningPages) {
@@ -271,9 +276,9 @@ TEST_F(UploadToSportIdentCenterDlgTest, NewEventAndEditing) {
     Run([&](SicDlg& d) {
         d.NewEventBtn->click();
         EXPECT_EQ(d.EventNameE->text(), QStringLiteral("Night sprint"));
-        const QString zone = TimeZoneAndCountry::GetOlsonTimezone();
+        const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
         EXPECT_EQ(d.EventTimeZoneCb->currentText(),
-                  zone == QLatin1String("Europe/Oslo") ? zone : QStringLiteral("Etc/GMT"));
+                  zone == QLatin1String("Europe/Oslo") ? zone : QStringLiteral("Etc/GMT")) << "unknown zone";
         EXPECT_FALSE(d.CreateEventBtn->isHidden());
         d.CreateEventBtn->click();
         EXPECT_EQ(d.SelectedEventId, 9u);
@@ -297,6 +302,14 @@ TEST_F(UploadToSportIdentCenterDlgTest, NewEventAndEditing) {
     });
     // The close box keeps the new link out of the map.
     EXPECT_EQ(Upload_SettingsEvent(), 0u);
+
+    // The computer's zone, when the service lists it.
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    ExtraZone = ",{\"id\":3,\"olsonName\":\"" + zone + "\",\"gmtOffset\":\"+00:00\",\"timezoneOffset\":0}";
+    Run([&](SicDlg& d) {
+        d.NewEventBtn->click();
+        EXPECT_EQ(d.EventTimeZoneCb->currentText(), QString::fromUtf8(zone));
+    });
 }
 
 TEST_F(UploadToSportIdentCenterDlgTest, CheckAndUploadCourseData) {
