@@ -345,4 +345,24 @@ TEST_F(UploadToSportIdentCenterDlgTest, CheckAndUploadCourseData) {
     EXPECT_TRUE(Files.Files.count("index.json"));
 }
 
+TEST_F(UploadToSportIdentCenterDlgTest, RelayPdfQuestionCanEndTheCheck) {
+    Remember(QStringLiteral("good"));
+    Link(7);
+    Kmd->Cs->CourseList.AddNum(QStringLiteral("Relay\tYs"), 0);
+    Run([&](SicDlg& d) {
+        ASSERT_EQ(d.Pages->currentIndex(), 2);
+        d.CourseDataAndMapRb->setChecked(true);
+        d.UploadPdfCourseMapsCb->setChecked(true);
+        Server.Requests.clear();
+        QueueAnswers({Platform::IDCANCEL});
+        d.CheckBtn->click();
+        EXPECT_TRUE(Boxes().contains(s_UploadingRelayCourseMapsAsPdfFilesCanTakeVeryLongAreYouSureYouWantToUploadTheseFiles));
+        EXPECT_TRUE(Server.Requests.empty()) << "nothing asked of the service";
+        EXPECT_EQ(d.CheckKind, CsUploadToSportIdentCenter::NotChecked);
+        EXPECT_TRUE(d.UploadPdfCourseMapsCb->isChecked());
+        EXPECT_TRUE(d.CheckBtn->isEnabled());
+        EXPECT_EQ(d.CheckBtn->text(), s_Check);
+    });
+}
+
 }
