@@ -181,6 +181,7 @@
 #include "online/Http.h"
 #include "online/Updater.h"
 #include "online/ui/ZelkBlogDlg.h"
+#include "online/ui/CsUploadToSportIdentCenter.h"
 #include "online/ui/ZelkSketchAppDataTransferDlg.h"
 #include "render/GraphFont.h"
 #include "render/GraphSys.h"
@@ -480,6 +481,7 @@ void TMainFm::InstallApplicationHooks() {
     CsExportKmz::Install();
     CsEventConsistencyCheckReportUi::Install();
     CsCompareFilesUi::Install();
+    CsUploadToSportIdentCenterUi::Install();
     CsMapFlipSymbolRecord::Install();
     CheckColorsUi::Install();
     CheckFontsUi::Install();
