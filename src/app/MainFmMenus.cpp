@@ -166,8 +166,9 @@ void TMainFm::ConnectHandlers() {
                                                          {"ObjectCopy", WrText::WrTextCopy},
                                                          {"ObjectPaste", WrText::WrTextPaste},
                                                          {"ObjectDelete", WrText::WrTextDelete}};
-    for (const auto& [name, typed] : typing) {
-        const QString n = QString::fromLatin1(name);
+    for (const auto& entry : typing) {
+        const QString n = QString::fromLatin1(entry.first);
+        void (*typed)() = entry.second;
         const std::function<void()> objects = Handlers.count(n) ? Handlers[n] : std::function<void()>();
         Handlers[n] = [objects, typed] {
             if (WrTextActive && !Main::IsBusy())

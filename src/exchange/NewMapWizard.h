@@ -11,7 +11,7 @@
 #include "exchange/GeodataProcessingData.h"
 
 class TKmd;
-struct TScaleAndCooSystem;
+class TScaleAndCooSystem;
 
 namespace NewMapWizard {
 
