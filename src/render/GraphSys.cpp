@@ -172,26 +172,9 @@ bool PointsMissBand(const TDPoly& poly, int32_t n, int64_t reach) {
     const TScreenTransform toScreen;
     const TPoint* points = poly.data();
     const uint32_t origin = uint32_t(toScreen.OY);
-    // A point whose row lies two rows inside the band keeps the piece,
-    // whatever the others: most pieces a band draws are known by their first
-    // point. Its distances, a unit inside for the rounding; none in a band
-    // of a few rows.
-    const TRasterRows rows = BandRows;
-    int64_t keepFrom = 1, keepTo = 0;
-    if (toScreen.ZY != 0 && int64_t(rows.End) - rows.First > 6) {
-        const double a = (double(rows.First) + 2) / toScreen.ZY, b = (double(rows.End) - 3) / toScreen.ZY;
-        if (std::fabs(a) < 1e18 && std::fabs(b) < 1e18) {
-            keepFrom = int64_t(std::ceil(std::min(a, b))) + 1;
-            keepTo = int64_t(std::floor(std::max(a, b))) - 1;
-        }
-    }
     int32_t d1 = int32_t(uint32_t(points[0].y) - origin), d2 = d1;
-    if (d1 >= keepFrom && d1 <= keepTo)
-        return false;
     for (int32_t i = 1; i < n; ++i) {
         const int32_t d = int32_t(uint32_t(points[i].y) - origin);
-        if (d >= keepFrom && d <= keepTo)
-            return false;
         d1 = std::min(d1, d);
         d2 = std::max(d2, d);
     }
