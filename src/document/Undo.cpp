@@ -442,8 +442,10 @@ void ClearBits(char* p, int32_t bits)
 // about a copy of the objects instead of a full read of each. False, with
 // nothing written, for an object only the full read gets right: enciphered,
 // without coordinates, cut short by the file, larger than the read window,
-// or with strings that do not pack back to the bytes they have.
-bool WriteRecordFromStored(TKmd& kmd, uint32_t n, const TObjectIndex& e)
+// or with strings that do not pack back to the bytes they have. written, when
+// given, gets the entry, header and items as WriteObjectRecord gives them;
+// then false too where nothing could be written.
+bool WriteRecordFromStored(TKmd& kmd, uint32_t n, const TObjectIndex& e, std::vector<char>* written = nullptr)
 {
     if (e.EncryptedMode == 1 || e.Pos == 0 || e.Len < 56)
         return false;
@@ -472,7 +474,7 @@ bool WriteRecordFromStored(TKmd& kmd, uint32_t n, const TObjectIndex& e)
         return false;
     char* out = UndoFile.Extend(4 + 40 + size_t(e.Len));
     if (!out)
-        return true;   // the step is marked broken
+        return !written;   // the step is marked broken
     const int32_t index = int32_t(n);
     std::memcpy(out, &index, 4);
     std::memcpy(out + 4, &e, 40);
@@ -489,6 +491,8 @@ bool WriteRecordFromStored(TKmd& kmd, uint32_t n, const TObjectIndex& e)
     if (h.nItem >= 2)
         ClearBits(items + 8 * size_t(h.nItem - 2), Bez1Flag);
     std::memset(items + bytes, 0, e.Len - 56 - bytes);
+    if (written)
+        written->assign(out + 4, out + 100 + bytes);
     return true;
 }
 
@@ -785,7 +789,14 @@ void RecordSwap(TKmd& kmd, TUndo& u, bool select, LRect* widen)
         TObjectIndex stored;
         // The present state goes first, so the new record pairs with what is
         // written over it; an object that cannot be read is left out.
-        const bool present = WriteObjectRecord(kmd, uint32_t(n), true, widen, &PresentBytes);
+        // A live object's record comes from its bytes in the work file, as
+        // the change's own record did.
+        const TObjectIndex* e = uint32_t(n) <= kmd.nIndex ? kmd.Entry(uint32_t(n)) : nullptr;
+        bool present = e && e->IsLive() && WriteRecordFromStored(kmd, uint32_t(n), *e, &PresentBytes);
+        if (present && widen)
+            LRectUnion(*widen, e->rc);
+        if (!present)
+            present = WriteObjectRecord(kmd, uint32_t(n), true, widen, &PresentBytes);
         if (!ReadStoredObject(R, end, stored, StoredBytes)) {
             stopped = true;
             break;

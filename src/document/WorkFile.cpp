@@ -25,6 +25,9 @@ constexpr size_t HeldLimit = 16u << 20;
 // still in the cache it costs a fraction of a run written from cold memory
 // (1 MB runs wrote 262 MB in 0.24 s here, 16 MB runs took 0.9 to 7.8 s).
 constexpr size_t RunLimit = 1u << 20;
+// Held runs written as one leave in pieces of this size, each assembled in a
+// buffer that fits the core's cache.
+constexpr size_t JoinPiece = 256u << 10;
 // The storage of a run written out, for the next run of this thread.
 thread_local std::vector<char> Spare;
 
@@ -463,18 +466,19 @@ bool TWorkFile::WriteHeld()
         if (last == std::next(it)) {
             ok = WriteThrough(it->first, it->second.data(), uint32_t(it->second.size()));
         } else {
-            const uint32_t from = it->first;
-            const size_t len = size_t(end - from);
-            if (len > JoinedCap) {
-                Joined = std::make_unique_for_overwrite<char[]>(len);
-                JoinedCap = len;
-            }
+            // The run goes out a piece at a time through one small buffer
+            // that stays in the cache: assembling a whole 16 MB run first
+            // touched 16 MB of fresh memory at every write-out.
+            const uint64_t from = it->first;
+            if (!Joined)
+                Joined = std::make_unique_for_overwrite<char[]>(JoinPiece);
             // Only the gaps between the held writes come from the file, gaps
             // close together in one read: a run of rewritten records reads
             // little or nothing.
             constexpr uint64_t ReadGap = 65536;
+            GapReads.clear();
             uint64_t gapFrom = 0, gapTo = 0;
-            for (auto s = it, n = std::next(it); ok && n != last; s = n++) {
+            for (auto s = it, n = std::next(it); n != last; s = n++) {
                 const uint64_t gs = s->first + uint64_t(s->second.size()), ge = n->first;
                 if (ge <= gs)
                     continue;
@@ -483,15 +487,32 @@ bool TWorkFile::WriteHeld()
                     continue;
                 }
                 if (gapTo > gapFrom)
-                    ok = FileBytes(uint32_t(gapFrom), Joined.get() + (gapFrom - from), uint32_t(gapTo - gapFrom));
+                    GapReads.emplace_back(gapFrom, gapTo);
                 gapFrom = gs;
                 gapTo = ge;
             }
-            if (ok && gapTo > gapFrom)
-                ok = FileBytes(uint32_t(gapFrom), Joined.get() + (gapFrom - from), uint32_t(gapTo - gapFrom));
-            for (auto s = it; ok && s != last; ++s)
-                std::memcpy(Joined.get() + (s->first - from), s->second.data(), s->second.size());
-            ok = ok && WriteThrough(from, Joined.get(), uint32_t(len));
+            if (gapTo > gapFrom)
+                GapReads.emplace_back(gapFrom, gapTo);
+            size_t read = 0;
+            auto seg = it;
+            for (uint64_t at = from; ok && at < end; at += JoinPiece) {
+                const uint64_t to = std::min<uint64_t>(at + JoinPiece, end);
+                char* piece = Joined.get();
+                while (read < GapReads.size() && GapReads[read].second <= at)
+                    ++read;
+                for (size_t r = read; ok && r < GapReads.size() && GapReads[r].first < to; ++r) {
+                    const uint64_t a = std::max(GapReads[r].first, at), b = std::min(GapReads[r].second, to);
+                    ok = FileBytes(uint32_t(a), piece + (a - at), uint32_t(b - a));
+                }
+                while (seg != last && seg->first + uint64_t(seg->second.size()) <= at)
+                    ++seg;
+                for (auto s = seg; ok && s != last && s->first < to; ++s) {
+                    const uint64_t a = std::max<uint64_t>(s->first, at);
+                    const uint64_t b = std::min<uint64_t>(s->first + uint64_t(s->second.size()), to);
+                    std::memcpy(piece + (a - at), s->second.data() + (a - s->first), size_t(b - a));
+                }
+                ok = ok && WriteThrough(uint32_t(at), piece, uint32_t(to - at));
+            }
         }
         heldEnd = end;
         // The largest storage serves the next run; taken while the run's
@@ -509,10 +530,6 @@ bool TWorkFile::WriteHeld()
         } catch (const std::exception&) {
             // No thread to be had: the closing flush does all the waiting.
         }
-    }
-    if (BatchDepth == 0 && JoinedCap > (4u << 20)) {
-        Joined.reset();
-        JoinedCap = 0;
     }
     Held.clear();
     HeldBytes = 0;

@@ -130,10 +130,11 @@ private:
     // and nodes scattered over the heap made that walk most of its cost.
     std::pmr::unsynchronized_pool_resource HeldNodes;
     THeldMap Held{&HeldNodes};
-    // Held runs written as one: kept for the batch, never cleared (the file's
-    // bytes fill it), let go at its end when large.
+    // Held runs written as one pass through this buffer a piece at a time;
+    // never cleared (the file's bytes fill it), kept while the file is.
     std::unique_ptr<char[]> Joined;
-    size_t JoinedCap = 0;
+    // The ranges of a joined run read from the file, kept for their storage.
+    std::vector<std::pair<uint64_t, uint64_t>> GapReads;
 
     bool EarlyWriteBack = false;
     class TWriteBack;

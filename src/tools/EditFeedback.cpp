@@ -1104,6 +1104,16 @@ void Mark()
     });
 }
 
+void MarkMultiAtRepaint()
+{
+    if (MultiMarked)
+        return;
+    // Nothing of them is on the surface yet: an unmark before that paint
+    // erases nothing.
+    MultiMask = {};
+    MultiMarked = true;
+}
+
 void HideMark()
 {
     ReportInternalErrors("EditSys.HideMark", [&] {

@@ -100,6 +100,10 @@ int32_t GetLineAngle10(const TPoint& a, const TPoint& b);
 // (the stretch frame for good).
 void Mark();
 void HideMark();
+// The marks of a multiple selection count as shown, but are put on by the
+// next paint (Mark): for a command that has the whole window drawn anew
+// right after, so that they are not drawn twice. Shown marks stay as they are.
+void MarkMultiAtRepaint();
 // Asks the document window to repaint a map rectangle grown by the mark
 // size; nothing is painted at once.
 void UpdateRect(const LRect& rc);

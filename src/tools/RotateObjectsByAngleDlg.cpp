@@ -278,7 +278,8 @@ void RotateObjects(int32_t angle10, bool ownCentre)
             }
             SelectionExtent = u;
             EditSys::MultiExtent = u;
-            EditSys::MarkMulti();
+            // The window is drawn afresh at the end, the frames with it.
+            EditSys::MarkMultiAtRepaint();
             EditSys::UpdateMulti(true);
         }
         if (LayoutImageSelected()) {

@@ -260,7 +260,8 @@ void StretchObjects(double hx, double vy)
             SelectionExtent = u;
             Check::GetSelectionExtent();
             EditSys::MultiExtent = SelectionExtent;
-            EditSys::MarkMulti();
+            // The window is drawn afresh at the end, the frames with it.
+            EditSys::MarkMultiAtRepaint();
             EditSys::UpdateMulti(true);
         }
         if (Undo::UndoRedoButtonsHook)

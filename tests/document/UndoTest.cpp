@@ -659,6 +659,14 @@ TEST_F(UndoTest, AWholeMapStepRecordsEachObjectAsReadingItGives) {
     const QByteArray passed = StepRecord(asRead);
     ASSERT_EQ(size_t(passed.size()), expected.size());
     EXPECT_EQ(std::memcmp(passed.data(), expected.data(), expected.size()), 0);
+
+    // Undo records what it replaces the same way: nothing changed, so the
+    // record it swaps in holds the same bytes.
+    const int32_t slot = Act->ActUndo;
+    Undo::MakeUndo();
+    const QByteArray swapped = StepRecord(Act->aUndo[slot]);
+    ASSERT_EQ(size_t(swapped.size()), expected.size());
+    EXPECT_EQ(std::memcmp(swapped.data(), expected.data(), expected.size()), 0);
 }
 
 // A step of many megabytes, written buffer by buffer, holds the same bytes,

@@ -25,6 +25,7 @@
 #include "support/ui/WorkWindowFixture.h"
 #include "symbols/Colors.h"
 #include "tools/Edit.h"
+#include "tools/RotateObjectsByAngleDlg.h"
 #include "window/SelectionCommands.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
@@ -148,6 +149,25 @@ TEST_F(SelectionWindow, AnErasedEditObjectLeavesWhiteWhereItWasDrawn)
     // Nothing else of the window changed: the long line is still there.
     const QPoint below = Pixel(0, -10 * Mm);
     EXPECT_LT(qRed(image.pixel(int(below.x() * dpr), int(below.y() * dpr))), 80);
+}
+
+TEST_F(SelectionWindow, ATurnedSelectionHasItsFramesOnOnceTheWindowIsPaintedAgain)
+{
+    const QPoint a = Pixel(-14 * Mm, 8 * Mm), b = Pixel(7 * Mm, 2 * Mm);
+    SelectMode = 0;
+    Drag({a, (a + b) / 2, b});
+    ASSERT_EQ(Selected().size(), 3u);
+    RotateObjectsByAngle::RotateObjects(900, false);
+    EXPECT_TRUE(EditSys::MultiMarked);
+    Settle();
+    const QImage framed = Child->WorkWin->Image.copy();
+    // Taking the frames off leaves the map alone: they were on, once.
+    EditSys::UnmarkMulti();
+    const QImage plain = Child->WorkWin->Image.copy();
+    EXPECT_NE(framed, plain);
+    Child->WorkWin->Invalidate(Child->WorkWin->rect());
+    Settle();
+    EXPECT_EQ(Child->WorkWin->Image, plain);
 }
 
 TEST_F(SelectionWindow, SelectAllAndObjectByIndexRunFromTheMenu)
