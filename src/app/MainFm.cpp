@@ -180,6 +180,7 @@
 #include "forms/MessageOkCancelDoNotAskAgain.h"
 #include "online/Http.h"
 #include "online/Updater.h"
+#include "online/ui/CsUploadToLivelox.h"
 #include "online/ui/ZelkBlogDlg.h"
 #include "online/ui/ZelkSketchAppDataTransferDlg.h"
 #include "render/GraphFont.h"
@@ -480,6 +481,7 @@ void TMainFm::InstallApplicationHooks() {
     CsExportKmz::Install();
     CsEventConsistencyCheckReportUi::Install();
     CsCompareFilesUi::Install();
+    CsUploadToLiveloxUi::Install();
     CsMapFlipSymbolRecord::Install();
     CheckColorsUi::Install();
     CheckFontsUi::Install();
