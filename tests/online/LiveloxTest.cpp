@@ -274,6 +274,15 @@ TEST_F(LiveloxTest, RedirectReceiverTakesOnlyTheRightStateOnLoopback) {
     EXPECT_FALSE(Log.contains(QStringLiteral("refresh-1")));
 }
 
+TEST_F(LiveloxTest, ReceiverDropsAnIdleConnection) {
+    const int saved = TCommunicationApiLivelox::IdleTimeoutMs;
+    TCommunicationApiLivelox::IdleTimeoutMs = 100;
+    ASSERT_TRUE(CommunicationApiLivelox().StartServer());
+    // Half a request, then nothing: the receiver ends the connection unanswered.
+    EXPECT_TRUE(Browse(QHostAddress::LocalHost, LiveloxAuthorization().ServerPort, "GET /?state=").isEmpty());
+    TCommunicationApiLivelox::IdleTimeoutMs = saved;
+}
+
 TEST_F(LiveloxTest, ReceiverMovesOnFromATakenPort) {
     TCommunicationApiLivelox& api = CommunicationApiLivelox();
     ASSERT_TRUE(api.StartServer());

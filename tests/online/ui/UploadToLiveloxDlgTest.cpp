@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "background/WmsWmts.h"
@@ -19,6 +20,7 @@
 #include "online/Homepage.h"
 #include "online/Http.h"
 #include "online/support/FakeServer.h"
+#include "online/ui/CsLiveloxAuthorization.h"
 #include "online/ui/CsUploadToLivelox.h"
 #include "platform/PlatformMessages.h"
 #include "platform/PlatformModal.h"
@@ -231,4 +233,27 @@ TEST_F(UploadToLivelox, NewEventOpensItsHttpsImportPageAndTheCloseBoxKeepsNothin
     EXPECT_TRUE(Cs->LiveloxPs.isEmpty());
     EXPECT_EQ(TWmsWmts::Secrets().Read(Livelox::RefreshTokenSecret).value_or(QString()), QStringLiteral("r1"));
     QDir(LiveloxData().TemporaryPath).removeRecursively();
+}
+
+TEST_F(UploadToLivelox, SignInWaitsForTheBrowserAndStopsListeningOnCancel) {
+    bool listened = false;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        auto& dlg = static_cast<TLiveloxAuthorizationDlg&>(d);
+        listened = CommunicationApiLivelox().IsListening() && CommunicationApiLivelox().WaitForHttpListener;
+        dlg.CancelBnt->click();
+        EXPECT_TRUE(dlg.AuthorizationCancelled);
+        return int(Platform::IDCANCEL);
+    });
+    TLiveloxAuthorizationDlg dlg;
+    EXPECT_FALSE(dlg.Command());
+    EXPECT_TRUE(listened);
+    ASSERT_EQ(Opened.size(), 1);
+    EXPECT_TRUE(Opened[0].startsWith(Livelox::ApiUrl + QStringLiteral("oauth2/authorize?")));
+    EXPECT_FALSE(CommunicationApiLivelox().IsListening()) << "nothing listens after a cancelled sign-in";
+    // The waiting gives up after its last tick even without Cancel.
+    dlg.AuthorizationCancelled = false;
+    dlg.TimerLoop = TLiveloxAuthorizationDlg::MaxTimerLoops;
+    dlg.Timer1->start();
+    dlg.Timer1Timer();
+    EXPECT_FALSE(dlg.Timer1->isActive());
 }
