@@ -3,6 +3,7 @@
 #include <cmath>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QScopeGuard>
@@ -174,9 +175,17 @@ void PrepareUpload() {
         }
         UserAbort = false;
         PrintState().PrintScale = std::round(cs.MapScale);
+        // The folder is emptied, not removed: made anew, its name could be
+        // taken by someone else in between.
         QDir folder(l.TemporaryPath);
-        if (folder.exists())
-            folder.removeRecursively();
+        if (folder.exists()) {
+            for (const QFileInfo& entry : folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+                if (entry.isDir() && !entry.isSymLink())
+                    QDir(entry.filePath()).removeRecursively();
+                else
+                    QFile::remove(entry.filePath());
+            }
+        }
         if (!QDir().mkpath(l.TemporaryPath) ||
             !QFile::setPermissions(l.TemporaryPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
             throw std::runtime_error(("Cannot create " + l.TemporaryPath).toStdString());
