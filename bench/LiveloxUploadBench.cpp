@@ -90,7 +90,7 @@ const QString& MapPng() {
         QImage image(9008, 6756, QImage::Format_RGB32);   // 0.4 m and 0.3 m at 572 dpi
         image.fill(Qt::white);
         QPainter p(&image);
-        QRandomGenerator random(171);
+        QRandomGenerator random(2026);
         for (int i = 0; i < 4000; ++i) {
             p.setPen(QPen(QColor::fromHsv(int(random.bounded(360)), 120, 200), 1 + random.bounded(8)));
             p.setBrush(i % 3 ? Qt::NoBrush : QBrush(QColor::fromHsv(int(random.bounded(360)), 60, 240)));
