@@ -180,6 +180,7 @@
 #include "forms/MessageOkCancelDoNotAskAgain.h"
 #include "online/Http.h"
 #include "online/Updater.h"
+#include "online/ui/CsUploadToLivelox.h"
 #include "online/ui/ZelkBlogDlg.h"
 #include "online/ui/CsUploadToSportIdentCenter.h"
 #include "online/ui/ZelkSketchAppDataTransferDlg.h"
@@ -482,6 +483,7 @@ void TMainFm::InstallApplicationHooks() {
     CsEventConsistencyCheckReportUi::Install();
     CsCompareFilesUi::Install();
     CsUploadToSportIdentCenterUi::Install();
+    CsUploadToLiveloxUi::Install();
     CsMapFlipSymbolRecord::Install();
     CheckColorsUi::Install();
     CheckFontsUi::Install();

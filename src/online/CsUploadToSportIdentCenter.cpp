@@ -17,6 +17,7 @@
 #include "course/Cs.h"
 #include "course/CsExportCdSvg.h"
 #include "course/CsExportXmlIof3.h"
+#include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/WorkState.h"
 #include "foundation/Messages.h"

@@ -17,3 +17,10 @@ QString LiveClientSecret = QStringLiteral(ZELK_SICENTER_LIVE_SECRET);
 QString StagingClientSecret = QStringLiteral(ZELK_SICENTER_STAGING_SECRET);
 
 }
+
+namespace Livelox {
+
+QString ApiUrl = QStringLiteral(ZELK_LIVELOX_API_URL);
+QString WebSiteUrl = QStringLiteral(ZELK_LIVELOX_SITE_URL);
+
+}

@@ -47,9 +47,9 @@ namespace {
 
 constexpr int HelpId = 1335;
 
-struct TBusy {
-    TBusy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusy() { QApplication::restoreOverrideCursor(); }
+struct TUploadBusy {
+    TUploadBusy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TUploadBusy() { QApplication::restoreOverrideCursor(); }
 };
 
 // Entering and leaving the event's fields, which update the event on the service.
@@ -542,7 +542,7 @@ void TUploadToSportIdentCenterDlg::SignInBtnClick(bool withSender) {
                 PasswordE->setFocus();
                 return;
             }
-            TBusy busy;
+            TUploadBusy busy;
             QString password = PasswordE->text();
             PasswordE->clear();
             const bool ok = sic->Login(UsernameE->text(), password, RememberMeCb->isChecked(), ErrorMessage);
@@ -589,7 +589,7 @@ void TUploadToSportIdentCenterDlg::SignInBtnClick(bool withSender) {
 }
 
 void TUploadToSportIdentCenterDlg::SignOutBtnClick() {
-    TBusy busy;
+    TUploadBusy busy;
     if (sic)
         sic->Logout();
     SetSignedInStatus(false);
@@ -753,7 +753,7 @@ void TUploadToSportIdentCenterDlg::CreateEventBtnClick() {
     e.endDate = EventEndDateE->date();
     e.timezone = EventTimeZoneCb->currentText();
     const bool create = !CreateEventBtn->isHidden();
-    TBusy busy;
+    TUploadBusy busy;
     if (create ? sic->CreateEvent(e, ErrorMessage) : sic->UpdateEvent(e, ErrorMessage)) {
         SelectedEventId = e.eventID;
         Event = e;
@@ -837,7 +837,7 @@ Upload::TSelection TUploadToSportIdentCenterDlg::Selection() const {
 }
 
 void TUploadToSportIdentCenterDlg::CheckBtnClick() {
-    TBusy busy;
+    TUploadBusy busy;
     SetStatus(Upload::NotChecked);
     CheckBtn->setText(s_Checking + QStringLiteral("..."));
     CheckBtn->setEnabled(false);
@@ -876,7 +876,7 @@ void TUploadToSportIdentCenterDlg::CheckBtnClick() {
 }
 
 void TUploadToSportIdentCenterDlg::UploadBtnClick() {
-    TBusy busy;
+    TUploadBusy busy;
     UploadBtn->setText(s_Uploading + QStringLiteral("..."));
     UploadBtn->setEnabled(false);
     try {
