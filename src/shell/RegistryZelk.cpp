@@ -11,6 +11,7 @@
 
 #include "shell/ToolbarCustomize.h"
 #include "forms/Icons.h"
+#include "exchange/GeodataOsm.h"
 #include "exchange/GeodataProcessingData.h"
 #include "foundation/Messages.h"
 #include "terrain/DemGoogleApi.h"
@@ -134,6 +135,7 @@ const TSetting kSettings[] = {
     {"Preferences", "OnlineMapServiceHost7", TKind::String, &OnlineMapServiceHost[7]},
     {"Geodata", "GeodataServer", TKind::String, &GeodataProcessingData::Servers().GeodataServer},
     {"Geodata", "FederalGeodataServer", TKind::String, &GeodataProcessingData::Servers().FederalServer},
+    {"Geodata", "OsmApiServer", TKind::String, &GeodataOsm::Settings().ApiServer},
     {"Geodata", "MaxDownloadMb", TKind::Integer, &GeodataProcessingData::Servers().MaxDownloadMb},
     {"Geodata", "MaxExtractedMb", TKind::Integer, &GeodataProcessingData::Servers().MaxExtractedMb},
     {"Geodata", "TimeoutMs", TKind::Integer, &GeodataProcessingData::Servers().TimeoutMs},
