@@ -250,7 +250,7 @@ TOsmApiSettings& Settings()
 
 int32_t TileSteps(double lo, double hi)
 {
-    if (!(hi > lo))
+    if (!(hi > lo) || !std::isfinite(lo) || !std::isfinite(hi))
         return 0;
     // 0.03 / 0.01 is 2.9999999999999996 in doubles: whole steps are rounded first.
     const double steps = (hi - lo) / TileDegrees;
