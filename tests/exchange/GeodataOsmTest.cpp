@@ -5,7 +5,9 @@
 // and the step in the chain. Waits go through the step's hook: no sleeping.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <QTcpServer>
+#include <QUrlQuery>
 
 #include "coords/CooTransformation.h"
 #include "coords/GpsOffset.h"
@@ -16,6 +18,8 @@
 #include "exchange/GeodataOsm.h"
 #include "languages/Strings.h"
 #include "symbols/CrtFile.h"
+#include "terrain/Dem.h"
+#include "terrain/DemGoogleApi.h"
 
 using namespace GeodataTest;
 using namespace GeodataProcessingData;
@@ -254,6 +258,12 @@ TEST_F(GeodataOsm_, EscapeStopsAfterTheCurrentTile) {
 }
 
 TEST_F(GeodataOsm_, TheContourBlockNeedsTheElevationService) {
+    struct TRestore {
+        QString Key = GoogleApiKey, Endpoint = ElevationApiEndpoint;
+        ~TRestore() { GoogleApiKey = Key, ElevationApiEndpoint = Endpoint; }
+    } restore;
+    GoogleApiKey.clear();
+    ElevationApiEndpoint = QStringLiteral("https://elevation.example");
     TNewMapSettings s = Settings(0.01, 0.01);
     s.OSM_ImportOsmData = false;
     s.OSM_CreatingContoursFromGoogleMapsApi = true;
@@ -261,6 +271,45 @@ TEST_F(GeodataOsm_, TheContourBlockNeedsTheElevationService) {
     EXPECT_TRUE(std::any_of(Status.begin(), Status.end(), [](const QString& t) {
         return t.startsWith(s_CreateContourLinesCaption + "|no contour lines");
     }));
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+}
+
+TEST_F(GeodataOsm_, ContoursFromTheElevationServiceAreJoinedLines) {
+    if (!ZelkTest::TTestCertificates::Get().Ok)
+        GTEST_SKIP() << "openssl could not make the test certificates";
+    ZelkTest::TFakeServer elevation(ZelkTest::TTestCertificates::Get().ServerPem,
+                                    ZelkTest::TTestCertificates::Get().ServerKeyPem);
+    ZelkTest::TTrustTestCa trust;
+    // Every row rises 0.5 m a sample to the east, from 100 m.
+    elevation.Handler = [](const ZelkTest::TFakeRequest& r) {
+        const int samples = QUrlQuery(QString::fromLatin1(r.Target.mid(r.Target.indexOf('?') + 1)))
+                                .queryItemValue(QStringLiteral("samples"))
+                                .toInt();
+        QByteArray body = "{\n \"results\" : [\n";
+        for (int i = 0; i < samples; ++i)
+            body += "  {\n   \"elevation\" : " + QByteArray::number(100 + i * 0.5, 'f', 2) + ",\n  },\n";
+        return ZelkTest::TFakeResponse::Ok(body + " ],\n \"status\" : \"OK\"\n}\n");
+    };
+    struct TRestore {
+        QString Key = GoogleApiKey, Endpoint = ElevationApiEndpoint;
+        ~TRestore() { GoogleApiKey = Key, ElevationApiEndpoint = Endpoint; }
+    } restore;
+    GoogleApiKey = QStringLiteral("k");
+    ElevationApiEndpoint = QString::fromLatin1(elevation.Url(""));
+    TNewMapSettings s = Settings(0.01, 0.01);
+    s.OSM_ImportOsmData = false;
+    s.OSM_CreatingContoursFromGoogleMapsApi = true;
+    Run(s);
+    ASSERT_FALSE(elevation.Requests.empty());
+    ASSERT_TRUE(Kmd->Dem && Kmd->Dem->Loaded);
+    // 100 m at the western edge to 116 m: 105, 110 and 115 m, each one joined
+    // line; the index height 100 m lies on the edge and makes none.
+    std::map<int32_t, int> bySymbol;
+    for (uint32_t l = 1; l <= Kmd->nIndex; ++l)
+        if (const TObjectIndex* e = Kmd->Entry(l); e && e->IsLive())
+            ++bySymbol[e->Sym];
+    EXPECT_EQ(bySymbol, (std::map<int32_t, int>{{101000, 3}}));
+    EXPECT_TRUE(Status.contains(s_CreateContourLinesCaption + "|" + s_Done));
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }
 
