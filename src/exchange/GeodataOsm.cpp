@@ -224,7 +224,7 @@ void Contours(TNewMapSettings& s)
     SetStatus(s_CreateContourLinesCaption, s_Done);
 }
 
-// The corners of the rectangle, in the order the Part of the crop makes them.
+// Takes the four corners of r out of o; false (o unchanged) unless all are there.
 bool RemoveCorners(TZelkObject& o, const LRect& r)
 {
     const TPoint corners[4] = {{r.x1, r.y1}, {r.x1, r.y2}, {r.x2, r.y2}, {r.x2, r.y1}};
@@ -235,8 +235,18 @@ bool RemoveCorners(TZelkObject& o, const LRect& r)
     std::sort(std::begin(at), std::end(at));
     if (std::adjacent_find(std::begin(at), std::end(at)) != std::end(at))
         return false;
+    // The outer ring's closing copy of a removed first point would keep that
+    // corner in the outline: it takes the new first point instead.
+    uint32_t end = 0;
+    while (end + 1 < o.nItem && !(o.Poly[end + 1].y & HoleFlag))
+        ++end;
+    const bool closedAtCorner = at[0] == 0 && end > 0 && o.Poly[end] == o.Poly[0];
     for (int k = 3; k >= 0; --k)
         o.DeleteItem(at[k]);
+    if (closedAtCorner) {
+        const auto removedBefore = uint32_t(std::count_if(std::begin(at), std::end(at), [end](uint32_t i) { return i < end; }));
+        o.Poly[end - removedBefore] = o.Poly[0];
+    }
     return true;
 }
 

@@ -440,7 +440,7 @@ void RunChain(TRun& run)
     ChangeToCornerPoints(run);
     GeoPackageStage(run);
     KmdStage(run);
-    // 11
+    // 11: the worldwide step, then the crop.
     if (s.MapType >= nmOsm && s.MapType <= nmWorldIssprom2019) {
         GeodataOsm::Import(s.UpperRightWgs, s.LowerLeftWgs, s);
         CropToExtent(s);

@@ -318,13 +318,16 @@ TEST_F(GeodataOsm_, TheCornersOfTheCropLeaveTheAreasThatCoverIt) {
     const LRect r{1000, 2000, 5000, 7000};
     const TPoint a{1000, 2000}, b{1000, 7000}, c{5000, 7000}, d{5000, 2000};
     const TPoint m1{3000, 2000}, m2{1000, 4000}, m3{5000, 5000}, m4{3000, 7000};
+    const TPoint h1{2000, 3000 | HoleFlag}, h2{4000, 3000}, h3{3000, 5000};
     struct Case {
         uint8_t otp;
         std::vector<TPoint> in, out;
     };
     const Case cases[] = {
-        {otArea, {a, m2, b, m4, c, m3, d, m1, a}, {m2, m4, m3, m1, a}},   // the closing copy stays
+        {otArea, {a, m2, b, m4, c, m3, d, m1, a}, {m2, m4, m3, m1, m2}},  // closed from its new first point
         {otArea, {m1, d, m3, c, m4, b, m2, a, m1}, {m1, m3, m4, m2, m1}},
+        {otArea, {a, m1, d, m3, c, m4, b, m2, a, h1, h2, h3, h1},
+         {m1, m3, m4, m2, m1, h1, h2, h3, h1}},                           // the hole stays as it is
         {otArea, {c, a, b, d, m1, m2}, {m1, m2}},
         {otArea, {a, b, c, d, a}, {a, b, c, d, a}},                      // five coordinates
         {otArea, {a, b, c, m1, m2, m3, a}, {a, b, c, m1, m2, m3, a}},    // a corner missing
