@@ -26,6 +26,7 @@
 #include "exchange/GeodataFinland.h"
 #include "exchange/GeodataJoinContours.h"
 #include "exchange/GeodataSpain.h"
+#include "exchange/GeodataOsm.h"
 #include "exchange/GeodataStages.h"
 #include "exchange/GeodataSweden.h"
 #include "exchange/GeodataSwitzerland.h"
@@ -234,6 +235,8 @@ void CropToExtent(TNewMapSettings& s)
     } restore{savedRectangle};
     CropObjects::Crop(crop);
     SetStatus(s_CropMap, s_Done);
+    if (s.MapType >= nmOsm && s.MapType <= nmWorldIssprom2019)
+        GeodataOsm::NextBtnClick(s);
     SetStatus(s_Optimizing + Dots, QString());
     Stages::Optimize();
 }
@@ -316,6 +319,18 @@ void SmoothNewContours(TKmd& kmd, uint32_t first)
     }
 }
 
+void DeleteDuplicates()
+{
+    SetStatus(s_DeleteObject + Dots, QString());
+    SelectDuplicateObjects::Command(false);
+    if (CurrentKmd) {
+        for (uint32_t l : ObjectIteration::SelectedObjectNumbers())
+            CurrentKmd->DeleteObject(l);
+        ObjectIteration::DeselectAllObjects();
+    }
+    SetStatus(s_DeleteObject, s_Done);
+}
+
 }  // namespace Stages
 
 namespace {
@@ -358,18 +373,6 @@ void LoadBackgroundMaps(TRun& run)
         }
         BackgroundMapOptions::NewBackgroundMap(files[k], true);
     }
-}
-
-void DeleteDuplicates()
-{
-    SetStatus(s_DeleteObject + Dots, QString());
-    SelectDuplicateObjects::Command(false);
-    if (CurrentKmd) {
-        for (uint32_t l : ObjectIteration::SelectedObjectNumbers())
-            CurrentKmd->DeleteObject(l);
-        ObjectIteration::DeselectAllObjects();
-    }
-    SetStatus(s_DeleteObject, s_Done);
 }
 
 void HideUnsymbolizedObjects(TKmd& kmd)
@@ -445,9 +448,11 @@ void RunChain(TRun& run)
     ChangeToCornerPoints(run);
     GeoPackageStage(run);
     KmdStage(run);
-    // 11: the worldwide step comes with the OpenStreetMap import of its own.
-    if (s.MapType >= nmOsm && s.MapType <= nmWorldIssprom2019)
+    // 11: the worldwide step, then the crop.
+    if (s.MapType >= nmOsm && s.MapType <= nmWorldIssprom2019) {
+        GeodataOsm::Import(s.UpperRightWgs, s.LowerLeftWgs, s);
         CropToExtent(s);
+    }
     // 12, 13
     SetStatus(QString(), QString());
     if (s.MapType == nmChIssprom2019 || s.MapType == nmChAvBasisplan)

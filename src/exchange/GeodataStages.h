@@ -40,6 +40,8 @@ void Optimize();
 void DetachDem(TKmd& kmd);
 // New contour pieces of 101.000, 102.000 and 10050.000 from index first on smoothed.
 void SmoothNewContours(TKmd& kmd, uint32_t first);
+// Objects that duplicate another are selected and deleted.
+void DeleteDuplicates();
 
 // The point-cloud and terrain-tile stages; TChainEnded when the input analysis fails.
 void PointCloudStage(TRun& run);

@@ -11,6 +11,7 @@
 
 #include "shell/ToolbarCustomize.h"
 #include "forms/Icons.h"
+#include "exchange/GeodataOsm.h"
 #include "exchange/GeodataProcessingData.h"
 #include "foundation/Messages.h"
 #include "terrain/DemGoogleApi.h"
@@ -138,6 +139,7 @@ const TSetting kSettings[] = {
     {"Geodata", "LidarTileServer", TKind::String, &GeodataProcessingData::Servers().LidarTileServer},
     {"Geodata", "SpanishGeodataServer", TKind::String, &GeodataProcessingData::Servers().SpanishServer},
     {"Geodata", "WebMapSite", TKind::String, &GeodataProcessingData::Servers().WebMapSite},
+    {"Geodata", "OsmApiServer", TKind::String, &GeodataOsm::Settings().ApiServer},
     {"Geodata", "MaxDownloadMb", TKind::Integer, &GeodataProcessingData::Servers().MaxDownloadMb},
     {"Geodata", "MaxExtractedMb", TKind::Integer, &GeodataProcessingData::Servers().MaxExtractedMb},
     {"Geodata", "TimeoutMs", TKind::Integer, &GeodataProcessingData::Servers().TimeoutMs},

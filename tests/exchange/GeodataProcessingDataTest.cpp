@@ -339,8 +339,9 @@ TEST_F(GeodataChain, TheShapeStageKeepsToItsListsAndDeletesOnlyItsOwnObjects) {
             s.SymbolToDeleteTopodata.push_back(10050000);
         Run(s);
         EXPECT_TRUE(Finished()) << RunReports().join('\n').toStdString();
-        // "Wald" of lines.shp twice, converted; "Weg" kept out; other.shp not imported.
-        EXPECT_EQ(CountSym(10050000), 3u);
+        // "Wald" of lines.shp twice, converted; "Weg" kept out; other.shp not imported;
+        // the worldwide step of map type 11 then deletes the second copy.
+        EXPECT_EQ(CountSym(10050000), 2u);
         EXPECT_EQ(CountSym(-1), 0u);
     }
 }
