@@ -177,8 +177,12 @@ bool PrepareSymbolElementForDistanceCheck(TKmd* doc, const TZelkObject& obj, con
                                           TDistanceGeometry& g);
 // The flattened line or area outline of obj; false below two points or off the pass's group.
 bool PrepareLineObjectForDistanceCheck(TKmd* doc, const TZelkObject& obj, TColorGroup pass, TDistanceGeometry& g);
-// Adds the conflict points of the pair A, B (passes per common colour group, sections by object type).
+// Adds the conflict points of the pair A, B (passes per common colour group,
+// sections by object type). A line or area is measured through its pieces,
+// what drawing it made, in order; none given, the object itself.
 void GetDistanceBetweenObjects(TKmd* doc, const TZelkObject& A, const TZelkObject& B, const TBaseSym* symA,
-                               const TBaseSym* symB, const TDistanceOptions& options);
+                               const TBaseSym* symB, const TDistanceOptions& options,
+                               const std::vector<const TZelkObject*>& piecesA = {},
+                               const std::vector<const TZelkObject*>& piecesB = {});
 
 }

@@ -479,6 +479,22 @@ bool AllInside(const std::vector<TPoint>& pts, const std::vector<TPoint>& ring)
     return !pts.empty();
 }
 
+LRect ExtentOf(const TZelkObject& o)
+{
+    LRect rc{};
+    o.GetCoordinatesExtent(rc, 0);
+    return rc;
+}
+
+LRect Grown(LRect rc, int32_t by)
+{
+    rc.x1 -= by;
+    rc.y1 -= by;
+    rc.x2 += by;
+    rc.y2 += by;
+    return rc;
+}
+
 } // namespace
 
 bool PrepareSymbolElementForDistanceCheck(TKmd* doc, const TZelkObject& obj, const TSymElt& e, TColorGroup pass,
@@ -588,11 +604,15 @@ std::vector<TColorGroup> GetColorGroupsOfSymbol(TKmd* doc, const TBaseSym* sm)
 }
 
 void GetDistanceBetweenObjects(TKmd* doc, const TZelkObject& A, const TZelkObject& B, const TBaseSym* symA,
-                               const TBaseSym* symB, const TDistanceOptions& options)
+                               const TBaseSym* symB, const TDistanceOptions& options,
+                               const std::vector<const TZelkObject*>& piecesA,
+                               const std::vector<const TZelkObject*>& piecesB)
 {
     try {
         if (!symA || !symB)
             return;
+        const std::vector<const TZelkObject*> pa = piecesA.empty() ? std::vector<const TZelkObject*>{&A} : piecesA;
+        const std::vector<const TZelkObject*> pb = piecesB.empty() ? std::vector<const TZelkObject*>{&B} : piecesB;
         std::vector<TColorGroup> passes;
         if (options.SameColorGroupOnly) {
             passes = GetCommonColorGroups(GetColorGroupsOfSymbol(doc, symA), GetColorGroupsOfSymbol(doc, symB));
@@ -637,42 +657,61 @@ void GetDistanceBetweenObjects(TKmd* doc, const TZelkObject& A, const TZelkObjec
                 });
             } else if (lineArea) {
                 CheckLineOpeningsConflictBySymbol(doc, A, B, 100);
-                TDistanceGeometry P, Q;
-                if (!PrepareLineObjectForDistanceCheck(doc, A, pass, P) || !PrepareLineObjectForDistanceCheck(doc, B, pass, Q))
-                    continue;
-                const int32_t t = GetMinDistanceForPair(doc, symA, symB, P.Half, Q.Half);
-                if (contours) {
-                    if (P.Points.back() == Q.Points.front() || P.Points.front() == Q.Points.back())
+                // A crossing near the start of a line with symbols (or of two
+                // single pieces) ends the pass: the rest would only find the junction.
+                bool stop = false;
+                for (size_t ia = 0; ia < pa.size() && !stop; ++ia) {
+                    TDistanceGeometry P;
+                    if (!PrepareLineObjectForDistanceCheck(doc, *pa[ia], pass, P))
                         continue;
-                    if (options.BetweenContours)
+                    const LRect box = Grown(ExtentOf(*pa[ia]), MapUnitsPerMm);
+                    for (size_t ib = 0; ib < pb.size() && !stop; ++ib) {
+                        if (!LRectsIntersect(box, ExtentOf(*pb[ib])))
+                            continue;
+                        TDistanceGeometry Q;
+                        if (!PrepareLineObjectForDistanceCheck(doc, *pb[ib], pass, Q))
+                            continue;
+                        const int32_t t = GetMinDistanceForPair(doc, symA, symB, P.Half, Q.Half);
+                        if (contours) {
+                            if (P.Points.back() == Q.Points.front() || P.Points.front() == Q.Points.back())
+                                continue;
+                            if (options.BetweenContours)
+                                CheckSegmentDistanceConflict(P, Q, t);
+                            for (size_t i = 0; i + 1 < P.Points.size(); ++i)
+                                for (size_t j = 0; j + 1 < Q.Points.size(); ++j)
+                                    if (const auto x = Crossing(P.Points[i], P.Points[i + 1], Q.Points[j], Q.Points[j + 1]))
+                                        AddConflictPoint(*x, 1);
+                            continue;
+                        }
+                        const bool inside = P.Type == 3 && Q.Type == 3
+                            && (AllInside(P.Points, Q.Points) || AllInside(Q.Points, P.Points));
+                        if (AnyCrossing(P.Points, Q.Points) || StrokesTouch(P, Q) || inside) {
+                            stop = (ia == 0 && (IsLineWithSymbols(symA) || ib == 0)) || (ib == 0 && IsLineWithSymbols(symB));
+                            continue;
+                        }
                         CheckSegmentDistanceConflict(P, Q, t);
-                    for (size_t i = 0; i + 1 < P.Points.size(); ++i)
-                        for (size_t j = 0; j + 1 < Q.Points.size(); ++j)
-                            if (const auto x = Crossing(P.Points[i], P.Points[i + 1], Q.Points[j], Q.Points[j + 1]))
-                                AddConflictPoint(*x, 1);
-                    continue;
+                    }
                 }
-                const bool inside = P.Type == 3 && Q.Type == 3
-                    && (AllInside(P.Points, Q.Points) || AllInside(Q.Points, P.Points));
-                if (AnyCrossing(P.Points, Q.Points) || StrokesTouch(P, Q) || inside)
-                    continue;
-                CheckSegmentDistanceConflict(P, Q, t);
             } else if ((a == otPoint && lineOrArea[1]) || (lineOrArea[0] && b == otPoint)) {
                 if (!elementPairFilter())
                     continue;
                 const bool pointFirst = a == otPoint;
                 const TZelkObject& pt = pointFirst ? A : B;
-                const TZelkObject& ln = pointFirst ? B : A;
+                const std::vector<const TZelkObject*>& lines = pointFirst ? pb : pa;
                 const TBaseSym* symPt = pointFirst ? symA : symB;
                 const TBaseSym* symLn = pointFirst ? symB : symA;
-                TDistanceGeometry L;
-                if (!PrepareLineObjectForDistanceCheck(doc, ln, pass, L))
-                    continue;
-                ForEachElement(symPt, [&](const TSymElt& e) {
-                    TDistanceGeometry P;
-                    if (PrepareSymbolElementForDistanceCheck(doc, pt, e, pass, P))
-                        CheckSegmentDistanceConflict(P, L, GetMinDistanceForPair(doc, symPt, symLn, P.Half, L.Half));
-                });
+                // Only the pieces of the line near the point are measured.
+                const LRect box = Grown(ExtentOf(pt), pointFirst ? MapUnitsPerMm : (iMinDistance100 + 5) * 256);
+                for (const TZelkObject* piece : lines) {
+                    TDistanceGeometry L;
+                    if (!LRectsIntersect(box, ExtentOf(*piece)) || !PrepareLineObjectForDistanceCheck(doc, *piece, pass, L))
+                        continue;
+                    ForEachElement(symPt, [&](const TSymElt& e) {
+                        TDistanceGeometry P;
+                        if (PrepareSymbolElementForDistanceCheck(doc, pt, e, pass, P))
+                            CheckSegmentDistanceConflict(P, L, GetMinDistanceForPair(doc, symPt, symLn, P.Half, L.Half));
+                    });
+                }
             }
         }
         ActColorGroup = cgUndefined;
