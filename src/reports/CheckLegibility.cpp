@@ -625,7 +625,7 @@ struct TPass {
     // The minimum-distance pass on a copy of the map; the number of markers made.
     uint32_t Distances(TResult& result);
     bool WriteCheckCopy(const QString& file);
-    std::vector<struct TCandidate> Candidates(TKmd& t, const std::set<uint32_t>& graphicsBefore);
+    std::vector<struct TCandidate> Candidates(TKmd& t);
     QString Save(const QString& name)
     {
         if (SelectedObjectCount <= 1 && SingleSelectedObject == 0)
@@ -724,12 +724,13 @@ struct TCandidate {
     const TBaseSym* Sym;
     TZelkObject Obj;
     std::vector<TZelkObject> Pieces;     // what drawing it made; empty: the object itself
-    std::vector<const TZelkObject*> PieceList() const
+    std::vector<LRect> PieceExtents;
+    TPieces PieceList(const LRect& extent) const
     {
-        std::vector<const TZelkObject*> list;
-        list.reserve(Pieces.size());
+        TPieces list{extent, {}, PieceExtents};
+        list.List.reserve(Pieces.size());
         for (const TZelkObject& o : Pieces)
-            list.push_back(&o);
+            list.List.push_back(&o);
         return list;
     }
 };
@@ -951,21 +952,22 @@ bool TPass::WriteCheckCopy(const QString& file)
 }
 
 // The candidates of the check copy t, with their pieces, after the preparation.
-std::vector<TCandidate> TPass::Candidates(TKmd& t, const std::set<uint32_t>& graphicsBefore)
+std::vector<TCandidate> TPass::Candidates(TKmd& t)
 {
     BuildView();
     const int32_t grow = (iMinDistance100 + 5) * 256;
     std::vector<TCandidate> candidates;
     for (uint32_t l = 1; l <= t.nIndex && !UserAbort; ++l) {
         const TObjectIndex* e = t.Entry(l);
+        // Graphic objects, the pieces among them, have no symbol for the pair test.
         if (!e || !e->IsLive() || (e->ObjType != otPoint && e->ObjType != otLine && e->ObjType != otArea)
-            || (e->Sym == symGraphicObject && !graphicsBefore.count(l)) || e->Sym == MarkerPointSym
-            || e->Sym == MarkerLineSym || IsSymbolNumberInRange(e->Sym, 600000, 699999) || !Passes(l, *e))
+            || e->Sym == MarkerPointSym || e->Sym == MarkerLineSym || IsSymbolNumberInRange(e->Sym, 600000, 699999)
+            || !Passes(l, *e))
             continue;
-        const TBaseSym* sm = e->Sym == symGraphicObject ? nullptr : t.Symbols->FindSymbol(e->Sym);
-        if (e->Sym != symGraphicObject && (!sm || sm->IsStatusHidden()))
+        const TBaseSym* sm = t.Symbols->FindSymbol(e->Sym);
+        if (!sm || sm->IsStatusHidden())
             continue;
-        TCandidate c{l, e->rc, sm, {}, {}};
+        TCandidate c{l, e->rc, sm, {}, {}, {}};
         if (!t.GetObject(l, c.Obj, false))
             continue;
         if (c.Obj.Otp == otLine || c.Obj.Otp == otArea) {
@@ -985,8 +987,10 @@ std::vector<TCandidate> TPass::Candidates(TKmd& t, const std::set<uint32_t>& gra
                 if (piece == l)
                     continue;
                 TZelkObject o;
-                if (const TObjectIndex* pe = t.Entry(piece); pe && pe->IsLive() && t.GetObject(piece, o, false))
+                if (const TObjectIndex* pe = t.Entry(piece); pe && pe->IsLive() && t.GetObject(piece, o, false)) {
+                    c.PieceExtents.push_back(pe->rc);
                     c.Pieces.push_back(std::move(o));
+                }
             }
         }
         c.Box.x1 -= grow;
@@ -1065,10 +1069,6 @@ uint32_t TPass::Distances(TResult& result)
 
         const uint32_t n = t->nIndex;
         LongWork::ShowProgressOnStatusBar(s_CheckingObj, s_CheckingObj + QStringLiteral(": "), int(n), 1, true);
-        std::set<uint32_t> graphicsBefore;
-        for (uint32_t l = 1; l <= n; ++l)
-            if (const TObjectIndex* e = t->Entry(l); e && e->IsLive() && e->Sym == symGraphicObject)
-                graphicsBefore.insert(l);
         TPreparation preparation(*t);
         for (uint32_t l = 1; l <= n && !UserAbort; ++l) {
             if (const TObjectIndex* e = t->Entry(l); e && e->IsLive())
@@ -1080,13 +1080,17 @@ uint32_t TPass::Distances(TResult& result)
         if (!UserAbort)
             preparation.Draw();
 
-        const std::vector<TCandidate> candidates = Candidates(*t, graphicsBefore);
+        const std::vector<TCandidate> candidates = Candidates(*t);
         const TDistanceOptions pair{Options.SameColorGroupOnly, Options.BetweenContours};
         const int count = int(candidates.size());
         LongWork::ShowProgressOnStatusBar(s_CheckingObj, s_CheckingObj + QStringLiteral(": "), count, 1, true);
-        std::vector<std::vector<const TZelkObject*>> pieces(candidates.size());
-        for (size_t i = 0; i < candidates.size(); ++i)
-            pieces[i] = candidates[i].PieceList();
+        // The index extents: the boxes less their growth.
+        const int32_t grow = (iMinDistance100 + 5) * 256;
+        std::vector<TPieces> pieces(candidates.size());
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            const LRect& b = candidates[i].Box;
+            pieces[i] = candidates[i].PieceList(LRect{b.x1 + grow, b.y1 + grow, b.x2 - grow, b.y2 - grow});
+        }
         // Swept from west to east: a pair's boxes meet only while the second
         // starts before the first ends. Each pair keeps the list order.
         std::vector<int> byWest(static_cast<size_t>(count));
@@ -1109,7 +1113,7 @@ uint32_t TPass::Distances(TResult& result)
                 if (!LRectsIntersect(c.Box, d.Box) || !PairFilters(t, c.Sym, d.Sym, Options.BetweenContours))
                     continue;
                 Conflicts.PairStart = int(Conflicts.Points.size());
-                GetDistanceBetweenObjects(t, c.Obj, d.Obj, c.Sym, d.Sym, pair, pieces[ci], pieces[di]);
+                GetDistanceBetweenObjects(t, c.Obj, d.Obj, c.Sym, d.Sym, pair, &pieces[ci], &pieces[di]);
                 if (count > 5000 && j % std::max(1, count / 50) == 0)
                     LongWork::TestAbort();
             }

@@ -177,12 +177,18 @@ bool PrepareSymbolElementForDistanceCheck(TKmd* doc, const TZelkObject& obj, con
                                           TDistanceGeometry& g);
 // The flattened line or area outline of obj; false below two points or off the pass's group.
 bool PrepareLineObjectForDistanceCheck(TKmd* doc, const TZelkObject& obj, TColorGroup pass, TDistanceGeometry& g);
+// What drawing an object made, in order, with the index extents: the
+// whole object's and each piece's.
+struct TPieces {
+    LRect Extent{};
+    std::vector<const TZelkObject*> List;
+    std::vector<LRect> Extents;
+};
 // Adds the conflict points of the pair A, B (passes per common colour group,
 // sections by object type). A line or area is measured through its pieces,
-// what drawing it made, in order; none given, the object itself.
+// only those near the other object; none given, the object itself whole.
 void GetDistanceBetweenObjects(TKmd* doc, const TZelkObject& A, const TZelkObject& B, const TBaseSym* symA,
                                const TBaseSym* symB, const TDistanceOptions& options,
-                               const std::vector<const TZelkObject*>& piecesA = {},
-                               const std::vector<const TZelkObject*>& piecesB = {});
+                               const TPieces* piecesA = nullptr, const TPieces* piecesB = nullptr);
 
 }

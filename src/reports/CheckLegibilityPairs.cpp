@@ -479,13 +479,6 @@ bool AllInside(const std::vector<TPoint>& pts, const std::vector<TPoint>& ring)
     return !pts.empty();
 }
 
-LRect ExtentOf(const TZelkObject& o)
-{
-    LRect rc{};
-    o.GetCoordinatesExtent(rc, 0);
-    return rc;
-}
-
 LRect Grown(LRect rc, int32_t by)
 {
     rc.x1 -= by;
@@ -605,14 +598,20 @@ std::vector<TColorGroup> GetColorGroupsOfSymbol(TKmd* doc, const TBaseSym* sm)
 
 void GetDistanceBetweenObjects(TKmd* doc, const TZelkObject& A, const TZelkObject& B, const TBaseSym* symA,
                                const TBaseSym* symB, const TDistanceOptions& options,
-                               const std::vector<const TZelkObject*>& piecesA,
-                               const std::vector<const TZelkObject*>& piecesB)
+                               const TPieces* piecesA, const TPieces* piecesB)
 {
     try {
         if (!symA || !symB)
             return;
-        const std::vector<const TZelkObject*> pa = piecesA.empty() ? std::vector<const TZelkObject*>{&A} : piecesA;
-        const std::vector<const TZelkObject*> pb = piecesB.empty() ? std::vector<const TZelkObject*>{&B} : piecesB;
+        // Without pieces the object is its own one piece, always near.
+        const TPieces wholeA{{}, {&A}, {}}, wholeB{{}, {&B}, {}};
+        const TPieces& PA = piecesA && !piecesA->List.empty() ? *piecesA : wholeA;
+        const TPieces& PB = piecesB && !piecesB->List.empty() ? *piecesB : wholeB;
+        const std::vector<const TZelkObject*>& pa = PA.List;
+        const std::vector<const TZelkObject*>& pb = PB.List;
+        auto near = [](const TPieces& p, size_t k, const LRect& box) {
+            return k >= p.Extents.size() || LRectsIntersect(box, p.Extents[k]);
+        };
         std::vector<TColorGroup> passes;
         if (options.SameColorGroupOnly) {
             passes = GetCommonColorGroups(GetColorGroupsOfSymbol(doc, symA), GetColorGroupsOfSymbol(doc, symB));
@@ -664,9 +663,10 @@ void GetDistanceBetweenObjects(TKmd* doc, const TZelkObject& A, const TZelkObjec
                     TDistanceGeometry P;
                     if (!PrepareLineObjectForDistanceCheck(doc, *pa[ia], pass, P))
                         continue;
-                    const LRect box = Grown(ExtentOf(*pa[ia]), MapUnitsPerMm);
+                    const bool boxed = ia < PA.Extents.size();
+                    const LRect box = boxed ? Grown(PA.Extents[ia], MapUnitsPerMm) : LRect{};
                     for (size_t ib = 0; ib < pb.size() && !stop; ++ib) {
-                        if (!LRectsIntersect(box, ExtentOf(*pb[ib])))
+                        if (boxed && !near(PB, ib, box))
                             continue;
                         TDistanceGeometry Q;
                         if (!PrepareLineObjectForDistanceCheck(doc, *pb[ib], pass, Q))
@@ -697,14 +697,17 @@ void GetDistanceBetweenObjects(TKmd* doc, const TZelkObject& A, const TZelkObjec
                     continue;
                 const bool pointFirst = a == otPoint;
                 const TZelkObject& pt = pointFirst ? A : B;
-                const std::vector<const TZelkObject*>& lines = pointFirst ? pb : pa;
+                const TPieces& lines = pointFirst ? PB : PA;
+                const TPieces* point = pointFirst ? piecesA : piecesB;
                 const TBaseSym* symPt = pointFirst ? symA : symB;
                 const TBaseSym* symLn = pointFirst ? symB : symA;
                 // Only the pieces of the line near the point are measured.
-                const LRect box = Grown(ExtentOf(pt), pointFirst ? MapUnitsPerMm : (iMinDistance100 + 5) * 256);
-                for (const TZelkObject* piece : lines) {
+                const bool boxed = point != nullptr;
+                const LRect box = boxed ? Grown(point->Extent, pointFirst ? MapUnitsPerMm : (iMinDistance100 + 5) * 256)
+                                        : LRect{};
+                for (size_t k = 0; k < lines.List.size(); ++k) {
                     TDistanceGeometry L;
-                    if (!LRectsIntersect(box, ExtentOf(*piece)) || !PrepareLineObjectForDistanceCheck(doc, *piece, pass, L))
+                    if ((boxed && !near(lines, k, box)) || !PrepareLineObjectForDistanceCheck(doc, *lines.List[k], pass, L))
                         continue;
                     ForEachElement(symPt, [&](const TSymElt& e) {
                         TDistanceGeometry P;
