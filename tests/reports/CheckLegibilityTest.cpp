@@ -90,6 +90,19 @@ TDrawnCounts Counts(int pieces, int symbols)
     return {[pieces] { return pieces; }, [symbols] { return symbols; }};
 }
 
+// The program folder the template is looked for in, put back at the end.
+struct TDataFolder {
+    explicit TDataFolder(const QString& path) { qputenv("ZELK_DATA_DIR", path.toUtf8()); }
+    ~TDataFolder()
+    {
+        if (Saved.isNull())
+            qunsetenv("ZELK_DATA_DIR");
+        else
+            qputenv("ZELK_DATA_DIR", Saved);
+    }
+    QByteArray Saved = qgetenv("ZELK_DATA_DIR");
+};
+
 PBaseSym FormLine() { return Line(103000, Brown, 10, [](TLineSym& l) { Dashes(l, 300, 25); }); }
 PBaseSym RoundCapped(int32_t n, int16_t color, int16_t width)
 {
@@ -442,6 +455,9 @@ TEST_F(Legibility, DistancePassMarksConflictsAndSavesThem)
 
 TEST_F(Legibility, DistancePassWithoutMarkerSymbolsStopsWithAMessage)
 {
+    // A program folder without the template.
+    ZelkTest::TTempFolder data;
+    TDataFolder folder(data.Path());
     Open(Standard::Isom2017, 15000, {Point(998000, {Dot(Black, 30)})});
     Append(998000, otPoint, {{10, 10}});
     Append(998000, otPoint, {{10.4, 10}});
@@ -473,8 +489,7 @@ TEST_F(Legibility, DistancePassBringsItsMarkersFromTheTemplate)
     ASSERT_TRUE(QDir().mkpath(data.File(QStringLiteral("Templates"))));
     SetCurrentKmd(tpl);
     ASSERT_TRUE(Files::SaveFileWithName(data.File(QStringLiteral("Templates/Template Check Legibility.kmd"))));
-    const QByteArray savedData = qgetenv("ZELK_DATA_DIR");
-    qputenv("ZELK_DATA_DIR", data.Path().toUtf8());
+    TDataFolder folder(data.Path());
 
     Open(Standard::Isom2017, 7500, {Point(998000, {Dot(Black, 30)})});
     Append(998000, otPoint, {{10, 10}});
@@ -485,10 +500,6 @@ TEST_F(Legibility, DistancePassBringsItsMarkersFromTheTemplate)
     options.CheckLineLength = options.CheckAreaSize = false;
     options.MinDistanceMm = 0.30;   // 0.15 mm at 1:7,500
     const TResult r = CheckLegibility::Run(options);
-    if (savedData.isNull())
-        qunsetenv("ZELK_DATA_DIR");
-    else
-        qputenv("ZELK_DATA_DIR", savedData);
 
     EXPECT_EQ(r.DistanceConflicts, 1u);
     EXPECT_EQ(doc->nIndex, before + 1);
@@ -646,4 +657,22 @@ TEST_F(Legibility, DistancePassWorksOnACopyAndLeavesTheMapAsItWas)
     std::sort(xs.begin(), xs.end());
     EXPECT_NEAR(xs[0], 5.1, 0.05);
     EXPECT_NEAR(xs[1], 11.5, 0.05);
+}
+
+TEST_F(Legibility, TheShippedTemplateBringsTheMarkers)
+{
+    ASSERT_TRUE(QFileInfo::exists(TemplateFileName())) << qPrintable(TemplateFileName());
+    Open(Standard::Isom2017, 10000, {Point(998000, {Dot(Black, 30)})});
+    Append(998000, otPoint, {{10, 10}});
+    Append(998000, otPoint, {{10.4, 10}});
+    TOptions options;
+    options.CheckDistance = true;
+    options.CheckLineLength = options.CheckAreaSize = false;
+    EXPECT_EQ(CheckLegibility::Run(options).DistanceConflicts, 1u);
+    const TBaseSym* marker = Sym(MarkerPointSym);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE(marker->IsPointSymbol());
+    ASSERT_NE(Sym(MarkerLineSym), nullptr);
+    TCmyk cmyk;
+    EXPECT_TRUE(doc->GetColorInfo(1050, cmyk));
 }
