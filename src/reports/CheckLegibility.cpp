@@ -626,6 +626,8 @@ struct TPass {
     uint32_t Distances(TResult& result);
     bool WriteCheckCopy(const QString& file);
     std::vector<struct TCandidate> Candidates(TKmd& t);
+    bool Prepare(TKmd& t);
+    void Pairs(TKmd& t);
     QString Save(const QString& name)
     {
         if (SelectedObjectCount <= 1 && SingleSelectedObject == 0)
@@ -682,6 +684,8 @@ bool PairFilters(TKmd* doc, const TBaseSym* c, const TBaseSym* d, bool betweenCo
     return !ClippedStructure(c) && !ClippedStructure(d);
 }
 
+} // namespace
+
 // The black line work of rc at 0.05 mm a pixel, in a 0700 folder of ours that
 // goes with the pass; left unloaded (the black test off) when it cannot be made.
 void PrepareBlackRaster(TKmd& kmd, const LRect& rc)
@@ -717,6 +721,8 @@ void PrepareBlackRaster(TKmd& kmd, const LRect& rc)
             r.Pixels[size_t(y) * size_t(r.Width) + size_t(x)] = image[size_t(y)][size_t(x)] ? 1 : 0;
     BlackRaster = std::move(r);
 }
+
+namespace {
 
 struct TCandidate {
     uint32_t Index;
@@ -1002,6 +1008,70 @@ std::vector<TCandidate> TPass::Candidates(TKmd& t)
     return candidates;
 }
 
+// Cuts and draws the objects of the open copy t into their pieces; false on an abort.
+bool TPass::Prepare(TKmd& t)
+{
+    const uint32_t n = t.nIndex;
+    LongWork::ShowProgressOnStatusBar(s_CheckingObj, s_CheckingObj + QStringLiteral(": "), int(n), 1, true);
+    TPreparation preparation(t);
+    for (uint32_t l = 1; l <= n && !UserAbort; ++l) {
+        if (const TObjectIndex* e = t.Entry(l); e && e->IsLive())
+            preparation.Object(l);
+        if (l % 25 == 0)
+            LongWork::Progress(int(l), int(n));
+        LongWork::TestAbort();
+    }
+    if (!UserAbort)
+        preparation.Draw();
+    return !UserAbort;
+}
+
+// The pairs of the candidates of the prepared copy t; their conflict points go to Conflicts.
+void TPass::Pairs(TKmd& t)
+{
+    const std::vector<TCandidate> candidates = Candidates(t);
+    const TDistanceOptions pair{Options.SameColorGroupOnly, Options.BetweenContours};
+    const int count = int(candidates.size());
+    LongWork::ShowProgressOnStatusBar(s_CheckingObj, s_CheckingObj + QStringLiteral(": "), count, 1, true);
+    // The index extents: the boxes less their growth.
+    const int32_t grow = (iMinDistance100 + 5) * 256;
+    std::vector<TPieces> pieces(candidates.size());
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const LRect& b = candidates[i].Box;
+        pieces[i] = candidates[i].PieceList(LRect{b.x1 + grow, b.y1 + grow, b.x2 - grow, b.y2 - grow});
+    }
+    // Swept from west to east: a pair's boxes meet only while the second
+    // starts before the first ends. Each pair keeps the list order.
+    std::vector<int> byWest(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        byWest[size_t(i)] = i;
+    std::stable_sort(byWest.begin(), byWest.end(), [&](int x, int y) {
+        return candidates[size_t(x)].Box.x1 < candidates[size_t(y)].Box.x1;
+    });
+    for (int i = 0; i < count && !UserAbort; ++i) {
+        const TCandidate& w = candidates[size_t(byWest[size_t(i)])];
+        for (int j = i + 1; j < count && !UserAbort; ++j) {
+            const TCandidate& e = candidates[size_t(byWest[size_t(j)])];
+            if (e.Box.x1 > w.Box.x2)
+                break;
+            const bool inOrder = byWest[size_t(i)] < byWest[size_t(j)];
+            const size_t ci = size_t(inOrder ? byWest[size_t(i)] : byWest[size_t(j)]);
+            const size_t di = size_t(inOrder ? byWest[size_t(j)] : byWest[size_t(i)]);
+            const TCandidate& c = candidates[ci];
+            const TCandidate& d = candidates[di];
+            if (!LRectsIntersect(c.Box, d.Box) || !PairFilters(&t, c.Sym, d.Sym, Options.BetweenContours))
+                continue;
+            Conflicts.PairStart = int(Conflicts.Points.size());
+            GetDistanceBetweenObjects(&t, c.Obj, d.Obj, c.Sym, d.Sym, pair, &pieces[ci], &pieces[di]);
+            if (count > 5000 && j % std::max(1, count / 50) == 0)
+                LongWork::TestAbort();
+        }
+        if (i % 5 == 0)
+            LongWork::Progress(i, count);
+        LongWork::TestAbort();
+    }
+}
+
 uint32_t TPass::Distances(TResult& result)
 {
     Conflicts.Clear();
@@ -1067,60 +1137,8 @@ uint32_t TPass::Distances(TResult& result)
         t->SaveFileNameInHeader(temp);
         t->Symbols->IofSpecification = standard;
 
-        const uint32_t n = t->nIndex;
-        LongWork::ShowProgressOnStatusBar(s_CheckingObj, s_CheckingObj + QStringLiteral(": "), int(n), 1, true);
-        TPreparation preparation(*t);
-        for (uint32_t l = 1; l <= n && !UserAbort; ++l) {
-            if (const TObjectIndex* e = t->Entry(l); e && e->IsLive())
-                preparation.Object(l);
-            if (l % 25 == 0)
-                LongWork::Progress(int(l), int(n));
-            LongWork::TestAbort();
-        }
-        if (!UserAbort)
-            preparation.Draw();
-
-        const std::vector<TCandidate> candidates = Candidates(*t);
-        const TDistanceOptions pair{Options.SameColorGroupOnly, Options.BetweenContours};
-        const int count = int(candidates.size());
-        LongWork::ShowProgressOnStatusBar(s_CheckingObj, s_CheckingObj + QStringLiteral(": "), count, 1, true);
-        // The index extents: the boxes less their growth.
-        const int32_t grow = (iMinDistance100 + 5) * 256;
-        std::vector<TPieces> pieces(candidates.size());
-        for (size_t i = 0; i < candidates.size(); ++i) {
-            const LRect& b = candidates[i].Box;
-            pieces[i] = candidates[i].PieceList(LRect{b.x1 + grow, b.y1 + grow, b.x2 - grow, b.y2 - grow});
-        }
-        // Swept from west to east: a pair's boxes meet only while the second
-        // starts before the first ends. Each pair keeps the list order.
-        std::vector<int> byWest(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i)
-            byWest[size_t(i)] = i;
-        std::stable_sort(byWest.begin(), byWest.end(), [&](int x, int y) {
-            return candidates[size_t(x)].Box.x1 < candidates[size_t(y)].Box.x1;
-        });
-        for (int i = 0; i < count && !UserAbort; ++i) {
-            const TCandidate& w = candidates[size_t(byWest[size_t(i)])];
-            for (int j = i + 1; j < count && !UserAbort; ++j) {
-                const TCandidate& e = candidates[size_t(byWest[size_t(j)])];
-                if (e.Box.x1 > w.Box.x2)
-                    break;
-                const bool inOrder = byWest[size_t(i)] < byWest[size_t(j)];
-                const size_t ci = size_t(inOrder ? byWest[size_t(i)] : byWest[size_t(j)]);
-                const size_t di = size_t(inOrder ? byWest[size_t(j)] : byWest[size_t(i)]);
-                const TCandidate& c = candidates[ci];
-                const TCandidate& d = candidates[di];
-                if (!LRectsIntersect(c.Box, d.Box) || !PairFilters(t, c.Sym, d.Sym, Options.BetweenContours))
-                    continue;
-                Conflicts.PairStart = int(Conflicts.Points.size());
-                GetDistanceBetweenObjects(t, c.Obj, d.Obj, c.Sym, d.Sym, pair, &pieces[ci], &pieces[di]);
-                if (count > 5000 && j % std::max(1, count / 50) == 0)
-                    LongWork::TestAbort();
-            }
-            if (i % 5 == 0)
-                LongWork::Progress(i, count);
-            LongWork::TestAbort();
-        }
+        if (Prepare(*t))
+            Pairs(*t);
     }
 
     // The markers, walking the buffer from its end; one undo step takes them all back.
@@ -1157,7 +1175,34 @@ uint32_t TPass::Distances(TResult& result)
     return made;
 }
 
+TPass MakePass(TKmd& kmd, const TOptions& options)
+{
+    TPass pass{kmd, options, {}, {}, kmd.nIndex};
+    if (options.SelectedSymbolsOnly)
+        for (int i = 0; i < kmd.Symbols->SymList.Count(); ++i)
+            if (const TBaseSym* sm = kmd.Symbols->SymList.GetSym(i); sm && sm->Selected)
+                pass.SelectedSymbols.insert(sm->SymNum);
+    return pass;
+}
+
 } // namespace
+
+bool WriteCheckCopy(TKmd& kmd, const TOptions& options, const QString& file)
+{
+    return MakePass(kmd, options).WriteCheckCopy(file);
+}
+
+bool PrepareCheckCopy(TKmd& copy, const TOptions& options)
+{
+    ObjectIndexReplacementList.Reset();
+    iMinDistance100 = iMinLineDistance100 = Round(options.MinDistanceMm * 100);
+    return MakePass(copy, options).Prepare(copy);
+}
+
+void CheckCopyPairs(TKmd& copy, const TOptions& options)
+{
+    MakePass(copy, options).Pairs(copy);
+}
 
 QString TemplateFileName()
 {
@@ -1179,11 +1224,7 @@ TResult Run(const TOptions& options)
     ScaleFactor = GetMinimumDimensionScaleFactor();
     // The standard decides many rules: detect it afresh for the run.
     kmd->Symbols->GetIofSpecification(false);
-    TPass pass{*kmd, options, {}, {}, kmd->nIndex};
-    if (options.SelectedSymbolsOnly)
-        for (int i = 0; i < kmd->Symbols->SymList.Count(); ++i)
-            if (const TBaseSym* sm = kmd->Symbols->SymList.GetSym(i); sm && sm->Selected)
-                pass.SelectedSymbols.insert(sm->SymNum);
+    TPass pass = MakePass(*kmd, options);
     LongWork::ShowProgressOnStatusBar(s_CheckingObj, s_CheckingObj + QStringLiteral(": "), int(pass.N), 1, true);
     if (options.CheckDistance) {
         try {

@@ -108,6 +108,17 @@ bool IsFunctionEnabled();
 // The distance, line and area passes on the current document.
 TResult Run(const TOptions& options);
 
+// The steps of the distance pass that Run takes in turn.
+// The objects the pass checks, written into a new map file.
+bool WriteCheckCopy(TKmd& kmd, const TOptions& options, const QString& file);
+// Cuts and draws the objects of the open copy (the current document) into
+// the pieces that are measured; false when the user stopped it.
+bool PrepareCheckCopy(TKmd& copy, const TOptions& options);
+// Measures the pairs of the prepared copy; the conflict points go to Conflicts.
+void CheckCopyPairs(TKmd& copy, const TOptions& options);
+// Loads BlackRaster with the black line work of rc (map units).
+void PrepareBlackRaster(TKmd& kmd, const LRect& rc);
+
 // ---- the minimum-distance test of two objects' drawn geometry ----
 
 // Minimum distance in 0.01 mm; the one between two objects is always the same.
