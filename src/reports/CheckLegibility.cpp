@@ -670,16 +670,20 @@ bool ClippedStructure(const TBaseSym* sm)
 // The pairs that are never checked against each other.
 bool PairFilters(TKmd* doc, const TBaseSym* c, const TBaseSym* d, bool betweenContours)
 {
-    const bool cc = IsContourOrIndexContourSolidLine(doc, c), dc = IsContourOrIndexContourSolidLine(doc, d);
+    enum { fContour = 101, fBank, fVegetation, fPassable, fRoad };
+    auto is = [doc](const TBaseSym* s, int id, bool (*test)(TKmd*, const TBaseSym*)) {
+        return MemoizedFact(doc, s, id, test);
+    };
+    const bool cc = is(c, fContour, IsContourOrIndexContourSolidLine), dc = is(d, fContour, IsContourOrIndexContourSolidLine);
     if (!betweenContours && cc && dc)
         return false;
-    if ((cc && IsEarthBank(doc, d)) || (dc && IsEarthBank(doc, c)))
+    if ((cc && is(d, fBank, IsEarthBank)) || (dc && is(c, fBank, IsEarthBank)))
         return false;
-    if (IsVegetationFeature(doc, c) && IsVegetationFeature(doc, d))
+    if (is(c, fVegetation, IsVegetationFeature) && is(d, fVegetation, IsVegetationFeature))
         return false;
-    if (IsPassableAreaSymbol(doc, c) && IsPassableAreaSymbol(doc, d))
+    if (is(c, fPassable, IsPassableAreaSymbol) && is(d, fPassable, IsPassableAreaSymbol))
         return false;
-    if (IsRoadTrackOrLinear(doc, c) && IsRoadTrackOrLinear(doc, d))
+    if (is(c, fRoad, IsRoadTrackOrLinear) && is(d, fRoad, IsRoadTrackOrLinear))
         return false;
     return !ClippedStructure(c) && !ClippedStructure(d);
 }
@@ -1029,6 +1033,7 @@ bool TPass::Prepare(TKmd& t)
 // The pairs of the candidates of the prepared copy t; their conflict points go to Conflicts.
 void TPass::Pairs(TKmd& t)
 {
+    const TPairTestMemo memo(&t);
     const std::vector<TCandidate> candidates = Candidates(t);
     const TDistanceOptions pair{Options.SameColorGroupOnly, Options.BetweenContours};
     const int count = int(candidates.size());

@@ -176,6 +176,19 @@ std::vector<TColorGroup> GetCommonColorGroups(const std::vector<TColorGroup>& fi
 std::vector<TPoint> FlattenForDistanceCheck(const TDPoly& poly, uint32_t n);
 
 
+// While one lives, what the pair test asks of the symbols and colours of doc
+// is worked out once for each: a run's pairs ask it over and over. The
+// symbols and colours must not change meanwhile.
+class TPairTestMemo {
+public:
+    explicit TPairTestMemo(TKmd* doc);
+    ~TPairTestMemo();
+    TPairTestMemo(const TPairTestMemo&) = delete;
+    TPairTestMemo& operator=(const TPairTestMemo&) = delete;
+};
+// test(doc, sm), remembered while a memo for doc lives; id names the test.
+bool MemoizedFact(TKmd* doc, const TBaseSym* sm, int id, bool (*test)(TKmd*, const TBaseSym*));
+
 // The options of the pair test.
 struct TDistanceOptions {
     bool SameColorGroupOnly = true;
