@@ -973,6 +973,26 @@ bool MakeExtractFeaturesTemplate(const QString& fileName)
     return End(d, T("Extract features\nThe line symbol of lines traced from the pixels of a raster."), w.Ok);
 }
 
+// ---- legibility check ----
+
+const TColorRow LegibilityColors[] = {{"Legibility conflict", 1050, 0, 100, 100, 0, false}};
+
+// The marks of the legibility check's minimum-distance conflicts; the check
+// sizes both to the minimum distance before it marks.
+bool MakeCheckLegibilityTemplate(const QString& fileName)
+{
+    TDoc d;
+    if (!Begin(d, fileName, false, 10000, LegibilityColors, std::size(LegibilityColors)))
+        return false;
+    TWriter w(d.Kmd);
+    w.Point(10600001, T("Minimum distance conflict"), {Dot(1050, 0.15)});
+    w.Line(10600003, T("Minimum distance conflict, along a line"), 1050, 0.15);
+    return End(d,
+               T("Check legibility\nThe marks of places where two objects come closer than the minimum distance: "
+                 "a dot for a short conflict, a line along a longer one."),
+               w.Ok);
+}
+
 // ---- route analysis ----
 
 const TColorRow RouteColors[] = {{"Route red", 1, 0, 100, 100, 0, false}, {"Route blue", 2, 100, 60, 0, 0, false}};
@@ -1159,6 +1179,7 @@ int main(int argc, char** argv)
         && MakeDemContourTemplate(templates + QStringLiteral("/Template DEM Contour Lines.kmd"))
         && MakeAnalyzeRouteTemplate(templates + QStringLiteral("/Template Analyze Route.kmd"))
         && MakeExtractFeaturesTemplate(templates + QStringLiteral("/Template Extract Features.kmd"))
+        && MakeCheckLegibilityTemplate(templates + QStringLiteral("/Template Check Legibility.kmd"))
         && WriteSymbolNumbers(symbol + QStringLiteral("/Course Setting ISOM 2017 15 000.kmd"),
                               templates + QStringLiteral("/symbol numbers.txt"))
         && QDir::setCurrent(templates)

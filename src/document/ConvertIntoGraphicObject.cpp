@@ -62,7 +62,11 @@ public:
         GraphSys::AppendObjectHook = [this](TZelkObject& o) {
             Yielded.insert(Redraw::CurrentObjectIndex);
             LMain.CopyFrom(o);
-            return CurrentKmd && CurrentKmd->AppendObject(0, 0, 1, true, true);
+            if (!CurrentKmd || !CurrentKmd->AppendObject(0, 0, 1, true, true))
+                return false;
+            if (Made)
+                Made(Redraw::CurrentObjectIndex, CurrentKmd->nIndex);
+            return true;
         };
     }
     ~TConversion()
@@ -103,6 +107,9 @@ public:
                 list.push_back(l);
         return list;
     }
+
+    // Told of every object appended: the drawn object and the new one.
+    std::function<void(uint32_t, uint32_t)> Made;
 
 private:
     int32_t Device;
@@ -207,6 +214,20 @@ struct TRunEnd {
 }
 
 namespace ConvertIntoGraphicObject {
+
+void DrawIntoGraphicObjects(TKmd& kmd, const std::vector<uint32_t>& objects, int32_t device,
+                            const std::function<void(uint32_t, uint32_t)>& made,
+                            const std::function<bool(size_t)>& goOn)
+{
+    TConversion conversion(device);
+    conversion.Made = made;
+    for (size_t k = 0; k < objects.size(); ++k) {
+        if (goOn && !goOn(k))
+            break;
+        if (kmd.GetObjectIndex(objects[k], false) && MainObjectIndex.IsLive())
+            conversion.Draw(kmd, {EntryOf(kmd, objects[k])});
+    }
+}
 
 bool IsFunctionEnabled()
 {

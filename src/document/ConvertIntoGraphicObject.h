@@ -5,6 +5,7 @@
 // their colour as CMYK.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 #include <QString>
 
@@ -16,6 +17,12 @@ namespace ConvertIntoGraphicObject {
 bool IsFunctionEnabled();
 // Converts the selection; the new objects end up selected. Returns them.
 std::vector<uint32_t> Command();
+// Draws each object of kmd (the current document) through the object-making
+// device into new objects appended to kmd; the drawn objects stay. made hears
+// (drawn object, new object) for each; goOn(k) false before object k stops.
+void DrawIntoGraphicObjects(TKmd& kmd, const std::vector<uint32_t>& objects, int32_t device,
+                            const std::function<void(uint32_t, uint32_t)>& made,
+                            const std::function<bool(size_t)>& goOn);
 
 }
 

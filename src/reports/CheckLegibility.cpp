@@ -5,21 +5,26 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "background/BackgroundMapOptions.h"
 #include "coords/Scale.h"
 #include "course/Cs.h"
 #include "course/ImpassableFeatures.h"
+#include "document/ConvertIntoGraphicObject.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/LongWork.h"
+#include "document/MapSubsetWriter.h"
 #include "document/ObjectIteration.h"
 #include "document/SaveSelection.h"
 #include "document/Selection.h"
@@ -617,8 +622,12 @@ struct TPass {
             return false;
         }
     }
-    // The minimum-distance pass on the objects as stored; the number of markers made.
+    // The minimum-distance pass on a copy of the map; the number of markers made.
     uint32_t Distances(TResult& result);
+    bool WriteCheckCopy(const QString& file);
+    std::vector<struct TCandidate> Candidates(TKmd& t);
+    bool Prepare(TKmd& t);
+    void Pairs(TKmd& t);
     QString Save(const QString& name)
     {
         if (SelectedObjectCount <= 1 && SingleSelectedObject == 0)
@@ -661,19 +670,25 @@ bool ClippedStructure(const TBaseSym* sm)
 // The pairs that are never checked against each other.
 bool PairFilters(TKmd* doc, const TBaseSym* c, const TBaseSym* d, bool betweenContours)
 {
-    const bool cc = IsContourOrIndexContourSolidLine(doc, c), dc = IsContourOrIndexContourSolidLine(doc, d);
+    enum { fContour = 101, fBank, fVegetation, fPassable, fRoad };
+    auto is = [doc](const TBaseSym* s, int id, bool (*test)(TKmd*, const TBaseSym*)) {
+        return MemoizedFact(doc, s, id, test);
+    };
+    const bool cc = is(c, fContour, IsContourOrIndexContourSolidLine), dc = is(d, fContour, IsContourOrIndexContourSolidLine);
     if (!betweenContours && cc && dc)
         return false;
-    if ((cc && IsEarthBank(doc, d)) || (dc && IsEarthBank(doc, c)))
+    if ((cc && is(d, fBank, IsEarthBank)) || (dc && is(c, fBank, IsEarthBank)))
         return false;
-    if (IsVegetationFeature(doc, c) && IsVegetationFeature(doc, d))
+    if (is(c, fVegetation, IsVegetationFeature) && is(d, fVegetation, IsVegetationFeature))
         return false;
-    if (IsPassableAreaSymbol(doc, c) && IsPassableAreaSymbol(doc, d))
+    if (is(c, fPassable, IsPassableAreaSymbol) && is(d, fPassable, IsPassableAreaSymbol))
         return false;
-    if (IsRoadTrackOrLinear(doc, c) && IsRoadTrackOrLinear(doc, d))
+    if (is(c, fRoad, IsRoadTrackOrLinear) && is(d, fRoad, IsRoadTrackOrLinear))
         return false;
     return !ClippedStructure(c) && !ClippedStructure(d);
 }
+
+} // namespace
 
 // The black line work of rc at 0.05 mm a pixel, in a 0700 folder of ours that
 // goes with the pass; left unloaded (the black test off) when it cannot be made.
@@ -711,11 +726,193 @@ void PrepareBlackRaster(TKmd& kmd, const LRect& rc)
     BlackRaster = std::move(r);
 }
 
+namespace {
+
 struct TCandidate {
     uint32_t Index;
     LRect Box;
     const TBaseSym* Sym;
     TZelkObject Obj;
+    std::vector<TZelkObject> Pieces;     // what drawing it made; empty: the object itself
+    std::vector<LRect> PieceExtents;
+    TPieces PieceList(const LRect& extent) const
+    {
+        TPieces list{extent, {}, PieceExtents};
+        list.List.reserve(Pieces.size());
+        for (const TZelkObject& o : Pieces)
+            list.List.push_back(&o);
+        return list;
+    }
+};
+
+// The first free "zelk_checktemp" + four digits + ".~cd" of the temporary folder; empty without one.
+QString CheckTempFileName()
+{
+    const QString folder = Platform::TempFolder();
+    if (folder.isEmpty())
+        return {};
+    for (int k = 0; k <= 9999; ++k) {
+        const QString name = folder + QStringLiteral("/zelk_checktemp%1.~cd").arg(k, 4, 10, QLatin1Char('0'));
+        if (!QFileInfo::exists(name))
+            return name;
+    }
+    return {};
+}
+
+bool IsPlainLine(const TLineSym& ls)
+{
+    return ls.HasNoSymbol() && ls.DistFromStart <= 0 && ls.DistToEnd <= 0 && ls.MainLength <= 0 && ls.EndLength <= 0
+        && ls.MainGap <= 0 && ls.SecGap <= 0 && ls.EndGap <= 0 && ls.DblMode == 0;
+}
+
+// Reduces the objects of the check copy to what is drawn: long plain lines cut
+// into pieces of about 25 points, everything else drawn through the
+// object-making device. The replacement list gets (object, piece) for each.
+class TPreparation {
+public:
+    explicit TPreparation(TKmd& t) : T(t) {}
+
+    void Object(uint32_t l)
+    {
+        TZelkObject obj;
+        if (!T.GetObject(l, obj, false))
+            return;
+        const TBaseSym* sm = T.Symbols->FindSymbol(obj.Sym);
+        if (!sm || sm->IsStatusHidden())
+            return;
+        if (obj.Otp == otLine)
+            Line(l, obj, sm, false);
+        else if (obj.Otp == otArea)
+            Area(l, obj, sm);
+    }
+    // Draws what was gathered; false when the user stopped it.
+    bool Draw()
+    {
+        std::vector<uint32_t> list;
+        for (const auto& [drawn, how] : Drawn)
+            list.push_back(drawn);
+        std::vector<uint32_t> dropped;
+        size_t done = 0;
+        ConvertIntoGraphicObject::DrawIntoGraphicObjects(
+            T, list, GraphSys::odGraphicObjects,
+            [&](uint32_t drawn, uint32_t made) {
+                const auto it = Drawn.find(drawn);
+                if (it == Drawn.end())
+                    return;
+                const THow& how = it->second;
+                if ((how.Skip >= 0 && LMain.Col == how.Skip) || (how.Only >= 0 && LMain.Col != how.Only))
+                    dropped.push_back(made);
+                else
+                    ObjectIndexReplacementList.Add(how.Of, made);
+            },
+            [&](size_t k) {
+                done = k;
+                if (k % 25 == 0)
+                    LongWork::Progress(int(k), int(list.size()));
+                LongWork::TestAbort();
+                return !UserAbort;
+            });
+        (void)done;
+        for (const uint32_t l : dropped)
+            T.DeleteObject(l);
+        // The border copies have been drawn.
+        for (const uint32_t l : Copies)
+            T.DeleteObject(l);
+        return !UserAbort;
+    }
+
+private:
+    struct THow {
+        uint32_t Of;      // the object whose pieces these are
+        int Skip = -1;    // a colour left out (a double line's frame)
+        int Only = -1;    // the one colour kept (an area's structure)
+    };
+
+    void Line(uint32_t l, const TZelkObject& obj, const TBaseSym* sm, bool border)
+    {
+        const auto* ls = sm->IsLineSymbol() ? static_cast<const TLineSym*>(sm) : nullptr;
+        if (!ls)
+            return;
+        if (!border && IsPlainLine(*ls) && !obj.HasVirtualGap()) {
+            Split(l, obj);
+            return;
+        }
+        THow how{l};
+        if (ls->IsDblLine())
+            how.Skip = ls->FrColor;
+        if (!border) {
+            Drawn.emplace(l, how);
+            return;
+        }
+        // A border is drawn as lines of the border symbol, one a ring.
+        for (uint32_t i = 0; i < obj.nItem;) {
+            uint32_t e = i + 1;
+            while (e < obj.nItem && !(obj.Poly[e].y & HoleFlag))
+                ++e;
+            LMain.Init(ls->SymNum, otLine, 0, 0);
+            for (uint32_t k = i; k < e; ++k) {
+                TPoint p = obj.Poly[k];
+                p.y &= ~HoleFlag;
+                LMain.AddPoint(p);
+            }
+            if (LMain.nItem >= 2 && T.AppendObject(0, 0, 1, false, false)) {
+                Copies.push_back(T.nIndex);
+                Drawn.emplace(T.nIndex, how);
+            }
+            i = e;
+        }
+    }
+    void Split(uint32_t l, const TZelkObject& obj)
+    {
+        const uint32_t n = obj.nItem;
+        if (n < 26) {
+            ObjectIndexReplacementList.Add(l, l);
+            return;
+        }
+        uint32_t from = 0;
+        for (uint32_t k = 0; k <= n / 25 && from + 1 < n; ++k) {
+            uint32_t to = std::min(25 * (k + 1), n - 1);
+            // A piece never ends on a curve's control point.
+            while (to < n - 1 && (obj.Poly[to].x & (Bez1Flag | Bez2Flag)))
+                ++to;
+            LMain.CopyFrom(obj);
+            LMain.nItem = 0;
+            for (uint32_t i = from; i <= to; ++i)
+                LMain.AddPoint(obj.Poly[i]);
+            if (T.AppendObject(0, 0, 1, false, false))
+                ObjectIndexReplacementList.Add(T.nIndex, T.nIndex);
+            from = to;
+        }
+        T.DeleteObject(l);
+    }
+    void Area(uint32_t l, const TZelkObject& obj, const TBaseSym* sm)
+    {
+        const TAreaSym* as = AreaOf(sm);
+        if (!as) {
+            SilentErrorLog(QStringLiteral("PrepareAreaObjectAsGraphicOrSplit: Wrong symbol type(%1)").arg(sm->Otp));
+            return;
+        }
+        if (as->BorderOn && as->GetBorderSym()) {
+            Line(l, obj, as->GetBorderSym(), true);
+            return;
+        }
+        const TColorGroup fill = as->GetFillColorGroup(), structure = as->GetStructColorGroup();
+        if (as->IsNoHatchWithLineAndDistanceOrStructWithWidthAndHeight()
+            && In(fill, {cgBlack, cgDarkGray, cgBlue, cgBrown})) {
+            ObjectIndexReplacementList.Add(l, l);
+        } else if (as->IsStructWithWidthAndHeight() && !as->IsStructDrawClip() && In(fill, {cgUndefined, cgLightYellow})
+                   && In(structure, {cgBlack, cgBrown})) {
+            THow how{l};
+            how.Only = as->GetFirstStructColor();
+            Drawn.emplace(l, how);
+        } else {
+            ObjectIndexReplacementList.Add(l, l);
+        }
+    }
+
+    TKmd& T;
+    std::map<uint32_t, THow> Drawn;
+    std::vector<uint32_t> Copies;
 };
 
 // One conflict run of the buffer becomes a point or, beyond 1 mm, a smoothed line.
@@ -742,9 +939,148 @@ bool AppendConflictObject(TKmd& kmd, TZelkObject& work)
     return false;
 }
 
+// Writes the objects the pass checks into a new map file; false when it cannot be made.
+bool TPass::WriteCheckCopy(const QString& file)
+{
+    const TMainObjectIndex keepIndex = MainObjectIndex;
+    bool ok = MapSubsetWriter::CreateSubsetFile(file, Kmd.FileName, Kmd.FileHeader.FileType);
+    BuildView();
+    TZelkObject object;
+    for (uint32_t l = 1; ok && l <= N; ++l) {
+        const TObjectIndex* e = Kmd.Entry(l);
+        if (!e || !e->IsLive() || !Passes(l, *e))
+            continue;
+        const TBaseSym* sm = Kmd.Symbols->FindSymbol(e->Sym);
+        if (!sm || sm->IsStatusHidden() || !Kmd.GetObject(l, object, false))
+            continue;
+        ok = MapSubsetWriter::SaveSubsetObject(object);
+    }
+    ok = ok && MapSubsetWriter::SaveSubsetParameterStrings(true, true) && MapSubsetWriter::SaveSubsetSymbols(true, false);
+    ok = MapSubsetWriter::CloseSubsetFile() && ok;
+    MainObjectIndex = keepIndex;
+    return ok;
+}
+
+// The candidates of the check copy t, with their pieces, after the preparation.
+std::vector<TCandidate> TPass::Candidates(TKmd& t)
+{
+    BuildView();
+    const int32_t grow = (iMinDistance100 + 5) * 256;
+    std::vector<TCandidate> candidates;
+    for (uint32_t l = 1; l <= t.nIndex && !UserAbort; ++l) {
+        const TObjectIndex* e = t.Entry(l);
+        // Graphic objects, the pieces among them, have no symbol for the pair test.
+        if (!e || !e->IsLive() || (e->ObjType != otPoint && e->ObjType != otLine && e->ObjType != otArea)
+            || e->Sym == MarkerPointSym || e->Sym == MarkerLineSym || IsSymbolNumberInRange(e->Sym, 600000, 699999)
+            || !Passes(l, *e))
+            continue;
+        const TBaseSym* sm = t.Symbols->FindSymbol(e->Sym);
+        if (!sm || sm->IsStatusHidden())
+            continue;
+        TCandidate c{l, e->rc, sm, {}, {}, {}};
+        if (!t.GetObject(l, c.Obj, false))
+            continue;
+        if (c.Obj.Otp == otLine || c.Obj.Otp == otArea) {
+            const uint32_t before = c.Obj.nItem;
+            c.Obj.RemoveDuplicateVertices(0);
+            const TAreaSym* as = AreaOf(sm);
+            const bool normalize = as && as->IsNoHatchWithLineAndDistanceOrStructWithWidthAndHeight();
+            if (normalize)
+                c.Obj.Normalize();
+            if (before != c.Obj.nItem || normalize) {
+                LMain = c.Obj;
+                t.SaveObject(l, false, false);
+            }
+            uint32_t at = 0, next = 0, piece = 0;
+            while (ObjectIndexReplacementList.FindNext(at, next, l, piece)) {
+                at = next;
+                if (piece == l)
+                    continue;
+                TZelkObject o;
+                if (const TObjectIndex* pe = t.Entry(piece); pe && pe->IsLive() && t.GetObject(piece, o, false)) {
+                    c.PieceExtents.push_back(pe->rc);
+                    c.Pieces.push_back(std::move(o));
+                }
+            }
+        }
+        c.Box.x1 -= grow;
+        c.Box.y1 -= grow;
+        c.Box.x2 += grow;
+        c.Box.y2 += grow;
+        candidates.push_back(std::move(c));
+    }
+    return candidates;
+}
+
+// Cuts and draws the objects of the open copy t into their pieces; false on an abort.
+bool TPass::Prepare(TKmd& t)
+{
+    const uint32_t n = t.nIndex;
+    LongWork::ShowProgressOnStatusBar(s_CheckingObj, s_CheckingObj + QStringLiteral(": "), int(n), 1, true);
+    TPreparation preparation(t);
+    for (uint32_t l = 1; l <= n && !UserAbort; ++l) {
+        if (const TObjectIndex* e = t.Entry(l); e && e->IsLive())
+            preparation.Object(l);
+        if (l % 25 == 0)
+            LongWork::Progress(int(l), int(n));
+        LongWork::TestAbort();
+    }
+    if (!UserAbort)
+        preparation.Draw();
+    return !UserAbort;
+}
+
+// The pairs of the candidates of the prepared copy t; their conflict points go to Conflicts.
+void TPass::Pairs(TKmd& t)
+{
+    const TPairTestMemo memo(&t);
+    const std::vector<TCandidate> candidates = Candidates(t);
+    const TDistanceOptions pair{Options.SameColorGroupOnly, Options.BetweenContours};
+    const int count = int(candidates.size());
+    LongWork::ShowProgressOnStatusBar(s_CheckingObj, s_CheckingObj + QStringLiteral(": "), count, 1, true);
+    // The index extents: the boxes less their growth.
+    const int32_t grow = (iMinDistance100 + 5) * 256;
+    std::vector<TPieces> pieces(candidates.size());
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const LRect& b = candidates[i].Box;
+        pieces[i] = candidates[i].PieceList(LRect{b.x1 + grow, b.y1 + grow, b.x2 - grow, b.y2 - grow});
+    }
+    // Swept from west to east: a pair's boxes meet only while the second
+    // starts before the first ends. Each pair keeps the list order.
+    std::vector<int> byWest(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        byWest[size_t(i)] = i;
+    std::stable_sort(byWest.begin(), byWest.end(), [&](int x, int y) {
+        return candidates[size_t(x)].Box.x1 < candidates[size_t(y)].Box.x1;
+    });
+    for (int i = 0; i < count && !UserAbort; ++i) {
+        const TCandidate& w = candidates[size_t(byWest[size_t(i)])];
+        for (int j = i + 1; j < count && !UserAbort; ++j) {
+            const TCandidate& e = candidates[size_t(byWest[size_t(j)])];
+            if (e.Box.x1 > w.Box.x2)
+                break;
+            const bool inOrder = byWest[size_t(i)] < byWest[size_t(j)];
+            const size_t ci = size_t(inOrder ? byWest[size_t(i)] : byWest[size_t(j)]);
+            const size_t di = size_t(inOrder ? byWest[size_t(j)] : byWest[size_t(i)]);
+            const TCandidate& c = candidates[ci];
+            const TCandidate& d = candidates[di];
+            if (!LRectsIntersect(c.Box, d.Box) || !PairFilters(&t, c.Sym, d.Sym, Options.BetweenContours))
+                continue;
+            Conflicts.PairStart = int(Conflicts.Points.size());
+            GetDistanceBetweenObjects(&t, c.Obj, d.Obj, c.Sym, d.Sym, pair, &pieces[ci], &pieces[di]);
+            if (count > 5000 && j % std::max(1, count / 50) == 0)
+                LongWork::TestAbort();
+        }
+        if (i % 5 == 0)
+            LongWork::Progress(i, count);
+        LongWork::TestAbort();
+    }
+}
+
 uint32_t TPass::Distances(TResult& result)
 {
     Conflicts.Clear();
+    ObjectIndexReplacementList.Reset();
     iMinDistance100 = iMinLineDistance100 = Round(Options.MinDistanceMm * 100);
     const QString file = TemplateFileName();
     // The look-up table must know the symbols the template brought.
@@ -755,74 +1091,59 @@ uint32_t TPass::Distances(TResult& result)
         ErrorMessage(MergeMessageParts(s_FileNotFound, QDir::toNativeSeparators(file)), {}, 0);
         return 0;
     }
-    SizeMarkerSymbols(Kmd);
+    const TIofSpecification standard = Kmd.Symbols->GetIofSpecification(false);
 
-    BuildView();
-    const int32_t grow = (iMinDistance100 + 5) * 256;
-    std::vector<TCandidate> candidates;
-    for (uint32_t l = 1; l <= N && !UserAbort; ++l) {
-        const TObjectIndex* e = Kmd.Entry(l);
-        if (!e || !e->IsLive() || (e->ObjType != otPoint && e->ObjType != otLine && e->ObjType != otArea)
-            || e->Sym == MarkerPointSym || e->Sym == MarkerLineSym || IsSymbolNumberInRange(e->Sym, 600000, 699999)
-            || !Passes(l, *e))
-            continue;
-        const TBaseSym* sm = Kmd.Symbols->FindSymbol(e->Sym);
-        if (!sm || sm->IsStatusHidden())
-            continue;
-        TCandidate c{l, e->rc, sm, {}};
-        if (!Kmd.GetObject(l, c.Obj, false))
-            continue;
-        c.Box.x1 -= grow;
-        c.Box.y1 -= grow;
-        c.Box.x2 += grow;
-        c.Box.y2 += grow;
-        candidates.push_back(std::move(c));
-    }
-    LRect extent = VisibleMapRect;
-    if (!Options.CurrentViewOnly && !candidates.empty()) {
-        extent = candidates.front().Box;
-        for (const TCandidate& c : candidates) {
-            extent.x1 = std::min(extent.x1, c.Box.x1);
-            extent.y1 = std::min(extent.y1, c.Box.y1);
-            extent.x2 = std::max(extent.x2, c.Box.x2);
-            extent.y2 = std::max(extent.y2, c.Box.y2);
-        }
-    }
     struct TRasterBack {
         ~TRasterBack() { BlackRaster = TBlackRaster{}; }
     } rasterBack;
-    if (!candidates.empty())
+    // The black line work of the objects and the shown background maps, or of the view.
+    LRect extent = VisibleMapRect;
+    bool haveExtent = Options.CurrentViewOnly;
+    if (!haveExtent && BackgroundMapOptions::BackgroundMapExtent(Kmd, extent)) {
+        const int32_t grow = (iMinDistance100 + 5) * 256;
+        extent = LRect{extent.x1 - grow, extent.y1 - grow, extent.x2 + grow, extent.y2 + grow};
+        haveExtent = true;
+    }
+    if (haveExtent)
         PrepareBlackRaster(Kmd, extent);
-    const TDistanceOptions pair{Options.SameColorGroupOnly, Options.BetweenContours};
-    const int n = int(candidates.size());
-    LongWork::ShowProgressOnStatusBar(s_CheckingObj, s_CheckingObj + QStringLiteral(": "), n, 1, true);
-    // Swept from west to east: a pair's boxes meet only while the second
-    // starts before the first ends. Each pair keeps the list order.
-    std::vector<int> byWest(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        byWest[size_t(i)] = i;
-    std::stable_sort(byWest.begin(), byWest.end(), [&](int x, int y) {
-        return candidates[size_t(x)].Box.x1 < candidates[size_t(y)].Box.x1;
-    });
-    for (int i = 0; i < n && !UserAbort; ++i) {
-        const TCandidate& w = candidates[size_t(byWest[size_t(i)])];
-        for (int j = i + 1; j < n && !UserAbort; ++j) {
-            const TCandidate& e = candidates[size_t(byWest[size_t(j)])];
-            if (e.Box.x1 > w.Box.x2)
-                break;
-            const bool inOrder = byWest[size_t(i)] < byWest[size_t(j)];
-            const TCandidate& c = inOrder ? w : e;
-            const TCandidate& d = inOrder ? e : w;
-            if (!LRectsIntersect(c.Box, d.Box) || !PairFilters(&Kmd, c.Sym, d.Sym, Options.BetweenContours))
-                continue;
-            Conflicts.PairStart = int(Conflicts.Points.size());
-            GetDistanceBetweenObjects(&Kmd, c.Obj, d.Obj, c.Sym, d.Sym, pair);
-            if (n > 5000 && j % std::max(1, n / 50) == 0)
-                LongWork::TestAbort();
+    SizeMarkerSymbols(Kmd);
+
+    // The pass works on a copy: cutting and drawing into pieces never touches the user's map.
+    const QString temp = CheckTempFileName();
+    struct TTempBack {
+        QString File;
+        ~TTempBack()
+        {
+            if (!File.isEmpty())
+                QFile::remove(File);
         }
-        if (i % 5 == 0)
-            LongWork::Progress(i, n);
-        LongWork::TestAbort();
+    } tempBack{temp};
+    if (temp.isEmpty() || !WriteCheckCopy(temp))
+        return 0;
+    {
+        TKmd* t = nullptr;
+        struct TDocumentBack {
+            TKmd& User;
+            TKmd*& Copy;
+            bool Undo = Undo::UndoEnabled;
+            ~TDocumentBack()
+            {
+                SetCurrentKmd(&User);
+                if (Copy)
+                    ReleaseMap(Copy);
+                ObjectIndexReplacementList.Reset();
+                Undo::UndoEnabled = Undo;
+            }
+        } documentBack{Kmd, t};
+        Undo::UndoEnabled = false;
+        if (!OpenKmd(temp, temp, true, false, t, true) || !t)
+            return 0;
+        SetCurrentKmd(t);
+        t->SaveFileNameInHeader(temp);
+        t->Symbols->IofSpecification = standard;
+
+        if (Prepare(*t))
+            Pairs(*t);
     }
 
     // The markers, walking the buffer from its end; one undo step takes them all back.
@@ -859,7 +1180,34 @@ uint32_t TPass::Distances(TResult& result)
     return made;
 }
 
+TPass MakePass(TKmd& kmd, const TOptions& options)
+{
+    TPass pass{kmd, options, {}, {}, kmd.nIndex};
+    if (options.SelectedSymbolsOnly)
+        for (int i = 0; i < kmd.Symbols->SymList.Count(); ++i)
+            if (const TBaseSym* sm = kmd.Symbols->SymList.GetSym(i); sm && sm->Selected)
+                pass.SelectedSymbols.insert(sm->SymNum);
+    return pass;
+}
+
 } // namespace
+
+bool WriteCheckCopy(TKmd& kmd, const TOptions& options, const QString& file)
+{
+    return MakePass(kmd, options).WriteCheckCopy(file);
+}
+
+bool PrepareCheckCopy(TKmd& copy, const TOptions& options)
+{
+    ObjectIndexReplacementList.Reset();
+    iMinDistance100 = iMinLineDistance100 = Round(options.MinDistanceMm * 100);
+    return MakePass(copy, options).Prepare(copy);
+}
+
+void CheckCopyPairs(TKmd& copy, const TOptions& options)
+{
+    MakePass(copy, options).Pairs(copy);
+}
 
 QString TemplateFileName()
 {
@@ -881,11 +1229,7 @@ TResult Run(const TOptions& options)
     ScaleFactor = GetMinimumDimensionScaleFactor();
     // The standard decides many rules: detect it afresh for the run.
     kmd->Symbols->GetIofSpecification(false);
-    TPass pass{*kmd, options, {}, {}, kmd->nIndex};
-    if (options.SelectedSymbolsOnly)
-        for (int i = 0; i < kmd->Symbols->SymList.Count(); ++i)
-            if (const TBaseSym* sm = kmd->Symbols->SymList.GetSym(i); sm && sm->Selected)
-                pass.SelectedSymbols.insert(sm->SymNum);
+    TPass pass = MakePass(*kmd, options);
     LongWork::ShowProgressOnStatusBar(s_CheckingObj, s_CheckingObj + QStringLiteral(": "), int(pass.N), 1, true);
     if (options.CheckDistance) {
         try {

@@ -108,6 +108,17 @@ bool IsFunctionEnabled();
 // The distance, line and area passes on the current document.
 TResult Run(const TOptions& options);
 
+// The steps of the distance pass that Run takes in turn.
+// The objects the pass checks, written into a new map file.
+bool WriteCheckCopy(TKmd& kmd, const TOptions& options, const QString& file);
+// Cuts and draws the objects of the open copy (the current document) into
+// the pieces that are measured; false when the user stopped it.
+bool PrepareCheckCopy(TKmd& copy, const TOptions& options);
+// Measures the pairs of the prepared copy; the conflict points go to Conflicts.
+void CheckCopyPairs(TKmd& copy, const TOptions& options);
+// Loads BlackRaster with the black line work of rc (map units).
+void PrepareBlackRaster(TKmd& kmd, const LRect& rc);
+
 // ---- the minimum-distance test of two objects' drawn geometry ----
 
 // Minimum distance in 0.01 mm; the one between two objects is always the same.
@@ -165,6 +176,19 @@ std::vector<TColorGroup> GetCommonColorGroups(const std::vector<TColorGroup>& fi
 std::vector<TPoint> FlattenForDistanceCheck(const TDPoly& poly, uint32_t n);
 
 
+// While one lives, what the pair test asks of the symbols and colours of doc
+// is worked out once for each: a run's pairs ask it over and over. The
+// symbols and colours must not change meanwhile.
+class TPairTestMemo {
+public:
+    explicit TPairTestMemo(TKmd* doc);
+    ~TPairTestMemo();
+    TPairTestMemo(const TPairTestMemo&) = delete;
+    TPairTestMemo& operator=(const TPairTestMemo&) = delete;
+};
+// test(doc, sm), remembered while a memo for doc lives; id names the test.
+bool MemoizedFact(TKmd* doc, const TBaseSym* sm, int id, bool (*test)(TKmd*, const TBaseSym*));
+
 // The options of the pair test.
 struct TDistanceOptions {
     bool SameColorGroupOnly = true;
@@ -177,8 +201,18 @@ bool PrepareSymbolElementForDistanceCheck(TKmd* doc, const TZelkObject& obj, con
                                           TDistanceGeometry& g);
 // The flattened line or area outline of obj; false below two points or off the pass's group.
 bool PrepareLineObjectForDistanceCheck(TKmd* doc, const TZelkObject& obj, TColorGroup pass, TDistanceGeometry& g);
-// Adds the conflict points of the pair A, B (passes per common colour group, sections by object type).
+// What drawing an object made, in order, with the index extents: the
+// whole object's and each piece's.
+struct TPieces {
+    LRect Extent{};
+    std::vector<const TZelkObject*> List;
+    std::vector<LRect> Extents;
+};
+// Adds the conflict points of the pair A, B (passes per common colour group,
+// sections by object type). A line or area is measured through its pieces,
+// only those near the other object; none given, the object itself whole.
 void GetDistanceBetweenObjects(TKmd* doc, const TZelkObject& A, const TZelkObject& B, const TBaseSym* symA,
-                               const TBaseSym* symB, const TDistanceOptions& options);
+                               const TBaseSym* symB, const TDistanceOptions& options,
+                               const TPieces* piecesA = nullptr, const TPieces* piecesB = nullptr);
 
 }

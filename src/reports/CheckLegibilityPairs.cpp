@@ -7,6 +7,7 @@
 #include <numbers>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 
 #include "document/ZelkObject.h"
 #include "foundation/Messages.h"
@@ -240,18 +241,90 @@ void RemoveNearDuplicateConflictPoints()
     }
 }
 
+
+// ---- the memo of symbol and colour facts ----
+
+namespace {
+
+struct TMemo {
+    TKmd* Doc = nullptr;
+    std::unordered_map<uint64_t, bool> Facts;
+    std::unordered_map<const TBaseSym*, std::vector<TColorGroup>> Groups;
+    std::unordered_map<int, TColorGroup> Colours;
+    std::unordered_map<int32_t, const TBaseSym*> Symbols;
+    TMemo* Outer = nullptr;
+};
+TMemo* Memo = nullptr;
+
+TMemo* MemoFor(TKmd* doc) { return Memo && Memo->Doc == doc && doc ? Memo : nullptr; }
+
+enum : int {
+    fImpassable = 1, fImpassableCliff, fCliffOrImpassable, fStony, fBroken, fContourSolid, fContourFamily, fSlope,
+    fCrossingPoint,
+};
+
+bool Fact(TKmd* doc, const TBaseSym* sm, int id, bool (*test)(TKmd*, const TBaseSym*))
+{
+    return MemoizedFact(doc, sm, id, test);
+}
+
+const TBaseSym* FindSymbolOf(TKmd* doc, int32_t number)
+{
+    if (!doc || !doc->Symbols)
+        return nullptr;
+    TMemo* m = MemoFor(doc);
+    if (!m)
+        return doc->Symbols->FindSymbol(number);
+    const auto it = m->Symbols.find(number);
+    if (it != m->Symbols.end())
+        return it->second;
+    return m->Symbols[number] = doc->Symbols->FindSymbol(number);
+}
+
+} // namespace
+
+TPairTestMemo::TPairTestMemo(TKmd* doc)
+{
+    auto* m = new TMemo;
+    m->Doc = doc;
+    m->Outer = Memo;
+    Memo = m;
+}
+
+TPairTestMemo::~TPairTestMemo()
+{
+    TMemo* m = Memo;
+    Memo = m->Outer;
+    delete m;
+}
+
+bool MemoizedFact(TKmd* doc, const TBaseSym* sm, int id, bool (*test)(TKmd*, const TBaseSym*))
+{
+    TMemo* m = MemoFor(doc);
+    if (!m || !sm)
+        return test(doc, sm);
+    // Symbols lie far above 64 bytes apart; the low bits take the test.
+    const uint64_t key = (uint64_t(reinterpret_cast<uintptr_t>(sm)) << 6) ^ uint64_t(id);
+    const auto it = m->Facts.find(key);
+    if (it != m->Facts.end())
+        return it->second;
+    return m->Facts[key] = test(doc, sm);
+}
+
 int32_t GetMinDistanceForPair(TKmd* doc, const TBaseSym* first, const TBaseSym* second, int32_t firstHalf,
                               int32_t secondHalf)
 {
-    auto both = [&](auto test) { return first && second && test(doc, first) && test(doc, second); };
+    auto both = [&](int id, bool (*test)(TKmd*, const TBaseSym*)) {
+        return first && second && Fact(doc, first, id, test) && Fact(doc, second, id, test);
+    };
     auto stony = [](TKmd* d, const TBaseSym* s) { return IsStonyGroundArea(d, s) || IsStonyGround(d, s); };
     auto broken = [](TKmd* d, const TBaseSym* s) { return IsBrokenGroundArea(d, s) || IsBrokenGround(d, s); };
     int32_t g = iMinLineDistance100;
-    if (both(stony) || both(broken))
+    if (both(fStony, stony) || both(fBroken, broken))
         g = 5;
-    else if (both(IsImpassableFeature))
-        g = both(IsImpassableCliff) ? std::max(iMinLineDistance100, 25) : 40;
-    else if (both(IsCliffOrImpassableCliff))
+    else if (both(fImpassable, IsImpassableFeature))
+        g = both(fImpassableCliff, IsImpassableCliff) ? std::max(iMinLineDistance100, 25) : 40;
+    else if (both(fCliffOrImpassable, IsCliffOrImpassableCliff))
         g = std::max(iMinLineDistance100, 15);
     return g * 256 + firstHalf + secondHalf;
 }
@@ -430,7 +503,15 @@ template <class F> void ForEachElement(const TBaseSym* sm, F f)
 
 TColorGroup GroupOfColor(TKmd* doc, int colour)
 {
-    return doc && doc->Colors ? doc->Colors->GetColorGroup(colour) : cgUndefined;
+    if (!doc || !doc->Colors)
+        return cgUndefined;
+    TMemo* m = MemoFor(doc);
+    if (!m)
+        return doc->Colors->GetColorGroup(colour);
+    const auto it = m->Colours.find(colour);
+    if (it != m->Colours.end())
+        return it->second;
+    return m->Colours[colour] = doc->Colors->GetColorGroup(colour);
 }
 
 bool IsDoubleLine(const TBaseSym* sm) { return sm && sm->IsLineSymbol() && static_cast<const TLineSym*>(sm)->IsDblLine(); }
@@ -477,6 +558,15 @@ bool AllInside(const std::vector<TPoint>& pts, const std::vector<TPoint>& ring)
         if (!Inside(p, ring))
             return false;
     return !pts.empty();
+}
+
+LRect Grown(LRect rc, int32_t by)
+{
+    rc.x1 -= by;
+    rc.y1 -= by;
+    rc.x2 += by;
+    rc.y2 += by;
+    return rc;
 }
 
 } // namespace
@@ -552,7 +642,7 @@ bool PrepareLineObjectForDistanceCheck(TKmd* doc, const TZelkObject& obj, TColor
             g.Half = int32_t(obj.LineWidth) * 128;
             g.Style = obj.DiamFlags;
         } else {
-            const TBaseSym* sm = doc && doc->Symbols ? doc->Symbols->FindSymbol(obj.Sym) : nullptr;
+            const TBaseSym* sm = FindSymbolOf(doc, obj.Sym);
             if (sm && sm->IsLineSymbol()) {
                 const auto* ls = static_cast<const TLineSym*>(sm);
                 g.Half = ls->GetLineExtentZelk();
@@ -569,6 +659,16 @@ bool PrepareLineObjectForDistanceCheck(TKmd* doc, const TZelkObject& obj, TColor
 
 std::vector<TColorGroup> GetColorGroupsOfSymbol(TKmd* doc, const TBaseSym* sm)
 {
+    if (TMemo* m = MemoFor(doc); m && sm) {
+        const auto it = m->Groups.find(sm);
+        if (it != m->Groups.end())
+            return it->second;
+        TMemo* keep = Memo;
+        Memo = nullptr;
+        std::vector<TColorGroup> groups = GetColorGroupsOfSymbol(doc, sm);
+        Memo = keep;
+        return m->Groups[sm] = groups;
+    }
     std::vector<TColorGroup> out;
     auto add = [&](TColorGroup g) {
         if (g != cgUndefined && std::find(out.begin(), out.end(), g) == out.end())
@@ -588,16 +688,26 @@ std::vector<TColorGroup> GetColorGroupsOfSymbol(TKmd* doc, const TBaseSym* sm)
 }
 
 void GetDistanceBetweenObjects(TKmd* doc, const TZelkObject& A, const TZelkObject& B, const TBaseSym* symA,
-                               const TBaseSym* symB, const TDistanceOptions& options)
+                               const TBaseSym* symB, const TDistanceOptions& options,
+                               const TPieces* piecesA, const TPieces* piecesB)
 {
     try {
         if (!symA || !symB)
             return;
+        // Without pieces the object is its own one piece, always near.
+        const TPieces wholeA{{}, {&A}, {}}, wholeB{{}, {&B}, {}};
+        const TPieces& PA = piecesA && !piecesA->List.empty() ? *piecesA : wholeA;
+        const TPieces& PB = piecesB && !piecesB->List.empty() ? *piecesB : wholeB;
+        const std::vector<const TZelkObject*>& pa = PA.List;
+        const std::vector<const TZelkObject*>& pb = PB.List;
+        auto near = [](const TPieces& p, size_t k, const LRect& box) {
+            return k >= p.Extents.size() || LRectsIntersect(box, p.Extents[k]);
+        };
         std::vector<TColorGroup> passes;
         if (options.SameColorGroupOnly) {
             passes = GetCommonColorGroups(GetColorGroupsOfSymbol(doc, symA), GetColorGroupsOfSymbol(doc, symB));
             if (passes.empty()) {
-                if (!(IsImpassableFeature(doc, symA) && IsImpassableFeature(doc, symB)))
+                if (!(Fact(doc, symA, fImpassable, IsImpassableFeature) && Fact(doc, symB, fImpassable, IsImpassableFeature)))
                     return;
                 passes.push_back(cgUndefined);
             }
@@ -606,22 +716,24 @@ void GetDistanceBetweenObjects(TKmd* doc, const TZelkObject& A, const TZelkObjec
         }
         const uint8_t a = A.Otp, b = B.Otp;
         const bool lineOrArea[2] = {a == otLine || a == otArea, b == otLine || b == otArea};
-        const bool impA = IsImpassableFeature(doc, symA), impB = IsImpassableFeature(doc, symB);
+        const bool impA = Fact(doc, symA, fImpassable, IsImpassableFeature);
+        const bool impB = Fact(doc, symB, fImpassable, IsImpassableFeature);
         const bool lineArea = (a == otLine && b == otLine)
             || (a == otLine && !IsDoubleLine(symA) && b == otArea && impB)
             || (a == otArea && impA && b == otLine && !IsDoubleLine(symB))
             || (a == otArea && b == otArea && impA && impB);
         auto elementPairFilter = [&] {
             auto contourSlope = [&](const TBaseSym* x, const TBaseSym* y) {
-                return IsContourFamilyLineSymbol(doc, x) && IsSlopeLine(doc, y);
+                return Fact(doc, x, fContourFamily, IsContourFamilyLineSymbol) && Fact(doc, y, fSlope, IsSlopeLine);
             };
             auto manMadeCrossing = [&](const TBaseSym* x, const TBaseSym* y) {
-                return IsManMadeFeaturesSymbolNumber(x->SymNum) && IsLineWithSymbols(x) && IsCrossingPoint(doc, y);
+                return IsManMadeFeaturesSymbolNumber(x->SymNum) && IsLineWithSymbols(x) && Fact(doc, y, fCrossingPoint, IsCrossingPoint);
             };
             return !contourSlope(symA, symB) && !contourSlope(symB, symA) && !manMadeCrossing(symA, symB)
                 && !manMadeCrossing(symB, symA);
         };
-        const bool contours = IsContourOrIndexContourSolidLine(doc, symA) && IsContourOrIndexContourSolidLine(doc, symB);
+        const bool contours = Fact(doc, symA, fContourSolid, IsContourOrIndexContourSolidLine)
+            && Fact(doc, symB, fContourSolid, IsContourOrIndexContourSolidLine);
         for (const TColorGroup pass : passes) {
             ActColorGroup = pass;
             if (a == otPoint && b == otPoint) {
@@ -637,42 +749,65 @@ void GetDistanceBetweenObjects(TKmd* doc, const TZelkObject& A, const TZelkObjec
                 });
             } else if (lineArea) {
                 CheckLineOpeningsConflictBySymbol(doc, A, B, 100);
-                TDistanceGeometry P, Q;
-                if (!PrepareLineObjectForDistanceCheck(doc, A, pass, P) || !PrepareLineObjectForDistanceCheck(doc, B, pass, Q))
-                    continue;
-                const int32_t t = GetMinDistanceForPair(doc, symA, symB, P.Half, Q.Half);
-                if (contours) {
-                    if (P.Points.back() == Q.Points.front() || P.Points.front() == Q.Points.back())
+                // A crossing near the start of a line with symbols (or of two
+                // single pieces) ends the pass: the rest would only find the junction.
+                bool stop = false;
+                for (size_t ia = 0; ia < pa.size() && !stop; ++ia) {
+                    TDistanceGeometry P;
+                    if (!PrepareLineObjectForDistanceCheck(doc, *pa[ia], pass, P))
                         continue;
-                    if (options.BetweenContours)
+                    const bool boxed = ia < PA.Extents.size();
+                    const LRect box = boxed ? Grown(PA.Extents[ia], MapUnitsPerMm) : LRect{};
+                    for (size_t ib = 0; ib < pb.size() && !stop; ++ib) {
+                        if (boxed && !near(PB, ib, box))
+                            continue;
+                        TDistanceGeometry Q;
+                        if (!PrepareLineObjectForDistanceCheck(doc, *pb[ib], pass, Q))
+                            continue;
+                        const int32_t t = GetMinDistanceForPair(doc, symA, symB, P.Half, Q.Half);
+                        if (contours) {
+                            if (P.Points.back() == Q.Points.front() || P.Points.front() == Q.Points.back())
+                                continue;
+                            if (options.BetweenContours)
+                                CheckSegmentDistanceConflict(P, Q, t);
+                            for (size_t i = 0; i + 1 < P.Points.size(); ++i)
+                                for (size_t j = 0; j + 1 < Q.Points.size(); ++j)
+                                    if (const auto x = Crossing(P.Points[i], P.Points[i + 1], Q.Points[j], Q.Points[j + 1]))
+                                        AddConflictPoint(*x, 1);
+                            continue;
+                        }
+                        const bool inside = P.Type == 3 && Q.Type == 3
+                            && (AllInside(P.Points, Q.Points) || AllInside(Q.Points, P.Points));
+                        if (AnyCrossing(P.Points, Q.Points) || StrokesTouch(P, Q) || inside) {
+                            stop = (ia == 0 && (IsLineWithSymbols(symA) || ib == 0)) || (ib == 0 && IsLineWithSymbols(symB));
+                            continue;
+                        }
                         CheckSegmentDistanceConflict(P, Q, t);
-                    for (size_t i = 0; i + 1 < P.Points.size(); ++i)
-                        for (size_t j = 0; j + 1 < Q.Points.size(); ++j)
-                            if (const auto x = Crossing(P.Points[i], P.Points[i + 1], Q.Points[j], Q.Points[j + 1]))
-                                AddConflictPoint(*x, 1);
-                    continue;
+                    }
                 }
-                const bool inside = P.Type == 3 && Q.Type == 3
-                    && (AllInside(P.Points, Q.Points) || AllInside(Q.Points, P.Points));
-                if (AnyCrossing(P.Points, Q.Points) || StrokesTouch(P, Q) || inside)
-                    continue;
-                CheckSegmentDistanceConflict(P, Q, t);
             } else if ((a == otPoint && lineOrArea[1]) || (lineOrArea[0] && b == otPoint)) {
                 if (!elementPairFilter())
                     continue;
                 const bool pointFirst = a == otPoint;
                 const TZelkObject& pt = pointFirst ? A : B;
-                const TZelkObject& ln = pointFirst ? B : A;
+                const TPieces& lines = pointFirst ? PB : PA;
+                const TPieces* point = pointFirst ? piecesA : piecesB;
                 const TBaseSym* symPt = pointFirst ? symA : symB;
                 const TBaseSym* symLn = pointFirst ? symB : symA;
-                TDistanceGeometry L;
-                if (!PrepareLineObjectForDistanceCheck(doc, ln, pass, L))
-                    continue;
-                ForEachElement(symPt, [&](const TSymElt& e) {
-                    TDistanceGeometry P;
-                    if (PrepareSymbolElementForDistanceCheck(doc, pt, e, pass, P))
-                        CheckSegmentDistanceConflict(P, L, GetMinDistanceForPair(doc, symPt, symLn, P.Half, L.Half));
-                });
+                // Only the pieces of the line near the point are measured.
+                const bool boxed = point != nullptr;
+                const LRect box = boxed ? Grown(point->Extent, pointFirst ? MapUnitsPerMm : (iMinDistance100 + 5) * 256)
+                                        : LRect{};
+                for (size_t k = 0; k < lines.List.size(); ++k) {
+                    TDistanceGeometry L;
+                    if ((boxed && !near(lines, k, box)) || !PrepareLineObjectForDistanceCheck(doc, *lines.List[k], pass, L))
+                        continue;
+                    ForEachElement(symPt, [&](const TSymElt& e) {
+                        TDistanceGeometry P;
+                        if (PrepareSymbolElementForDistanceCheck(doc, pt, e, pass, P))
+                            CheckSegmentDistanceConflict(P, L, GetMinDistanceForPair(doc, symPt, symLn, P.Half, L.Half));
+                    });
+                }
             }
         }
         ActColorGroup = cgUndefined;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <vector>
 
 #include "document/Index.h"
@@ -248,13 +250,21 @@ TEST_F(LegibilityPairs, PairsOfObjectsBySectionAndColourGroup)
         {"crossing contours", contourUp, contourDown, {true, true}, 1},
         {"joined contour pieces", contourUp, contourOn, {true, true}, 0},
     };
-    for (const Case& c : cases) {
-        Conflicts.Clear();
-        const TBaseSym* sa = kmd->Symbols->FindSymbol(c.a.Sym);
-        const TBaseSym* sb = kmd->Symbols->FindSymbol(c.b.Sym);
-        GetDistanceBetweenObjects(kmd, c.a, c.b, sa, sb, c.options);
-        EXPECT_EQ(Conflicts.SegmentStarts.size(), c.conflicts) << c.what;
-        EXPECT_EQ(ActColorGroup, cgUndefined) << c.what;
+    // The same with the symbols' facts remembered, as a run asks them; a
+    // memo of another document remembers nothing of this one.
+    for (int memo = 0; memo < 3; ++memo) {
+        std::optional<TPairTestMemo> facts;
+        if (memo > 0)
+            facts.emplace(memo == 1 ? kmd : nullptr);
+        for (int round = 0; round < 2; ++round)
+            for (const Case& c : cases) {
+                Conflicts.Clear();
+                const TBaseSym* sa = kmd->Symbols->FindSymbol(c.a.Sym);
+                const TBaseSym* sb = kmd->Symbols->FindSymbol(c.b.Sym);
+                GetDistanceBetweenObjects(kmd, c.a, c.b, sa, sb, c.options);
+                EXPECT_EQ(Conflicts.SegmentStarts.size(), c.conflicts) << c.what << " memo " << memo;
+                EXPECT_EQ(ActColorGroup, cgUndefined) << c.what;
+            }
     }
     // The crossing of the contours lies on both.
     Conflicts.Clear();

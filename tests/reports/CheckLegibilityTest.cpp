@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include "coords/Scale.h"
 #include "document/Act.h"
@@ -13,6 +16,7 @@
 #include "document/Undo.h"
 #include "document/WorkState.h"
 #include "languages/Strings.h"
+#include "platform/PlatformFolders.h"
 #include "reports/CheckLegibility.h"
 #include "settings/Settings.h"
 #include "symbols/IofSetBuilder.h"
@@ -85,6 +89,19 @@ TDrawnCounts Counts(int pieces, int symbols)
 {
     return {[pieces] { return pieces; }, [symbols] { return symbols; }};
 }
+
+// The program folder the template is looked for in, put back at the end.
+struct TDataFolder {
+    explicit TDataFolder(const QString& path) { qputenv("ZELK_DATA_DIR", path.toUtf8()); }
+    ~TDataFolder()
+    {
+        if (Saved.isNull())
+            qunsetenv("ZELK_DATA_DIR");
+        else
+            qputenv("ZELK_DATA_DIR", Saved);
+    }
+    QByteArray Saved = qgetenv("ZELK_DATA_DIR");
+};
 
 PBaseSym FormLine() { return Line(103000, Brown, 10, [](TLineSym& l) { Dashes(l, 300, 25); }); }
 PBaseSym RoundCapped(int32_t n, int16_t color, int16_t width)
@@ -438,6 +455,9 @@ TEST_F(Legibility, DistancePassMarksConflictsAndSavesThem)
 
 TEST_F(Legibility, DistancePassWithoutMarkerSymbolsStopsWithAMessage)
 {
+    // A program folder without the template.
+    ZelkTest::TTempFolder data;
+    TDataFolder folder(data.Path());
     Open(Standard::Isom2017, 15000, {Point(998000, {Dot(Black, 30)})});
     Append(998000, otPoint, {{10, 10}});
     Append(998000, otPoint, {{10.4, 10}});
@@ -469,8 +489,7 @@ TEST_F(Legibility, DistancePassBringsItsMarkersFromTheTemplate)
     ASSERT_TRUE(QDir().mkpath(data.File(QStringLiteral("Templates"))));
     SetCurrentKmd(tpl);
     ASSERT_TRUE(Files::SaveFileWithName(data.File(QStringLiteral("Templates/Template Check Legibility.kmd"))));
-    const QByteArray savedData = qgetenv("ZELK_DATA_DIR");
-    qputenv("ZELK_DATA_DIR", data.Path().toUtf8());
+    TDataFolder folder(data.Path());
 
     Open(Standard::Isom2017, 7500, {Point(998000, {Dot(Black, 30)})});
     Append(998000, otPoint, {{10, 10}});
@@ -481,10 +500,6 @@ TEST_F(Legibility, DistancePassBringsItsMarkersFromTheTemplate)
     options.CheckLineLength = options.CheckAreaSize = false;
     options.MinDistanceMm = 0.30;   // 0.15 mm at 1:7,500
     const TResult r = CheckLegibility::Run(options);
-    if (savedData.isNull())
-        qunsetenv("ZELK_DATA_DIR");
-    else
-        qputenv("ZELK_DATA_DIR", savedData);
 
     EXPECT_EQ(r.DistanceConflicts, 1u);
     EXPECT_EQ(doc->nIndex, before + 1);
@@ -562,4 +577,102 @@ TEST_F(Legibility, DistancePassDropsBrownConflictsUnderBlackLineWork)
     // Drawing the black image leaves the map's export settings alone.
     EXPECT_EQ(doc->ExportPar, exportPar);
     EXPECT_EQ(doc->TiffPar, tiffPar);
+}
+
+TEST_F(Legibility, DistancePassMeasuresDashesAsDrawn)
+{
+    Open(Standard::Isom2017, 15000,
+         {Point(MarkerPointSym, {Dot(1050, 40)}), Line(MarkerLineSym, Purple, 40), Point(998000, {Dot(Black, 30)}),
+          Line(999001, Black, 10, [](TLineSym& l) { Dashes(l, 300, 200); })});
+    // Drawn as dashes 2-5.5 and 7.5-11 mm; one dot beside a dash, one beside
+    // a gap, both 0.1 mm off the centre line's stroke.
+    Append(999001, otLine, {{0, 0}, {13, 0}});
+    Append(998000, otPoint, {{4, 0.3}});
+    Append(998000, otPoint, {{6.5, 0.3}});
+    const uint32_t before = doc->nIndex;
+    TOptions options;
+    options.CheckDistance = true;
+    options.CheckLineLength = options.CheckAreaSize = false;
+    const TResult r = CheckLegibility::Run(options);
+    ASSERT_EQ(r.DistanceConflicts, 1u);
+    TZelkObject marker;
+    ASSERT_TRUE(doc->GetObject(before + 1, marker, false));
+    EXPECT_NEAR((marker.Poly[0].x & CoordinateMask) / double(Mm), 4, 0.05);
+}
+
+TEST_F(Legibility, DistancePassWorksOnACopyAndLeavesTheMapAsItWas)
+{
+    Open(Standard::Isom2017, 15000,
+         {Point(MarkerPointSym, {Dot(1050, 40)}), Line(MarkerLineSym, Purple, 40), Point(998000, {Dot(Black, 30)}),
+          Line(999000, Black, 10)});
+    // A plain line of 61 points (one doubled), cut into pieces for the check:
+    // dots near the segment after the first cut and near the end.
+    std::vector<std::pair<double, double>> long_;
+    for (int i = 0; i < 60; ++i) {
+        long_.push_back({i * 0.2, 0});
+        if (i == 10)
+            long_.push_back({i * 0.2, 0});
+    }
+    Append(999000, otLine, long_);
+    Append(998000, otPoint, {{5.1, 0.25}});
+    Append(998000, otPoint, {{11.5, 0.25}});
+    const uint32_t before = doc->nIndex;
+    std::vector<TZelkObject> objects(before + 1);
+    for (uint32_t l = 1; l <= before; ++l)
+        ASSERT_TRUE(doc->GetObject(l, objects[l], false));
+    // A copy left over from an earlier run is neither used nor removed.
+    const QString leftOver = Platform::TempFolder() + QStringLiteral("/zelk_checktemp0000.~cd");
+    {
+        QFile f(leftOver);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("left over");
+    }
+    TOptions options;
+    options.CheckDistance = true;
+    options.CheckLineLength = options.CheckAreaSize = false;
+    const TResult r = CheckLegibility::Run(options);
+    QFile f(leftOver);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("left over"));
+    f.close();
+    QFile::remove(leftOver);
+    EXPECT_FALSE(QFileInfo::exists(Platform::TempFolder() + QStringLiteral("/zelk_checktemp0001.~cd")));
+
+    EXPECT_EQ(r.DistanceConflicts, 2u);
+    ASSERT_EQ(doc->nIndex, before + 2);
+    EXPECT_EQ(CurrentKmd, doc);
+    EXPECT_TRUE(Undo::UndoEnabled);
+    for (uint32_t l = 1; l <= before; ++l) {
+        TZelkObject now;
+        ASSERT_TRUE(doc->GetObject(l, now, false));
+        EXPECT_TRUE(now.IsGeometryIdentical(objects[l])) << l;
+        EXPECT_EQ(now.Sym, objects[l].Sym);
+    }
+    std::vector<double> xs;
+    for (uint32_t l = before + 1; l <= doc->nIndex; ++l) {
+        TZelkObject marker;
+        ASSERT_TRUE(doc->GetObject(l, marker, false));
+        xs.push_back((marker.Poly[0].x & CoordinateMask) / double(Mm));
+    }
+    std::sort(xs.begin(), xs.end());
+    EXPECT_NEAR(xs[0], 5.1, 0.05);
+    EXPECT_NEAR(xs[1], 11.5, 0.05);
+}
+
+TEST_F(Legibility, TheShippedTemplateBringsTheMarkers)
+{
+    ASSERT_TRUE(QFileInfo::exists(TemplateFileName())) << qPrintable(TemplateFileName());
+    Open(Standard::Isom2017, 10000, {Point(998000, {Dot(Black, 30)})});
+    Append(998000, otPoint, {{10, 10}});
+    Append(998000, otPoint, {{10.4, 10}});
+    TOptions options;
+    options.CheckDistance = true;
+    options.CheckLineLength = options.CheckAreaSize = false;
+    EXPECT_EQ(CheckLegibility::Run(options).DistanceConflicts, 1u);
+    const TBaseSym* marker = Sym(MarkerPointSym);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE(marker->IsPointSymbol());
+    ASSERT_NE(Sym(MarkerLineSym), nullptr);
+    TCmyk cmyk;
+    EXPECT_TRUE(doc->GetColorInfo(1050, cmyk));
 }
