@@ -175,14 +175,14 @@ bool TNumStringList::ParmeterStringExists(const QString& SearchStr, QChar Search
 }
 
 void TNumStringList::MoveItemToTop(int iFromIndex) {
-    for (int i = iFromIndex; i > 0; --i) {
-        try {
-            Exchange(i, i - 1);
-        } catch (const std::exception&) {
-            InternalErrorMessage(QStringLiteral("TNumStringList.MoveObjectToTop: ") + QString::number(iFromIndex));
-            return;
-        }
+    if (iFromIndex <= 0)
+        return;
+    if (iFromIndex >= Count()) {
+        InternalErrorMessage(QStringLiteral("TNumStringList.MoveObjectToTop: ") + QString::number(iFromIndex));
+        return;
     }
+    // One rotation, not a swap per place passed.
+    std::rotate(Items.begin(), Items.begin() + iFromIndex, Items.begin() + iFromIndex + 1);
 }
 
 QString FirstFieldsToText(const TNumStringList& list) {
