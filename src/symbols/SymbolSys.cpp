@@ -226,6 +226,16 @@ PBaseSym TSymbols::FindSymbol(int32_t symNum)
     };
     if (LastSymIndex >= 0 && LastSymIndex < n && SymTable.GetSortVal(LastSymIndex) == symNum && valid(LastSymIndex))
         return SymList.GetSym(SymTable.GetVal(LastSymIndex));
+    // A position found before holds when it carries the number alone: the
+    // table is sorted, so the search would find that one entry too.
+    std::atomic<uint64_t>& hint = FoundAt[(uint32_t(symNum) * 2654435761u) >> 22];
+    const uint64_t h = hint.load(std::memory_order_relaxed);
+    if (int32_t(h >> 32) == symNum && uint32_t(h) != 0) {
+        const int t = int(uint32_t(h)) - 1;
+        if (t < n && SymTable.GetSortVal(t) == symNum && (t == 0 || SymTable.GetSortVal(t - 1) != symNum) &&
+            (t + 1 == n || SymTable.GetSortVal(t + 1) != symNum) && valid(t))
+            return SymList.GetSym(SymTable.GetVal(t));
+    }
     int lo = 0, hi = n - 1;
     while (lo <= hi) {
         const int mid = lo + (hi - lo) / 2;
@@ -246,6 +256,7 @@ PBaseSym TSymbols::FindSymbol(int32_t symNum)
             if (best < 0)
                 break;
             LastSymIndex = best;
+            hint.store(uint64_t(uint32_t(symNum)) << 32 | uint32_t(best + 1), std::memory_order_relaxed);
             return SymList.GetSym(SymTable.GetVal(best));
         }
     }
