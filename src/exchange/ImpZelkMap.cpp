@@ -429,8 +429,11 @@ void Command(const QString& sFilename, uint32_t step) {
         struct TCloseProgress {
             ~TCloseProgress() { LongWork::CloseProgress(); }
         } closeProgress;
-        if (s.SymbolOption != 0)
+        if (s.SymbolOption != 0) {
+            // Each symbol stored rewrites the symbol index: those writes go out together.
+            TWorkFile::TBatch writes(dest.WorkFile);
             ImportSymbols(dest, source, s, symbols);
+        }
         ObjectIteration::DeselectAllObjects();
         for (int i = 0; i < source.GroupList.Count(); ++i) {
             QString g = source.GroupList.Strings(i);

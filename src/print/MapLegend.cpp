@@ -111,6 +111,8 @@ int TMapLegend::DrawLegend(TKmd& kmd, TPoint centre) {
             if (kmd.GetObject(l, o, false))
                 SymbolTextList[textSymbols[sym]].Text = o.Text;
         }
+        // The rows' writes go out together, each index block measured once.
+        TKmd::TObjectBatch writes(kmd);
         const int64_t cx = centre.x, cy = centre.y;
         const int64_t w = int64_t(IconWidth) * 25600, w2 = w / 2, h2 = int64_t(IconHeight) * 25600 / 2;
         const int64_t s = int64_t(LineSpacing100) * 256;

@@ -1,8 +1,6 @@
 // SymbolSys.h — the symbol set of one map document: its record list, the
 // active symbol, marks, lookups by number and the symbol tree.
 #pragma once
-#include <array>
-#include <atomic>
 #include <cstdint>
 #include <vector>
 #include <functional>
@@ -102,10 +100,11 @@ public:
     int SymToEdit = 0;
     TSortList SymTable;
     int LastSymIndex = -1;
-    // Table positions FindSymbol found, by a hash of the number: a pass over
-    // objects of many symbols looks each up anew. An entry is only a hint,
-    // checked against the table before use (number, then position + 1).
-    std::array<std::atomic<uint64_t>, 1024> FoundAt{};
+    // The table position of each number the table holds once, by a hash of
+    // the number (number, then position + 1; 0 free), made with the table: a
+    // pass over objects of many symbols looks each up anew. A hint only,
+    // checked against the table before use.
+    std::vector<uint64_t> NumberAt;
     bool SymEditor = false;
     int oldSymSize = 0;
     TNumStringList SymTreeList;
