@@ -2,6 +2,7 @@
 #include "exchange/ImpZelkMap.h"
 
 #include <cmath>
+#include <unordered_map>
 #include <QDir>
 #include <QDomElement>
 #include <QFileInfo>
@@ -457,6 +458,8 @@ void Command(const QString& sFilename, uint32_t step) {
             Undo::UndoEnabled = false;
             // The writes of all objects held back and each index block measured once.
             TKmd::TObjectBatch batch(dest);
+            // Looked up for every object: hashed, not a tree walk.
+            const std::unordered_map<int32_t, int32_t> translated(symbols.begin(), symbols.end());
             TZelkObject obj;
             // The count as it stands: a map imported into itself must not read what it appends.
             const uint32_t count = source.nIndex;
@@ -492,7 +495,7 @@ void Command(const QString& sFilename, uint32_t step) {
                     ++IzmResult.Outside;
                     continue;
                 }
-                if (const auto it = symbols.find(obj.Sym); it != symbols.end())
+                if (const auto it = translated.find(obj.Sym); it != translated.end())
                     obj.Sym = it->second;
                 int32_t layer = 0;
                 for (int k = 0; k < source.ImpLayerList.Count() && impLayer != 0; ++k)
