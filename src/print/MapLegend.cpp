@@ -94,10 +94,18 @@ int TMapLegend::DrawLegend(TKmd& kmd, TPoint centre) {
         int32_t lastSym = 0;
         bool lastIsText = false;
         bool first = true;
+        uint32_t walked = 0;
         for (uint32_t l = 1; l <= kmd.nIndex && (OnlyUsedSymbols || !textSymbols.empty()); ++l) {
-            if (!kmd.GetObjectIndex(l, false) || !MainObjectIndex.IsLive())
+            walked = l;
+            // Each entry is looked at where it lies, not copied out.
+            const TObjectIndex* e = kmd.Entry(l);
+            if (!e) {
+                kmd.GetObjectIndex(l, false);   // reported there
                 continue;
-            const int32_t sym = MainObjectIndex.Sym;
+            }
+            if (!e->IsLive())
+                continue;
+            const int32_t sym = e->Sym;
             if (first || sym != lastSym) {
                 first = false;
                 lastSym = sym;
@@ -105,12 +113,14 @@ int TMapLegend::DrawLegend(TKmd& kmd, TPoint centre) {
                 if (OnlyUsedSymbols)
                     used.insert(sym);
             }
-            if (!lastIsText || MainObjectIndex.ViewType == vtCsPreview ||
-                MainObjectIndex.ViewType == vtCsPreviewUnmodified)
+            if (!lastIsText || e->ViewType == vtCsPreview || e->ViewType == vtCsPreviewUnmodified)
                 continue;
             if (kmd.GetObject(l, o, false))
                 SymbolTextList[textSymbols[sym]].Text = o.Text;
         }
+        // The last entry walked stays the current one, as reading each made it.
+        if (walked != 0 && kmd.Entry(walked))
+            kmd.GetObjectIndex(walked, false);
         // The rows' writes go out together, each index block measured once.
         TKmd::TObjectBatch writes(kmd);
         const int64_t cx = centre.x, cy = centre.y;
