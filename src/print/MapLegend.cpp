@@ -95,14 +95,18 @@ int TMapLegend::DrawLegend(TKmd& kmd, TPoint centre) {
         bool lastIsText = false;
         bool first = true;
         uint32_t walked = 0;
-        for (uint32_t l = 1; l <= kmd.nIndex && (OnlyUsedSymbols || !textSymbols.empty()); ++l) {
+        const bool walk = OnlyUsedSymbols || !textSymbols.empty();
+        // Each entry is looked at where it lies in its block, not copied out.
+        const TObjectIndexBlock* block = nullptr;
+        for (uint32_t l = 1; l <= kmd.nIndex && walk; ++l) {
             walked = l;
-            // Each entry is looked at where it lies, not copied out.
-            const TObjectIndex* e = kmd.Entry(l);
-            if (!e) {
+            if ((l - 1) % 256 == 0)
+                block = kmd.Block((l - 1) / 256);
+            if (!block) {
                 kmd.GetObjectIndex(l, false);   // reported there
                 continue;
             }
+            const TObjectIndex* e = &block->TableObjectIndex[(l - 1) % 256];
             if (!e->IsLive())
                 continue;
             const int32_t sym = e->Sym;
