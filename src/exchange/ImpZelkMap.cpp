@@ -372,6 +372,9 @@ void Command(const QString& sFilename, uint32_t step) {
 
         TPlacer placer;
         placer.Kind = s.Placement;
+        // The source's extent, walked once for both uses below.
+        LRect ext;
+        const bool hasExtent = source.MapExtent(ext, false);
         bool askOutside = !XmlScriptRunning;
         if (s.Placement == plRealWorld) {
             const TPoint o = RealWorld2ZelkClamped(dcs, scs.RealWorldOfsX, scs.RealWorldOfsY);
@@ -397,8 +400,6 @@ void Command(const QString& sFilename, uint32_t step) {
             if (scs.MapScale != dcs.MapScale)
                 askOutside = false;
         } else if (s.Placement == plMouse) {
-            LRect ext;
-            source.MapExtent(ext, false);
             const TPoint c = dest.View ? dest.View->Offset : TPoint{};
             placer.Ox = int32_t((int64_t(c.x) - (int64_t(ext.x1) + ext.x2) / 2)) & CoordinateMask;
             placer.Oy = int32_t((int64_t(c.y) - (int64_t(ext.y1) + ext.y2) / 2)) & CoordinateMask;
@@ -408,8 +409,7 @@ void Command(const QString& sFilename, uint32_t step) {
         }
 
         // The source's extent placed as its objects will be.
-        LRect ext;
-        if (source.MapExtent(ext, false)) {
+        if (hasExtent) {
             bool inside = true;
             for (TPoint corner : {TPoint{ext.x1, ext.y1}, TPoint{ext.x2, ext.y1}, TPoint{ext.x1, ext.y2},
                                   TPoint{ext.x2, ext.y2}}) {
