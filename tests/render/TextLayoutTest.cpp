@@ -224,6 +224,8 @@ TEST(GlyphFont, FontsTakenInTurnMeasureAndOutlineAsAtFirst)
             seen.push_back(GlyphPoints[size_t(i)].x ^ GlyphPoints[size_t(i)].y);
         return seen;
     };
+    // Every round starts from a closed context, whatever ran before.
+    ReleaseGlyphDC();
     std::vector<std::vector<int32_t>> first;
     for (const Face& f : faces)
         first.push_back(take(f));
