@@ -43,6 +43,10 @@ struct TFurnitureMap {
         Act = Ring.get();
         if (!Undo::CreateUndoFile(QDir::tempPath() + QStringLiteral("/zelk_bench_layout_furniture_undo")))
             state.SkipWithError("no undo file");
+        // The copy just made reaches the disk here, not in the first command
+        // that flushes the work file (the import does, as the program's
+        // commands do): that flush is to carry only the command's own writes.
+        Kmd->FlushWork();
     }
     ~TFurnitureMap() {
         ObjectIteration::DeselectAllObjects();

@@ -294,7 +294,15 @@ int32_t TKmd::AppendParString(const QString& s, int32_t RecType, uint32_t ObjInd
             throw std::runtime_error("write");
         const TStringIndex old = entry;
         entry = {pos, len, RecType, ObjIndex};
-        if (!WriteStringIndexBlock(*StIndexList[size_t(n / StringsPerIndexBlock)])) {
+        // Only this entry changed, and the file holds the rest of its block as
+        // memory does (each change writes its block): the entry alone is
+        // written, not the whole block for every string of a long list.
+        TStringIndex stored = entry;
+        if (stored.RecType < 0)
+            stored.RecType = 0;
+        const TStIndexBlock& block = *StIndexList[size_t(n / StringsPerIndexBlock)];
+        const uint32_t at = block.BlockPos + 4 + uint32_t(n % StringsPerIndexBlock) * uint32_t(sizeof(TStringIndex));
+        if (!WorkFile.WriteAt(at, &stored, sizeof stored)) {
             entry = old;
             throw std::runtime_error("write");
         }

@@ -2,6 +2,7 @@
 #include "exchange/ImpZelkMap.h"
 
 #include <cmath>
+#include <unordered_map>
 #include <QDir>
 #include <QDomElement>
 #include <QFileInfo>
@@ -371,6 +372,9 @@ void Command(const QString& sFilename, uint32_t step) {
 
         TPlacer placer;
         placer.Kind = s.Placement;
+        // The source's extent, walked once for both uses below.
+        LRect ext;
+        const bool hasExtent = source.MapExtent(ext, false);
         bool askOutside = !XmlScriptRunning;
         if (s.Placement == plRealWorld) {
             const TPoint o = RealWorld2ZelkClamped(dcs, scs.RealWorldOfsX, scs.RealWorldOfsY);
@@ -396,8 +400,6 @@ void Command(const QString& sFilename, uint32_t step) {
             if (scs.MapScale != dcs.MapScale)
                 askOutside = false;
         } else if (s.Placement == plMouse) {
-            LRect ext;
-            source.MapExtent(ext, false);
             const TPoint c = dest.View ? dest.View->Offset : TPoint{};
             placer.Ox = int32_t((int64_t(c.x) - (int64_t(ext.x1) + ext.x2) / 2)) & CoordinateMask;
             placer.Oy = int32_t((int64_t(c.y) - (int64_t(ext.y1) + ext.y2) / 2)) & CoordinateMask;
@@ -407,8 +409,7 @@ void Command(const QString& sFilename, uint32_t step) {
         }
 
         // The source's extent placed as its objects will be.
-        LRect ext;
-        if (source.MapExtent(ext, false)) {
+        if (hasExtent) {
             bool inside = true;
             for (TPoint corner : {TPoint{ext.x1, ext.y1}, TPoint{ext.x2, ext.y1}, TPoint{ext.x1, ext.y2},
                                   TPoint{ext.x2, ext.y2}}) {
@@ -429,8 +430,11 @@ void Command(const QString& sFilename, uint32_t step) {
         struct TCloseProgress {
             ~TCloseProgress() { LongWork::CloseProgress(); }
         } closeProgress;
-        if (s.SymbolOption != 0)
+        if (s.SymbolOption != 0) {
+            // Each symbol stored rewrites the symbol index: those writes go out together.
+            TWorkFile::TBatch writes(dest.WorkFile);
             ImportSymbols(dest, source, s, symbols);
+        }
         ObjectIteration::DeselectAllObjects();
         for (int i = 0; i < source.GroupList.Count(); ++i) {
             QString g = source.GroupList.Strings(i);
@@ -454,6 +458,8 @@ void Command(const QString& sFilename, uint32_t step) {
             Undo::UndoEnabled = false;
             // The writes of all objects held back and each index block measured once.
             TKmd::TObjectBatch batch(dest);
+            // Looked up for every object: hashed, not a tree walk.
+            const std::unordered_map<int32_t, int32_t> translated(symbols.begin(), symbols.end());
             TZelkObject obj;
             // The count as it stands: a map imported into itself must not read what it appends.
             const uint32_t count = source.nIndex;
@@ -489,7 +495,7 @@ void Command(const QString& sFilename, uint32_t step) {
                     ++IzmResult.Outside;
                     continue;
                 }
-                if (const auto it = symbols.find(obj.Sym); it != symbols.end())
+                if (const auto it = translated.find(obj.Sym); it != translated.end())
                     obj.Sym = it->second;
                 int32_t layer = 0;
                 for (int k = 0; k < source.ImpLayerList.Count() && impLayer != 0; ++k)

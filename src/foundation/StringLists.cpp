@@ -175,14 +175,14 @@ bool TNumStringList::ParmeterStringExists(const QString& SearchStr, QChar Search
 }
 
 void TNumStringList::MoveItemToTop(int iFromIndex) {
-    for (int i = iFromIndex; i > 0; --i) {
-        try {
-            Exchange(i, i - 1);
-        } catch (const std::exception&) {
-            InternalErrorMessage(QStringLiteral("TNumStringList.MoveObjectToTop: ") + QString::number(iFromIndex));
-            return;
-        }
+    if (iFromIndex <= 0)
+        return;
+    if (iFromIndex >= Count()) {
+        InternalErrorMessage(QStringLiteral("TNumStringList.MoveObjectToTop: ") + QString::number(iFromIndex));
+        return;
     }
+    // One rotation, not a swap per place passed.
+    std::rotate(Items.begin(), Items.begin() + iFromIndex, Items.begin() + iFromIndex + 1);
 }
 
 QString FirstFieldsToText(const TNumStringList& list) {
@@ -235,29 +235,20 @@ void TNumList::Delete(int Index) {
 
 // ---- TSortList --------------------------------------------------------------
 
-void TSortList::CheckIndex(int index) const {
-    if (index < 0 || index >= Count())
-        ListIndexError(index);
-}
+void TSortList::IndexError(int index) { ListIndexError(index); }
 
 int TSortList::AddItem(int32_t aSortVal, int32_t aVal) {
     Items.push_back({aSortVal, aVal});
     return Count() - 1;
 }
 
-int32_t TSortList::GetSortVal(int Index) const {
-    CheckIndex(Index);
-    return Items[size_t(Index)].SortVal;
-}
-
-int32_t TSortList::GetVal(int Index) const {
-    CheckIndex(Index);
-    return Items[size_t(Index)].Val;
-}
-
 void TSortList::SortBySortVal() {
     // Keys compare as signed numbers: a difference could overflow.
-    std::sort(Items.begin(), Items.end(), [](const TItem& a, const TItem& b) { return a.SortVal < b.SortVal; });
+    auto less = [](const TItem& a, const TItem& b) { return a.SortVal < b.SortVal; };
+    // A list built in key order (symbols appended one by one) needs no sort.
+    if (std::is_sorted(Items.begin(), Items.end(), less))
+        return;
+    std::sort(Items.begin(), Items.end(), less);
 }
 
 // ---- TStringListRecord ------------------------------------------------------

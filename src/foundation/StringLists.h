@@ -85,8 +85,9 @@ class TSortList {
 public:
     int Count() const { return int(Items.size()); }
     int AddItem(int32_t aSortVal, int32_t aVal);
-    int32_t GetSortVal(int Index) const;
-    int32_t GetVal(int Index) const;
+    // Inline: the symbol look-ups read a few of these per object drawn.
+    int32_t GetSortVal(int Index) const { CheckIndex(Index); return Items[size_t(Index)].SortVal; }
+    int32_t GetVal(int Index) const { CheckIndex(Index); return Items[size_t(Index)].Val; }
     // Ascending key; items with equal keys end in no particular order.
     void SortBySortVal();
     void Clear() { Items.clear(); }
@@ -97,7 +98,11 @@ private:
         int32_t Val;
     };
     static_assert(sizeof(TItem) == 8);
-    void CheckIndex(int index) const;
+    void CheckIndex(int index) const {
+        if (index < 0 || index >= Count()) [[unlikely]]
+            IndexError(index);
+    }
+    [[noreturn]] static void IndexError(int index);
     std::vector<TItem> Items;
 };
 

@@ -1,7 +1,11 @@
 // LayoutTransfer.cpp — layout import, export and templates.
 #include "print/LayoutTransfer.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
+#include <unordered_map>
+#include <vector>
 #include <QDir>
 #include <QFileInfo>
 
@@ -70,6 +74,90 @@ struct TOtherMap {
     }
 };
 
+// The element strings an import rewrites, each moved to the top of the list
+// after: done on the list itself that was a search and a move per string,
+// quadratic in a large layout. The items are kept aside, in the order the
+// moves give, and written back into the list before anything else reads it.
+class TElementMoves {
+public:
+    explicit TElementMoves(TNumStringList& list) : List(list) {}
+    // The element string (not a picture) of object v nearest the end of the
+    // list, -1 when none.
+    int Find(int64_t v) {
+        Start();
+        if (const auto u = Untouched.find(v); u != Untouched.end()) {
+            std::vector<int>& at = u->second;
+            while (!at.empty() && Touch[size_t(at.back())] != 0)
+                at.pop_back();
+            if (!at.empty())
+                return at.back();
+        }
+        // The moved ones lie above the rest, the first moved lowest.
+        const auto m = Moved.find(v);
+        return m == Moved.end() || m->second.empty() ? -1 : m->second.begin()->second;
+    }
+    // Item found by Find gets the text s (whose n is v) and goes to the top.
+    void MoveToTop(int item, const QString& s, int64_t v) {
+        const size_t i = size_t(item);
+        if (Touch[i] != 0)
+            Moved[Key[i]].erase({Touch[i], item});
+        Texts[i] = s;
+        Key[i] = v;
+        Touch[i] = ++Clock;
+        Moved[v].insert({Touch[i], item});
+    }
+    // The list in its order again.
+    void Settle() {
+        if (!Started)
+            return;
+        std::vector<int> order;
+        order.reserve(Texts.size());
+        for (size_t i = 0; i < Texts.size(); ++i)
+            if (Touch[i] != 0)
+                order.push_back(int(i));
+        std::sort(order.begin(), order.end(), [this](int a, int b) { return Touch[size_t(a)] > Touch[size_t(b)]; });
+        for (size_t i = 0; i < Texts.size(); ++i)
+            if (Touch[i] == 0)
+                order.push_back(int(i));
+        List.Clear();
+        for (int i : order)
+            List.AddNum(Texts[size_t(i)], Nums[size_t(i)]);
+        Started = false;
+    }
+
+private:
+    void Start() {
+        if (Started)
+            return;
+        Started = true;
+        const int count = List.Count();
+        Texts.assign(size_t(count), QString());
+        Nums.assign(size_t(count), 0);
+        Key.assign(size_t(count), -1);
+        Touch.assign(size_t(count), 0);
+        Untouched.clear();
+        Moved.clear();
+        for (int i = 0; i < count; ++i) {
+            Texts[size_t(i)] = List.Strings(i);
+            Nums[size_t(i)] = List.GetNum(i);
+            if (LayoutObjects::IsRasterImageObject(Texts[size_t(i)]))
+                continue;
+            Key[size_t(i)] = GetIntField(Texts[size_t(i)], QLatin1Char('n'), -1);
+            Untouched[Key[size_t(i)]].push_back(i);
+        }
+    }
+
+    TNumStringList& List;
+    bool Started = false;
+    std::vector<QString> Texts;
+    std::vector<int32_t> Nums;
+    std::vector<int64_t> Key;          // n of the element strings
+    std::vector<uint64_t> Touch;       // 0 where not moved, else when last moved
+    std::unordered_map<int64_t, std::vector<int>> Untouched;    // by n, in list order
+    std::map<int64_t, std::set<std::pair<uint64_t, int>>> Moved;
+    uint64_t Clock = 0;
+};
+
 // Selects the objects from first on, stores an undo boundary and one step
 // appending them; true when there were any.
 bool TransferSelectAndStore(TKmd& kmd, uint32_t first) {
@@ -119,73 +207,75 @@ bool ImportFromFile(TKmd& kmd, const QString& fileName) {
         const uint32_t first = kmd.nIndex + 1;
         std::map<uint32_t, uint32_t> pairs;
         {
-            LayoutObjects::TLayoutObjectsBatch batch(&kmd);
-            TZelkObject o;
-            int done = 0;
-            for (uint32_t l = 1; l <= source.nIndex; ++l) {
-                const TObjectIndex* e = source.Entry(l);
-                if (!e || !e->IsLive() || e->Sym != symLayoutObject || !source.GetObject(l, o, false))
-                    continue;
-                if (!alike)
-                    o.Shift(d.x, d.y, false);
-                LMain.CopyFrom(o);
-                if (kmd.AppendObject(0, 0, 1, true, true)) {
-                    pairs[l] = MainObjectIndex.Index;
-                    LongWork::Progress(++done, total);
+            // The objects' and strings' writes go out together, each index block measured once.
+            TKmd::TObjectBatch writes(kmd);
+            {
+                LayoutObjects::TLayoutObjectsBatch batch(&kmd);
+                TZelkObject o;
+                int done = 0;
+                for (uint32_t l = 1; l <= source.nIndex; ++l) {
+                    const TObjectIndex* e = source.Entry(l);
+                    if (!e || !e->IsLive() || e->Sym != symLayoutObject || !source.GetObject(l, o, false))
+                        continue;
+                    if (!alike)
+                        o.Shift(d.x, d.y, false);
+                    LMain.CopyFrom(o);
+                    if (kmd.AppendObject(0, 0, 1, true, true)) {
+                        pairs[l] = MainObjectIndex.Index;
+                        LongWork::Progress(++done, total);
+                    }
                 }
             }
+            // The layout strings of the other map, its last first, each ending on top.
+            TLayout& layout = *kmd.Layout;
+            const TNumStringList& from = source.Layout->ObjectsList;
+            const QString sourceFolder = QFileInfo(source.FileName).absolutePath();
+            TElementMoves moves(layout.ObjectsList);
+            for (int i = from.Count() - 1; i >= 0; --i) {
+                QString s = from.Strings(i);
+                if (LayoutObjects::IsRasterImageObject(s)) {
+                    moves.Settle();
+                    if (!bothReal) {
+                        SetFloatField(s, QLatin1Char('x'), GetFloatField(s, QLatin1Char('x'), 0.1) + d.x / 25600.0, 6);
+                        SetFloatField(s, QLatin1Char('y'), GetFloatField(s, QLatin1Char('y'), 0.1) + d.y / 25600.0, 6);
+                    }
+                    if (!TLayout::IsEmbeddedRasterImage(s) &&
+                        !QFileInfo(LayoutImageObjects::LayoutImageFileName(kmd, s)).isFile()) {
+                        // A picture beside the other map keeps being found there.
+                        const QString beside = LayoutImageObjects::LayoutImageFileName(source, s);
+                        if (QFileInfo(beside).isFile() || QFileInfo(QFileInfo(beside).absolutePath()).isDir())
+                            SetFirstField(s, QDir::toNativeSeparators(QFileInfo(beside).absoluteFilePath()).replace(
+                                                 QLatin1Char('/'), QLatin1Char('\\')));
+                    }
+                    const int32_t n = kmd.AppendParString(s, TransferLayoutRecType, 0);
+                    layout.ObjectsList.InsertNum(0, s, n);
+                    if (GetStrField(s, QLatin1Char('s')) == QLatin1String("1")) {
+                        QString shown = layout.ObjectsList.Strings(0);
+                        const bool loaded = !layout.DoAbortLoadingAllLayoutImageObjects &&
+                                            !layout.DoAbortSearchingAllLayoutImageObjects &&
+                                            LayoutObjects::LoadLayoutObject(kmd, shown, 2);
+                        if (!loaded)
+                            LayoutObjects::HideLayoutImageObject(kmd, 0);
+                    }
+                } else {
+                    const uint32_t old = uint32_t(std::max(0, GetIntField(s, QLatin1Char('n'), 0)));
+                    const auto pair = pairs.find(old);
+                    const uint32_t now = pair != pairs.end() ? pair->second : old;
+                    // The new objects' strings were added last: looked for from the end.
+                    const int at = moves.Find(int64_t(now));
+                    // An element whose object did not come along is dropped.
+                    if (at < 0 || !kmd.GetObject(now, LMain, false))
+                        continue;
+                    SetFirstField(s, TLayout::GetLayoutObjectDescription(LMain, at));
+                    SetIntField(s, QLatin1Char('n'), int32_t(now));
+                    moves.MoveToTop(at, s, int64_t(int32_t(now)));
+                }
+            }
+            moves.Settle();
+            // Stored once for all of them: one store per string made a large import quadratic.
+            kmd.SavePStringList(layout.ObjectsList, TransferLayoutRecType);
         }
-        // The layout strings of the other map, its last first, each ending on top.
         TLayout& layout = *kmd.Layout;
-        const TNumStringList& from = source.Layout->ObjectsList;
-        const QString sourceFolder = QFileInfo(source.FileName).absolutePath();
-        for (int i = from.Count() - 1; i >= 0; --i) {
-            QString s = from.Strings(i);
-            if (LayoutObjects::IsRasterImageObject(s)) {
-                if (!bothReal) {
-                    SetFloatField(s, QLatin1Char('x'), GetFloatField(s, QLatin1Char('x'), 0.1) + d.x / 25600.0, 6);
-                    SetFloatField(s, QLatin1Char('y'), GetFloatField(s, QLatin1Char('y'), 0.1) + d.y / 25600.0, 6);
-                }
-                if (!TLayout::IsEmbeddedRasterImage(s) &&
-                    !QFileInfo(LayoutImageObjects::LayoutImageFileName(kmd, s)).isFile()) {
-                    // A picture beside the other map keeps being found there.
-                    const QString beside = LayoutImageObjects::LayoutImageFileName(source, s);
-                    if (QFileInfo(beside).isFile() || QFileInfo(QFileInfo(beside).absolutePath()).isDir())
-                        SetFirstField(s, QDir::toNativeSeparators(QFileInfo(beside).absoluteFilePath()).replace(
-                                             QLatin1Char('/'), QLatin1Char('\\')));
-                }
-                const int32_t n = kmd.AppendParString(s, TransferLayoutRecType, 0);
-                layout.ObjectsList.InsertNum(0, s, n);
-                if (GetStrField(s, QLatin1Char('s')) == QLatin1String("1")) {
-                    QString shown = layout.ObjectsList.Strings(0);
-                    const bool loaded = !layout.DoAbortLoadingAllLayoutImageObjects &&
-                                        !layout.DoAbortSearchingAllLayoutImageObjects &&
-                                        LayoutObjects::LoadLayoutObject(kmd, shown, 2);
-                    if (!loaded)
-                        LayoutObjects::HideLayoutImageObject(kmd, 0);
-                }
-            } else {
-                const uint32_t old = uint32_t(std::max(0, GetIntField(s, QLatin1Char('n'), 0)));
-                const auto pair = pairs.find(old);
-                const uint32_t now = pair != pairs.end() ? pair->second : old;
-                // The new objects' strings were added last: look from the end.
-                int at = -1;
-                for (int j = layout.ObjectsList.Count() - 1; j >= 0 && at < 0; --j) {
-                    const QString& t = layout.ObjectsList.Strings(j);
-                    if (!LayoutObjects::IsRasterImageObject(t) && GetIntField(t, QLatin1Char('n'), -1) == int64_t(now))
-                        at = j;
-                }
-                // An element whose object did not come along is dropped.
-                if (at < 0 || !kmd.GetObject(now, LMain, false))
-                    continue;
-                SetFirstField(s, TLayout::GetLayoutObjectDescription(LMain, at));
-                SetIntField(s, QLatin1Char('n'), int32_t(now));
-                layout.ObjectsList.SetStrings(at, s);
-                layout.ObjectsList.MoveItemToTop(at);
-            }
-        }
-        // Stored once for all of them: one store per string made a large import quadratic.
-        kmd.SavePStringList(layout.ObjectsList, TransferLayoutRecType);
         layout.ClearImagesSelection();
         for (int i = 0; i < layout.ObjectsList.Count(); ++i) {
             const QString& s = layout.ObjectsList.Strings(i);

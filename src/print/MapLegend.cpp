@@ -94,10 +94,22 @@ int TMapLegend::DrawLegend(TKmd& kmd, TPoint centre) {
         int32_t lastSym = 0;
         bool lastIsText = false;
         bool first = true;
-        for (uint32_t l = 1; l <= kmd.nIndex && (OnlyUsedSymbols || !textSymbols.empty()); ++l) {
-            if (!kmd.GetObjectIndex(l, false) || !MainObjectIndex.IsLive())
+        uint32_t walked = 0;
+        const bool walk = OnlyUsedSymbols || !textSymbols.empty();
+        // Each entry is looked at where it lies in its block, not copied out.
+        const TObjectIndexBlock* block = nullptr;
+        for (uint32_t l = 1; l <= kmd.nIndex && walk; ++l) {
+            walked = l;
+            if ((l - 1) % 256 == 0)
+                block = kmd.Block((l - 1) / 256);
+            if (!block) {
+                kmd.GetObjectIndex(l, false);   // reported there
                 continue;
-            const int32_t sym = MainObjectIndex.Sym;
+            }
+            const TObjectIndex* e = &block->TableObjectIndex[(l - 1) % 256];
+            if (!e->IsLive())
+                continue;
+            const int32_t sym = e->Sym;
             if (first || sym != lastSym) {
                 first = false;
                 lastSym = sym;
@@ -105,12 +117,16 @@ int TMapLegend::DrawLegend(TKmd& kmd, TPoint centre) {
                 if (OnlyUsedSymbols)
                     used.insert(sym);
             }
-            if (!lastIsText || MainObjectIndex.ViewType == vtCsPreview ||
-                MainObjectIndex.ViewType == vtCsPreviewUnmodified)
+            if (!lastIsText || e->ViewType == vtCsPreview || e->ViewType == vtCsPreviewUnmodified)
                 continue;
             if (kmd.GetObject(l, o, false))
                 SymbolTextList[textSymbols[sym]].Text = o.Text;
         }
+        // The last entry walked stays the current one, as reading each made it.
+        if (walked != 0 && kmd.Entry(walked))
+            kmd.GetObjectIndex(walked, false);
+        // The rows' writes go out together, each index block measured once.
+        TKmd::TObjectBatch writes(kmd);
         const int64_t cx = centre.x, cy = centre.y;
         const int64_t w = int64_t(IconWidth) * 25600, w2 = w / 2, h2 = int64_t(IconHeight) * 25600 / 2;
         const int64_t s = int64_t(LineSpacing100) * 256;

@@ -93,12 +93,60 @@ const QPainterPath& GlyphPath(uint16_t glyph)
     return *it;
 }
 
-void MakeGlyphFont(int32_t charset)
+// Glyph fonts made before, with what was read of them: texts of a few fonts
+// in turn (a legend's symbol texts and their descriptions) made a font, and
+// read its glyphs again, at every change.
+struct TMadeGlyphFont {
+    QString Face;
+    int32_t SizeEM = 0, Weight = 0;
+    bool Italic = false;
+    QRawFont Raw;
+    QHash<uint16_t, QPainterPath> Outlines;
+    QHash<quint32, double> Advances;
+};
+constexpr size_t MadeGlyphFontsKept = 8;
+thread_local std::vector<TMadeGlyphFont> MadeGlyphFonts;
+// The entry the glyph font and its caches came from, -1 when none.
+thread_local int MadeGlyphFontInUse = -1;
+
+// What was read of the glyph font goes back to its entry.
+void ParkGlyphFont()
 {
+    if (MadeGlyphFontInUse >= 0 && size_t(MadeGlyphFontInUse) < MadeGlyphFonts.size()) {
+        TMadeGlyphFont& f = MadeGlyphFonts[size_t(MadeGlyphFontInUse)];
+        f.Outlines = std::move(OutlineCache);
+        f.Advances = std::move(AdvanceCache);
+    }
+    MadeGlyphFontInUse = -1;
     OutlineCache.clear();
     AdvanceCache.clear();
+}
+
+void MakeGlyphFont(int32_t charset)
+{
+    ParkGlyphFont();
     EnsureCurFontMetrics();
-    GlyphRaw = CreateGraphRawFont(CurFace(), CurFontInfo.SizeEM, GraphFontWeight, GraphFontItalic);
+    const QString face = CurFace();
+    auto made = std::find_if(MadeGlyphFonts.begin(), MadeGlyphFonts.end(), [&face](const TMadeGlyphFont& f) {
+        return f.SizeEM == CurFontInfo.SizeEM && f.Weight == GraphFontWeight && f.Italic == GraphFontItalic &&
+               f.Face == face;
+    });
+    if (made == MadeGlyphFonts.end()) {
+        if (MadeGlyphFonts.size() >= MadeGlyphFontsKept)
+            MadeGlyphFonts.erase(MadeGlyphFonts.begin());
+        TMadeGlyphFont f;
+        f.Face = face;
+        f.SizeEM = CurFontInfo.SizeEM;
+        f.Weight = GraphFontWeight;
+        f.Italic = GraphFontItalic;
+        f.Raw = CreateGraphRawFont(face, CurFontInfo.SizeEM, GraphFontWeight, GraphFontItalic);
+        MadeGlyphFonts.push_back(std::move(f));
+        made = std::prev(MadeGlyphFonts.end());
+    }
+    GlyphRaw = made->Raw;
+    OutlineCache = std::move(made->Outlines);
+    AdvanceCache = std::move(made->Advances);
+    MadeGlyphFontInUse = int(made - MadeGlyphFonts.begin());
     GlyphFontMade = true;
     GlyphName = CurFace();
     GlyphCharSet = charset;
@@ -309,9 +357,8 @@ void ReleaseGlyphDC()
 {
     if (!GlyphDCOpen)
         return;
+    ParkGlyphFont();
     GlyphRaw = QRawFont();
-    OutlineCache.clear();
-    AdvanceCache.clear();
     GlyphFontMade = false;
     GlyphDCOpen = false;
 }

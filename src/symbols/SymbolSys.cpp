@@ -211,6 +211,12 @@ TSymbols::~TSymbols()
     EditorSym = nullptr;
 }
 
+namespace {
+
+size_t NumberSlot(int32_t number, size_t size) { return (uint32_t(number) * 2654435761u >> 7) & (size - 1); }
+
+}
+
 void TSymbols::BuildSymTable()
 {
     SymTable.Clear();
@@ -218,6 +224,20 @@ void TSymbols::BuildSymTable()
         SymTable.AddItem(SymList.GetSym(i)->SymNum, i);
     SymTable.SortBySortVal();
     LastSymIndex = -1;
+    const int n = SymTable.Count();
+    size_t size = 16;
+    while (size < size_t(n) * 2)
+        size *= 2;
+    NumberAt.assign(size, 0);
+    for (int t = 0; t < n; ++t) {
+        const int32_t v = SymTable.GetSortVal(t);
+        if ((t > 0 && SymTable.GetSortVal(t - 1) == v) || (t + 1 < n && SymTable.GetSortVal(t + 1) == v))
+            continue;   // a number held twice is searched for
+        size_t k = NumberSlot(v, size);
+        while (NumberAt[k] != 0)
+            k = (k + 1) & (size - 1);
+        NumberAt[k] = uint64_t(uint32_t(v)) << 32 | uint32_t(t + 1);
+    }
 }
 
 PBaseSym TSymbols::FindSymbol(int32_t symNum)
@@ -229,6 +249,21 @@ PBaseSym TSymbols::FindSymbol(int32_t symNum)
     };
     if (LastSymIndex >= 0 && LastSymIndex < n && SymTable.GetSortVal(LastSymIndex) == symNum && valid(LastSymIndex))
         return SymList.GetSym(SymTable.GetVal(LastSymIndex));
+    // A position holds when it carries the number alone: the table is
+    // sorted, so the search would find that one entry too.
+    const size_t size = NumberAt.size();
+    for (size_t k = size ? NumberSlot(symNum, size) : 0; size; k = (k + 1) & (size - 1)) {
+        const uint64_t h = NumberAt[k];
+        if (h == 0)
+            break;
+        if (int32_t(h >> 32) != symNum)
+            continue;
+        const int t = int(uint32_t(h)) - 1;
+        if (t < n && SymTable.GetSortVal(t) == symNum && (t == 0 || SymTable.GetSortVal(t - 1) != symNum) &&
+            (t + 1 == n || SymTable.GetSortVal(t + 1) != symNum) && valid(t))
+            return SymList.GetSym(SymTable.GetVal(t));
+        break;
+    }
     int lo = 0, hi = n - 1;
     while (lo <= hi) {
         const int mid = lo + (hi - lo) / 2;

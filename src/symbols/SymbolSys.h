@@ -100,6 +100,11 @@ public:
     int SymToEdit = 0;
     TSortList SymTable;
     int LastSymIndex = -1;
+    // The table position of each number the table holds once, by a hash of
+    // the number (number, then position + 1; 0 free), made with the table: a
+    // pass over objects of many symbols looks each up anew. A hint only,
+    // checked against the table before use.
+    std::vector<uint64_t> NumberAt;
     bool SymEditor = false;
     int oldSymSize = 0;
     TNumStringList SymTreeList;

@@ -466,8 +466,14 @@ bool WriteSymbolRecord(int i, TSymbolHost* doc)
 void MakeSymbolNumberUnique(TSymbolHost* doc, TBaseSym* sm)
 {
     sm->SymNum = std::clamp(sm->SymNum, 1, MaxSymbolNumber);
-    QSet<int32_t> taken;
     const TSymList& list = doc->HostSymbols().SymList;
+    // Mostly the number is free: the set of all numbers only when it is not.
+    bool free = true;
+    for (int i = 0; i < list.Count() && free; ++i)
+        free = list.GetSym(i)->SymNum != sm->SymNum;
+    if (free)
+        return;
+    QSet<int32_t> taken;
     for (int i = 0; i < list.Count(); ++i)
         taken.insert(list.GetSym(i)->SymNum);
     // Every number taken would never end; the set is far too small for that.

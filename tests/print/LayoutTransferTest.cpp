@@ -242,6 +242,57 @@ TEST_F(LayoutImport, PlacedAlikeKeepsPlacesOtherwiseCentres)
     }
 }
 
+// The imported strings come first, in the source's order, each with its own
+// fields; the map's own strings follow.
+TEST_F(LayoutImport, ImportedStringsLeadInTheSourcesOrder)
+{
+    Append(*Kmd, symLayoutObject, otLine, {{0, 0}, {Mm, 0}});
+    const QStringList own = Listed();
+    ASSERT_EQ(own.size(), 1);
+
+    const QString file = Folder.File(QStringLiteral("ordered.kmd"));
+    TKmd* src = nullptr;
+    ASSERT_TRUE(WriteNewMapFile(file, false) && OpenKmd(file, file, false, false, src, true));
+    SetCurrentKmd(src);
+    for (int i = 0; i < 3; ++i)
+        Append(*src, symLayoutObject, otLine, {{0, i * Mm}, {Mm, i * Mm}});
+    TNumStringList& list = src->Layout->ObjectsList;
+    ASSERT_EQ(list.Count(), 3);
+    QString hidden = list.Strings(1);
+    SetStrField(hidden, QLatin1Char('s'), QStringLiteral("0"));
+    list.SetStrings(1, hidden);
+    const QString picture = QStringLiteral("logo.png\tr1\ts0\tx5.000000\ty5.000000\tu0.1\tv0.1");
+    list.InsertNum(1, picture, -1);
+    src->SavePStringList(list, 27);
+    std::vector<int> sourceOrder;   // object of each string, 0 for the picture
+    for (int i = 0; i < list.Count(); ++i)
+        sourceOrder.push_back(LayoutObjects::IsRasterImageObject(list.Strings(i)) ? 0
+                                                                                  : GetIntField(list.Strings(i), 'n', 0));
+    MapIsOpen = true;
+    ASSERT_TRUE(Files::SaveFile(false));
+    SetCurrentKmd(Kmd);
+    src->Usage = 1;
+    ReleaseMap(src);
+
+    Kmd->EditLayout = true;
+    const uint32_t first = Kmd->nIndex + 1;
+    ASSERT_TRUE(LayoutTransfer::ImportFromFile(*Kmd, file));
+    const QStringList got = Listed();
+    ASSERT_EQ(got.size(), int(sourceOrder.size()) + 1);
+    for (size_t i = 0; i < sourceOrder.size(); ++i) {
+        const QString& s = got[int(i)];
+        if (sourceOrder[i] == 0) {
+            EXPECT_TRUE(LayoutObjects::IsRasterImageObject(s)) << s.toStdString();
+            continue;
+        }
+        // Object k of the source is the k-th new one.
+        EXPECT_EQ(GetIntField(s, 'n', 0), int(first) + sourceOrder[i] - 1) << i;
+        EXPECT_EQ(GetStrField(s, 's'), i == 2 ? QStringLiteral("0") : QStringLiteral("1")) << i;
+    }
+    EXPECT_EQ(GetIntField(got.back(), 'n', 0), GetIntField(own[0], 'n', 0));
+    EXPECT_EQ(Stored(), got);
+}
+
 TEST_F(LayoutImport, ATemplateBecomesCentredElementsUnderOneUndo)
 {
     const QString file = Folder.File(QStringLiteral("template.kmd"));

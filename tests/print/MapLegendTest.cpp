@@ -157,6 +157,31 @@ TEST_F(MapLegendMap, SampleTextsAndDescriptions)
     }
 }
 
+// Objects in later index blocks count as the first block's do.
+TEST_F(MapLegendMap, ObjectsPastTheFirstIndexBlock)
+{
+    Add(SymTest::PointSymbol(101000, {}), u"Filler");
+    Add(SymTest::PointSymbol(102000, {}), u"Far");
+    Add(SymTest::PointSymbol(103000, {}), u"Unused");
+    Add(SymTest::TextSymbol(701000, "Serif", 120, 1), u"Name");
+    for (int i = 0; i < 300; ++i)
+        Use(101000, otPoint);
+    Use(701000, otUnformattedText, QStringLiteral("Near"));
+    Kmd->DeleteObject(Use(103000, otPoint));
+    for (int i = 0; i < 200; ++i)
+        Use(101000, otPoint);
+    Use(102000, otPoint);
+    Use(701000, otUnformattedText, QStringLiteral("Last"));
+    const uint32_t first = Kmd->nIndex + 1;
+    MapLegend::TMapLegend legend;
+    legend.OnlyUsedSymbols = true;
+    MapLegend::Build(*Kmd, legend, Centre);
+    const std::vector<TZelkObject> made = Made(first);
+    EXPECT_EQ(Descriptions(made), QStringList({"Filler", "Far", "Name"}));
+    ASSERT_EQ(made.size(), 6u);
+    EXPECT_EQ(made[4].Text, QStringLiteral("Last"));
+}
+
 TEST(MapLegendSettings, TheStoredForm)
 {
     MapLegend::TMapLegend legend;

@@ -204,6 +204,41 @@ TEST(PreparedString, StaysInsideItsArrays)
     EXPECT_EQ(CharKinds[size_t(PreparedCount - 3)], 32);
 }
 
+// Fonts taken in turn, more of them than are kept made, and the glyph
+// context closed between rounds: each gives what it gave first.
+TEST(GlyphFont, FontsTakenInTurnMeasureAndOutlineAsAtFirst)
+{
+    struct Face { const char* name; int32_t weight; bool italic; };
+    const Face faces[] = {{"Arial", 400, false}, {"Times New Roman", 700, false}, {"Courier New", 400, true},
+                          {"DejaVu Sans", 400, false}, {"DejaVu Serif", 700, false}, {"Arial", 700, false},
+                          {"Arial", 400, true}, {"Times New Roman", 400, false}, {"Courier New", 700, false},
+                          {"DejaVu Sans Mono", 400, false}};
+    auto take = [](const Face& f) {
+        SetGraphFont(f.name, 100, f.weight, f.italic);
+        UpdateGlyphFont(false);
+        PrepareString("Wg o");
+        std::vector<int32_t> seen(GlyphAdvances.begin(), GlyphAdvances.begin() + PreparedCount);
+        GlyphOutlineToPath(0, 0, 0, GlyphIndices[1]);
+        seen.push_back(GlyphCount);
+        for (int32_t i = 0; i < GlyphCount; ++i)
+            seen.push_back(GlyphPoints[size_t(i)].x ^ GlyphPoints[size_t(i)].y);
+        return seen;
+    };
+    // Every round starts from a closed context, whatever ran before.
+    ReleaseGlyphDC();
+    std::vector<std::vector<int32_t>> first;
+    for (const Face& f : faces)
+        first.push_back(take(f));
+    for (int round = 0; round < 2; ++round) {
+        ReleaseGlyphDC();
+        for (size_t i = std::size(faces); i-- > 0;) {
+            SCOPED_TRACE(testing::Message() << faces[i].name << " " << faces[i].weight << " round " << round);
+            EXPECT_EQ(take(faces[i]), first[i]);
+        }
+    }
+    SetGraphFont("Arial", 100, 400, false);
+}
+
 TEST(GlyphOutline, LetterWithACounterBecomesOneAreaWithAHole)
 {
     SetGraphFont("Arial", 100, 400, false);

@@ -169,6 +169,40 @@ TEST(ObjectsWithoutSymbols, UnknownSymbolCarriesTheInterfaceString)
     EXPECT_EQ(UnknownSymbol()->GetDescription(), s_UnknownSymbol.left(64));
 }
 
+// Looked up often and in any order, a number finds the list's record as the
+// list stands, after changes with and without a new table.
+TEST_F(QueryDoc, LookupsByNumberFollowTheList)
+{
+    TSymbols& s = doc.Symbols;
+    const int count = 1500;   // more numbers than places to remember them
+    for (int i = 1; i <= count; ++i)
+        s.SymList.Add(Make(LineSymbol(i * 1000, 1, 10)));
+    s.BuildSymTable();
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < count; ++i) {
+            const int n = (i * 7919) % count + 1;
+            ASSERT_EQ(s.FindSymbol(n * 1000), s.SymList.GetSym(n - 1)) << n;
+        }
+    EXPECT_EQ(s.FindSymbol(count * 1000 + 1000), nullptr);
+
+    // A number changed in the list and not yet in the table is found nowhere.
+    s.SymList.GetSym(5)->SymNum = 999999000;
+    EXPECT_EQ(s.FindSymbol(6000), nullptr);
+    EXPECT_EQ(s.FindSymbol(999999000), nullptr);
+    s.BuildSymTable();
+    EXPECT_EQ(s.FindSymbol(999999000), s.SymList.GetSym(5));
+    EXPECT_EQ(s.FindSymbol(6000), nullptr);
+
+    // A second record of a number: the first in the list wins.
+    EXPECT_EQ(s.FindSymbol(3000), s.SymList.GetSym(2));
+    s.SymList.Insert(0, Make(LineSymbol(3000, 1, 10)));
+    s.BuildSymTable();
+    EXPECT_EQ(s.FindSymbol(3000), s.SymList.GetSym(0));
+    EXPECT_EQ(s.FindSymbol(4000), s.SymList.GetSym(4));
+    s.SymTable.Clear();
+    EXPECT_EQ(s.FindSymbol(4000), nullptr);
+}
+
 TEST_F(QueryDoc, ObjectIndexEntries)
 {
     Add(LineSymbol(201000, 1, 30));
