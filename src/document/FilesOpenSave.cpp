@@ -587,7 +587,8 @@ bool EnsureFileSaved()
         return false;
     if (!CurrentKmd->FileName.isEmpty())
         return true;
-    if (AskOkCancel(s_SaveUntitled, QString(), 0) != Platform::IDOK)
+    // The question's gap takes the name the window shows for a map never saved.
+    if (AskOkCancel(s_SaveUntitled, s_Untitled, 0) != Platform::IDOK)
         return false;
     return SaveFile(true);
 }

@@ -33,6 +33,7 @@ private:
         {&s_NotPossibleToOverwriteAnAlreadyOpenZelkFile, "Not possible to overwrite an already open ZELK file."},
         {&s_FileNotFound, "File not found: ;"}, {&s_SaveFileBeforeBackup, "Save the file before the backup."},
         {&s_AutoBackupFolderWasNotFoundChange, "The automatic backup folder was not found. Change it?"},
+        {&s_SaveUntitled, "Save changes to ;?"},
     };
     std::vector<QString> Saved;
 };

@@ -277,6 +277,24 @@ TEST(FilesEnglishTexts, QuestionsNameTheFileAndSayWhatTheAnswersDo)
     EXPECT_TRUE(convert.endsWith(QLatin1String("\r\n\r\nFile and version: ;")));
 }
 
+// A map never saved is named in the question before a feature saves it;
+// Cancel leaves it unsaved.
+TEST_F(FilesOpenSave, AnUntitledMapIsNamedInTheSaveQuestion)
+{
+    TKmd* kmd = Open(MakeMap(QStringLiteral("named.kmd")));
+    ASSERT_NE(kmd, nullptr);
+    EXPECT_TRUE(Files::EnsureFileSaved());
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    const QString name = kmd->FileName;
+    kmd->FileName.clear();
+    ZelkTest::QueueAnswers({Platform::IDCANCEL});
+    EXPECT_FALSE(Files::EnsureFileSaved());
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, QStringLiteral("Save changes to Untitled?"));
+    EXPECT_TRUE(kmd->FileName.isEmpty());
+    kmd->FileName = name;
+}
+
 TEST_F(FilesOpenSave, SavingKeepsLinksAndPermissions)
 {
     const QString real = MakeMap(QStringLiteral("real.kmd"));
