@@ -159,14 +159,14 @@ void TRouteAnalyzer::CleanupGraphFiles()
     const QString base = own.left(own.size() - int(QStringLiteral(".kmdGraph").size()));
     if (!RouteAnalyzerRemoveFile(own))
         InternalErrorMessage(QStringLiteral("TRouteAnalyzer.CleanupGraphFiles (1): ") + own);
-    auto companion = [this](const QString& raster, const QString& expected) {
-        if (raster.isEmpty() || QDir::cleanPath(QFileInfo(raster).absoluteFilePath()) != expected)
-            return;
+    // The companions beside the map belong to its graph file and go with it,
+    // also after a fresh build, whose rasters are still the work folder's.
+    auto companion = [](const QString& expected) {
         if (!RouteAnalyzerRemoveFile(expected) || !RouteAnalyzerRemoveFile(RouteAnalyzerWorldFileOf(expected)))
-            InternalErrorMessage(QStringLiteral("TRouteAnalyzer.CleanupGraphFiles (2): ") + RasterFile);
+            InternalErrorMessage(QStringLiteral("TRouteAnalyzer.CleanupGraphFiles (2): ") + expected);
     };
-    companion(RasterFile, base + QStringLiteral(".~imp.tiff"));
-    companion(RunnabilityFile, base + QStringLiteral(".~run.tiff"));
+    companion(base + QStringLiteral(".~imp.tiff"));
+    companion(base + QStringLiteral(".~run.tiff"));
 }
 
 void TRouteAnalyzer::Reset(bool bCleanUpFiles)

@@ -428,8 +428,12 @@ void TZelkAppExport::DoExport(TZelkAppExportSettings& settings, QStringList& Exp
         QString FileName, ExportPar, Folder;
         int32_t ViewMode = 0;
         bool HideMap = false, LayoutHide = false, SketchHidden = false, BmHide = false;
+        // Placing the overview by its world file switches the map to real-world
+        // coordinates, which moves the window's grid and rulers.
+        bool RealWorld = false;
     } saved{k.FileName, k.ExportPar, BackgroundMapOptions::LastBackgroundMapPath, k.View->ViewMode,
-            k.HideMap, k.Layout->Hide, k.SketchLayer->isHidden, k.Bm->Hide};
+            k.HideMap, k.Layout->Hide, k.SketchLayer->isHidden, k.Bm->Hide,
+            k.ScaleCs && k.ScaleCs->IsRealWorldCord};
     TNumStringList backup;
     bool listCopied = false;
     // Steps 14 to 16, whatever happens before.
@@ -457,6 +461,10 @@ void TZelkAppExport::DoExport(TZelkAppExportSettings& settings, QStringList& Exp
         k.Layout->Hide = saved.LayoutHide;
         k.SketchLayer->isHidden = saved.SketchHidden;
         k.Bm->Hide = saved.BmHide;
+        if (k.ScaleCs && k.ScaleCs->IsRealWorldCord != saved.RealWorld) {
+            k.ScaleCs->IsRealWorldCord = saved.RealWorld;
+            k.ScaleCs->SaveDataInParameterStrings();
+        }
         k.ExportPar = saved.ExportPar;
         k.SavePStringType(k.ExportPar, 1035);
         k.LoadPStringList(list, BackgroundMapRecType);

@@ -8,6 +8,7 @@
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "support/TestSupport.h"
+#include "foundation/StringX.h"
 #include "terrain/Dem.h"
 
 // The feature extraction and the web elevation model as script commands of
@@ -131,6 +132,38 @@ TEST_F(DemFeatureScripts, KnollsFromTheScriptAreSavedAndBadStepsFail)
     EXPECT_TRUE(log.contains(QLatin1String("  Dem.ExtractFeatures: false")));
     EXPECT_TRUE(log.contains(QLatin1String("Dem.WebElevationModel: EastingMin, EastingMax")));
     EXPECT_TRUE(log.contains(QLatin1String("  Dem.WebElevationModel: false")));
+}
+
+// A model imported by the script on the open map comes back with the saved map.
+TEST_F(DemFeatureScripts, AScriptedImportIsLoadedAgainWithTheSavedMap)
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
+        GTEST_SKIP() << "python3 is not installed";
+    const QString map = FeatureScriptMap();
+    const QString xyz = Dir.File(QStringLiteral("cone.xyz"));
+    const QString cone = QStringLiteral(
+        "import math,sys\n"
+        "with open(sys.argv[1],'w') as f:\n"
+        "  for r in range(20,-1,-1):\n"
+        "    for c in range(21):\n"
+        "      f.write('%.2f %.2f %.2f\\n' % (1000+c, 1000+r, 500-0.5*math.hypot(r-10,c-10)))\n");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), cone, xyz}), 0);
+    QString log;
+    ASSERT_EQ(RunFeatureScript(QStringLiteral("<File.Open><File>") + map +
+                                   QStringLiteral("</File></File.Open><Dem.DemImport><XyzImport><File>") + xyz +
+                                   QStringLiteral("</File></XyzImport><CreateKmdDem><Enabled>true</Enabled>"
+                                                  "<Cellsize100>100</Cellsize100></CreateKmdDem></Dem.DemImport>"
+                                                  "<File.Save><Enabled>true</Enabled></File.Save>"),
+                               log),
+              0)
+        << log.toStdString();
+    TKmd* kmd = nullptr;
+    ASSERT_TRUE(OpenKmd(map, map, false, false, kmd, true));
+    ASSERT_TRUE(kmd->Dem);
+    const QString stored = kmd->Dem->ParameterString;
+    EXPECT_EQ(GetFirstField(stored), Dir.File(QStringLiteral("cone_DTM.kmdDem"))) << stored.toStdString() << log.toStdString();
+    EXPECT_TRUE(GetBoolField(stored, QLatin1Char('l'), false)) << stored.toStdString();
+    ReleaseMap(kmd);
 }
 
 }  // namespace

@@ -730,7 +730,7 @@ protected:
         InstalledHooks::TearDown();
         UpdateCsPreviewHook = nullptr;
     }
-    TKmd* OpenCourseMap()
+    TKmd* OpenShippedCourseProject()
     {
         const QString path = Folder.File(QStringLiteral("course.kmd"));
         EXPECT_TRUE(QFile::copy(Platform::ProgramDataFolder() + QStringLiteral("/Symbol/Course Setting ISOM 2017 15 000.kmd"),
@@ -743,7 +743,13 @@ protected:
         Settle();
         if (!Files::GetFile(path) || !CurrentKmd || !CurrentKmd->Cs || !CurrentKmd->Cs->IsCourseSetting)
             return nullptr;
-        TKmd* kmd = CurrentKmd;
+        return CurrentKmd;
+    }
+    TKmd* OpenCourseMap()
+    {
+        TKmd* kmd = OpenShippedCourseProject();
+        if (!kmd)
+            return nullptr;
         int32_t symbol[3] = {0, 0, 0};   // start, control, finish
         const TSymList& list = kmd->Symbols->SymList;
         for (int i = 0; i < list.Count(); ++i)
@@ -803,6 +809,17 @@ protected:
     }
     uint32_t FirstControl = 0;
 };
+
+// Opening the shipped course-setting project and leaving it at once asks
+// nothing: the panels it brings up change nothing of the map.
+TEST_F(InstalledHooksOnScreen, OpeningACourseProjectLeavesItUnchanged)
+{
+    TKmd* kmd = OpenShippedCourseProject();
+    ASSERT_NE(kmd, nullptr);
+    EXPECT_FALSE(kmd->FileChanged) << "by the open";
+    Settle();
+    EXPECT_FALSE(kmd->FileChanged) << "by the panels after it";
+}
 
 // The user chooses course A in the course box and presses Preview: the map
 // shows the numbered course at once, the drawing tool gives way to the edit

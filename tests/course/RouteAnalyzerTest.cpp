@@ -232,13 +232,19 @@ TEST_F(RouteAnalyzerProject, CleanUpDeletesOnlyTheMapsOwnGraphFiles)
     EXPECT_TRUE(exists(foreign));
     EXPECT_EQ(GetFirstField(A->ParameterString), graph);
 
-    // Rasters in the work folder: only the graph file goes.
+    // Rasters in the work folder, as after a fresh build: the companions
+    // copied beside the map still go with its graph file, the rasters stay.
     touchAll();
-    A->RasterFile = Folder.File(QStringLiteral("imp.tiff"));
-    A->RunnabilityFile = Folder.File(QStringLiteral("run.tif"));
+    const QString workImp = Folder.File(QStringLiteral("imp.tiff")), workRun = Folder.File(QStringLiteral("run.tif"));
+    Touch(workImp);
+    Touch(workRun);
+    A->ParameterString = graph + QStringLiteral("\tb200");
+    A->RasterFile = workImp;
+    A->RunnabilityFile = workRun;
     A->CleanupGraphFiles();
-    EXPECT_FALSE(exists(graph));
-    EXPECT_TRUE(exists(imp) && exists(run) && exists(impWorld));
+    for (const QString& f : {graph, imp, run, impWorld, runWorld})
+        EXPECT_FALSE(exists(f)) << f.toStdString();
+    EXPECT_TRUE(exists(workImp) && exists(workRun));
 
     // A graph file named elsewhere, or none: nothing is deleted.
     for (const QString& named : {foreign, QString(), elsewhere.File(QStringLiteral("../course.kmdGraph")),

@@ -14,6 +14,7 @@
 
 #include "background/BackgroundMapOptions.h"
 #include "background/BackgroundMapSys.h"
+#include "coords/ScaleAndCooSystemSys.h"
 #include "document/Index.h"
 #include "document/ZelkObject.h"
 #include "exchange/RasterExportFixture.h"
@@ -341,4 +342,19 @@ TEST_F(SketchAppExport, CheckSettingsRefusesAnUnusableSelection)
     EXPECT_TRUE(TZelkAppExport::CheckSettings(Settings));
 }
 
+}
+
+// Placing the overview by its world file leaves the map's coordinates as the
+// user had them: the window keeps its grid and rulers.
+TEST_F(SketchAppExport, TheMapKeepsItsCoordinateMode)
+{
+    Line(20, 10);
+    Kmd->ScaleCs->IsRealWorldCord = false;
+    Kmd->ScaleCs->SaveDataInParameterStrings();
+    QStringList files;
+    TZelkAppExport().DoExport(Settings, files);
+    EXPECT_FALSE(Kmd->ScaleCs->IsRealWorldCord);
+    Kmd->ScaleCs->IsRealWorldCord = true;
+    Kmd->ScaleCs->LoadDataFromParameterStrings();
+    EXPECT_FALSE(Kmd->ScaleCs->IsRealWorldCord) << "as stored";
 }

@@ -257,11 +257,19 @@ void TCsBoxRoutePanel::InitRoutePanelState()
 
 void TCsBoxRoutePanel::StoreDisplayPar(int r, int v)
 {
+    TKmd& kmd = *CurrentKmd;
+    const QString before = kmd.DisplayPar;
     if (r >= 0)
-        SetIntField(CurrentKmd->DisplayPar, u'R', r);
+        SetIntField(kmd.DisplayPar, u'R', r);
     if (v >= 0)
-        SetIntField(CurrentKmd->DisplayPar, u'v', v);
-    CurrentKmd->SavePStringType(CurrentKmd->DisplayPar, 1024);
+        SetIntField(kmd.DisplayPar, u'v', v);
+    if (kmd.DisplayPar == before)
+        return;
+    // The panel's width is how the map is shown, not a change to it: opening
+    // a course project would otherwise ask to save on closing.
+    const bool changed = kmd.FileChanged;
+    kmd.SavePStringType(kmd.DisplayPar, 1024);
+    kmd.FileChanged = changed;
 }
 
 void TCsBoxRoutePanel::Place()
