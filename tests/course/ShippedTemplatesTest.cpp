@@ -171,9 +171,9 @@ TEST_F(ShippedTemplates, EachOpensPassesTheSymbolChecksAndSavesStably)
              QDir(DataFolder() + QLatin1String(folder)).entryList({QStringLiteral("*.kmd")}, QDir::Files, QDir::Name))
             files << DataFolder() + QLatin1String(folder) + u'/' + name;
     // Five symbol sets besides the empty one, 14 north arrows, 15 scale bars, the course scheme, the
-    // elevation model's contour and cliff symbols, the route analysis's route symbols and the line
-    // traced from a raster.
-    EXPECT_EQ(files.size(), 6 + 14 + 15 + 1 + 1 + 1 + 1);
+    // elevation model's contour and cliff symbols, the route analysis's route symbols, the line
+    // traced from a raster and the legibility check's markers.
+    EXPECT_EQ(files.size(), 6 + 14 + 15 + 1 + 1 + 1 + 1 + 1);
     for (const QString& path : files) {
         SCOPED_TRACE(path.toStdString());
         Opened = OpenCopy(path);
