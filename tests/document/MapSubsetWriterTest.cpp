@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "document/FileBounds.h"
 #include "document/MapSubsetWriter.h"
 #include "document/ObjectIteration.h"
 #include "foundation/FileClass.h"
@@ -510,4 +511,75 @@ TEST_F(SubsetWriter, ASymbolMarkedBeforehandGoesWithTheUsedOnesAndItsBorder) {
     EXPECT_EQ(RawSymbolNumbers(ReadFileBytes(target)), (std::vector<int32_t>{102000, 199000, 760000}));
     // Without an open file a mark goes nowhere.
     MapSubsetWriter::MarkSubsetSymbolUsed(760000);
+}
+
+namespace {
+
+// What goes to the map-file damage log while it lives.
+class TDamageLog {
+public:
+    TDamageLog()
+    {
+        Lines().clear();
+        Previous = qInstallMessageHandler(&TDamageLog::Keep);
+    }
+    ~TDamageLog()
+    {
+        qInstallMessageHandler(Previous);
+        Lines().clear();
+    }
+    static QStringList& Lines() { static QStringList lines; return lines; }
+
+private:
+    static void Keep(QtMsgType, const QMessageLogContext& c, const QString& text)
+    {
+        if (c.category && QLatin1String(c.category) == QLatin1String(lcMapFileDamage().categoryName()))
+            Lines() << text;
+    }
+    QtMessageHandler Previous = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SubsetWriter, EntriesItWritesAreTheOnesOpeningDerives) {
+    TKmd* kmd = OpenNew(QStringLiteral("derive.kmd"));
+    ASSERT_NE(kmd, nullptr);
+    auto* line = static_cast<PLineSym>(NewSymbolRecord(stLineSym));
+    line->SymNum = 102000;
+    line->LineWidth = 40;
+    auto* area = static_cast<PAreaSym>(NewSymbolRecord(stAreaSym));
+    area->SymNum = 103000;
+    auto* point = static_cast<PPointSym>(NewSymbolRecord(stPointSym));
+    point->SymNum = 501000;
+    for (PBaseSym sm : {PBaseSym(line), PBaseSym(area), PBaseSym(point)})
+        ASSERT_TRUE(AddSymbol(kmd, sm));
+    ASSERT_TRUE(AppendLine(kmd, 102000, 0, 5));
+    ASSERT_TRUE(AppendArea(kmd, 103000, 2000));
+    LMain.Init(501000, otPoint, 0, 0);
+    LMain.AddPoint({3000 * 256, 700 * 256});
+    ASSERT_TRUE(kmd->AppendObject(0, 0, 1, false, false));
+    ASSERT_TRUE(AppendLine(kmd, 109999, 5000));   // no such symbol
+    const QString target = Folder.File(QStringLiteral("derive_out.kmd"));
+    ASSERT_TRUE(Write(target, {1, 2, 3, 4}));
+    const std::vector<TObjectIndex> written = RawObjectEntries(ReadFileBytes(target));
+    ASSERT_EQ(written.size(), 4u);
+
+    ASSERT_TRUE(lcMapFileDamage().isInfoEnabled());
+    TDamageLog log;
+    TKmd* again = nullptr;
+    ASSERT_TRUE(OpenKmd(target, target, false, false, again, true));
+    EXPECT_TRUE(TDamageLog::Lines().isEmpty()) << TDamageLog::Lines().join(QLatin1Char('\n')).toStdString();
+    for (uint32_t l = 1; l <= 4; ++l) {
+        SCOPED_TRACE(l);
+        const TObjectIndex* e = again->Entry(l);
+        ASSERT_NE(e, nullptr);
+        const TObjectIndex& w = written[l - 1];
+        EXPECT_EQ(w.rc.x1, e->rc.x1);
+        EXPECT_EQ(w.rc.y1, e->rc.y1);
+        EXPECT_EQ(w.rc.x2, e->rc.x2);
+        EXPECT_EQ(w.rc.y2, e->rc.y2);
+        EXPECT_EQ(w.Color, e->Color);
+        EXPECT_EQ(w.Sym, e->Sym);
+        EXPECT_EQ(w.ObjType, e->ObjType);
+    }
 }
