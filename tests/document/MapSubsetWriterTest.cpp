@@ -4,6 +4,8 @@
 // target as it was.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <set>
 #include <string>
 #include <QFile>
@@ -542,11 +544,17 @@ private:
 }  // namespace
 
 TEST_F(SubsetWriter, EntriesItWritesAreTheOnesOpeningDerives) {
-    TKmd* kmd = OpenNew(QStringLiteral("derive.kmd"));
-    ASSERT_NE(kmd, nullptr);
+    const QString source = Folder.File(QStringLiteral("derive.kmd"));
+    ASSERT_TRUE(WriteNewMapFile(source, true));
+    TKmd* kmd = nullptr;
+    ASSERT_TRUE(OpenKmd(source, source, false, false, kmd, true));
+    SetCurrentKmd(kmd);
     auto* line = static_cast<PLineSym>(NewSymbolRecord(stLineSym));
     line->SymNum = 102000;
     line->LineWidth = 40;
+    line->LineColor = 2;
+    line->nColors = 1;
+    line->Colors[0] = 2;
     auto* area = static_cast<PAreaSym>(NewSymbolRecord(stAreaSym));
     area->SymNum = 103000;
     auto* point = static_cast<PPointSym>(NewSymbolRecord(stPointSym));
@@ -559,17 +567,30 @@ TEST_F(SubsetWriter, EntriesItWritesAreTheOnesOpeningDerives) {
     LMain.AddPoint({3000 * 256, 700 * 256});
     ASSERT_TRUE(kmd->AppendObject(0, 0, 1, false, false));
     ASSERT_TRUE(AppendLine(kmd, 109999, 5000));   // no such symbol
+    LMain.Init(401000, otUnformattedText, 0, 0);
+    for (int i = 0; i < 5; ++i)
+        LMain.AddPoint({4000 * 256, 0});
+    LMain.Text = QStringLiteral("Text");
+    ASSERT_TRUE(kmd->AppendObject(0, 0, 1, false, false));
+    LMain.Init(102000, otRectangle, 0, 0);
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{900, 0}, std::pair{900, 500}, std::pair{0, 500}})
+        LMain.AddPoint({(6000 + x) * 256, y * 256});
+    ASSERT_TRUE(kmd->AppendObject(0, 0, 1, false, false));
+    const uint32_t count = 6;
+    std::vector<uint32_t> all(count);
+    for (uint32_t l = 1; l <= count; ++l)
+        all[l - 1] = l;
     const QString target = Folder.File(QStringLiteral("derive_out.kmd"));
-    ASSERT_TRUE(Write(target, {1, 2, 3, 4}));
+    ASSERT_TRUE(Write(target, all));
     const std::vector<TObjectIndex> written = RawObjectEntries(ReadFileBytes(target));
-    ASSERT_EQ(written.size(), 4u);
+    ASSERT_EQ(written.size(), count);
 
     ASSERT_TRUE(lcMapFileDamage().isInfoEnabled());
     TDamageLog log;
     TKmd* again = nullptr;
     ASSERT_TRUE(OpenKmd(target, target, false, false, again, true));
     EXPECT_TRUE(TDamageLog::Lines().isEmpty()) << TDamageLog::Lines().join(QLatin1Char('\n')).toStdString();
-    for (uint32_t l = 1; l <= 4; ++l) {
+    for (uint32_t l = 1; l <= count; ++l) {
         SCOPED_TRACE(l);
         const TObjectIndex* e = again->Entry(l);
         ASSERT_NE(e, nullptr);
@@ -582,4 +603,18 @@ TEST_F(SubsetWriter, EntriesItWritesAreTheOnesOpeningDerives) {
         EXPECT_EQ(w.Sym, e->Sym);
         EXPECT_EQ(w.ObjType, e->ObjType);
     }
+
+    // The log is heard: an entry put wrong in a copy is reported.
+    QByteArray bytes = ReadFileBytes(target);
+    const uint32_t entry = At<uint32_t>(bytes, 12) + 4;
+    const int32_t wrong = written[0].rc.x1 - 25600;
+    std::memcpy(bytes.data() + entry + offsetof(TObjectIndex, rc), &wrong, 4);
+    const QString damaged = Folder.File(QStringLiteral("derive_wrong.kmd"));
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+    f.close();
+    TKmd* wrongOne = nullptr;
+    ASSERT_TRUE(OpenKmd(damaged, damaged, false, false, wrongOne, true));
+    EXPECT_EQ(TDamageLog::Lines().size(), 1);
 }
