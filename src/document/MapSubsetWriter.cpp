@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <unordered_map>
@@ -24,6 +25,7 @@
 #include "sketch/SketchLayer.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
+#include "symbols/Symbols.h"
 #include "terrain/Dem.h"
 
 TObjectIndexReplacementList ObjectIndexReplacementList;
@@ -175,6 +177,90 @@ private:
     QString Target;
 };
 
+struct TDerivedSymbolFields {
+    int32_t Extent = 0;
+    int16_t nColors = 0;
+    decltype(TBaseSym::Colors) Colors = {};
+};
+
+TDerivedSymbolFields DerivedFieldsOf(const TBaseSym& sm)
+{
+    TDerivedSymbolFields f;
+    f.Extent = sm.Extent;
+    f.nColors = sm.nColors;
+    std::memcpy(f.Colors, sm.Colors, sizeof f.Colors);
+    return f;
+}
+
+void PutDerivedFields(TBaseSym& sm, const TDerivedSymbolFields& f)
+{
+    sm.Extent = f.Extent;
+    sm.nColors = f.nColors;
+    std::memcpy(sm.Colors, f.Colors, sizeof f.Colors);
+}
+
+bool SameDerivedFields(const TDerivedSymbolFields& a, const TDerivedSymbolFields& b)
+{
+    return a.Extent == b.Extent && a.nColors == b.nColors && std::memcmp(a.Colors, b.Colors, sizeof a.Colors) == 0;
+}
+
+// Opening a map file checks every symbol it reads, which recomputes its
+// extent and colours; a symbol in memory may hold others (set by code that
+// changed it without the check). The entries are built with the fields the
+// reader will have, else each opening of the new file computes them anew.
+void CollectRederivedFields(const TSymList& list, std::unordered_map<int32_t, TDerivedSymbolFields>& out)
+{
+    out.clear();
+    for (int i = 0; i < list.Count(); ++i) {
+        const TBaseSym* sm = list.GetSym(i);
+        if (!sm || out.count(sm->SymNum))
+            continue;
+        PBaseSym copy = SymFromBytes(QByteArray(reinterpret_cast<const char*>(sm->Bytes()), qsizetype(sm->Size)));
+        if (!copy)
+            continue;
+        if (Symbols::CheckSymbol(copy)) {
+            const TDerivedSymbolFields checked = DerivedFieldsOf(*copy);
+            if (!SameDerivedFields(checked, DerivedFieldsOf(*sm)))
+                out.emplace(sm->SymNum, checked);
+            else
+                out.emplace(sm->SymNum, TDerivedSymbolFields{-1, 0, {}});
+        }
+        FreeSym(copy);
+    }
+    // Only the symbols that differ stay.
+    for (auto it = out.begin(); it != out.end();)
+        it = it->second.Extent < 0 ? out.erase(it) : std::next(it);
+}
+
+// Gives the symbol of an object the fields the reader will derive while it lives.
+class TRederivedScope {
+public:
+    TRederivedScope(TKmd& doc, int32_t sym, const std::unordered_map<int32_t, TDerivedSymbolFields>& rederived)
+    {
+        if (rederived.empty())
+            return;
+        const auto it = rederived.find(sym);
+        if (it == rederived.end())
+            return;
+        Sym = doc.Symbols->FindSymbol(sym);
+        if (!Sym)
+            return;
+        Kept = DerivedFieldsOf(*Sym);
+        PutDerivedFields(*Sym, it->second);
+    }
+    ~TRederivedScope()
+    {
+        if (Sym)
+            PutDerivedFields(*Sym, Kept);
+    }
+    TRederivedScope(const TRederivedScope&) = delete;
+    TRederivedScope& operator=(const TRederivedScope&) = delete;
+
+private:
+    TBaseSym* Sym = nullptr;
+    TDerivedSymbolFields Kept;
+};
+
 struct TWriter {
     TKmd* Doc = nullptr;
     std::unique_ptr<TTarget> File;
@@ -187,6 +273,9 @@ struct TWriter {
     std::vector<uint8_t> UsedSymbols;
     // The first list place of each symbol number, for the marks.
     std::unordered_map<int32_t, int> FirstPlace;
+    // The derived fields of each symbol number as opening the new file
+    // recomputes them, where the symbol in memory holds others.
+    std::unordered_map<int32_t, TDerivedSymbolFields> Rederived;
 };
 
 TWriter& W()
@@ -275,7 +364,10 @@ bool WriteObject(TZelkObject& Obj, bool editObject)
             throw EWriteFailed("a string of the object is too long for its record");
         }
         TSubsetUnpackAtExit unpack{Obj};
-        w.Doc->BuildObjectIndex(Obj);
+        {
+            const TRederivedScope rederived(*w.Doc, Obj.Sym, w.Rederived);
+            w.Doc->BuildObjectIndex(Obj);
+        }
         MainObjectIndex.Pos = pos;
         MainObjectIndex.Len = Obj.GetObjectLengthByte();
         MainObjectIndex.EncryptedMode = 0;
@@ -457,6 +549,7 @@ bool CreateSubsetFile(const QString& FileName, const QString& NameInHeader, uint
         for (int i = list.Count() - 1; i >= 0; --i)
             if (list.GetSym(i))
                 w.FirstPlace[list.GetSym(i)->SymNum] = i;
+        CollectRederivedFields(list, w.Rederived);
         return true;
     } catch (const std::exception& e) {
         w.File.reset();
@@ -676,6 +769,7 @@ bool CloseSubsetFile()
     w.Doc = nullptr;
     w.UsedSymbols.clear();
     w.FirstPlace.clear();
+    w.Rederived.clear();
     ObjectIndexReplacementList.Reset();
     return placed;
 }

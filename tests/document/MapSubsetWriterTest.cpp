@@ -563,6 +563,11 @@ TEST_F(SubsetWriter, EntriesItWritesAreTheOnesOpeningDerives) {
         ASSERT_TRUE(AddSymbol(kmd, sm));
     ASSERT_TRUE(AppendLine(kmd, 102000, 0, 5));
     ASSERT_TRUE(AppendArea(kmd, 103000, 2000));
+    // Derived fields changed in memory without the symbol check, which
+    // opening runs on every symbol.
+    kmd->Symbols->FindSymbol(102000)->Extent += 13;
+    kmd->Symbols->FindSymbol(103000)->nColors = 1;
+    kmd->Symbols->FindSymbol(103000)->Colors[0] = 7;
     LMain.Init(501000, otPoint, 0, 0);
     LMain.AddPoint({3000 * 256, 700 * 256});
     ASSERT_TRUE(kmd->AppendObject(0, 0, 1, false, false));
