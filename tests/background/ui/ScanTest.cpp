@@ -177,11 +177,12 @@ TEST_F(ScanTest, FailuresAreReportedAndAddNothing) {
         Scan::OpenedHook = [&c](void* h) {
             if (!c.ReturnValue.isEmpty())
                 SetOption(h, "read-return-value", c.ReturnValue);
-            if (c.Cancel) {
-                // Slow enough that the Cancel button comes first.
-                SetOption(h, "read-delay", "1");
-                SetOption(h, "read-delay-duration", "200000");
-            }
+            // Slow enough that the Cancel button comes first; and the test
+            // backend's reader thread, cancelled asynchronously by sane_cancel,
+            // can deadlock in the C library when the cancel meets its exit, so
+            // it is kept sleeping while the scan is ended early.
+            SetOption(h, "read-delay", "1");
+            SetOption(h, "read-delay-duration", "200000");
         };
         Answer(Folder.File(QStringLiteral("never.png")), c.Cancel);
         Scan::Command();
