@@ -268,7 +268,7 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
         const int64_t scale = h.Scale > 0 ? h.Scale : 100;
         if (w.GridType != dgtEsriGrid && w.GridType != dgtGeoTiffProjected) {
             const auto down = [scale](int64_t v) { return v >= 0 ? v / scale * scale : -((-v + scale - 1) / scale) * scale; };
-            const auto up = [&down, scale](int64_t v) { return -down(-v); };
+            const auto up = [&down](int64_t v) { return -down(-v); };
             e0 = down(e0);
             n0 = down(n0);
             z0 = down(z0);
