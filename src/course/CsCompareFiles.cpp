@@ -394,6 +394,19 @@ QStringList CompareCsObjects(TKmd& k1, TKmd& k2, const QString& name1, const QSt
     return out;
 }
 
+// Each entry of a with the first entry of b of the same name, letter case aside:
+// such names are the same course or class, compared rather than missing.
+template <class F>
+void ForEachNamePair(const TNumStringList& a, const TNumStringList& b, F pair)
+{
+    for (int i = 0; i < a.Count(); ++i)
+        for (int j = 0; j < b.Count(); ++j)
+            if (GetFirstField(a.Strings(i)).compare(GetFirstField(b.Strings(j)), Qt::CaseInsensitive) == 0) {
+                pair(a.Strings(i), b.Strings(j));
+                break;
+            }
+}
+
 QStringList CompareCourses(TKmd& k1, TKmd& k2, const QString& name1, const QString& name2)
 {
     QStringList out{s_DifferentCourses, Row(s_Course, s_Remark)};
@@ -403,16 +416,10 @@ QStringList CompareCourses(TKmd& k1, TKmd& k2, const QString& name1, const QStri
     const TNumStringList& b = k2.Cs->CourseList;
     Missing(Names(a), Names(b), name2, out);
     Missing(Names(b), Names(a), name1, out);
-    // Names differing in letter case alone are the same course: compared, not missing.
-    for (int i = 0; i < a.Count(); ++i)
-        for (int j = 0; j < b.Count(); ++j) {
-            const QString n = GetFirstField(a.Strings(i));
-            if (n.compare(GetFirstField(b.Strings(j)), Qt::CaseInsensitive) != 0)
-                continue;
-            if (a.Strings(i).mid(FirstFieldEnd(a.Strings(i))) != b.Strings(j).mid(FirstFieldEnd(b.Strings(j))))
-                out << Row(n, s_DifferentCourseDefinition);
-            break;
-        }
+    ForEachNamePair(a, b, [&](const QString& s1, const QString& s2) {
+        if (s1.mid(FirstFieldEnd(s1)) != s2.mid(FirstFieldEnd(s2)))
+            out << Row(GetFirstField(s1), s_DifferentCourseDefinition);
+    });
     return out;
 }
 
@@ -425,22 +432,16 @@ QStringList CompareClasses(TKmd& k1, TKmd& k2, const QString& name1, const QStri
     const TNumStringList& b = k2.Cs->ClassList;
     Missing(Names(a), Names(b), name2, out);
     Missing(Names(b), Names(a), name1, out);
-    for (int i = 0; i < a.Count(); ++i)
-        for (int j = 0; j < b.Count(); ++j) {
-            const QString& s1 = a.Strings(i);
-            const QString& s2 = b.Strings(j);
-            const QString n = GetFirstField(s1);
-            if (n.compare(GetFirstField(s2), Qt::CaseInsensitive) != 0)
-                continue;
-            if (s1.mid(FirstFieldEnd(s1)) == s2.mid(FirstFieldEnd(s2)))
-                break;
-            if (GetStrField(s1, u'c') != GetStrField(s2, u'c'))
-                out << Row(n, s_DifferentCourse);
-            if (GetStrField(s1, u'r') != GetStrField(s2, u'r') || GetStrField(s1, u'f') != GetStrField(s2, u'f')
-                || GetStrField(s1, u't') != GetStrField(s2, u't'))
-                out << Row(n, s_DifferentNumberOfRunnersOrStartnumber);
-            break;
-        }
+    ForEachNamePair(a, b, [&](const QString& s1, const QString& s2) {
+        if (s1.mid(FirstFieldEnd(s1)) == s2.mid(FirstFieldEnd(s2)))
+            return;
+        const QString n = GetFirstField(s1);
+        if (GetStrField(s1, u'c') != GetStrField(s2, u'c'))
+            out << Row(n, s_DifferentCourse);
+        if (GetStrField(s1, u'r') != GetStrField(s2, u'r') || GetStrField(s1, u'f') != GetStrField(s2, u'f')
+            || GetStrField(s1, u't') != GetStrField(s2, u't'))
+            out << Row(n, s_DifferentNumberOfRunnersOrStartnumber);
+    });
     return out;
 }
 
