@@ -32,10 +32,15 @@ bool CropTilesEntry(const QDomElement& node, const TXmlCommandArgs&)
     XmlGetChildValue(node, QStringLiteral("InputFolder"), s.InputFolder);
     XmlGetChildValue(node, QStringLiteral("OutputFolder"), s.OutputFolder);
     XmlGetChildInteger(node, QStringLiteral("TileSize"), s.TileSizeMeter);
+    // The runner writes no line for cropping, so each refusal writes its own.
+    const auto refused = [](const QString& why) {
+        XmlScriptLog::WriteLogFileError(QStringLiteral("DemImportXml.CropTilesCommand: ") + why);
+        return false;
+    };
     if (s.InputFolder.isEmpty() || s.OutputFolder.isEmpty())
-        return false;
+        return refused(QStringLiteral("InputFolder and OutputFolder are needed"));
     if (!QDir().mkpath(s.OutputFolder))
-        return false;
+        return refused(QStringLiteral("the output folder cannot be made: ") + s.OutputFolder);
     return DemResize::CropTilesCommand(s);
 }
 

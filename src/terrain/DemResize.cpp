@@ -8,6 +8,7 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/WorkState.h"
+#include "document/XmlScriptLog.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
@@ -161,17 +162,23 @@ TResizeResult ResizeDem(int32_t x1, int32_t x2, int32_t y1, int32_t y2, bool ski
 
 bool CropTilesCommand(const TCropTilesSettings& settings)
 {
+    // The runner writes no line for this command: each failure says itself
+    // what went wrong, in the script's log while one runs.
+    const auto failed = [](const QString& detail) {
+        if (XmlScriptLog::Active())
+            XmlScriptLog::WriteLogFileError(QStringLiteral("DemResize.CropTilesCommand: ") + detail);
+        else
+            InternalErrorMessage(QStringLiteral("DemResize.CropTilesCommand"), detail);
+        return false;
+    };
     TDem* dem = DocumentDem();
     if (!dem)
-        return false;
+        return failed(QStringLiteral("no map is open"));
     try {
         if (settings.TileSizeMeter <= 0)
-            return false;
-        if (!QFileInfo(settings.InputFolder).isDir()) {
-            InternalErrorMessage(QStringLiteral("DemResize.CropTilesCommand"),
-                                 QStringLiteral("the folder does not exist: ") + settings.InputFolder);
-            return false;
-        }
+            return failed(QStringLiteral("TileSize must be above 0"));
+        if (!QFileInfo(settings.InputFolder).isDir())
+            return failed(QStringLiteral("the folder does not exist: ") + settings.InputFolder);
         bool ok = true;
         const QString output = Dem::FolderWithSeparator(settings.OutputFolder);
         for (const QString& file : Dem::TileFiles(settings.InputFolder)) {
@@ -181,7 +188,7 @@ bool CropTilesCommand(const TCropTilesSettings& settings)
             dem->LoadKmdDem(false, false);
             if (!dem->Loaded || !dem->GridMatchesHeader()) {
                 // A tile that does not load fails the run; the others are still cut.
-                ok = false;
+                ok = failed(QStringLiteral("not loaded: ") + file);
                 continue;
             }
             const QString target = output + QFileInfo(file).fileName();
@@ -192,12 +199,11 @@ bool CropTilesCommand(const TCropTilesSettings& settings)
             const auto clamp32 = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
             if (ResizeDem(clamp32(x1), clamp32(x1 + a), clamp32(y1), clamp32(y1 + a), true, target) ==
                 TResizeResult::Failed)
-                ok = false;
+                ok = failed(QStringLiteral("not cropped: ") + file);
         }
         return ok;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("DemResize.CropTilesCommand"), ExceptionText(e));
-        return false;
+        return failed(ExceptionText(e));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "document/Kmd.h"
 #include "support/TestSupport.h"
+#include "terrain/LasFileBytes.h"
 #include "terrain/Dem.h"
 
 // The elevation tiles' script commands run by the built program without a
@@ -152,8 +153,12 @@ TEST_F(DemTileScripts, OneProcessPerTileGivesTheFolderRunsFilesAndHonestExitCode
     broken.close();
     EXPECT_EQ(Shell(QStringLiteral("run \"") + scripts[0] + QLatin1Char('"')), 0);
     EXPECT_EQ(Shell(QStringLiteral("run \"") + scripts[3] + QStringLiteral("\""), &log), 4);
-    // Cropping fails the run too, without a line of its own.
+    // Cropping fails the run too: no "false" line of the runner, but the
+    // tile's own error line.
     EXPECT_FALSE(log.contains(QLatin1String("  Dem.CropTiles: false"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("ERROR: DemResize.CropTilesCommand: not loaded: ") +
+                             Dir.File(QStringLiteral("one3/")) + tiles[3]))
+        << log.toStdString();
     EXPECT_TRUE(log.contains(QLatin1String("  Dem.Smooth: false"))) << log.toStdString();
     EXPECT_EQ(Shell(QStringLiteral("xargs -P 4 -n 1 bash -c 'run \"$0\"' < \"") + list + QLatin1Char('"')), 123);
     const QString cropOnly = Dir.File(QStringLiteral("crop-only.xml"));
@@ -163,8 +168,17 @@ TEST_F(DemTileScripts, OneProcessPerTileGivesTheFolderRunsFilesAndHonestExitCode
                                                                              Dir.File(QStringLiteral("one3")),
                                                                              QStringLiteral("OutputFolder"),
                                                                              Dir.File(QStringLiteral("crop-only"))})));
+    // A run that fails with nothing else to say still names its failure.
     EXPECT_EQ(Shell(QStringLiteral("run \"") + cropOnly + QLatin1Char('"'), &log), 4) << log.toStdString();
     EXPECT_FALSE(log.contains(QLatin1String("Dem.CropTiles"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String("ERROR: DemResize.CropTilesCommand: not loaded: "))) << log.toStdString();
+    const QString cropNoOutput = Dir.File(QStringLiteral("crop-no-output.xml"));
+    ASSERT_TRUE(WriteTileScriptFile(cropNoOutput, QStringLiteral("<File.Open><File>") + Dir.File(QStringLiteral("map0.kmd")) +
+                                                      QStringLiteral("</File></File.Open>") +
+                                                      TileStep("Dem.CropTiles", {QStringLiteral("InputFolder"),
+                                                                                 Dir.File(QStringLiteral("one0"))})));
+    EXPECT_EQ(Shell(QStringLiteral("run \"") + cropNoOutput + QLatin1Char('"'), &log), 4) << log.toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String("ERROR: DemImportXml.CropTilesCommand: "))) << log.toStdString();
 }
 
 TEST_F(DemTileScripts, MatchAndMergeReadTheirChildrenAndMissingOnesFail)
@@ -198,6 +212,57 @@ TEST_F(DemTileScripts, MatchAndMergeReadTheirChildrenAndMissingOnesFail)
     EXPECT_TRUE(log.contains(QLatin1String("  Dem.Smooth: false"))) << log.toStdString();
     EXPECT_FALSE(log.contains(QLatin1String("  Dem.CropTiles: false"))) << log.toStdString();
     EXPECT_FALSE(log.contains(QLatin1String("ERROR"))) << log.toStdString();
+}
+
+// A point-cloud tile through import, base map and crop, as the tile
+// benchmark runs it: the exit code says what the log lines say.
+TEST_F(DemTileScripts, LasTileChainExitsAsItsLogSays)
+{
+    const QString own = Sub(QStringLiteral("own")), out = Sub(QStringLiteral("out")) + QLatin1Char('/');
+    const QString map = own + QStringLiteral("/map.kmd"), las = Dir.File(QStringLiteral("t.las"));
+    ASSERT_TRUE(WriteNewMapFile(map, false));
+    ZelkTest::TLasTestFile f;
+    f.Format = 0;
+    f.XMin = 600000;
+    f.XMax = 600200;
+    f.YMin = 200000;
+    f.YMax = 200200;
+    f.ZMin = 400;
+    f.ZMax = 500;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) {
+            ZelkTest::TLasTestPoint p;
+            p.X = 60000000 + 100 * x + 50;
+            p.Y = 20000000 + 100 * y + 50;
+            const bool tree = (x * 7 + y * 3) % 5 == 0;
+            p.Z = 45000 + 10 * x + (tree ? 1500 : 0);
+            p.Byte15 = tree ? 5 : 2;
+            f.Points.push_back(p);
+        }
+    QFile lasFile(las);
+    ASSERT_TRUE(lasFile.open(QIODevice::WriteOnly));
+    lasFile.write(f.Bytes());
+    lasFile.close();
+    const QString script = Dir.File(QStringLiteral("tile.xml"));
+    ASSERT_TRUE(WriteTileScriptFile(
+        script,
+        QStringLiteral("<File.Open><File>") + map + QStringLiteral("</File></File.Open><Dem.DemImport><LasImport><File>") +
+            las +
+            QStringLiteral("</File></LasImport><CreateKmdDem><Enabled>true</Enabled><Cellsize100>100</Cellsize100>"
+                           "<LasDtm><Enabled>true</Enabled><Classification><Ground>true</Ground></Classification>"
+                           "</LasDtm></CreateKmdDem><CreateKmdLas><Enabled>true</Enabled></CreateKmdLas></Dem.DemImport>"
+                           "<Dem.CreateVegetationBaseMap><InputFolder>") +
+            own + QStringLiteral("</InputFolder><OutputFolder>") + out +
+            QStringLiteral("</OutputFolder><CellSize>2</CellSize><LasClassification><Ground>true</Ground>"
+                           "<HighVegetation>true</HighVegetation></LasClassification></Dem.CreateVegetationBaseMap>") +
+            TileStep("Dem.CropTiles", {QStringLiteral("InputFolder"), own, QStringLiteral("OutputFolder"),
+                                       Dir.File(QStringLiteral("crop")), QStringLiteral("TileSize"),
+                                       QStringLiteral("100")})));
+    QString log;
+    EXPECT_EQ(Shell(QStringLiteral("run \"") + script + QLatin1Char('"'), &log), 0) << log.toStdString();
+    EXPECT_FALSE(log.contains(QLatin1String("ERROR"))) << log.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(out + QStringLiteral("t.png"))) << log.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(Dir.File(QStringLiteral("crop/t_DTM.kmdDem")))) << log.toStdString();
 }
 
 }  // namespace
