@@ -669,8 +669,11 @@ bool TCsCommunicationAPISportIdentCenterClass::GetFiles(const QString& EventId, 
     TAnswer answer;
     if (!ExecuteRequest(r, answer, errorMessage))
         return false;
-    if (answer.Body == "[]")
+    // No files on the server: a list kept from before would offer files gone.
+    if (answer.Body == "[]") {
+        FilesList.clear();
         return true;
+    }
     QJsonArray rows;
     if (!SicRest::ReadRows(answer.Body, rows)) {
         errorMessage = SicRest::MalformedText;

@@ -620,8 +620,11 @@ bool TZelkMobileDataTransferAPIClass::GetFiles(TZelkDataTransferProject& actPrj,
     if (!ExecuteRequest("GET", QStringLiteral("api/v1/mobile/") + Encoded(actPrj.Id), {}, {}, {{"client", "desktop"}},
                         answer, errorMessage))
         return false;
-    if (answer.trimmed() == "[]")
+    // No files on the server: a list kept from before would offer files gone.
+    if (answer.trimmed() == "[]") {
+        actPrj.ServerFileList.clear();
         return true;
+    }
     QJsonObject row;
     if (!FirstRow(answer, row)) {
         errorMessage = QStringLiteral("Invalid JSON");

@@ -506,7 +506,7 @@ TEST_F(SportIdentCenterTest, FilesAndIndex) {
     EXPECT_EQ(files[0].contentLength, 12u);
     EXPECT_EQ(files[0].versionHash, QStringLiteral("H"));
     ASSERT_TRUE(client.GetFiles(QStringLiteral("5"), files, message));
-    EXPECT_EQ(files.size(), 1u);
+    EXPECT_TRUE(files.empty()) << "no files on the server: the list is emptied";
 
     TFakeResponse index = Status(200, "\xEF\xBB\xBF{\"files\":\r\n [1,2]}\r\n");
     index.Headers.append(qMakePair(QByteArray("X-File-Upload-Date-Time"), QByteArray("2024-03-04T05:06:07Z")));

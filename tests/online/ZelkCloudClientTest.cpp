@@ -186,7 +186,7 @@ TEST_F(CloudClient, FileListsAndBoundedAnswers)
     Project.ServerFileList = {TProjectFilesObject{QStringLiteral("old.json"), {}, {}, {}, {}}};
     Server->Routes["/api/v1/mobile/p%201"] = Json("[]");
     ASSERT_TRUE(Client.GetFiles(Project, Error));
-    ASSERT_EQ(Project.ServerFileList.size(), 1u) << "[] keeps the list";
+    EXPECT_TRUE(Project.ServerFileList.empty()) << "no files on the server: the list is emptied";
     EXPECT_EQ(Calls().back().Header("client"), "desktop");
     Server->Routes["/api/v1/mobile/p%201"] =
         Json("{\"files\": [{\"filename\": \"back/x.jpg\", \"version\": 2, \"sha1\": \"AB\", \"username\": \"ann\"}]}");
