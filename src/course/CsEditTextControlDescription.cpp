@@ -2,6 +2,8 @@
 // user's texts.
 #include "course/CsEditTextControlDescription.h"
 
+#include <stdexcept>
+
 #include "course/Cs.h"
 #include "document/Kmd.h"
 #include "foundation/Messages.h"
@@ -9,6 +11,7 @@
 #include "foundation/StringX.h"
 #include "languages/Language.h"
 #include "languages/Strings.h"
+#include "symbols/Config.h"
 #include "symbols/Symbols.h"
 
 namespace CsEditTextControlDescription {
