@@ -277,7 +277,9 @@ void UpdateImpassableSymList(TKmd* doc)
         auto& judged = ImpassableDocs().Judged[doc->FileName];
         judged.clear();
         ImpassableDocs().Documents[doc->FileName] = doc;
-        if (!ImpFeatSymbolSetKnown(doc)) {
+        // The legibility image lists black symbols by colour alone: it needs
+        // no specification, so a map of another symbol set still gets one.
+        if (!ImpassableLegibilityMode && !ImpFeatSymbolSetKnown(doc)) {
             UnassignedSpecFileList().append(doc->FileName);
             return;
         }

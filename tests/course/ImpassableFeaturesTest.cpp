@@ -300,6 +300,19 @@ TEST_F(ImpassableImage, AForeignSymbolSetGivesTheMessageAndNoImage)
     EXPECT_TRUE(text.contains(QStringLiteral("- ") + Kmd->FileName));
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_EQ(ColorOutputMode, comNormal);
+
+    // The legibility variant needs only the black line work: no box, an image.
+    Line(502000, 20, 1);
+    AddObject(502000, otLine, {Xy(0, 10), Xy(20, 10)});
+    ZelkTest::ResetBoxes();
+    const LRect rc{0, 0, 20 * ZelkTest::Mm, 20 * ZelkTest::Mm};
+    QString legible;
+    ASSERT_TRUE(ImpFeatIF::PrepareImpassableFeaturesMapImageForLegibility(Kmd, rc, 0.1, legible));
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    ASSERT_TRUE(ImpFeatIF::ReadRasterFileBlackPixels(legible, black));
+    EXPECT_TRUE(At(black, 10, 10));
+    EXPECT_FALSE(At(black, 4, 4));
+    EXPECT_EQ(ColorOutputMode, comNormal);
 }
 
 TEST_F(ImpassableImage, TheFileIsOneBitWithItsWorldFileAndReadsBackPlaced)
