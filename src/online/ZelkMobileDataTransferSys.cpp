@@ -12,6 +12,7 @@
 
 #include "background/BackgroundMapOptions.h"
 #include "background/BackgroundMapSys.h"
+#include "coords/GeorefRaster.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Kmd.h"
@@ -431,9 +432,12 @@ void TZelkAppExport::DoExport(TZelkAppExportSettings& settings, QStringList& Exp
         // Placing the overview by its world file switches the map to real-world
         // coordinates, which moves the window's grid and rulers.
         bool RealWorld = false;
+        // Loading the overview reads its world file into the loaders' shared
+        // georeference, which belongs to the background map shown.
+        GeorefRaster::TGeoreference Georef;
     } saved{k.FileName, k.ExportPar, BackgroundMapOptions::LastBackgroundMapPath, k.View->ViewMode,
             k.HideMap, k.Layout->Hide, k.SketchLayer->isHidden, k.Bm->Hide,
-            k.ScaleCs && k.ScaleCs->IsRealWorldCord};
+            k.ScaleCs && k.ScaleCs->IsRealWorldCord, GeorefRaster::Georef};
     TNumStringList backup;
     bool listCopied = false;
     // Steps 14 to 16, whatever happens before.
@@ -456,6 +460,7 @@ void TZelkAppExport::DoExport(TZelkAppExportSettings& settings, QStringList& Exp
             }
         }
         BackgroundMapOptions::LastBackgroundMapPath = saved.Folder;
+        GeorefRaster::Georef = saved.Georef;
         k.View->ViewMode = saved.ViewMode;
         k.HideMap = saved.HideMap;
         k.Layout->Hide = saved.LayoutHide;

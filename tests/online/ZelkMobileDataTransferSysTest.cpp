@@ -10,10 +10,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QRegularExpression>
 
 #include "background/BackgroundMapOptions.h"
 #include "background/BackgroundMapSys.h"
+#include "coords/GeorefRaster.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Index.h"
 #include "document/ZelkObject.h"
@@ -357,4 +359,35 @@ TEST_F(SketchAppExport, TheMapKeepsItsCoordinateMode)
     Kmd->ScaleCs->IsRealWorldCord = true;
     Kmd->ScaleCs->LoadDataFromParameterStrings();
     EXPECT_FALSE(Kmd->ScaleCs->IsRealWorldCord) << "as stored";
+}
+
+// Placing the overview reads its world file into the georeference the raster
+// loaders share: the background map's own is there again afterwards.
+TEST_F(SketchAppExport, TheBackgroundMapKeepsItsGeoreference)
+{
+    Line(20, 10);
+    const GeorefRaster::TGeoreference before = GeorefRaster::Georef;
+    const auto restore = qScopeGuard([before] { GeorefRaster::Georef = before; });
+    GeorefRaster::TGeoreference own;
+    own.GridZoneBackgroundMap = 32;
+    own.XCord = 600123;
+    own.YCord = 200456;
+    own.XPixelSize = 0.5;
+    own.YPixelSize = -0.5;
+    own.CordAngle = 0.01;
+    own.Width = 640;
+    own.Height = 480;
+    GeorefRaster::Georef = own;
+    QStringList files;
+    TZelkAppExport().DoExport(Settings, files);
+    ASSERT_FALSE(files.isEmpty());
+    const GeorefRaster::TGeoreference& g = GeorefRaster::Georef;
+    EXPECT_EQ(g.GridZoneBackgroundMap, own.GridZoneBackgroundMap);
+    EXPECT_EQ(g.XCord, own.XCord);
+    EXPECT_EQ(g.YCord, own.YCord);
+    EXPECT_EQ(g.XPixelSize, own.XPixelSize);
+    EXPECT_EQ(g.YPixelSize, own.YPixelSize);
+    EXPECT_EQ(g.CordAngle, own.CordAngle);
+    EXPECT_EQ(g.Width, own.Width);
+    EXPECT_EQ(g.Height, own.Height);
 }
