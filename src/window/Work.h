@@ -143,6 +143,9 @@ public:
     bool PaintRunning() const { return Job != nullptr; }
     // Runs the paint to its end in this call (tests and the benchmark).
     void FinishPaint();
+    // Paints what is pending to its end in this call, even while a command
+    // runs (the dialog that waits for the user lets it).
+    void PaintPendingNow();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -228,6 +231,23 @@ public:
     ~TWorkingScope() { ReleaseWorking(); }
     TWorkingScope(const TWorkingScope&) = delete;
     TWorkingScope& operator=(const TWorkingScope&) = delete;
+};
+
+// While it lives, a dialog's wait for the user paints the document windows:
+// the command that shows the dialog holds Working, which keeps every paint
+// back until it ends, so a map opened or changed behind the dialog stayed
+// blank. The paint runs when the dialog's own event loop is idle, never in a
+// handler's processing or a loop nested in it; only for dialogs whose
+// command has no worker changing the document while they wait.
+class TPaintWhileDialogWaits {
+public:
+    TPaintWhileDialogWaits();
+    ~TPaintWhileDialogWaits();
+    TPaintWhileDialogWaits(const TPaintWhileDialogWaits&) = delete;
+    TPaintWhileDialogWaits& operator=(const TPaintWhileDialogWaits&) = delete;
+
+private:
+    QMetaObject::Connection Idle;
 };
 
 // Abort tests. The input they look for has reached an application-wide

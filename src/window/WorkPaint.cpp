@@ -3,9 +3,11 @@
 // its overlays and its abort.
 #include <algorithm>
 #include <cmath>
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
 
 #include "background/WmsMap.h"
@@ -442,6 +444,36 @@ void TMdiChild::PaintNextBand() {
 void TMdiChild::FinishPaint() {
     while (Job)
         PaintNextBand();
+}
+
+void TMdiChild::PaintPendingNow() {
+    if (Job || Painting || !PaintEnabled || !Act.FileLoaded || !Act.PaintPending)
+        return;
+    PaintWork();
+    FinishPaint();
+}
+
+namespace Work {
+
+TPaintWhileDialogWaits::TPaintWhileDialogWaits() {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher)
+        return;
+    // The dialog's loop is the next one: a handler's nested loop is deeper.
+    const int level = QThread::currentThread()->loopLevel() + 1;
+    Idle = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [level] {
+        static bool inside = false;
+        if (inside || QThread::currentThread()->loopLevel() != level)
+            return;
+        inside = true;
+        const auto leave = qScopeGuard([] { inside = false; });
+        for (TMdiChild* child : Children())
+            child->PaintPendingNow();
+    });
+}
+
+TPaintWhileDialogWaits::~TPaintWhileDialogWaits() { QObject::disconnect(Idle); }
+
 }
 
 void TMdiChild::EndPaint(bool completed) {

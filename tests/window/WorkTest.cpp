@@ -6,12 +6,14 @@
 #include <random>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QPainter>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QThread>
+#include <QTimer>
 
 #include "shell/Commands.h"
 #include "coords/Scale.h"
@@ -482,6 +484,48 @@ TEST_F(WorkWindow, NothingIsPaintedWhileBusyOrDragging) {
         EXPECT_EQ(Child->WorkWin->Image.pixel(105, 55), White);
         EXPECT_EQ(Child->WorkWin->Image.pixel(200, 150), qRgb(255, 0, 0));   // never asked for
     }
+}
+
+// A command's dialog that waits for the user paints the map behind it in its
+// own loop's idle time; the command's Working flag holds back every other paint.
+TEST_F(WorkWindow, ADialogWaitingForTheUserPaintsTheMapBehindIt) {
+    const auto waitInALoop = [] {
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    Child->WorkWin->Image.fill(qRgb(255, 0, 0));
+    Work::SetWorking();
+    Child->WorkWinWmPaint(QRect(0, 0, 20, 20));
+    waitInALoop();
+    EXPECT_TRUE(Child->Act.PaintPending) << "no dialog that lets it: held back";
+    {
+        Work::TPaintWhileDialogWaits paint;
+        // A loop nested in the dialog's (a handler's wait) does not paint.
+        QEventLoop dialog;
+        QTimer::singleShot(20, &dialog, [&] {
+            EXPECT_EQ(Child->WorkWin->Image.pixel(5, 5), White) << "painted when the dialog's loop was idle";
+            Child->WorkWin->Image.fill(qRgb(255, 0, 0));
+            Child->WorkWinWmPaint(QRect(100, 50, 10, 10));
+            waitInALoop();
+            EXPECT_TRUE(Child->Act.PaintPending);
+            EXPECT_EQ(Child->WorkWin->Image.pixel(105, 55), qRgb(255, 0, 0));
+        });
+        QTimer::singleShot(150, &dialog, &QEventLoop::quit);
+        dialog.exec();
+        EXPECT_FALSE(Child->Act.PaintPending);
+        EXPECT_EQ(Child->WorkWin->Image.pixel(105, 55), White);
+        EXPECT_TRUE(Working);
+    }
+    // Gone with the dialog.
+    Child->WorkWin->Image.fill(qRgb(255, 0, 0));
+    Child->WorkWinWmPaint(QRect(100, 50, 10, 10));
+    waitInALoop();
+    EXPECT_TRUE(Child->Act.PaintPending);
+    EXPECT_EQ(Child->WorkWin->Image.pixel(105, 55), qRgb(255, 0, 0));
+    Work::ReleaseWorking();
+    Settle();
+    EXPECT_EQ(Child->WorkWin->Image.pixel(105, 55), White);
 }
 
 TEST_F(WorkWindow, AKeyEndsThePaintAndIsHandledAfterIt) {

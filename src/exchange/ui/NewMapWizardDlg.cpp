@@ -50,6 +50,7 @@
 #include "symbols/SymbolSetTranslation.h"
 #include "symbols/Symbols.h"
 #include "symbols/ui/SymbolSetTranslationUi.h"
+#include "window/Work.h"
 
 using namespace GeodataProcessingData;
 
@@ -357,7 +358,11 @@ void TNewMapWizardDlg::Command()
     try {
         SE_LidarFullFilenameSl.clear();
         SE_TopodataFullFilenameSl.clear();
-        ShowModal();
+        {
+            // The new map opens behind the wizard: painted while it waits.
+            Work::TPaintWhileDialogWaits paint;
+            ShowModal();
+        }
         SE_LidarFullFilenameSl.clear();
         SE_TopodataFullFilenameSl.clear();
     } catch (const std::exception& e) {

@@ -51,6 +51,7 @@
 #include "settings/Settings.h"
 #include "shell/Commands.h"
 #include "sketch/SketchLayerSys.h"
+#include "window/Work.h"
 
 using namespace ZelkSketchAppDataTransfer;
 
@@ -420,7 +421,12 @@ void TZelkSketchAppDataTransferDlg::Command(int) {
             ProjectList.LoadDataFromParameterStrings(*kmd);
             LoadDataToForm();
         }
-        const int r = ShowModal();
+        int r = 0;
+        {
+            // The map behind is painted while the dialog waits.
+            Work::TPaintWhileDialogWaits paint;
+            r = ShowModal();
+        }
         if (r != Platform::IDOK || CurrentKmd != kmd)
             return;   // left for the define-extent tool: nothing is stored
         if (TransferDirection == TTransferDirection::tdPut)
