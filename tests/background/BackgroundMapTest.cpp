@@ -3,10 +3,14 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <QScopeGuard>
+
 #include "BackgroundMapFixture.h"
 #include "document/Act.h"
 #include "document/LongWork.h"
 #include "document/WorkState.h"
+#include "languages/Strings.h"
+#include "platform/PlatformFolders.h"
 #include "platform/PlatformMessages.h"
 #include "document/Undo.h"
 
@@ -268,6 +272,38 @@ TEST_F(BackgroundMaps, MapFileChainBackToItselfStops) {
     UnloadAllBackgroundMaps(*a);
     EXPECT_EQ(OpenDocumentList().size(), 1u);
     EXPECT_TRUE(LoadedRasterList().empty());
+}
+
+// A map file of another scale shown as background map: the warning names
+// both scales, each in its place.
+TEST_F(BackgroundMaps, TheScaleWarningNamesBothScalesApart) {
+    // The shipped English text: the tests load no language file.
+    QStringList lines;
+    QString error;
+    ASSERT_TRUE(Strings::ReadTextFileLines(Platform::LanguagesFolder() + QStringLiteral("/English.ini"), lines, error))
+        << error.toStdString();
+    const QString saved = s_BackgroundMapScaleWarningForMap;
+    const auto restore = qScopeGuard([saved] { s_BackgroundMapScaleWarningForMap = saved; });
+    s_BackgroundMapScaleWarningForMap = Strings::ReadLanguageString(lines, QStringLiteral("s_BackgroundMapScaleWarningForMap"));
+    TKmd* a = MakeMap(QStringLiteral("a.kmd"));
+    TKmd* b = MakeMap(QStringLiteral("b.kmd"), false);
+    b->ScaleCs->MapScale = 15000;
+    b->ScaleCs->IsRealWorldCord = true;
+    b->ScaleCs->SaveDataInParameterStrings();
+    SetCurrentKmd(b);
+    ASSERT_TRUE(Files::SaveFileWithName(b->FileName));
+    ReleaseMap(b);
+    SetCurrentKmd(a);
+    AddRecord(*a, QStringLiteral("b.kmd\ts1"));
+    ZelkTest::ResetBoxes();
+    QString record = a->Bm->BackgroundMapList.Strings(0);
+    ASSERT_TRUE(LoadBackgroundMap(*a, record, lmReload));
+    UnloadBackgroundMap(*a, record);
+    ASSERT_FALSE(ZelkTest::ShownBoxes().empty());
+    const QString text = ZelkTest::ShownBoxes()[0].Request.Text;
+    const QString background = FloatToNumberStr(15000, 0), map = FloatToNumberStr(10000, 0);
+    EXPECT_TRUE(text.contains(QStringLiteral("1:") + background + QStringLiteral(" but this map is at 1:") + map))
+        << text.toStdString();
 }
 
 TEST_F(BackgroundMaps, ExtentOfDocumentWithItsRasters) {
