@@ -41,8 +41,9 @@ namespace {
 // engine's own.
 std::vector<QWebEngineView**>& WebMapViewSlots()
 {
-    static std::vector<QWebEngineView**> slots;
-    return slots;
+    // Never destroyed: a view may go after the program's statics.
+    static auto* slots = new std::vector<QWebEngineView**>;
+    return *slots;
 }
 
 void ReleaseWebMapViews()
