@@ -1,9 +1,6 @@
 // WebMapView.cpp — the embedded browser, when the build has one.
 #include "coords/ui/WebMapView.h"
 
-#include <algorithm>
-#include <vector>
-
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -31,32 +28,6 @@ struct TWebMapView::TImpl {
     QString Address;
 };
 
-#if defined(ZELK_HAVE_WEB_VIEW)
-namespace {
-
-// The views alive, by their slot. A dialog that lives to the end (or a run
-// without the event loop, whose aboutToQuit never comes) still has its page
-// when the application object goes; the web engine then frees the profiles
-// under their pages. This routine runs first, as it is added after the web
-// engine's own.
-std::vector<QWebEngineView**>& WebMapViewSlots()
-{
-    // Never destroyed: a view may go after the program's statics.
-    static auto* slots = new std::vector<QWebEngineView**>;
-    return *slots;
-}
-
-void ReleaseWebMapViews()
-{
-    for (QWebEngineView** slot : WebMapViewSlots()) {
-        delete *slot;
-        *slot = nullptr;
-    }
-}
-
-}  // namespace
-#endif
-
 TWebMapView::TWebMapView(QWidget* parent) : QWidget(parent), Impl(new TImpl)
 {
     auto* layout = new QVBoxLayout(this);
@@ -72,7 +43,6 @@ TWebMapView::~TWebMapView()
 #if defined(ZELK_HAVE_WEB_VIEW)
     // The page goes before its profile.
     delete Impl->View;
-    std::erase(WebMapViewSlots(), &Impl->View);
 #endif
     delete Impl;
 }
@@ -124,13 +94,6 @@ void TWebMapView::EnsureView()
         delete Impl->View;
         Impl->View = nullptr;
     });
-    static const bool routineAdded = [] {
-        qAddPostRoutine(ReleaseWebMapViews);
-        return true;
-    }();
-    (void)routineAdded;
-    if (std::find(WebMapViewSlots().begin(), WebMapViewSlots().end(), &Impl->View) == WebMapViewSlots().end())
-        WebMapViewSlots().push_back(&Impl->View);
 #endif
 }
 
