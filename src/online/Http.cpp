@@ -173,6 +173,11 @@ bool THttpClient::Send(const QByteArray& verb, const QNetworkRequest& request, Q
             next.setHeader(QNetworkRequest::ContentLengthHeader, QVariant());
             next.setHeader(QNetworkRequest::ContentTypeHeader, QVariant());
             body = nullptr;
+        } else if (!body->seek(0)) {
+            answer = THttpAnswer();
+            answer.ErrorText = ResponseText = QStringLiteral("The request's body could not be read");
+            ResponseCode = 0;
+            return false;
         }
     }
     return SendThroughAccess(method, next, body, maxBody, answer);

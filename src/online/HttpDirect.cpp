@@ -396,7 +396,8 @@ bool Exchange(const QByteArray& verb, const QNetworkRequest& request, QIODevice*
     };
 
     auto receive = [&] {
-        in += socket->readAll();
+        if (socket->isReadable())
+            in += socket->readAll();
         if (finished)
             return;
         if (!headDone && !parseHead())
