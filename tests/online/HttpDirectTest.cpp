@@ -168,6 +168,20 @@ TEST_F(HttpDirectTest, TheSameRequestAsThroughTheAccess) {
     }
 }
 
+TEST_F(HttpDirectTest, ThroughAProxyTheAccessSendsTheBody) {
+    TFakeServer proxy;
+    proxy.Handler = [](const TFakeRequest& r) { return TFakeResponse::Ok(QByteArray::number(r.Body.size())); };
+    HttpDlg->ProxyServer = QStringLiteral("127.0.0.1");
+    HttpDlg->ProxyPort = proxy.Port();
+    HttpDlg->ApplyProxy();
+    THttpAnswer answer;
+    const QByteArray target = "http://192.0.2.1:81/files/map.png";
+    ASSERT_TRUE(SendBody("POST", target, Pattern(2 << 20), true, answer));
+    ASSERT_EQ(proxy.Requests.size(), 1u);
+    EXPECT_EQ(proxy.Requests[0].Target, target);
+    EXPECT_EQ(answer.Body, QByteArray::number(2 << 20));
+}
+
 TEST_F(HttpDirectTest, AnswersInEveryFramingAndEncoding) {
     const QByteArray text = QByteArray("a compressible answer, ").repeated(200);
     auto with = [&](const QByteArray& encoding, const QByteArray& data) {
