@@ -37,19 +37,8 @@ bool TRest::Send() {
             throw std::runtime_error(("Cannot open " + BodyFile).toStdString());
         r.setHeader(QNetworkRequest::ContentTypeHeader, ContentType.isEmpty() ? QByteArray("application/octet-stream") : ContentType);
         r.setHeader(QNetworkRequest::ContentLengthHeader, file.size());
-        // Mapped, the file goes to the network thread as one shared block;
-        // read as a device it would cross threads in 16 KiB steps.
-        const qint64 size = file.size();
-        uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
-        if (mapped) {
-            QBuffer view;
-            view.setData(QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(size)));
-            view.open(QIODevice::ReadOnly);
-            HttpDlg->Send(Method, r, &view, Livelox::MaxAnswerBytes, answer);
-            file.unmap(mapped);
-        } else {
-            HttpDlg->Send(Method, r, &file, Livelox::MaxAnswerBytes, answer);
-        }
+        // Streamed from the file: the client sends a large body in large writes.
+        HttpDlg->Send(Method, r, &file, Livelox::MaxAnswerBytes, answer);
     } else {
         QByteArray bytes = Body;
         QByteArray type = ContentType;

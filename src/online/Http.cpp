@@ -18,6 +18,7 @@
 
 #include "foundation/Messages.h"
 #include "online/Homepage.h"
+#include "online/HttpDirect.h"
 #include "online/Proxy.h"
 
 std::unique_ptr<THttpClient> HttpDlg;
@@ -67,7 +68,7 @@ void THttpClient::ApplyProxy() {
 }
 
 bool THttpClient::Get(const QUrl& url, QIODevice* sink) {
-    if (Running) {
+    if (Busy()) {
         ResponseCode = 0;
         ResponseText = QStringLiteral("Another request is running");
         return false;
@@ -77,7 +78,7 @@ bool THttpClient::Get(const QUrl& url, QIODevice* sink) {
 
 bool THttpClient::Post(const QUrl& url, const QByteArray& body, QByteArray& response) {
     response.clear();
-    if (Running) {
+    if (Busy()) {
         ResponseCode = 0;
         ResponseText = QStringLiteral("Another request is running");
         return false;
@@ -89,7 +90,7 @@ bool THttpClient::Send(const QByteArray& method, const QNetworkRequest& request,
                        QByteArray* response, qint64 maxBytes) {
     if (response)
         response->clear();
-    if (Running) {
+    if (Busy()) {
         ResponseCode = 0;
         ResponseText = QStringLiteral("Another request is running");
         return false;
@@ -109,13 +110,82 @@ QByteArray THttpAnswer::Header(const QByteArray& name) const {
     return {};
 }
 
+static bool IsRedirectStatus(int code) { return code == 301 || code == 302 || code == 303 || code == 307 || code == 308; }
+
+bool THttpClient::GoesDirect(const QNetworkRequest& request, QIODevice* body) const {
+    if (!body || !body->isOpen() || body->isSequential() || body->pos() != 0 || body->size() < DirectBodyBytes)
+        return false;
+    const QString scheme = request.url().scheme().toLower();
+    if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) || request.url().host().isEmpty())
+        return false;
+    if (Access->proxy().type() != QNetworkProxy::NoProxy)
+        return false;
+    // A length other than the body's is the access's to deal with.
+    const QVariant length = request.header(QNetworkRequest::ContentLengthHeader);
+    return !length.isValid() || length.toLongLong() == body->size();
+}
+
 bool THttpClient::Send(const QByteArray& verb, const QNetworkRequest& request, QIODevice* body, qint64 maxBody,
                        THttpAnswer& answer) {
     answer = THttpAnswer();
-    if (Running) {
+    if (Busy()) {
         answer.ErrorText = QStringLiteral("Another request is running");
         return false;
     }
+    QByteArray method = verb;
+    QNetworkRequest next = request;
+    while (GoesDirect(next, body)) {
+        HttpDirect::TSettings settings;
+        settings.Jar = Access->cookieJar();
+        settings.ConnectTimeoutMs = ConnectTimeoutMs;
+        settings.AllowUserInput = AllowUserInput;
+        settings.Running = &RunningSocket;
+        const bool complete = HttpDirect::Exchange(method, next, body, maxBody, settings, answer);
+        ResponseCode = answer.Status;
+        ResponseText = answer.ErrorText;
+        const QByteArray location = answer.Header("Location");
+        if (!complete || !IsRedirectStatus(answer.Status) || location.isEmpty())
+            return complete;
+        // Followed as the access follows them: never from HTTPS to HTTP, the
+        // same method and body on 307 and 308, a GET without a body on the
+        // others.
+        const QUrl target = next.url().resolved(QUrl::fromEncoded(location));
+        const QString from = next.url().scheme().toLower(), to = target.scheme().toLower();
+        QString refusal;
+        if (next.maximumRedirectsAllowed() <= 0)
+            refusal = QStringLiteral("Too many redirects");
+        else if (!target.isValid() || (to != QLatin1String("http") && to != QLatin1String("https")))
+            refusal = QStringLiteral("Unsupported redirect");
+        else if (from == QLatin1String("https") && to == QLatin1String("http"))
+            refusal = QStringLiteral("Insecure redirect");
+        if (!refusal.isEmpty()) {
+            answer = THttpAnswer();
+            answer.ErrorText = refusal;
+            ResponseCode = 0;
+            ResponseText = refusal;
+            return false;
+        }
+        next.setUrl(target);
+        next.setMaximumRedirectsAllowed(next.maximumRedirectsAllowed() - 1);
+        if (answer.Status != 307 && answer.Status != 308) {
+            if (method != "HEAD")
+                method = "GET";
+            next.setHeader(QNetworkRequest::ContentLengthHeader, QVariant());
+            next.setHeader(QNetworkRequest::ContentTypeHeader, QVariant());
+            body = nullptr;
+        } else if (!body->seek(0)) {
+            answer = THttpAnswer();
+            answer.ErrorText = ResponseText = QStringLiteral("The request's body could not be read");
+            ResponseCode = 0;
+            return false;
+        }
+    }
+    return SendThroughAccess(method, next, body, maxBody, answer);
+}
+
+bool THttpClient::SendThroughAccess(const QByteArray& verb, const QNetworkRequest& request, QIODevice* body,
+                                    qint64 maxBody, THttpAnswer& answer) {
+    answer = THttpAnswer();
     QNetworkReply* reply = Access->sendCustomRequest(request, verb, body);
     Running = reply;
     QEventLoop loop;
@@ -179,11 +249,11 @@ void THttpClient::Disconnect() {
     // handlers would not end the transfer.
     if (Running)
         QMetaObject::invokeMethod(Running, &QNetworkReply::abort, Qt::QueuedConnection);
+    if (QAbstractSocket* socket = RunningSocket.data())
+        QMetaObject::invokeMethod(socket, [socket] { socket->abort(); }, Qt::QueuedConnection);
     if (FtpCancelFlag)
         *FtpCancelFlag = true;
 }
-
-static bool IsRedirectStatus(int code) { return code == 301 || code == 302 || code == 303 || code == 307 || code == 308; }
 
 bool THttpClient::Run(QNetworkReply* reply, QIODevice* sink, QByteArray* body) {
     Running = reply;

@@ -3,10 +3,12 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <QAbstractSocket>
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -64,6 +66,11 @@ struct THttpClient {
     // A transfer with a Cancel button lets user input through while it runs;
     // every other call excludes it.
     bool AllowUserInput = false;
+    // A body of at least this many bytes (from a device that can seek) goes
+    // out on a connection of the client's own, in large writes: the network
+    // access would pass it between its threads in small steps. Requests
+    // through a proxy always take the access.
+    qint64 DirectBodyBytes = qint64(1) << 20;
 
     // A request with the defaults above.
     QNetworkRequest Request(const QUrl& url) const;
@@ -86,14 +93,18 @@ struct THttpClient {
               THttpAnswer& answer);
     // Ends the running request; it then fails.
     void Disconnect();
-    bool Busy() const { return Running != nullptr; }
+    bool Busy() const { return Running != nullptr || RunningSocket != nullptr; }
 
     // Applies ProxyServer and ProxyPort to the network access.
     void ApplyProxy();
 
 private:
     bool Run(QNetworkReply* reply, QIODevice* sink, QByteArray* body);
+    bool SendThroughAccess(const QByteArray& verb, const QNetworkRequest& request, QIODevice* body, qint64 maxBody,
+                           THttpAnswer& answer);
+    bool GoesDirect(const QNetworkRequest& request, QIODevice* body) const;
     QNetworkReply* Running = nullptr;
+    QPointer<QAbstractSocket> RunningSocket;
     qint64 MaxBytes = -1;
 };
 
