@@ -144,6 +144,11 @@ public:
     // Runs the paint to its end in this call (tests and the benchmark).
     void FinishPaint();
 
+    // What a pixel cost the last paint (ms): the next paint's first band is
+    // as wide as the target time allows by it, not narrow and widened band
+    // by band (every band draws the objects across its edges again).
+    double LastPixelMs = 0;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -167,10 +172,6 @@ private:
     // A band is being drawn into the window image: the drawing's abort poll
     // lets events through, and a resize then must wait for the band's end.
     bool DrawingBand = false, ResizeAfterBand = false;
-    // What a pixel cost the last paint (ms): the next paint's first band is
-    // as wide as the target time allows by it, not narrow and widened band
-    // by band (every band draws the objects across its edges again).
-    double LastPixelMs = 0;
     // Starts the next band. A timer, not a posted call: with a chain of
     // posted calls no other timer of the program ran until the paint ended.
     QTimer* PaintTimer = nullptr;
