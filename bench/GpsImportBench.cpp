@@ -71,7 +71,7 @@ const QString& LogFile() {
     return file;
 }
 
-TKmd* BenchMap() {
+TKmd* GpsBenchMap() {
     static TKmd* kmd = [] {
         const QString file = Folder().filePath(QStringLiteral("map.kmd"));
         TKmd* k = nullptr;
@@ -91,7 +91,7 @@ TKmd* BenchMap() {
 
 void GpxTrackReadAndConverted(benchmark::State& state) {
     const QString& gpx = GpxFile();
-    BenchMap();
+    GpsBenchMap();
     Undo::UndoEnabled = false;
     auto& list = GpsImportFromFile::FileImport();
     size_t points = 0;
@@ -111,7 +111,7 @@ void GpxTrackReadAndConverted(benchmark::State& state) {
 
 void SketchLogRead(benchmark::State& state) {
     const QString& log = LogFile();
-    BenchMap();
+    GpsBenchMap();
     auto& list = GpsImportFromFile::FileImport();
     size_t tracks = 0;
     for (auto _ : state) {

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr double MapUnitsPerPaperMetre = 2.56e7;
-constexpr double DegToRad = 3.141592653589793 / 180;
+constexpr double DegreesToRadians = 3.141592653589793 / 180;
 
 using ScaleRounding::Nearest;
 using ScaleRounding::Nearest64;
@@ -35,8 +35,8 @@ void RefreshRotationCache(double angle) {
     if (angle == CachedAngle)
         return;
     CachedAngle = angle;
-    CachedSin = std::sin(angle * DegToRad);
-    CachedCos = std::cos(angle * DegToRad);
+    CachedSin = std::sin(angle * DegreesToRadians);
+    CachedCos = std::cos(angle * DegreesToRadians);
 }
 
 // Real world to map units, masked, in 64 bits; false when the value cannot be rounded.
@@ -112,8 +112,8 @@ TRealWorldToMap::TRealWorldToMap(const TScaleAndCooSystem& cs)
     : OfsX(cs.RealWorldOfsX), OfsY(cs.RealWorldOfsY), Unit(CooSys::GetGridUnitLength(cs.GridZone)),
       MapScale(cs.MapScale), Rotated(cs.RealWorldAngle != 0) {
     if (Rotated) {
-        Sin = std::sin(cs.RealWorldAngle * DegToRad);
-        Cos = std::cos(cs.RealWorldAngle * DegToRad);
+        Sin = std::sin(cs.RealWorldAngle * DegreesToRadians);
+        Cos = std::cos(cs.RealWorldAngle * DegreesToRadians);
     }
 }
 

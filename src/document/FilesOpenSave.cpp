@@ -47,17 +47,17 @@ std::function<bool(const QString&)> WipeUndoData(TKmd& kmd)
     return [&kmd](const QString& savedCopy) { return kmd.WipeUndoDataInSavedCopy(savedCopy); };
 }
 
-QString WithSlash(const QString& folder)
+QString FolderPath(const QString& folder)
 {
     return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
 QString FolderOf(const QString& fileName)
 {
-    return fileName.isEmpty() ? QString() : WithSlash(QFileInfo(fileName).absolutePath());
+    return fileName.isEmpty() ? QString() : FolderPath(QFileInfo(fileName).absolutePath());
 }
 
-void HourGlass(bool on)
+void ShowHourGlass(bool on)
 {
     if (Files::FilesHooks().HourGlass)
         Files::FilesHooks().HourGlass(on);
@@ -239,7 +239,7 @@ TFilesHooks& FilesHooks()
     return hooks;
 }
 
-QString WorkFileFolder() { return WithSlash(Platform::TempFolder()); }
+QString WorkFileFolder() { return FolderPath(Platform::TempFolder()); }
 
 QString GetMapPath()
 {
@@ -247,7 +247,7 @@ QString GetMapPath()
         MapFolder.chop(1);
     // The program's own folder is no place for the user's maps here (it is
     // read-only once installed): without a folder of theirs, their home.
-    return MapFolder.isEmpty() ? WithSlash(QDir::homePath()) : MapFolder + QLatin1Char('/');
+    return MapFolder.isEmpty() ? FolderPath(QDir::homePath()) : MapFolder + QLatin1Char('/');
 }
 
 QString RelativeFolderPath(const QString& From, const QString& To)
@@ -257,7 +257,7 @@ QString RelativeFolderPath(const QString& From, const QString& To)
     if (from == to)
         return QString();
     const QString relative = QDir(from).relativeFilePath(to);
-    return WithSlash(relative);
+    return FolderPath(relative);
 }
 
 void OpenFile()
@@ -287,7 +287,7 @@ void OpenSampleMap()
             return;
         TFileChoice choice;
         choice.Title = s_FileOpenSampleMap;
-        choice.FileName = WithSlash(Platform::ProgramDataFolder()) + QStringLiteral("Samples/*.kmd");
+        choice.FileName = FolderPath(Platform::ProgramDataFolder()) + QStringLiteral("Samples/*.kmd");
         choice.DefaultExtension = QStringLiteral("*.kmd");
         choice.Types = {{s_Zelk2018Map + QStringLiteral(" (*.kmd)"), QStringLiteral("*.kmd")}};
         if (FilesHooks().ChooseOpenFile(choice))
@@ -446,16 +446,16 @@ bool SaveFile(bool SaveAs)
                     InternalErrorMessage(QStringLiteral("Files.SaveFile.Directory does not exist! "), CrLf + folder);
                     return false;
                 }
-                HourGlass(true);
+                ShowHourGlass(true);
                 if (kmd.SketchLayer)
                     kmd.SketchLayer->SaveToFile();
                 const bool ok = kmd.WorkFile.CopyTo(present, WipeUndoData(kmd));
-                HourGlass(false);
+                ShowHourGlass(false);
                 if (ok)
                     kmd.FileChanged = false;
                 return ok;
             } catch (const std::exception& e) {
-                HourGlass(false);
+                ShowHourGlass(false);
                 InternalErrorMessage(QStringLiteral("Files.SaveFile (Save)"), CrLf + QString::fromLocal8Bit(e.what()));
                 return false;
             }
@@ -513,7 +513,7 @@ bool SaveFile(bool SaveAs)
             if (!oldFolder.isEmpty() && QDir::cleanPath(oldFolder) != QDir::cleanPath(newFolder))
                 MakeFullNames(oldFolder, newFolder);
             kmd.FileName = chosen;
-            HourGlass(true);
+            ShowHourGlass(true);
             bool ok = kmd.SaveFileNameInHeader(chosen);
             if (ok && kmd.SketchLayer)
                 kmd.SketchLayer->SaveToFile();
@@ -538,10 +538,10 @@ bool SaveFile(bool SaveAs)
                 if (!kmd.WorkFile.IsReadOnly())
                     kmd.SaveFileNameInHeader(present);
             }
-            HourGlass(false);
+            ShowHourGlass(false);
             return ok;
         } catch (const std::exception& e) {
-            HourGlass(false);
+            ShowHourGlass(false);
             kmd.FileName = present;
             InternalErrorMessage(QStringLiteral("Files.SaveFile (SaveAs)"), CrLf + QString::fromLocal8Bit(e.what()));
             return false;
@@ -607,8 +607,8 @@ void MakeFullNames(const QString& OldFolder, const QString& NewFolder)
         return;
     try {
         TKmd& kmd = *CurrentKmd;
-        MoveReferences(kmd, kmd.Bm->BackgroundMapList, WithSlash(OldFolder), WithSlash(NewFolder));
-        MoveReferences(kmd, kmd.Layout->ObjectsList, WithSlash(OldFolder), WithSlash(NewFolder), true);
+        MoveReferences(kmd, kmd.Bm->BackgroundMapList, FolderPath(OldFolder), FolderPath(NewFolder));
+        MoveReferences(kmd, kmd.Layout->ObjectsList, FolderPath(OldFolder), FolderPath(NewFolder), true);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("Files.MakeFullNames()"), CrLf + QString::fromLocal8Bit(e.what()));
     }
@@ -655,7 +655,7 @@ void RecoverWorkFiles(const QString& WorkFolder)
 void DeleteAllTemporaryFiles(const QString& TemporaryFolder)
 {
     try {
-        const QString folder = WithSlash(TemporaryFolder);
+        const QString folder = FolderPath(TemporaryFolder);
         if (folder.isEmpty() || !QFileInfo(folder).isDir())
             return;
         DeleteMatching(folder, QStringLiteral("zelk*.tmp"));
@@ -697,7 +697,7 @@ bool OfferWorkFile(const QString& workName, const QString& workFolder)
         QString storedName;
         const bool ours = ReadWorkFileHeader(kmd->WorkFile, header, storedName);
         // Route-analysis data of the crashed session is stale either way.
-        CheckAndDeleteTempRouteFolder(WithSlash(workFolder) + QStringLiteral("_rte_") + QFileInfo(workName).completeBaseName());
+        CheckAndDeleteTempRouteFolder(FolderPath(workFolder) + QStringLiteral("_rte_") + QFileInfo(workName).completeBaseName());
         if (!ours || storedName.endsWith(QLatin1String(".ekmd"), Qt::CaseInsensitive)) {
             kmd->WorkFile.Close();
             return false;

@@ -16,7 +16,7 @@ namespace {
 
 int32_t (*MarkSizeHook)() = nullptr;
 
-int32_t Masked(int32_t v) { return v & CoordinateMask; }
+int32_t MaskedCoordinate(int32_t v) { return v & CoordinateMask; }
 
 // Rounds halves to even, the program's rounding everywhere; values out of
 // range (damaged objects) stop at its ends.
@@ -72,8 +72,8 @@ void LRectFromPoints(LRect& r, const TDPoly& poly, uint32_t n)
 
 bool IsPointInLRect(const LRect& r, const TPoint& pt)
 {
-    const int32_t x = Masked(pt.x), y = Masked(pt.y);
-    return Masked(r.x1) <= x && x <= Masked(r.x2) && Masked(r.y1) <= y && y <= Masked(r.y2);
+    const int32_t x = MaskedCoordinate(pt.x), y = MaskedCoordinate(pt.y);
+    return MaskedCoordinate(r.x1) <= x && x <= MaskedCoordinate(r.x2) && MaskedCoordinate(r.y1) <= y && y <= MaskedCoordinate(r.y2);
 }
 
 bool IsPointInDrawingArea(const TPoint& pt)
@@ -108,7 +108,7 @@ void LRectUnion(LRect& r, const LRect& s)
 
 void LRectIncludePoint(LRect& r, const TPoint& pt)
 {
-    const int32_t x = Masked(pt.x), y = Masked(pt.y);
+    const int32_t x = MaskedCoordinate(pt.x), y = MaskedCoordinate(pt.y);
     r.x1 = std::min(r.x1, x);
     r.y1 = std::min(r.y1, y);
     r.x2 = std::max(r.x2, x);
@@ -134,8 +134,8 @@ void LRectInflateByMarkSize(LRect& r)
 void LRectShift(LRect& r, int32_t dx, int32_t dy, bool masked)
 {
     if (masked) {
-        dx = Masked(dx);
-        dy = Masked(dy);
+        dx = MaskedCoordinate(dx);
+        dy = MaskedCoordinate(dy);
     }
     r.x1 += dx;
     r.x2 += dx;
@@ -203,13 +203,13 @@ void LRectRotateByAngle(LRect& r, int32_t angle) { LRectRotate(r, angle, false);
 
 bool IsSamePoint(const TPoint& p, const TPoint& q)
 {
-    return Masked(p.x) == Masked(q.x) && Masked(p.y) == Masked(q.y);
+    return MaskedCoordinate(p.x) == MaskedCoordinate(q.x) && MaskedCoordinate(p.y) == MaskedCoordinate(q.y);
 }
 
 void AddPointDifference(TPoint& pt, const TPoint& p, const TPoint& q)
 {
-    pt.x += Masked(p.x) - Masked(q.x);
-    pt.y += Masked(p.y) - Masked(q.y);
+    pt.x += MaskedCoordinate(p.x) - MaskedCoordinate(q.x);
+    pt.y += MaskedCoordinate(p.y) - MaskedCoordinate(q.y);
 }
 
 bool ArePointsNear(const TPoint& p, const TPoint& q, int32_t d)

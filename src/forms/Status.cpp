@@ -60,7 +60,7 @@ qint64 Now() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool MapIsOpen() { return Document.MapIsOpen && Document.MapIsOpen(); }
+bool StatusMapOpen() { return Document.MapIsOpen && Document.MapIsOpen(); }
 
 // Every operation keeps the bar as it was when its own work fails.
 template <typename F>
@@ -252,7 +252,7 @@ void ShowLengthAndAreaOnStatusBar(bool includeCursor, int objectType) {
 
 void SymbolHintOnStatusBar() {
     Guard(QStringLiteral("Status.SymbolHintOnStatusBar"), [&] {
-        if (!MapIsOpen() || !Document.EditObject)
+        if (!StatusMapOpen() || !Document.EditObject)
             return;
         const std::optional<Status::TEditObjectInfo> object = Document.EditObject();
         if (!object)
@@ -309,7 +309,7 @@ void ClearSymbolInfoOnStatusBar() {
 
 void ShowCoordsOnStatusBar() {
     Guard(QStringLiteral("Status.ShowCoordsOnStatusBar(1)"), [&] {
-        if (!Controls || !MapIsOpen() || !Document.Cursor)
+        if (!Controls || !StatusMapOpen() || !Document.Cursor)
             return;
         const std::optional<Status::TCursorState> cursor = Document.Cursor();
         if (!cursor)
@@ -364,7 +364,7 @@ void RefreshCoordsOnStatusBar() {
 
 void ShowZoomOnStatusBar() {
     Guard(QStringLiteral("Status.ShowZoomOnStatusBar"), [&] {
-        if (!Controls || !MapIsOpen() || !Document.Zoom)
+        if (!Controls || !StatusMapOpen() || !Document.Zoom)
             return;
         Controls->ZoomStatus->setText(Status::ZoomText(Document.Zoom()));
     });
@@ -372,7 +372,7 @@ void ShowZoomOnStatusBar() {
 
 void ShowViewModeOnStatusBar() {
     Guard(QStringLiteral("Status.ShowViewModeOnStatusBar"), [&] {
-        if (!Controls || !MapIsOpen())
+        if (!Controls || !StatusMapOpen())
             return;
         QComboBox* box = Controls->ViewStatusCb;
         box->setEnabled(true);
@@ -390,7 +390,7 @@ void UpdateViewstatusComboBox() {
         const int remembered = box->currentIndex() > 0 ? box->currentData().toInt() : 0;
         box->clear();
         box->addItem(s_ViewNormalMode, 0);
-        if (!MapIsOpen() || (Document.HasSpotColors && Document.HasSpotColors()))
+        if (!StatusMapOpen() || (Document.HasSpotColors && Document.HasSpotColors()))
             box->addItem(s_ViewSpotColorMode, 1);
         box->addItem(s_ViewDraftMode, 2);
         box->addItem(s_BackgroundFavorites, 3);
@@ -420,7 +420,7 @@ void ShowHideStatusOnStatusBar() {
 
 void HideStatusGridUpdate(QPainter& canvas, int cell, const QRect& rect) {
     GuardInPaint(QStringLiteral("Status.HideStatusGridUpdate"), [&] {
-        if (!MapIsOpen() || cell < 0 || cell >= int(HideStateCells.size()))
+        if (!StatusMapOpen() || cell < 0 || cell >= int(HideStateCells.size()))
             return;
         canvas.fillRect(rect, Controls ? Controls->HideStatus->palette().color(QPalette::Window) : QColor(Qt::white));
         const int state = Status::HideStateOfCell(cell, Document.HideFacts ? Document.HideFacts() : Status::THideFacts{});

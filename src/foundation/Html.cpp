@@ -6,7 +6,7 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+const QString HtmlCrLf = QStringLiteral("\r\n");
 
 // HTML 4.01 names of U+00A1 … U+00FF; U+00AD (soft hyphen) stays as it is.
 const char* const kLatin1Entities[] = {
@@ -41,8 +41,8 @@ QString HtmlPageBegin(const QString& title) {
                           "<html>\r\n  <head>\r\n"
                           "    <meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n"
                           "    <title>") +
-           HtmlEncode(title) + QStringLiteral("</title>") + kCrLf + QStringLiteral("  </head>") + kCrLf +
-           kCrLf +
+           HtmlEncode(title) + QStringLiteral("</title>") + HtmlCrLf + QStringLiteral("  </head>") + HtmlCrLf +
+           HtmlCrLf +
            QStringLiteral("  <body bgcolor=\"#ffffff\" text=\"#000000\" style=\"font-family: Verdana,sans-serif;\">");
 }
 

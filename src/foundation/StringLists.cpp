@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+const QString ListCrLf = QStringLiteral("\r\n");
 
 [[noreturn]] void ListIndexError(int index) {
     throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(index));
@@ -188,7 +188,7 @@ void TNumStringList::MoveItemToTop(int iFromIndex) {
 QString FirstFieldsToText(const TNumStringList& list) {
     QString text;
     for (int i = 0; i < list.Count(); ++i)
-        text += GetFirstField(list.Strings(i)) + CrLf;
+        text += GetFirstField(list.Strings(i)) + ListCrLf;
     return TrimControls(text);
 }
 
@@ -287,7 +287,7 @@ void TStringListRecord::LoadFromFile(const QString& sFilename) {
 void TStringListRecord::SaveToFile(const QString& sFilename, TEncoding Encoding) const {
     QString text;
     for (const QString& item : FItems)
-        text += item + CrLf;
+        text += item + ListCrLf;
     // Written beside the old file and put in its place only when complete.
     QSaveFile file(sFilename);
     const bool written = file.open(QIODevice::WriteOnly) && file.write(EncodeText(text, Encoding)) >= 0 &&

@@ -58,7 +58,6 @@ thread_local QRawFont ScreenFont;
 thread_local int32_t LastAngle = 0;
 thread_local double LastSin = 0, LastCos = 1.0;
 
-int32_t Round(double v) { return Calc::RoundToInt32(v); }
 
 QString CurFace()
 {
@@ -184,15 +183,15 @@ quint32 GlyphOfChar(QChar c)
 void Measure()
 {
     const double s = GraphFontSize / 72.0 * 254.0 / std::max(1, CurFontInfo.SizeEM);
-    const int32_t ascent = Round(GlyphRaw.ascent());
-    const int32_t descent = Round(GlyphRaw.descent());
+    const int32_t ascent = Calc::RoundToInt32(GlyphRaw.ascent());
+    const int32_t descent = Calc::RoundToInt32(GlyphRaw.descent());
     const int32_t leading = std::max(0, ascent + descent - CurFontInfo.SizeEM);
-    FontAscent = Round((ascent + leading) * s) * 256;
-    FontDescent = Round(descent * s) * 256;
-    SpaceWidth = Round(Round(DesignAdvance(GlyphOfChar(QLatin1Char(' ')))) * s * 256);
-    DigitWidth = Round(Round(DesignAdvance(GlyphOfChar(QLatin1Char('8')))) * s * 256);
+    FontAscent = Calc::RoundToInt32((ascent + leading) * s) * 256;
+    FontDescent = Calc::RoundToInt32(descent * s) * 256;
+    SpaceWidth = Calc::RoundToInt32(Calc::RoundToInt32(DesignAdvance(GlyphOfChar(QLatin1Char(' ')))) * s * 256);
+    DigitWidth = Calc::RoundToInt32(Calc::RoundToInt32(DesignAdvance(GlyphOfChar(QLatin1Char('8')))) * s * 256);
     const QRectF box = GlyphRaw.boundingRect(GlyphOfChar(QLatin1Char('A')));
-    CapHeight = Round(std::ceil(box.height() - 1e-6) * s * 256);
+    CapHeight = Calc::RoundToInt32(std::ceil(box.height() - 1e-6) * s * 256);
 }
 
 // Whether a run needs the shaper; plain runs map one character to one glyph.
@@ -217,7 +216,7 @@ void AddEntry(uint8_t kind, uint16_t glyph, double advance)
     CharKinds[size_t(PreparedCount)] = kind;
     GlyphIndices[size_t(PreparedCount)] = glyph;
     // Design units until all runs are in.
-    GlyphAdvances[size_t(PreparedCount)] = Round(advance * 64);
+    GlyphAdvances[size_t(PreparedCount)] = Calc::RoundToInt32(advance * 64);
     ++PreparedCount;
 }
 
@@ -409,7 +408,7 @@ void PrepareString(const QString& text)
         }
         const double f = GraphFontSize / 72.0 * 254.0 / std::max(1, CurFontInfo.SizeEM) * 256.0;
         for (int32_t k = 0; k < PreparedCount; ++k)
-            GlyphAdvances[size_t(k)] = Round(GlyphAdvances[size_t(k)] / 64.0 * f);
+            GlyphAdvances[size_t(k)] = Calc::RoundToInt32(GlyphAdvances[size_t(k)] / 64.0 * f);
     } catch (const std::exception&) {
         SilentErrorLog(QStringLiteral("GraphSys.PrepareString.String: \"") + text + QLatin1Char('"'));
     }
@@ -426,8 +425,8 @@ void GlyphOutlineToPath(int32_t x, int32_t y, int32_t angle, uint16_t glyph)
     GlyphCount = 0;
     const QPainterPath& path = GlyphPath(glyph);
     const double f = GraphFontSize / 72.0 * 254.0 / std::max(1, CurFontInfo.SizeEM) * 256.0;
-    auto mx = [&](double v) { return Calc::Wrap32(int64_t(x) + Round(v * f)) & CoordinateMask; };
-    auto my = [&](double v) { return Calc::Wrap32(int64_t(y) - Round(v * f)) & CoordinateMask; };
+    auto mx = [&](double v) { return Calc::Wrap32(int64_t(x) + Calc::RoundToInt32(v * f)) & CoordinateMask; };
+    auto my = [&](double v) { return Calc::Wrap32(int64_t(y) - Calc::RoundToInt32(v * f)) & CoordinateMask; };
     int32_t ringStart = -1;
     // Raster devices take the outline flattened at a quarter of their pixel:
     // the same pixels for a fraction of the points.
@@ -492,7 +491,7 @@ void DrawGlyph(int32_t x, int32_t y, int32_t angle, uint16_t glyph)
                 return;
             if (!OutputDC)
                 return;
-            const int32_t pixels = std::abs(Round(GraphFontSize / 72.0 * 254.0 * ZoomY * 256.0));
+            const int32_t pixels = std::abs(Calc::RoundToInt32(GraphFontSize / 72.0 * 254.0 * ZoomY * 256.0));
             const QRawFont& font = ScreenFontFor(std::max(1, pixels));
             const QPointF at(ZoomX * (double(x & CoordinateMask) - OffsetX),
                              ZoomY * (double(y & CoordinateMask) - OffsetY));
@@ -520,7 +519,7 @@ void DrawGlyphOutline(int32_t x, int32_t y, int32_t angle, uint16_t glyph, int32
         const bool asText = (OutputDevice == odScreen || OutputDevice == odBitmap) && !GlyphOutlinesOnly && OutputDC
                             && GraphFontSize / 72.0 * 254.0 * ZoomX * 256.0 > 5;
         if (asText) {
-            const int32_t pixels = std::abs(Round(GraphFontSize / 72.0 * 254.0 * ZoomY * 256.0));
+            const int32_t pixels = std::abs(Calc::RoundToInt32(GraphFontSize / 72.0 * 254.0 * ZoomY * 256.0));
             const QPointF at(ZoomX * (double(x & CoordinateMask) - OffsetX), ZoomY * (double(y & CoordinateMask) - OffsetY));
             OutputDC->DrawGlyph(ScreenFontFor(std::max(1, pixels)), glyph, at, angle / 10.0, CmykToQRgb(CurColor, false),
                                 OutputDevice == odScreen);
@@ -577,8 +576,8 @@ bool DrawTextFast(int32_t x, int32_t y, int32_t angle, uint16_t /*glyph*/, bool 
     try {
         TZelkObject& bars = TextBarObject;
         if (!flush) {
-            const int32_t y0 = Round(ZoomY * (double(y) - OffsetY));
-            const int32_t y1 = Round(ZoomY * (double(y) + CapHeight - OffsetY));
+            const int32_t y0 = Calc::RoundToInt32(ZoomY * (double(y) - OffsetY));
+            const int32_t y1 = Calc::RoundToInt32(ZoomY * (double(y) + CapHeight - OffsetY));
             const int32_t h = std::abs(y1 - y0);
             if (h < 1)
                 return true;
@@ -613,7 +612,7 @@ bool DrawTextFast(int32_t x, int32_t y, int32_t angle, uint16_t /*glyph*/, bool 
                 PathLineTo(mid(b[0], b[2]));
         }
         bars.nItem = 0;
-        DrawPath(Round(FontAscent / 256.0), 0);
+        DrawPath(Calc::RoundToInt32(FontAscent / 256.0), 0);
         PathClear();
         return true;
     } catch (const std::exception&) {

@@ -17,7 +17,6 @@ using namespace GraphSys;
 
 namespace {
 
-int32_t Round(double v) { return Calc::RoundToInt32(v); }
 constexpr int32_t RectMask = CoordinateMask;
 // Columns and rows of a grid at most, and the cells that still get numbers:
 // a damaged cell size would ask for millions of lines and numbers.
@@ -60,8 +59,8 @@ int32_t FrameStyle(const TRectSym& rs, int32_t radius)
 
 void RectangleGridSize(const TRectSym& Sym, int32_t Width, int32_t Height, int32_t& Columns, int32_t& Rows)
 {
-    Columns = Sym.CellWidth > 0 ? std::clamp(Round(Width / double(Sym.CellWidth) / 256), 1, MaxGridSide) : 1;
-    Rows = Sym.CellHeight > 0 ? std::clamp(Round(Height / double(Sym.CellHeight) / 256), 1, MaxGridSide) : 1;
+    Columns = Sym.CellWidth > 0 ? std::clamp(Calc::RoundToInt32(Width / double(Sym.CellWidth) / 256), 1, MaxGridSide) : 1;
+    Rows = Sym.CellHeight > 0 ? std::clamp(Calc::RoundToInt32(Height / double(Sym.CellHeight) / 256), 1, MaxGridSide) : 1;
 }
 
 QString RectangleCellText(const TRectSym& Sym, int32_t Columns, int32_t Rows, int32_t Row, int32_t Column)
@@ -78,7 +77,7 @@ void CalcRectangleGeometry(TDPoly& Outline, TDPoly& Poly, int32_t& Radius, TPoin
 {
     if (Outline.size() < 17)
         Outline.resize(17);
-    const int32_t ang = Round(Angle);
+    const int32_t ang = Calc::RoundToInt32(Angle);
     Sin = 0;
     Cos = 1;
     Centre = TPoint{};
@@ -163,7 +162,7 @@ void DrawRectangleObject(TRenderDocument& D)
 
     const int32_t x0 = o.Poly[0].x & RectMask, y0 = o.Poly[0].y & RectMask;
     const int32_t x1 = o.Poly[2].x & RectMask, y1 = o.Poly[2].y & RectMask;
-    const int32_t angleTenths = Round(angle / M_PI * 1800);
+    const int32_t angleTenths = Calc::RoundToInt32(angle / M_PI * 1800);
     int32_t nx = 1, ny = 1;
     // The cells count for the numbers also where no grid lines are drawn.
     if (rs->GridFlags & 3)

@@ -47,7 +47,6 @@ thread_local QString PieceText, SourceText;
 
 namespace {
 
-int32_t Round(double v) { return Calc::RoundToInt32(v); }
 constexpr int32_t Mask = CoordinateMask;
 
 TTextSym MakeTextSym()
@@ -302,7 +301,7 @@ void LoadText(const QString& FontName, int32_t Size, int32_t Weight, int32_t Cha
         UpdateGlyphFont(false);
         CharSpacing = int32_t(int64_t(CharSpace) * SpaceWidth / 100) & Mask;
         WordSpacing = int32_t(int64_t(WordSpace) * SpaceWidth / 100) & Mask;
-        LineSpacing = Round(Size / 720.0 * 2540.0 * LineSpace / 100.0 * 256.0) & Mask;
+        LineSpacing = Calc::RoundToInt32(Size / 720.0 * 2540.0 * LineSpace / 100.0 * 256.0) & Mask;
     } catch (const std::exception&) {
         SilentErrorLog(QStringLiteral("Texts.LoadText.GetAll\nText: \"") + CurObject.Text + QLatin1Char('"'));
     }
@@ -333,7 +332,7 @@ void PrepareTextSymbol(TRenderDocument& D, const TZelkObject& Object)
         if (!face.isEmpty()) {
             TextToShortString(DefaultTextSym.FontName, 32, face);
             const double size = GetFloatField(s, QLatin1Char('s'), thematic ? 10 : 12);
-            DefaultTextSym.FontSize = int16_t(Round(size * 10));
+            DefaultTextSym.FontSize = int16_t(Calc::RoundToInt32(size * 10));
             DefaultTextSym.Weight = GetBoolField(s, QLatin1Char(thematic ? 'j' : 'b'), false) ? 700 : 400;
             DefaultTextSym.Italic = GetBoolField(s, QLatin1Char(thematic ? 'k' : 'i'), false) ? 1 : 0;
             DefaultTextSym.Alignment = int16_t(GetIntField(s, QLatin1Char(thematic ? 'l' : 'a'), 0));
@@ -754,7 +753,7 @@ void CalcTextCursor(const TZelkObject& Object)
 
 int32_t GetFontCapHeight(const QString& Face, int32_t Size, bool Bold, bool Italic)
 {
-    const QRawFont raw = CreateGraphRawFont(Face, std::max(1, Round(Size / 72.0 * 254.0)), Bold ? 700 : 400, Italic);
+    const QRawFont raw = CreateGraphRawFont(Face, std::max(1, Calc::RoundToInt32(Size / 72.0 * 254.0)), Bold ? 700 : 400, Italic);
     if (!raw.isValid())
         return 0;
     quint32 g = 0;
@@ -773,8 +772,8 @@ void DrawTextObject(TRenderDocument& D)
         const TBaseSym* rec = static_cast<const TBaseSym*>(CurSymbol->Record);
         if (rec->Otp == stTextSym && rec->Size == int32_t(sizeof(TTextSym))) {
             const int32_t h = Mm2Zelk(static_cast<const TTextSym*>(rec)->FontSize / 10.0 * 0.376);
-            // Round(8192 / Zoom) with the view's Zoom = ZoomX × 8192.
-            const int32_t T = Round(MonitorScalingFactor / ZoomX);
+            // Calc::RoundToInt32(8192 / Zoom) with the view's Zoom = ZoomX × 8192.
+            const int32_t T = Calc::RoundToInt32(MonitorScalingFactor / ZoomX);
             if (h < T)
                 return;
             if (h < 4 * T) {

@@ -26,7 +26,7 @@ namespace {
 TSketchLayer* Sketch() { return MapIsOpen && CurrentKmd ? CurrentKmd->SketchLayer.get() : nullptr; }
 
 template <class F>
-void Guarded(const char* where, F&& f)
+void SketchGuarded(const char* where, F&& f)
 {
     try {
         f();
@@ -56,7 +56,7 @@ int32_t GetMinimumMoveDistanceByZoomFactor(double zoom)
 
 void DrSketchInit()
 {
-    Guarded("DrSketch.DrSketchInit", [] {
+    SketchGuarded("DrSketch.DrSketchInit", [] {
         ActTool = 50;
         Work::WorkCursor(42);
         if (TSketchLayer* s = Sketch())
@@ -66,7 +66,7 @@ void DrSketchInit()
 
 void DrSketchClose()
 {
-    Guarded("DrSketch.DrSketchClose", [] {
+    SketchGuarded("DrSketch.DrSketchClose", [] {
         ActTool = 0;
         Work::WorkCursor(0);
     });
@@ -74,7 +74,7 @@ void DrSketchClose()
 
 void DrSketchLdown()
 {
-    Guarded("DrSketch.DrSketchLdown", [] {
+    SketchGuarded("DrSketch.DrSketchLdown", [] {
         Drawing = true;
         LastPoint = CursorPosMap;
         MinimumTravel = GetMinimumMoveDistanceByZoomFactor(CurrentKmd && CurrentKmd->View ? CurrentKmd->View->Zoom : 1);
@@ -92,7 +92,7 @@ void DrSketchMove1() {}
 
 void DrSketchMove2()
 {
-    Guarded("DrSketch.DrSketchMove2", [] {
+    SketchGuarded("DrSketch.DrSketchMove2", [] {
         if (!Drawing)
             return;
         const TPoint p = CursorPosMap;
@@ -135,7 +135,7 @@ void DrSketchLUp()
 {
     if (!Drawing)
         return;
-    Guarded("DrSketch.DrSketchLUp", [] {
+    SketchGuarded("DrSketch.DrSketchLUp", [] {
         if (TSketchLayer* s = Sketch()) {
             s->AppendFeature();
             if (!s->SketchLayers.empty())

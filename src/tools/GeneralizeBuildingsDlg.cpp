@@ -33,9 +33,9 @@
 
 namespace {
 
-struct THourglass {
-    THourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~THourglass() { QApplication::restoreOverrideCursor(); }
+struct TGeneralizeHourglass {
+    TGeneralizeHourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TGeneralizeHourglass() { QApplication::restoreOverrideCursor(); }
 };
 
 QLineEdit* Field(QWidget* parent, const char* name)
@@ -307,7 +307,7 @@ void TGeneralizeBuildingsDlg::Command()
         if (!IsFunctionEnabled() || ShowModal() != QDialog::Accepted)
             return;
         const GeneralizeBuildings::TSettings s = ControlsToSettings();
-        THourglass hourglass;
+        TGeneralizeHourglass hourglass;
         if (s.GenType == 0) {
             GeneralizeBuildings::GeneralizeSelectedObjects(s.Tolerance, s.AngleLimit, s.DeleteByAngle, s.KeepCorner,
                                                            s.KeepDash);

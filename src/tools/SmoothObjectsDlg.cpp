@@ -42,9 +42,9 @@
 
 namespace {
 
-struct THourglass {
-    THourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~THourglass() { QApplication::restoreOverrideCursor(); }
+struct TSmoothHourglass {
+    TSmoothHourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TSmoothHourglass() { QApplication::restoreOverrideCursor(); }
 };
 
 // Per-object undo recording is off for a run over several objects, and on again at every exit.
@@ -273,7 +273,7 @@ void SmoothSelectedObjects(int32_t tolerance, int32_t angle, bool keepCurvatureD
     TKmd* kmd = CurrentKmd;
     if (!kmd)
         return;
-    THourglass hourglass;
+    TSmoothHourglass hourglass;
     try {
         if (SingleSelectedObject != 0) {
             const uint32_t l = SingleSelectedObject;

@@ -147,6 +147,11 @@ public:
     // runs (the dialog that waits for the user lets it).
     void PaintPendingNow();
 
+    // What a pixel cost the last paint (ms): the next paint's first band is
+    // as wide as the target time allows by it, not narrow and widened band
+    // by band (every band draws the objects across its edges again).
+    double LastPixelMs = 0;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -170,10 +175,6 @@ private:
     // A band is being drawn into the window image: the drawing's abort poll
     // lets events through, and a resize then must wait for the band's end.
     bool DrawingBand = false, ResizeAfterBand = false;
-    // What a pixel cost the last paint (ms): the next paint's first band is
-    // as wide as the target time allows by it, not narrow and widened band
-    // by band (every band draws the objects across its edges again).
-    double LastPixelMs = 0;
     // Starts the next band. A timer, not a posted call: with a chain of
     // posted calls no other timer of the program ran until the paint ended.
     QTimer* PaintTimer = nullptr;

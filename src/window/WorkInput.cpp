@@ -43,7 +43,7 @@ namespace {
 
 QString InputWhat(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
-TMdiChild* ChildOf(TAct* act) { return act ? dynamic_cast<TMdiChild*>(act->Form) : nullptr; }
+TMdiChild* ChildOfAct(TAct* act) { return act ? dynamic_cast<TMdiChild*>(act->Form) : nullptr; }
 
 int DpiAwarePx1() { return ShellWindow() ? ShellWindow()->DpiAwarePx1 : 1; }
 int DpiAwarePx10() { return ShellWindow() ? ShellWindow()->DpiAwarePx10 : 10; }
@@ -120,7 +120,7 @@ void TMdiChild::ConnectInput() {
     Body->installEventFilter(new TFrameWheel(this));
     if (!ScaleWorkSetScrollbarsHook)
         ScaleWorkSetScrollbarsHook = [](const TView& view, int32_t h, int32_t v) {
-            TMdiChild* c = ChildOf(::Act);
+            TMdiChild* c = ChildOfAct(::Act);
             if (!c || !c->MdiKmd || c->MdiKmd->View.get() != &view)
                 return;
             const QSignalBlocker bh(c->HScroll), bv(c->VScroll);
@@ -681,7 +681,7 @@ TPoint AxisLocked(TPoint p, TPoint anchor) {
 
 void MoveTimerUpdateSettingsAndEnable() {
     try {
-        TMdiChild* c = ChildOf(::Act);
+        TMdiChild* c = ChildOfAct(::Act);
         if (!c || !(LivePreview || ShowLegibilityHalo) || c->MouseMoveTimer->isActive())
             return;
         int interval = 10;
@@ -695,7 +695,7 @@ void MoveTimerUpdateSettingsAndEnable() {
 }
 
 void ScaleActWork() {
-    TMdiChild* c = ChildOf(::Act);
+    TMdiChild* c = ChildOfAct(::Act);
     if (!c || !c->MdiKmd || !c->MdiKmd->View)
         return;
     ScaleWork(*c->MdiKmd->View, TWorkArea{c->Act.WorkWidth, c->Act.WorkHeight, 3, 3, c->window()->windowHandle()});
@@ -707,7 +707,7 @@ void ScrollView(int32_t Dx, int32_t Dy) {
             return;
         TMdiChild* c = ActiveChild();
         if (!c)
-            c = ChildOf(::Act);
+            c = ChildOfAct(::Act);
         if (!c)
             return;
         c->ScrollWork(Dx, Dy);
@@ -730,7 +730,7 @@ void ViewPosition(int32_t X, int32_t Y) {
 }
 
 void RedrawActiveWindow() {
-    TMdiChild* c = ChildOf(::Act);
+    TMdiChild* c = ChildOfAct(::Act);
     if (!c)
         return;
     ScaleActWork();
@@ -764,7 +764,7 @@ bool ClampToDrawingArea(LRect& r) {
 
 void InitScrollBars(LRect Rect, bool Enlarge) {
     try {
-        TMdiChild* c = ChildOf(::Act);
+        TMdiChild* c = ChildOfAct(::Act);
         if (!c)
             return;
         LRect r = Rect;
@@ -893,7 +893,7 @@ std::vector<std::pair<int, bool>> SendKeyInput(int Key) {
             sequence.emplace_back(*it, false);
         QWidget* target = QApplication::focusWidget();
         if (!target)
-            if (TMdiChild* c = ChildOf(::Act))
+            if (TMdiChild* c = ChildOfAct(::Act))
                 target = c->WorkWin;
         Qt::KeyboardModifiers mods;
         auto modifier = [](int key) {

@@ -56,7 +56,7 @@ protected:
         Write(file, xyz);
         const QString zip = Folder.File(name);
         EXPECT_TRUE(MakeZip(zip, {{QStringLiteral("tile.xyz"), file}}));
-        return ReadAll(zip);
+        return GeodataTest::ReadAll(zip);
     }
 
     // Lines in the layers "Wald" and "Weg" of the field OBJEKTART, one closed.
@@ -77,7 +77,7 @@ protected:
             for (const char* ext : {".shp", ".shx", ".dbf"})
                 entries.push_back({f + "lines" + ext, base + ext});
         EXPECT_TRUE(MakeZip(zip, entries));
-        return ReadAll(zip);
+        return GeodataTest::ReadAll(zip);
     }
 
     std::vector<TObj> LiveObjects() { return Objects(); }
@@ -277,14 +277,14 @@ TEST_F(GeodataChain, ASwedishLocalPointCloudIsUsedInPlaceAndKept) {
     const QString cloud = Folder.File(QStringLiteral("data/ground.las"));
     QDir().mkpath(Folder.File(QStringLiteral("data")));
     ASSERT_TRUE(WriteGroundCloud(cloud));
-    const QByteArray bytes = ReadAll(cloud);
+    const QByteArray bytes = GeodataTest::ReadAll(cloud);
     TNewMapSettings s = Settings(50);
     s.CreateContoursFromLidar = true;
     s.LasFileList << cloud;
     Run(s);
     EXPECT_TRUE(Finished()) << RunReports().join('\n').toStdString();
     EXPECT_TRUE(Server.Requests.empty());
-    EXPECT_EQ(ReadAll(cloud), bytes);
+    EXPECT_EQ(GeodataTest::ReadAll(cloud), bytes);
     EXPECT_GT(CountSym(10050000) + CountSym(101000) + CountSym(102000), 0u);
     // Nothing of the elevation models stays beside the map; the map keeps no model.
     for (const char* left : {"ground_DTM.kmdDem", "ground.kmdLas", "ground_DTM_filter_0.kmdDem"})
@@ -318,7 +318,7 @@ TEST_F(GeodataChain, TheShapeStageKeepsToItsListsAndDeletesOnlyItsOwnObjects) {
             for (const char* ext : {".shp", ".shx", ".dbf"})
                 entries.push_back({QFileInfo(base).fileName() + ext, base + ext});
         ASSERT_TRUE(MakeZip(Folder.File(QStringLiteral("set.zip")), entries));
-        Serve("/shapes/set.zip", ReadAll(Folder.File(QStringLiteral("set.zip"))));
+        Serve("/shapes/set.zip", GeodataTest::ReadAll(Folder.File(QStringLiteral("set.zip"))));
     }
     const QString crt = Folder.File(QStringLiteral("set.crt"));
     Write(crt, "10050.000 Wald\n-1 Weg\n-1\n");

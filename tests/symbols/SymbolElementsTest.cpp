@@ -15,13 +15,13 @@ using namespace SymTest;
 
 namespace {
 
-constexpr int16_t Black = 1, White = 2;
+constexpr int16_t BlackNo = 1, WhiteNo = 2;
 
 class Halo : public ::testing::Test {
 protected:
     void SetUp() override {
-        AddColour(doc.Colours, QStringLiteral("Black"), Black, 0, 0, 0, 100);
-        AddColour(doc.Colours, QStringLiteral("White"), White, 0, 0, 0, 0);
+        AddColour(doc.Colours, QStringLiteral("Black"), BlackNo, 0, 0, 0, 100);
+        AddColour(doc.Colours, QStringLiteral("White"), WhiteNo, 0, 0, 0, 0);
         Saved = SymbolElementsHalo;
     }
     void TearDown() override { SymbolElementsHalo = Saved; }
@@ -65,7 +65,7 @@ TDPoly Stroke(uint16_t flags, std::vector<TPoint> path) {
 } // namespace
 
 TEST_F(Halo, ADotGrowsIntoARing) {
-    Add(1000, {{seDot, Black, 0, 100, {{0, 0}}}});
+    Add(1000, {{seDot, BlackNo, 0, 100, {{0, 0}}}});
     const TSymbolElementsHalo& h = Build(1000, 15);
     ASSERT_GE(h.polyItems, 3u);
     for (uint32_t k = 0; k < h.polyItems; ++k)
@@ -74,9 +74,9 @@ TEST_F(Halo, ADotGrowsIntoARing) {
 }
 
 TEST_F(Halo, OfCentredDotsOnlyTheLargestCountsButOffsetOnesAreMerged) {
-    Add(1000, {{seDot, Black, 0, 100, {{0, 0}}}});
-    Add(2000, {{seDot, Black, 0, 60, {{0, 0}}}, {seDot, Black, 0, 100, {{0, 0}}}, {seDot, Black, 0, 40, {{1, 0}}}});
-    Add(3000, {{seDot, Black, 0, 100, {{0, 0}}}, {seDot, Black, 0, 100, {{100, 0}}}});
+    Add(1000, {{seDot, BlackNo, 0, 100, {{0, 0}}}});
+    Add(2000, {{seDot, BlackNo, 0, 60, {{0, 0}}}, {seDot, BlackNo, 0, 100, {{0, 0}}}, {seDot, BlackNo, 0, 40, {{1, 0}}}});
+    Add(3000, {{seDot, BlackNo, 0, 100, {{0, 0}}}, {seDot, BlackNo, 0, 100, {{100, 0}}}});
     const TSymbolElementsHalo& one = Build(1000, 15);
     const TDPoly single(one.Poly.begin(), one.Poly.begin() + one.polyItems);
     ASSERT_GE(single.size(), 3u);
@@ -98,7 +98,7 @@ TEST_F(Halo, OfCentredDotsOnlyTheLargestCountsButOffsetOnesAreMerged) {
 }
 
 TEST_F(Halo, WhiteElementsAddNothing) {
-    Add(1000, {{seDot, White, 0, 100, {{0, 0}}}, {seLine, White, 20, 0, {{0, 0}, {100, 0}}}});
+    Add(1000, {{seDot, WhiteNo, 0, 100, {{0, 0}}}, {seLine, WhiteNo, 20, 0, {{0, 0}, {100, 0}}}});
     EXPECT_EQ(Build(1000, 15).polyItems, 0u);
     // A colour missing from the table counts as nothing too.
     Add(2000, {{seDot, 7, 0, 100, {{0, 0}}}});
@@ -106,7 +106,7 @@ TEST_F(Halo, WhiteElementsAddNothing) {
 }
 
 TEST_F(Halo, WritingASymbolForcesARebuild) {
-    Add(1000, {{seDot, Black, 0, 100, {{0, 0}}}});
+    Add(1000, {{seDot, BlackNo, 0, 100, {{0, 0}}}});
     EXPECT_NEAR(Radius(RequestPointSymbolElementsHalo(1000, 15).Poly[0]), 65, 1.5);
     // Changed in place: the held halo is still the old one until the record is written.
     PBaseSym sm = doc.Symbols.FindSymbol(1000);

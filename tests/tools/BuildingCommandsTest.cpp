@@ -16,6 +16,7 @@
 #include "forms/ZelkUpDown.h"
 #include "languages/Strings.h"
 #include "platform/PlatformModal.h"
+#include "support/MapPoints.h"
 #include "support/ui/WorkWindowFixture.h"
 #include "symbols/Symbols.h"
 #include "tools/DirectAreaObjectsCcwDlg.h"
@@ -27,10 +28,7 @@ namespace {
 
 using ZelkTest::Mm;
 
-TPoint P(double x, double y)
-{
-    return {int32_t(std::lround(x * Mm)) & CoordinateMask, int32_t(std::lround(y * Mm)) & CoordinateMask};
-}
+using ZelkTest::P;
 TPoint Pure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
 
 class BuildingCommands : public ZelkTest::TWorkWindowFixture {

@@ -436,6 +436,9 @@ TEST_F(WorkWindow, BandedPaintEqualsOnePiece) {
     for (int target : {1, 5, 1000}) {
         SCOPED_TRACE(target);
         Work::BandTargetMs = target;
+        // The first band's width follows what a pixel cost the last paint,
+        // which depends on the machine's load: start from the fixed width.
+        Child->LastPixelMs = 0;
         std::vector<QRect> bands;
         Work::PaintBandHook = [&bands](QImage& image, const QRect& band, double dpr) {
             bands.push_back(band);
@@ -552,6 +555,7 @@ TEST_F(WorkWindow, AKeyEndsThePaintAndIsHandledAfterIt) {
             QThread::msleep(2);
         };
         Child->WorkWin->installEventFilter(&keys);
+        Child->LastPixelMs = 0;   // a first band of the fixed width, whatever the load
         Child->WorkWinWmPaint(Child->WorkWin->rect());
         ASSERT_TRUE(Child->PaintRunning());
         QApplication::postEvent(Child->WorkWin, new QKeyEvent(QEvent::KeyPress, c.key, Qt::NoModifier));
@@ -606,6 +610,7 @@ TEST_F(WorkWindow, ADocumentMadeCurrentDuringAPaintStaysCurrent) {
         Work::PaintBandHook = std::move(hook);
         QThread::msleep(2);
     };
+    Child->LastPixelMs = 0;   // a first band of the fixed width, whatever the load
     Child->WorkWinWmPaint(Child->WorkWin->rect());
     ASSERT_TRUE(Child->PaintRunning());
     EXPECT_EQ(CurrentKmd, Child->MdiKmd);   // between bands: the state before the paint

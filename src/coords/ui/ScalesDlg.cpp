@@ -31,7 +31,7 @@
 
 namespace {
 
-QString Text(const std::exception& e) { return QString::fromUtf8(e.what()); }
+QString ScalesText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 TRealUpDown* RealUpDown(QLineEdit* edit, double min, double max, double increment, int decimals) {
     auto* upDown = new TRealUpDown(edit->parentWidget());
@@ -175,7 +175,7 @@ void TScalesDlg::FormCreate() {
         UpdateStartupProgress();
         SetFormLoader(&FormLoader1);
     } catch (const std::exception& e) {
-        FormInternalErrorMessage(this, QStringLiteral("FormCreate"), Text(e));
+        FormInternalErrorMessage(this, QStringLiteral("FormCreate"), ScalesText(e));
     }
 }
 
@@ -229,7 +229,7 @@ void TScalesDlg::FormShow() {
         OkBtn->setFocus();
         RadioButtonClick();
     } catch (const std::exception& e) {
-        FormInternalErrorMessage(this, QStringLiteral("FormShow;"), Text(e));
+        FormInternalErrorMessage(this, QStringLiteral("FormShow;"), ScalesText(e));
     }
 }
 
@@ -258,7 +258,7 @@ void TScalesDlg::ChooseCooSysBtnClick() {
         CooSysB->setText(CooSys::GetGridNameText(CurrentScaleCs().GridZone));
         RadioButtonClick();
     } catch (const std::exception& e) {
-        FormInternalErrorMessage(this, QStringLiteral("ChooseCooSysBtnClick"), Text(e));
+        FormInternalErrorMessage(this, QStringLiteral("ChooseCooSysBtnClick"), ScalesText(e));
     }
 }
 
@@ -339,7 +339,7 @@ void TScalesDlg::Command() {
         cs.SaveDataInParameterStrings();
         RedrawScreen();
     } catch (const std::exception& e) {
-        FormInternalErrorMessage(this, QStringLiteral("Command;"), Text(e));
+        FormInternalErrorMessage(this, QStringLiteral("Command;"), ScalesText(e));
     }
 }
 

@@ -31,9 +31,9 @@ TCs* ExportingCs()
     return cs && cs->o ? cs : nullptr;
 }
 
-struct TWaitCursor {
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+struct TTextExportWaitCursor {
+    TTextExportWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TTextExportWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
 // The save dialog of one text file; false when cancelled.
@@ -52,7 +52,7 @@ void ExpGpxCommand()
     if (!FileSysDlg().SaveFileDialog(s_CsExpGpx, s_GpxFiles + QStringLiteral(" (*.gpx)"), QStringLiteral("*.gpx"),
                                      fileName, nullptr))
         return;
-    TWaitCursor wait;
+    TTextExportWaitCursor wait;
     CsExpGpx::CsExpGpxFile(fileName, true);
 }
 
@@ -65,7 +65,7 @@ void ExportKmlCommand()
     if (!FileSysDlg().SaveFileDialog(s_CsCoursesKml, s_KmlFiles + QStringLiteral(" (*.kml)"), QStringLiteral("*.kml"),
                                      fileName, nullptr))
         return;
-    TWaitCursor wait;
+    TTextExportWaitCursor wait;
     CsExportKml::ExportFile(fileName);
 }
 
@@ -77,7 +77,7 @@ void ExportClassesVersion8()
     QString fileName = CsExpText::DefaultFileName(cs->o->FileName, QStringLiteral(".ClassesV8.txt"));
     if (!AskTextFileName(s_CsExportClassesVersion8, fileName))
         return;
-    TWaitCursor wait;
+    TTextExportWaitCursor wait;
     CsExpText::CsExpTextVersion8File(fileName, true);
 }
 
@@ -89,7 +89,7 @@ void ExportRelayVariations()
     QString fileName = CsExpText::DefaultFileName(cs->o->FileName, QStringLiteral(".Variations.txt"));
     if (!AskTextFileName(s_ExportRelayVariations, fileName))
         return;
-    TWaitCursor wait;
+    TTextExportWaitCursor wait;
     CsExpText::CsExpRelayVariationsFile(fileName, true);
 }
 
@@ -192,7 +192,7 @@ void TCsExpTextDlg::Command()
     o.NumberOfControls = ExpNControlsB->isChecked();
     CsExpText::WriteOptions(cs->ExportCoursesTextPs, o);
     cs->o->SavePStringType(cs->ExportCoursesTextPs, 1037);
-    TWaitCursor wait;
+    TTextExportWaitCursor wait;
     CsExpText::CsExpTextFile(sFileName, o, true);
 }
 

@@ -45,9 +45,9 @@ namespace {
 
 QString WithSlash(const QString& folder) { return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/'; }
 
-struct TWaitCursor {
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+struct TWizardWaitCursor {
+    TWizardWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWizardWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
 }  // namespace
@@ -583,7 +583,7 @@ void TCsNewProjectWizardDlg::NextBtnClick()
             sCsFileName = CsFileNameValueL->text();
             TResult result;
             {
-                TWaitCursor wait;
+                TWizardWaitCursor wait;
                 result = CreateProject(Settings());
             }
             // A project that could not be made or saved keeps the wizard open.

@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr int OptionsRecType = 1031;
+constexpr int CsOptionsRecType = 1031;
 const QColor CdPurple(179, 0, 255);
 
 TCs* OptionsCs() { return MapIsOpen && CurrentKmd ? CurrentKmd->Cs.get() : nullptr; }
@@ -393,7 +393,7 @@ void TCsOptionsDlg::StoreOptions()
     o.OneManRelayContinuousNumbers = ContinuousControlNumberingCb->isChecked();
     o.StartNumberInStartRow = CdStartB->isChecked();
     CsOptions::Write(cs->OptionsPs, o);
-    cs->o->SavePStringType(cs->OptionsPs, OptionsRecType);
+    cs->o->SavePStringType(cs->OptionsPs, CsOptionsRecType);
 }
 
 void TCsOptionsDlg::Command()
@@ -405,7 +405,7 @@ void TCsOptionsDlg::Command()
         bool redraw = false;
         if (cs->WhiteOutlineOnControlNumberIsSetManually()) {
             SetStrField(cs->OptionsPs, u'g', QStringLiteral("1"));
-            cs->o->SavePStringType(cs->OptionsPs, OptionsRecType);
+            cs->o->SavePStringType(cs->OptionsPs, CsOptionsRecType);
             redraw = true;
         }
         // The preview goes off for good, so the course objects themselves show.

@@ -26,7 +26,7 @@ namespace {
 
 TCs* PunchingCs() { return MapIsOpen && CurrentKmd ? CurrentKmd->Cs.get() : nullptr; }
 
-constexpr int FirstRow = 1;
+constexpr int FirstIdRow = 1;
 
 }
 
@@ -121,7 +121,7 @@ void TCsPunchingUnitIDsDlg::SetCell(int row, int column, const QString& text)
     if (row >= ListB->rowCount())
         return;
     auto* item = new QTableWidgetItem(text);
-    if (row < FirstRow || column == 0)
+    if (row < FirstIdRow || column == 0)
         item->setFlags(Qt::ItemIsEnabled);
     ListB->setItem(row, column, item);
 }
@@ -134,7 +134,7 @@ bool TCsPunchingUnitIDsDlg::IsFunctionEnabled()
 
 void TCsPunchingUnitIDsDlg::FormShow()
 {
-    ListB->setRowCount(FirstRow);
+    ListB->setRowCount(FirstIdRow);
     SetCell(0, 0, s_ControlCode);
     SetCell(0, 1, s_PunchingUnitIDs);
     LoadDataFromParameterStrings();
@@ -147,10 +147,10 @@ void TCsPunchingUnitIDsDlg::LoadDataFromParameterStrings()
         return;
     try {
         const std::vector<CsPunchingUnitIds::TIdRow> rows = CsPunchingUnitIds::LoadRows(*cs);
-        ListB->setRowCount(FirstRow + int(rows.size()));
+        ListB->setRowCount(FirstIdRow + int(rows.size()));
         for (size_t i = 0; i < rows.size(); ++i) {
-            SetCell(FirstRow + int(i), 0, rows[i].Code);
-            SetCell(FirstRow + int(i), 1, rows[i].Ids);
+            SetCell(FirstIdRow + int(i), 0, rows[i].Code);
+            SetCell(FirstIdRow + int(i), 1, rows[i].Ids);
         }
         const int system = CsPunchingUnitIds::LoadPunchingSystem(*cs);
         if (system >= 0)
@@ -163,7 +163,7 @@ void TCsPunchingUnitIDsDlg::LoadDataFromParameterStrings()
 
 bool TCsPunchingUnitIDsDlg::CheckAllPunchingUnitIds()
 {
-    for (int row = FirstRow; row < ListB->rowCount(); ++row) {
+    for (int row = FirstIdRow; row < ListB->rowCount(); ++row) {
         QString text = Cell(row, 1);
         if (!CsPunchingUnitIds::CheckPunchingUnitIds(text)) {
             ListB->setCurrentCell(row, 1);
@@ -184,7 +184,7 @@ void TCsPunchingUnitIDsDlg::PunchingUnitIdsLBDblClick()
 {
     const int row = ListB->currentRow();
     QListWidgetItem* picked = PunchingUnitIdsLB->currentItem();
-    if (row < FirstRow || ListB->currentColumn() != 1 || !picked)
+    if (row < FirstIdRow || ListB->currentColumn() != 1 || !picked)
         return;
     QString cell = Cell(row, 1);
     if (CsPunchingUnitIds::AddPickedId(picked->text(), cell))
@@ -194,7 +194,7 @@ void TCsPunchingUnitIDsDlg::PunchingUnitIdsLBDblClick()
 void TCsPunchingUnitIDsDlg::AddBtnClick()
 {
     const int mode = AddRg->checkedId();
-    for (int row = FirstRow; row < ListB->rowCount(); ++row) {
+    for (int row = FirstIdRow; row < ListB->rowCount(); ++row) {
         QString cell = Cell(row, 1);
         if (CsPunchingUnitIds::AddDefaultId(mode, Cell(row, 0), cell))
             SetCell(row, 1, cell);
@@ -208,7 +208,7 @@ bool TCsPunchingUnitIDsDlg::SaveDataInParamaterStrings()
         return false;
     try {
         std::vector<CsPunchingUnitIds::TIdRow> rows;
-        for (int row = FirstRow; row < ListB->rowCount(); ++row)
+        for (int row = FirstIdRow; row < ListB->rowCount(); ++row)
             rows.push_back({Cell(row, 0), Cell(row, 1)});
         return CsPunchingUnitIds::SaveRows(*cs, rows, PunchingSystemCb->currentIndex());
     } catch (...) {

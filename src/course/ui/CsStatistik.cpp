@@ -43,9 +43,9 @@ void SetRow(QTableWidget* grid, int row, const QStringList& texts)
 // Unused objects show in orange.
 const QColor Unused(0xFF, 0xBF, 0x55);
 
-struct TWaitCursor {
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+struct TStatisticsWaitCursor {
+    TStatisticsWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TStatisticsWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
 }
@@ -194,7 +194,7 @@ void TCsStatDlg::Command(bool ShowDialog)
         return;
     try {
         {
-            TWaitCursor wait;
+            TStatisticsWaitCursor wait;
             CsStatistik::Compute(*cs);
             FillGrids();
         }
@@ -321,7 +321,7 @@ void TCsStatDlg::ExportBtnClick()
         QString error;
         bool written;
         {
-            TWaitCursor wait;
+            TStatisticsWaitCursor wait;
             written = CsStatistik::ExportStatistics(fileName, CsStatistik::ExportLines(*cs), error);
         }
         // A file that was not written is reported, not opened.

@@ -35,7 +35,7 @@ using namespace MapLoadColorsAndSymbolsFrom;
 
 namespace {
 
-QPointer<QWidget> Owner;
+QPointer<QWidget> DlgOwner;
 
 QGroupBox* RadioGroup(QWidget* parent, QRadioButton*& first, QRadioButton*& second)
 {
@@ -124,7 +124,7 @@ void TLoadColorsFromDlg::Command(QString fileName)
     if (fileName.isEmpty()) {
         fileName = StartFolder();
         if (!FileSysDlg().OpenFileDialog(s_Load, s_Files + QStringLiteral(" (*.kmd;*.txt)"), QStringLiteral("*.kmd;*.txt"),
-                                         fileName, Owner))
+                                         fileName, DlgOwner))
             return;
     }
     TKmd* source = nullptr;
@@ -250,7 +250,7 @@ void TLoadColorsAndSymbolsFromDlg::Command(QString fileName)
         return;
     if (fileName.isEmpty()) {
         fileName = StartFolder();
-        if (!FileSysDlg().OpenKmdFileDialog(s_LoadColorsAndSymbolsFrom, fileName, Owner))
+        if (!FileSysDlg().OpenKmdFileDialog(s_LoadColorsAndSymbolsFrom, fileName, DlgOwner))
             return;
     }
     if (target->IsSameFilename(fileName))
@@ -298,14 +298,14 @@ namespace LoadColorsAndSymbolsFromUi {
 
 void Install(QWidget* owner)
 {
-    Owner = owner;
+    DlgOwner = owner;
     auto& c = Commands::FeatureCommands();
     c[QStringLiteral("MapLoadColorsFrom")] = [] { LoadColorsFromDlg().Command(); };
     c[QStringLiteral("MapLoadSymbolsAndColorsFrom")] = [] { LoadColorsAndSymbolsFromDlg().Command(); };
     CrtFile::ShiftKeyDownHook = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); };
     CrtFile::AskSaveCrtFileName() = [](QString& fileName) {
         return FileSysDlg().SaveFileDialog(s_SaveCrtFile, s_CrtFiles + QStringLiteral(" (*.kmdCrt)"),
-                                           QStringLiteral("*.kmdCrt"), fileName, Owner);
+                                           QStringLiteral("*.kmdCrt"), fileName, DlgOwner);
     };
 }
 
@@ -315,7 +315,7 @@ void Uninstall()
     Commands::FeatureCommands().erase(QStringLiteral("MapLoadSymbolsAndColorsFrom"));
     CrtFile::ShiftKeyDownHook = nullptr;
     CrtFile::AskSaveCrtFileName() = nullptr;
-    Owner = nullptr;
+    DlgOwner = nullptr;
 }
 
 }

@@ -33,7 +33,7 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && index.column() <= colName)
+        if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && index.column() <= SpotColors::colName)
             edit->setMaxLength(MaxNameLength);
         return editor;
     }
@@ -42,7 +42,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        if (index.column() == colVisible)
+        if (index.column() == SpotColors::colVisible)
             option->text = index.data().toString() == QLatin1String("1") ? QStringLiteral("\u2713") : QString();
     }
 };
@@ -101,7 +101,7 @@ TSpotColorsDlg::TSpotColorsDlg(QWidget* parent) : TOForm(parent), FormLoader1(th
         if (Selecting || item->row() >= int(Rows.size()))
             return;
         Rows[size_t(item->row())].Cell(item->column()) = item->text();
-        if (item->column() >= colCyan)
+        if (item->column() >= SpotColors::colCyan)
             FillRow(item->row());
     });
     QObject::connect(AddBtn, &QPushButton::clicked, this, [this] { AddBtnClick(); });
@@ -161,13 +161,13 @@ void TSpotColorsDlg::FillRow(int row)
             ListB->setItem(row, c, item);
         }
         Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (c != colVisible && c != colAppearance)
+        if (c != SpotColors::colVisible && c != SpotColors::colAppearance)
             flags |= Qt::ItemIsEditable;
         item->setFlags(flags);
-        item->setText(c == colAppearance ? QString() : r.Cell(c));
+        item->setText(c == SpotColors::colAppearance ? QString() : r.Cell(c));
     }
     const TCmyk cmyk = ColorPicker::PercentsToCmyk(Real(r.Cmyk[0]), Real(r.Cmyk[1]), Real(r.Cmyk[2]), Real(r.Cmyk[3]));
-    ListB->item(row, colAppearance)->setBackground(QColor::fromRgb(GraphSys::CmykToQRgb(cmyk, true)));
+    ListB->item(row, SpotColors::colAppearance)->setBackground(QColor::fromRgb(GraphSys::CmykToQRgb(cmyk, true)));
     Selecting = false;
 }
 
@@ -194,7 +194,7 @@ void TSpotColorsDlg::SetCell(int row, int column, const QString& text)
         return;
     ActRow = row;
     ActCol = column;
-    ListB->item(row, column)->setText(column <= colName ? text.left(MaxNameLength) : text);
+    ListB->item(row, column)->setText(column <= SpotColors::colName ? text.left(MaxNameLength) : text);
 }
 
 bool TSpotColorsDlg::CheckCellEditor()
@@ -217,7 +217,7 @@ void TSpotColorsDlg::SelectRow(int row, int column)
     ListB->setCurrentCell(row, column);
     Selecting = false;
     ActRow = row;
-    ActCol = column == colVisible || column == colAppearance ? -1 : column;
+    ActCol = column == SpotColors::colVisible || column == SpotColors::colAppearance ? -1 : column;
 }
 
 void TSpotColorsDlg::ListBSelectCell(int row, int column, int oldRow, int oldColumn)
@@ -231,7 +231,7 @@ void TSpotColorsDlg::ListBSelectCell(int row, int column, int oldRow, int oldCol
         return;
     }
     ActRow = row;
-    ActCol = column == colVisible || column == colAppearance ? -1 : column;
+    ActCol = column == SpotColors::colVisible || column == SpotColors::colAppearance ? -1 : column;
 }
 
 void TSpotColorsDlg::ListBMouseUp(int row, int column)
@@ -240,10 +240,10 @@ void TSpotColorsDlg::ListBMouseUp(int row, int column)
         return;
     SelectRow(row, column);
     TSpotRow& r = Rows[size_t(row)];
-    if (column == colVisible) {
+    if (column == SpotColors::colVisible) {
         r.Visible = r.Visible == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1");
         FillRow(row);
-    } else if (column == colAppearance) {
+    } else if (column == SpotColors::colAppearance) {
         TCmyk value = ColorPicker::PercentsToCmyk(Real(r.Cmyk[0]), Real(r.Cmyk[1]), Real(r.Cmyk[2]), Real(r.Cmyk[3]));
         if (ColorPickerDlg().Command(value, false)) {
             const uint8_t bytes[4] = {value.cyan, value.magenta, value.yellow, value.black};
@@ -265,8 +265,8 @@ void TSpotColorsDlg::AddBtnClick()
     Selecting = false;
     FillRow(at);
     // An empty name is refused: the new spot colour is named first.
-    SelectRow(at, colName);
-    ListB->editItem(ListB->item(at, colName));
+    SelectRow(at, SpotColors::colName);
+    ListB->editItem(ListB->item(at, SpotColors::colName));
 }
 
 void TSpotColorsDlg::DeleteBtnClick()
@@ -283,7 +283,7 @@ void TSpotColorsDlg::DeleteBtnClick()
     Selecting = false;
     ActRow = std::clamp(ActRow, 0, std::max(0, int(Rows.size()) - 1));
     if (!Rows.empty())
-        SelectRow(ActRow, colName);
+        SelectRow(ActRow, SpotColors::colName);
     ActCol = -1;
 }
 
@@ -294,7 +294,7 @@ void TSpotColorsDlg::MoveUpBtnClick()
     std::swap(Rows[size_t(ActRow)], Rows[size_t(ActRow - 1)]);
     FillRow(ActRow);
     FillRow(ActRow - 1);
-    SelectRow(ActRow - 1, std::max<int>(ActCol, colName));
+    SelectRow(ActRow - 1, std::max<int>(ActCol, SpotColors::colName));
 }
 
 void TSpotColorsDlg::MoveDownBtnClick()
@@ -304,7 +304,7 @@ void TSpotColorsDlg::MoveDownBtnClick()
     std::swap(Rows[size_t(ActRow)], Rows[size_t(ActRow + 1)]);
     FillRow(ActRow);
     FillRow(ActRow + 1);
-    SelectRow(ActRow + 1, std::max<int>(ActCol, colName));
+    SelectRow(ActRow + 1, std::max<int>(ActCol, SpotColors::colName));
 }
 
 void TSpotColorsDlg::ReportBtnClick()
@@ -346,7 +346,7 @@ void TSpotColorsDlg::Command()
     if (result == Platform::IDOK) {
         // The modal hook may answer OK past the dialog's own check.
         for (int i = 0; i < int(dlg.Rows.size()); ++i)
-            for (int c : {colNumber, colName, colFrequency, colAngle, colCyan, colMagenta, colYellow, colBlack})
+            for (int c : {SpotColors::colNumber, SpotColors::colName, SpotColors::colFrequency, SpotColors::colAngle, SpotColors::colCyan, SpotColors::colMagenta, SpotColors::colYellow, SpotColors::colBlack})
                 if (!SpotColors::CheckCell(dlg.Rows, i, c).Ok)
                     return;
         SpotColors::SaveSpotColorTable(*kmd, dlg.Rows);

@@ -49,7 +49,7 @@ const SymbolIcon::TDrawingTool ButtonTools[9] = {dtPen,        dtLine, dtRect,  
 QPoint Clamp(QPoint c) { return QPoint(std::clamp(c.x(), 0, 21), std::clamp(c.y(), 0, 21)); }
 
 // A widget that paints and takes the mouse through its owner.
-class TPaintBox : public QWidget {
+class TIconPaintBox : public QWidget {
 public:
     using QWidget::QWidget;
     std::function<void(QPainter&)> OnPaint;
@@ -262,7 +262,7 @@ TSymbolIconDlg::TSymbolIconDlg(QWidget* parent) : TOForm(parent), FormLoader1(th
     PasteBtn = button("PasteBtn", [this] { PasteBtnClick(); });
     OpenPaintBtn = button("OpenPaintBtn", [this] { OpenPaintBtnClick(); });
 
-    auto* enlarged = new TPaintBox(this);
+    auto* enlarged = new TIconPaintBox(this);
     enlarged->setObjectName(QStringLiteral("EnlargedB"));
     enlarged->OnPaint = [this](QPainter& p) {
         const int s = iScale;
@@ -302,7 +302,7 @@ TSymbolIconDlg::TSymbolIconDlg(QWidget* parent) : TOForm(parent), FormLoader1(th
     };
     EnlargedB = enlarged;
 
-    auto* real = new TPaintBox(this);
+    auto* real = new TIconPaintBox(this);
     real->setObjectName(QStringLiteral("RealSizeB"));
     real->setFixedSize(IconSize, IconSize);
     real->OnPaint = [this](QPainter& p) {
@@ -314,7 +314,7 @@ TSymbolIconDlg::TSymbolIconDlg(QWidget* parent) : TOForm(parent), FormLoader1(th
     DpiScaledL = new QLabel(this);
     PreviewL = new QLabel(this);
     ColorL = new QLabel(this);
-    auto* swatch = new TPaintBox(this);
+    auto* swatch = new TIconPaintBox(this);
     swatch->setFixedSize(22, 22);
     swatch->OnPaint = [this](QPainter& p) {
         p.fillRect(0, 0, 22, 22, QColor(DrawColor));
