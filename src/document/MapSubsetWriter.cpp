@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <unordered_map>
+#include <QFile>
 #include <QFileInfo>
 
 #include "background/BackgroundMapSys.h"
@@ -151,14 +152,43 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The new file: a replacement of the target.
+// A scratch file goes out in pieces of this size, each index block held
+// until the next one starts: a buffer the size of the whole file costs more
+// in fresh memory than its writes.
+constexpr size_t ScratchBufferLimit = 1u << 20;
+
+// The new file: a replacement of the target, or a scratch file written
+// straight in its place.
 class TTarget : public TBufferedReplacement {
 public:
-    explicit TTarget(const QString& target) : TBufferedReplacement(MapSubsetWriter::BufferLimit()), Target(target) {}
-    ~TTarget() { Out.Abort(); }
+    TTarget(const QString& target, bool scratch)
+        : TBufferedReplacement(scratch ? std::min(MapSubsetWriter::BufferLimit(), ScratchBufferLimit)
+                                       : MapSubsetWriter::BufferLimit()),
+          Target(target), Scratch(scratch)
+    {
+    }
+    bool IsScratch() const { return Scratch; }
+    ~TTarget()
+    {
+        Out.Abort();
+        if (Direct != Platform::InvalidFileHandle) {
+            // Not committed: a scratch file half written goes.
+            Platform::FileClose(Direct);
+            QFile::remove(Target);
+        }
+    }
 
     bool Begin(QString& reason)
     {
+        if (Scratch) {
+            Direct = Platform::FileCreateNew(Target);
+            if (Direct != Platform::InvalidFileHandle) {
+                WriteInto(Direct);
+                return true;
+            }
+            reason = Platform::LastFileErrorText();
+            return false;
+        }
         if (Out.Begin(Target))
             return true;
         reason = Out.Reason();
@@ -166,6 +196,12 @@ public:
     }
     bool Commit(QString& reason)
     {
+        if (Scratch) {
+            // Read back by this run only: it need not reach the disk.
+            Platform::FileClose(Direct);
+            Direct = Platform::InvalidFileHandle;
+            return true;
+        }
         if (!Out.Commit()) {
             reason = Out.Reason();
             return false;
@@ -175,6 +211,8 @@ public:
 
 private:
     QString Target;
+    bool Scratch;
+    Platform::TFileHandle Direct = Platform::InvalidFileHandle;
 };
 
 struct TDerivedSymbolFields {
@@ -305,6 +343,8 @@ void Link(uint32_t blockPos)
     TWriter& w = W();
     w.File->WriteAt(w.LinkPosition, &blockPos, 4);
     w.LinkPosition = blockPos;
+    if (w.File->IsScratch())
+        w.File->HoldFrom(blockPos);
 }
 
 void MarkSymbol(int32_t symNum)
@@ -499,7 +539,9 @@ QString FailureReason() { return W().Reason; }
 uint32_t SubsetFileSize() { return W().File ? W().File->End() : 0; }
 uint32_t SubsetObjectCount() { return W().EntryCount; }
 
-bool CreateSubsetFile(const QString& FileName, const QString& NameInHeader, uint8_t FileType)
+namespace {
+
+bool CreateTarget(const QString& FileName, const QString& NameInHeader, uint8_t FileType, bool scratch)
 {
     TWriter& w = W();
     w = TWriter();
@@ -522,7 +564,7 @@ bool CreateSubsetFile(const QString& FileName, const QString& NameInHeader, uint
         if (!CurrentKmd)
             throw EWriteFailed("no document is open");
         w.Doc = CurrentKmd;
-        auto file = std::make_unique<TTarget>(FileName);
+        auto file = std::make_unique<TTarget>(FileName, scratch);
         QString reason;
         if (!file->Begin(reason))
             throw EWriteFailed(reason.toStdString());
@@ -557,6 +599,18 @@ bool CreateSubsetFile(const QString& FileName, const QString& NameInHeader, uint
         Fail(ReasonOf(e));
         return false;
     }
+}
+
+}  // namespace
+
+bool CreateSubsetFile(const QString& FileName, const QString& NameInHeader, uint8_t FileType)
+{
+    return CreateTarget(FileName, NameInHeader, FileType, false);
+}
+
+bool CreateSubsetScratchFile(const QString& FileName, const QString& NameInHeader, uint8_t FileType)
+{
+    return CreateTarget(FileName, NameInHeader, FileType, true);
 }
 
 void MarkSubsetSymbolUsed(int32_t SymNum)

@@ -943,7 +943,8 @@ bool AppendConflictObject(TKmd& kmd, TZelkObject& work)
 bool TPass::WriteCheckCopy(const QString& file)
 {
     const TMainObjectIndex keepIndex = MainObjectIndex;
-    bool ok = MapSubsetWriter::CreateSubsetFile(file, Kmd.FileName, Kmd.FileHeader.FileType);
+    // Read back by this run alone, in our own temporary folder: no safe replacement.
+    bool ok = MapSubsetWriter::CreateSubsetScratchFile(file, Kmd.FileName, Kmd.FileHeader.FileType);
     BuildView();
     TZelkObject object;
     for (uint32_t l = 1; ok && l <= N; ++l) {
