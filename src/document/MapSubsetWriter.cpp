@@ -314,6 +314,8 @@ struct TWriter {
     // The derived fields of each symbol number as opening the new file
     // recomputes them, where the symbol in memory holds others.
     std::unordered_map<int32_t, TDerivedSymbolFields> Rederived;
+    // The coordinates of a record being copied.
+    std::vector<TPoint> Items;
 };
 
 TWriter& W()
@@ -385,6 +387,40 @@ void MarkSymbolsOf(int32_t sym)
     MarkSymbol(sym);
 }
 
+// The place of the next object's record; a full index block gets a new one first.
+uint32_t BeginRecord()
+{
+    TWriter& w = W();
+    if (w.EntryCount % ObjectsPerIndexBlock == 0) {
+        const uint32_t block = w.File->End();
+        w.File->AppendZeros(sizeof(TObjectIndexBlockFile));
+        Link(block);
+    }
+    return w.File->End();
+}
+
+// Appends a record at pos (BeginRecord's) whose entry MainObjectIndex holds
+// from BuildObjectIndex, with the entry and the pair.
+void EndRecord(uint32_t pos, const TZelkObjectHeader& header, const void* items, uint32_t itemBytes, bool editObject)
+{
+    TWriter& w = W();
+    MainObjectIndex.Pos = pos;
+    MainObjectIndex.Len = uint32_t(sizeof(TZelkObjectHeader)) + itemBytes;
+    MainObjectIndex.EncryptedMode = 0;
+    if (!editObject) {
+        MainObjectIndex.Status = isNormal;
+        MainObjectIndex.ViewType = vtNormal;
+    }
+    w.File->Append(&header, sizeof(TZelkObjectHeader));
+    w.File->Append(items, itemBytes);
+    const TObjectIndex entry = MainObjectIndex;
+    w.File->WriteAt(w.LinkPosition + 4 + 40 * (w.EntryCount % ObjectsPerIndexBlock), &entry, sizeof entry);
+    if (!editObject)
+        MarkSymbolsOf(header.Sym);
+    ObjectIndexReplacementList.Add(editObject ? SingleSelectedObject : MainObjectIndex.Index, w.EntryCount + 1);
+    ++w.EntryCount;
+}
+
 bool WriteObject(TZelkObject& Obj, bool editObject)
 {
     TWriter& w = W();
@@ -393,12 +429,7 @@ bool WriteObject(TZelkObject& Obj, bool editObject)
     if ((Obj.Otp == otLine && Obj.nItem <= 1) || (Obj.Otp == otArea && Obj.nItem <= 2))
         return true;
     try {
-        if (w.EntryCount % ObjectsPerIndexBlock == 0) {
-            const uint32_t block = w.File->End();
-            w.File->AppendZeros(sizeof(TObjectIndexBlockFile));
-            Link(block);
-        }
-        const uint32_t pos = w.File->End();
+        const uint32_t pos = BeginRecord();
         if (!Obj.AllStringsToPoly()) {
             Obj.nText = Obj.nObjectString = Obj.nDatabaseString = 0;
             throw EWriteFailed("a string of the object is too long for its record");
@@ -408,26 +439,64 @@ bool WriteObject(TZelkObject& Obj, bool editObject)
             const TRederivedScope rederived(*w.Doc, Obj.Sym, w.Rederived);
             w.Doc->BuildObjectIndex(Obj);
         }
-        MainObjectIndex.Pos = pos;
-        MainObjectIndex.Len = Obj.GetObjectLengthByte();
-        MainObjectIndex.EncryptedMode = 0;
-        if (!editObject) {
-            MainObjectIndex.Status = isNormal;
-            MainObjectIndex.ViewType = vtNormal;
-        }
-        w.File->Append(&Obj.Header(), sizeof(TZelkObjectHeader));
-        w.File->Append(Obj.Poly.data(), Obj.GetPolyLengthByte());
-        const TObjectIndex entry = MainObjectIndex;
-        w.File->WriteAt(w.LinkPosition + 4 + 40 * (w.EntryCount % ObjectsPerIndexBlock), &entry, sizeof entry);
-        if (!editObject)
-            MarkSymbolsOf(Obj.Sym);
-        ObjectIndexReplacementList.Add(editObject ? SingleSelectedObject : MainObjectIndex.Index, w.EntryCount + 1);
-        ++w.EntryCount;
+        EndRecord(pos, Obj.Header(), Obj.Poly.data(), Obj.GetPolyLengthByte(), editObject);
         return true;
     } catch (const std::exception& e) {
         w.ErrorFlag = true;
         Fail(QStringLiteral("Object %1: ").arg(w.EntryCount + 1) + ReasonOf(e));
         return false;
+    }
+}
+
+enum class TRecordCopy { NotPlain, Done, Failed };
+
+// Object l written as GetObject and WriteObject would, from the bytes of its
+// record, without making an object of it: for a plain record (whole, not
+// enciphered, no strings, not a rectangle, which the entry squares). Any
+// other is NotPlain, with nothing written.
+TRecordCopy CopyPlainRecord(uint32_t l)
+{
+    TWriter& w = W();
+    TKmd& doc = *w.Doc;
+    const TObjectIndex* e = l <= doc.nIndex ? doc.Entry(l) : nullptr;
+    if (!e || !e->IsLive() || e->Pos == 0 || e->EncryptedMode != 0)
+        return TRecordCopy::NotPlain;
+    const TObjectIndex entry = *e;
+    // Each look at the file's bytes holds until the next.
+    const char* bytes = doc.WorkFile.Peek(entry.Pos, sizeof(TZelkObjectHeader));
+    if (!bytes)
+        return TRecordCopy::NotPlain;
+    TZelkObjectHeader header;
+    std::memcpy(&header, bytes, sizeof header);
+    const uint64_t room = std::min<uint64_t>(entry.Len, uint64_t(doc.WorkFile.Size()) - entry.Pos);
+    if (header.nText != 0 || header.nObjectString != 0 || header.nDatabaseString != 0 || header.nItem == 0
+        || header.nItem > MaxObjectItems || room < sizeof header + 8 * uint64_t(header.nItem)
+        || header.Otp == otRectangle)
+        return TRecordCopy::NotPlain;
+    const uint32_t itemBytes = 8 * header.nItem;
+    bytes = doc.WorkFile.Peek(entry.Pos + uint32_t(sizeof header), itemBytes);
+    if (!bytes)
+        return TRecordCopy::NotPlain;
+    // The current entry as reading the object leaves it.
+    static_cast<TObjectIndex&>(MainObjectIndex) = entry;
+    MainObjectIndex.Index = l;
+    if ((header.Otp == otLine && header.nItem <= 1) || (header.Otp == otArea && header.nItem <= 2))
+        return TRecordCopy::Done;
+    try {
+        w.Items.resize(header.nItem);
+        std::memcpy(w.Items.data(), bytes, itemBytes);
+        FinishObjectRecord(entry, header, w.Items.data());
+        const uint32_t pos = BeginRecord();
+        {
+            const TRederivedScope rederived(doc, header.Sym, w.Rederived);
+            doc.BuildObjectIndexOfRecord(header, w.Items.data());
+        }
+        EndRecord(pos, header, w.Items.data(), itemBytes, false);
+        return TRecordCopy::Done;
+    } catch (const std::exception& ex) {
+        w.ErrorFlag = true;
+        Fail(QStringLiteral("Object %1: ").arg(w.EntryCount + 1) + ReasonOf(ex));
+        return TRecordCopy::Failed;
     }
 }
 
@@ -628,6 +697,21 @@ void ResetSubsetObjectIndex(uint32_t LinkPosition, uint32_t Count)
 
 bool SaveSubsetObject(TZelkObject& Obj) { return WriteObject(Obj, false); }
 
+bool SaveSubsetObjectAt(uint32_t l, TZelkObject& Obj)
+{
+    TWriter& w = W();
+    if (!w.File || w.Failed)
+        return false;
+    switch (CopyPlainRecord(l)) {
+    case TRecordCopy::Done: return true;
+    case TRecordCopy::Failed: return false;
+    case TRecordCopy::NotPlain: break;
+    }
+    if (!w.Doc->GetObject(l, Obj, false))
+        return true;
+    return WriteObject(Obj, false);
+}
+
 bool SaveSubsetEditObject(TZelkObject& Obj) { return WriteObject(Obj, true); }
 
 bool SaveSubsetEmbeddedDem()
@@ -824,6 +908,7 @@ bool CloseSubsetFile()
     w.UsedSymbols.clear();
     w.FirstPlace.clear();
     w.Rederived.clear();
+    w.Items = {};
     ObjectIndexReplacementList.Reset();
     return placed;
 }

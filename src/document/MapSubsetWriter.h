@@ -60,6 +60,11 @@ void ResetSubsetObjectIndex(uint32_t LinkPosition, uint32_t Count);
 // entry), as a normal visible object, and marks the symbols it needs. A line
 // of one coordinate or an area of two is left out (true, no pair).
 bool SaveSubsetObject(TZelkObject& Obj);
+// Object l of the document the file is made from, as TKmd::GetObject reads
+// it and SaveSubsetObject appends it; one that cannot be read is left out
+// (true, no pair). A plain record (no strings, not enciphered) is copied from
+// its bytes without being read into an object; Obj is room for the others.
+bool SaveSubsetObjectAt(uint32_t l, TZelkObject& Obj);
 // As SaveSubsetObject, but keeps Status and ViewType of MainObjectIndex,
 // marks no symbol and records the pair under EditObjectIndex.
 bool SaveSubsetEditObject(TZelkObject& Obj);

@@ -952,9 +952,9 @@ bool TPass::WriteCheckCopy(const QString& file)
         if (!e || !e->IsLive() || !Passes(l, *e))
             continue;
         const TBaseSym* sm = Kmd.Symbols->FindSymbol(e->Sym);
-        if (!sm || sm->IsStatusHidden() || !Kmd.GetObject(l, object, false))
+        if (!sm || sm->IsStatusHidden())
             continue;
-        ok = MapSubsetWriter::SaveSubsetObject(object);
+        ok = MapSubsetWriter::SaveSubsetObjectAt(l, object);
     }
     ok = ok && MapSubsetWriter::SaveSubsetParameterStrings(true, true) && MapSubsetWriter::SaveSubsetSymbols(true, false);
     ok = MapSubsetWriter::CloseSubsetFile() && ok;
