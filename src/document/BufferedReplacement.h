@@ -53,6 +53,8 @@ public:
     // writes still to come into them (an index block's entries) stay there;
     // Flush writes them too.
     void HoldFrom(uint32_t pos) { HeldFrom = pos; }
+    // Room for count bytes in the buffer from the start, rather than grown as it fills.
+    void Reserve(size_t count) { Buffer.reserve(count); }
     void WriteAt(uint32_t pos, const void* data, size_t count)
     {
         if (uint64_t(pos) + count > End())

@@ -184,6 +184,8 @@ public:
             Direct = Platform::FileCreateNew(Target);
             if (Direct != Platform::InvalidFileHandle) {
                 WriteInto(Direct);
+                // A piece and the index block held past it.
+                Reserve(std::min(MapSubsetWriter::BufferLimit(), ScratchBufferLimit) + 2 * sizeof(TObjectIndexBlockFile));
                 return true;
             }
             reason = Platform::LastFileErrorText();
@@ -299,6 +301,52 @@ private:
     TDerivedSymbolFields Kept;
 };
 
+// The first list place of each symbol number, looked up for every object
+// written: an open table rather than a node per number.
+class TSubsetSymbolPlaces {
+public:
+    void Build(const TSymList& list)
+    {
+        size_t size = 16;
+        Bits = 4;
+        while (size < size_t(list.Count()) * 2) {
+            size *= 2;
+            ++Bits;
+        }
+        Slots.assign(size, TSlot{});
+        for (int i = 0; i < list.Count(); ++i) {
+            const TBaseSym* sm = list.GetSym(i);
+            if (!sm)
+                continue;
+            size_t k = Slot(sm->SymNum);
+            while (Slots[k].Place >= 0 && Slots[k].Num != sm->SymNum)
+                k = (k + 1) & (size - 1);
+            if (Slots[k].Place < 0)
+                Slots[k] = TSlot{sm->SymNum, i};
+        }
+    }
+    // -1 when no symbol has the number.
+    int Find(int32_t num) const
+    {
+        if (Slots.empty())
+            return -1;
+        for (size_t k = Slot(num);; k = (k + 1) & (Slots.size() - 1)) {
+            if (Slots[k].Place < 0 || Slots[k].Num == num)
+                return Slots[k].Place;
+        }
+    }
+    void Clear() { Slots = {}; }
+
+private:
+    struct TSlot {
+        int32_t Num = 0;
+        int Place = -1;
+    };
+    size_t Slot(int32_t num) const { return size_t((uint64_t(uint32_t(num)) * 0x9E3779B97F4A7C15ull) >> (64 - Bits)); }
+    std::vector<TSlot> Slots;
+    int Bits = 4;
+};
+
 struct TWriter {
     TKmd* Doc = nullptr;
     std::unique_ptr<TTarget> File;
@@ -310,7 +358,7 @@ struct TWriter {
     uint32_t DemPosition = 0;
     std::vector<uint8_t> UsedSymbols;
     // The first list place of each symbol number, for the marks.
-    std::unordered_map<int32_t, int> FirstPlace;
+    TSubsetSymbolPlaces FirstPlace;
     // The derived fields of each symbol number as opening the new file
     // recomputes them, where the symbol in memory holds others.
     std::unordered_map<int32_t, TDerivedSymbolFields> Rederived;
@@ -318,11 +366,10 @@ struct TWriter {
     std::vector<TPoint> Items;
 };
 
-TWriter& W()
-{
-    static TWriter writer;
-    return writer;
-}
+TWriter SubsetWriterState;
+
+// Inline: every object written asks for it several times.
+TWriter& W() { return SubsetWriterState; }
 
 void Fail(const QString& reason)
 {
@@ -352,9 +399,9 @@ void Link(uint32_t blockPos)
 void MarkSymbol(int32_t symNum)
 {
     TWriter& w = W();
-    const auto it = w.FirstPlace.find(symNum);
-    if (it != w.FirstPlace.end())
-        w.UsedSymbols[size_t(it->second)] = 1;
+    const int place = w.FirstPlace.Find(symNum);
+    if (place >= 0)
+        w.UsedSymbols[size_t(place)] = 1;
 }
 
 // Every symbol of that number, not only the first: a border or a text's
@@ -371,10 +418,10 @@ void MarkAllSymbolsOfNumber(int32_t symNum)
 void MarkSymbolsOf(int32_t sym)
 {
     TWriter& w = W();
-    const auto it = w.FirstPlace.find(sym);
-    if (it == w.FirstPlace.end() || w.UsedSymbols[size_t(it->second)])
+    const int place = w.FirstPlace.Find(sym);
+    if (place < 0 || w.UsedSymbols[size_t(place)])
         return;
-    const TBaseSym* sm = w.Doc->Symbols->SymList.GetSym(it->second);
+    const TBaseSym* sm = w.Doc->Symbols->SymList.GetSym(place);
     if (sm->Otp == stAreaSym && sm->Size >= int32_t(sizeof(TAreaSym))) {
         const auto* area = static_cast<const TAreaSym*>(sm);
         if (area->BorderOn)
@@ -657,9 +704,7 @@ bool CreateTarget(const QString& FileName, const QString& NameInHeader, uint8_t 
         w.LinkPosition = SubsetObjectIndexField;
         const TSymList& list = w.Doc->Symbols->SymList;
         w.UsedSymbols.assign(size_t(list.Count()), 0);
-        for (int i = list.Count() - 1; i >= 0; --i)
-            if (list.GetSym(i))
-                w.FirstPlace[list.GetSym(i)->SymNum] = i;
+        w.FirstPlace.Build(list);
         CollectRederivedFields(list, w.Rederived);
         return true;
     } catch (const std::exception& e) {
@@ -906,7 +951,7 @@ bool CloseSubsetFile()
     w.File.reset();   // an uncommitted new file goes with it
     w.Doc = nullptr;
     w.UsedSymbols.clear();
-    w.FirstPlace.clear();
+    w.FirstPlace.Clear();
     w.Rederived.clear();
     w.Items = {};
     ObjectIndexReplacementList.Reset();

@@ -945,13 +945,21 @@ bool TPass::WriteCheckCopy(const QString& file)
     const TMainObjectIndex keepIndex = MainObjectIndex;
     // Read back by this run alone, in our own temporary folder: no safe replacement.
     bool ok = MapSubsetWriter::CreateSubsetScratchFile(file, Kmd.FileName, Kmd.FileHeader.FileType);
+    // The records are looked at where they lie, as drawing the map does, not copied through the read window.
+    Kmd.PrepareSharedReads();
     BuildView();
     TZelkObject object;
+    // Neighbours often share their symbol.
+    int32_t lastSym = 0;
+    const TBaseSym* sm = nullptr;
     for (uint32_t l = 1; ok && l <= N; ++l) {
         const TObjectIndex* e = Kmd.Entry(l);
         if (!e || !e->IsLive() || !Passes(l, *e))
             continue;
-        const TBaseSym* sm = Kmd.Symbols->FindSymbol(e->Sym);
+        if (!sm || e->Sym != lastSym) {
+            sm = Kmd.Symbols->FindSymbol(e->Sym);
+            lastSym = e->Sym;
+        }
         if (!sm || sm->IsStatusHidden())
             continue;
         ok = MapSubsetWriter::SaveSubsetObjectAt(l, object);
