@@ -664,7 +664,8 @@ bool CreateTarget(const QString& FileName, const QString& NameInHeader, uint8_t 
     ObjectIndexReplacementList.Reset();
     const QFileInfo info(FileName);
     // Read-only means no write permission for the owner, whoever runs us.
-    if (info.exists()
+    // A scratch file takes no name in use at all (refused below, no box).
+    if (!scratch && info.exists()
         && (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner) || IsFileLocked(FileName))) {
         const QString text = s_ReadOnlyWrite;
         const qsizetype gap = text.indexOf(QLatin1Char(';'));

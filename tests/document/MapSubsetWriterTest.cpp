@@ -781,6 +781,7 @@ TEST_F(SubsetWriter, AScratchCopyTakesNoNameInUseAndGoesWhenItFails) {
         EXPECT_FALSE(MapSubsetWriter::CloseSubsetFile());
         EXPECT_EQ(ReadFileBytes(scratch), QByteArray("someone's"));
         EXPECT_EQ(ReadFileBytes(other), QByteArray("someone's"));
+        EXPECT_TRUE(ShownBoxes().empty());
     }
     QFile::remove(scratch);
 
