@@ -217,18 +217,72 @@ void SquareRectangle(TZelkObject& object)
 
 }
 
+bool TKmd::IndexColor(const TZelkObjectHeader& object, const TBaseSym*& sym)
+{
+    sym = nullptr;
+    const bool special = object.Sym <= symGraphicObject && object.Sym >= symThematicObject;
+    const bool symFound = !special && GetSymInfo(object.Sym, sym);
+    if (object.Sym == symGraphicObject)
+        MainObjectIndex.Color = int16_t(object.Col);
+    else if (special)
+        MainObjectIndex.Color = -1;
+    else
+        MainObjectIndex.Color = symFound && sym->nColors == 1 ? sym->Colors[0] : -1;
+    return symFound;
+}
+
+void TKmd::IndexExtent(const TZelkObjectHeader& object, const TPoint* poly, const TBaseSym* sym, bool symFound)
+{
+    const bool special = object.Sym <= symGraphicObject && object.Sym >= symThematicObject;
+    MainObjectIndex.Sym = object.Sym;
+    MainObjectIndex.ObjType = object.Otp;
+
+    int64_t m;
+    if (special) {
+        if (object.Otp == otDot)
+            m = 256 * (object.DiamFlags / 2 + 1);
+        else if (object.Otp == otCircle)
+            m = 256 * ((object.DiamFlags + object.LineWidth) / 2 + 1);
+        else
+            m = 256 * (object.LineWidth / 2 + 1);
+    } else if (symFound && IsObjectTypeCompatible(object.Otp, sym->Otp)) {
+        m = int64_t(sym->Extent) * 256;
+    } else if (object.Otp == otPoint) {
+        m = int64_t(UnknownSymbolExtent) * 256;
+    } else {
+        m = 256;
+    }
+
+    const int32_t mm = int32_t(std::clamp<int64_t>(m, 0, 1 << 30));
+    LRect rc;
+    if (object.nItem > 0) {
+        // The corner coordinates first, widened once at the end.
+        const uint32_t n = std::min(object.Otp == otPoint ? 1u : object.nItem, object.nItem);
+        int32_t x1 = Masked(poly[0].x), y1 = Masked(poly[0].y), x2 = x1, y2 = y1;
+        for (uint32_t i = 1; i < n; ++i) {
+            const int32_t x = Masked(poly[i].x), y = Masked(poly[i].y);
+            x1 = std::min(x1, x);
+            y1 = std::min(y1, y);
+            x2 = std::max(x2, x);
+            y2 = std::max(y2, y);
+        }
+        rc = {Widened(x1, -mm), Widened(y1, -mm), Widened(x2, mm), Widened(y2, mm)};
+        if (object.Otp == otCircle || object.Otp == otDot) {
+            int64_t r = int64_t(object.DiamFlags) * 128;
+            if (object.Otp == otCircle)
+                r += int64_t(object.LineWidth) * 128;
+            const TPoint c = poly[0];
+            rc = {Widened(c.x, -r), Widened(c.y, -r), Widened(c.x, r), Widened(c.y, r)};
+        }
+    }
+    MainObjectIndex.rc = rc;
+}
+
 void TKmd::BuildObjectIndex(TZelkObject& object)
 {
     try {
         const TBaseSym* sym = nullptr;
-        const bool special = object.Sym <= symGraphicObject && object.Sym >= symThematicObject;
-        const bool symFound = !special && GetSymInfo(object.Sym, sym);
-        if (object.Sym == symGraphicObject)
-            MainObjectIndex.Color = int16_t(object.Col);
-        else if (special)
-            MainObjectIndex.Color = -1;
-        else
-            MainObjectIndex.Color = symFound && sym->nColors == 1 ? sym->Colors[0] : -1;
+        const bool symFound = IndexColor(object, sym);
 
         if (object.Otp == otRectangle && object.nItem == 4)
             SquareRectangle(object);
@@ -237,50 +291,22 @@ void TKmd::BuildObjectIndex(TZelkObject& object)
             CalculateExtent(object);
         }
 
-        MainObjectIndex.Sym = object.Sym;
-        MainObjectIndex.ObjType = object.Otp;
-
-        int64_t m;
-        if (special) {
-            if (object.Otp == otDot)
-                m = 256 * (object.DiamFlags / 2 + 1);
-            else if (object.Otp == otCircle)
-                m = 256 * ((object.DiamFlags + object.LineWidth) / 2 + 1);
-            else
-                m = 256 * (object.LineWidth / 2 + 1);
-        } else if (symFound && IsObjectTypeCompatible(object.Otp, sym->Otp)) {
-            m = int64_t(sym->Extent) * 256;
-        } else if (object.Otp == otPoint) {
-            m = int64_t(UnknownSymbolExtent) * 256;
-        } else {
-            m = 256;
-        }
-
-        const int32_t mm = int32_t(std::clamp<int64_t>(m, 0, 1 << 30));
-        LRect rc;
-        if (object.nItem > 0) {
-            // The corner coordinates first, widened once at the end.
-            const uint32_t n = std::min(object.GetNumberOfCoordinates(), object.nItem);
-            int32_t x1 = Masked(object.Poly[0].x), y1 = Masked(object.Poly[0].y), x2 = x1, y2 = y1;
-            for (uint32_t i = 1; i < n; ++i) {
-                const int32_t x = Masked(object.Poly[i].x), y = Masked(object.Poly[i].y);
-                x1 = std::min(x1, x);
-                y1 = std::min(y1, y);
-                x2 = std::max(x2, x);
-                y2 = std::max(y2, y);
-            }
-            rc = {Widened(x1, -mm), Widened(y1, -mm), Widened(x2, mm), Widened(y2, mm)};
-            if (object.Otp == otCircle || object.Otp == otDot) {
-                int64_t r = int64_t(object.DiamFlags) * 128;
-                if (object.Otp == otCircle)
-                    r += int64_t(object.LineWidth) * 128;
-                const TPoint c = object.Poly[0];
-                rc = {Widened(c.x, -r), Widened(c.y, -r), Widened(c.x, r), Widened(c.y, r)};
-            }
-        }
-        MainObjectIndex.rc = rc;
+        IndexExtent(object, object.Poly.data(), sym, symFound);
         MainObjectIndex.DbDatasetHash = object.GetDatabaseStringHash(false);
         MainObjectIndex.DbKeyHash = object.GetDatabaseStringHash(true);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Index.BuildObjectIndex "), QLatin1Char('\n') + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TKmd::BuildObjectIndexOfRecord(const TZelkObjectHeader& record, const TPoint* items)
+{
+    try {
+        const TBaseSym* sym = nullptr;
+        const bool symFound = IndexColor(record, sym);
+        IndexExtent(record, items, sym, symFound);
+        MainObjectIndex.DbDatasetHash = 0;
+        MainObjectIndex.DbKeyHash = 0;
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("Index.BuildObjectIndex "), QLatin1Char('\n') + QString::fromLocal8Bit(e.what()));
     }
@@ -335,20 +361,25 @@ bool TKmd::ReadObjectRecord(uint32_t l, const TObjectIndex& entry, TZelkObject& 
     return true;
 }
 
+void FinishObjectRecord(const TObjectIndex& entry, TZelkObjectHeader& record, TPoint* items)
+{
+    if (entry.Color >= 0)
+        record.Col = entry.Color;
+    if (record.nItem > 0) {
+        items[0].y &= ~HoleFlag;
+        items[record.nItem - 1].x &= ~Bez1Flag;
+        if (record.nItem >= 2)
+            items[record.nItem - 2].x &= ~Bez1Flag;
+    }
+}
+
 namespace {
 
 // What every read of an object does after its record: the index colour, the
 // flags no stored object keeps, the strings and the marking.
 void FinishReadObject(const TObjectIndex& entry, const TObjectIndexBlock* block, uint32_t l, TZelkObject& object)
 {
-    if (entry.Color >= 0)
-        object.Col = entry.Color;
-    if (object.nItem > 0) {
-        object.Poly[0].y &= ~HoleFlag;
-        object.Poly[object.nItem - 1].x &= ~Bez1Flag;
-        if (object.nItem >= 2)
-            object.Poly[object.nItem - 2].x &= ~Bez1Flag;
-    }
+    FinishObjectRecord(entry, object, object.Poly.data());
     object.PolyToAllStrings();
     object.SetMarked(EditSys::MarkingState && block && block->Selected.test((l - 1) % 256));
 }

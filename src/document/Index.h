@@ -25,6 +25,10 @@ extern LRect SelectionExtent;
 // Extent (0.01 mm) of the record that symbol look-up gives for unknown numbers.
 constexpr int32_t UnknownSymbolExtent = 32;
 
+// What every read of an object does to its record as it lies in the file:
+// the entry's colour, and no flag that no stored object keeps.
+void FinishObjectRecord(const TObjectIndex& entry, TZelkObjectHeader& record, TPoint* items);
+
 // To be called before an object or a selection of count objects changes.
 void PrepareObjectChange(uint32_t l, uint32_t count);
 // PrepareObjectChange of a selection, for a pass that reads each selected

@@ -281,6 +281,9 @@ public:
     bool UpdateObjectIndexTable(uint32_t l);
     bool SaveObjectIndex(uint32_t l);
     void BuildObjectIndex(TZelkObject& object);
+    // BuildObjectIndex of a record as it lies, with its coordinates items: one
+    // without strings whose shape the index leaves as it is (no rectangle).
+    void BuildObjectIndexOfRecord(const TZelkObjectHeader& record, const TPoint* items);
     uint32_t GetNumberOfObjectIndexLists() const { return (nIndex + 255) / 256; }
     bool GetObject(uint32_t l, TZelkObject& object, bool checkDeletedForUndo);
     // GetObject for several readers at once (the renderer's bands): the entry
@@ -342,6 +345,10 @@ private:
     // Reads the record of an entry; false (reported) when it lies outside the file.
     bool ReadStringRecord(const TStringIndex& entry, int32_t n, QString& s, const QString& where);
     bool ReadObjectRecord(uint32_t l, const TObjectIndex& entry, TZelkObject& object, bool shared = false);
+    // The entry's colour of an object (true when its symbol is found), and
+    // its symbol, type and extent.
+    bool IndexColor(const TZelkObjectHeader& object, const TBaseSym*& sym);
+    void IndexExtent(const TZelkObjectHeader& object, const TPoint* poly, const TBaseSym* sym, bool symFound);
     bool WriteObjectRecord(uint32_t pos, TZelkObject& object, bool IsUpdateModificationDate);
     void ReportObjectIndexOutOfRange(const QString& where, uint32_t l);
     void RestoreObjectPString(uint32_t l);

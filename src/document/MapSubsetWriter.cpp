@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <unordered_map>
+#include <QFile>
 #include <QFileInfo>
 
 #include "background/BackgroundMapSys.h"
@@ -151,14 +152,45 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The new file: a replacement of the target.
+// A scratch file goes out in pieces of this size, each index block held
+// until the next one starts: a buffer the size of the whole file costs more
+// in fresh memory than its writes.
+constexpr size_t ScratchBufferLimit = 1u << 20;
+
+// The new file: a replacement of the target, or a scratch file written
+// straight in its place.
 class TTarget : public TBufferedReplacement {
 public:
-    explicit TTarget(const QString& target) : TBufferedReplacement(MapSubsetWriter::BufferLimit()), Target(target) {}
-    ~TTarget() { Out.Abort(); }
+    TTarget(const QString& target, bool scratch)
+        : TBufferedReplacement(scratch ? std::min(MapSubsetWriter::BufferLimit(), ScratchBufferLimit)
+                                       : MapSubsetWriter::BufferLimit()),
+          Target(target), Scratch(scratch)
+    {
+    }
+    bool IsScratch() const { return Scratch; }
+    ~TTarget()
+    {
+        Out.Abort();
+        if (Direct != Platform::InvalidFileHandle) {
+            // Not committed: a scratch file half written goes.
+            Platform::FileClose(Direct);
+            QFile::remove(Target);
+        }
+    }
 
     bool Begin(QString& reason)
     {
+        if (Scratch) {
+            Direct = Platform::FileCreateNew(Target);
+            if (Direct != Platform::InvalidFileHandle) {
+                WriteInto(Direct);
+                // A piece and the index block held past it.
+                Reserve(std::min(MapSubsetWriter::BufferLimit(), ScratchBufferLimit) + 2 * sizeof(TObjectIndexBlockFile));
+                return true;
+            }
+            reason = Platform::LastFileErrorText();
+            return false;
+        }
         if (Out.Begin(Target))
             return true;
         reason = Out.Reason();
@@ -166,6 +198,12 @@ public:
     }
     bool Commit(QString& reason)
     {
+        if (Scratch) {
+            // Read back by this run only: it need not reach the disk.
+            Platform::FileClose(Direct);
+            Direct = Platform::InvalidFileHandle;
+            return true;
+        }
         if (!Out.Commit()) {
             reason = Out.Reason();
             return false;
@@ -175,6 +213,8 @@ public:
 
 private:
     QString Target;
+    bool Scratch;
+    Platform::TFileHandle Direct = Platform::InvalidFileHandle;
 };
 
 struct TDerivedSymbolFields {
@@ -261,6 +301,52 @@ private:
     TDerivedSymbolFields Kept;
 };
 
+// The first list place of each symbol number, looked up for every object
+// written: an open table rather than a node per number.
+class TSubsetSymbolPlaces {
+public:
+    void Build(const TSymList& list)
+    {
+        size_t size = 16;
+        Bits = 4;
+        while (size < size_t(list.Count()) * 2) {
+            size *= 2;
+            ++Bits;
+        }
+        Slots.assign(size, TSlot{});
+        for (int i = 0; i < list.Count(); ++i) {
+            const TBaseSym* sm = list.GetSym(i);
+            if (!sm)
+                continue;
+            size_t k = Slot(sm->SymNum);
+            while (Slots[k].Place >= 0 && Slots[k].Num != sm->SymNum)
+                k = (k + 1) & (size - 1);
+            if (Slots[k].Place < 0)
+                Slots[k] = TSlot{sm->SymNum, i};
+        }
+    }
+    // -1 when no symbol has the number.
+    int Find(int32_t num) const
+    {
+        if (Slots.empty())
+            return -1;
+        for (size_t k = Slot(num);; k = (k + 1) & (Slots.size() - 1)) {
+            if (Slots[k].Place < 0 || Slots[k].Num == num)
+                return Slots[k].Place;
+        }
+    }
+    void Clear() { Slots = {}; }
+
+private:
+    struct TSlot {
+        int32_t Num = 0;
+        int Place = -1;
+    };
+    size_t Slot(int32_t num) const { return size_t((uint64_t(uint32_t(num)) * 0x9E3779B97F4A7C15ull) >> (64 - Bits)); }
+    std::vector<TSlot> Slots;
+    int Bits = 4;
+};
+
 struct TWriter {
     TKmd* Doc = nullptr;
     std::unique_ptr<TTarget> File;
@@ -272,17 +358,18 @@ struct TWriter {
     uint32_t DemPosition = 0;
     std::vector<uint8_t> UsedSymbols;
     // The first list place of each symbol number, for the marks.
-    std::unordered_map<int32_t, int> FirstPlace;
+    TSubsetSymbolPlaces FirstPlace;
     // The derived fields of each symbol number as opening the new file
     // recomputes them, where the symbol in memory holds others.
     std::unordered_map<int32_t, TDerivedSymbolFields> Rederived;
+    // The coordinates of a record being copied.
+    std::vector<TPoint> Items;
 };
 
-TWriter& W()
-{
-    static TWriter writer;
-    return writer;
-}
+TWriter SubsetWriterState;
+
+// Inline: every object written asks for it several times.
+TWriter& W() { return SubsetWriterState; }
 
 void Fail(const QString& reason)
 {
@@ -305,14 +392,16 @@ void Link(uint32_t blockPos)
     TWriter& w = W();
     w.File->WriteAt(w.LinkPosition, &blockPos, 4);
     w.LinkPosition = blockPos;
+    if (w.File->IsScratch())
+        w.File->HoldFrom(blockPos);
 }
 
 void MarkSymbol(int32_t symNum)
 {
     TWriter& w = W();
-    const auto it = w.FirstPlace.find(symNum);
-    if (it != w.FirstPlace.end())
-        w.UsedSymbols[size_t(it->second)] = 1;
+    const int place = w.FirstPlace.Find(symNum);
+    if (place >= 0)
+        w.UsedSymbols[size_t(place)] = 1;
 }
 
 // Every symbol of that number, not only the first: a border or a text's
@@ -329,10 +418,10 @@ void MarkAllSymbolsOfNumber(int32_t symNum)
 void MarkSymbolsOf(int32_t sym)
 {
     TWriter& w = W();
-    const auto it = w.FirstPlace.find(sym);
-    if (it == w.FirstPlace.end() || w.UsedSymbols[size_t(it->second)])
+    const int place = w.FirstPlace.Find(sym);
+    if (place < 0 || w.UsedSymbols[size_t(place)])
         return;
-    const TBaseSym* sm = w.Doc->Symbols->SymList.GetSym(it->second);
+    const TBaseSym* sm = w.Doc->Symbols->SymList.GetSym(place);
     if (sm->Otp == stAreaSym && sm->Size >= int32_t(sizeof(TAreaSym))) {
         const auto* area = static_cast<const TAreaSym*>(sm);
         if (area->BorderOn)
@@ -345,6 +434,40 @@ void MarkSymbolsOf(int32_t sym)
     MarkSymbol(sym);
 }
 
+// The place of the next object's record; a full index block gets a new one first.
+uint32_t BeginRecord()
+{
+    TWriter& w = W();
+    if (w.EntryCount % ObjectsPerIndexBlock == 0) {
+        const uint32_t block = w.File->End();
+        w.File->AppendZeros(sizeof(TObjectIndexBlockFile));
+        Link(block);
+    }
+    return w.File->End();
+}
+
+// Appends a record at pos (BeginRecord's) whose entry MainObjectIndex holds
+// from BuildObjectIndex, with the entry and the pair.
+void EndRecord(uint32_t pos, const TZelkObjectHeader& header, const void* items, uint32_t itemBytes, bool editObject)
+{
+    TWriter& w = W();
+    MainObjectIndex.Pos = pos;
+    MainObjectIndex.Len = uint32_t(sizeof(TZelkObjectHeader)) + itemBytes;
+    MainObjectIndex.EncryptedMode = 0;
+    if (!editObject) {
+        MainObjectIndex.Status = isNormal;
+        MainObjectIndex.ViewType = vtNormal;
+    }
+    w.File->Append(&header, sizeof(TZelkObjectHeader));
+    w.File->Append(items, itemBytes);
+    const TObjectIndex entry = MainObjectIndex;
+    w.File->WriteAt(w.LinkPosition + 4 + 40 * (w.EntryCount % ObjectsPerIndexBlock), &entry, sizeof entry);
+    if (!editObject)
+        MarkSymbolsOf(header.Sym);
+    ObjectIndexReplacementList.Add(editObject ? SingleSelectedObject : MainObjectIndex.Index, w.EntryCount + 1);
+    ++w.EntryCount;
+}
+
 bool WriteObject(TZelkObject& Obj, bool editObject)
 {
     TWriter& w = W();
@@ -353,12 +476,7 @@ bool WriteObject(TZelkObject& Obj, bool editObject)
     if ((Obj.Otp == otLine && Obj.nItem <= 1) || (Obj.Otp == otArea && Obj.nItem <= 2))
         return true;
     try {
-        if (w.EntryCount % ObjectsPerIndexBlock == 0) {
-            const uint32_t block = w.File->End();
-            w.File->AppendZeros(sizeof(TObjectIndexBlockFile));
-            Link(block);
-        }
-        const uint32_t pos = w.File->End();
+        const uint32_t pos = BeginRecord();
         if (!Obj.AllStringsToPoly()) {
             Obj.nText = Obj.nObjectString = Obj.nDatabaseString = 0;
             throw EWriteFailed("a string of the object is too long for its record");
@@ -368,26 +486,64 @@ bool WriteObject(TZelkObject& Obj, bool editObject)
             const TRederivedScope rederived(*w.Doc, Obj.Sym, w.Rederived);
             w.Doc->BuildObjectIndex(Obj);
         }
-        MainObjectIndex.Pos = pos;
-        MainObjectIndex.Len = Obj.GetObjectLengthByte();
-        MainObjectIndex.EncryptedMode = 0;
-        if (!editObject) {
-            MainObjectIndex.Status = isNormal;
-            MainObjectIndex.ViewType = vtNormal;
-        }
-        w.File->Append(&Obj.Header(), sizeof(TZelkObjectHeader));
-        w.File->Append(Obj.Poly.data(), Obj.GetPolyLengthByte());
-        const TObjectIndex entry = MainObjectIndex;
-        w.File->WriteAt(w.LinkPosition + 4 + 40 * (w.EntryCount % ObjectsPerIndexBlock), &entry, sizeof entry);
-        if (!editObject)
-            MarkSymbolsOf(Obj.Sym);
-        ObjectIndexReplacementList.Add(editObject ? SingleSelectedObject : MainObjectIndex.Index, w.EntryCount + 1);
-        ++w.EntryCount;
+        EndRecord(pos, Obj.Header(), Obj.Poly.data(), Obj.GetPolyLengthByte(), editObject);
         return true;
     } catch (const std::exception& e) {
         w.ErrorFlag = true;
         Fail(QStringLiteral("Object %1: ").arg(w.EntryCount + 1) + ReasonOf(e));
         return false;
+    }
+}
+
+enum class TRecordCopy { NotPlain, Done, Failed };
+
+// Object l written as GetObject and WriteObject would, from the bytes of its
+// record, without making an object of it: for a plain record (whole, not
+// enciphered, no strings, not a rectangle, which the entry squares). Any
+// other is NotPlain, with nothing written.
+TRecordCopy CopyPlainRecord(uint32_t l)
+{
+    TWriter& w = W();
+    TKmd& doc = *w.Doc;
+    const TObjectIndex* e = l <= doc.nIndex ? doc.Entry(l) : nullptr;
+    if (!e || !e->IsLive() || e->Pos == 0 || e->EncryptedMode != 0)
+        return TRecordCopy::NotPlain;
+    const TObjectIndex entry = *e;
+    // Each look at the file's bytes holds until the next.
+    const char* bytes = doc.WorkFile.Peek(entry.Pos, sizeof(TZelkObjectHeader));
+    if (!bytes)
+        return TRecordCopy::NotPlain;
+    TZelkObjectHeader header;
+    std::memcpy(&header, bytes, sizeof header);
+    const uint64_t room = std::min<uint64_t>(entry.Len, uint64_t(doc.WorkFile.Size()) - entry.Pos);
+    if (header.nText != 0 || header.nObjectString != 0 || header.nDatabaseString != 0 || header.nItem == 0
+        || header.nItem > MaxObjectItems || room < sizeof header + 8 * uint64_t(header.nItem)
+        || header.Otp == otRectangle)
+        return TRecordCopy::NotPlain;
+    const uint32_t itemBytes = 8 * header.nItem;
+    bytes = doc.WorkFile.Peek(entry.Pos + uint32_t(sizeof header), itemBytes);
+    if (!bytes)
+        return TRecordCopy::NotPlain;
+    // The current entry as reading the object leaves it.
+    static_cast<TObjectIndex&>(MainObjectIndex) = entry;
+    MainObjectIndex.Index = l;
+    if ((header.Otp == otLine && header.nItem <= 1) || (header.Otp == otArea && header.nItem <= 2))
+        return TRecordCopy::Done;
+    try {
+        w.Items.resize(header.nItem);
+        std::memcpy(w.Items.data(), bytes, itemBytes);
+        FinishObjectRecord(entry, header, w.Items.data());
+        const uint32_t pos = BeginRecord();
+        {
+            const TRederivedScope rederived(doc, header.Sym, w.Rederived);
+            doc.BuildObjectIndexOfRecord(header, w.Items.data());
+        }
+        EndRecord(pos, header, w.Items.data(), itemBytes, false);
+        return TRecordCopy::Done;
+    } catch (const std::exception& ex) {
+        w.ErrorFlag = true;
+        Fail(QStringLiteral("Object %1: ").arg(w.EntryCount + 1) + ReasonOf(ex));
+        return TRecordCopy::Failed;
     }
 }
 
@@ -499,14 +655,17 @@ QString FailureReason() { return W().Reason; }
 uint32_t SubsetFileSize() { return W().File ? W().File->End() : 0; }
 uint32_t SubsetObjectCount() { return W().EntryCount; }
 
-bool CreateSubsetFile(const QString& FileName, const QString& NameInHeader, uint8_t FileType)
+namespace {
+
+bool CreateTarget(const QString& FileName, const QString& NameInHeader, uint8_t FileType, bool scratch)
 {
     TWriter& w = W();
     w = TWriter();
     ObjectIndexReplacementList.Reset();
     const QFileInfo info(FileName);
     // Read-only means no write permission for the owner, whoever runs us.
-    if (info.exists()
+    // A scratch file takes no name in use at all (refused below, no box).
+    if (!scratch && info.exists()
         && (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner) || IsFileLocked(FileName))) {
         const QString text = s_ReadOnlyWrite;
         const qsizetype gap = text.indexOf(QLatin1Char(';'));
@@ -522,7 +681,7 @@ bool CreateSubsetFile(const QString& FileName, const QString& NameInHeader, uint
         if (!CurrentKmd)
             throw EWriteFailed("no document is open");
         w.Doc = CurrentKmd;
-        auto file = std::make_unique<TTarget>(FileName);
+        auto file = std::make_unique<TTarget>(FileName, scratch);
         QString reason;
         if (!file->Begin(reason))
             throw EWriteFailed(reason.toStdString());
@@ -546,9 +705,7 @@ bool CreateSubsetFile(const QString& FileName, const QString& NameInHeader, uint
         w.LinkPosition = SubsetObjectIndexField;
         const TSymList& list = w.Doc->Symbols->SymList;
         w.UsedSymbols.assign(size_t(list.Count()), 0);
-        for (int i = list.Count() - 1; i >= 0; --i)
-            if (list.GetSym(i))
-                w.FirstPlace[list.GetSym(i)->SymNum] = i;
+        w.FirstPlace.Build(list);
         CollectRederivedFields(list, w.Rederived);
         return true;
     } catch (const std::exception& e) {
@@ -557,6 +714,18 @@ bool CreateSubsetFile(const QString& FileName, const QString& NameInHeader, uint
         Fail(ReasonOf(e));
         return false;
     }
+}
+
+}  // namespace
+
+bool CreateSubsetFile(const QString& FileName, const QString& NameInHeader, uint8_t FileType)
+{
+    return CreateTarget(FileName, NameInHeader, FileType, false);
+}
+
+bool CreateSubsetScratchFile(const QString& FileName, const QString& NameInHeader, uint8_t FileType)
+{
+    return CreateTarget(FileName, NameInHeader, FileType, true);
 }
 
 void MarkSubsetSymbolUsed(int32_t SymNum)
@@ -573,6 +742,21 @@ void ResetSubsetObjectIndex(uint32_t LinkPosition, uint32_t Count)
 }
 
 bool SaveSubsetObject(TZelkObject& Obj) { return WriteObject(Obj, false); }
+
+bool SaveSubsetObjectAt(uint32_t l, TZelkObject& Obj)
+{
+    TWriter& w = W();
+    if (!w.File || w.Failed)
+        return false;
+    switch (CopyPlainRecord(l)) {
+    case TRecordCopy::Done: return true;
+    case TRecordCopy::Failed: return false;
+    case TRecordCopy::NotPlain: break;
+    }
+    if (!w.Doc->GetObject(l, Obj, false))
+        return true;
+    return WriteObject(Obj, false);
+}
 
 bool SaveSubsetEditObject(TZelkObject& Obj) { return WriteObject(Obj, true); }
 
@@ -768,8 +952,9 @@ bool CloseSubsetFile()
     w.File.reset();   // an uncommitted new file goes with it
     w.Doc = nullptr;
     w.UsedSymbols.clear();
-    w.FirstPlace.clear();
+    w.FirstPlace.Clear();
     w.Rederived.clear();
+    w.Items = {};
     ObjectIndexReplacementList.Reset();
     return placed;
 }

@@ -4,7 +4,7 @@
 //
 // The new file is written into a hidden temporary beside its target and put
 // in the target's place only when every step succeeded: a failed writing
-// leaves whatever the target held before.
+// leaves whatever the target held before. A scratch copy is written straight.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +48,11 @@ namespace MapSubsetWriter {
 // header, NameInHeader into its file-name slot. False, after the error box
 // s_ReadOnlyWrite, when FileName exists and cannot be written.
 bool CreateSubsetFile(const QString& FileName, const QString& NameInHeader, uint8_t FileType);
+// As CreateSubsetFile, for a scratch copy in a folder of our own that this
+// run reads back and deletes: FileName must not exist yet and is written
+// straight, with no replacement and no flush to the disk. A failed writing
+// deletes it.
+bool CreateSubsetScratchFile(const QString& FileName, const QString& NameInHeader, uint8_t FileType);
 // The next object's entry goes at place Count mod 256 of the index block
 // whose link field lies at LinkPosition; empties the replacement list.
 void ResetSubsetObjectIndex(uint32_t LinkPosition, uint32_t Count);
@@ -55,6 +60,11 @@ void ResetSubsetObjectIndex(uint32_t LinkPosition, uint32_t Count);
 // entry), as a normal visible object, and marks the symbols it needs. A line
 // of one coordinate or an area of two is left out (true, no pair).
 bool SaveSubsetObject(TZelkObject& Obj);
+// Object l of the document the file is made from, as TKmd::GetObject reads
+// it and SaveSubsetObject appends it; one that cannot be read is left out
+// (true, no pair). A plain record (no strings, not enciphered) is copied from
+// its bytes without being read into an object; Obj is room for the others.
+bool SaveSubsetObjectAt(uint32_t l, TZelkObject& Obj);
 // As SaveSubsetObject, but keeps Status and ViewType of MainObjectIndex,
 // marks no symbol and records the pair under EditObjectIndex.
 bool SaveSubsetEditObject(TZelkObject& Obj);

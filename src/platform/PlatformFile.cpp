@@ -97,6 +97,24 @@ TFileHandle FileCreate(const QString& name) {
     return fd;
 }
 
+TFileHandle FileCreateNew(const QString& name) {
+    if (name.isEmpty()) {
+        errno = ENOENT;
+        return InvalidFileHandle;
+    }
+    const int fd = ::open(Native(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return InvalidFileHandle;
+    if (!TakeLock(fd, TFileShare::Exclusive)) {
+        const int e = errno;
+        ::close(fd);
+        ::unlink(Native(name).constData());
+        errno = e == EWOULDBLOCK ? EBUSY : e;
+        return InvalidFileHandle;
+    }
+    return fd;
+}
+
 TFileHandle FileOpenReadWrite(const QString& name) { return OpenLocked(name, O_RDWR, TFileShare::Exclusive); }
 
 TFileHandle FileOpenReadOnly(const QString& name) { return OpenLocked(name, O_RDONLY, TFileShare::DenyWrite); }

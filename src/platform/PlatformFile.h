@@ -24,6 +24,9 @@ enum class TFileShare { Exclusive, DenyWrite };
 // Creates the file, or empties it when it exists and nobody else holds it;
 // read and write access, exclusive. InvalidFileHandle on failure (errno set).
 TFileHandle FileCreate(const QString& name);
+// Creates a file that must not exist yet (a link in its place counts as
+// existing), for the owner alone; read and write access, exclusive.
+TFileHandle FileCreateNew(const QString& name);
 // Opens an existing file: read and write and exclusive, or read-only and
 // denying writers.
 TFileHandle FileOpenReadWrite(const QString& name);

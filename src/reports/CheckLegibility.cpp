@@ -943,17 +943,26 @@ bool AppendConflictObject(TKmd& kmd, TZelkObject& work)
 bool TPass::WriteCheckCopy(const QString& file)
 {
     const TMainObjectIndex keepIndex = MainObjectIndex;
-    bool ok = MapSubsetWriter::CreateSubsetFile(file, Kmd.FileName, Kmd.FileHeader.FileType);
+    // Read back by this run alone, in our own temporary folder: no safe replacement.
+    bool ok = MapSubsetWriter::CreateSubsetScratchFile(file, Kmd.FileName, Kmd.FileHeader.FileType);
+    // The records are looked at where they lie, as drawing the map does, not copied through the read window.
+    Kmd.PrepareSharedReads();
     BuildView();
     TZelkObject object;
+    // Neighbours often share their symbol.
+    int32_t lastSym = 0;
+    const TBaseSym* sm = nullptr;
     for (uint32_t l = 1; ok && l <= N; ++l) {
         const TObjectIndex* e = Kmd.Entry(l);
         if (!e || !e->IsLive() || !Passes(l, *e))
             continue;
-        const TBaseSym* sm = Kmd.Symbols->FindSymbol(e->Sym);
-        if (!sm || sm->IsStatusHidden() || !Kmd.GetObject(l, object, false))
+        if (!sm || e->Sym != lastSym) {
+            sm = Kmd.Symbols->FindSymbol(e->Sym);
+            lastSym = e->Sym;
+        }
+        if (!sm || sm->IsStatusHidden())
             continue;
-        ok = MapSubsetWriter::SaveSubsetObject(object);
+        ok = MapSubsetWriter::SaveSubsetObjectAt(l, object);
     }
     ok = ok && MapSubsetWriter::SaveSubsetParameterStrings(true, true) && MapSubsetWriter::SaveSubsetSymbols(true, false);
     ok = MapSubsetWriter::CloseSubsetFile() && ok;

@@ -623,3 +623,184 @@ TEST_F(SubsetWriter, EntriesItWritesAreTheOnesOpeningDerives) {
     ASSERT_TRUE(OpenKmd(damaged, damaged, false, false, wrongOne, true));
     EXPECT_EQ(TDamageLog::Lines().size(), 1);
 }
+
+namespace {
+
+// Objects of every kind the copy of plain records must tell apart, some with
+// flags in their stored coordinates that reading takes away, one deleted.
+uint32_t FillMixedMap(TKmd* kmd)
+{
+    auto* line = static_cast<PLineSym>(NewSymbolRecord(stLineSym));
+    line->SymNum = 102000;
+    line->LineWidth = 40;
+    line->LineColor = 2;
+    auto* area = static_cast<PAreaSym>(NewSymbolRecord(stAreaSym));
+    area->SymNum = 103000;
+    auto* point = static_cast<PPointSym>(NewSymbolRecord(stPointSym));
+    point->SymNum = 501000;
+    for (PBaseSym sm : {PBaseSym(line), PBaseSym(area), PBaseSym(point)})
+        EXPECT_TRUE(AddSymbol(kmd, sm));
+    // Held in memory otherwise than opening derives: the entries take the derived.
+    kmd->Symbols->FindSymbol(103000)->Extent += 13;
+    for (int i = 0; i < 300; ++i) {
+        const int32_t x = i * 300;
+        switch (i % 10) {
+        case 0: EXPECT_TRUE(AppendLine(kmd, 102000, x, 5)); break;
+        case 1: EXPECT_TRUE(AppendArea(kmd, 103000, x)); break;
+        case 2:
+            LMain.Init(501000, otPoint, 0, 0);
+            LMain.AddPoint({x * 256, 700 * 256});
+            EXPECT_TRUE(kmd->AppendObject(0, 0, 1, false, false));
+            break;
+        case 3: EXPECT_TRUE(AppendLine(kmd, 109999, x, 3)); break;   // no such symbol
+        case 4:
+            LMain.Init(501000, otUnformattedText, 0, 0);
+            for (int k = 0; k < 5; ++k)
+                LMain.AddPoint({x * 256, 0});
+            LMain.Text = QStringLiteral("Text %1").arg(i);
+            EXPECT_TRUE(kmd->AppendObject(0, 0, 1, false, false));
+            break;
+        case 5:
+            LMain.Init(102000, otRectangle, 0, 0);
+            for (auto [dx, dy] : {std::pair{0, 0}, std::pair{900, 30}, std::pair{880, 500}, std::pair{0, 500}})
+                LMain.AddPoint({(x + dx) * 256, dy * 256});
+            EXPECT_TRUE(kmd->AppendObject(0, 0, 1, false, false));
+            break;
+        case 6:
+            LMain.Init(102000, otLine, 0, 0);
+            LMain.AddPoint({x * 256, 0});
+            LMain.AddPoint({(x + 50) * 256, 9000});
+            LMain.ObjectString = QStringLiteral("object data");
+            LMain.DatabaseString = QStringLiteral("key\tdset");
+            EXPECT_TRUE(kmd->AppendObject(0, 0, 1, false, false));
+            break;
+        case 7:
+            LMain.Init(symGraphicObject, i % 20 == 7 ? otDot : otCircle, 0, 0);
+            LMain.Col = 3;
+            LMain.DiamFlags = 120;
+            LMain.LineWidth = 15;
+            LMain.AddPoint({x * 256, 400 * 256});
+            EXPECT_TRUE(kmd->AppendObject(0, 0, 1, false, false));
+            break;
+        case 8: EXPECT_TRUE(AppendLine(kmd, 102000, x, 1)); break;   // one point: left out
+        default: EXPECT_TRUE(AppendArea(kmd, 109999, x)); break;
+        }
+    }
+    // Flags a stored object does not keep, as another writer may leave them.
+    for (uint32_t l : {1u, 2u, 12u, 31u}) {
+        const TObjectIndex e = *kmd->Entry(l);
+        TZelkObjectHeader h;
+        EXPECT_TRUE(kmd->WorkFile.ReadAt(e.Pos, &h, sizeof h));
+        TPoint first, last;
+        EXPECT_TRUE(kmd->WorkFile.ReadAt(e.Pos + 56, &first, 8));
+        EXPECT_TRUE(kmd->WorkFile.ReadAt(e.Pos + 56 + 8 * (h.nItem - 1), &last, 8));
+        first.y |= HoleFlag;
+        last.x |= Bez1Flag;
+        EXPECT_TRUE(kmd->WorkFile.WriteAt(e.Pos + 56, &first, 8));
+        EXPECT_TRUE(kmd->WorkFile.WriteAt(e.Pos + 56 + 8 * (h.nItem - 1), &last, 8));
+    }
+    kmd->DeleteObject(21);
+    return kmd->nIndex;
+}
+
+}  // namespace
+
+TEST_F(SubsetWriter, AScratchCopyOfPlainRecordsEqualsTheFileReadObjectsMake) {
+    TKmd* kmd = OpenNew(QStringLiteral("mixed.kmd"));
+    ASSERT_NE(kmd, nullptr);
+    const uint32_t count = FillMixedMap(kmd);
+    auto finish = [] {
+        bool ok = MapSubsetWriter::SaveSubsetParameterStrings(true, true);
+        ok = MapSubsetWriter::SaveSubsetSymbols(false, false) && ok;
+        return MapSubsetWriter::CloseSubsetFile() && ok;
+    };
+    const QString reference = Folder.File(QStringLiteral("mixed_ref.kmd"));
+    ASSERT_TRUE(MapSubsetWriter::CreateSubsetFile(reference, QStringLiteral("mixed.kmd"), 0));
+    TZelkObject obj;
+    for (uint32_t l = 1; l <= count; ++l) {
+        if (kmd->GetObject(l, obj, false)) {
+            ASSERT_TRUE(MapSubsetWriter::SaveSubsetObject(obj));
+        }
+    }
+    const uint32_t written = MapSubsetWriter::SubsetObjectCount();
+    ASSERT_TRUE(finish());
+    const QByteArray expected = ReadFileBytes(reference);
+    ASSERT_GT(RawObjectEntries(expected).size(), 256u) << "two index blocks";
+
+    // Whole in the buffer, every append out at once, and an index block
+    // larger than the buffer.
+    for (size_t limit : {MapSubsetWriter::DefaultBufferLimit, size_t(0), size_t(700)}) {
+        SCOPED_TRACE(limit);
+        MapSubsetWriter::BufferLimit() = limit;
+        const QString scratch = Folder.File(QStringLiteral("mixed_scratch.kmd"));
+        QFile::remove(scratch);
+        std::vector<Platform::TFileFaultOp> durable;
+        TFaultScope fault([&](const Platform::TFileFault& f) -> int64_t {
+            if (f.Op != Platform::TFileFaultOp::Write)
+                durable.push_back(f.Op);
+            return -1;
+        });
+        ASSERT_TRUE(MapSubsetWriter::CreateSubsetScratchFile(scratch, QStringLiteral("mixed.kmd"), 0));
+        for (uint32_t l = 1; l <= count; ++l)
+            ASSERT_TRUE(MapSubsetWriter::SaveSubsetObjectAt(l, obj));
+        EXPECT_EQ(MapSubsetWriter::SubsetObjectCount(), written);
+        uint32_t now = 0;
+        EXPECT_FALSE(ObjectIndexReplacementList.Find(9, now)) << "one point left out";
+        ASSERT_TRUE(ObjectIndexReplacementList.Find(count, now));
+        EXPECT_EQ(now, written);
+        ASSERT_TRUE(finish());
+        EXPECT_EQ(ReadFileBytes(scratch), expected);
+        EXPECT_TRUE(durable.empty()) << "no flush to the disk, no rename";
+        EXPECT_EQ(QFileInfo(scratch).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                  QFileDevice::Permissions());
+        EXPECT_EQ(FilesIn(Folder.Path()).filter(QStringLiteral(".tmp")), QStringList());
+    }
+}
+
+TEST_F(SubsetWriter, AScratchCopyTakesNoNameInUseAndGoesWhenItFails) {
+    TKmd* kmd = OpenNew(QStringLiteral("scratch.kmd"));
+    ASSERT_NE(kmd, nullptr);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(AppendLine(kmd, 102000, i * 1000));
+    const QString scratch = Folder.File(QStringLiteral("scratch_copy.kmd"));
+    const QString other = Folder.File(QStringLiteral("other.kmd"));
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("someone's");
+    }
+    // A file or a link in its place stays as it was.
+    for (bool link : {false, true}) {
+        SCOPED_TRACE(link);
+        QFile::remove(scratch);
+        if (link)
+            ASSERT_TRUE(QFile::link(other, scratch));
+        else
+            ASSERT_TRUE(QFile::copy(other, scratch));
+        EXPECT_FALSE(MapSubsetWriter::CreateSubsetScratchFile(scratch, scratch, 0));
+        EXPECT_FALSE(MapSubsetWriter::CloseSubsetFile());
+        EXPECT_EQ(ReadFileBytes(scratch), QByteArray("someone's"));
+        EXPECT_EQ(ReadFileBytes(other), QByteArray("someone's"));
+        EXPECT_TRUE(ShownBoxes().empty());
+    }
+    QFile::remove(scratch);
+
+    TZelkObject obj;
+    for (int failAt = 0; failAt < 2; ++failAt) {
+        SCOPED_TRACE(failAt);
+        MapSubsetWriter::BufferLimit() = 0;
+        TFaultScope fault([&](const Platform::TFileFault& f) -> int64_t {
+            return failAt == 1 && f.Op == Platform::TFileFaultOp::Write ? 0 : -1;
+        });
+        const bool created = MapSubsetWriter::CreateSubsetScratchFile(scratch, scratch, 0);
+        EXPECT_EQ(created, failAt == 0);
+        for (uint32_t l = 1; l <= 3; ++l)
+            MapSubsetWriter::SaveSubsetObjectAt(l, obj);
+        if (failAt == 0) {
+            EXPECT_TRUE(QFileInfo::exists(scratch)) << "written straight in its place";
+            MapSubsetWriter::AbandonSubsetFile(QStringLiteral("the caller's own step"));
+        }
+        EXPECT_FALSE(MapSubsetWriter::CloseSubsetFile());
+        EXPECT_FALSE(QFileInfo::exists(scratch));
+    }
+}
