@@ -1,10 +1,12 @@
 // The work file's held writes: a batch leaves the same bytes in the file and
-// answers every read with the same bytes as writing straight through.
+// answers every read with the same bytes as writing straight through; held
+// syncs wait for the disk once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <QFile>
+#include <QScopeGuard>
 
 #include "document/WorkFile.h"
 #include "platform/PlatformFile.h"
@@ -249,6 +251,7 @@ TEST(WorkFileBatch, HeldSyncsHappenOnceWhenTheLastHoldEnds) {
         syncs += x.Op == Platform::TFileFaultOp::Flush;
         return -1;
     });
+    const auto unhook = qScopeGuard([] { Platform::SetFileFaultHook({}); });
     {
         TWorkFile f;
         ASSERT_TRUE(f.CreateExclusive(path));
@@ -292,7 +295,6 @@ TEST(WorkFileBatch, HeldSyncsHappenOnceWhenTheLastHoldEnds) {
         f.ReleaseSyncs();
         EXPECT_EQ(syncs, 1);
     }
-    Platform::SetFileFaultHook({});
 }
 
 }

@@ -1,6 +1,9 @@
 // Merging contour pieces by height: the values visited, which pieces join,
-// the emptied undo ring and the stop before the work file grows too big.
+// the emptied undo ring, one wait for the disk for the whole run and the stop
+// before the work file grows too big.
 #include <gtest/gtest.h>
+
+#include <QScopeGuard>
 
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
@@ -139,9 +142,11 @@ TEST_F(ContourMerge, WaitsForTheDiskOnceForAllValues)
         syncs += x.Op == Platform::TFileFaultOp::Flush && x.Handle == work;
         return -1;
     });
-    TDemMergeContourLines m = Merger(100, 120, 500);
-    DemMergeContourLines::MergeContourLines(m);
-    Platform::SetFileFaultHook({});
+    {
+        const auto unhook = qScopeGuard([] { Platform::SetFileFaultHook({}); });
+        TDemMergeContourLines m = Merger(100, 120, 500);
+        DemMergeContourLines::MergeContourLines(m);
+    }
     for (const double h : {105.0, 110.0, 115.0, 120.0})
         EXPECT_EQ(LiveLines(101000, h), 1u) << h;
     EXPECT_EQ(syncs, 1);
