@@ -472,6 +472,9 @@ bool Command(bool ShowDialog, uint32_t& ReplacementIndex)
     if (!CurrentKmd || CurrentKmd->WorkFile.IsReadOnly() || !CurrentKmd->WorkFile.IsLocked())
         return false;
     TKmd& kmd = *CurrentKmd;
+    // The work file is replaced by a synced new one: syncing the old one
+    // first would only wait. Should the replacement fail, it is synced here.
+    TWorkFile::TSyncHold oneSync(kmd.WorkFile);
     const bool silent = !ShowDialog;
     Result = TOptimizeResult();
     THooks& h = Hooks();

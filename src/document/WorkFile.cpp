@@ -596,6 +596,7 @@ bool TWorkFile::ReplaceWith(const QString& newFile)
     File.Buffer.clear();
     FileSize = uint32_t(size);
     WindowLen = 0;
+    SyncOwed = false;
     return true;
 }
 
@@ -605,8 +606,21 @@ void TWorkFile::Flush()
         WriteHeld();
     if (WriteBack)
         WriteBack->Drop();
-    if (File.IsOpen && !File.ReadOnly)
+    if (!File.IsOpen || File.ReadOnly)
+        return;
+    if (SyncHoldDepth > 0)
+        SyncOwed = true;
+    else
         File.fFlush();
+}
+
+void TWorkFile::ReleaseSyncs()
+{
+    if (SyncHoldDepth > 0 && --SyncHoldDepth > 0)
+        return;
+    if (SyncOwed && File.IsOpen && !File.ReadOnly)
+        File.fFlush();
+    SyncOwed = false;
 }
 
 void TWorkFile::MapForSharedReads()
@@ -665,6 +679,9 @@ void TWorkFile::Close()
         WriteHeld();
     BatchDepth = 0;
     HeldFailed = false;
+    if (SyncOwed && File.IsOpen && !File.ReadOnly)
+        File.fFlush();   // closed while a hold was open: what it put off
+    SyncOwed = false;
     SetEarlyWriteBack(false);
     Unmap();
     File.fClose();   // also releases the lock

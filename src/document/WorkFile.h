@@ -100,6 +100,21 @@ public:
     // written. False with the work file as it was, byte for byte.
     bool ReplaceWith(const QString& newFile);
     void Flush();
+    // A command made of many edits, each ending with Flush, has the disk
+    // keep the file once, when its last hold ends, rather than after every
+    // edit: held writes still go out at each Flush, only the wait for the
+    // disk is put off (a replaced file was synced already and owes none).
+    void HoldSyncs() { ++SyncHoldDepth; }
+    void ReleaseSyncs();
+    class TSyncHold {
+    public:
+        explicit TSyncHold(TWorkFile& f) : File(f) { File.HoldSyncs(); }
+        ~TSyncHold() { File.ReleaseSyncs(); }
+        TSyncHold(const TSyncHold&) = delete;
+        TSyncHold& operator=(const TSyncHold&) = delete;
+    private:
+        TWorkFile& File;
+    };
     void Close();
     // Closes and removes the file.
     void Delete();
@@ -123,6 +138,8 @@ private:
     bool FileBytes(uint32_t pos, char* data, uint32_t count) const;
 
     int32_t BatchDepth = 0;
+    int32_t SyncHoldDepth = 0;
+    bool SyncOwed = false;
     bool HeldFailed = false;
     size_t HeldBytes = 0;
     // The held writes by position, never touching. Their map's nodes come

@@ -105,12 +105,25 @@ bool GetSlopeGradientArray(const TDem& dem, bool continuous, int32_t continuousD
         const double t = (continuous ? continuousDeg : blackWhiteDeg) * M_PI / 180.0;
         const int32_t rows = dem.Rows(), cols = dem.Columns();
         raster.assign(size_t(rows), std::vector<uint8_t>(size_t(cols), 255));
+        const bool sloped = dem.Header.Cellsize100 != 0;   // else all stays 255
+        const double eightCells = 8.0 * dem.Header.Cellsize100;
         const auto slopeRow = [&](int32_t r) {
+            if (!sloped)
+                return;
             std::vector<uint8_t>& line = raster[size_t(r)];
+            // The neighbours as GetGradientXY takes them, read straight from the rows.
+            const uint32_t* heights = dem.Heights.data();
+            const uint32_t* north = heights + size_t(std::max(r - 1, 0)) * size_t(cols);
+            const uint32_t* here = heights + size_t(r) * size_t(cols);
+            const uint32_t* south = heights + size_t(std::min(r + 1, rows - 1)) * size_t(cols);
             for (int32_t c = 0; c < cols; ++c) {
-                double a;
-                if (!GetSlopeGradient(dem, c, r, a))
-                    continue;   // stays 255
+                const int32_t w = std::max(c - 1, 0), e = std::min(c + 1, cols - 1);
+                const int64_t ne = north[e], nc = north[c], nw = north[w];
+                const int64_t he = here[e], hw = here[w];
+                const int64_t se = south[e], sc = south[c], sw = south[w];
+                const double gx = double((se + 2 * he + ne) - (sw + 2 * hw + nw)) / eightCells;
+                const double gy = double((se + 2 * sc + sw) - (ne + 2 * nc + nw)) / eightCells;
+                const double a = std::atan(std::sqrt(gx * gx + gy * gy));
                 if (a > t)
                     line[size_t(c)] = 0;
                 else if (continuous && t > 0)

@@ -54,11 +54,50 @@ void SplitFields(QByteArrayView line, char delimiter, std::vector<QByteArrayView
     }
 }
 
+// A plain decimal ("600123.00", "-3.5"), most of what a point file holds,
+// without the general parser: a mantissa of at most 2^53 and at most 22
+// digits after the point are both exact doubles, so one division rounds
+// as correctly as from_chars does and gives the same double. False for
+// anything else, which the general parser then reads.
+bool ParsePlainDecimal(const char* p, const char* end, char decimal, double& value)
+{
+    static constexpr double Tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = *p == '-';
+    if (negative || *p == '+')
+        ++p;
+    const auto digit = [decimal](char c) { return c >= '0' && c <= '9' && c != decimal; };
+    uint64_t mantissa = 0;
+    int digits = 0, fraction = 0;
+    const char* start = p;
+    for (; p < end && digit(*p); ++p, ++digits)
+        mantissa = mantissa * 10 + uint64_t(*p - '0');
+    if (p == start)
+        return false;
+    if (p < end) {
+        if (*p != decimal && *p != '.')
+            return false;
+        const char* point = ++p;
+        for (; p < end && digit(*p); ++p, ++digits)
+            mantissa = mantissa * 10 + uint64_t(*p - '0');
+        fraction = int(p - point);
+        if (p != end || fraction == 0)
+            return false;
+    }
+    if (digits > 19 || mantissa > (uint64_t(1) << 53) || fraction > 22)
+        return false;
+    const double v = double(mantissa) / Tens[fraction];
+    value = negative ? -v : v;
+    return true;
+}
+
 // A real in the given decimal separator; false for anything else.
 bool ParseReal(QByteArrayView field, char decimal, double& value)
 {
     if (field.isEmpty() || field.size() > 64)
         return false;
+    if (decimal != '-' && decimal != '+' && ParsePlainDecimal(field.data(), field.data() + field.size(), decimal, value))
+        return true;
     char buffer[72];
     int n = 0;
     for (char c : field)

@@ -94,6 +94,9 @@ void MergeContourLines(TDemMergeContourLines& merger)
         const double e = merger.ContourIntervalOriginal > 0 ? merger.ContourIntervalOriginal : double(s);
         auto pieces = CollectContourPieces(*doc, merger, min, max);
         uint64_t merged = 0;
+        // Each height's merge ends by flushing the work file; the run as a
+        // whole has it reach the disk once.
+        TWorkFile::TSyncHold oneSync(doc->WorkFile);
         for (const int32_t v : ContourSteps(min, max, s, e)) {
             uint32_t size = MergeWorkFileSize(*doc);
             if (size > OptimizeOnTheWaySize && merger.OptimizeThisFileAfterMerging && merged > 100) {

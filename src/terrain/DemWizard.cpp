@@ -349,6 +349,12 @@ bool CreateAll(TDemImportParameter& par)
             }
         }
         TDem& dem = *kmd->Dem;
+        // A model whose loading was refused (its placement cancelled) keeps
+        // a header without heights: the products would read past them.
+        if (!dem.GridMatchesHeader()) {
+            FinishRunDw();
+            return false;
+        }
         // The products read the document's model: after an import it holds
         // the terrain model just written.
         if (par.IsCreateDem) {

@@ -1,12 +1,15 @@
 // The work file's held writes: a batch leaves the same bytes in the file and
-// answers every read with the same bytes as writing straight through.
+// answers every read with the same bytes as writing straight through; held
+// syncs wait for the disk once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <QFile>
+#include <QScopeGuard>
 
 #include "document/WorkFile.h"
+#include "platform/PlatformFile.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -230,6 +233,68 @@ TEST(WorkFileBatch, EarlyWriteBackWritesOutAMegabyteAtATime) {
         ASSERT_TRUE(f.WriteAt(k * 20000 + 7, other.data(), uint32_t(other.size())));
     f.Close();
     EXPECT_EQ(onDisk().mid(199 * 20000 + 7, 10240), QByteArray(other.data(), 10240));
+}
+
+// Flushes inside a hold write their bytes at once but wait for the disk
+// once, when the last hold ends; a replacement by a synced file, or a
+// close, settles what was put off.
+TEST(WorkFileBatch, HeldSyncsHappenOnceWhenTheLastHoldEnds) {
+    ZelkTest::TTempFolder folder;
+    const QString path = folder.File(QStringLiteral("held.tmp"));
+    auto onDisk = [&] {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    int syncs = 0;
+    Platform::SetFileFaultHook([&](const Platform::TFileFault& x) -> int64_t {
+        syncs += x.Op == Platform::TFileFaultOp::Flush;
+        return -1;
+    });
+    const auto unhook = qScopeGuard([] { Platform::SetFileFaultHook({}); });
+    {
+        TWorkFile f;
+        ASSERT_TRUE(f.CreateExclusive(path));
+        f.HoldSyncs();
+        {
+            TWorkFile::TSyncHold inner(f);
+            for (int k = 0; k < 3; ++k) {
+                f.BeginBatch();
+                ASSERT_TRUE(f.WriteAt(uint32_t(k), "xyz", 1));
+                f.EndBatch();
+                f.Flush();
+            }
+        }
+        EXPECT_EQ(onDisk(), QByteArray("xxx"));
+        EXPECT_EQ(syncs, 0);
+        f.ReleaseSyncs();
+        EXPECT_EQ(syncs, 1);
+        f.Flush();
+        EXPECT_EQ(syncs, 2);   // no hold: at once
+
+        const QString next = folder.File(QStringLiteral("next.tmp"));
+        QFile n(next);
+        ASSERT_TRUE(n.open(QIODevice::WriteOnly));
+        n.write("new");
+        n.close();
+        {
+            TWorkFile::TSyncHold hold(f);
+            f.Flush();
+            const int before = syncs;
+            ASSERT_TRUE(f.ReplaceWith(next));
+            EXPECT_GT(syncs, before);   // the new file's own
+            syncs = 0;
+        }
+        EXPECT_EQ(syncs, 0);   // nothing left owed
+        EXPECT_EQ(onDisk(), QByteArray("new"));
+
+        f.HoldSyncs();
+        f.Flush();
+        f.Close();
+        EXPECT_EQ(syncs, 1);
+        f.ReleaseSyncs();
+        EXPECT_EQ(syncs, 1);
+    }
 }
 
 }

@@ -3,6 +3,7 @@
 // settings string and the cliff parameters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <QFile>
 #include <QProcess>
@@ -18,6 +19,7 @@
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"
+#include "geometry/Calc.h"
 #include "languages/Strings.h"
 #include "platform/PlatformFolders.h"
 #include "support/TestSupport.h"
@@ -92,6 +94,32 @@ TEST(DemSlope, PlanesGiveTheirGreysAspectsAndBits)
     EXPECT_EQ(Grey(cases[4].dem, false, 45, 2, 2), 255);
     EXPECT_EQ(Grey(cases[4].dem, true, 0, 2, 2), 255);
     EXPECT_EQ(Grey(east, true, 0, 3, 3), 0);
+}
+
+// The raster reads the rows straight: every node, borders and one-row or
+// one-column models included, gets the grey its own gradient gives.
+TEST(DemSlope, TheRasterIsTheGradientOfEveryNode)
+{
+    const auto rough = [](int32_t r, int32_t c) { return 40000 + (r * 7919 + c * 104729) % 3001 + 90 * r; };
+    for (const auto& [rows, cols] : {std::pair{23, 37}, std::pair{1, 9}, std::pair{8, 1}}) {
+        const TDem dem = MakeDem(rows, cols, 100, rough);
+        for (const bool continuous : {true, false}) {
+            SCOPED_TRACE(testing::Message() << rows << " x " << cols << (continuous ? " continuous" : " black/white"));
+            const double t = 40 * M_PI / 180.0;
+            Calc::TByteImageArray raster;
+            ASSERT_TRUE(DemCalculateSlope::GetSlopeGradientArray(dem, continuous, 40, 40, raster));
+            for (int32_t r = 0; r < rows; ++r)
+                for (int32_t c = 0; c < cols; ++c) {
+                    double a = 0;
+                    ASSERT_TRUE(DemCalculateSlope::GetSlopeGradient(dem, c, r, a));
+                    const uint8_t grey = a > t ? 0
+                                         : continuous
+                                             ? uint8_t(std::clamp<int64_t>(255 - Calc::RoundEven(204.0 * a / t), 0, 255))
+                                             : 255;
+                    ASSERT_EQ(raster[size_t(r)][size_t(c)], grey) << r << "/" << c;
+                }
+        }
+    }
 }
 
 TEST(DemSlope, FifthsOfADegree)

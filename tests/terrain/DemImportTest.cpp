@@ -3,6 +3,7 @@
 // builder's alignment, names and order, and the difference of two models.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "geometry/Calc.h"
 #include "platform/PlatformLocale.h"
 #include "support/TestSupport.h"
 #include "terrain/Dem.h"
@@ -156,6 +158,41 @@ TEST_F(DemImportChain, HeightsAreConvertedShiftedAndCutAtZero)
         EXPECT_EQ(data.PointRecord[0].y, 20002000);
         EXPECT_EQ(data.PointRecord[0].z, c.z100);
     }
+}
+
+// Heights read as the general parser reads them, to the last bit: every
+// x.xx5 up to 200 m lies next to a half centimetre, where a value rounded
+// the wrong way shows; then other forms, and lines that are no numbers.
+TEST_F(DemImportChain, HeightsAreReadToTheSameDoubleAsTheGeneralParser)
+{
+    QByteArray text;
+    std::vector<int32_t> expected;
+    for (int i = 0; i < 20000; ++i) {
+        const QByteArray z = QByteArray::number(i / 100) + '.' + QByteArray::number(i % 100 + 100).mid(1) + '5';
+        text += "600000.00 200000.00 " + z + '\n';
+        double v = 0;
+        std::from_chars(z.constData(), z.constData() + z.size(), v);
+        expected.push_back(int32_t(Calc::RoundEven(100 * v)));
+    }
+    const std::pair<const char*, int32_t> forms[] = {
+        {"+2.675", 268}, {"-0.00", 0}, {"007.50", 750}, {"1e2", 10000},
+        {"0.1234567890123456789012345", 12}, {"2.5000000000000000000001", 250},
+        {"12345678901234567.5e-13", 123457},
+    };
+    for (const auto& [z, z100] : forms) {
+        text += QByteArray("600000.00 200000.00 ") + z + '\n';
+        expected.push_back(z100);
+    }
+    for (const char* bad : {"1.2.3", "4x0", "1..5", "-.", "+-"})
+        text += QByteArray("600000.00 200000.00 ") + bad + '\n';
+    WriteText(File("halves.xyz"), text);
+    TDemAsciiData data;
+    ASSERT_TRUE(DemImportAscii::CommandAnalyze(false, File("halves.xyz"), data, {}));
+    ASSERT_EQ(data.iImportedPoints, expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(data.PointRecord[i].z, expected[i]) << "line " << i + 1;
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("5 invalid lines")));
 }
 
 TEST_F(DemImportChain, ZonePrefixIsDroppedOnlyInTheZonesThatWriteIt)

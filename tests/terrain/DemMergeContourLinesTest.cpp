@@ -1,6 +1,9 @@
 // Merging contour pieces by height: the values visited, which pieces join,
-// the emptied undo ring and the stop before the work file grows too big.
+// the emptied undo ring, one wait for the disk for the whole run and the stop
+// before the work file grows too big.
 #include <gtest/gtest.h>
+
+#include <QScopeGuard>
 
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
@@ -11,6 +14,7 @@
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
 #include "document/ZelkObject.h"
+#include "platform/PlatformFile.h"
 #include "support/TestSupport.h"
 #include "terrain/DemMergeContourLines.h"
 
@@ -122,6 +126,30 @@ TEST_F(ContourMerge, JoinsPiecesOfEachValueOnly)
     EXPECT_EQ(UndoAct.LastUndo, 0);
     EXPECT_EQ(UndoAct.ActUndo, UndoAct.FirstUndo);
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+}
+
+// Every value merged ends with a flush of the work file; the disk is
+// waited for once for the whole run, not once a value.
+TEST_F(ContourMerge, WaitsForTheDiskOnceForAllValues)
+{
+    for (const double h : {105.0, 110.0, 115.0, 120.0}) {
+        Piece(101000, h, {{0, h}, {5, h}});
+        Piece(101000, h, {{5, h}, {10, h}});
+    }
+    const Platform::TFileHandle work = Kmd->WorkFile.File.iFileHandle;
+    int syncs = 0;
+    Platform::SetFileFaultHook([&](const Platform::TFileFault& x) -> int64_t {
+        syncs += x.Op == Platform::TFileFaultOp::Flush && x.Handle == work;
+        return -1;
+    });
+    {
+        const auto unhook = qScopeGuard([] { Platform::SetFileFaultHook({}); });
+        TDemMergeContourLines m = Merger(100, 120, 500);
+        DemMergeContourLines::MergeContourLines(m);
+    }
+    for (const double h : {105.0, 110.0, 115.0, 120.0})
+        EXPECT_EQ(LiveLines(101000, h), 1u) << h;
+    EXPECT_EQ(syncs, 1);
 }
 
 TEST_F(ContourMerge, StopsBeforeTheWorkFileGrowsTooBig)

@@ -154,6 +154,27 @@ TEST_F(DemWizardRun, AFailedModelEndsTheRunWithNothingStored)
     EXPECT_TRUE(stored.isEmpty());
 }
 
+TEST_F(DemWizardRun, AModelWithoutItsHeightsMakesNoProducts)
+{
+    // As a refused loading leaves it: the header read, the heights not.
+    TDemHeader& h = Kmd->Dem->Header;
+    h.Cellsize100 = 100;
+    h.EastingCount = h.NorthingCount = 50;
+    Kmd->Dem->Loaded = true;
+    TDemImportParameter par;
+    par.IsCreateHypsometricMap = par.IsCreateHillshading = par.IsCreateSlopeGradient = true;
+    DemWizard::UseDocumentDem(par, *Kmd);
+    par.CreateHypsometricMap.Filename = Folder.File(QStringLiteral("hyps.tif"));
+    par.CreateHillshading.Filename = Folder.File(QStringLiteral("hill.tif"));
+    par.CreateSlopeGradient.Filename = Folder.File(QStringLiteral("slope.tif"));
+    EXPECT_FALSE(DemWizard::CreateAll(par));
+    EXPECT_EQ(Steps, QStringList({"(disable)", "(finish)"}));
+    for (const char* f : {"hyps.tif", "hill.tif", "slope.tif"})
+        EXPECT_FALSE(QFileInfo::exists(Folder.File(QString::fromLatin1(f)))) << f;
+    Kmd->Dem->Loaded = false;
+    h = TDemHeader();
+}
+
 TEST_F(DemWizardRun, EmptyMapOffsetsAreTheCentreInWholeKilometres)
 {
     struct Case {
