@@ -421,8 +421,20 @@ void DrawPartsInOrder(int32_t Count, bool Shared, const std::function<bool(int32
     if (Count <= 0)
         return;
     std::vector<TPart> parts(static_cast<size_t>(Count));
+    // The lines' room of parts taken, for parts still to draw: a fresh
+    // block a part costs the system more than the drawing.
+    std::vector<std::string> spare;
+    std::mutex lock;
+    const auto room = [&](TPart& p) {
+        const std::lock_guard<std::mutex> g(lock);
+        if (!spare.empty()) {
+            p.Lines.swap(spare.back());
+            spare.pop_back();
+        }
+    };
     const auto makeHere = [&](int32_t k) {
         TPart& p = parts[size_t(k)];
+        room(p);
         GraphSys::CaptureGraphOutput(&p.Lines);
         try {
             Make(k, p);
@@ -438,7 +450,9 @@ void DrawPartsInOrder(int32_t Count, bool Shared, const std::function<bool(int32
         if (p.Error)
             std::rethrow_exception(p.Error);
         Take(k, p);
-        TPart().Lines.swap(p.Lines);
+        p.Lines.clear();
+        const std::lock_guard<std::mutex> g(lock);
+        spare.emplace_back().swap(p.Lines);
     };
     const int32_t threads = Shared ? std::min(RenderWorkers::ThreadCount(), Count) : 1;
     if (threads < 2) {
@@ -448,11 +462,10 @@ void DrawPartsInOrder(int32_t Count, bool Shared, const std::function<bool(int32
         }
         return;
     }
-    std::mutex lock;
     std::condition_variable madeSignal, takenSignal;
     std::vector<uint8_t> made(static_cast<size_t>(Count), 0);
-    int32_t next = 0, taken = 0;
-    bool stop = false;
+    int32_t next = 0, taken = 0, waiting = 0;
+    bool stop = false, taking = false;
     const int32_t ahead = std::max(32, PartsAheadPerThread * threads);
     const std::function<void()> state = Redraw::DrawingStateForThread();
     const auto work = [&] {
@@ -467,12 +480,18 @@ void DrawPartsInOrder(int32_t Count, bool Shared, const std::function<bool(int32
                 int32_t k = 0;
                 {
                     std::unique_lock<std::mutex> l(lock);
+                    ++waiting;
                     takenSignal.wait(l, [&] { return stop || next >= Count || next < taken + ahead; });
+                    --waiting;
                     if (stop || next >= Count)
                         break;
                     k = next++;
                     if (Serial(k))
                         continue;
+                    if (!spare.empty()) {
+                        parts[size_t(k)].Lines.swap(spare.back());
+                        spare.pop_back();
+                    }
                 }
                 TPart& p = parts[size_t(k)];
                 SetDeferredMessages(&p.Messages);
@@ -484,11 +503,14 @@ void DrawPartsInOrder(int32_t Count, bool Shared, const std::function<bool(int32
                 }
                 GraphSys::CaptureGraphOutput(nullptr);
                 SetDeferredMessages(nullptr);
+                bool wake = false;
                 {
                     const std::lock_guard<std::mutex> g(lock);
                     made[size_t(k)] = 1;
+                    wake = taking && k == taken;
                 }
-                madeSignal.notify_one();
+                if (wake)
+                    madeSignal.notify_one();
             }
         }
         own();
@@ -501,18 +523,24 @@ void DrawPartsInOrder(int32_t Count, bool Shared, const std::function<bool(int32
                     makeHere(k);
                 } else {
                     std::unique_lock<std::mutex> l(lock);
+                    taking = true;
                     madeSignal.wait(l, [&] { return made[size_t(k)] != 0; });
+                    taking = false;
                 }
                 if (parts[size_t(k)].OnOwnThread) {
                     parts[size_t(k)] = TPart();
                     makeHere(k);
                 }
                 takeOne(k);
+                bool wake = false;
                 {
                     const std::lock_guard<std::mutex> g(lock);
                     taken = k + 1;
+                    wake = waiting > 0;
                 }
-                takenSignal.notify_all();
+                // One part taken lets one more be drawn.
+                if (wake)
+                    takenSignal.notify_one();
             }
         } catch (...) {
             failure = std::current_exception();
