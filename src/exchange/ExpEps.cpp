@@ -33,6 +33,7 @@
 #include "render/KmdRenderDocument.h"
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"
+#include "render/RenderWorkers.h"
 
 namespace ExpEps {
 
@@ -143,7 +144,17 @@ struct TEpsPart {
     QString Error;
 };
 
-void DrawPart(const TEpsRun& r, TRenderDocument& D, TEpsPart& part, int32_t dim, bool shifted) {
+// Texts are laid out with the fonts of the thread that draws them: they are
+// drawn on the export's own thread, and so is a part that meets one.
+bool IsText(const TZelkObject& o) {
+    return o.Otp == otUnformattedText || o.Otp == otFormattedText || o.Otp == otLineText;
+}
+
+void DrawPart(const TEpsRun& r, TRenderDocument& D, TEpsPart& part, VectorExport::TPart& out, int32_t dim,
+              bool shifted) {
+    part.Opened = part.Broken = false;
+    part.Drawn = 0;
+    const bool mine = !RenderWorkers::OnWorkerThread();
     const bool image = part.ColourNum == symImageObject;
     GraphSys::ActColor = part.ColourNum;
     if (!image) {
@@ -155,6 +166,10 @@ void DrawPart(const TEpsRun& r, TRenderDocument& D, TEpsPart& part, int32_t dim,
             const TRenderSymbol* s = D.GetSymInfo(e->Sym);
             if (!s || !D.GetObject(e->Index, CurObject))
                 continue;
+            if (!mine && IsText(CurObject)) {
+                out.OnOwnThread = true;
+                return;
+            }
             if (shifted && !D.KmdBackgroundMapAdjust(CurObject)) {
                 part.Error = QStringLiteral("ExpEps.EpsRedraw.DrawObjects: KmdBackgroundMapAdjust error");
                 part.Broken = true;
@@ -297,7 +312,7 @@ void EpsRedraw(TEpsRun& r, TRenderDocument& D, int32_t dim) {
     try {
         VectorExport::DrawPartsInOrder(
             int32_t(parts.size()), shared, [&parts](int32_t k) { return parts[size_t(k)].Serial; },
-            [&](int32_t k, VectorExport::TPart&) { DrawPart(r, D, parts[size_t(k)], dim, shifted); },
+            [&](int32_t k, VectorExport::TPart& out) { DrawPart(r, D, parts[size_t(k)], out, dim, shifted); },
             [&](int32_t k, VectorExport::TPart& out) {
                 const TEpsPart& p = parts[size_t(k)];
                 // The colour loop ends at Escape.

@@ -32,6 +32,7 @@
 #include "render/KmdRenderDocument.h"
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"
+#include "render/RenderWorkers.h"
 #include "symbols/Config.h"
 
 namespace ExpSvg {
@@ -203,7 +204,17 @@ void WriteGroupHead(const TRenderSymbol* s, int32_t sym, int32_t colourNum, cons
 
 // Draws the objects of a part; the group heads of image objects with them,
 // the others' by the export's thread when the part is taken.
-void DrawPart(const TSvgRun& r, TRenderDocument& D, TSvgPart& part, int32_t dim, bool shifted) {
+// Texts are laid out with the fonts of the thread that draws them: they are
+// drawn on the export's own thread, and so is a part that meets one.
+bool IsText(const TZelkObject& o) {
+    return o.Otp == otUnformattedText || o.Otp == otFormattedText || o.Otp == otLineText;
+}
+
+void DrawPart(const TSvgRun& r, TRenderDocument& D, TSvgPart& part, VectorExport::TPart& out, int32_t dim,
+              bool shifted) {
+    part.Opened = part.Broken = false;
+    part.Drawn = 0;
+    const bool mine = !RenderWorkers::OnWorkerThread();
     const int32_t mode = r.Job.RenderMode;
     const bool image = part.ColourNum == symImageObject;
     GraphSys::ActColor = part.ColourNum;
@@ -216,6 +227,10 @@ void DrawPart(const TSvgRun& r, TRenderDocument& D, TSvgPart& part, int32_t dim,
             const TRenderSymbol* s = D.GetSymInfo(e->Sym);
             if (!s || !D.GetObject(e->Index, CurObject))
                 continue;
+            if (!mine && IsText(CurObject)) {
+                out.OnOwnThread = true;
+                return;
+            }
             if (shifted && !D.KmdBackgroundMapAdjust(CurObject)) {
                 part.Log = QStringLiteral("ExpSvg.SvgRedraw.DrawObjects: KmdBackgroundMapAdjust error");
                 part.Broken = true;
@@ -314,7 +329,7 @@ void SvgRedraw(TSvgRun& r, TRenderDocument& D, int32_t dim) {
     try {
         VectorExport::DrawPartsInOrder(
             int32_t(parts.size()), shared, [&parts](int32_t k) { return parts[size_t(k)].ColourNum == symImageObject; },
-            [&](int32_t k, VectorExport::TPart&) { DrawPart(r, D, parts[size_t(k)], dim, shifted); },
+            [&](int32_t k, VectorExport::TPart& out) { DrawPart(r, D, parts[size_t(k)], out, dim, shifted); },
             [&](int32_t k, VectorExport::TPart& out) {
                 TSvgPart& p = parts[size_t(k)];
                 // The colour loop ends at Escape.
