@@ -4,7 +4,9 @@
 // 96 dpi and ogrinfo reading the DXF, with the peak memory each export adds
 // to the open document. Argument "map" 1 takes the symbolised
 // million-object map file instead, whole (1000 × 1000 mm; the DXF export
-// always writes the whole map), drawn by the drawing units' own drawers.
+// always writes the whole map), drawn by the drawing units' own drawers;
+// "map" 2 the tiled forest map of 269,500 objects (1000 × 800 mm), whole,
+// drawn by the units' own drawers too.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -15,6 +17,7 @@
 
 #include "BenchMap.h"
 #include "RenderView.h"
+#include "TiledForestMap.h"
 #include "render/KmdRenderDocument.h"
 #include "render/Redraw.h"
 #include "document/WorkState.h"
@@ -61,11 +64,23 @@ TKmd* SymbolisedMap() {
     return kmd;
 }
 
+TKmd* ForestMap() {
+    static TKmd* kmd = [] {
+        TKmd* k = nullptr;
+        const QString& name = BenchMaps::TiledForestMap();
+        if (!OpenKmd(name, name, false, false, k, true))
+            qFatal("cannot open the forest map");
+        return k;
+    }();
+    return kmd;
+}
+
 // The sheet that is drawn and exported of each map.
 int32_t SheetW = MapW, SheetH = MapH;
 
 // Runs a measurement on the map the argument names: 0 the memory map with
-// the stand-in drawers, 1 the symbolised map file with the units' own.
+// the stand-in drawers, 1 the symbolised map file with the units' own, 2
+// the tiled forest map with the units' own.
 template <class F>
 void OnMap(benchmark::State& state, int64_t map, F run) {
     if (map == 0) {
@@ -75,14 +90,15 @@ void OnMap(benchmark::State& state, int64_t map, F run) {
         run(d, [] { InstallStandInDrawers(); });
         return;
     }
-    TKmd* kmd = SymbolisedMap();
+    TKmd* kmd = map == 2 ? ForestMap() : SymbolisedMap();
     SetCurrentKmd(kmd);
-    SheetW = SheetH = 1000 * MapUnitsPerMm;
+    SheetW = map == 2 ? BenchMaps::ForestMapW : 1000 * MapUnitsPerMm;
+    SheetH = map == 2 ? BenchMaps::ForestMapH : 1000 * MapUnitsPerMm;
     TKmdRenderDocument d(*kmd);
     run(d, [] { Redraw::ObjectDrawers = Redraw::TObjectDrawers(); });
     Redraw::ObjectDrawers = Redraw::TObjectDrawers();
     SetCurrentKmd(nullptr);
-    state.SetLabel("map file");
+    state.SetLabel(map == 2 ? "forest map" : "map file");
 }
 
 void EpsExport(benchmark::State& state) {
@@ -193,14 +209,14 @@ void WholeMapRedrawOneCore(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(WholeMapRedrawOneCore)->ArgName("map")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(EpsExport)->ArgName("map")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(WholeMapRedrawOneCore)->ArgName("map")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(EpsExport)->ArgName("map")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(GhostscriptOfEps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(SvgExport)->ArgName("map")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(SvgExport)->ArgName("map")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(RsvgOfSvg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(DxfExport)
     ->ArgNames({"spline", "map"})
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

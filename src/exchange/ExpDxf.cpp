@@ -37,6 +37,7 @@
 #include "render/PointObjects.h"
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"
+#include "render/RenderWorkers.h"
 #include "render/TextObjects.h"
 #include "symbols/Config.h"
 #include "symbols/CrtFile.h"
@@ -49,10 +50,13 @@ double UnitFactor = 0.01;
 int32_t Decimals = 3;
 bool RealWorldMode = false;
 const TScaleAndCooSystem* CooSystem = nullptr;
-QString LayerName = QStringLiteral("0");
+thread_local QString LayerName = QStringLiteral("0");
 // The colour number of the entity being written when it has one of its own
 // (graphic objects); 0 for the layer's colour.
-int32_t EntityAci = 0;
+thread_local int32_t EntityAci = 0;
+// Set while a part of the entities is drawn on a thread of its own: the
+// places of its handles in its lines, filled in order when it is taken.
+thread_local std::vector<size_t>* HandleMarks = nullptr;
 
 namespace {
 
@@ -236,6 +240,10 @@ int32_t GetNearestAciColor(uint8_t red, uint8_t green, uint8_t blue) {
 }
 
 void WriteHandle() {
+    if (HandleMarks) {
+        HandleMarks->push_back(GraphSys::CapturedSize());
+        return;
+    }
     char hex[16];
     char* end = std::to_chars(hex, hex + sizeof hex, uint32_t(HandleCounter), 16).ptr;
     std::string& line = GraphSys::BeginGraphLine();
@@ -250,8 +258,8 @@ void WriteHandle() {
 
 // The layer name in the file's code page, converted once a layer: entities
 // come symbol by symbol. Cleared at the start of each export.
-QString LayerNameConverted;
-QByteArray LayerNameBytes;
+thread_local QString LayerNameConverted;
+thread_local QByteArray LayerNameBytes;
 
 void WriteEntityLayer() {
     Pair("100", "AcDbEntity");
@@ -321,6 +329,8 @@ int32_t AttachmentPoint(int32_t alignment) {
 namespace {
 
 constexpr int32_t ProgressStep = 1000;
+// Objects of one part drawn on a drawing thread.
+constexpr size_t PartObjects = 128;
 const LRect Everywhere{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};
 
 bool IsBez1(const TPoint& p) { return (p.x & Bez1Flag) != 0; }
@@ -364,8 +374,10 @@ private:
     std::unordered_map<int32_t, QString> LayerCache;
     // The document's colours by number, first entry of a number.
     std::unordered_map<int32_t, TCmyk> ColourCache;
-    TZelkObject Flat{TZelkObject::TGrowOnDemand{256}};
 };
+
+// The flattened copy of the object being written, one a thread.
+thread_local TZelkObject Flat{TZelkObject::TGrowOnDemand{256}};
 
 void TDxfWriter::WriteHeader() {
     const LRect& e = Job.Extent;
@@ -564,26 +576,88 @@ void TDxfWriter::WriteDocument(TRenderDocument& D) {
     const bool shifted = D.IsNewKmdMapOffset();
     if (shifted)
         D.SetKmdBackgroundMapOffsetShift();
-    uint32_t cursor = 0;
-    TRenderEntry e;
-    TZelkObject o;
-    int64_t count = 0;
-    while (D.NextObjectInRect(Everywhere, cursor, e)) {
-        const TRenderSymbol* s = nullptr;
-        if (!Wanted(D, e, s) || !D.GetObject(e.Index, o))
-            continue;
-        if (shifted && !D.KmdBackgroundMapAdjust(o))
-            continue;
-        WriteObject(D, *s, o);
-        ++count;
-        LongWork::TestAbort();
-        if (UserAbort) {
-            Aborted = true;
-            break;
+    // The wanted objects in index order, cut into parts that are drawn on
+    // the drawing threads; each symbol's layer is named here, once.
+    std::vector<TRenderEntry> entries;
+    {
+        uint32_t cursor = 0;
+        TRenderEntry e;
+        while (D.NextObjectInRect(Everywhere, cursor, e)) {
+            const TRenderSymbol* s = nullptr;
+            if (!Wanted(D, e, s))
+                continue;
+            entries.push_back(e);
+            if (LayerCache.find(s->SymNum) == LayerCache.end())
+                LayerCache.emplace(s->SymNum, LayerOf(*s));
         }
-        if (count % ProgressStep == 0)
-            LongWork::Progress(int(std::min<int64_t>(count, INT_MAX)), totalShown);
     }
+    struct TDxfPart {
+        size_t First = 0, Last = 0;
+        int32_t Written = 0;
+        std::vector<size_t> Handles;
+    };
+    std::vector<TDxfPart> parts;
+    for (size_t a = 0; a < entries.size(); a += PartObjects)
+        parts.push_back(TDxfPart{a, std::min(entries.size(), a + PartObjects), 0, {}});
+    // Texts are split through the editing object: they are written on this
+    // thread, and so is a part that meets one.
+    const bool shared = !RealWorldMode && VectorExport::PartsShareable(D) && D.BeginConcurrentReads();
+    int64_t count = 0;
+    const auto make = [&](int32_t k, VectorExport::TPart& out) {
+        TDxfPart& part = parts[size_t(k)];
+        part.Written = 0;
+        part.Handles.clear();
+        const bool mine = !RenderWorkers::OnWorkerThread();
+        thread_local TZelkObject o;
+        HandleMarks = &part.Handles;
+        try {
+            for (size_t i = part.First; i < part.Last && !UserAbort; ++i) {
+                const TRenderEntry& e = entries[i];
+                const TRenderSymbol* s = D.GetSymInfo(e.Sym);
+                if (!s || !D.GetObject(e.Index, o))
+                    continue;
+                if (!mine && (o.Otp == otUnformattedText || o.Otp == otFormattedText || o.Otp == otLineText)) {
+                    out.OnOwnThread = true;
+                    break;
+                }
+                if (shifted && !D.KmdBackgroundMapAdjust(o))
+                    continue;
+                WriteObject(D, *s, o);
+                ++part.Written;
+            }
+        } catch (...) {
+            HandleMarks = nullptr;
+            throw;
+        }
+        HandleMarks = nullptr;
+    };
+    const auto take = [&](int32_t k, VectorExport::TPart& out) {
+        if (Aborted)
+            return;
+        const TDxfPart& part = parts[size_t(k)];
+        size_t at = 0;
+        for (const size_t mark : part.Handles) {
+            GraphSys::GraphWriteBytes(out.Lines.data() + at, mark - at);
+            WriteHandle();
+            at = mark;
+        }
+        GraphSys::GraphWriteBytes(out.Lines.data() + at, out.Lines.size() - at);
+        for (int32_t i = 0; i < part.Written; ++i)
+            if (++count % ProgressStep == 0)
+                LongWork::Progress(int(std::min<int64_t>(count, INT_MAX)), totalShown);
+        LongWork::TestAbort();
+        if (UserAbort)
+            Aborted = true;
+    };
+    try {
+        VectorExport::DrawPartsInOrder(int32_t(parts.size()), shared, [](int32_t) { return false; }, make, take);
+    } catch (...) {
+        if (shared)
+            D.EndConcurrentReads();
+        throw;
+    }
+    if (shared)
+        D.EndConcurrentReads();
     LongWork::CloseProgress();
 }
 

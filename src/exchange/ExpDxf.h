@@ -71,8 +71,8 @@ extern int32_t Decimals;
 extern bool RealWorldMode;
 // The coordinate system real-world points are converted with; none: the current document's.
 extern const TScaleAndCooSystem* CooSystem;
-// The layer name of the symbol being written.
-extern QString LayerName;
+// The layer name of the symbol being written (each drawing thread its own).
+extern thread_local QString LayerName;
 
 // " 5" and the next handle in hexadecimal.
 void WriteHandle();

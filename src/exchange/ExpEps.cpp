@@ -33,6 +33,7 @@
 #include "render/KmdRenderDocument.h"
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"
+#include "render/RenderWorkers.h"
 
 namespace ExpEps {
 
@@ -123,45 +124,107 @@ void Advance(TEpsRun& r) {
     }
 }
 
-// The objects of one colour (colourNum -3: image objects, each in its own colour).
-void DrawObjects(TEpsRun& r, TRenderDocument& D, const VectorExport::TEntries& entries, int32_t colourNum,
-                 const TCmyk& cmyk, bool overprint, int32_t dim, bool shifted) {
-    bool any = false;
-    GraphSys::ActColor = colourNum;
-    for (const VectorExport::TEntry& e : entries) {
-        if (UserAbort)
-            break;
+// The objects a part of the export draws: a run of one colour's objects no
+// longer than PartObjects (colourNum -3: image objects, each in its own colour).
+constexpr size_t PartObjects = 128;
+struct TEpsPart {
+    const VectorExport::TEntry* First = nullptr;
+    const VectorExport::TEntry* Last = nullptr;
+    int32_t ColourNum = 0;
+    TCmyk Colour{};
+    bool Overprint = false;
+    bool EndsColour = false;   // the last part of its colour
+    // Drawn on the export's own thread (image objects, structures that
+    // define their procedures once for the file).
+    bool Serial = false;
+    // What drawing it found: an object was drawn (its colour goes before
+    // it), the rest of the colour is left out, the objects drawn.
+    bool Opened = false, Broken = false;
+    int32_t Drawn = 0;
+    QString Error;
+};
+
+// Texts are laid out with the fonts of the thread that draws them: they are
+// drawn on the export's own thread, and so is a part that meets one.
+bool IsText(const TZelkObject& o) {
+    return o.Otp == otUnformattedText || o.Otp == otFormattedText || o.Otp == otLineText;
+}
+
+void DrawPart(const TEpsRun& r, TRenderDocument& D, TEpsPart& part, VectorExport::TPart& out, int32_t dim,
+              bool shifted) {
+    part.Opened = part.Broken = false;
+    part.Drawn = 0;
+    const bool mine = !RenderWorkers::OnWorkerThread();
+    const bool image = part.ColourNum == symImageObject;
+    GraphSys::ActColor = part.ColourNum;
+    if (!image) {
+        CurColor = part.Colour;
+        GraphSys::ResetVectorPenCache();
+    }
+    for (const VectorExport::TEntry* e = part.First; e != part.Last && !UserAbort; ++e) {
         try {
-            const TRenderSymbol* s = D.GetSymInfo(e.Sym);
-            if (!s || !D.GetObject(e.Index, CurObject))
+            const TRenderSymbol* s = D.GetSymInfo(e->Sym);
+            if (!s || !D.GetObject(e->Index, CurObject))
                 continue;
+            if (!mine && IsText(CurObject)) {
+                out.OnOwnThread = true;
+                return;
+            }
             if (shifted && !D.KmdBackgroundMapAdjust(CurObject)) {
-                InternalErrorMessage(QStringLiteral("ExpEps.EpsRedraw.DrawObjects: KmdBackgroundMapAdjust error"));
+                part.Error = QStringLiteral("ExpEps.EpsRedraw.DrawObjects: KmdBackgroundMapAdjust error");
+                part.Broken = true;
                 break;
             }
             CurSymbol = s;
-            Redraw::CurrentObjectIndex = e.Index;
-            const bool image = colourNum == symImageObject;
-            if (!any || image) {
-                TCmyk colour = cmyk;
-                if (image) {
-                    colour = GraphSys::IntAsCmyk(CurObject.Col);
-                    if (r.Job.RenderMode == 4)
-                        colour = TCmyk{0, 0, 0, 255};
-                    colour = VectorExport::DimCmyk(colour, dim);
-                }
+            Redraw::CurrentObjectIndex = e->Index;
+            part.Opened = true;
+            if (image) {
+                TCmyk colour = GraphSys::IntAsCmyk(CurObject.Col);
+                if (r.Job.RenderMode == 4)
+                    colour = TCmyk{0, 0, 0, 255};
+                colour = VectorExport::DimCmyk(colour, dim);
                 CurColor = colour;
                 GraphSys::ResetVectorPenCache();
-                WriteColour(r, colour, overprint);
+                WriteColour(r, colour, part.Overprint);
             }
-            any = true;
             Redraw::DrawObject(D, 0);
-            Advance(r);
+            ++part.Drawn;
         } catch (const std::exception&) {
             // the rest of the colour is left out
+            part.Broken = true;
             break;
         }
     }
+}
+
+// Symbols whose areas may carry a structure: its procedure is defined in the
+// file the first time it is drawn.
+bool DefinesProcedures(const TRenderSymbol* s) {
+    if (!s || s->Otp != 3)
+        return false;
+    const auto* a = static_cast<const TAreaSym*>(s->Record);
+    return !a || a->Size < 832 || a->Otp != 3 || a->StructMode != 0;
+}
+
+// Cuts a colour's objects into parts; runs of objects that define
+// procedures are drawn on the export's own thread.
+void AddParts(TRenderDocument& D, const VectorExport::TEntries& list, TEpsPart p, std::vector<TEpsPart>& parts) {
+    if (list.empty())
+        return;
+    const VectorExport::TEntry* const end = list.data() + list.size();
+    for (const VectorExport::TEntry* a = list.data(); a != end;) {
+        const bool serial = p.ColourNum == symImageObject || DefinesProcedures(D.GetSymInfo(a->Sym));
+        const VectorExport::TEntry* b = a + 1;
+        while (b != end && size_t(b - a) < PartObjects &&
+               (p.ColourNum == symImageObject || DefinesProcedures(D.GetSymInfo(b->Sym)) == serial))
+            ++b;
+        p.First = a;
+        p.Last = b;
+        p.Serial = serial;
+        parts.push_back(p);
+        a = b;
+    }
+    parts.back().EndsColour = true;
 }
 
 void LayoutObjects(TRenderDocument& D, int32_t dim) {
@@ -213,9 +276,15 @@ void EpsRedraw(TEpsRun& r, TRenderDocument& D, int32_t dim) {
     const bool shifted = D.IsNewKmdMapOffset();
     if (shifted)
         D.SetKmdBackgroundMapOffsetShift();
-    DrawObjects(r, D, objects.Images, symImageObject, TCmyk{0, 0, 0, 255}, false, dim, shifted);
+    // The parts in the file's order: the image objects, then the colour
+    // table from its last entry, so that its first colour ends on top.
+    std::vector<TEpsPart> parts;
+    TEpsPart images;
+    images.ColourNum = symImageObject;
+    images.Colour = TCmyk{0, 0, 0, 255};
+    AddParts(D, objects.Images, images, parts);
     const int32_t mode = r.Job.RenderMode;
-    for (int32_t c = D.ColorCount() - 1; c >= 0 && !UserAbort; --c) {
+    for (int32_t c = D.ColorCount() - 1; c >= 0; --c) {
         int32_t number = 0;
         TCmyk k{};
         D.GetColorInfo(c, number, k);
@@ -232,9 +301,44 @@ void EpsRedraw(TEpsRun& r, TRenderDocument& D, int32_t dim) {
         colour = VectorExport::DimCmyk(colour, dim);
         if (mode == 2 && !inSpot)
             continue;
-        const bool overprint = GetBoolField(D.ColorString(c), QLatin1Char('o'), false);
-        DrawObjects(r, D, objects.ByColour[size_t(c)], number, colour, overprint, dim, shifted);
+        TEpsPart p;
+        p.ColourNum = number;
+        p.Colour = colour;
+        p.Overprint = GetBoolField(D.ColorString(c), QLatin1Char('o'), false);
+        AddParts(D, objects.ByColour[size_t(c)], p, parts);
     }
+    const bool shared = VectorExport::PartsShareable(D) && D.BeginConcurrentReads();
+    bool any = false, broken = false;
+    try {
+        VectorExport::DrawPartsInOrder(
+            int32_t(parts.size()), shared, [&parts](int32_t k) { return parts[size_t(k)].Serial; },
+            [&](int32_t k, VectorExport::TPart& out) { DrawPart(r, D, parts[size_t(k)], out, dim, shifted); },
+            [&](int32_t k, VectorExport::TPart& out) {
+                const TEpsPart& p = parts[size_t(k)];
+                // The colour loop ends at Escape.
+                if (!broken && !UserAbort) {
+                    if (!any && p.Opened && p.ColourNum != symImageObject) {
+                        CurColor = p.Colour;
+                        WriteColour(r, p.Colour, p.Overprint);
+                    }
+                    any = any || p.Opened;
+                    GraphSys::GraphWriteBytes(out.Lines.data(), out.Lines.size());
+                    for (int32_t i = 0; i < p.Drawn; ++i)
+                        Advance(r);
+                    if (!p.Error.isEmpty())
+                        InternalErrorMessage(p.Error);
+                    broken = p.Broken;
+                }
+                if (p.EndsColour)
+                    any = broken = false;
+            });
+    } catch (...) {
+        if (shared)
+            D.EndConcurrentReads();
+        throw;
+    }
+    if (shared)
+        D.EndConcurrentReads();
     if (!SpotColorsExported(r.Job) && (mode == 0 || mode == 3) && !UserAbort)
         LayoutObjects(D, dim);
     LongWork::CloseProgress();

@@ -32,6 +32,7 @@
 #include "render/KmdRenderDocument.h"
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"
+#include "render/RenderWorkers.h"
 #include "symbols/Config.h"
 
 namespace ExpSvg {
@@ -167,53 +168,95 @@ QString GroupId(const TRenderSymbol* s, int32_t sym, int32_t colourNum) {
            QString::number(colourNum);
 }
 
-// The objects of one symbol in one colour (colourNum -3: image objects, each
+// The objects a part of the export draws: a run of one symbol's objects in
+// one colour, no longer than PartObjects (colourNum -3: image objects, each
 // in its own colour and groups).
-void DrawObjects(TSvgRun& r, TRenderDocument& D, const VectorExport::TEntry* first, const VectorExport::TEntry* last,
-                 int32_t colourNum, const TCmyk& cmyk, int32_t dim, bool shifted) {
+constexpr size_t PartObjects = 128;
+struct TSvgPart {
+    const VectorExport::TEntry* First = nullptr;
+    const VectorExport::TEntry* Last = nullptr;
+    int32_t ColourIndex = -1;          // the colour's index, -1 image objects
+    int32_t ColourNum = 0;
+    TCmyk Colour{};
+    bool OpensColour = false, ClosesColour = false;   // the first and last part of its colour
+    bool EndsGroup = false;                           // the last part of its symbol's run
+    // What drawing it found: an object was drawn (its group's head goes
+    // before it), the rest of the group is left out, the objects drawn.
+    bool Opened = false, Broken = false;
+    int32_t Drawn = 0;
+    QString Log;
+};
+
+// The group colour of an object of a symbol in the render mode.
+TCmyk GroupColour(int32_t mode, const TCmyk& cmyk) {
+    TCmyk colour = cmyk;
+    if (mode == 1 || mode == 2 || mode == 4)
+        colour.cyan = colour.magenta = colour.yellow = 0;
+    return colour;
+}
+
+void WriteGroupHead(const TRenderSymbol* s, int32_t sym, int32_t colourNum, const TCmyk& colour, int32_t mode) {
+    if (mode == 1)
+        InternalErrorMessage(QStringLiteral("ExpSVG.DrawObjects\r\nInvalid Rendermode 1"));
+    Ln(QLatin1String("<g id=") + Q(GroupId(s, sym, colourNum)) + QLatin1String(" >"));
+    Ln(QLatin1String("<g stroke=") + Q(GraphSys::ColorToRgbString(colour)) + QLatin1String(">"));
+}
+
+// Draws the objects of a part; the group heads of image objects with them,
+// the others' by the export's thread when the part is taken.
+// Texts are laid out with the fonts of the thread that draws them: they are
+// drawn on the export's own thread, and so is a part that meets one.
+bool IsText(const TZelkObject& o) {
+    return o.Otp == otUnformattedText || o.Otp == otFormattedText || o.Otp == otLineText;
+}
+
+void DrawPart(const TSvgRun& r, TRenderDocument& D, TSvgPart& part, VectorExport::TPart& out, int32_t dim,
+              bool shifted) {
+    part.Opened = part.Broken = false;
+    part.Drawn = 0;
+    const bool mine = !RenderWorkers::OnWorkerThread();
     const int32_t mode = r.Job.RenderMode;
-    const bool image = colourNum == symImageObject;
-    bool open = false;
-    GraphSys::ActColor = colourNum;
-    for (const VectorExport::TEntry* e = first; e != last && !UserAbort; ++e) {
+    const bool image = part.ColourNum == symImageObject;
+    GraphSys::ActColor = part.ColourNum;
+    if (!image) {
+        CurColor = VectorExport::VectorColor = part.Colour;
+        GraphSys::ResetVectorPenCache();
+    }
+    for (const VectorExport::TEntry* e = part.First; e != part.Last && !UserAbort; ++e) {
         try {
             const TRenderSymbol* s = D.GetSymInfo(e->Sym);
             if (!s || !D.GetObject(e->Index, CurObject))
                 continue;
+            if (!mine && IsText(CurObject)) {
+                out.OnOwnThread = true;
+                return;
+            }
             if (shifted && !D.KmdBackgroundMapAdjust(CurObject)) {
-                SilentErrorLog(QStringLiteral("ExpSvg.SvgRedraw.DrawObjects: KmdBackgroundMapAdjust error"));
+                part.Log = QStringLiteral("ExpSvg.SvgRedraw.DrawObjects: KmdBackgroundMapAdjust error");
+                part.Broken = true;
                 break;
             }
             CurSymbol = s;
             Redraw::CurrentObjectIndex = e->Index;
-            if (!open || image) {
-                TCmyk colour = cmyk;
-                if (image)
-                    colour = VectorExport::DimCmyk(mode == 4 ? TCmyk{0, 0, 0, 255} : GraphSys::IntAsCmyk(CurObject.Col),
-                                                   dim);
-                if (mode == 1 || mode == 2 || mode == 4)
-                    colour.cyan = colour.magenta = colour.yellow = 0;
-                if (mode == 1)
-                    InternalErrorMessage(QStringLiteral("ExpSVG.DrawObjects\r\nInvalid Rendermode 1"));
+            part.Opened = true;
+            if (image) {
+                const TCmyk colour = GroupColour(
+                    mode, VectorExport::DimCmyk(mode == 4 ? TCmyk{0, 0, 0, 255} : GraphSys::IntAsCmyk(CurObject.Col),
+                                                dim));
                 CurColor = VectorExport::VectorColor = colour;
                 GraphSys::ResetVectorPenCache();
-                Ln(QLatin1String("<g id=") + Q(GroupId(s, e->Sym, colourNum)) + QLatin1String(" >"));
-                Ln(QLatin1String("<g stroke=") + Q(GraphSys::ColorToRgbString(colour)) + QLatin1String(">"));
-                open = true;
+                WriteGroupHead(s, e->Sym, part.ColourNum, colour, mode);
             }
             Redraw::DrawObject(D, 0);
             if (image) {
                 Ln("</g>");
                 Ln("</g>");
             }
-            Advance(r);
+            ++part.Drawn;
         } catch (const std::exception&) {
+            part.Broken = true;
             break;
         }
-    }
-    if (open && !image) {
-        Ln("</g>");
-        Ln("</g>");
     }
 }
 
@@ -228,10 +271,19 @@ void SvgRedraw(TSvgRun& r, TRenderDocument& D, int32_t dim) {
     const bool shifted = D.IsNewKmdMapOffset();
     if (shifted)
         D.SetKmdBackgroundMapOffsetShift();
-    DrawObjects(r, D, objects.Images.data(), objects.Images.data() + objects.Images.size(), symImageObject,
-                TCmyk{0, 0, 0, 255}, dim, shifted);
     const int32_t mode = r.Job.RenderMode;
-    for (int32_t c = D.ColorCount() - 1; c >= 0 && !UserAbort; --c) {
+    // The parts in the file's order: the image objects, then the colour
+    // table from its last entry, each colour (even one without objects) in
+    // an opacity group, its symbols' runs cut into parts.
+    std::vector<TSvgPart> parts;
+    if (!objects.Images.empty()) {
+        TSvgPart p;
+        p.First = objects.Images.data();
+        p.Last = p.First + objects.Images.size();
+        p.ColourNum = symImageObject;
+        parts.push_back(p);
+    }
+    for (int32_t c = D.ColorCount() - 1; c >= 0; --c) {
         int32_t number = 0;
         TCmyk k{};
         D.GetColorInfo(c, number, k);
@@ -244,21 +296,81 @@ void SvgRedraw(TSvgRun& r, TRenderDocument& D, int32_t dim) {
             colour.black = uint8_t(std::clamp(Calc::RoundToInt32(perc * 255 / 200.0), 0, 255));
         else if (mode == 4)
             colour.black = 255;
-        colour = VectorExport::DimCmyk(colour, dim);
-        const int32_t t = std::clamp(GetIntField(D.ColorString(c), QLatin1Char('t'), 100), 0, 100);
-        Ln(QLatin1String("<g opacity=") + Q(F(t / 100.0, 2)) + QLatin1String(">"));
+        TSvgPart p;
+        p.ColourIndex = c;
+        p.ColourNum = number;
+        p.Colour = GroupColour(mode, VectorExport::DimCmyk(colour, dim));
+        p.OpensColour = true;
+        const VectorExport::TEntries& list = objects.ByColour[size_t(c)];
         if (mode != 2 || inSpot) {
-            const VectorExport::TEntries& list = objects.ByColour[size_t(c)];
-            for (size_t i = 0; i < list.size() && !UserAbort;) {
+            for (size_t i = 0; i < list.size();) {
                 size_t j = i + 1;
                 while (j < list.size() && list[j].Sym == list[i].Sym)
                     ++j;
-                DrawObjects(r, D, list.data() + i, list.data() + j, number, colour, dim, shifted);
+                for (size_t a = i; a < j; a += PartObjects) {
+                    p.First = list.data() + a;
+                    p.Last = list.data() + std::min(j, a + PartObjects);
+                    p.EndsGroup = p.Last == list.data() + j;
+                    parts.push_back(p);
+                    p.OpensColour = false;
+                }
                 i = j;
             }
         }
-        Ln("</g>");
+        if (p.OpensColour) {
+            // No objects: the opacity group alone.
+            p.First = p.Last = nullptr;
+            parts.push_back(p);
+        }
+        parts.back().ClosesColour = true;
     }
+    const bool shared = VectorExport::PartsShareable(D) && D.BeginConcurrentReads();
+    bool open = false, broken = false, stopped = false;
+    try {
+        VectorExport::DrawPartsInOrder(
+            int32_t(parts.size()), shared, [&parts](int32_t k) { return parts[size_t(k)].ColourNum == symImageObject; },
+            [&](int32_t k, VectorExport::TPart& out) { DrawPart(r, D, parts[size_t(k)], out, dim, shifted); },
+            [&](int32_t k, VectorExport::TPart& out) {
+                TSvgPart& p = parts[size_t(k)];
+                // The colour loop ends at Escape.
+                if (stopped || (p.OpensColour && UserAbort)) {
+                    stopped = true;
+                    return;
+                }
+                if (p.OpensColour) {
+                    const int32_t t =
+                        std::clamp(GetIntField(D.ColorString(p.ColourIndex), QLatin1Char('t'), 100), 0, 100);
+                    Ln(QLatin1String("<g opacity=") + Q(F(t / 100.0, 2)) + QLatin1String(">"));
+                }
+                if (!broken && p.First != p.Last) {
+                    if (!open && p.Opened && p.ColourNum != symImageObject) {
+                        WriteGroupHead(D.GetSymInfo(p.First->Sym), p.First->Sym, p.ColourNum, p.Colour, mode);
+                        open = true;
+                    }
+                    GraphSys::GraphWriteBytes(out.Lines.data(), out.Lines.size());
+                    for (int32_t i = 0; i < p.Drawn; ++i)
+                        Advance(r);
+                    if (!p.Log.isEmpty())
+                        SilentErrorLog(p.Log);
+                    broken = p.Broken;
+                }
+                if (p.EndsGroup || p.ColourNum == symImageObject) {
+                    if (open) {
+                        Ln("</g>");
+                        Ln("</g>");
+                    }
+                    open = broken = false;
+                }
+                if (p.ClosesColour)
+                    Ln("</g>");
+            });
+    } catch (...) {
+        if (shared)
+            D.EndConcurrentReads();
+        throw;
+    }
+    if (shared)
+        D.EndConcurrentReads();
     LongWork::CloseProgress();
 }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <QFileInfo>
 
@@ -17,6 +19,7 @@
 #include "render/GraphSysVector.h"
 #include "symbols/Config.h"
 #include "render/Redraw.h"
+#include "render/RenderWorkers.h"
 #include "exchange/ExpGlobal.h"
 #include "exchange/Export.h"
 #include "document/Kmd.h"
@@ -27,7 +30,7 @@
 namespace VectorExport {
 
 TFileClass* OutputFile = nullptr;
-TCmyk VectorColor{0, 0, 0, 255};
+thread_local TCmyk VectorColor{0, 0, 0, 255};
 bool SvgUnflipped = false;
 QStringList PatternNameList;
 int32_t BackgroundMapDim = 0;
@@ -399,6 +402,159 @@ void CollectObjects(TRenderDocument& D, TDocumentObjects& out) {
         });
 }
 
+
+namespace {
+
+// Parts each drawing thread may run ahead of the one taken: enough to keep
+// them busy while the export's thread writes, few enough to hold little.
+constexpr int32_t PartsAheadPerThread = 4;
+
+}
+
+bool PartsShareable(TRenderDocument& D) {
+    return RenderWorkers::ThreadCount() > 1 && !RenderWorkers::OnWorkerThread() && Redraw::CanShareDrawing(D);
+}
+
+void DrawPartsInOrder(int32_t Count, bool Shared, const std::function<bool(int32_t)>& Serial,
+                      const std::function<void(int32_t, TPart&)>& Make,
+                      const std::function<void(int32_t, TPart&)>& Take) {
+    if (Count <= 0)
+        return;
+    std::vector<TPart> parts(static_cast<size_t>(Count));
+    // The lines' room of parts taken, for parts still to draw: a fresh
+    // block a part costs the system more than the drawing.
+    std::vector<std::string> spare;
+    std::mutex lock;
+    const auto room = [&](TPart& p) {
+        const std::lock_guard<std::mutex> g(lock);
+        if (!spare.empty()) {
+            p.Lines.swap(spare.back());
+            spare.pop_back();
+        }
+    };
+    const auto makeHere = [&](int32_t k) {
+        TPart& p = parts[size_t(k)];
+        room(p);
+        GraphSys::CaptureGraphOutput(&p.Lines);
+        try {
+            Make(k, p);
+        } catch (...) {
+            p.Error = std::current_exception();
+        }
+        GraphSys::CaptureGraphOutput(nullptr);
+    };
+    const auto takeOne = [&](int32_t k) {
+        TPart& p = parts[size_t(k)];
+        if (!p.Messages.empty())
+            ShowDeferredMessages(p.Messages);
+        if (p.Error)
+            std::rethrow_exception(p.Error);
+        Take(k, p);
+        p.Lines.clear();
+        const std::lock_guard<std::mutex> g(lock);
+        spare.emplace_back().swap(p.Lines);
+    };
+    const int32_t threads = Shared ? std::min(RenderWorkers::ThreadCount(), Count) : 1;
+    if (threads < 2) {
+        for (int32_t k = 0; k < Count; ++k) {
+            makeHere(k);
+            takeOne(k);
+        }
+        return;
+    }
+    std::condition_variable madeSignal, takenSignal;
+    std::vector<uint8_t> made(static_cast<size_t>(Count), 0);
+    int32_t next = 0, taken = 0, waiting = 0;
+    bool stop = false, taking = false;
+    const int32_t ahead = std::max(32, PartsAheadPerThread * threads);
+    const std::function<void()> state = Redraw::DrawingStateForThread();
+    const auto work = [&] {
+        // A drawing thread gets its own state back when the parts are done.
+        const std::function<void()> own = Redraw::DrawingStateForThread();
+        state();
+        GraphSys::SetupDC();
+        GraphSys::ResetVectorPenCache();
+        {
+            const GraphSys::TDrawingRun run;
+            for (;;) {
+                int32_t k = 0;
+                {
+                    std::unique_lock<std::mutex> l(lock);
+                    ++waiting;
+                    takenSignal.wait(l, [&] { return stop || next >= Count || next < taken + ahead; });
+                    --waiting;
+                    if (stop || next >= Count)
+                        break;
+                    k = next++;
+                    if (Serial(k))
+                        continue;
+                    if (!spare.empty()) {
+                        parts[size_t(k)].Lines.swap(spare.back());
+                        spare.pop_back();
+                    }
+                }
+                TPart& p = parts[size_t(k)];
+                SetDeferredMessages(&p.Messages);
+                GraphSys::CaptureGraphOutput(&p.Lines);
+                try {
+                    Make(k, p);
+                } catch (...) {
+                    p.Error = std::current_exception();
+                }
+                GraphSys::CaptureGraphOutput(nullptr);
+                SetDeferredMessages(nullptr);
+                bool wake = false;
+                {
+                    const std::lock_guard<std::mutex> g(lock);
+                    made[size_t(k)] = 1;
+                    wake = taking && k == taken;
+                }
+                if (wake)
+                    madeSignal.notify_one();
+            }
+        }
+        own();
+    };
+    std::exception_ptr failure;
+    const auto takeAll = [&] {
+        try {
+            for (int32_t k = 0; k < Count; ++k) {
+                if (Serial(k)) {
+                    makeHere(k);
+                } else {
+                    std::unique_lock<std::mutex> l(lock);
+                    taking = true;
+                    madeSignal.wait(l, [&] { return made[size_t(k)] != 0; });
+                    taking = false;
+                }
+                if (parts[size_t(k)].OnOwnThread) {
+                    parts[size_t(k)] = TPart();
+                    makeHere(k);
+                }
+                takeOne(k);
+                bool wake = false;
+                {
+                    const std::lock_guard<std::mutex> g(lock);
+                    taken = k + 1;
+                    wake = waiting > 0;
+                }
+                // One part taken lets one more be drawn.
+                if (wake)
+                    takenSignal.notify_one();
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        {
+            const std::lock_guard<std::mutex> g(lock);
+            stop = true;
+        }
+        takenSignal.notify_all();
+    };
+    RenderWorkers::RunBeside(threads, work, takeAll);
+    if (failure)
+        std::rethrow_exception(failure);
+}
 
 // The shown layout entries of a document, from the last list entry to the
 // first: (list position, object index of a vector object or 0 for an image).

@@ -38,8 +38,9 @@ void FillJobFromMap(TVectorJob& job, TKmd& kmd, const LRect& extent, const QStri
 
 // The text file of the running EPS, SVG or DXF export; none while no export runs.
 extern TFileClass* OutputFile;
-// The fill colour of the current SVG colour pass (fills and dots take theirs from it).
-extern TCmyk VectorColor;
+// The fill colour of the current SVG colour pass (fills and dots take theirs
+// from it); each thread drawing a share of an export has its own.
+extern thread_local TCmyk VectorColor;
 // Set by the SVG export while it writes symbol patterns: y is written unflipped.
 extern bool SvgUnflipped;
 // The pattern names the running vector export has defined; the PostScript
@@ -108,10 +109,13 @@ int32_t ExportFormatToDevice(int32_t format);
 
 }
 
+#include <exception>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "exchange/ExpRaster.h"
+#include "foundation/DeferredMessages.h"
 #include "platform/PlatformFile.h"
 
 namespace VectorExport {
@@ -171,6 +175,29 @@ void CollectObjects(TRenderDocument& D, TDocumentObjects& out);
 // The shown layout entries of a document, from the last list entry to the
 // first: (list position, object index of a vector object or 0 for an image).
 std::vector<std::pair<int32_t, uint32_t>> LayoutEntries(TRenderDocument& D);
+
+// One part of an export's objects, drawn on a thread of its own: its lines,
+// the boxes it raised and what it threw, for the export's own thread.
+struct TPart {
+    std::string Lines;
+    std::vector<TDeferredMessage> Messages;
+    std::exception_ptr Error;
+    // Set by Make on a drawing thread: the part is drawn again, from its
+    // start, on the export's own thread when it is taken.
+    bool OnOwnThread = false;
+};
+// Whether the objects of D can be drawn in parts on several threads (the
+// drawers and the document allow it, and there are threads for it).
+bool PartsShareable(TRenderDocument& D);
+// Make(k, part) for k = 0 .. Count - 1, its lines gathered into its part:
+// with Shared on the drawing threads, each with the calling thread's drawing
+// state, a few parts ahead of the one taken (Serial parts, and every part
+// without Shared, on the calling thread when taken). On the calling thread,
+// in order, each part's boxes are shown, what it threw is thrown, and
+// Take(k, part) adds its lines to the file. After a throw no more is taken.
+void DrawPartsInOrder(int32_t Count, bool Shared, const std::function<bool(int32_t)>& Serial,
+                      const std::function<void(int32_t, TPart&)>& Make,
+                      const std::function<void(int32_t, TPart&)>& Take);
 
 // Renders the extent at dpi (pixels per map inch) in bitmap tiles and hands
 // each row over, top first, in blue-green-red order; the drawing state of

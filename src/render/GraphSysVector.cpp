@@ -32,8 +32,9 @@ constexpr int32_t MaxVectorPiece = 32769;
 // The gathered lines go to the file in blocks of about this size.
 constexpr qsizetype FlushSize = 1 << 20;
 
-int32_t CachedWidth = 1;
-int32_t CachedStyle = -1;
+// Each thread drawing a share of an export keeps its own.
+thread_local int32_t CachedWidth = 1;
+thread_local int32_t CachedStyle = -1;
 
 bool VectorIsBez1(const TPoint& p) { return (p.x & Bez1Flag) != 0; }
 bool VectorIsHole(const TPoint& p) { return (p.y & HoleFlag) != 0; }
@@ -100,8 +101,11 @@ namespace {
 std::string Pending;
 TFileClass* PendingFile = nullptr;
 // A PDF content line, or a line while no file is open.
-std::string Scratch;
-std::string* Building = nullptr;
+thread_local std::string Scratch;
+thread_local std::string* Building = nullptr;
+// The lines of a thread drawing a share of an export, gathered for the
+// export's own thread to add to the file in order.
+thread_local std::string* Capture = nullptr;
 
 // A full block goes to the file on a thread of its own while the next one
 // gathers (the system's write is a good part of a large export); one at a
@@ -188,7 +192,27 @@ void FlushGraphOutput() {
     }
 }
 
+void CaptureGraphOutput(std::string* out) { Capture = out; }
+
+size_t CapturedSize() { return Capture ? Capture->size() : 0; }
+
+void GraphWriteBytes(const char* data, size_t size) {
+    if (!VectorExport::OutputFile || size == 0)
+        return;
+    if (PendingFile != VectorExport::OutputFile) {
+        FlushGraphOutput();
+        PendingFile = VectorExport::OutputFile;
+    }
+    Pending.append(data, size);
+    if (Pending.size() >= size_t(FlushSize))
+        HandOverPending();
+}
+
 std::string& BeginGraphLine() {
+    if (Capture && OutputDevice != odPdf) {
+        Building = Capture;
+        return *Capture;
+    }
     if (VectorExport::OutputFile && OutputDevice != odPdf) {
         if (PendingFile != VectorExport::OutputFile) {
             FlushGraphOutput();
@@ -207,6 +231,8 @@ void EndGraphLine() {
         Pending.append("\r\n", 2);
         if (Pending.size() >= size_t(FlushSize))
             HandOverPending();
+    } else if (Building && Building == Capture) {
+        Capture->append("\r\n", 2);
     } else if (Building) {
         ExpPdf::WriteContentBytes(Scratch.data(), Scratch.size());
     }
@@ -227,7 +253,7 @@ void GraphWriteLn(const QString& text) {
         ExpPdf::WriteContentLine(text);
         return;
     }
-    if (!VectorExport::OutputFile)
+    if (!VectorExport::OutputFile && !Capture)
         return;
     // SVG is written as UTF-8 (its document head declares it); the others as ANSI text.
     HoldLine(OutputDevice == odSvg ? text.toUtf8() : AnsiCodePage::FromUnicode(text));

@@ -25,6 +25,13 @@ void GraphWriteAsciiLn(const QByteArray& line);
 std::string& BeginGraphLine();
 void EndGraphLine();
 void FlushGraphOutput();
+// The calling thread's lines go into out instead of the export's file
+// (nullptr: to the file again): a thread drawing a share of an export.
+void CaptureGraphOutput(std::string* out);
+// The bytes gathered so far by the calling thread's CaptureGraphOutput.
+size_t CapturedSize();
+// Bytes gathered so, added to the export's file on the export's own thread.
+void GraphWriteBytes(const char* data, size_t size);
 
 // The built-in writers; the drawing layer uses them while no other vector
 // output is installed.

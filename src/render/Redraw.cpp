@@ -1052,11 +1052,13 @@ bool IsOwnDrawer(const std::function<F>& f, F* own) {
     return target && *target == own;
 }
 
+}
+
 // Everything the bands reach is safe to share: the units' own drawers, no
 // layout or thematic layer, no analysis hooks, no map drawn in another
 // place. Background maps and the sketch layer are drawn before and after the
 // bands by the drawing's own thread, whoever draws them.
-bool CanDrawInBands(TRenderDocument& D) {
+bool CanShareDrawing(TRenderDocument& D) {
     const TObjectDrawers& d = ObjectDrawers;
     if (!IsOwnDrawer(d.DrawPointObject, &::DrawPointObject) || !IsOwnDrawer(d.DrawLineObject, &::DrawLineObject) ||
         !IsOwnDrawer(d.DrawAreaObject, &::DrawAreaObject) || !IsOwnDrawer(d.DrawTextObject, &::DrawTextObject) ||
@@ -1077,9 +1079,17 @@ bool CanDrawInBands(TRenderDocument& D) {
         return false;
     // Spot-colour plates draw their background maps inside the colour passes.
     const bool plates = D.ViewMode() == 1 || ColorOutputMode == comSeparation || ColorOutputMode == comSeparationExport;
-    if (D.IsNewKmdMapOffset() || (plates && !D.BackgroundMapsHidden() && !D.BackgroundMapList().isEmpty()))
-        return false;
-    return OutputDevice == odScreen || OutputDevice == odPrinter || OutputDevice == odBitmap;
+    return !D.IsNewKmdMapOffset() && !(plates && !D.BackgroundMapsHidden() && !D.BackgroundMapList().isEmpty());
+}
+
+std::function<void()> DrawingStateForThread() {
+    return [inputs = TDrawingInputs()] { inputs.Apply(); };
+}
+
+namespace {
+
+bool CanDrawInBands(TRenderDocument& D) {
+    return CanShareDrawing(D) && (OutputDevice == odScreen || OutputDevice == odPrinter || OutputDevice == odBitmap);
 }
 
 // One band: rows [Top, Bottom) of the raster, drawn by the calling thread

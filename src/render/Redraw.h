@@ -120,6 +120,12 @@ bool DrawMapInBands(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32
                     int32_t LayoutIndex, int32_t Bands);
 // The bands the last DrawMap drew its objects in (1: on the calling thread).
 extern int32_t LastBandCount;
+// Whether the objects of D may be drawn on several threads at once with the
+// drawers, layers and colour mode set now, whatever the output device.
+bool CanShareDrawing(TRenderDocument& D);
+// The calling thread's drawing state (device, zoom, offsets, colour mode,
+// line width ...), to be put on a thread that draws a share of its output.
+std::function<void()> DrawingStateForThread();
 
 // Draws one document; map files used as background maps recurse through the chain.
 struct TDocumentChain {

@@ -109,6 +109,11 @@ void RunInTurn(int32_t Count, int32_t Threads, const std::function<void(int32_t)
     Pool().Run(jobs, Poll);
 }
 
+void RunBeside(int32_t Threads, const std::function<void()>& Job, const std::function<void()>& Own) {
+    std::vector<std::function<void()>> jobs(size_t(std::max(1, Threads)), Job);
+    Pool().Run(jobs, nullptr, &Own);
+}
+
 bool OnWorkerThread() { return IsWorker; }
 
 void ForRanges(int32_t First, int32_t End, int32_t MinCount,

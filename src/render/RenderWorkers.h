@@ -17,6 +17,10 @@ int32_t ThreadCount();
 void RunInTurn(int32_t Count, int32_t Threads, const std::function<void(int32_t)>& Job,
                const std::function<void()>& Poll);
 
+// Runs Job on Threads drawing threads at once while Own runs on the calling
+// thread, and returns when all are done. Neither may throw.
+void RunBeside(int32_t Threads, const std::function<void()>& Job, const std::function<void()>& Own);
+
 // True on one of the drawing threads (they never wait for each other).
 bool OnWorkerThread();
 

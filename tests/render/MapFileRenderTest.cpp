@@ -22,6 +22,9 @@
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
 #include "document/View.h"
+#include "exchange/ExpDxf.h"
+#include "exchange/ExpEps.h"
+#include "exchange/ExpSvg.h"
 #include "document/Kmd.h"
 #include "sketch/SketchLayer.h"
 #include <QFile>
@@ -869,4 +872,62 @@ TEST_F(MapFileRender, StoredTextsCarryTheirLaidOutBox) {
     EXPECT_LE(rc.y1, y1);
     EXPECT_GE(rc.x2, x2);
     EXPECT_GE(rc.y2, y2);
+}
+
+// The map tiled twelve by twelve, so that each symbol's objects fill several
+// parts of an export: EPS, SVG and both DXF forms written on every core and
+// on three threads are the bytes written on one.
+TEST_F(MapFileRender, VectorExportsOnEveryThreadCountWriteTheBytesOfOneThread) {
+    const int32_t tile = 80 * Mm, tiles = 12;
+    for (int32_t ty = 0; ty < tiles; ++ty)
+        for (int32_t tx = 0; tx < tiles; ++tx) {
+            if (tx + ty == 0)
+                continue;
+            for (TZelkObject& o : Objects()) {
+                for (uint32_t i = 0; i < o.nItem; ++i) {
+                    o.Poly[i].x += tx * tile;
+                    o.Poly[i].y += ty * tile;
+                }
+                LMain.CopyFrom(o);
+                ASSERT_TRUE(Kmd->AppendObject(0, 0, 1, true, true));
+            }
+        }
+    TKmdRenderDocument file(*Kmd);
+    const int32_t savedThreads = RenderThreads;
+    auto restore = qScopeGuard([savedThreads] { RenderThreads = savedThreads; });
+    const LRect extent{0, 0, tiles * tile, tiles * tile};
+    const QString name = Folder.File("export.out");
+    const auto write = [&](int kind, int32_t threads) {
+        RenderThreads = threads;
+        bool ok = false;
+        if (kind == 0) {
+            ExpEps::TEpsJob job;
+            job.Extent = extent;
+            job.FileName = name;
+            ok = ExpEps::ExpEpsDocument(file, job);
+        } else if (kind == 1) {
+            ExpSvg::TSvgJob job;
+            job.Extent = extent;
+            job.FileName = name;
+            ok = ExpSvg::ExpSvgDocument(file, job);
+        } else {
+            ExpDxf::TDxfJob job;
+            job.Extent = extent;
+            job.FileName = name;
+            job.Options.Init();
+            job.Options.IsExportingOnlySelectedSymbole = false;
+            job.Options.ExportAsSplines = kind == 3;
+            ok = ExpDxf::ExpDxfDocument(file, job);
+        }
+        EXPECT_TRUE(ok);
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (int kind : {0, 1, 2, 3}) {
+        SCOPED_TRACE(kind == 0 ? "EPS" : kind == 1 ? "SVG" : kind == 2 ? "DXF" : "DXF splines");
+        const QByteArray one = write(kind, 1);
+        EXPECT_GT(one.size(), 100000);
+        for (int32_t threads : {0, 3})
+            EXPECT_TRUE(write(kind, threads) == one) << threads << " threads";
+    }
 }
