@@ -3,6 +3,8 @@
 // of threads.
 #include "terrain/DemLidarPointCloudRasterMap.h"
 
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <initializer_list>
 #if defined(__SSE2__)
@@ -61,12 +63,19 @@ bool SizeRaster(const TKmdLasHeader& header, int32_t cellSize, TRasterJob& job)
     return true;
 }
 
-void AnalyseRaster(const TKmdLas& las, TRasterJob& job, QThreadPool* pool,
-                   const std::function<void(int32_t nextRow)>& afterBatch)
+namespace {
+
+// Analyses the sized job's cells batch after batch on pool and hands each
+// cell's statistics to store(row, column, statistics) on the worker that
+// made them. Each batch's rows, in halves for wide rows, go to as many tasks
+// as the pool has threads, each taking the next part until none is left: a
+// few tasks a batch to start, and a thread that is held up leaves its parts
+// to the others. withNames gives every cell its class name.
+template <class Store>
+void RasterMapAnalyse(const TKmdLas& las, TRasterJob& job, QThreadPool& threads,
+                      const std::function<void(int32_t nextRow)>& afterBatch, bool withNames, const Store& store)
 {
-    QThreadPool& threads = pool ? *pool : *QThreadPool::globalInstance();
     job.nPointsAnalyzed = 0;
-    job.StatisticsArray.assign(size_t(job.RasterWidth) * size_t(std::max(job.RasterHeight, 0)), TLasStatistics());
     const int32_t b = BatchRows(job.RasterHeight);
     const double c = job.cellSize;
     // Each cell's counts once, for the cell itself and all the cells whose
@@ -81,17 +90,9 @@ void AnalyseRaster(const TKmdLas& las, TRasterJob& job, QThreadPool* pool,
     QStringList failures;
     // A row in parts, so that a batch's rows share out evenly over the threads.
     const int32_t parts = job.RasterWidth >= 64 ? 2 : 1;
-    const auto analyseRow = [&](int32_t r, int32_t part) {
-        if (r >= job.RasterHeight)
-            return;
+    const auto analysePart = [&](int32_t r, int32_t part, const QStringList& names) {
         uint64_t used = 0;
         QString failure;
-        // The row's own copies of the class names: every cell holds one,
-        // and copies of shared ones would make all the threads count on
-        // the same few counters.
-        QStringList names;
-        for (const QString& n : las.ClassNames)
-            names << QString(n.constData(), n.size());
         const int32_t last = int32_t(int64_t(job.RasterWidth) * (part + 1) / parts);
         for (int32_t k = int32_t(int64_t(job.RasterWidth) * part / parts); k < last; ++k) {
             TLasCell cell(las);
@@ -99,7 +100,7 @@ void AnalyseRaster(const TKmdLas& las, TRasterJob& job, QThreadPool* pool,
             cell.AnalyseCell(job.EastingMin + k * c + c / 2, job.NorthingMax - r * c - c / 2, &failure,
                              counts.Empty() ? nullptr : &counts);
             used += cell.Statistic.nPointsUsed;
-            job.At(r, k) = std::move(cell.Statistic);
+            store(r, k, cell.Statistic);
         }
         job.nPointsAnalyzed += used;
         if (!failure.isEmpty()) {
@@ -109,18 +110,28 @@ void AnalyseRaster(const TKmdLas& las, TRasterJob& job, QThreadPool* pool,
         }
     };
     for (int32_t s = 0; s < job.RasterHeight; s += b) {
-        const int32_t rows = std::min(b, job.RasterHeight - s);
+        const int32_t items = std::min(b, job.RasterHeight - s) * parts;
+        const int32_t tasks = std::min(items, std::max(1, threads.maxThreadCount()));
+        std::atomic<int32_t> next{0};
         QSemaphore done;
-        for (int32_t r = s; r < s + rows; ++r)
-            for (int32_t part = 0; part < parts; ++part)
-                threads.start([&analyseRow, &done, r, part] {
+        for (int32_t t = 0; t < tasks; ++t)
+            threads.start([&, s] {
+                // The task's own copies of the class names: every cell holds
+                // one, and copies of shared ones would make all the threads
+                // count on the same few counters.
+                QStringList names;
+                if (withNames)
+                    for (const QString& n : las.ClassNames)
+                        names << QString(n.constData(), n.size());
+                for (int32_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < items;) {
                     try {
-                        analyseRow(r, part);
+                        analysePart(s + i / parts, i % parts, names);
                     } catch (...) {
                     }
-                    done.release();
-                });
-        done.acquire(rows * parts);
+                }
+                done.release();
+            });
+        done.acquire(tasks);
         // Reports of the workers are shown here, on the calling thread.
         for (const QString& f : failures)
             InternalErrorMessage(f.section(QStringLiteral(": "), 0, 0), f.section(QStringLiteral(": "), 1));
@@ -128,6 +139,17 @@ void AnalyseRaster(const TKmdLas& las, TRasterJob& job, QThreadPool* pool,
         if (afterBatch)
             afterBatch(s + b);
     }
+}
+
+}  // namespace
+
+void AnalyseRaster(const TKmdLas& las, TRasterJob& job, QThreadPool* pool,
+                   const std::function<void(int32_t nextRow)>& afterBatch)
+{
+    QThreadPool& threads = pool ? *pool : *QThreadPool::globalInstance();
+    job.StatisticsArray.assign(size_t(job.RasterWidth) * size_t(std::max(job.RasterHeight, 0)), TLasStatistics());
+    RasterMapAnalyse(las, job, threads, afterBatch, true,
+                     [&job](int32_t r, int32_t k, TLasStatistics& s) { job.At(r, k) = std::move(s); });
 }
 
 namespace {
@@ -138,28 +160,39 @@ namespace {
 constexpr uint8_t RasterMapNoColour = 255;
 
 // Runs work(first, last) over slices of rows on pool, or here without one
-// or for a small raster.
+// or for a small raster. One task a thread, each taking the next slice
+// until none is left.
 template <class F>
 void RasterMapRows(QThreadPool* pool, int32_t rows, const F& work)
 {
-    const int32_t slices = pool && rows >= 64 ? std::min(rows, std::max(1, pool->maxThreadCount()) * 2) : 1;
+    const int32_t threads = pool ? std::max(1, pool->maxThreadCount()) : 1;
+    const int32_t slices = threads > 1 && rows >= 64 ? std::min(rows, threads * 4) : 1;
     if (slices <= 1) {
         work(0, rows);
         return;
     }
+    const int32_t tasks = std::min(slices, threads);
+    std::atomic<int32_t> next{0};
     QSemaphore done;
-    for (int32_t k = 0; k < slices; ++k)
-        pool->start([&work, &done, k, slices, rows] {
-            work(int32_t(int64_t(rows) * k / slices), int32_t(int64_t(rows) * (k + 1) / slices));
+    for (int32_t t = 0; t < tasks; ++t)
+        pool->start([&work, &done, &next, slices, rows] {
+            for (int32_t k; (k = next.fetch_add(1, std::memory_order_relaxed)) < slices;)
+                work(int32_t(int64_t(rows) * k / slices), int32_t(int64_t(rows) * (k + 1) / slices));
             done.release();
         });
-    done.acquire(slices);
+    done.acquire(tasks);
 }
 
 struct TRasterMapClasses {
     int32_t Width = 0, Height = 0;
     std::vector<uint8_t> Model, Colour;
 
+    // Room for a raster of the job's size, every cell Forest without colour.
+    explicit TRasterMapClasses(const TRasterJob& job)
+        : Width(std::max(job.RasterWidth, 0)), Height(std::max(job.RasterHeight, 0)),
+          Model(size_t(Width) * size_t(Height)), Colour(Model.size(), RasterMapNoColour)
+    {
+    }
     TRasterMapClasses(const TRasterJob& job, QThreadPool* pool)
         : Width(std::max(job.RasterWidth, 0)), Height(std::max(job.RasterHeight, 0))
     {
@@ -201,13 +234,21 @@ struct TRasterMapList {
     }
 };
 
-void RasterMapOpening(const TKmdLas& las, TRasterMapClasses& m, uint8_t v, const std::vector<uint8_t>& list)
+// With v in list and Forest not, no cell of class v ever has a neighbour
+// that the pass changes (a changed cell had no neighbour of class v), so the
+// pass reads what it would before any change: slices of rows on pool give
+// the serial result, and no slice reads a cell another one writes.
+void RasterMapOpening(const TKmdLas& las, TRasterMapClasses& m, uint8_t v, const std::vector<uint8_t>& list,
+                      QThreadPool* pool = nullptr)
 {
     if (m.Width < 3 || m.Height < 3)
         return;
     const TRasterMapList in(list);
+    if (!in.In[v] || in.In[LasClassModel::Forest])
+        pool = nullptr;
     const size_t w = size_t(m.Width);
-    for (int32_t r = 1; r + 1 < m.Height; ++r) {
+    RasterMapRows(pool, m.Height - 2, [&](int32_t first, int32_t last) {
+    for (int32_t r = first + 1; r < last + 1; ++r) {
         uint8_t* const line = &m.Model[size_t(r) * w];
         uint8_t* const last = line + w - 1;
         // The cells of class v only, found as memchr finds bytes.
@@ -220,6 +261,7 @@ void RasterMapOpening(const TKmdLas& las, TRasterMapClasses& m, uint8_t v, const
                 m.Set(las, size_t(at - m.Model.data()), LasClassModel::Forest);
         }
     }
+    });
 }
 
 // One pass for each least number of neighbours in turn, with the same lists.
@@ -316,6 +358,52 @@ void RasterMapClosing(const TKmdLas& las, TRasterMapClasses& m, const std::vecto
     }
 }
 
+// The cleaning filters in their order on one byte raster.
+void RasterMapFilters(const TKmdLas& las, TRasterMapClasses& m, QThreadPool* pool)
+{
+    const std::vector<uint8_t> open = {7, 8}, veg = {3, 4, 5}, under = {1, 2};
+    for (uint8_t v : open)
+        RasterMapOpening(las, m, v, open, pool);
+    for (uint8_t v : veg)
+        RasterMapOpening(las, m, v, veg, pool);
+    for (uint8_t v : under)
+        RasterMapOpening(las, m, v, under, pool);
+    RasterMapClosing(las, m, open, {6}, {8});
+    RasterMapClosing(las, m, veg, {6}, {8});
+    RasterMapClosing(las, m, under, {6}, {8});
+    RasterMapClosing(las, m, veg, {6, 3, 4, 5}, {8, 7, 8, 7, 8});
+    RasterMapClosing(las, m, under, {6, 1, 2}, {8, 7, 8});
+    RasterMapClosing(las, m, {3, 4, 5, 1, 2, 7, 8}, {6, 3, 4, 5, 1, 2, 7, 8}, {8});
+}
+
+// The image of a byte raster: each cell in the colour of its Colour class,
+// black without one (as a cell the analysis gave no colour).
+QImage RasterMapImage(const TKmdLas& las, const TRasterMapClasses& m, QThreadPool* pool)
+{
+    QImage image(m.Width, m.Height, QImage::Format_RGB888);
+    if (image.isNull())
+        return image;
+    std::array<TRgb24Bit, 256> colours{};
+    for (size_t c = 0; c < std::min<size_t>(las.ClassColorsRgb.size(), RasterMapNoColour); ++c)
+        colours[c] = las.ClassColorsRgb[c];
+    std::vector<uchar*> lines(size_t(image.height()));
+    for (int32_t r = 0; r < image.height(); ++r)
+        lines[size_t(r)] = image.scanLine(r);
+    RasterMapRows(pool, m.Height, [&](int32_t first, int32_t last) {
+        for (int32_t r = first; r < last; ++r) {
+            uchar* line = lines[size_t(r)];
+            const uint8_t* colour = &m.Colour[size_t(r) * size_t(m.Width)];
+            for (int32_t k = 0; k < m.Width; ++k) {
+                const TRgb24Bit& rgb = colours[colour[k]];
+                line[3 * k] = rgb.Red;
+                line[3 * k + 1] = rgb.Green;
+                line[3 * k + 2] = rgb.Blue;
+            }
+        }
+    });
+    return image;
+}
+
 }  // namespace
 
 void DoPixelOpeningFilter(const TKmdLas& las, TRasterJob& job, uint8_t v, const std::vector<uint8_t>& list)
@@ -348,19 +436,7 @@ void FilterRaster(const TKmdLas& las, TRasterJob& job, QThreadPool* pool)
     try {
         // All the filters on one byte raster, the statistics written once.
         TRasterMapClasses m(job, pool);
-        const std::vector<uint8_t> open = {7, 8}, veg = {3, 4, 5}, under = {1, 2};
-        for (uint8_t v : open)
-            RasterMapOpening(las, m, v, open);
-        for (uint8_t v : veg)
-            RasterMapOpening(las, m, v, veg);
-        for (uint8_t v : under)
-            RasterMapOpening(las, m, v, under);
-        RasterMapClosing(las, m, open, {6}, {8});
-        RasterMapClosing(las, m, veg, {6}, {8});
-        RasterMapClosing(las, m, under, {6}, {8});
-        RasterMapClosing(las, m, veg, {6, 3, 4, 5}, {8, 7, 8, 7, 8});
-        RasterMapClosing(las, m, under, {6, 1, 2}, {8, 7, 8});
-        RasterMapClosing(las, m, {3, 4, 5, 1, 2, 7, 8}, {6, 3, 4, 5, 1, 2, 7, 8}, {8});
+        RasterMapFilters(las, m, pool);
         m.WriteBack(las, job, pool);
     } catch (const std::exception& e) {
         SilentErrorLog(QStringLiteral("DemLidarPointCloudRasterMap.Command.FilterRaster: ") + ExceptionText(e));
@@ -416,20 +492,36 @@ bool Command(TKmdLas& las, int mode, QThreadPool* pool)
             hooks.ManagerStatus(QString(122, QLatin1Char(' ')));
         QElapsedTimer timer;
         timer.start();
-        AnalyseRaster(las, job, pool, [&](int32_t nextRow) {
-            if (mode == DisplayWizardProgress && hooks.Progress)
-                hooks.Progress(int(std::lround(std::min<double>(nextRow, job.RasterHeight) * 100.0 / job.RasterHeight)));
-        });
         QThreadPool* threads = pool ? pool : QThreadPool::globalInstance();
-        if (las.CreateVegetationBaseMapParameter.UseFilter)
-            FilterRaster(las, job, threads);
-        las.VegetationBaseMap = RasterImage(job, threads);
-        // The cells' class names let go on the workers, each row its own
-        // copies, before the raster goes.
-        RasterMapRows(threads, job.RasterHeight, [&job](int32_t first, int32_t last) {
-            for (size_t i = size_t(first) * size_t(job.RasterWidth); i < size_t(last) * size_t(job.RasterWidth); ++i)
-                job.StatisticsArray[i].ClassName = QString();
-        });
+        // Only the class and colour of each cell are kept, one byte each,
+        // as FilterRaster and RasterImage would take them from the
+        // statistics: the image is the same, without a raster of statistics
+        // to fill and let go.
+        TRasterMapClasses m(job);
+        const auto store = [&](int32_t r, int32_t k, const TLasStatistics& s) {
+            const size_t i = size_t(r) * size_t(m.Width) + size_t(k);
+            m.Model[i] = s.ClassModel;
+            // The analysis gives a cell its class's colour, or none.
+            const TRgb24Bit* own = s.ClassModel < las.ClassColorsRgb.size() ? &las.ClassColorsRgb[s.ClassModel] : nullptr;
+            const bool coloured = own && own->Red == s.ClassColorRgb.Red && own->Green == s.ClassColorRgb.Green &&
+                                  own->Blue == s.ClassColorRgb.Blue;
+            m.Colour[i] = coloured ? s.ClassModel : RasterMapNoColour;
+        };
+        RasterMapAnalyse(las, job, *threads,
+                         [&](int32_t nextRow) {
+                             if (mode == DisplayWizardProgress && hooks.Progress)
+                                 hooks.Progress(int(std::lround(std::min<double>(nextRow, job.RasterHeight) * 100.0 /
+                                                                job.RasterHeight)));
+                         },
+                         false, store);
+        if (las.CreateVegetationBaseMapParameter.UseFilter && m.Width >= 3 && m.Height >= 3) {
+            try {
+                RasterMapFilters(las, m, threads);
+            } catch (const std::exception& e) {
+                SilentErrorLog(QStringLiteral("DemLidarPointCloudRasterMap.Command.FilterRaster: ") + ExceptionText(e));
+            }
+        }
+        las.VegetationBaseMap = RasterMapImage(las, m, threads);
         las.VegetationBaseMapCellSize = job.cellSize;
         las.VegetationBaseMapEastingMin100 = job.EastingMin100;
         las.VegetationBaseMapNorthingMax100 = job.NorthingMax100;
