@@ -3,10 +3,12 @@
 #include "terrain/DemKmdLasVerticalDistribution.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#include <exception>
 #include <stdexcept>
 #include <QDir>
 #include <QFileInfo>
@@ -132,6 +134,26 @@ std::vector<int32_t> VertDistKernelWeights(int32_t kernel)
 
 }  // namespace
 
+void LasRunShared(QThreadPool* pool, int32_t tasks, const std::function<void()>& task)
+{
+    QSemaphore done;
+    int32_t started = 0;
+    for (; pool && started + 1 < tasks; ++started)
+        pool->start([&task, &done] {
+            task();
+            done.release();
+        });
+    std::exception_ptr failure;
+    try {
+        task();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    done.acquire(started);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 int32_t TLasCellCounts::Margin(const TCreateVegetationBaseMapParameter& p)
 {
     const auto reach = [](int32_t k) { return LasKernelWeight(k, 0, 0) > 0 ? (k - 1) / 2 : 0; };
@@ -235,14 +257,12 @@ void TLasCellCounts::Build(const TKmdLas& las, const TCreateVegetationBaseMapPar
             work(first, last);
             return;
         }
-        QSemaphore done;
         const int64_t n = last - first;
-        for (int32_t k = 0; k < slices; ++k)
-            pool->start([&work, &done, k, slices, first, n] {
+        std::atomic<int32_t> next{0};
+        LasRunShared(pool, std::min(slices, std::max(1, pool->maxThreadCount())), [&] {
+            for (int32_t k; (k = next.fetch_add(1, std::memory_order_relaxed)) < slices;)
                 work(first + int32_t(n * k / slices), first + int32_t(n * (k + 1) / slices));
-                done.release();
-            });
-        done.acquire(slices);
+        });
     };
     inSlices(slice, 0, Rows);
     inSlices(sums, m, Rows - m);

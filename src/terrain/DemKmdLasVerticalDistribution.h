@@ -94,6 +94,12 @@ struct TLasUnsetAllocator : std::allocator<T> {
     }
 };
 
+// Runs task on tasks threads at once: tasks - 1 of pool's and the calling
+// thread, which returns when all have ended (an exception of the calling
+// thread's run is thrown again then). Each task takes its work from a
+// shared counter, so the calling thread's help saves waking a thread.
+void LasRunShared(QThreadPool* pool, int32_t tasks, const std::function<void()>& task);
+
 // The counts of one raster's cells for one set of settings: per cell of the
 // raster's cell size, the kernel kinds of its checked points (ground,
 // undergrowth band, vegetation band) and the cell's own statistics, and per

@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 
@@ -113,25 +112,21 @@ void RasterMapAnalyse(const TKmdLas& las, TRasterJob& job, QThreadPool& threads,
         const int32_t items = std::min(b, job.RasterHeight - s) * parts;
         const int32_t tasks = std::min(items, std::max(1, threads.maxThreadCount()));
         std::atomic<int32_t> next{0};
-        QSemaphore done;
-        for (int32_t t = 0; t < tasks; ++t)
-            threads.start([&, s] {
-                // The task's own copies of the class names: every cell holds
-                // one, and copies of shared ones would make all the threads
-                // count on the same few counters.
-                QStringList names;
-                if (withNames)
-                    for (const QString& n : las.ClassNames)
-                        names << QString(n.constData(), n.size());
-                for (int32_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < items;) {
-                    try {
-                        analysePart(s + i / parts, i % parts, names);
-                    } catch (...) {
-                    }
+        LasRunShared(&threads, tasks, [&] {
+            // The task's own copies of the class names: every cell holds
+            // one, and copies of shared ones would make all the threads
+            // count on the same few counters.
+            QStringList names;
+            if (withNames)
+                for (const QString& n : las.ClassNames)
+                    names << QString(n.constData(), n.size());
+            for (int32_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < items;) {
+                try {
+                    analysePart(s + i / parts, i % parts, names);
+                } catch (...) {
                 }
-                done.release();
-            });
-        done.acquire(tasks);
+            }
+        });
         // Reports of the workers are shown here, on the calling thread.
         for (const QString& f : failures)
             InternalErrorMessage(f.section(QStringLiteral(": "), 0, 0), f.section(QStringLiteral(": "), 1));
@@ -171,16 +166,11 @@ void RasterMapRows(QThreadPool* pool, int32_t rows, const F& work, int32_t fewes
         work(0, rows);
         return;
     }
-    const int32_t tasks = std::min(slices, threads);
     std::atomic<int32_t> next{0};
-    QSemaphore done;
-    for (int32_t t = 0; t < tasks; ++t)
-        pool->start([&work, &done, &next, slices, rows] {
-            for (int32_t k; (k = next.fetch_add(1, std::memory_order_relaxed)) < slices;)
-                work(int32_t(int64_t(rows) * k / slices), int32_t(int64_t(rows) * (k + 1) / slices));
-            done.release();
-        });
-    done.acquire(tasks);
+    LasRunShared(pool, std::min(slices, threads), [&] {
+        for (int32_t k; (k = next.fetch_add(1, std::memory_order_relaxed)) < slices;)
+            work(int32_t(int64_t(rows) * k / slices), int32_t(int64_t(rows) * (k + 1) / slices));
+    });
 }
 
 struct TRasterMapClasses {
