@@ -161,7 +161,8 @@ template <class F>
 void RasterMapRows(QThreadPool* pool, int32_t rows, const F& work, int32_t fewest = 64)
 {
     const int32_t threads = pool ? std::max(1, pool->maxThreadCount()) : 1;
-    const int32_t slices = threads > 1 && rows >= std::max(fewest, 2) ? std::min(rows, threads * 4) : 1;
+    // Small slices: a thread held up on a busy machine holds up little.
+    const int32_t slices = threads > 1 && rows >= std::max(fewest, 2) ? std::min(rows, threads * 16) : 1;
     if (slices <= 1) {
         work(0, rows);
         return;
@@ -296,7 +297,7 @@ void RasterMapClosing(const TKmdLas& las, TRasterMapClasses& m, const std::vecto
     constexpr size_t Block = 16;
     const int32_t rows = m.Height - 2;
     const int32_t threads = pool ? std::max(1, pool->maxThreadCount()) : 1;
-    const int32_t bands = threads > 1 && rows >= 64 ? std::min(threads * 2, rows / 8) : 1;
+    const int32_t bands = threads > 1 && rows >= 64 ? std::min(threads * 4, rows / 8) : 1;
     // The raster as it was before the pass, when shared out.
     std::vector<uint8_t> beforeModel, beforeIn, beforeColour;
     // Passes row r, the row above read from upModel and upIn and the row
