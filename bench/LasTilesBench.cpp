@@ -181,32 +181,38 @@ int LasTilesShell(const QString& line)
 }
 
 // Each process a home and temporary folder of its own; GNU time writes its
-// wall seconds and peak resident kilobytes.
+// wall seconds, peak resident kilobytes and processor seconds (user, system).
 const char* const LasTilesRunOne =
     "run() { h=$(mktemp -d); mkdir -p \"$h/r\"; chmod 700 \"$h/r\"; XDG_CONFIG_HOME=\"$h\" XDG_DATA_HOME=\"$h\" "
-    "XDG_RUNTIME_DIR=\"$h/r\" TMPDIR=\"$h\" /usr/bin/time -f '%e %M' -o \"$STATS/$(basename \"$1\").txt\" "
+    "XDG_RUNTIME_DIR=\"$h/r\" TMPDIR=\"$h\" /usr/bin/time -f '%e %M %U %S' -o \"$STATS/$(basename \"$1\").txt\" "
     "\"$ZELK\" \"$1\" 2>/dev/null; e=$?; rm -rf \"$h\"; return $e; }; export -f run; "
     // A job on the core of its slot of GNU parallel (1 to 8).
     "slot() { taskset -c $(( $1 - 1 )) bash -c 'run \"$0\"' \"$2\"; }; export -f slot; ";
 
-// The median wall time and the largest peak memory of the tiles' processes.
+// The median wall and processor time and the largest peak memory of the
+// tiles' processes.
 void LasTilesCounters(benchmark::State& state)
 {
-    std::vector<double> seconds;
+    std::vector<double> seconds, cpu;
     double peakMb = 0;
     for (const QFileInfo& f : QDir(LasTilesJobs().Stats).entryInfoList({QStringLiteral("*.txt")}, QDir::Files)) {
         QFile in(f.filePath());
         if (!in.open(QIODevice::ReadOnly))
             continue;
         const QList<QByteArray> fields = in.readAll().trimmed().split(' ');
-        if (fields.size() != 2)
+        if (fields.size() != 4)
             continue;
         seconds.push_back(fields[0].toDouble());
         peakMb = std::max(peakMb, fields[1].toDouble() / 1024);
+        cpu.push_back(fields[2].toDouble() + fields[3].toDouble());
     }
+    const auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + ptrdiff_t(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
     if (!seconds.empty()) {
-        std::nth_element(seconds.begin(), seconds.begin() + ptrdiff_t(seconds.size() / 2), seconds.end());
-        state.counters["tile_s"] = seconds[seconds.size() / 2];
+        state.counters["tile_s"] = median(seconds);
+        state.counters["tile_cpu_s"] = median(cpu);
     }
     state.counters["tile_peak_MB"] = peakMb;
 }

@@ -3,16 +3,20 @@
 #include "terrain/DemKmdLasVerticalDistribution.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QPainter>
-#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 
@@ -132,6 +136,46 @@ std::vector<int32_t> VertDistKernelWeights(int32_t kernel)
 
 }  // namespace
 
+void LasRunShared(QThreadPool* pool, int32_t tasks, const std::function<void()>& task)
+{
+    // A pool task that has not begun when the calling thread's run ends
+    // finds the work closed and leaves at once: on a busy machine a woken
+    // thread may wait long for a core, and the work is done by then. The
+    // state lives as long as the last such task.
+    struct TShare {
+        std::mutex Lock;
+        std::condition_variable Idle;
+        int32_t Running = 0;
+        bool Closed = false;
+    };
+    const auto share = std::make_shared<TShare>();
+    for (int32_t started = 0; pool && started + 1 < tasks; ++started)
+        pool->start([share, &task] {
+            {
+                std::lock_guard<std::mutex> lock(share->Lock);
+                if (share->Closed)
+                    return;
+                ++share->Running;
+            }
+            task();
+            std::lock_guard<std::mutex> lock(share->Lock);
+            if (--share->Running == 0)
+                share->Idle.notify_all();
+        });
+    std::exception_ptr failure;
+    try {
+        task();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    std::unique_lock<std::mutex> lock(share->Lock);
+    share->Closed = true;
+    share->Idle.wait(lock, [&share] { return share->Running == 0; });
+    lock.unlock();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 int32_t TLasCellCounts::Margin(const TCreateVegetationBaseMapParameter& p)
 {
     const auto reach = [](int32_t k) { return LasKernelWeight(k, 0, 0) > 0 ? (k - 1) / 2 : 0; };
@@ -227,7 +271,8 @@ void TLasCellCounts::Build(const TKmdLas& las, const TCreateVegetationBaseMapPar
         SumKernel(KernelUndergrowth, Undergrowth, SumsUndergrowth, first, last);
         SumKernel(KernelVegetation, Vegetation, SumsVegetation, first, last);
     };
-    const int32_t slices = pool && Rows >= 64 ? std::min(Rows, std::max(1, pool->maxThreadCount()) * 4) : 1;
+    // Small slices: a thread held up on a busy machine holds up little.
+    const int32_t slices = pool && Rows >= 64 ? std::min(Rows, std::max(1, pool->maxThreadCount()) * 16) : 1;
     const auto inSlices = [&](const auto& work, int32_t first, int32_t last) {
         if (first >= last)
             return;
@@ -235,14 +280,12 @@ void TLasCellCounts::Build(const TKmdLas& las, const TCreateVegetationBaseMapPar
             work(first, last);
             return;
         }
-        QSemaphore done;
         const int64_t n = last - first;
-        for (int32_t k = 0; k < slices; ++k)
-            pool->start([&work, &done, k, slices, first, n] {
+        std::atomic<int32_t> next{0};
+        LasRunShared(pool, std::min(slices, std::max(1, pool->maxThreadCount())), [&] {
+            for (int32_t k; (k = next.fetch_add(1, std::memory_order_relaxed)) < slices;)
                 work(first + int32_t(n * k / slices), first + int32_t(n * (k + 1) / slices));
-                done.release();
-            });
-        done.acquire(slices);
+        });
     };
     inSlices(slice, 0, Rows);
     inSlices(sums, m, Rows - m);

@@ -94,6 +94,13 @@ struct TLasUnsetAllocator : std::allocator<T> {
     }
 };
 
+// Runs task on up to tasks threads at once: the calling thread, and tasks - 1
+// of pool's that begin before its run ends; it returns when all that began
+// have ended (an exception of the calling thread's run is thrown again
+// then). Each run takes its work from a shared counter until none is left,
+// so a run that comes late only finds none.
+void LasRunShared(QThreadPool* pool, int32_t tasks, const std::function<void()>& task);
+
 // The counts of one raster's cells for one set of settings: per cell of the
 // raster's cell size, the kernel kinds of its checked points (ground,
 // undergrowth band, vegetation band) and the cell's own statistics, and per

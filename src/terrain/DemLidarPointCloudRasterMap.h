@@ -63,7 +63,8 @@ bool SizeRaster(const TKmdLasHeader& header, int32_t cellSize, TRasterJob& job);
 void AnalyseRaster(const TKmdLas& las, TRasterJob& job, QThreadPool* pool = nullptr,
                    const std::function<void(int32_t nextRow)>& afterBatch = {});
 // The cleaning filters in their order; none for fewer than 3 rows or columns.
-// The filters run one after another; pool, when given, shares the copying.
+// The filters run one after another; pool, when given, shares out the rows
+// of each, with the same result as without.
 void FilterRaster(const TKmdLas& las, TRasterJob& job, QThreadPool* pool = nullptr);
 // Opening: a cell of class v with no neighbour of a class in list becomes Forest.
 void DoPixelOpeningFilter(const TKmdLas& las, TRasterJob& job, uint8_t v, const std::vector<uint8_t>& list);

@@ -6,12 +6,13 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
-#include <QSaveFile>
 
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystem.h"
@@ -523,21 +524,38 @@ bool TKmdLas::Save(const QString& fileName)
         Header.HeightVegetationAboveGoundMax100 = vegMax;
         Header.IntensityMin = iMin;
         Header.IntensityMax = iMax;
-        // A temporary beside the file, renamed over it when whole.
-        QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly)) {
+        // A temporary beside the file, renamed over it when whole, so a
+        // failed save leaves the old file as it was. It is not forced to the
+        // disk first: the file is made again from its LAS file, and eight
+        // tiles saved at once would wait on each other's tens of megabytes.
+        static std::atomic<uint32_t> saves{0};
+        QFile file(fileName + QStringLiteral(".~%1-%2").arg(QCoreApplication::applicationPid()).arg(saves++));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             InternalErrorMessage(QStringLiteral("TKmdLas.Save()"), fileName + QStringLiteral("\r\n") + file.errorString());
             return false;
         }
-        file.write(reinterpret_cast<const char*>(&Header), sizeof Header);
-        file.write(reinterpret_cast<const char*>(ClassificationArray), sizeof ClassificationArray);
-        for (size_t done = 0; done < count;) {
+        bool written = file.write(reinterpret_cast<const char*>(&Header), sizeof Header) == qint64(sizeof Header) &&
+                       file.write(reinterpret_cast<const char*>(ClassificationArray), sizeof ClassificationArray) ==
+                           qint64(sizeof ClassificationArray);
+        for (size_t done = 0; written && done < count;) {
             const size_t n = std::min(count - done, KmdLasBlockRecords);
-            file.write(reinterpret_cast<const char*>(points.data() + done), qint64(n * sizeof(TLasPointRecord)));
+            const qint64 bytes = qint64(n * sizeof(TLasPointRecord));
+            written = file.write(reinterpret_cast<const char*>(points.data() + done), bytes) == bytes;
             done += n;
         }
-        if (!file.commit()) {
-            InternalErrorMessage(QStringLiteral("TKmdLas.Save()"), fileName + QStringLiteral("\r\n") + file.errorString());
+        written = written && file.flush();
+        QString failure = file.errorString();
+        file.close();
+        written = written && file.error() == QFileDevice::NoError;
+        std::error_code renamed;
+        if (written)
+            std::filesystem::rename(std::filesystem::path(file.fileName().toStdString()),
+                                    std::filesystem::path(fileName.toStdString()), renamed);
+        if (!written || renamed) {
+            if (renamed)
+                failure = QString::fromStdString(renamed.message());
+            file.remove();
+            InternalErrorMessage(QStringLiteral("TKmdLas.Save()"), fileName + QStringLiteral("\r\n") + failure);
             return false;
         }
         Filename = fileName;

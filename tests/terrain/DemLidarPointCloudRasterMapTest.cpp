@@ -310,6 +310,102 @@ TEST(VegetationBaseMap, ThreadsGiveTheSerialRasterByteForByte)
     EXPECT_EQ(las.Header.EastingMin100, 100000);
 }
 
+TEST(VegetationBaseMap, FiltersOnThreadsGiveTheSerialRaster)
+{
+    // Rasters tall and wide enough for the rows to be shared out, in
+    // patches with single cells of other classes among them, so that every
+    // pass changes cells that the rows below then read.
+    TKmdLas las(nullptr);
+    uint32_t seed = 4242;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const struct {
+        int32_t Rows, Columns;
+    } sizes[] = {{64, 128}, {97, 203}, {150, 131}, {70, 500}};
+    for (const auto& size : sizes) {
+        std::vector<std::string> grid(size_t(size.Rows), std::string(size_t(size.Columns), '0'));
+        const char palette[] = "0123456789";
+        for (int32_t r = 0; r < size.Rows; ++r)
+            for (int32_t k = 0; k < size.Columns; ++k) {
+                const char patch = palette[((r / 9) * 7 + (k / 11) * 3) % 10];
+                grid[size_t(r)][size_t(k)] = next() % 5 ? patch : palette[next() % 10];
+            }
+        std::vector<const char*> rows;
+        for (const auto& row : grid)
+            rows.push_back(row.c_str());
+        R::TRasterJob serial;
+        RasterMapTestJob(las, serial, rows);
+        R::FilterRaster(las, serial);
+        ASSERT_NE(RasterMapTestClasses(serial), grid) << size.Rows << " x " << size.Columns;
+        const QImage want = R::RasterImage(serial);
+        for (int threads : {2, 3, 8}) {
+            QThreadPool pool;
+            pool.setMaxThreadCount(threads);
+            R::TRasterJob job;
+            RasterMapTestJob(las, job, rows);
+            R::FilterRaster(las, job, &pool);
+            EXPECT_EQ(RasterMapTestClasses(job), RasterMapTestClasses(serial))
+                << size.Rows << " x " << size.Columns << ", " << threads << " threads";
+            EXPECT_EQ(R::RasterImage(job, &pool), want) << size.Rows << " x " << size.Columns << ", " << threads;
+        }
+    }
+}
+
+TEST(VegetationBaseMap, CommandGivesTheImageOfTheAnalysedAndFilteredRaster)
+{
+    // 180 x 80 cells of 1 m: enough rows and columns to share the filters
+    // out. Classes 7 to 9 without colours: those cells keep the colour the
+    // analysis or an earlier filter gave them.
+    TLasCellCloud cloud(1000, 2000, 1180, 2080);
+    uint32_t seed = 31337;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int i = 0; i < 60000; ++i) {
+        const double e = 1000 + (next() % 18000) / 100.0, n = 2000 + (next() % 8000) / 100.0;
+        const uint32_t kind = next() % 10;
+        const bool woods = int(e / 15 + n / 15) % 3 == 0;
+        if (e > 1150 && n > 2050 && kind < 3)
+            cloud.Add(e, n, 6, 600);
+        else if (kind < (woods ? 3u : 7u))
+            cloud.Add(e, n, 2, 0);
+        else
+            cloud.Add(e, n, uint8_t(3 + next() % 3), uint16_t(next() % (woods ? 500 : 150)));
+    }
+    TKmdLas& las = cloud.Index();
+    TCreateVegetationBaseMapParameter& p = las.CreateVegetationBaseMapParameter;
+    p.Init();
+    p.CellSize = 1;
+    const std::vector<TRgb24Bit> colours = las.ClassColorsRgb;
+    for (bool allColours : {true, false}) {
+        las.ClassColorsRgb = colours;
+        if (!allColours)
+            las.ClassColorsRgb.resize(7);
+        for (bool filter : {true, false}) {
+            p.UseFilter = filter;
+            QThreadPool one;
+            one.setMaxThreadCount(1);
+            R::TRasterJob job;
+            ASSERT_TRUE(R::SizeRaster(las.Header, 1, job));
+            R::AnalyseRaster(las, job, &one);
+            if (filter)
+                R::FilterRaster(las, job);
+            const QImage want = R::RasterImage(job);
+            for (int threads : {1, 8}) {
+                QThreadPool pool;
+                pool.setMaxThreadCount(threads);
+                ASSERT_TRUE(R::Command(las, R::DisplayNone, &pool));
+                EXPECT_EQ(las.VegetationBaseMap, want)
+                    << threads << " threads, filter " << filter << ", all colours " << allColours;
+            }
+        }
+    }
+    las.ClassColorsRgb = colours;
+}
+
 TEST(VegetationBaseMap, CountedCellsEqualTheAnalysisOfEachCell)
 {
     // An index that starts off the cells' grid, overlap classes at and above

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -126,6 +127,23 @@ TEST_F(KmdLasFileTest, SaveWritesHeaderCountsAndPointsWithWholeMetreExtents)
     EXPECT_FALSE(Las->Loaded);
     EXPECT_EQ(Las->Filename, File("three.kmdLas"));
     EXPECT_TRUE(Las->ParameterString.startsWith(File("three.kmdLas")));
+}
+
+TEST_F(KmdLasFileTest, SaveReplacesTheFileWholeAndAFailedSaveLeavesNothing)
+{
+    SaveCloud("points.kmdLas", {KmdLasTestPoint(10040, 50000, 300), KmdLasTestPoint(20560, 50100, 100)});
+    SaveCloud("points.kmdLas", {KmdLasTestPoint(10040, 50000, 300)});
+    EXPECT_EQ(KmdLasTestBytes(File("points.kmdLas")).size(), 180 + 19) << "the second save replaced the first";
+    EXPECT_EQ(QDir(Folder.Path()).entryList({QStringLiteral("points*")}, QDir::Files), QStringList{"points.kmdLas"}) << "no temporary left";
+    // A folder that is not there: a box naming the file, and nothing written.
+    ZelkTest::ResetBoxes();
+    TLasData& d = LasData();
+    d.PointRecord = {KmdLasTestPoint(10040, 50000, 300)};
+    d.iImportedPoints = 1;
+    EXPECT_FALSE(Las->Save(File("missing/points.kmdLas")));
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(File("missing/points.kmdLas")));
+    EXPECT_EQ(QDir(Folder.Path()).entryList({QStringLiteral("points*")}, QDir::Files), QStringList{"points.kmdLas"});
 }
 
 TEST_F(KmdLasFileTest, HeightsAboveGroundComeFromTheDocumentsModel)
