@@ -89,18 +89,12 @@ void TDeviceContext::ApplyState() {
     Painter.setBrush(Brush);
     Painter.setCompositionMode(Xor ? QPainter::RasterOp_SourceXorDestination
                                    : QPainter::CompositionMode_SourceOver);
-    // The band's rows first: a clip path intersected with a rectangle is one
-    // clip of the raster's height for the painter to build, a rectangle
-    // intersected with a path a second one.
-    if (BandOn) {
-        Painter.setClipRect(Band);
-        if (ClipOn)
-            Painter.setClipPath(Clip, Qt::IntersectClip);
-    } else if (ClipOn) {
+    if (ClipOn)
         Painter.setClipPath(Clip);
-    } else {
+    else
         Painter.setClipping(false);
-    }
+    if (BandOn)
+        Painter.setClipRect(Band, ClipOn ? Qt::IntersectClip : Qt::ReplaceClip);
 }
 
 void TDeviceContext::SetBand(const QRect* rows) {
