@@ -112,8 +112,10 @@ void TDeviceContext::SetBand(const QRect* rows) {
     ApplyState();
 }
 
-QPainter& TDeviceContext::StrokePainter() {
-    if ((ImageTop == 0 && PictureHeight == 0) || !ClipOn || ClipIsRect || !Target || !PenOn || !Pen.isCosmetic() ||
+QPainter& TDeviceContext::StrokePainter() { return PenOn && Pen.isCosmetic() ? PictureStatePainter() : Painter; }
+
+QPainter& TDeviceContext::PictureStatePainter() {
+    if ((ImageTop == 0 && PictureHeight == 0) || !Target || !Painter.isActive() ||
         PictureHeight < ImageTop + Target->height())
         return Painter;
     if (!WholePainter.isActive()) {
@@ -125,12 +127,16 @@ QPainter& TDeviceContext::StrokePainter() {
         WholeClipSerial = -1;
     }
     if (WholeClipSerial != ClipSerial) {
-        WholePainter.setClipPath(Clip);
+        // As ApplyState sets it.
+        if (ClipOn)
+            WholePainter.setClipPath(Clip);
+        else
+            WholePainter.setClipping(false);
         if (BandOn)
-            WholePainter.setClipRect(Band, Qt::IntersectClip);
+            WholePainter.setClipRect(Band, ClipOn ? Qt::IntersectClip : Qt::ReplaceClip);
         WholeClipSerial = ClipSerial;
     }
-    WholePainter.setPen(Pen);
+    WholePainter.setPen(PenOn ? Pen : QPen(Qt::NoPen));
     WholePainter.setBrush(Brush);
     WholePainter.setBrushOrigin(BrushOrigin);
     WholePainter.setCompositionMode(Xor ? QPainter::RasterOp_SourceXorDestination
@@ -891,7 +897,7 @@ void TDeviceContext::StrokePath(const QPoint* points, int32_t count) {
     path.moveTo(points[0]);
     for (int32_t i = 1; i < count; ++i)
         path.lineTo(points[i]);
-    StrokePainter().strokePath(path, Pen);
+    PictureStatePainter().strokePath(path, Pen);
 }
 
 void TDeviceContext::Ellipse(const QRect& box) {
@@ -901,12 +907,12 @@ void TDeviceContext::Ellipse(const QRect& box) {
     SyncPainterPen();
     const int w = PenOn ? std::max(1, Pen.width()) : 0;
     if (!PenOn) {
-        Painter.drawEllipse(QRectF(box));
+        PictureStatePainter().drawEllipse(QRectF(box));
         return;
     }
     // Inside frame: the pen's outer edge touches the box.
     const double h = w / 2.0;
-    StrokePainter().drawEllipse(QRectF(box).adjusted(h, h, -h, -h));
+    PictureStatePainter().drawEllipse(QRectF(box).adjusted(h, h, -h, -h));
 }
 
 void TDeviceContext::Rectangle(const QRect& box) {
@@ -1068,21 +1074,22 @@ void TDeviceContext::DrawGlyph(const QRawFont& font, uint32_t glyph, QPointF ori
     if (!Painter.isActive() || !font.isValid())
         return;
     FlushPending();
-    Painter.setRenderHint(QPainter::TextAntialiasing, smooth);
+    QPainter& painter = PictureStatePainter();
+    painter.setRenderHint(QPainter::TextAntialiasing, smooth);
     QGlyphRun run;
     run.setRawFont(font);
     const quint32 index = glyph;
     const QPointF at(0, 0);
     run.setRawData(&index, &at, 1);
-    Painter.setPen(QColor::fromRgb(color));
+    painter.setPen(QColor::fromRgb(color));
     if (angle == 0) {
-        Painter.drawGlyphRun(origin, run);
+        painter.drawGlyphRun(origin, run);
     } else {
-        Painter.save();
-        Painter.translate(origin);
-        Painter.rotate(-angle);
-        Painter.drawGlyphRun(QPointF(0, 0), run);
-        Painter.restore();
+        painter.save();
+        painter.translate(origin);
+        painter.rotate(-angle);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+        painter.restore();
     }
     PainterPenStale = true;
 }

@@ -168,14 +168,18 @@ private:
     }
     // The pixels of a picture row the image holds.
     uchar* RowBits(int32_t y) const { return Target->bits() + qsizetype(y - ImageTop) * Target->bytesPerLine(); }
-    // Where the image holds only some rows, the painter clips a one-pixel
-    // pen's lines to them, and a line cut short steps otherwise: under a
-    // clip path (which the painter does not cut them at) such lines are
-    // drawn by a painter on the whole picture, with the same state.
+    // Where the image holds only some rows, the painter cuts a one-pixel
+    // pen's lines and curves at them, and a line cut short steps otherwise,
+    // and it flattens curves in the image's own coordinates: those go
+    // through a painter on the whole picture, in the state the painter on
+    // the image has, clip and all, so that they come out as on one image.
     QImage WholeImage;
     QPainter WholePainter;
     QPoint BrushOrigin;
     int32_t ClipSerial = 0, WholeClipSerial = -1;
+    // The painter on the whole picture where the image is a band of it, else the image's.
+    QPainter& PictureStatePainter();
+    // That one for the one-pixel pen, else the image's.
     QPainter& StrokePainter();
     void EndWholePainter();
     // Keeps the gathered output's storage from one context to the next.
