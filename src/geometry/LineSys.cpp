@@ -597,45 +597,6 @@ bool WalkStraightStepsBefore(int32_t target, bool exact, TDPoly& path, int32_t& 
     return stepped;
 }
 
-void WalkYRangeTo(int32_t target, bool exact, int32_t& yMin, int32_t& yMax) {
-    int32_t lo = WalkPoint.y & Mask, hi = lo;
-    auto take = [&lo, &hi](TPoint p) {
-        const int32_t y = p.y & Mask;
-        lo = std::min(lo, y);
-        hi = std::max(hi, y);
-    };
-    take(StepStartPoint);
-    take(StepEndPoint);
-    if (StepIsCurve) {
-        take(StepCtrl1);
-        take(StepCtrl2);
-    }
-    // The steps as WalkStep takes them, on copies of its state.
-    const int32_t n = nWalkPoly;
-    const TDPoly& walk = Walk();
-    const bool cached = StepLengthsValid && StepLengthsExact == exact;
-    uint32_t index = WalkIndex;
-    int32_t start = StepStart, length = StepLength;
-    while (!(int64_t(start) + length >= target && length > 0) && int32_t(index) < n) {
-        if (n <= 0)
-            break;
-        const int32_t startIndex = std::min<int32_t>(int32_t(index), n - 1);
-        ++index;
-        if (int32_t(index) >= n)
-            break;
-        if (HasX(walk[index], Bez1Flag) && int64_t(index) < int64_t(WalkLastIndex) - 1) {
-            take(walk[index]);
-            take(walk[index + 1]);
-            index += 2;
-        }
-        take(walk[index]);
-        start = int32_t(std::min<int64_t>(int64_t(start) + length, MaxSectionLength));
-        length = cached ? StepLengths[size_t(startIndex)] : StepLen(walk[startIndex], walk[index], exact);
-    }
-    yMin = lo;
-    yMax = hi;
-}
-
 void WalkToDistance(int32_t target, bool exact) {
     auto reached = [target]() { return int64_t(StepStart) + StepLength >= target && StepLength > 0; };
     while (!reached() && int32_t(WalkIndex) < nWalkPoly)

@@ -87,11 +87,6 @@ void WalkToDistance(int32_t target, bool exact);
 // first pathCount points of path; the full step takes a curve or the walk's
 // end. False when it did not step.
 bool WalkStraightStepsBefore(int32_t target, bool exact, TDPoly& path, int32_t& pathCount);
-// The lowest and highest y (flags cleared) of the points WalkToDistance(target)
-// passes from where the walk stands, with the current and the last step's ends
-// and control points: what a path from here to target can reach. The walk
-// stays where it is.
-void WalkYRangeTo(int32_t target, bool exact, int32_t& yMin, int32_t& yMax);
 void GetWalkDirection();
 void GetWalkNormal(int32_t dist);
 // Positive distances lie to the right of the direction of travel.

@@ -185,23 +185,6 @@ bool PointsMissBand(const TDPoly& poly, int32_t n, int64_t reach) {
     return RowsMissBand(std::min(a, b), std::max(a, b), reach);
 }
 
-}
-
-bool MapRowsMissBand(int32_t yMin, int32_t yMax, int64_t reach) {
-    if (!InRasterBand() || yMin > yMax)
-        return false;
-    const TScreenTransform toScreen;
-    const uint32_t origin = uint32_t(toScreen.OY);
-    const int32_t d1 = int32_t(uint32_t(yMin) - origin), d2 = int32_t(uint32_t(yMax) - origin);
-    // A range that wraps in the conversion, or rows past 2^30, is kept.
-    if (d1 > d2 || std::fabs(toScreen.ZY) * std::max(std::fabs(double(d1)), std::fabs(double(d2))) >= 1073741824.0)
-        return false;
-    const int32_t a = ScaleRounding::Nearest(toScreen.ZY * d1), b = ScaleRounding::Nearest(toScreen.ZY * d2);
-    return RowsMissBand(std::min(a, b), std::max(a, b), reach);
-}
-
-namespace {
-
 // The dot or circle square reaching d map units from the first path point meets the view.
 bool SquareMeetsView(int64_t d) {
     const TPoint p = PathPoints[0];

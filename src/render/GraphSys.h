@@ -46,10 +46,6 @@ extern thread_local constinit LRect ViewRect;
 // drawing can reach the band's rows (with a margin for rounding). False
 // outside a band.
 bool BandMapRect(LRect& r);
-// While a band is drawn: whatever lies between map y yMin and yMax, grown by
-// reach pixels, misses the band's rows, as a stroke of such points that
-// reach is left out of it. False outside a band.
-bool MapRowsMissBand(int32_t yMin, int32_t yMax, int64_t reach);
 extern thread_local constinit LRect WindowRect;
 extern thread_local constinit double OutputScale;
 extern thread_local constinit int32_t MinFlattenTolerance;

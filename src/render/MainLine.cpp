@@ -348,26 +348,6 @@ void CutGapInDash(int32_t dashStart, int32_t dashEnd, int32_t gap, int32_t width
     StartPathAtWalk();
 }
 
-// A band of a parallel drawing leaves out a dash that starts at the walk and
-// ends at distance end when none of its pixels can reach the band's rows (as
-// the stroke would leave out each of its pieces), and walks on to its end
-// without building it. Only a dash whose stroke is all there is to it: no
-// offset, and not the first dash a closed line keeps for its join.
-bool DashMissesBand(const TDashPattern& p, int32_t end, int32_t dashIndex) {
-    if (!InRasterBand() || !IsGdiDevice(OutputDevice) || p.Offset != 0 || p.Width == 0)
-        return false;
-    if (FirstDashCount() == 0 && ((LS::nSegments >= 2 && LS::IsFirstSegment) || (LS::RepeatCount > 0 && dashIndex == 0)))
-        return false;
-    int32_t yMin, yMax;
-    LS::WalkYRangeTo(end, Exact(), yMin, yMax);
-    // The stroke's own reach (mitres of the printer's up to ten widths) and a little more.
-    const int64_t w = std::max<int64_t>(1, std::llround(std::fabs(p.Width * ZoomX * 256) * LineWidthPercent / 100.0));
-    if (!MapRowsMissBand(yMin, yMax, 12 * w + 4))
-        return false;
-    LS::WalkToDistance(end, Exact());
-    return true;
-}
-
 void DrawDashes(const TDashPattern& pattern) {
     // Negative lengths only come from damaged records; as 0 they keep every
     // place along the walk inside the section.
@@ -428,11 +408,6 @@ void DrawDashes(const TDashPattern& pattern) {
                                         double(k) * p.Gap);
                 if (!open && p.Gap > 0) {
                     MoveWalkTo(A + p.Gap);
-                    // All of it between here and N, in its gaps too.
-                    if (gapMade(5) && DashMissesBand(p, N, k)) {
-                        A = N;
-                        continue;
-                    }
                     StartPathAtWalk();
                     open = true;
                 }
