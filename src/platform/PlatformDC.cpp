@@ -612,10 +612,10 @@ namespace {
 // round(k * shorter / longer), halves up, counted from the lower end so that
 // the pixels are the same either way round. Only the steps whose longer-axis
 // coordinate lies inside the area are walked; Visit(k, index, inside) gets
-// each of them in turn with the pixel's index in rows of rowPixels and
-// whether the pixel lies inside the area.
+// each of them in turn with the pixel's index in rows of rowPixels from row
+// firstRow and whether the pixel lies inside the area.
 template <typename F>
-void WalkLinePixels(QPoint a, QPoint b, const QRect& area, qsizetype rowPixels, F&& Visit) {
+void WalkLinePixels(QPoint a, QPoint b, const QRect& area, qsizetype rowPixels, int32_t firstRow, F&& Visit) {
     if (!PixelBox(a, b).intersects(area))
         return;
     const bool xMajor = std::abs(b.x() - a.x()) >= std::abs(b.y() - a.y());
@@ -627,7 +627,7 @@ void WalkLinePixels(QPoint a, QPoint b, const QRect& area, qsizetype rowPixels, 
     const int32_t minorLo = xMajor ? area.top() : area.left(), minorHi = xMajor ? area.bottom() : area.right();
     const int64_t longer = int64_t(major1) - major0, shorter = std::abs(int64_t(minor1) - minor0);
     if (longer == 0) {
-        Visit(int64_t(0), qsizetype(a.y()) * rowPixels + a.x(), true);   // inside: the boxes met
+        Visit(int64_t(0), qsizetype(a.y() - firstRow) * rowPixels + a.x(), true);   // inside: the boxes met
         return;
     }
     const int32_t minorStep = minor1 > minor0 ? 1 : -1;
@@ -645,7 +645,8 @@ void WalkLinePixels(QPoint a, QPoint b, const QRect& area, qsizetype rowPixels, 
     // Pixel indices move by whole rows along y; the other coordinate grows by
     // at most one a step.
     const qsizetype majorDelta = xMajor ? 1 : rowPixels, minorDelta = xMajor ? rowPixels * minorStep : minorStep;
-    qsizetype at = xMajor ? qsizetype(minor) * rowPixels + major : qsizetype(major) * rowPixels + minor;
+    qsizetype at = xMajor ? qsizetype(minor - firstRow) * rowPixels + major
+                          : qsizetype(major - firstRow) * rowPixels + minor;
     for (int64_t k = k0; k <= k1; ++k) {
         Visit(k, at, minor >= minorLo && minor <= minorHi);
         at += majorDelta;
@@ -682,11 +683,10 @@ void TDeviceContext::XorLine(QPoint a, QPoint b) {
     }
     const uint32_t colour = Pen.color().rgb() & 0xFFFFFFu;
     uint32_t* const pixels = reinterpret_cast<uint32_t*>(Target->bits());
-    const qsizetype top = qsizetype(ImageTop) * (Target->bytesPerLine() / 4);   // the walk's index of the first pixel
     // Where the walk is in the dash pattern; set at its first step.
     int32_t run = 0, left = 0;
     bool started = false;
-    WalkLinePixels(a, b, DirectArea(), Target->bytesPerLine() / 4, [&](int64_t k, qsizetype at, bool inside) {
+    WalkLinePixels(a, b, DirectArea(), Target->bytesPerLine() / 4, ImageTop, [&](int64_t k, qsizetype at, bool inside) {
         bool on = true;
         if (!solid) {
             if (!started) {
@@ -707,7 +707,7 @@ void TDeviceContext::XorLine(QPoint a, QPoint b) {
             }
         }
         if (on && inside)
-            pixels[at - top] ^= colour;
+            pixels[at] ^= colour;
     });
 }
 
@@ -719,13 +719,13 @@ bool TDeviceContext::FillLinesDirectly() {
         return false;
     const QRect area(0, raster->FirstRow, raster->Width, raster->LastRow - raster->FirstRow + 1);
     uint32_t* const pixels = raster->Pixels;
-    const qsizetype top = qsizetype(raster->Top) * raster->RowPixels;   // the walk's index of the first pixel
     const uint32_t colour = raster->Colour;
     for (const TPendingLine& line : PendingLines)
-        WalkLinePixels(line.A, line.B, area, raster->RowPixels, [pixels, top, colour](int64_t, qsizetype at, bool inside) {
-            if (inside)
-                pixels[at - top] = colour;
-        });
+        WalkLinePixels(line.A, line.B, area, raster->RowPixels, raster->Top,
+                       [pixels, colour](int64_t, qsizetype at, bool inside) {
+                           if (inside)
+                               pixels[at] = colour;
+                       });
     return true;
 }
 
