@@ -1203,45 +1203,6 @@ LRect BandObjectRect(const TDrawContext& ctx, int32_t top, int32_t bottom, int32
     return r;
 }
 
-// The rows n bands of a view start at, and its height last. Each edge lies
-// within a quarter of a band of its share's edge, on the row where the
-// objects drawn on both sides of it cost least: every object across an edge
-// is drawn twice.
-std::vector<int32_t> BandEdges(const std::vector<TBandLoad>& objects, int32_t rows, int32_t n) {
-    std::vector<int32_t> edges(size_t(n) + 1);
-    for (int32_t k = 0; k <= n; ++k)
-        edges[size_t(k)] = int32_t(int64_t(rows) * k / n);
-    const int32_t reach = rows / n / 4;
-    if (n < 2 || reach < 1)
-        return edges;
-    // across[r]: what the objects a band ending before row r and one starting
-    // there both get cost (their rows a row more each way, as they are handed out).
-    std::vector<double> across(size_t(rows) + 1, 0.0);
-    for (const TBandLoad& o : objects) {
-        const int32_t first = std::max(1, o.Top), end = std::min(rows, o.Bottom + 2);
-        if (first >= end)
-            continue;
-        across[size_t(first)] += o.Reads;
-        across[size_t(end)] -= o.Reads;
-    }
-    for (int32_t r = 1; r <= rows; ++r)
-        across[size_t(r)] += across[size_t(r) - 1];
-    for (int32_t k = 1; k < n; ++k) {
-        const int32_t share = edges[size_t(k)];
-        const int32_t lo = std::max(edges[size_t(k) - 1] + MinBandRows, share - reach);
-        const int32_t hi = std::min(int32_t(int64_t(rows) * (k + 1) / n) - MinBandRows, share + reach);
-        if (lo > hi)
-            continue;
-        int32_t best = std::clamp(share, lo, hi);
-        for (int32_t r = lo; r <= hi; ++r)
-            if (across[size_t(r)] < across[size_t(best)] ||
-                (across[size_t(r)] == across[size_t(best)] && std::abs(r - share) < std::abs(best - share)))
-                best = r;
-        edges[size_t(k)] = best;
-    }
-    return edges;
-}
-
 // Draws the objects of D in bands; Most bands at most, exactly that many
 // unless Choose. Returns the bands drawn.
 int32_t DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t Most, bool Choose) {
@@ -1337,11 +1298,10 @@ int32_t DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t Most, bool Ch
     std::vector<TBand> bands(static_cast<size_t>(n));
     std::vector<LRect> rects(static_cast<size_t>(n));
     view.Bands.resize(size_t(n));
-    const std::vector<int32_t> edges = BandEdges(view.Loads, ctx.Height, n);
     for (int32_t k = 0; k < n; ++k) {
         TBand& b = bands[size_t(k)];
-        b.Top = edges[size_t(k)];
-        b.Bottom = edges[size_t(k) + 1];
+        b.Top = int32_t(int64_t(ctx.Height) * k / n);
+        b.Bottom = int32_t(int64_t(ctx.Height) * (k + 1) / n);
         rects[size_t(k)] = BandObjectRect(ctx, b.Top, b.Bottom, margin, k == 0, k == n - 1);
         view.Bands[size_t(k)].clear();
     }
