@@ -30,6 +30,7 @@ TPendingStore::~TPendingStore() { SpareStoreGone = true; }
 
 TDeviceContext::~TDeviceContext() {
     FlushPending();
+    EndWholePainter();
     if (Painter.isActive())
         Painter.end();
     if (SpareStoreGone)
@@ -49,6 +50,7 @@ TDeviceContext::~TDeviceContext() {
 QImage* TDeviceContext::SelectImage(QImage* image) {
     QImage* previous = Target;
     FlushPending();
+    EndWholePainter();
     Route.Valid = false;
     if (Painter.isActive())
         Painter.end();
@@ -61,6 +63,7 @@ QImage* TDeviceContext::SelectImage(QImage* image) {
 
 void TDeviceContext::SelectDevice(QPaintDevice* device, const QRect& area) {
     FlushPending();
+    EndWholePainter();
     Route.Valid = false;
     if (Painter.isActive())
         Painter.end();
@@ -76,6 +79,9 @@ void TDeviceContext::SelectDevice(QPaintDevice* device, const QRect& area) {
 
 void TDeviceContext::Begin() {
     Painter.begin(Target);
+    BrushOrigin = QPoint();   // a painter begins with its own
+    if (ImageTop != 0)
+        Painter.translate(0, -ImageTop);
     // Pixels as GDI sets them: no smoothing here, the renderer's halving does it.
     Painter.setRenderHint(QPainter::Antialiasing, false);
     ApplyState();
@@ -89,6 +95,7 @@ void TDeviceContext::ApplyState() {
     Painter.setBrush(Brush);
     Painter.setCompositionMode(Xor ? QPainter::RasterOp_SourceXorDestination
                                    : QPainter::CompositionMode_SourceOver);
+    ++ClipSerial;
     if (ClipOn)
         Painter.setClipPath(Clip);
     else
@@ -103,6 +110,56 @@ void TDeviceContext::SetBand(const QRect* rows) {
     Band = rows ? *rows : QRect();
     Route.Valid = false;
     ApplyState();
+}
+
+QPainter& TDeviceContext::StrokePainter() { return PenOn && Pen.isCosmetic() ? PictureStatePainter() : Painter; }
+
+QPainter& TDeviceContext::PictureStatePainter() {
+    if ((ImageTop == 0 && PictureHeight == 0) || !Target || !Painter.isActive() ||
+        PictureHeight < ImageTop + Target->height())
+        return Painter;
+    if (!WholePainter.isActive()) {
+        // The band's image lies inside the picture's raster, ImageTop rows from its start.
+        uchar* bits = Target->bits() - qsizetype(ImageTop) * Target->bytesPerLine();
+        WholeImage = QImage(bits, Target->width(), PictureHeight, Target->bytesPerLine(), Target->format());
+        WholePainter.begin(&WholeImage);
+        WholePainter.setRenderHint(QPainter::Antialiasing, false);
+        WholeClipSerial = -1;
+    }
+    if (WholeClipSerial != ClipSerial) {
+        // As ApplyState sets it.
+        if (ClipOn)
+            WholePainter.setClipPath(Clip);
+        else
+            WholePainter.setClipping(false);
+        if (BandOn)
+            WholePainter.setClipRect(Band, ClipOn ? Qt::IntersectClip : Qt::ReplaceClip);
+        WholeClipSerial = ClipSerial;
+    }
+    WholePainter.setPen(PenOn ? Pen : QPen(Qt::NoPen));
+    WholePainter.setBrush(Brush);
+    WholePainter.setBrushOrigin(BrushOrigin);
+    WholePainter.setCompositionMode(Xor ? QPainter::RasterOp_SourceXorDestination
+                                        : QPainter::CompositionMode_SourceOver);
+    return WholePainter;
+}
+
+void TDeviceContext::EndWholePainter() {
+    if (WholePainter.isActive())
+        WholePainter.end();
+    WholeImage = QImage();
+}
+
+void TDeviceContext::SetImageRows(int32_t first, int32_t height) {
+    FlushPending();
+    EndWholePainter();
+    Route.Valid = false;
+    ImageTop = first;
+    PictureHeight = height;
+    if (Painter.isActive()) {
+        Painter.end();
+        Begin();
+    }
 }
 
 void TDeviceContext::SetPen(QRgb color, int32_t width, TPenShape shape) {
@@ -172,6 +229,7 @@ void TDeviceContext::SetHatchBrush(QRgb color, THatch style, QPoint origin) {
     if (Painter.isActive()) {
         Painter.setBrush(Brush);
         Painter.setBrushOrigin(origin);
+        BrushOrigin = origin;
     }
 }
 
@@ -323,13 +381,14 @@ std::optional<TDeviceContext::TDirectRaster> TDeviceContext::DirectRaster() cons
     if (!WritesPixelsDirectly())
         return std::nullopt;
     // A band keeps to its rows; each row is filled as it would be without it.
-    const int32_t height = Target->height();
+    const int32_t height = ImageTop + Target->height();
     return TDirectRaster{reinterpret_cast<uint32_t*>(Target->bits()),
                          Target->bytesPerLine() / 4,
                          Target->width(),
                          height,
-                         BandOn ? std::max(0, Band.top()) : 0,
+                         BandOn ? std::max(ImageTop, Band.top()) : ImageTop,
                          BandOn ? std::min(height - 1, Band.bottom()) : height - 1,
+                         ImageTop,
                          0xFF000000u | PendingColor};
 }
 
@@ -491,7 +550,8 @@ bool TDeviceContext::FillDiscsDirectly() {
 }
 
 QImage* TDeviceContext::PixelsForDirectDrawing(QRect& rows) {
-    if (!Painter.isActive() || !WritesPixelsDirectly())
+    // Its callers address the image's own rows.
+    if (!Painter.isActive() || !WritesPixelsDirectly() || ImageTop != 0)
         return nullptr;
     FlushPending();
     rows = BandOn ? Band & Target->rect() : Target->rect();
@@ -508,15 +568,16 @@ QRect PixelBox(QPoint a, QPoint b) {
 }
 
 // A horizontal or vertical one-pixel line XORed into a 32-bit raster inside
-// area; both ends included, as the painter's one-pixel pen draws them.
-void XorStraightLine(QImage& target, const QRect& area, QPoint a, QPoint b, uint32_t colour) {
+// area; both ends included, as the painter's one-pixel pen draws them. The
+// raster's first row is row top.
+void XorStraightLine(QImage& target, int32_t top, const QRect& area, QPoint a, QPoint b, uint32_t colour) {
     const QRect line = PixelBox(a, b) & area;
     if (line.isEmpty())
         return;
     uchar* bits = target.bits();
     const qsizetype stride = target.bytesPerLine();
     for (int32_t y = line.top(); y <= line.bottom(); ++y) {
-        uint32_t* d = reinterpret_cast<uint32_t*>(bits + y * stride);
+        uint32_t* d = reinterpret_cast<uint32_t*>(bits + qsizetype(y - top) * stride);
         for (int32_t x = line.left(); x <= line.right(); ++x)
             d[x] ^= colour;
     }
@@ -536,7 +597,7 @@ bool TDeviceContext::XorsPixelsDirectly(bool dashes) const {
 }
 
 QRect TDeviceContext::DirectArea() const {
-    QRect area = Target->rect();
+    QRect area = ImageRect();
     if (ClipOn)
         area &= ClipRect;
     if (BandOn)
@@ -551,10 +612,10 @@ namespace {
 // round(k * shorter / longer), halves up, counted from the lower end so that
 // the pixels are the same either way round. Only the steps whose longer-axis
 // coordinate lies inside the area are walked; Visit(k, index, inside) gets
-// each of them in turn with the pixel's index in rows of rowPixels and
-// whether the pixel lies inside the area.
+// each of them in turn with the pixel's index in rows of rowPixels from row
+// firstRow and whether the pixel lies inside the area.
 template <typename F>
-void WalkLinePixels(QPoint a, QPoint b, const QRect& area, qsizetype rowPixels, F&& Visit) {
+void WalkLinePixels(QPoint a, QPoint b, const QRect& area, qsizetype rowPixels, int32_t firstRow, F&& Visit) {
     if (!PixelBox(a, b).intersects(area))
         return;
     const bool xMajor = std::abs(b.x() - a.x()) >= std::abs(b.y() - a.y());
@@ -566,7 +627,7 @@ void WalkLinePixels(QPoint a, QPoint b, const QRect& area, qsizetype rowPixels, 
     const int32_t minorLo = xMajor ? area.top() : area.left(), minorHi = xMajor ? area.bottom() : area.right();
     const int64_t longer = int64_t(major1) - major0, shorter = std::abs(int64_t(minor1) - minor0);
     if (longer == 0) {
-        Visit(int64_t(0), qsizetype(a.y()) * rowPixels + a.x(), true);   // inside: the boxes met
+        Visit(int64_t(0), qsizetype(a.y() - firstRow) * rowPixels + a.x(), true);   // inside: the boxes met
         return;
     }
     const int32_t minorStep = minor1 > minor0 ? 1 : -1;
@@ -584,7 +645,8 @@ void WalkLinePixels(QPoint a, QPoint b, const QRect& area, qsizetype rowPixels, 
     // Pixel indices move by whole rows along y; the other coordinate grows by
     // at most one a step.
     const qsizetype majorDelta = xMajor ? 1 : rowPixels, minorDelta = xMajor ? rowPixels * minorStep : minorStep;
-    qsizetype at = xMajor ? qsizetype(minor) * rowPixels + major : qsizetype(major) * rowPixels + minor;
+    qsizetype at = xMajor ? qsizetype(minor - firstRow) * rowPixels + major
+                          : qsizetype(major - firstRow) * rowPixels + minor;
     for (int64_t k = k0; k <= k1; ++k) {
         Visit(k, at, minor >= minorLo && minor <= minorHi);
         at += majorDelta;
@@ -624,7 +686,7 @@ void TDeviceContext::XorLine(QPoint a, QPoint b) {
     // Where the walk is in the dash pattern; set at its first step.
     int32_t run = 0, left = 0;
     bool started = false;
-    WalkLinePixels(a, b, DirectArea(), Target->bytesPerLine() / 4, [&](int64_t k, qsizetype at, bool inside) {
+    WalkLinePixels(a, b, DirectArea(), Target->bytesPerLine() / 4, ImageTop, [&](int64_t k, qsizetype at, bool inside) {
         bool on = true;
         if (!solid) {
             if (!started) {
@@ -659,10 +721,11 @@ bool TDeviceContext::FillLinesDirectly() {
     uint32_t* const pixels = raster->Pixels;
     const uint32_t colour = raster->Colour;
     for (const TPendingLine& line : PendingLines)
-        WalkLinePixels(line.A, line.B, area, raster->RowPixels, [pixels, colour](int64_t, qsizetype at, bool inside) {
-            if (inside)
-                pixels[at] = colour;
-        });
+        WalkLinePixels(line.A, line.B, area, raster->RowPixels, raster->Top,
+                       [pixels, colour](int64_t, qsizetype at, bool inside) {
+                           if (inside)
+                               pixels[at] = colour;
+                       });
     return true;
 }
 
@@ -677,7 +740,7 @@ void TDeviceContext::Polyline(const QPoint* points, int32_t count) {
     // operations take the general blender, far slower.
     if (count == 2 && (points[0].x() == points[1].x() || points[0].y() == points[1].y()) && XorsPixelsDirectly(false)) {
         FlushPending();
-        XorStraightLine(*Target, DirectArea(), points[0], points[1], Pen.color().rgb() & 0xFFFFFFu);
+        XorStraightLine(*Target, ImageTop, DirectArea(), points[0], points[1], Pen.color().rgb() & 0xFFFFFFu);
         return;
     }
     // The one-pixel pen, set straight into the raster: the painter's line
@@ -696,7 +759,7 @@ void TDeviceContext::Polyline(const QPoint* points, int32_t count) {
     if (w < 2 || w > 3 || Xor || !Target) {
         FlushPending();
         SyncPainterPen();
-        Painter.drawPolyline(points, count);
+        StrokePainter().drawPolyline(points, count);
         return;
     }
     // Thin geometric pens: each segment a band of the pen's width, the joint
@@ -813,7 +876,7 @@ bool TDeviceContext::Polygon(const QPoint* points, int32_t count) {
     }
     FlushPending();
     SyncPainterPen();
-    Painter.drawPolygon(points, count, Qt::OddEvenFill);
+    StrokePainter().drawPolygon(points, count, Qt::OddEvenFill);
     return true;
 }
 
@@ -834,7 +897,7 @@ void TDeviceContext::StrokePath(const QPoint* points, int32_t count) {
     path.moveTo(points[0]);
     for (int32_t i = 1; i < count; ++i)
         path.lineTo(points[i]);
-    Painter.strokePath(path, Pen);
+    PictureStatePainter().strokePath(path, Pen);
 }
 
 void TDeviceContext::Ellipse(const QRect& box) {
@@ -844,23 +907,23 @@ void TDeviceContext::Ellipse(const QRect& box) {
     SyncPainterPen();
     const int w = PenOn ? std::max(1, Pen.width()) : 0;
     if (!PenOn) {
-        Painter.drawEllipse(QRectF(box));
+        PictureStatePainter().drawEllipse(QRectF(box));
         return;
     }
     // Inside frame: the pen's outer edge touches the box.
     const double h = w / 2.0;
-    Painter.drawEllipse(QRectF(box).adjusted(h, h, -h, -h));
+    PictureStatePainter().drawEllipse(QRectF(box).adjusted(h, h, -h, -h));
 }
 
 void TDeviceContext::Rectangle(const QRect& box) {
     FlushPending();
     SyncPainterPen();
     if (Painter.isActive())
-        Painter.drawRect(box.normalized());
+        StrokePainter().drawRect(box.normalized());
 }
 
 void TDeviceContext::SetPixel(int32_t x, int32_t y, QRgb color) {
-    const QRect area = Target ? Target->rect() : DeviceArea;
+    const QRect area = Target ? ImageRect() : DeviceArea;
     if ((!Target && !Device) || !area.contains(x, y))
         return;
     if (BandOn && !Band.contains(x, y))
@@ -888,10 +951,8 @@ void TDeviceContext::XorImage(const QImage& image, QPoint at) {
     if (image.format() == QImage::Format_RGB32 && DirectXorArea(at, image.size(), area)) {
         if (area.isEmpty())
             return;
-        uchar* bits = Target->bits();
-        const qsizetype stride = Target->bytesPerLine();
         for (int32_t y = area.top(); y <= area.bottom(); ++y) {
-            uint32_t* d = reinterpret_cast<uint32_t*>(bits + y * stride) + area.left();
+            uint32_t* d = reinterpret_cast<uint32_t*>(RowBits(y)) + area.left();
             const uint32_t* s = reinterpret_cast<const uint32_t*>(image.constScanLine(y - at.y())) + (area.left() - at.x());
             for (int32_t x = 0, n = area.width(); x < n; ++x)
                 d[x] ^= s[x] & 0xFFFFFFu;
@@ -909,7 +970,7 @@ bool TDeviceContext::DirectXorArea(QPoint at, QSize size, QRect& area) const {
                                 Target->format() == QImage::Format_ARGB32_Premultiplied);
     if (!rgb || !Target->isDetached() || (ClipOn && !ClipIsRect))
         return false;
-    area = QRect(at, size) & Target->rect();
+    area = QRect(at, size) & ImageRect();
     if (ClipOn)
         area &= ClipRect;
     if (BandOn)
@@ -926,10 +987,8 @@ void TDeviceContext::XorMask(const QImage& mask, QPoint at, QRgb colour) {
     if (DirectXorArea(at, mask.size(), area)) {
         if (area.isEmpty() || c == 0)
             return;
-        uchar* bits = Target->bits();
-        const qsizetype stride = Target->bytesPerLine();
         for (int32_t y = area.top(); y <= area.bottom(); ++y) {
-            uint32_t* d = reinterpret_cast<uint32_t*>(bits + y * stride) + area.left();
+            uint32_t* d = reinterpret_cast<uint32_t*>(RowBits(y)) + area.left();
             const uchar* s = mask.constScanLine(y - at.y()) + (area.left() - at.x());
             const int32_t n = area.width();
             int32_t x = 0;
@@ -970,7 +1029,7 @@ bool TDeviceContext::IntersectClipPolygon(const QPoint* points, int32_t count) {
     path.closeSubpath();
     if (!ClipOn) {
         QPainterPath whole;
-        whole.addRect(QRectF(Target ? Target->rect() : DeviceArea));
+        whole.addRect(QRectF(Target ? PictureRect() : DeviceArea));
         Clip = whole.intersected(path);
     } else {
         Clip = Clip.intersected(path);
@@ -1006,7 +1065,7 @@ void TDeviceContext::CopyTo(TDeviceContext& target, const QRect& targetRect, con
     target.FlushPending();
     target.Painter.save();
     target.Painter.setCompositionMode(QPainter::CompositionMode_Source);
-    target.Painter.drawImage(targetRect, *Target, sourceRect);
+    target.Painter.drawImage(targetRect, *Target, sourceRect.translated(0, -ImageTop));
     target.Painter.restore();
 }
 
@@ -1015,21 +1074,22 @@ void TDeviceContext::DrawGlyph(const QRawFont& font, uint32_t glyph, QPointF ori
     if (!Painter.isActive() || !font.isValid())
         return;
     FlushPending();
-    Painter.setRenderHint(QPainter::TextAntialiasing, smooth);
+    QPainter& painter = PictureStatePainter();
+    painter.setRenderHint(QPainter::TextAntialiasing, smooth);
     QGlyphRun run;
     run.setRawFont(font);
     const quint32 index = glyph;
     const QPointF at(0, 0);
     run.setRawData(&index, &at, 1);
-    Painter.setPen(QColor::fromRgb(color));
+    painter.setPen(QColor::fromRgb(color));
     if (angle == 0) {
-        Painter.drawGlyphRun(origin, run);
+        painter.drawGlyphRun(origin, run);
     } else {
-        Painter.save();
-        Painter.translate(origin);
-        Painter.rotate(-angle);
-        Painter.drawGlyphRun(QPointF(0, 0), run);
-        Painter.restore();
+        painter.save();
+        painter.translate(origin);
+        painter.rotate(-angle);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+        painter.restore();
     }
     PainterPenStale = true;
 }

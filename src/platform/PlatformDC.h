@@ -90,6 +90,12 @@ public:
     // pixels), or none for all. It holds under every clip and is no clip of
     // its own: what falls inside it comes out as it would without it.
     void SetBand(const QRect* rows);
+    // The images selected from now on hold only the picture's rows from
+    // First on, of a picture Height rows tall (a band's own rows: the
+    // painter's clips are then sized by them, not by the picture), and the
+    // context is still addressed in the picture's rows. 0, 0: each image is
+    // the whole picture.
+    void SetImageRows(int32_t first, int32_t height);
 
     // The image, when a caller may set pixels straight into it and get what
     // opaque painting would give (no clip, no XOR, one pixel a pixel), with
@@ -109,12 +115,13 @@ private:
     bool FillPiecesDirectly();
     // The raster the direct fills write, the rows they may write and the
     // colour gathered; none where a pixel of the path is not one of the raster.
+    // Rows are the picture's; Pixels is the image's first row, picture row Top.
     struct TDirectRaster {
         uint32_t* Pixels;
         qsizetype RowPixels;
-        int32_t Width, Height, FirstRow, LastRow;
+        int32_t Width, Height, FirstRow, LastRow, Top;
         uint32_t Colour;
-        uint32_t* Row(int32_t y) const { return Pixels + qsizetype(y) * RowPixels; }
+        uint32_t* Row(int32_t y) const { return Pixels + qsizetype(y - Top) * RowPixels; }
     };
     std::optional<TDirectRaster> DirectRaster() const;
     bool WritesPixelsDirectly() const;
@@ -152,6 +159,29 @@ private:
     QRect ClipRect;
     bool BandOn = false;
     QRect Band;
+    // The picture row of the image's first row, the picture's height (0: the image's).
+    int32_t ImageTop = 0, PictureHeight = 0;
+    // The picture rows the image holds, and the picture's own rectangle.
+    QRect ImageRect() const { return Target->rect().translated(0, ImageTop); }
+    QRect PictureRect() const {
+        return PictureHeight > 0 ? QRect(0, 0, Target->width(), PictureHeight) : ImageRect();
+    }
+    // The pixels of a picture row the image holds.
+    uchar* RowBits(int32_t y) const { return Target->bits() + qsizetype(y - ImageTop) * Target->bytesPerLine(); }
+    // Where the image holds only some rows, the painter cuts a one-pixel
+    // pen's lines and curves at them, and a line cut short steps otherwise,
+    // and it flattens curves in the image's own coordinates: those go
+    // through a painter on the whole picture, in the state the painter on
+    // the image has, clip and all, so that they come out as on one image.
+    QImage WholeImage;
+    QPainter WholePainter;
+    QPoint BrushOrigin;
+    int32_t ClipSerial = 0, WholeClipSerial = -1;
+    // The painter on the whole picture where the image is a band of it, else the image's.
+    QPainter& PictureStatePainter();
+    // That one for the one-pixel pen, else the image's.
+    QPainter& StrokePainter();
+    void EndWholePainter();
     // Keeps the gathered output's storage from one context to the next.
     friend struct TPendingStore;
     // A convex piece of a line, counter-clockwise.

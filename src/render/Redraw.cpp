@@ -1096,7 +1096,9 @@ bool CanDrawInBands(TRenderDocument& D) {
 // with its own device context over the shared pixels.
 struct TBand {
     int32_t Top = 0, Bottom = 0;
+    // Over the rasters' pixels: their band rows only (OwnRows) or whole.
     QImage Images[4];
+    bool OwnRows = false;
     bool Drawn = false;
     QString Error;   // reported by the drawing's own thread
     std::vector<TDeferredMessage> Messages;
@@ -1114,6 +1116,8 @@ void DrawBand(const TDrawContext& whole, const TDrawingInputs& inputs, TBand& ba
     try {
         Platform::TDeviceContext dc;
         const QRect rows(0, band.Top, RasterBuffers[index].Width(), BandRows.End - band.Top);
+        if (band.OwnRows)
+            dc.SetImageRows(band.Top, RasterBuffers[index].Height());
         dc.SetBand(&rows);
         TDrawContext ctx;
         ctx.Rect = whole.Rect;
@@ -1325,14 +1329,21 @@ int32_t DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t Most, bool Ch
             if (bands[size_t(k)].Bottom > top)
                 view.Bands[size_t(k)].push_back(i);
     }
-    // The pixels are detached here, on this thread, once: the bands' images only borrow them.
+    // The pixels are detached here, on this thread, once: the bands' images
+    // only borrow them, each its own rows (the last to the raster's end),
+    // so that what the painter sets up per clip is sized by the band.
     for (int32_t i = 0; i < 4; ++i) {
-        if (!need[i] || RasterBuffers[i].IsNull())
+        if (RasterBuffers[i].IsNull())
             continue;
         uchar* bits = RasterBuffers[i].Image.bits();
         const QImage& image = RasterBuffers[i].Image;
-        for (TBand& b : bands)
-            b.Images[i] = QImage(bits, image.width(), image.height(), image.bytesPerLine(), image.format());
+        const qsizetype stride = image.bytesPerLine();
+        for (int32_t k = 0; k < n; ++k) {
+            TBand& b = bands[size_t(k)];
+            const int32_t end = k == n - 1 ? image.height() : b.Bottom;
+            b.Images[i] = QImage(bits + qsizetype(b.Top) * stride, image.width(), end - b.Top, stride, image.format());
+            b.OwnRows = true;
+        }
     }
     const TDrawingInputs inputs;
     RenderWorkers::RunInTurn(n, threads, [&ctx, &D, &inputs, &bands, &rects, &view](int32_t k) {

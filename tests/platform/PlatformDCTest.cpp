@@ -413,3 +413,79 @@ TEST(PendingLines, OnePixelLinesSetTheStepsOfTheXorLines)
             }
     }
 }
+
+// A band drawn into an image of its own rows (the context addressed in the
+// picture's rows) gets the bytes a context on the whole picture sets in the
+// band: dots and circles of the one-pixel pen and of wider ones, long
+// one-pixel and wide lines under a clip polygon, hatch and plain fills, all
+// at fractional sizes and crossing the band's edges.
+TEST(BandImages, SetTheBytesOfTheWholePictureInTheirRows)
+{
+    std::mt19937 rnd(7);
+    const int W = 120, H = 96;
+    for (int round = 0; round < 120; ++round) {
+        SCOPED_TRACE(round);
+        const int top = 1 + int(rnd() % (H - 20)), bottom = top + 4 + int(rnd() % 16);
+        const QRect band(0, top, W, bottom - top);
+        auto point = [&] { return QPoint(int(rnd() % (W + 40)) - 20, int(rnd() % (H + 40)) - 20); };
+        std::vector<QPoint> clip;
+        for (int i = 0; i < 3 + int(rnd() % 6); ++i)
+            clip.push_back(point());
+        std::vector<QRect> boxes;
+        for (int i = 0; i < 8; ++i) {
+            const QPoint c = point();
+            const int d = 3 + int(rnd() % 30);
+            boxes.emplace_back(c.x() - d / 2, c.y() - d / 2, d, d + int(rnd() % 3));
+        }
+        std::vector<QPoint> line;
+        for (int i = 0; i < 2 + int(rnd() % 5); ++i)
+            line.push_back(point());
+        const QRgb colour = 0xFF000000u | (rnd() & 0xFFFFFFu);
+        const int32_t wide = 2 + int32_t(rnd() % 6);
+        auto draw = [&](Platform::TDeviceContext& dc) {
+            dc.SetBand(&band);
+            // Dots: the one-pixel pen round a fill; circles of a wider pen.
+            dc.SetPen(colour, 0, Platform::TPenShape::Round);
+            dc.SetSolidBrush(colour);
+            for (size_t i = 0; i < boxes.size(); i += 2)
+                dc.Ellipse(boxes[i]);
+            dc.SetPen(colour ^ 0x00FF00u, wide, Platform::TPenShape::Round);
+            dc.SetNullBrush();
+            for (size_t i = 1; i < boxes.size(); i += 2)
+                dc.Ellipse(boxes[i]);
+            // Hatching: a fill and lines of the one-pixel and of a wide pen under a clip polygon.
+            if (dc.IntersectClipPolygon(clip.data(), int32_t(clip.size()))) {
+                dc.SetNullPen();
+                dc.SetHatchBrush(colour ^ 0xFF0000u, Platform::THatch(round % 4), QPoint(round % 7, round % 5));
+                dc.Polygon(clip.data(), int32_t(clip.size()));
+                for (const int32_t width : {0, 1, wide}) {
+                    dc.SetPen(colour ^ 0x0000FFu, width, Platform::TPenShape::MiterFlat);
+                    dc.Polyline(line.data(), int32_t(line.size()));
+                    dc.StrokePath(line.data(), int32_t(line.size()));
+                }
+                dc.SetClipRect(nullptr);
+            }
+            dc.SetPen(colour, 0, Platform::TPenShape::BevelFlat);
+            dc.Polyline(line.data(), int32_t(line.size()));
+            dc.SelectImage(nullptr);
+        };
+        QImage whole(W, H, QImage::Format_RGB32), rows(W, H, QImage::Format_RGB32);
+        whole.fill(Qt::white);
+        rows.fill(Qt::white);
+        {
+            Platform::TDeviceContext dc(&whole);
+            draw(dc);
+        }
+        {
+            QImage own(rows.bits() + qsizetype(top) * rows.bytesPerLine(), W, bottom - top, rows.bytesPerLine(),
+                       rows.format());
+            Platform::TDeviceContext dc;
+            dc.SetImageRows(top, H);
+            dc.SelectImage(&own);
+            draw(dc);
+        }
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                ASSERT_EQ(rows.pixel(x, y), band.contains(x, y) ? whole.pixel(x, y) : 0xFFFFFFFFu) << x << "," << y;
+    }
+}
