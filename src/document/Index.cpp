@@ -589,7 +589,6 @@ constexpr size_t AppendRunBytes = 4u << 20;
 
 TKmd::TAppendRun::TAppendRun(TKmd& kmd) : Kmd(kmd)
 {
-    Bytes.reserve(AppendRunBytes + 65536);
     Kmd.BeginObjectBatch();
     Start = Kmd.WorkFile.Size();
 }
@@ -602,16 +601,31 @@ TKmd::TAppendRun::~TAppendRun()
 
 bool TKmd::TAppendRun::Flush()
 {
-    const bool ok = Bytes.empty() || Kmd.WorkFile.WriteAt(Start, Bytes.data(), uint32_t(Bytes.size()));
-    Bytes.clear();
+    const bool ok = Used == 0 || Kmd.WorkFile.WriteAt(Start, Bytes.get(), uint32_t(Used));
+    Used = 0;
     Start = Kmd.WorkFile.Size();
     return ok;
 }
 
+char* TKmd::TAppendRun::Extend(size_t count)
+{
+    if (Used + count > Capacity) {
+        const size_t capacity = std::max(Used + count, std::max<size_t>(2 * Capacity, AppendRunBytes + 65536));
+        auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+        if (Used > 0)
+            std::memcpy(bytes.get(), Bytes.get(), Used);
+        Bytes = std::move(bytes);
+        Capacity = capacity;
+    }
+    char* at = Bytes.get() + Used;
+    Used += count;
+    return at;
+}
+
 bool TKmd::TAppendRun::Write(uint32_t pos, const void* data, uint32_t count)
 {
-    if (!Bytes.empty() && pos >= Start && uint64_t(pos) + count <= Tail()) {
-        std::memcpy(Bytes.data() + (pos - Start), data, count);
+    if (Used > 0 && pos >= Start && uint64_t(pos) + count <= Tail()) {
+        std::memcpy(Bytes.get() + (pos - Start), data, count);
         return true;
     }
     return Kmd.WorkFile.WriteAt(pos, data, count);
@@ -627,8 +641,8 @@ bool TKmd::TAppendRun::AppendBlock()
         return false;
     auto block = std::make_unique<TObjectIndexBlock>();
     block->BlockFilePos = pos + 4;
-    const char* bytes = reinterpret_cast<const char*>(static_cast<TObjectIndexBlockFile*>(block.get()));
-    Bytes.insert(Bytes.end(), bytes, bytes + sizeof(TObjectIndexBlockFile));
+    std::memcpy(Extend(sizeof(TObjectIndexBlockFile)), static_cast<TObjectIndexBlockFile*>(block.get()),
+                sizeof(TObjectIndexBlockFile));
     if (b == 0) {
         // The header goes out now, the block with the run: flushed first, so
         // that no header ever points past the file.
@@ -732,11 +746,12 @@ bool TKmd::TAppendRun::Append(TZelkObject& object, int16_t impLayer, int16_t gro
         MainObjectIndex.EncryptedMode = encode ? 1 : 0;
         bool ok = uint64_t(pos) + len <= 0xFFFFFFFFull;
         if (ok) {
-            const char* header = reinterpret_cast<const char*>(&object.Header());
-            const char* items = reinterpret_cast<const char*>(object.Poly.data());
-            Bytes.insert(Bytes.end(), header, header + 56);
-            Bytes.insert(Bytes.end(), items, items + (len - 56));
-            ok = !encode || k.Crypter->Crypt(pos, Bytes.data() + (pos - Start), len);
+            char* record = Extend(len);
+            std::memcpy(record, &object.Header(), 56);
+            std::memcpy(record + 56, object.Poly.data(), size_t(len - 56));
+            ok = !encode || k.Crypter->Crypt(pos, record, len);
+            if (!ok)
+                Used -= len;   // as a refused write leaves the file
         }
         if (!ok || !SaveEntry(l)) {
             InternalErrorMessage(QStringLiteral("Index.AppendObject()"), k.WorkFile.FileName());
@@ -746,7 +761,7 @@ bool TKmd::TAppendRun::Append(TZelkObject& object, int16_t impLayer, int16_t gro
         Undo::StoreUndo(Undo::ukAppended, l, 0, 0);
         if (!k.Db->isImportingShapeFile)
             k.Db->UpdateLMainSpecialFields(object.DatabaseString);
-        if (Bytes.size() >= AppendRunBytes && !Flush()) {
+        if (Used >= AppendRunBytes && !Flush()) {
             InternalErrorMessage(QStringLiteral("Index.AppendObject()"), k.WorkFile.FileName());
             return false;
         }

@@ -351,14 +351,17 @@ public:
         bool Flush();
 
     private:
-        uint32_t Tail() const { return Start + uint32_t(Bytes.size()); }
+        uint32_t Tail() const { return Start + uint32_t(Used); }
+        // count more bytes at the end of the pending ones, not cleared.
+        char* Extend(size_t count);
         // data at pos: into the pending bytes where they hold it, else the work file.
         bool Write(uint32_t pos, const void* data, uint32_t count);
         bool AppendBlock();
         bool SaveEntry(uint32_t l);
         TKmd& Kmd;
         uint32_t Start = 0;        // the work file position of Bytes[0]
-        std::vector<char> Bytes;
+        std::unique_ptr<char[]> Bytes;
+        size_t Used = 0, Capacity = 0;
     };
 
 private:

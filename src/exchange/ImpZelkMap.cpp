@@ -290,7 +290,9 @@ bool ImportSymbols(TKmd& dest, TKmd& source, const TSettings& s, TSymbolTranslat
             }
             symbols[old] = number;
         }
-        // The references among the added symbols, now that all are in.
+        // The references among the added symbols, now that all are in. The
+        // number of symbols stays: the index is written once after them.
+        bool saved = false;
         for (int i = 0; i < to.Count(); ++i) {
             PBaseSym sm = to.GetSym(i);
             if (!sm->IsStatusMarked())
@@ -320,8 +322,11 @@ bool ImportSymbols(TKmd& dest, TKmd& source, const TSettings& s, TSymbolTranslat
                                                      sm->GetNumberAndDescription() + QStringLiteral(" not found!"));
                 }
             }
-            Symbols::SaveSymbol(&dest, i, true);
+            Symbols::SaveSymbol(&dest, i, true, false);
+            saved = true;
         }
+        if (saved)
+            Symbols::SaveSymList(&dest, false);
         from.UnmarkAll();
         dest.SavePStringList(dest.Symbols->SymTreeList, 15);
         if (SymbolsChangedHook)
