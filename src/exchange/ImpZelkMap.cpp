@@ -489,14 +489,30 @@ void Command(const QString& sFilename, uint32_t step) {
             TZelkObject obj;
             // The count as it stands: a map imported into itself must not read what it appends.
             const uint32_t count = source.nIndex;
+            // Another map's records are read through its mapping, entries in place.
+            const bool mapped = &source != &dest;
+            if (mapped)
+                source.PrepareSharedReads();
             for (uint32_t i = 1; i <= count; ++i) {
                 if (i % 1000 == 0)
                     LongWork::Progress(int(i), int(count));
                 // Deleted objects and those deleted for undo are not read.
-                if (!source.GetObject(i, obj, false))
-                    continue;
-                const int16_t impLayer = MainObjectIndex.ImpLayer;
-                const int16_t group = MainObjectIndex.Group;
+                int16_t impLayer = 0, group = 0;
+                if (mapped) {
+                    const TObjectIndex* e = source.Entry(i);
+                    if (!e || !e->IsLive())
+                        continue;
+                    impLayer = e->ImpLayer;
+                    group = e->Group;
+                    // An enciphered record, or one that cannot be read, the way that deciphers and reports.
+                    if ((e->EncryptedMode == 1 || !source.GetObjectShared(i, obj)) && !source.GetObject(i, obj, false))
+                        continue;
+                } else {
+                    if (!source.GetObject(i, obj, false))
+                        continue;
+                    impLayer = MainObjectIndex.ImpLayer;
+                    group = MainObjectIndex.Group;
+                }
                 obj.DatabaseString.clear();
                 bool inside = true;
                 if (placer.Kind == plRealWorld) {
