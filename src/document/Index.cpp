@@ -611,6 +611,197 @@ bool TKmd::AppendObject(uint8_t ViewType, int16_t ImpLayer, uint8_t Status, bool
     }
 }
 
+namespace {
+
+// Pending bytes go out once this many are held.
+constexpr size_t AppendRunBytes = 4u << 20;
+
+}
+
+TKmd::TAppendRun::TAppendRun(TKmd& kmd) : Kmd(kmd)
+{
+    Kmd.BeginObjectBatch();
+    Start = Kmd.WorkFile.Size();
+}
+
+TKmd::TAppendRun::~TAppendRun()
+{
+    Flush();
+    Kmd.EndObjectBatch();
+}
+
+bool TKmd::TAppendRun::Flush()
+{
+    const bool ok = Used == 0 || Kmd.WorkFile.WriteAt(Start, Bytes.get(), uint32_t(Used));
+    Used = 0;
+    Start = Kmd.WorkFile.Size();
+    return ok;
+}
+
+char* TKmd::TAppendRun::Extend(size_t count)
+{
+    if (Used + count > Capacity) {
+        const size_t capacity = std::max(Used + count, std::max<size_t>(2 * Capacity, AppendRunBytes + 65536));
+        auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+        if (Used > 0)
+            std::memcpy(bytes.get(), Bytes.get(), Used);
+        Bytes = std::move(bytes);
+        Capacity = capacity;
+    }
+    char* at = Bytes.get() + Used;
+    Used += count;
+    return at;
+}
+
+bool TKmd::TAppendRun::Write(uint32_t pos, const void* data, uint32_t count)
+{
+    if (Used > 0 && pos >= Start && uint64_t(pos) + count <= Tail()) {
+        std::memcpy(Bytes.get() + (pos - Start), data, count);
+        return true;
+    }
+    return Kmd.WorkFile.WriteAt(pos, data, count);
+}
+
+// AppendObjectIndexBlock into the pending bytes.
+bool TKmd::TAppendRun::AppendBlock()
+{
+    TKmd& k = Kmd;
+    const uint32_t b = (k.nIndex - 1) / 256;
+    const uint32_t pos = Tail();
+    if (uint64_t(pos) + sizeof(TObjectIndexBlockFile) > 0xFFFFFFFFull)
+        return false;
+    auto block = std::make_unique<TObjectIndexBlock>();
+    block->BlockFilePos = pos + 4;
+    std::memcpy(Extend(sizeof(TObjectIndexBlockFile)), static_cast<TObjectIndexBlockFile*>(block.get()),
+                sizeof(TObjectIndexBlockFile));
+    if (b == 0) {
+        // The header goes out now, the block with the run: flushed first, so
+        // that no header ever points past the file.
+        if (!Flush())
+            return false;
+        k.FileHeader.ObjectIndexBlockPosition = pos;
+        if (!k.FileHeader.Write(k.WorkFile))
+            return false;
+    } else {
+        TObjectIndexBlock* previous = k.Block(b - 1);
+        previous->pNextIndexBlock = pos;
+        if (!Write(previous->BlockFilePos - 4, &previous->pNextIndexBlock, 4))
+            return false;
+    }
+    k.ObjectIndexBlockList[b] = std::move(block);
+    return true;
+}
+
+// SaveObjectIndex with the entry written among the pending bytes.
+bool TKmd::TAppendRun::SaveEntry(uint32_t l)
+{
+    TKmd& k = Kmd;
+    if (k.Cs->IsPreview && MainObjectIndex.ViewType == vtCsPreviewUnmodified)
+        MainObjectIndex.ViewType = vtCsPreview;
+    if (k.Symbols->SymEditor)
+        MainObjectIndex.ViewType = vtTemporary;
+    if (MainObjectIndex.Sym > 0)
+        MainObjectIndex.ImpLayer = 0;
+    if (!k.UpdateObjectIndexTable(l))
+        return false;
+    if (ObjectEntryChangedHook) {
+        // Whoever listens may read the object.
+        if (!Flush())
+            return false;
+        ObjectEntryChangedHook(k, l);
+    }
+    TObjectIndex copy = MainObjectIndex;
+    copy.Status = copy.StatusInFile();
+    return Write(k.Block((l - 1) / 256)->BlockFilePos + 40 * ((l - 1) % 256), &copy, sizeof copy);
+}
+
+bool TKmd::TAppendRun::Append(TZelkObject& object, int16_t impLayer, int16_t group)
+{
+    TKmd& k = Kmd;
+    if (k.Cs->IsCourseSetting || object.Sym == symLayoutObject || object.Sym == symThematicObject) {
+        if (!Flush())
+            return false;
+        LMain.CopyFrom(object);
+        if (!k.AppendObject(0, impLayer, isNormal, true, true))
+            return false;
+        const uint32_t l = MainObjectIndex.Index;
+        if (group > 0 && k.GetObjectIndex(l, false)) {
+            MainObjectIndex.Group = group;
+            k.SaveObjectIndex(l);
+        }
+        Start = k.WorkFile.Size();
+        return true;
+    }
+    try {
+        if (!object.AllStringsToPoly()) {
+            DropPacking(object);
+            return false;
+        }
+        TUnpackAtExit unpack{object};
+        const uint32_t items = object.GetUsedPolyLength();
+        if (items < 1 || items > MaxObjectItems) {
+            InternalErrorMessage(QStringLiteral("Index.AppendObject()."), QStringLiteral("GetUsedPolyLength: ") + Number(items)
+                                                                               + QStringLiteral(", nText: ") + Number(object.nText));
+            return false;
+        }
+        MainObjectIndex.Group = group;
+        MainObjectIndex.Status = isNormal;
+        MainObjectIndex.ViewType = 0;
+        MainObjectIndex.ImpLayer = impLayer;
+        MainObjectIndex.EncryptedMode = 0;
+        k.BuildObjectIndex(object);
+        MainObjectIndex.Len = 56 + 8 * object.GetUsedPolyLength();
+        if (k.nIndex >= MaxObjectIndexEntries) {
+            ErrorMessage(s_MaxObjects, QString(), HelpMaxObjects);
+            return false;
+        }
+        if (Tail() < MinimumWorkFileSize) {
+            InternalErrorMessage(QStringLiteral("Index.AppendObject()(Invalid temporary file).\r\nFile position: ")
+                                 + Number(Tail()));
+            return false;
+        }
+        ++k.nIndex;
+        if ((k.nIndex - 1) % 256 == 0 && !AppendBlock()) {
+            --k.nIndex;
+            InternalErrorMessage(QStringLiteral("Index.AppendObject()"), k.WorkFile.FileName());
+            return false;
+        }
+        const uint32_t l = k.nIndex;
+        const uint32_t pos = Tail();
+        MainObjectIndex.Pos = pos;
+        MainObjectIndex.Index = l;
+        // WriteObjectRecord into the pending bytes.
+        object.SetDateWhenSavingObject();
+        const uint32_t len = 56 + 8 * object.GetUsedPolyLength();
+        const bool encode = k.Crypter->IsEncoded;
+        MainObjectIndex.EncryptedMode = encode ? 1 : 0;
+        bool ok = uint64_t(pos) + len <= 0xFFFFFFFFull;
+        if (ok) {
+            char* record = Extend(len);
+            std::memcpy(record, &object.Header(), 56);
+            std::memcpy(record + 56, object.Poly.data(), size_t(len - 56));
+            ok = !encode || k.Crypter->Crypt(pos, record, len);
+            if (!ok)
+                Used -= len;   // as a refused write leaves the file
+        }
+        if (!ok || !SaveEntry(l)) {
+            InternalErrorMessage(QStringLiteral("Index.AppendObject()"), k.WorkFile.FileName());
+            return false;
+        }
+        k.FileChanged = true;
+        Undo::StoreUndo(Undo::ukAppended, l, 0, 0);
+        if (!k.Db->isImportingShapeFile)
+            k.Db->UpdateLMainSpecialFields(object.DatabaseString);
+        if (Used >= AppendRunBytes && !Flush()) {
+            InternalErrorMessage(QStringLiteral("Index.AppendObject()"), k.WorkFile.FileName());
+            return false;
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 void TKmd::DeleteObject(uint32_t l)
 {
     try {

@@ -332,6 +332,40 @@ public:
     private:
         TKmd& Kmd;
     };
+    // Many objects appended in a row, inside an object batch: the records and
+    // the new index blocks between them are laid out in memory exactly where
+    // AppendObject would put them, entries filled in place, and reach the work
+    // file in one write every few megabytes instead of several held writes an
+    // object. Nothing else may write the work file while bytes are pending:
+    // Flush first.
+    class TAppendRun {
+    public:
+        explicit TAppendRun(TKmd& kmd);
+        ~TAppendRun();
+        TAppendRun(const TAppendRun&) = delete;
+        TAppendRun& operator=(const TAppendRun&) = delete;
+        // AppendObject(0, impLayer, isNormal, true, true) for object (its
+        // strings packed and unpacked again), the entry's group set; where
+        // AppendObject would do more (course objects reuse deleted entries,
+        // layout and thematic objects join their lists) it runs itself on
+        // LMain, a copy of object.
+        bool Append(TZelkObject& object, int16_t impLayer, int16_t group);
+        // Writes what is pending; false when the write failed.
+        bool Flush();
+
+    private:
+        uint32_t Tail() const { return Start + uint32_t(Used); }
+        // count more bytes at the end of the pending ones, not cleared.
+        char* Extend(size_t count);
+        // data at pos: into the pending bytes where they hold it, else the work file.
+        bool Write(uint32_t pos, const void* data, uint32_t count);
+        bool AppendBlock();
+        bool SaveEntry(uint32_t l);
+        TKmd& Kmd;
+        uint32_t Start = 0;        // the work file position of Bytes[0]
+        std::unique_ptr<char[]> Bytes;
+        size_t Used = 0, Capacity = 0;
+    };
 
 private:
     int32_t ObjectBatchDepth = 0;

@@ -111,6 +111,16 @@ bool IzmOutOfAreaQuestion(TKmd& source, const LRect& ext, const TSettings& s) {
     return AskOkCancel(text, QString(), 1235) == Platform::IDOK;
 }
 
+// The appended records reach the disk while the import goes on, so the
+// closing flush has little left to wait for; off again at every exit.
+struct TEarlyWriteBack {
+    TWorkFile& File;
+    explicit TEarlyWriteBack(TWorkFile& file) : File(file) { File.SetEarlyWriteBack(true); }
+    ~TEarlyWriteBack() { File.SetEarlyWriteBack(false); }
+    TEarlyWriteBack(const TEarlyWriteBack&) = delete;
+    TEarlyWriteBack& operator=(const TEarlyWriteBack&) = delete;
+};
+
 // The spot colour that takes the place of a source separation: matched by position.
 QString IzmSpotName(TKmd& dest, TKmd& source, const QString& name) {
     int j = -1;
@@ -280,7 +290,9 @@ bool ImportSymbols(TKmd& dest, TKmd& source, const TSettings& s, TSymbolTranslat
             }
             symbols[old] = number;
         }
-        // The references among the added symbols, now that all are in.
+        // The references among the added symbols, now that all are in. The
+        // number of symbols stays: the index is written once after them.
+        bool saved = false;
         for (int i = 0; i < to.Count(); ++i) {
             PBaseSym sm = to.GetSym(i);
             if (!sm->IsStatusMarked())
@@ -310,8 +322,11 @@ bool ImportSymbols(TKmd& dest, TKmd& source, const TSettings& s, TSymbolTranslat
                                                      sm->GetNumberAndDescription() + QStringLiteral(" not found!"));
                 }
             }
-            Symbols::SaveSymbol(&dest, i, true);
+            Symbols::SaveSymbol(&dest, i, true, false);
+            saved = true;
         }
+        if (saved)
+            Symbols::SaveSymList(&dest, false);
         from.UnmarkAll();
         dest.SavePStringList(dest.Symbols->SymTreeList, 15);
         if (SymbolsChangedHook)
@@ -456,23 +471,48 @@ void Command(const QString& sFilename, uint32_t step) {
                 ~TUndoBack() { Undo::UndoEnabled = true; }
             } undoBack;
             Undo::UndoEnabled = false;
-            // The writes of all objects held back and each index block measured once.
-            TKmd::TObjectBatch batch(dest);
+            // The records and index blocks go out in large pieces, each index block measured once.
+            TKmd::TAppendRun run(dest);
+            TEarlyWriteBack early(dest.WorkFile);
+            // Selected once their bytes are in the file: the object information may read them.
+            std::vector<uint32_t> toSelect;
+            auto flush = [&] {
+                run.Flush();
+                for (const uint32_t l : toSelect)
+                    ObjectIteration::ToggleObjectSelection(l);
+                toSelect.clear();
+            };
             // Looked up for every object: hashed, not a tree walk.
             const std::unordered_map<int32_t, int32_t> translated(symbols.begin(), symbols.end());
+            // The import layer of the map for each of the source's, found (or added) once.
+            std::unordered_map<int16_t, int32_t> layers;
             TZelkObject obj;
             // The count as it stands: a map imported into itself must not read what it appends.
             const uint32_t count = source.nIndex;
+            // Another map's records are read through its mapping, entries in place.
+            const bool mapped = &source != &dest;
+            if (mapped)
+                source.PrepareSharedReads();
             for (uint32_t i = 1; i <= count; ++i) {
                 if (i % 1000 == 0)
                     LongWork::Progress(int(i), int(count));
-                if (!source.GetObjectIndex(i, false) || MainObjectIndex.Status == isDeleted ||
-                    MainObjectIndex.Status == isDeletedForUndo)
-                    continue;
-                const int16_t impLayer = MainObjectIndex.ImpLayer;
-                const int16_t group = MainObjectIndex.Group;
-                if (!source.GetObject(i, obj, false))
-                    continue;
+                // Deleted objects and those deleted for undo are not read.
+                int16_t impLayer = 0, group = 0;
+                if (mapped) {
+                    const TObjectIndex* e = source.Entry(i);
+                    if (!e || !e->IsLive())
+                        continue;
+                    impLayer = e->ImpLayer;
+                    group = e->Group;
+                    // An enciphered record, or one that cannot be read, the way that deciphers and reports.
+                    if ((e->EncryptedMode == 1 || !source.GetObjectShared(i, obj)) && !source.GetObject(i, obj, false))
+                        continue;
+                } else {
+                    if (!source.GetObject(i, obj, false))
+                        continue;
+                    impLayer = MainObjectIndex.ImpLayer;
+                    group = MainObjectIndex.Group;
+                }
                 obj.DatabaseString.clear();
                 bool inside = true;
                 if (placer.Kind == plRealWorld) {
@@ -498,17 +538,31 @@ void Command(const QString& sFilename, uint32_t step) {
                 if (const auto it = translated.find(obj.Sym); it != translated.end())
                     obj.Sym = it->second;
                 int32_t layer = 0;
-                for (int k = 0; k < source.ImpLayerList.Count() && impLayer != 0; ++k)
-                    if (GetIntField(source.ImpLayerList.Strings(k), QLatin1Char('n'), 0) == impLayer) {
-                        layer = GetImpLayerNumber(source.ImpLayerList.Strings(k).section(QLatin1Char('\t'), 0, 0), true);
-                        break;
+                if (impLayer != 0) {
+                    auto known = layers.find(impLayer);
+                    if (known == layers.end()) {
+                        // Adding a layer writes the map's layer list.
+                        flush();
+                        for (int k = 0; k < source.ImpLayerList.Count(); ++k)
+                            if (GetIntField(source.ImpLayerList.Strings(k), QLatin1Char('n'), 0) == impLayer) {
+                                layer = GetImpLayerNumber(source.ImpLayerList.Strings(k).section(QLatin1Char('\t'), 0, 0), true);
+                                break;
+                            }
+                        known = layers.emplace(impLayer, layer).first;
+                        flush();
                     }
-                LMain.CopyFrom(obj);
-                if (!dest.AppendObject(0, int16_t(layer), isNormal, true, true))
+                    layer = known->second;
+                }
+                int16_t newGroup = 0;
+                if (group > 0)
+                    if (const auto it = groups.find(group); it != groups.end())
+                        newGroup = int16_t(it->second);
+                if (!run.Append(obj, int16_t(layer), newGroup))
                     break;
                 const uint32_t l = MainObjectIndex.Index;
                 ++IzmResult.Imported;
                 if (courseSetting && LMain.Sym >= 700000 && LMain.Sym <= 799999) {
+                    flush();
                     TSymbols& sy = *dest.Symbols;
                     const int k = sy.SymList.GetSymbolIndexBySymbolNumber(LMain.Sym);
                     if (k >= 0) {
@@ -520,16 +574,12 @@ void Command(const QString& sFilename, uint32_t step) {
                             dest.Cs->LastUsedControlCode = a - 1;
                         CsObject::CheckAndAddCsObjectCommand(false);
                     }
+                    flush();
                 }
-                if (group > 0) {
-                    if (const auto it = groups.find(group); it != groups.end() && dest.GetObjectIndex(l, false)) {
-                        MainObjectIndex.Group = int16_t(it->second);
-                        dest.SaveObjectIndex(l);
-                    }
-                }
-                ObjectIteration::ToggleObjectSelection(l);
+                toSelect.push_back(l);
                 ObjectIndexReplacementList.Add(i, l);
             }
+            flush();
         }
 
         // Saved selections in the new numbering, numbered after the map's own.

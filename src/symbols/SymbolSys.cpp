@@ -219,6 +219,19 @@ size_t NumberSlot(int32_t number, size_t size) { return (uint32_t(number) * 2654
 
 void TSymbols::BuildSymTable()
 {
+    // Every symbol saved asks for the table anew, though saving rarely
+    // changes a number: the same numbers in the same places make the same table.
+    const int count = SymList.Count();
+    bool same = SymTable.Count() == count && TableNumbers.size() == size_t(count);
+    for (int i = 0; same && i < count; ++i)
+        same = SymList.GetSym(i)->SymNum == TableNumbers[size_t(i)];
+    if (same) {
+        LastSymIndex = -1;
+        return;
+    }
+    TableNumbers.resize(size_t(count));
+    for (int i = 0; i < count; ++i)
+        TableNumbers[size_t(i)] = SymList.GetSym(i)->SymNum;
     SymTable.Clear();
     for (int i = 0; i < SymList.Count(); ++i)
         SymTable.AddItem(SymList.GetSym(i)->SymNum, i);

@@ -105,6 +105,8 @@ public:
     // pass over objects of many symbols looks each up anew. A hint only,
     // checked against the table before use.
     std::vector<uint64_t> NumberAt;
+    // The number of each list position when the table was made.
+    std::vector<int32_t> TableNumbers;
     bool SymEditor = false;
     int oldSymSize = 0;
     TNumStringList SymTreeList;

@@ -410,7 +410,7 @@ bool SaveSymList(TSymbolHost* doc, bool Reload)
     return ok;
 }
 
-bool SaveSymbol(TSymbolHost* doc, int i, bool MayRelocate)
+bool SaveSymbol(TSymbolHost* doc, int i, bool MayRelocate, bool saveList)
 {
     // The halo may show the record as it was.
     SymbolElementsHalo.sym = -1;
@@ -436,7 +436,7 @@ bool SaveSymbol(TSymbolHost* doc, int i, bool MayRelocate)
             Write(doc, sm->FilePos, bytes.constData(), uint32_t(bytes.size()));
         }
         bool ok = true;
-        if (moves)
+        if (moves && saveList)
             ok = SaveSymList(doc, false);
         doc->SetFileChanged();
         return ok;

@@ -32,8 +32,11 @@ void AddColorToList(TBaseSym* sm, int colorNumber);
 // ---- storing ----
 
 // Writes the record at list index i; false (reported) when the record or the
-// symbol index could not be written.
-bool SaveSymbol(TSymbolHost* doc, int i, bool MayRelocate);
+// symbol index could not be written. A record that moves is entered in the
+// symbol index at once unless saveList is false: then the caller, saving
+// many records whose number of symbols stays, calls SaveSymList once after
+// them (which writes what the single calls would have left).
+bool SaveSymbol(TSymbolHost* doc, int i, bool MayRelocate, bool saveList = true);
 bool WriteSymbolRecord(int i, TSymbolHost* doc);
 // Rewrites the chain of symbol index blocks from the list order; false
 // (reported) when a block could not be written.

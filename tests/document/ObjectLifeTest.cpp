@@ -1,9 +1,12 @@
 // The steps around an object's life and a document's opening that other
 // steps rely on: what deleting and restoring take along, the rectangle's
-// shape, the opening's offset shift, and what Init takes from the strings.
+// shape, the opening's offset shift, what Init takes from the strings, and
+// objects appended in one run.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <QFile>
 
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"
@@ -286,4 +289,74 @@ TEST_F(ObjectLife, CourseSettingTakesOverOnlyADeletedEntryOfTheSameLength) {
     EXPECT_EQ(LMain.Poly[1], (TPoint{9 * 256, 9 * 256}));
     ASSERT_TRUE(kmd->GetObject(1, LMain, false));
     EXPECT_EQ(LMain.Poly[0], (TPoint{0, 0}));
+}
+
+// Objects appended in one run leave the work file and the index as single
+// appends do, byte for byte but for the dates of the moment: from an empty
+// map (the header learns the first block), within a block already begun, and
+// from a full one, past several blocks, with a write of the pending bytes on the way.
+TEST_F(ObjectLife, AnAppendRunWritesWhatSingleAppendsWrite) {
+    struct Case { const char* what; int before; };
+    for (const Case& c : {Case{"empty map", 0}, Case{"block begun", 100}, Case{"block full", 256}}) {
+        SCOPED_TRACE(c.what);
+        TKmd* single = OpenNew(QStringLiteral("one.kmd"));
+        TKmd* run = OpenNew(QStringLiteral("two.kmd"));
+        for (TKmd* kmd : {single, run})
+            for (int i = 0; i < c.before; ++i)
+                AppendLine(kmd, i);
+        auto make = [](int i, TZelkObject& o) {
+            if (i % 5 == 0) {
+                o.NewTextObject(104000, {i * 2560, -i * 256}, QStringLiteral("t%1").arg(i));
+            } else {
+                o.Init(i % 3 == 0 ? symGraphicObject : 102000, otLine, 0, 0);
+                for (int k = 0; k < 2 + i % 4; ++k)
+                    o.AddPoint({i * 2560 + k * 256, k * 512});
+            }
+            o.ObjectString = i % 7 == 0 ? QStringLiteral("s%1").arg(i) : QString();
+        };
+        TZelkObject o;
+        for (int i = 0; i < 700; ++i) {
+            make(i, o);
+            LMain.CopyFrom(o);
+            ASSERT_TRUE(single->AppendObject(0, int16_t(i % 3 == 0 ? 2 : 0), isNormal, true, true));
+            if (i % 9 == 0)
+                SetGroup(single, MainObjectIndex.Index, 4);
+        }
+        {
+            TKmd::TAppendRun r(*run);
+            for (int i = 0; i < 700; ++i) {
+                make(i, o);
+                ASSERT_TRUE(r.Append(o, int16_t(i % 3 == 0 ? 2 : 0), int16_t(i % 9 == 0 ? 4 : 0)));
+                EXPECT_EQ(MainObjectIndex.Index, uint32_t(c.before + i + 1));
+                if (i == 400) {
+                    ASSERT_TRUE(r.Flush());
+                }
+            }
+        }
+        ASSERT_EQ(run->nIndex, single->nIndex);
+        EXPECT_EQ(run->FileHeader.ObjectIndexBlockPosition, single->FileHeader.ObjectIndexBlockPosition);
+        for (uint32_t b = 0; b < single->GetNumberOfObjectIndexLists(); ++b) {
+            EXPECT_EQ(run->Block(b)->nBlockObj, single->Block(b)->nBlockObj);
+            EXPECT_EQ(std::memcmp(&run->Block(b)->rcIndexBlock, &single->Block(b)->rcIndexBlock, sizeof(LRect)), 0);
+        }
+        single->FlushWork();
+        run->FlushWork();
+        QFile a(single->WorkFile.FileName()), b(run->WorkFile.FileName());
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QByteArray x = a.readAll(), y = b.readAll();
+        ASSERT_EQ(x.size(), y.size());
+        for (uint32_t l = 1; l <= single->nIndex; ++l) {
+            const TObjectIndex* e = single->Entry(l);
+            ASSERT_EQ(std::memcmp(e, run->Entry(l), sizeof(TObjectIndex)), 0) << l;
+            // Creation and modification dates.
+            for (QByteArray* bytes : {&x, &y}) {
+                std::memset(bytes->data() + e->Pos + 24, 0, 8);
+                std::memset(bytes->data() + e->Pos + 36, 0, 8);
+            }
+        }
+        // The name slot of the header differs with the file names.
+        EXPECT_TRUE(x.mid(MinimumWorkFileSize) == y.mid(MinimumWorkFileSize));
+        ReleaseMap(single);
+        ReleaseMap(run);
+    }
 }
