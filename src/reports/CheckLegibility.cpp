@@ -1233,6 +1233,9 @@ TResult Run(const TOptions& options)
     if (!IsFunctionEnabled() || !kmd)
         return result;
     ObjectIteration::DeselectAllObjects();
+    // An Escape from before the run (ending a drawing, closing a menu) is no
+    // request to stop it: the black image's export would report "aborted".
+    LongWork::ForgetAbort();
     UserAbort = false;
     Selection::BusyCursor(true);
     ScaleFactor = GetMinimumDimensionScaleFactor();

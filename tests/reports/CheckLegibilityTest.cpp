@@ -551,6 +551,44 @@ TEST_F(Legibility, DistancePassInTheCurrentViewAndAfterAnAbort)
     EXPECT_EQ(SelectedObjectCount, 0u);
 }
 
+// An Escape seen before the run (the one that ended a drawing or closed a
+// menu) is forgotten: it must not stop the black image or the passes.
+TEST_F(Legibility, AnEscapeFromBeforeTheRunDoesNotStopIt)
+{
+    Open(Standard::Isom2017, 15000,
+         {Point(MarkerPointSym, {Dot(1050, 40)}), Line(MarkerLineSym, Purple, 40), Point(998000, {Dot(Black, 30)})});
+    for (double at : {10.0, 40.0}) {
+        Append(998000, otPoint, {{at, at}});
+        Append(998000, otPoint, {{at + 0.4, at}});
+    }
+    struct TRestore {
+        LongWork::THooks Saved = LongWork::Hooks();
+        bool SavedAbort = UserAbort;
+        ~TRestore()
+        {
+            LongWork::Hooks() = Saved;
+            UserAbort = SavedAbort;
+        }
+    } restore;
+    static bool escapeSeen;
+    escapeSeen = true;
+    LongWork::Hooks().TestAbort = [] {
+        if (escapeSeen)
+            UserAbort = true;
+    };
+    LongWork::Hooks().ForgetAbort = [] {
+        escapeSeen = false;
+        UserAbort = false;
+    };
+    TOptions options;
+    options.CheckDistance = true;
+    options.CheckAreaSize = false;
+    const TResult r = CheckLegibility::Run(options);
+    EXPECT_FALSE(r.Aborted);
+    EXPECT_EQ(r.DistanceConflicts, 2u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty()) << ZelkTest::ShownBoxes()[0].Request.Text.toStdString();
+}
+
 TEST_F(Legibility, DistancePassDropsBrownConflictsUnderBlackLineWork)
 {
     Open(Standard::Isom2017, 15000,
