@@ -128,11 +128,11 @@ TEST_F(CanvasesModel, ReadingDefaultsClassesAndRectangles) {
 TEST_F(CanvasesModel, ABadTextLeavesTheModelAsItWas) {
     Add(QStringLiteral("Kept"), QStringLiteral("South"), 10000, {});
     const char* bad[] = {
-        "<?xml version=\"1.0\"?><!DOCTYPE z [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
-        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]><ZelkScript><CsCanvas><Canvas><Name>&c;</Name></Canvas>"
-        "</CsCanvas></ZelkScript>",
-        "<ZelkScript><CsCanvas><Canvas><Name>X</Name></Canvas><UsedSymbols><Symbol>big</Symbol></UsedSymbols>"
-        "</CsCanvas></ZelkScript>",
+        ("<?xml version=\"1.0\"?><!DOCTYPE z [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+         "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]><ZelkScript><CsCanvas><Canvas><Name>&c;</Name></Canvas>"
+         "</CsCanvas></ZelkScript>"),
+        ("<ZelkScript><CsCanvas><Canvas><Name>X</Name></Canvas><UsedSymbols><Symbol>big</Symbol></UsedSymbols>"
+         "</CsCanvas></ZelkScript>"),
         "<ZelkScript><CsCanvas><Canvas><Name>X</Name></Canvas>",
     };
     for (const char* text : bad) {
