@@ -580,6 +580,7 @@ TEST_F(Legibility, AnEscapeFromBeforeTheRunDoesNotStopIt)
         escapeSeen = false;
         UserAbort = false;
     };
+    ZelkTest::ResetBoxes();
     TOptions options;
     options.CheckDistance = true;
     options.CheckAreaSize = false;
