@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <set>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -22,6 +23,8 @@
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFolders.h"
 #include "settings/Settings.h"
+#include "symbols/Config.h"
+#include "symbols/SymbolSys.h"
 #include "support/TestSupport.h"
 #include "FileTexts.h"
 
@@ -771,27 +774,47 @@ TEST(FilesRelativeFolderPath, FromTheMapFolderToTheFile)
 
 namespace {
 
-TEST(SampleMaps, OpenAsMapsOfTheCurrentVersion)
+// The sample is a map of the shipped ISOM set: its colours, its symbols with
+// their icons and its scale, and a landscape of objects of those symbols.
+TEST(SampleMaps, OpenAsMapsOfTheShippedSymbolSet)
 {
     ZelkTest::ResetBoxes();
     const QString name = Platform::ProgramDataFolder() + QStringLiteral("/Samples/Sample map.kmd");
+    const QString setName = Platform::ProgramDataFolder() + QStringLiteral("/Symbol/Ruzadidazazo Map ISOM 2017 15 000.kmd");
     ASSERT_TRUE(QFileInfo(name).isFile());
+    TKmd* set = nullptr;
+    ASSERT_TRUE(OpenKmd(setName, QString(), true, true, set, true));
     TKmd* kmd = nullptr;
     ASSERT_TRUE(OpenKmd(name, name, false, false, kmd, true));
-    EXPECT_EQ(kmd->ColorList.Count(), 6);
-    // Drawn bottom up: open land (5) at the bottom, then forest (4) and the
-    // lake (6), line work on top; else the land covers everything under it.
-    std::vector<int32_t> order;
+    EXPECT_EQ(kmd->ScaleCs->MapScale, set->ScaleCs->MapScale);
+    ASSERT_EQ(kmd->ColorList.Count(), set->ColorList.Count());
     for (int i = 0; i < kmd->ColorList.Count(); ++i)
-        order.push_back(GetIntField(kmd->ColorList.Strings(i), QLatin1Char('n'), 0));
-    EXPECT_EQ(order, (std::vector<int32_t>{1, 2, 3, 6, 4, 5}));
-    EXPECT_GE(kmd->nIndex, 10u);
+        EXPECT_EQ(kmd->ColorList.Strings(i), set->ColorList.Strings(i));
+    const TSymList& mine = kmd->Symbols->SymList;
+    const TSymList& theirs = set->Symbols->SymList;
+    ASSERT_EQ(mine.Count(), theirs.Count());
+    ASSERT_GT(mine.Count(), 0);
+    for (int i = 0; i < mine.Count(); ++i) {
+        SCOPED_TRACE(mine.GetSym(i)->SymNum);
+        EXPECT_EQ(mine.GetSym(i)->SymNum, theirs.GetSym(i)->SymNum);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(mine.GetSym(i)->IconBits), sizeof(TBaseSym::IconBits)),
+                  QByteArray(reinterpret_cast<const char*>(theirs.GetSym(i)->IconBits), sizeof(TBaseSym::IconBits)));
+    }
+    // Every object is drawn with a symbol of the set, of that symbol's kind.
+    std::set<int32_t> used;
+    ASSERT_GE(kmd->nIndex, 10u);
     for (uint32_t l = 1; l <= kmd->nIndex; ++l) {
         ASSERT_TRUE(kmd->GetObject(l, LMain, false));
-        EXPECT_EQ(LMain.Sym, symGraphicObject);
-        EXPECT_TRUE(kmd->ColorExists(LMain.Col));
+        const TBaseSym* sm = kmd->Symbols->FindSymbol(LMain.Sym);
+        ASSERT_NE(sm, nullptr) << LMain.Sym;
+        EXPECT_EQ(LMain.Otp, sm->Otp) << LMain.Sym;
+        used.insert(LMain.Sym);
     }
+    // Contour, lake, stream, open land, forest and a footpath.
+    for (int32_t sym : {101000, 301000, 305000, 401000, 405000, 505000})
+        EXPECT_TRUE(used.count(sym)) << sym;
     ReleaseMap(kmd);
+    ReleaseMap(set);
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }
 
