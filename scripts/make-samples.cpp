@@ -64,9 +64,8 @@ std::vector<TPoint> Ellipse(double cx, double cy, double rx, double ry, int n)
 
 bool DrawLandscape(TKmd& kmd)
 {
-    // Forest over the whole map, fields, a thicket and a lake on it.
-    bool ok = Append(kmd, Forest, {P(-90, -60), P(90, -60), P(90, 60), P(-90, 60), P(-90, -60)});
-    ok = ok && Append(kmd, OpenLand, Ellipse(40, 35, 38, 18, 40));
+    // Fields, a thicket and a lake in the forest.
+    bool ok = Append(kmd, OpenLand, Ellipse(40, 35, 38, 18, 40));
     ok = ok && Append(kmd, OpenLand, Ellipse(-65, -40, 18, 12, 32));
     ok = ok && Append(kmd, SlowRunning, Ellipse(-10, -35, 20, 10, 32));
     ok = ok && Append(kmd, Lake, Ellipse(45, -25, 22, 14, 40));
@@ -85,6 +84,9 @@ bool DrawLandscape(TKmd& kmd)
     ok = ok && Append(kmd, VehicleTrack, {P(-90, -50), P(-30, -48), P(10, -10), P(60, 10), P(90, 50)});
     ok = ok && Append(kmd, Footpath, {P(-60, 60), P(-55, 35), P(-20, 5), P(10, -10)});
     ok = ok && Append(kmd, SmallFootpath, {P(60, 10), P(75, -10), P(90, -20)});
+    // The forest over the whole map comes last: the colours order the drawing,
+    // but a click picks the first object under it, and the forest is under all.
+    ok = ok && Append(kmd, Forest, {P(-90, -60), P(90, -60), P(90, 60), P(-90, 60), P(-90, -60)});
     return ok;
 }
 
