@@ -19,6 +19,7 @@
 #include "foundation/StringX.h"
 #include "foundation/XmlNode.h"
 #include "geometry/Calc.h"
+#include "languages/Strings.h"
 #include "geometry/AreaCalc.h"
 #include "geometry/PolylineToCurve.h"
 #include "terrain/Dem.h"
