@@ -274,7 +274,8 @@ void OrientLineByTerrain(uint32_t l)
         return;
     const TDem* dem = kmd->Dem.get();
     int64_t sum = 0;
-    if (dem && o.nItem >= 2)
+    // Without a grid each height query would report a fault.
+    if (dem && dem->GridMatchesHeader() && o.nItem >= 2)
         for (uint32_t s = 0; s + 1 < o.nItem; ++s) {
             const TPoint a = Plain(o.Poly[s]), b = Plain(o.Poly[s + 1]);
             const TPoint m = Calc::GetMidPoint(a, b);

@@ -21,6 +21,7 @@
 #include "foundation/Messages.h"
 #include "foundation/Misc.h"
 #include "foundation/StringX.h"
+#include "platform/PlatformFile.h"
 
 namespace RouteGraphFile {
 
@@ -134,9 +135,15 @@ bool WriteBeside(const QString& target, const QByteArray& bytes, QString& why)
 {
     const QString part = target + QStringLiteral(".~part");
     QFile f(part);
+    // On the disk before the rename: renamed first, a crash could leave the
+    // name with no data. One file per graph, so the wait is short beside its build.
     bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
     if (!ok)
         why = part + QStringLiteral(": ") + f.errorString();
+    if (ok && !Platform::FileFlush(f.handle())) {
+        why = part + QStringLiteral(": ") + Platform::LastFileErrorText();
+        ok = false;
+    }
     f.close();
     if (ok && f.error() != QFileDevice::NoError) {
         why = part + QStringLiteral(": ") + f.errorString();
@@ -309,6 +316,11 @@ bool ReadIntoAnalyzer(TRouteAnalyzer& analyzer, const QString& graphFile)
         }
         const QByteArray bytes = f.readAll();
         f.close();
+        // What a crash right after a save can leave: said as it is.
+        if (bytes.isEmpty()) {
+            ErrorMessage(where + QStringLiteral(": The route graph file is empty."), graphFile, 0);
+            return false;
+        }
         TContents contents;
         TFault fault = TFault::None;
         QString why;

@@ -12,6 +12,7 @@
 #include "coords/CooTransformation.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"
+#include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"
 #include "document/WorkState.h"

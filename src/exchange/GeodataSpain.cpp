@@ -13,6 +13,7 @@
 #include "coords/CooSys.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
+#include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/KmdFile.h"
 #include "exchange/GeodataDownload.h"

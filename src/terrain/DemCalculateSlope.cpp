@@ -22,6 +22,7 @@
 #include "terrain/Dem.h"
 #include "terrain/DemBmp2Tiff.h"
 #include "terrain/DemFilters.h"
+#include "terrain/DemProductRaster.h"
 
 namespace DemCalculateSlope {
 
@@ -180,10 +181,8 @@ bool TDemCreateSlopeGradientRecord::CalculateSlope()
 {
     if (!CurrentKmd)
         return false;
-    if (!Dem) {
-        InternalErrorMessage(QStringLiteral("DemCalculateSlope.Command: DEM not loaded"));
+    if (!DemProductRaster::CheckGridLoaded(Dem, s_CalculateSlopeGradient))
         return false;
-    }
     Calc::TByteImageArray raster;
     try {
         if (!DemCalculateSlope::GetSlopeGradientArray(*Dem, IsContinuousMethode, ContinuousDeg, BlackAndWhiteDeg,
@@ -218,7 +217,7 @@ bool TDemCreateSlopeGradientRecord::CalculateSlope()
 bool TDemCreateSlopeGradientRecord::ExtractCliffFeaturesFromSlope()
 {
     TKmd* kmd = CurrentKmd;
-    if (!kmd || !Dem)
+    if (!kmd || !DemProductRaster::CheckGridLoaded(Dem, s_CalculateSlopeGradient))
         return false;
     TDem& documentDem = kmd->Dem ? *kmd->Dem : *Dem;
     const QString sourceFile = Dem->Filename;

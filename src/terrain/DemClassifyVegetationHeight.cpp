@@ -193,10 +193,8 @@ bool TDemClassifyVegetationHeightRecord::Command()
 {
     if (!CurrentKmd)
         return false;
-    if (!Dem) {
-        InternalErrorMessage(QStringLiteral("DemClassifyVegetationHeight.Command: DEM not loaded"));
+    if (!DemProductRaster::CheckGridLoaded(Dem, s_ClassifyVegetationHeight))
         return false;
-    }
     bool written = false;
     try {
         QImage image;

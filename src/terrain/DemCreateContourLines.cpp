@@ -19,10 +19,12 @@
 #include "foundation/StringX.h"
 #include "foundation/XmlNode.h"
 #include "geometry/Calc.h"
+#include "languages/Strings.h"
 #include "geometry/AreaCalc.h"
 #include "geometry/PolylineToCurve.h"
 #include "terrain/Dem.h"
 #include "terrain/DemMergeContourLines.h"
+#include "terrain/DemProductRaster.h"
 
 TDemContourHooks& DemContourHooks()
 {
@@ -898,6 +900,8 @@ bool CreateContourLines(TDemCreateContourLinesRecord& r)
         if (hooks.ProcessMessages)
             hooks.ProcessMessages();
     };
+    if (!DemProductRaster::CheckGridLoaded(r.Dem, s_CreateContourLinesCaption))
+        return false;
     // The merge that follows empties the undo ring: the pieces are not
     // recorded one by one.
     const bool undo = Undo::UndoEnabled;

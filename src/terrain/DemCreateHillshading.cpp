@@ -274,7 +274,7 @@ double TDemCreateHillShadingRecord::PixelSize() const
 bool TDemCreateHillShadingRecord::CalculateHillshading(QImage& bitmap) const
 {
     using namespace DemCreateHillshading;
-    if (!Dem)
+    if (!DemProductRaster::CheckGridLoaded(Dem, s_CreateHillshadingCaption))
         return false;
     const int32_t rows = Dem->Rows(), cols = Dem->Columns();
     try {
@@ -356,10 +356,6 @@ bool TDemCreateHillShadingRecord::Command()
 {
     if (!CurrentKmd)
         return false;
-    if (!Dem) {
-        InternalErrorMessage(QStringLiteral("DemCreateHillshading.Command: DEM not loaded"));
-        return false;
-    }
     QImage bitmap;
     if (!CalculateHillshading(bitmap))
         return false;

@@ -94,10 +94,8 @@ bool TDemCreateHypsometricMapRecord::Command()
 {
     if (!CurrentKmd)
         return false;
-    if (!Dem) {
-        InternalErrorMessage(QStringLiteral("DemCreateHypsometricMap.Command: DEM not loaded"));
+    if (!DemProductRaster::CheckGridLoaded(Dem, s_CreateHypsometricMapCaption))
         return false;
-    }
     try {
         QImage image;
         QString fault;

@@ -20,6 +20,7 @@
 #include "document/ZelkObject.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "foundation/Messages.h"
+#include "languages/Strings.h"
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
 #include "platform/PlatformFolders.h"
@@ -328,6 +329,10 @@ private:
 
 // The user stopped the run (Escape): no failure to report.
 struct TFeatureRunAbortedKz {};
+// A model named for the run cannot be read: an ordinary error, not the program's.
+struct TFeatureRunNoDemKz {
+    QString FileName;
+};
 
 void LoadDemFileKz(TDem& dem, const QString& fileName)
 {
@@ -338,7 +343,7 @@ void LoadDemFileKz(TDem& dem, const QString& fileName)
     if (!dem.Loaded && UserAbort)
         throw TFeatureRunAbortedKz{};
     if (!dem.Loaded)
-        throw std::runtime_error(("the elevation model could not be loaded: " + fileName).toStdString());
+        throw TFeatureRunNoDemKz{fileName};
 }
 
 void TellStepKz(const QString& part, QString& marker, const char* step)
@@ -517,11 +522,20 @@ bool Command(TDemExtractFeaturesRecord& r)
             return false;
         const QString documentDemFile = doc->Dem->Filename;
         const bool documentDemLoaded = doc->Dem->Loaded;
+        int parts = 0, failed = 0;
+        const auto noDem = [&failed](const TFeatureRunNoDemKz& e) {
+            ++failed;
+            ErrorMessage(s_ExtractFeatures + QStringLiteral(": ") + s_NoDemLoaded, e.FileName, 0);
+        };
         if (r.ExtractLandformFeatures) {
+            ++parts;
             try {
                 RunLandformPartKz(doc, r, documentDemFile, step);
             } catch (const TFeatureRunAbortedKz&) {
+            } catch (const TFeatureRunNoDemKz& e) {
+                noDem(e);
             } catch (const std::exception& e) {
+                ++failed;
                 InternalErrorMessage(QStringLiteral("DemExtractFeatures.Command: ExtractLandformFeatures ") + step +
                                      QStringLiteral("\r\n") + ExceptionText(e));
             }
@@ -530,10 +544,14 @@ bool Command(TDemExtractFeaturesRecord& r)
         }
         if (r.ExtractVegetationFeatures && !UserAbort) {
             step = QStringLiteral("(0)");
+            ++parts;
             try {
                 RunVegetationPartKz(doc, r, step);
             } catch (const TFeatureRunAbortedKz&) {
+            } catch (const TFeatureRunNoDemKz& e) {
+                noDem(e);
             } catch (const std::exception& e) {
+                ++failed;
                 InternalErrorMessage(QStringLiteral("DemExtractFeatures.Command: ExtractVegetationFeatures ") + step +
                                      QStringLiteral("\r\n") + ExceptionText(e));
             }
@@ -542,7 +560,7 @@ bool Command(TDemExtractFeaturesRecord& r)
         }
         // The points placed are shown.
         RedrawScreen();
-        return true;
+        return parts == 0 || failed < parts;
     } catch (const std::exception& e) {
         SetCurrentKmd(doc);
         InternalErrorMessage(QStringLiteral("DemExtractFeatures.Command ") + step, ExceptionText(e));

@@ -6,8 +6,18 @@
 #include "background/BackgroundMapSys.h"
 #include "document/Kmd.h"
 #include "foundation/Messages.h"
+#include "languages/Strings.h"
+#include "terrain/Dem.h"
 
 namespace DemProductRaster {
+
+bool CheckGridLoaded(const TDem* dem, const QString& product)
+{
+    if (dem && dem->GridMatchesHeader())
+        return true;
+    ErrorMessage(product + QStringLiteral(": ") + s_NoDemLoaded, QString(), 0);
+    return false;
+}
 
 void ReleaseBackgroundMapOf(const QString& fileName)
 {

@@ -1,12 +1,18 @@
-// DemProductRaster.h — what the elevation products share when they put a
-// raster under the drawing: letting go of the file's loaded background map
-// before it is replaced, and showing the new file.
+// DemProductRaster.h — what the elevation products share: the check that
+// there is a grid to make them of, and, when they put a raster under the
+// drawing, letting go of the file's loaded background map before it is
+// replaced, and showing the new file.
 #pragma once
 #include <QString>
 
+class TDem;
 class TKmd;
 
 namespace DemProductRaster {
+
+// Whether dem holds a grid to make a product of; when not, an error box
+// under the product's name says that no DEM is loaded.
+bool CheckGridLoaded(const TDem* dem, const QString& product);
 
 // The current document's background map of fileName is unloaded (it stays
 // listed), so that the file can be written anew.

@@ -10,6 +10,8 @@
 #include "foundation/Messages.h"
 #include "terrain/Dem.h"
 #include "terrain/DemImport.h"
+#include "terrain/DemProductRaster.h"
+#include "languages/Strings.h"
 
 TDemWizardListener& DemWizardListener()
 {
@@ -350,8 +352,11 @@ bool CreateAll(TDemImportParameter& par)
         }
         TDem& dem = *kmd->Dem;
         // A model whose loading was refused (its placement cancelled) keeps
-        // a header without heights: the products would read past them.
+        // a header without heights: the products would read past them. A
+        // product run without a grid says so.
         if (!dem.GridMatchesHeader()) {
+            if (!par.IsCreateDem)
+                DemProductRaster::CheckGridLoaded(&dem, s_DemWizard);
             FinishRunDw();
             return false;
         }

@@ -284,6 +284,19 @@ TEST_F(ExtractAreas, LinesTurnSoTheHigherGroundLiesOnTheirLeft)
     }
 }
 
+TEST_F(ExtractAreas, LinesStayAsTheyAreWithoutAnElevationModel)
+{
+    ZelkTest::ResetBoxes();
+    LMain.Init(10082000, otLine, 0, 0);
+    LMain.AddPoint(Xy(-2, 0));
+    LMain.AddPoint(Xy(3, 0));
+    const uint32_t l = AppendEdit();
+    OrientLineByTerrain(l);
+    ASSERT_TRUE(Kmd->GetLMainObject(l));
+    EXPECT_EQ(Calc::GetPointWithoutFlags(LMain.Poly[0]), Xy(-2, 0));
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+}
+
 // Lines traced from their ends: on a raster in scan order, on an elevation
 // model from the higher end; a second trace from the far end meets a
 // visited pixel at once and is dropped with its two points.

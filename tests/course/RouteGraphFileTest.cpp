@@ -15,6 +15,7 @@
 #include "course/CsFixture.h"
 #include "course/RouteAnalyzer.h"
 #include "course/RouteGraphFile.h"
+#include "platform/PlatformFile.h"
 
 namespace {
 
@@ -259,6 +260,32 @@ sys.stdout.buffer.write(struct.pack('<i', len(v3)) + v3 + v2)
     }
 }
 
+// The new bytes reach the disk before they take the name: a failed flush
+// leaves the old file and no part file.
+TEST(RouteGraphFileBytes, WritesBesideAndFlushesBeforeTheRename)
+{
+    ZelkTest::TTempFolder folder;
+    const QString target = folder.File(QStringLiteral("g.kmdGraph"));
+    QString why;
+    ASSERT_TRUE(RouteGraphFile::WriteBeside(target, QByteArray("old"), why)) << why.toStdString();
+    int flushes = 0;
+    Platform::SetFileFaultHook([&flushes](const Platform::TFileFault& f) -> int64_t {
+        if (f.Op != Platform::TFileFaultOp::Flush)
+            return -1;
+        ++flushes;
+        return 0;
+    });
+    const bool written = RouteGraphFile::WriteBeside(target, QByteArray("new"), why);
+    Platform::SetFileFaultHook(nullptr);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(flushes, 1);
+    EXPECT_FALSE(why.isEmpty());
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("old"));
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), QStringList({QStringLiteral("g.kmdGraph")}));
+}
+
 // Saving and loading through the analyzer of a course-setting project.
 class RouteGraphFileProject : public CsTest::CsProject {
 protected:
@@ -383,18 +410,34 @@ TEST_F(RouteGraphFileProject, UnweightedSavesNoRunnabilityAndTheMovedMapFindsIts
     EXPECT_EQ(A->graph.size(), 3u);
     EXPECT_TRUE(A->CombinedRunnabilityArray.empty());
 
-    // A damaged file loads nothing.
-    QFile f(Base() + QStringLiteral(".kmdGraph"));
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.resize(f.size() - 3));
-    f.close();
-    ZelkTest::ResetBoxes();
-    EXPECT_FALSE(A->LoadGraphFromFile(true));
-    EXPECT_TRUE(A->graph.empty());
-    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
-    EXPECT_FALSE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("Internal error")))
-        << "a damaged file is an error of the file";
-    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral(".kmdGraph")));
+    // A damaged file loads nothing; empty or zeros is what a crash right
+    // after a save can leave.
+    const QByteArray sound = Bytes(Base() + QStringLiteral(".kmdGraph"));
+    struct TCase {
+        const char* what;
+        QByteArray bytes;
+        const char* told;
+    };
+    const TCase cases[] = {
+        {"cut by three bytes", sound.left(sound.size() - 3), ".kmdGraph"},
+        {"empty", QByteArray(), "empty"},
+        {"zeros of its length", QByteArray(sound.size(), '\0'), "Invalid mark"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile f(Base() + QStringLiteral(".kmdGraph"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(c.bytes), c.bytes.size());
+        f.close();
+        ZelkTest::ResetBoxes();
+        EXPECT_FALSE(A->LoadGraphFromFile(true));
+        EXPECT_TRUE(A->graph.empty());
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        const QString text = ZelkTest::ShownBoxes()[0].Request.Text;
+        EXPECT_FALSE(text.contains(QStringLiteral("Internal error"))) << "a damaged file is an error of the file";
+        EXPECT_TRUE(text.contains(QStringLiteral(".kmdGraph"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(c.told))) << text.toStdString();
+    }
 }
 
 }

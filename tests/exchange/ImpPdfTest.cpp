@@ -50,7 +50,9 @@ void WritePdf(const QString& file, const std::vector<TPage>& pages, bool objectS
         page.replaceKey("/Resources", res);
         dh.addPage(QPDFPageObjectHelper(page), false);
     }
-    QPDFWriter w(q, QFile::encodeName(file).constData());
+    // The writer keeps the name's pointer until it writes.
+    const QByteArray name = QFile::encodeName(file);
+    QPDFWriter w(q, name.constData());
     if (objectStreams)
         w.setObjectStreamMode(qpdf_o_generate);
     if (userPassword)
@@ -363,7 +365,8 @@ TEST_F(ImpPdf_, AnArrayOfContentStreamsReadsAsOne) {
         parts.appendItem(q.newStream("0 0 9 9 re f"));
         page.replaceKey("/Contents", parts);
         QPDFPageDocumentHelper(q).addPage(QPDFPageObjectHelper(page), false);
-        QPDFWriter w(q, QFile::encodeName(file).constData());
+        const QByteArray name = QFile::encodeName(file);
+        QPDFWriter w(q, name.constData());
         w.write();
     }
     ImpPdf::ImportPdf(file);

@@ -2,6 +2,9 @@
 // wizard's LAS settings and the two-file check.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QDir>
 #include <QFile>
 #include <QImage>
 
@@ -10,9 +13,16 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "foundation/StringX.h"
+#include "languages/Strings.h"
 #include "platform/PlatformDC.h"
 #include "support/TestSupport.h"
 #include "terrain/Dem.h"
+#include "terrain/DemCalculateSlope.h"
+#include "terrain/DemClassifyVegetationHeight.h"
+#include "terrain/DemCreateContourLines.h"
+#include "terrain/DemCreateHillshading.h"
+#include "terrain/DemCreateHypsometricMap.h"
+#include "terrain/DemExtractFeatures.h"
 
 namespace {
 
@@ -242,3 +252,60 @@ TEST_F(DemCommands, ADamagedFileIsAnErrorOfTheFile)
 }
 
 }  // namespace
+
+namespace {
+
+// Each product of a document without a grid fails with one ordinary box
+// naming what is missing, and writes no file.
+TEST_F(DemCommands, ProductsRefuseADocumentWithoutAGrid)
+{
+    TDem* dem = Kmd->Dem.get();
+    const QString file = Folder.File(QStringLiteral("product.tif"));
+    const auto raster = [&](auto& r) {
+        r.Dem = dem;
+        r.Filename = file;
+        r.LoadAsBackgroundMap = false;
+    };
+    const std::function<bool()> runs[] = {
+        [&] { TDemCreateHypsometricMapRecord r; raster(r); return r.Command(); },
+        [&] { TDemCreateHillShadingRecord r; raster(r); return r.Command(); },
+        [&] {
+            TDemCreateHillShadingRecord r;
+            raster(r);
+            r.IsResolutionCellSize = false;
+            r.Resolution = 1;
+            r.Filename = Folder.File(QStringLiteral("product.jpg"));
+            return r.Command();
+        },
+        [&] { TDemCreateSlopeGradientRecord r; raster(r); return r.CalculateSlope(); },
+        [&] { TDemCreateSlopeGradientRecord r; raster(r); return r.ExtractCliffFeaturesFromSlope(); },
+        [&] { TDemClassifyVegetationHeightRecord r; raster(r); return r.Command(); },
+        [&] {
+            TDemCreateContourLinesRecord r;
+            r.UseDem(dem);
+            r.EquidistanceLevel1 = 500;
+            r.CreateNotSmoothedContours = true;
+            return DemCreateContourLines::CreateContourLines(r);
+        },
+        [&] {
+            TDemExtractFeaturesRecord r;
+            r.ExtractLandformFeatures = true;
+            r.FileNameDtm = Folder.File(QStringLiteral("missing.kmdDem"));
+            return DemExtractFeatures::Command(r);
+        },
+    };
+    int run = 0;
+    for (const auto& product : runs) {
+        SCOPED_TRACE(run++);
+        ZelkTest::ResetBoxes();
+        EXPECT_FALSE(product());
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        const QString text = ZelkTest::ShownBoxes()[0].Request.Text;
+        EXPECT_TRUE(text.contains(s_NoDemLoaded)) << text.toStdString();
+        EXPECT_FALSE(text.contains(s_InternalError)) << text.toStdString();
+    }
+    EXPECT_EQ(QDir(Folder.Path()).entryList(QDir::Files), QStringList({QStringLiteral("commands.kmd")}));
+    EXPECT_EQ(Kmd->nIndex, 0u);
+}
+
+}

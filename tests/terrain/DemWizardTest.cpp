@@ -9,6 +9,7 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/KmdFile.h"
+#include "languages/Strings.h"
 #include "support/TestSupport.h"
 #include "terrain/Dem.h"
 #include "terrain/DemAnalyzeFiles.h"
@@ -169,6 +170,8 @@ TEST_F(DemWizardRun, AModelWithoutItsHeightsMakesNoProducts)
     par.CreateSlopeGradient.Filename = Folder.File(QStringLiteral("slope.tif"));
     EXPECT_FALSE(DemWizard::CreateAll(par));
     EXPECT_EQ(Steps, QStringList({"(disable)", "(finish)"}));
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.endsWith(s_NoDemLoaded));
     for (const char* f : {"hyps.tif", "hill.tif", "slope.tif"})
         EXPECT_FALSE(QFileInfo::exists(Folder.File(QString::fromLatin1(f)))) << f;
     Kmd->Dem->Loaded = false;

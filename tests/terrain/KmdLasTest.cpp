@@ -183,10 +183,13 @@ TEST_F(KmdLasFileTest, DamagedFilesAreRefusedAndNamed)
         {"wrong mark", 1, 'X', 0, KmdLasFile::InvalidMark},
         {"count of 65535", 12, char(0xFF), 0, KmdLasFile::InvalidSizeV1},
         {"header only", -1, 0, -(2 * 19 + 100), KmdLasFile::InvalidSizeV1},
+        // What a crash right after a save can leave under the name.
+        {"empty", -1, 0, -int(sound.size()), KmdLasFile::InvalidSizeV1},
+        {"zeros of its length", -2, 0, 0, KmdLasFile::InvalidMark},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QByteArray b = sound;
+        QByteArray b = c.at == -2 ? QByteArray(sound.size(), '\0') : sound;
         if (c.at >= 0)
             b[c.at] = c.value;
         if (c.at == 12)

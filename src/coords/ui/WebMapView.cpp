@@ -36,15 +36,28 @@ TWebMapView::TWebMapView(QWidget* parent) : QWidget(parent), Impl(new TImpl)
     Impl->Empty->setObjectName(QStringLiteral("WebMapViewEmpty"));
     Impl->Empty->setAutoFillBackground(true);
     layout->addWidget(Impl->Empty);
+#if defined(ZELK_HAVE_WEB_VIEW)
+    // Also for the dialogs that live to the end.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { CloseBrowser(); });
+#endif
 }
 
 TWebMapView::~TWebMapView()
 {
-#if defined(ZELK_HAVE_WEB_VIEW)
-    // The page goes before its profile.
-    delete Impl->View;
-#endif
+    CloseBrowser();
     delete Impl;
+}
+
+void TWebMapView::CloseBrowser()
+{
+#if defined(ZELK_HAVE_WEB_VIEW)
+    // The page goes with its view, before its profile.
+    delete Impl->View;
+    Impl->View = nullptr;
+    delete Impl->Profile;
+    Impl->Profile = nullptr;
+    Impl->Empty->show();
+#endif
 }
 
 bool TWebMapView::IsAvailable()
@@ -82,17 +95,13 @@ void TWebMapView::EnsureView()
     Impl->Profile->setCachePath(folder);
     Impl->Profile->setDownloadPath(folder);
     Impl->View = new QWebEngineView(this);
+    Impl->View->setObjectName(QStringLiteral("WebMapViewBrowser"));
     Impl->View->setPage(new QWebEnginePage(Impl->Profile, Impl->View));
     layout()->addWidget(Impl->View);
     QObject::connect(Impl->View, &QWebEngineView::urlChanged, this, [this](const QUrl& u) {
         Impl->Address = u.toString();
         if (UrlChanged)
             UrlChanged(Impl->Address);
-    });
-    // The page goes before its profile, also for the dialogs that live to the end.
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-        delete Impl->View;
-        Impl->View = nullptr;
     });
 #endif
 }

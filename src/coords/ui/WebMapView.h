@@ -20,6 +20,9 @@ public:
     // A page of the program's own (a note instead of the web map).
     void ShowHtml(const QString& html);
     QString Url() const;
+    // Ends the page and its browser while the application lives (the page
+    // before its profile); the next page starts a new one.
+    void CloseBrowser();
     // Each address the page reports (panning, zooming, a script).
     std::function<void(const QString& url)> UrlChanged;
 

@@ -363,6 +363,8 @@ void TNewMapWizardDlg::Command()
             Work::TPaintWhileDialogWaits paint;
             ShowModal();
         }
+        // The wizard lives to the program's end; its page and browser go now.
+        eb->CloseBrowser();
         SE_LidarFullFilenameSl.clear();
         SE_TopodataFullFilenameSl.clear();
     } catch (const std::exception& e) {

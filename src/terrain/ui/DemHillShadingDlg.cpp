@@ -22,6 +22,7 @@
 #include "document/Kmd.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
+#include "terrain/DemProductRaster.h"
 #include "platform/PlatformModal.h"
 #include "terrain/Dem.h"
 #include "terrain/ui/DemImagePreviewDlg.h"
@@ -192,7 +193,8 @@ bool TDemHillShadingDlg::Command()
 {
     try {
         TKmd* kmd = CurrentKmd;
-        if (!kmd || !kmd->Dem || !kmd->Dem->Loaded)
+        if (!kmd || !DemProductRaster::CheckGridLoaded(kmd->Dem && kmd->Dem->Loaded ? kmd->Dem.get() : nullptr,
+                                                       s_CreateHillshadingCaption))
             return false;
         TDemCreateHillShadingRecord record;
         record.Dem = kmd->Dem.get();

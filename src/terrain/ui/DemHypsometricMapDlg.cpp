@@ -18,6 +18,7 @@
 #include "document/Kmd.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
+#include "terrain/DemProductRaster.h"
 #include "platform/PlatformModal.h"
 #include "terrain/Dem.h"
 #include "terrain/ui/DemProductDlgParts.h"
@@ -112,7 +113,8 @@ bool TDemHypsometricMapDlg::Command()
 {
     try {
         TKmd* kmd = CurrentKmd;
-        if (!kmd || !kmd->Dem || !kmd->Dem->Loaded)
+        if (!kmd || !DemProductRaster::CheckGridLoaded(kmd->Dem && kmd->Dem->Loaded ? kmd->Dem.get() : nullptr,
+                                                       s_CreateHypsometricMapCaption))
             return false;
         TDemCreateHypsometricMapRecord record;
         record.Dem = kmd->Dem.get();

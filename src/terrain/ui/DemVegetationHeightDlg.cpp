@@ -26,6 +26,7 @@
 #include "forms/FileSys.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
+#include "terrain/DemProductRaster.h"
 #include "platform/PlatformModal.h"
 #include "symbols/ui/ColorPickerDlg.h"
 #include "terrain/Dem.h"
@@ -333,7 +334,8 @@ bool TDemVegetationHeightDlg::Command()
 {
     try {
         TKmd* kmd = CurrentKmd;
-        if (!kmd || !kmd->Dem || !kmd->Dem->Loaded)
+        if (!kmd || !DemProductRaster::CheckGridLoaded(kmd->Dem && kmd->Dem->Loaded ? kmd->Dem.get() : nullptr,
+                                                       s_ClassifyVegetationHeight))
             return false;
         TDemClassifyVegetationHeightRecord record;
         // The builder's difference model beside a terrain model, else the model itself.

@@ -42,6 +42,7 @@
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
+#include "terrain/DemProductRaster.h"
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformLocale.h"
 #include "platform/PlatformModal.h"
@@ -1008,6 +1009,16 @@ void TDemWizardDlg::Command(const QStringList& files, int panel)
 {
     if (!MapIsOpen || !CurrentKmd)
         return;
+    // The products are made of the document's grid: without one the wizard
+    // would run to its end and make nothing.
+    if (panel != 0) {
+        const TDem* dem = CurrentKmd->Dem && CurrentKmd->Dem->Loaded ? CurrentKmd->Dem.get() : nullptr;
+        const QString products[] = {s_CreateContourLinesCaption, s_CreateHypsometricMapCaption,
+                                    s_CreateHillshadingCaption,  s_CalculateSlopeGradient,
+                                    s_ClassifyVegetationHeight,  s_ExtractFeatures};
+        if (!DemProductRaster::CheckGridLoaded(dem, panel >= 3 && panel <= 8 ? products[panel - 3] : s_DemWizard))
+            return;
+    }
     TDemWizardDlg& w = DemWizardDlg();
     try {
         w.DemImportPar = std::make_unique<TDemImportParameter>();

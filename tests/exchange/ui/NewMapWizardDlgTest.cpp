@@ -282,6 +282,8 @@ TEST_F(NewMapWizardDlg_, TheBrowserReportsFragmentChanges) {
     NewMapWizardDlg().Command();
     if (CurrentKmd != Kmd)
         Made.push_back(CurrentKmd);
+    // Closed with the wizard: no page is left for the application's end.
+    EXPECT_EQ(NewMapWizardDlg().findChild<QWidget*>(QStringLiteral("WebMapViewBrowser")), nullptr);
     ASSERT_EQ(panel, 2);
     if (!started)
         GTEST_SKIP() << "Qt WebEngine did not load the page here";

@@ -4,8 +4,12 @@
 // and checks.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -31,7 +35,10 @@
 #include "terrain/DemImportAscii.h"
 #include "terrain/DemWizard.h"
 #include "terrain/DemWizardFixture.h"
+#include "terrain/ui/DemHillShadingDlg.h"
+#include "terrain/ui/DemHypsometricMapDlg.h"
 #include "terrain/ui/DemImagePreviewDlg.h"
+#include "terrain/ui/DemVegetationHeightDlg.h"
 #include "terrain/ui/DemWizardDlg.h"
 
 namespace {
@@ -493,3 +500,38 @@ TEST_F(DemWizardDialog, RasterPagesCheckTheirRanges)
 }
 
 }  // namespace
+
+// Without a grid in the document each product command says so in one box and
+// opens nothing: the wizard would otherwise run to its end and make nothing.
+TEST_F(DemWizardDialog, ProductCommandsRefuseAMapWithoutAModel)
+{
+    int dialogs = 0;
+    Platform::SetModalAnswerer([&](QDialog&) {
+        ++dialogs;
+        return int(QDialog::Rejected);
+    });
+    const auto wizard = [](int panel) {
+        return [panel] { FeatureMenus::Routines().at(QStringLiteral("TDemWizardDlg.Command"))({QStringList(), panel}); };
+    };
+    const std::pair<QString, std::function<void()>> commands[] = {
+        {s_CreateContourLinesCaption, wizard(3)},
+        {s_CreateHypsometricMapCaption, wizard(4)},
+        {s_CreateHillshadingCaption, wizard(5)},
+        {s_CalculateSlopeGradient, wizard(6)},
+        {s_ClassifyVegetationHeight, wizard(7)},
+        {s_ExtractFeatures, wizard(8)},
+        {s_CreateHypsometricMapCaption, [] { EXPECT_FALSE(TDemHypsometricMapDlg::Command()); }},
+        {s_CreateHillshadingCaption, [] { EXPECT_FALSE(TDemHillShadingDlg::Command()); }},
+        {s_ClassifyVegetationHeight, [] { EXPECT_FALSE(TDemVegetationHeightDlg::Command()); }},
+    };
+    for (const auto& [product, run] : commands) {
+        SCOPED_TRACE(product.toStdString());
+        ZelkTest::ResetBoxes();
+        run();
+        EXPECT_EQ(dialogs, 0);
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, product + QStringLiteral(": ") + s_NoDemLoaded);
+        EXPECT_TRUE(Steps.isEmpty());
+    }
+    EXPECT_EQ(QDir(Folder.Path()).entryList(QDir::Files), QStringList({QStringLiteral("m.kmd")}));
+}
