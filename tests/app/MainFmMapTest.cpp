@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
 
@@ -211,6 +212,38 @@ TEST_F(MainFmWithMap, ASecondMapTakesNothingOfTheFirstMapsSelection) {
     EXPECT_EQ(SelectedObjectCount, 0u);
     EXPECT_TRUE(firstWindow->windowTitle().endsWith(QStringLiteral("forest.kmd"))) << firstWindow->windowTitle().toStdString();
     EXPECT_TRUE(secondWindow->windowTitle().endsWith(QStringLiteral("second.kmd"))) << secondWindow->windowTitle().toStdString();
+}
+
+// Window > Cascade and Tile leave every document window of a usable size and
+// painted anew, the one behind as the one in front.
+TEST_F(MainFmWithMap, CascadedAndTiledWindowsAreLargeAndPainted) {
+    ASSERT_TRUE(Open());
+    const QString second = Folder.File(QStringLiteral("second.kmd"));
+    ASSERT_TRUE(QFile::copy(Path, second));
+    ASSERT_TRUE(Files::GetFile(second));
+    MainFmMapSettle();
+    // Narrow bands: a paint spans several turns of the event loop, as a real map's does.
+    const int32_t keptBand = Work::BandTargetMs;
+    const auto bandBack = qScopeGuard([keptBand] { Work::BandTargetMs = keptBand; });
+    Work::BandTargetMs = 0;
+    const QRect area = Fm->MdiArea()->viewport()->rect();
+    for (const char* command : {"WindowCascade", "WindowTileVertically", "WindowCascade"}) {
+        SCOPED_TRACE(command);
+        Fm->Handler(QString::fromLatin1(command))();
+        const std::vector<TMdiChild*> windows = Work::Children();
+        ASSERT_EQ(windows.size(), 2u);
+        for (TMdiChild* w : windows) {
+            EXPECT_GE(w->width(), area.width() / 3);
+            EXPECT_GE(w->height(), area.height() / 2);
+            EXPECT_EQ(w->WorkWin->Image.size(), w->WorkWin->size() * w->WorkWin->devicePixelRatioF());
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return !windows[0]->Act.PaintPending && !windows[1]->Act.PaintPending && !Painting;
+        }, 3000));
+    }
+    for (TMdiChild* w : Work::Children())
+        if (w->MdiKmd)
+            w->MdiKmd->FileChanged = false;
 }
 
 // The cursor's position, the zoom and the hide states come from the document.
