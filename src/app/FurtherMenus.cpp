@@ -1,11 +1,14 @@
 #include "app/FurtherMenus.h"
 
+#include <algorithm>
 #include <exception>
 #include <QAction>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 
 #include "shell/Commands.h"
 #include "shell/Config.h"
@@ -169,6 +172,47 @@ void Tile(bool horizontal) {
     }
 }
 
+std::vector<QRect> CascadeRects(const QRect& area, int n, int step) {
+    std::vector<QRect> rects;
+    if (n <= 0 || area.isEmpty())
+        return rects;
+    const QSize size(std::max(1, area.width() * 3 / 4), std::max(1, area.height() * 3 / 4));
+    step = std::max(1, step);
+    const int room = std::min(area.width() - size.width(), area.height() - size.height());
+    const int perRun = std::max(1, room / step + 1);
+    for (int i = 0; i < n; ++i)
+        rects.emplace_back(area.topLeft() + QPoint(i % perRun, i % perRun) * step, size);
+    return rects;
+}
+
+// Our own cascade: the area's would size every window to its size hint,
+// which for a document window is next to nothing.
+void Cascade() {
+    TMainFm* fm = MainFm();
+    if (!fm)
+        return;
+    QMdiArea* mdi = fm->MdiArea();
+    std::vector<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : mdi->subWindowList(QMdiArea::StackingOrder))
+        if (w->isVisible() && !w->isMinimized())
+            windows.push_back(w);
+    if (windows.empty())
+        return;
+    QStyleOptionTitleBar bar;
+    bar.initFrom(windows.front());
+    const int step = windows.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, windows.front());
+    const std::vector<QRect> rects = CascadeRects(mdi->viewport()->rect(), int(windows.size()), step);
+    QMdiSubWindow* active = mdi->activeSubWindow();
+    for (size_t i = 0; i < windows.size(); ++i) {
+        if (windows[i]->isMaximized())
+            windows[i]->showNormal();
+        windows[i]->setGeometry(rects[i]);
+        windows[i]->raise();
+    }
+    if (active)
+        mdi->setActiveSubWindow(active);
+}
+
 QString GettingStartedFile(const QString& programPath, const QString& language) {
     for (const QString& name : {language, QStringLiteral("English")}) {
         const QString file = programPath + QStringLiteral("Getting Started/Getting Started_ZELK_") + name +
@@ -197,10 +241,7 @@ void Install() {
     c[QStringLiteral("MapGraticuleNameIndex")] = [] {};
     c[QStringLiteral("WindowTileHorizontally")] = [] { Tile(true); };
     c[QStringLiteral("WindowTileVertically")] = [] { Tile(false); };
-    c[QStringLiteral("WindowCascade")] = [] {
-        if (TMainFm* fm = MainFm())
-            fm->MdiArea()->cascadeSubWindows();
-    };
+    c[QStringLiteral("WindowCascade")] = [] { Cascade(); };
     const std::pair<const char*, int> helps[] = {{"HelpContents", 1099}, {"HelpFileMenu", 1017},
                                                  {"HelpToolbar", 1008},  {"HelpTutorials", 1360},
                                                  {"HelpWhatsNew", 1004}};

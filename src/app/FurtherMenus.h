@@ -18,6 +18,12 @@ std::vector<QRect> TileRects(const QRect& area, int n, bool horizontal);
 // Tiles the main window's document windows and keeps the mode for later tiling.
 void Tile(bool horizontal);
 inline bool TileHorizontal = true;
+// Rectangles for n cascaded windows in the area: each three quarters of it,
+// every next one offset by step down and right, starting again at the top
+// left where the next would leave the area.
+std::vector<QRect> CascadeRects(const QRect& area, int n, int step);
+// Cascades the main window's document windows, the active one in front.
+void Cascade();
 
 // The getting-started document for the language, else the English one,
 // below programPath; empty when neither exists.

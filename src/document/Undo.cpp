@@ -1548,6 +1548,14 @@ void SetUndoRect(const LRect& rc)
     u.rcUndo.y2 = std::max(u.rcUndo.y2, rc.y2);
 }
 
+void WithdrawEmptyAction()
+{
+    TAct* a = ActiveRing();
+    if (!a || a->ActUndo != a->LastUndo || a->ActUndo == a->FirstUndo || a->aUndo[a->ActUndo].Code != 0)
+        return;
+    a->ActUndo = a->LastUndo = Prev(a->ActUndo);
+}
+
 bool CanUndo()
 {
     try {

@@ -102,6 +102,9 @@ void StoreUndoParameterStringList(int32_t code, const TNumStringList& oldList, c
 // (so far the course list, code u_Course).
 void StoreUndoWholeStringList(int32_t code, const TNumStringList& oldList, const TNumStringList& newList);
 void SetUndoRect(const LRect& rc);
+// A press that prepared a change and then changed nothing: its bare begin,
+// the latest step of the ring, goes again, so Undo stays as it was.
+void WithdrawEmptyAction();
 bool CanUndo();
 bool CanRedo();
 void ClearUndo();

@@ -94,6 +94,8 @@ double FrameSin = 0, FrameCos = 1;
 TPoint Frame[4]{};
 int32_t FrameMask = 0;
 int64_t PressTime = 0;
+// The press's object or frame followed the mouse: only then the release stores it.
+bool ObjectShifted = false;
 
 QPoint DevicePixel(const TPoint& p)
 {
@@ -190,11 +192,13 @@ bool SaveEdited()
     return ok;
 }
 
-// The edited object back as stored: a drag that stored nothing leaves no trace.
+// The edited object back as stored: a drag that stored nothing leaves no
+// trace, not even the undo step its press began.
 void ReloadEdited()
 {
     if (CurrentKmd && ActObjIndex != 0)
         CurrentKmd->GetObject(ActObjIndex, LMain, false);
+    Undo::WithdrawEmptyAction();
 }
 
 void CommonEnd()
@@ -773,6 +777,7 @@ void EditLDown()
             EditSys::MarkObject();
         }
         EditStatus = esIdle;
+        ObjectShifted = false;
         if (!PressRules())
             PressR13();
     } catch (const std::exception& e) {
@@ -847,10 +852,13 @@ void EditMove2()
             const int32_t dx = (CursorPosMap.x & CoordinateMask) - (PrevPt.x & CoordinateMask);
             const int32_t dy = (CursorPosMap.y & CoordinateMask) - (PrevPt.y & CoordinateMask);
             LMain.Shift(dx, dy, ShowsOnlyAreaPart());
+            ObjectShifted = ObjectShifted || dx != 0 || dy != 0;
             EditSys::MarkObject();
             break;
         }
         case esFrame:
+            ObjectShifted = ObjectShifted || (CursorPosMap.x & CoordinateMask) != (PrevPt.x & CoordinateMask)
+                            || (CursorPosMap.y & CoordinateMask) != (PrevPt.y & CoordinateMask);
             FrameStep();
             EditSys::MarkObject();
             break;
@@ -892,16 +900,24 @@ void EditLUp()
         case esObject:
             EditStatus = esIdle;
             EditSys::UnmarkObject();
-            SaveEdited();
-            EditSys::UpdateObject();
+            if (ObjectShifted) {
+                SaveEdited();
+                EditSys::UpdateObject();
+            } else {
+                ReloadEdited();
+            }
             CommonEnd();
             break;
         case esFrame:
             EditStatus = esIdle;
             EditSys::UnmarkObject();
-            FrameOrder();
-            SaveEdited();
-            EditSys::UpdateObject();
+            if (ObjectShifted) {
+                FrameOrder();
+                SaveEdited();
+                EditSys::UpdateObject();
+            } else {
+                ReloadEdited();
+            }
             EditSys::MarkObject();
             EditSys::MarkStretch();
             UpdateUndoRedoButtons();

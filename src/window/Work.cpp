@@ -49,6 +49,15 @@ QString WorkWhat(const std::exception& e) { return QString::fromUtf8(e.what()); 
 
 TMdiChild* ChildOf(TAct* act) { return act ? dynamic_cast<TMdiChild*>(act->Form) : nullptr; }
 
+// The window whose document is current, found among the live windows: ::Act
+// may still name a window that is gone.
+TMdiChild* CurrentChild() {
+    for (TMdiChild* c : Work::Children())
+        if (::Act == &c->Act)
+            return c;
+    return nullptr;
+}
+
 }
 
 // --- Drawing surface ---
@@ -459,6 +468,25 @@ void TMdiChild::ForcePainting() {
     FormActivate();
 }
 
+namespace {
+
+// The window being left for a new one ends its work mode on its own map and
+// surface, as a switch between windows does: its selection marks are not
+// drawn again on the new window, nor erased there.
+void LeaveCurrentChild() {
+    TMdiChild* left = CurrentChild();
+    if (!left || !left->Act.FileLoaded || !MapIsOpen)
+        return;
+    TKmd* opening = CurrentKmd;
+    left->MakeCurrent();
+    Work::CloseWorkMode();
+    SingleSelectedObject = 0;
+    SelectedObjectCount = 0;
+    SetCurrentKmd(opening);
+}
+
+}
+
 void TMdiChild::closeEvent(QCloseEvent* event) {
     if (!FormCloseQuery()) {
         event->ignore();
@@ -502,6 +530,7 @@ bool CreateNewChild(const QString& FileName, TMdiChild*& Form) {
     Form = nullptr;
     try {
         EndSymbolEditorOfWindowLeft();
+        LeaveCurrentChild();
         MapIsOpen = false;
         QMdiArea* area = MdiArea();
         if (!area)
@@ -576,7 +605,11 @@ QString ShortenedCaption(const QString& FileName, int limit) {
 }
 
 void SetMainFmFileCaption(const QString& FileName) {
-    TMdiChild* c = ActiveChild();
+    // The current document's window: a window just opened is current before
+    // the area makes it active, and the one left keeps its own name.
+    TMdiChild* c = CurrentChild();
+    if (!c)
+        c = ActiveChild();
     if (!c)
         return;
     const QString name = QFileInfo(FileName).fileName();

@@ -500,6 +500,11 @@ void TMdiChild::EndPaint(bool completed) {
         Work::MergePaintRequest(Act, job->Asked);
         InvalidatePending();
     }
+    // A window that asked while this one painted (one paint runs at a time)
+    // only kept its request: it paints now.
+    for (TMdiChild* c : Work::Children())
+        if (c != this && !c->Job && c->Act.PaintPending)
+            c->InvalidatePending();
 }
 
 void TMdiChild::DrawOverlays(const QRect& painted) {

@@ -59,6 +59,40 @@ TEST(WindowTiling, ThreeWindowsBothWays) {
     FurtherMenus::TileHorizontal = true;
 }
 
+TEST(WindowCascade, LargeWindowsOffsetByTheTitleBar) {
+    const QRect area(10, 20, 400, 200);
+    const auto rects = FurtherMenus::CascadeRects(area, 4, 20);
+    ASSERT_EQ(rects.size(), 4u);
+    EXPECT_EQ(rects[0], QRect(10, 20, 300, 150));
+    EXPECT_EQ(rects[1], QRect(30, 40, 300, 150));
+    EXPECT_EQ(rects[2], QRect(50, 60, 300, 150));
+    // A fourth would leave the area at the bottom: it starts the run again.
+    EXPECT_EQ(rects[3], QRect(10, 20, 300, 150));
+    EXPECT_TRUE(FurtherMenus::CascadeRects(area, 0, 20).empty());
+
+    // Maximized document windows, as they open, come out of the command large.
+    TMainFm fm;
+    fm.resize(1000, 700);
+    fm.show();
+    std::vector<QMdiSubWindow*> windows;
+    for (int i = 0; i < 2; ++i) {
+        windows.push_back(fm.MdiArea()->addSubWindow(new QWidget));
+        windows.back()->showMaximized();
+    }
+    const QRect viewport = fm.MdiArea()->viewport()->rect();
+    fm.Handler(QStringLiteral("WindowCascade"))();
+    for (QMdiSubWindow* w : windows) {
+        EXPECT_FALSE(w->isMaximized());
+        EXPECT_TRUE(viewport.contains(w->geometry())) << w->geometry().x() << "," << w->geometry().y();
+        EXPECT_GE(w->width(), viewport.width() / 2);
+        EXPECT_GE(w->height(), viewport.height() / 2);
+    }
+    const QPoint offset = windows[1]->pos() - windows[0]->pos();
+    EXPECT_GT(offset.y(), 0);
+    EXPECT_EQ(offset.x(), offset.y());
+    EXPECT_EQ(fm.MdiArea()->activeSubWindow(), windows[1]);
+}
+
 TEST(HelpMenu, GettingStartedInTheLanguageElseEnglish) {
     ZelkTest::TTempFolder program;
     const QString folder = program.Path() + QStringLiteral("/");

@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
 
@@ -22,6 +23,7 @@
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/ObjectIteration.h"
 #include "document/View.h"
 #include "document/WorkState.h"
 #include "forms/Status.h"
@@ -37,7 +39,9 @@
 #include "symbols/Symbols.h"
 #include "symbols/SymBox.h"
 #include "platform/PlatformModal.h"
+#include "tools/EditSys.h"
 #include "window/Work.h"
+#include "window/WorkModes.h"
 
 namespace {
 
@@ -177,6 +181,69 @@ TEST_F(MainFmWithMap, AMapWithSymbolsOpensAndPaints) {
     EXPECT_TRUE(TPainterWarnings::Seen().empty()) << TPainterWarnings::Seen().front().toStdString();
     for (const ZelkTest::TShownBox& b : ZelkTest::ShownBoxes())
         ADD_FAILURE() << b.Request.Text.toStdString();
+}
+
+// A second map opens in a window of its own: the first map's selection stays
+// with the first window, neither marked nor selected in the new one, and each
+// window keeps its own file's name.
+TEST_F(MainFmWithMap, ASecondMapTakesNothingOfTheFirstMapsSelection) {
+    struct TModeBack {
+        int32_t Kept = WorkMode;
+        ~TModeBack() { WorkMode = Kept; }
+    } modeBack;
+    WorkMode = 18;
+    ASSERT_TRUE(Open());
+    QMdiSubWindow* firstWindow = Fm->MdiArea()->activeSubWindow();
+    ASSERT_NE(firstWindow, nullptr);
+    Work::CloseWorkMode();
+    ObjectIteration::SelectSingleObject(3);
+    Work::InitWorkMode();
+    ASSERT_TRUE(EditSys::ObjectMarked);
+    const QString second = Folder.File(QStringLiteral("second.kmd"));
+    ASSERT_TRUE(QFile::copy(Path, second));
+    ASSERT_TRUE(Files::GetFile(second));
+    MainFmMapSettle();
+    ASSERT_EQ(Fm->MdiArea()->subWindowList().size(), 2);
+    QMdiSubWindow* secondWindow = Fm->MdiArea()->activeSubWindow();
+    ASSERT_NE(secondWindow, firstWindow);
+    EXPECT_EQ(CurrentKmd->FileName, second);
+    EXPECT_FALSE(EditSys::ObjectMarked);
+    EXPECT_EQ(SingleSelectedObject, 0u);
+    EXPECT_EQ(SelectedObjectCount, 0u);
+    EXPECT_TRUE(firstWindow->windowTitle().endsWith(QStringLiteral("forest.kmd"))) << firstWindow->windowTitle().toStdString();
+    EXPECT_TRUE(secondWindow->windowTitle().endsWith(QStringLiteral("second.kmd"))) << secondWindow->windowTitle().toStdString();
+}
+
+// Window > Cascade and Tile leave every document window of a usable size and
+// painted anew, the one behind as the one in front.
+TEST_F(MainFmWithMap, CascadedAndTiledWindowsAreLargeAndPainted) {
+    ASSERT_TRUE(Open());
+    const QString second = Folder.File(QStringLiteral("second.kmd"));
+    ASSERT_TRUE(QFile::copy(Path, second));
+    ASSERT_TRUE(Files::GetFile(second));
+    MainFmMapSettle();
+    // Narrow bands: a paint spans several turns of the event loop, as a real map's does.
+    const int32_t keptBand = Work::BandTargetMs;
+    const auto bandBack = qScopeGuard([keptBand] { Work::BandTargetMs = keptBand; });
+    Work::BandTargetMs = 0;
+    const QRect area = Fm->MdiArea()->viewport()->rect();
+    for (const char* command : {"WindowCascade", "WindowTileVertically", "WindowCascade"}) {
+        SCOPED_TRACE(command);
+        Fm->Handler(QString::fromLatin1(command))();
+        const std::vector<TMdiChild*> windows = Work::Children();
+        ASSERT_EQ(windows.size(), 2u);
+        for (TMdiChild* w : windows) {
+            EXPECT_GE(w->width(), area.width() / 3);
+            EXPECT_GE(w->height(), area.height() / 2);
+            EXPECT_EQ(w->WorkWin->Image.size(), w->WorkWin->size() * w->WorkWin->devicePixelRatioF());
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return !windows[0]->Act.PaintPending && !windows[1]->Act.PaintPending && !Painting;
+        }, 3000));
+    }
+    for (TMdiChild* w : Work::Children())
+        if (w->MdiKmd)
+            w->MdiKmd->FileChanged = false;
 }
 
 // The cursor's position, the zoom and the hide states come from the document.

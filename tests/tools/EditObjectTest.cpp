@@ -162,6 +162,44 @@ TEST_F(EditTool, AnUnmovedVertexPressIsAClickOnlyWithin400ms)
     SelectionClearedHook = nullptr;
 }
 
+// A press and release on the spot moves nothing: no undo step, no change.
+TEST_F(EditTool, AClickOnTheSelectedObjectStoresNothing)
+{
+    struct Case {
+        const char* what;
+        int32_t workMode;
+        bool area;
+        TPoint at;
+    };
+    const Case cases[] = {
+        {"inside an area, mode 18", 18, true, {-20 * Mm, -12 * Mm}},
+        {"on a segment, mode 18", 18, false, {-15 * Mm, 10 * Mm}},
+        {"on a vertex, mode 18", 18, false, {0, 10 * Mm}},
+        {"on a vertex, mode 17", 17, false, {0, 10 * Mm}},
+        {"on a segment, mode 17", 17, false, {-15 * Mm, 10 * Mm}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkMode = c.workMode;
+        const uint32_t l = c.area ? Area : Line;
+        const TZelkObject before = Stored(l);
+        SelectOne(l);
+        Undo::ClearUndo();
+        CurrentKmd->FileChanged = false;
+        const QPoint at = Pixel(c.at);
+        Press(at);
+        Release(at);
+        Settle();
+        EXPECT_FALSE(Undo::CanUndo());
+        EXPECT_FALSE(CurrentKmd->FileChanged);
+        EXPECT_EQ(Selected(), std::vector<uint32_t>{l});
+        const TZelkObject after = Stored(l);
+        ASSERT_EQ(after.nItem, before.nItem);
+        for (uint32_t k = 0; k < after.nItem; ++k)
+            EXPECT_EQ(after.Poly[k].x, before.Poly[k].x) << k;
+    }
+}
+
 TEST_F(EditTool, TheWholeObjectMovesInMode18)
 {
     WorkMode = 18;
