@@ -37,9 +37,9 @@ QString PdfOf(int objects) {
     return QDir::tempPath() + QStringLiteral("/zelk_bench_pdf_%1.pdf").arg(objects);
 }
 
-constexpr int ForestObjects = int(BenchMaps::ForestMapObjects);
+constexpr int PdfForestObjects = int(BenchMaps::ForestMapObjects);
 
-TKmd* ForestMap() {
+TKmd* PdfForestMap() {
     static TKmd* kmd = [] {
         TKmd* k = nullptr;
         const QString& name = BenchMaps::TiledForestMap();
@@ -52,18 +52,18 @@ TKmd* ForestMap() {
 
 // The map's drawers: the stand-ins for the memory maps, the units' own for
 // the forest map.
-void InstallDrawers(int objects) {
-    if (objects == ForestObjects)
+void PdfInstallDrawers(int objects) {
+    if (objects == PdfForestObjects)
         Redraw::ObjectDrawers = Redraw::TObjectDrawers();
     else
         InstallStandInDrawers();
 }
 
 bool Export(TRenderDocument& d, const QString& file, int objects = 0, bool compress = true) {
-    InstallDrawers(objects);
+    PdfInstallDrawers(objects);
     UserAbort = false;
     ExpPdf::TPdfJob job;
-    job.Extent = objects == ForestObjects ? LRect{0, 0, BenchMaps::ForestMapW, BenchMaps::ForestMapH}
+    job.Extent = objects == PdfForestObjects ? LRect{0, 0, BenchMaps::ForestMapW, BenchMaps::ForestMapH}
                                           : LRect{0, 0, MapW, MapH};
     job.FileName = file;
     job.Compress = compress;
@@ -129,9 +129,9 @@ void PdfExportAgainstGzip(benchmark::State& state) {
         return;
     }
     std::unique_ptr<TKmdRenderDocument> forest;
-    if (objects == ForestObjects) {
-        SetCurrentKmd(ForestMap());
-        forest = std::make_unique<TKmdRenderDocument>(*ForestMap());
+    if (objects == PdfForestObjects) {
+        SetCurrentKmd(PdfForestMap());
+        forest = std::make_unique<TKmdRenderDocument>(*PdfForestMap());
     }
     TRenderDocument& d = forest                 ? static_cast<TRenderDocument&>(*forest)
                          : objects > 100000 ? MillionObjectMap()
@@ -174,7 +174,7 @@ void PdfExportAgainstGzip(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(PdfExportAgainstGzip)->Arg(100000)->Arg(1000000)->Arg(ForestObjects)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(PdfExportAgainstGzip)->Arg(100000)->Arg(1000000)->Arg(PdfForestObjects)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(PdfExport)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(PdftoppmOfExport)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(SizeAgainstQpdf)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
