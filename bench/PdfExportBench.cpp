@@ -3,8 +3,11 @@
 // pdftoppm -r 150 turning that file into a picture; the size of the file
 // against qpdf's level-9 recompression of it; the 1,000,000-object map the
 // same way, with the peak memory the export adds to the open document.
+// Argument 269500 of the comparison with gzip takes the tiled forest map
+// (1000 × 800 mm, whole) drawn by the drawing units' own drawers.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <sys/resource.h>
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,8 +17,11 @@
 #include <QStandardPaths>
 
 #include "RenderView.h"
+#include "TiledForestMap.h"
 #include "document/WorkState.h"
 #include "exchange/ExpPdf.h"
+#include "render/KmdRenderDocument.h"
+#include "render/Redraw.h"
 
 namespace {
 
@@ -31,13 +37,36 @@ QString PdfOf(int objects) {
     return QDir::tempPath() + QStringLiteral("/zelk_bench_pdf_%1.pdf").arg(objects);
 }
 
-bool Export(TMemoryRenderDocument& d, const QString& file) {
-    InstallStandInDrawers();
+constexpr int PdfForestObjects = int(BenchMaps::ForestMapObjects);
+
+TKmd* PdfForestMap() {
+    static TKmd* kmd = [] {
+        TKmd* k = nullptr;
+        const QString& name = BenchMaps::TiledForestMap();
+        if (!OpenKmd(name, name, false, false, k, true))
+            qFatal("cannot open the forest map");
+        return k;
+    }();
+    return kmd;
+}
+
+// The map's drawers: the stand-ins for the memory maps, the units' own for
+// the forest map.
+void PdfInstallDrawers(int objects) {
+    if (objects == PdfForestObjects)
+        Redraw::ObjectDrawers = Redraw::TObjectDrawers();
+    else
+        InstallStandInDrawers();
+}
+
+bool Export(TRenderDocument& d, const QString& file, int objects = 0, bool compress = true) {
+    PdfInstallDrawers(objects);
     UserAbort = false;
     ExpPdf::TPdfJob job;
-    job.Extent = LRect{0, 0, MapW, MapH};
+    job.Extent = objects == PdfForestObjects ? LRect{0, 0, BenchMaps::ForestMapW, BenchMaps::ForestMapH}
+                                          : LRect{0, 0, MapW, MapH};
     job.FileName = file;
-    job.Compress = true;
+    job.Compress = compress;
     job.MapScale = job.OutputScale = 15000;
     return ExpPdf::PrintPdfDocument(d, job);
 }
@@ -95,29 +124,29 @@ void SizeAgainstQpdf(benchmark::State& state) {
 // own; the counter "ratio" is export / gzip.
 void PdfExportAgainstGzip(benchmark::State& state) {
     const int objects = int(state.range(0));
-    TMemoryRenderDocument& d = objects > 100000 ? MillionObjectMap() : HundredThousandObjectMap();
     if (QStandardPaths::findExecutable(QStringLiteral("gzip")).isEmpty()) {
         state.SkipWithError("gzip is missing");
         return;
     }
+    std::unique_ptr<TKmdRenderDocument> forest;
+    if (objects == PdfForestObjects) {
+        SetCurrentKmd(PdfForestMap());
+        forest = std::make_unique<TKmdRenderDocument>(*PdfForestMap());
+    }
+    TRenderDocument& d = forest                 ? static_cast<TRenderDocument&>(*forest)
+                         : objects > 100000 ? MillionObjectMap()
+                                            : HundredThousandObjectMap();
     const QString plain = QDir::tempPath() + QStringLiteral("/zelk_bench_pdf_plain.pdf");
     double exportS = 0, gzipS = 0, plainS = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        if (!Export(d, PdfOf(objects)))
+        if (!Export(d, PdfOf(objects), objects))
             state.SkipWithError("the export failed");
         exportS = t.nsecsElapsed() / 1e9;
         state.PauseTiming();
-        InstallStandInDrawers();
-        UserAbort = false;
-        ExpPdf::TPdfJob job;
-        job.Extent = LRect{0, 0, MapW, MapH};
-        job.FileName = plain;
-        job.Compress = false;
-        job.MapScale = job.OutputScale = 15000;
         t.restart();
-        ExpPdf::PrintPdfDocument(d, job);
+        Export(d, plain, objects, false);
         plainS = t.nsecsElapsed() / 1e9;
         state.ResumeTiming();
         t.restart();
@@ -133,13 +162,19 @@ void PdfExportAgainstGzip(benchmark::State& state) {
     state.counters["ratio"] = gzipS > 0 ? exportS / gzipS : 0;
     state.counters["plain_MB"] = double(QFileInfo(plain).size()) / 1e6;
     state.counters["MB"] = double(QFileInfo(PdfOf(objects)).size()) / 1e6;
+    if (forest) {
+        state.SetLabel("forest map");
+        Redraw::ObjectDrawers = Redraw::TObjectDrawers();
+        forest.reset();
+        SetCurrentKmd(nullptr);
+    }
     if (!qEnvironmentVariableIsSet("ZELK_BENCH_KEEP_PLAIN_PDF"))
         QFile::remove(plain);
 }
 
 }  // namespace
 
-BENCHMARK(PdfExportAgainstGzip)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(PdfExportAgainstGzip)->Arg(100000)->Arg(1000000)->Arg(PdfForestObjects)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(PdfExport)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(PdftoppmOfExport)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(SizeAgainstQpdf)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -16,6 +16,7 @@
 
 #include "BenchMap.h"
 #include "RenderView.h"
+#include "TiledForestMap.h"
 #include "document/WorkState.h"
 #include "exchange/ExpPdf.h"
 #include "exchange/Export.h"
@@ -124,13 +125,15 @@ void PrintA3(benchmark::State& state) {
 // printer's job draws; the PDF file's pages are vectors). Argument "map" 0
 // is the memory map with the stand-in drawers (which the bands do not take:
 // the print draws on one thread), 1 the symbolised map file with the units'
-// own drawers (the print's bands on every core).
+// own drawers (the print's bands on every core), 2 the tiled forest map of
+// 269,500 objects with the units' own drawers.
 void PrintFortyA4PagesAgainstPdfExport(benchmark::State& state) {
     using namespace BenchRender;
     const bool file = state.range(0) != 0;
-    static TKmd* kmd = nullptr;
+    static TKmd* kmds[3] = {};
+    TKmd*& kmd = kmds[state.range(0)];
     if (file && !kmd) {
-        const QString& name = BenchMaps::SymbolizedBenchMap();
+        const QString& name = state.range(0) == 2 ? BenchMaps::TiledForestMap() : BenchMaps::SymbolizedBenchMap();
         if (!OpenKmd(name, name, false, false, kmd, true))
             qFatal("cannot open the benchmark map");
     }
@@ -191,7 +194,7 @@ void PrintFortyA4PagesAgainstPdfExport(benchmark::State& state) {
     state.counters["ratio"] = exportS > 0 ? printS / exportS : 0;
     state.counters["print_MB"] = double(QFileInfo(PrinterSys::PdfFileName).size()) / 1e6;
     state.counters["export_MB"] = double(QFileInfo(exported).size()) / 1e6;
-    state.SetLabel(file ? "map file" : "memory map");
+    state.SetLabel(state.range(0) == 2 ? "forest map" : file ? "map file" : "memory map");
     QFile::remove(PrinterSys::PdfFileName);
     QFile::remove(exported);
     Redraw::ObjectDrawers = Redraw::TObjectDrawers();
@@ -234,6 +237,7 @@ BENCHMARK(PrintFortyA4PagesAgainstPdfExport)
     ->ArgName("map")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)

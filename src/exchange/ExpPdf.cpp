@@ -185,12 +185,21 @@ void TPdfWriter::Flush() {
         Drain(false);
         return;
     }
-    if (Buffer.empty())
-        return;
-    if (Platform::FileWrite(Out.Handle(), Buffer.data(), Buffer.size()) != int64_t(Buffer.size()))
-        throw std::runtime_error(Platform::LastFileErrorText().toStdString());
-    Written += Buffer.size();
+    WriteOut(Buffer.data(), Buffer.size());
     Buffer.clear();
+}
+
+void TPdfWriter::WriteOut(const char* data, size_t count) {
+    if (!count)
+        return;
+    if (Platform::FileWrite(Out.Handle(), data, count) != int64_t(count))
+        throw std::runtime_error(Platform::LastFileErrorText().toStdString());
+    Written += count;
+    // The disk takes the file as it grows, not all at once when it is flushed at the end.
+    if (Written - WriteBackFrom >= FileBufferSize) {
+        Platform::StartWriteBack(Out.Handle(), int64_t(WriteBackFrom), int64_t(Written - WriteBackFrom));
+        WriteBackFrom = Written;
+    }
 }
 
 void TPdfWriter::Commit() {
@@ -215,7 +224,7 @@ void TPdfWriter::Abort() {
 
 namespace {
 
-// The deferred streams' threads, apart from the drawing's.
+// The threads that deflate streams and chunks, apart from the drawing's.
 QThreadPool& DeflatePool() {
     static QThreadPool pool;
     static const bool sized = [] {
@@ -256,11 +265,7 @@ void TPdfWriter::Drain(bool all) {
 }
 
 void TPdfWriter::WriteDeferredRun(TDeferredRun& run) {
-    auto put = [this](const char* data, size_t count) {
-        if (count && Platform::FileWrite(Out.Handle(), data, count) != int64_t(count))
-            throw std::runtime_error(Platform::LastFileErrorText().toStdString());
-        Written += count;
-    };
+    auto put = [this](const char* data, size_t count) { WriteOut(data, count); };
     for (const auto& [object, offset] : run.Objects)
         ObjectOffsetList[object] = Written + offset;
     put(run.Bytes.data(), run.Bytes.size());
@@ -382,12 +387,16 @@ void TPdfWriter::DeflateInput(int flush) {
             const TDeflate::TChunk c = TDeflate::Compress(std::move(data), std::move(dictionary));
             WriteDeflated(c.Out, uint32_t(c.Adler), c.Size);
         } else {
-            z.InFlight.push_back(
-                std::async(std::launch::async, &TDeflate::Compress, std::move(data), std::move(dictionary)));
+            auto task = std::make_shared<std::packaged_task<TDeflate::TChunk()>>(
+                [data = std::move(data), dictionary = std::move(dictionary)]() mutable {
+                    return TDeflate::Compress(std::move(data), std::move(dictionary));
+                });
+            z.InFlight.push_back(task->get_future());
+            DeflatePool().start([task] { (*task)(); });
         }
         Pending.reserve(DeflateChunk);
     }
-    while (!z.InFlight.empty() && (flush == Z_FINISH || z.InFlight.size() >= z.Threads ||
+    while (!z.InFlight.empty() && (flush == Z_FINISH || z.InFlight.size() >= 2 * z.Threads ||
                                    z.InFlight.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
         std::future<TDeflate::TChunk> f = std::move(z.InFlight.front());
         z.InFlight.pop_front();

@@ -126,6 +126,8 @@ private:
         int32_t LengthNumber = 0;
     };
     void Flush();
+    // Bytes to the file, in order.
+    void WriteOut(const char* data, size_t count);
     void Drain(bool all);
     void WriteDeferredRun(TDeferredRun& run);
     void EndDeferredStream();
@@ -137,6 +139,7 @@ private:
     bool Open = false;
     std::vector<char> Buffer;
     uint64_t Written = 0;
+    uint64_t WriteBackFrom = 0;   // the bytes after it are not yet handed to the disk
     // The stream being written.
     bool InStream = false;
     uint64_t StreamStart = 0;
