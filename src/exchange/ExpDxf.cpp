@@ -464,9 +464,18 @@ void TDxfWriter::CollectLayers(TRenderDocument& D) {
     uint32_t cursor = 0;
     TRenderEntry e;
     const TRenderSymbol* s = nullptr;
-    while (D.NextObjectInRect(Everywhere, cursor, e))
+    // Objects of a symbol mostly follow one another, and whether one is
+    // wanted depends on its symbol alone.
+    bool any = false;
+    int32_t last = 0;
+    while (D.NextObjectInRect(Everywhere, cursor, e)) {
+        if (any && e.Sym == last)
+            continue;
+        any = true;
+        last = e.Sym;
         if (Wanted(D, e, s))
             used.insert(e.Sym);
+    }
     std::map<int32_t, TCmyk> colours;
     for (int32_t c = 0; c < D.ColorCount(); ++c) {
         int32_t number;
@@ -564,33 +573,34 @@ void TDxfWriter::WriteDocument(TRenderDocument& D) {
         D.GetColorInfo(c, number, cmyk);
         ColourCache.emplace(number, cmyk);
     }
-    int64_t total = 0;
-    {
-        uint32_t cursor = 0;
-        TRenderEntry e;
-        while (D.NextObjectInRect(Everywhere, cursor, e))
-            ++total;
-    }
-    const int totalShown = int(std::min<int64_t>(total, INT_MAX));
-    LongWork::ShowProgressOnStatusBar(s_ObjDrawn, QString(), totalShown, ProgressStep, true);
     const bool shifted = D.IsNewKmdMapOffset();
     if (shifted)
         D.SetKmdBackgroundMapOffsetShift();
     // The wanted objects in index order, cut into parts that are drawn on
-    // the drawing threads; each symbol's layer is named here, once.
+    // the drawing threads; each symbol's layer is named here, once (objects
+    // of a symbol mostly follow one another).
+    int64_t total = 0;
     std::vector<TRenderEntry> entries;
+    entries.reserve(D.EntryCount());
     {
         uint32_t cursor = 0;
         TRenderEntry e;
+        bool any = false;
+        int32_t last = 0;
         while (D.NextObjectInRect(Everywhere, cursor, e)) {
+            ++total;
             const TRenderSymbol* s = nullptr;
             if (!Wanted(D, e, s))
                 continue;
             entries.push_back(e);
-            if (LayerCache.find(s->SymNum) == LayerCache.end())
+            if ((!any || s->SymNum != last) && LayerCache.find(s->SymNum) == LayerCache.end())
                 LayerCache.emplace(s->SymNum, LayerOf(*s));
+            any = true;
+            last = s->SymNum;
         }
     }
+    const int totalShown = int(std::min<int64_t>(total, INT_MAX));
+    LongWork::ShowProgressOnStatusBar(s_ObjDrawn, QString(), totalShown, ProgressStep, true);
     struct TDxfPart {
         size_t First = 0, Last = 0;
         int32_t Written = 0;
