@@ -244,14 +244,18 @@ void WriteHandle() {
         HandleMarks->push_back(GraphSys::CapturedSize());
         return;
     }
-    char hex[16];
-    char* end = std::to_chars(hex, hex + sizeof hex, uint32_t(HandleCounter), 16).ptr;
-    std::string& line = GraphSys::BeginGraphLine();
-    line += " 5\r\n";
-    if (end - hex < 2)
-        line += '0';
-    for (char* c = hex; c < end; ++c)
-        line += char(std::toupper(uint8_t(*c)));
+    // Upper-case hexadecimal, two digits at least, in one piece: the
+    // export's own thread writes one for every entity.
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    uint32_t v = uint32_t(HandleCounter);
+    int32_t width = 1;
+    for (uint32_t t = v >> 4; t != 0; t >>= 4)
+        ++width;
+    width = std::max(width, 2);
+    char text[16] = {' ', '5', '\r', '\n'};
+    for (int32_t i = width - 1; i >= 0; --i, v >>= 4)
+        text[4 + i] = Digits[v & 15];
+    GraphSys::BeginGraphLine().append(text, size_t(4 + width));
     GraphSys::EndGraphLine();
     ++HandleCounter;
 }
@@ -585,18 +589,21 @@ void TDxfWriter::WriteDocument(TRenderDocument& D) {
     {
         uint32_t cursor = 0;
         TRenderEntry e;
-        bool any = false;
+        // Whether an object is wanted depends on its symbol alone.
+        bool any = false, wanted = false;
         int32_t last = 0;
         while (D.NextObjectInRect(Everywhere, cursor, e)) {
             ++total;
-            const TRenderSymbol* s = nullptr;
-            if (!Wanted(D, e, s))
-                continue;
-            entries.push_back(e);
-            if ((!any || s->SymNum != last) && LayerCache.find(s->SymNum) == LayerCache.end())
-                LayerCache.emplace(s->SymNum, LayerOf(*s));
-            any = true;
-            last = s->SymNum;
+            if (!any || e.Sym != last) {
+                any = true;
+                last = e.Sym;
+                const TRenderSymbol* s = nullptr;
+                wanted = Wanted(D, e, s);
+                if (wanted && LayerCache.find(s->SymNum) == LayerCache.end())
+                    LayerCache.emplace(s->SymNum, LayerOf(*s));
+            }
+            if (wanted)
+                entries.push_back(e);
         }
     }
     const int totalShown = int(std::min<int64_t>(total, INT_MAX));
