@@ -244,14 +244,18 @@ void WriteHandle() {
         HandleMarks->push_back(GraphSys::CapturedSize());
         return;
     }
-    char hex[16];
-    char* end = std::to_chars(hex, hex + sizeof hex, uint32_t(HandleCounter), 16).ptr;
-    std::string& line = GraphSys::BeginGraphLine();
-    line += " 5\r\n";
-    if (end - hex < 2)
-        line += '0';
-    for (char* c = hex; c < end; ++c)
-        line += char(std::toupper(uint8_t(*c)));
+    // Upper-case hexadecimal, two digits at least, in one piece: the
+    // export's own thread writes one for every entity.
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    uint32_t v = uint32_t(HandleCounter);
+    int32_t width = 1;
+    for (uint32_t t = v >> 4; t != 0; t >>= 4)
+        ++width;
+    width = std::max(width, 2);
+    char text[16] = {' ', '5', '\r', '\n'};
+    for (int32_t i = width - 1; i >= 0; --i, v >>= 4)
+        text[4 + i] = Digits[v & 15];
+    GraphSys::BeginGraphLine().append(text, size_t(4 + width));
     GraphSys::EndGraphLine();
     ++HandleCounter;
 }
@@ -464,9 +468,18 @@ void TDxfWriter::CollectLayers(TRenderDocument& D) {
     uint32_t cursor = 0;
     TRenderEntry e;
     const TRenderSymbol* s = nullptr;
-    while (D.NextObjectInRect(Everywhere, cursor, e))
+    // Objects of a symbol mostly follow one another, and whether one is
+    // wanted depends on its symbol alone.
+    bool any = false;
+    int32_t last = 0;
+    while (D.NextObjectInRect(Everywhere, cursor, e)) {
+        if (any && e.Sym == last)
+            continue;
+        any = true;
+        last = e.Sym;
         if (Wanted(D, e, s))
             used.insert(e.Sym);
+    }
     std::map<int32_t, TCmyk> colours;
     for (int32_t c = 0; c < D.ColorCount(); ++c) {
         int32_t number;
@@ -564,33 +577,37 @@ void TDxfWriter::WriteDocument(TRenderDocument& D) {
         D.GetColorInfo(c, number, cmyk);
         ColourCache.emplace(number, cmyk);
     }
-    int64_t total = 0;
-    {
-        uint32_t cursor = 0;
-        TRenderEntry e;
-        while (D.NextObjectInRect(Everywhere, cursor, e))
-            ++total;
-    }
-    const int totalShown = int(std::min<int64_t>(total, INT_MAX));
-    LongWork::ShowProgressOnStatusBar(s_ObjDrawn, QString(), totalShown, ProgressStep, true);
     const bool shifted = D.IsNewKmdMapOffset();
     if (shifted)
         D.SetKmdBackgroundMapOffsetShift();
     // The wanted objects in index order, cut into parts that are drawn on
-    // the drawing threads; each symbol's layer is named here, once.
+    // the drawing threads; each symbol's layer is named here, once (objects
+    // of a symbol mostly follow one another).
+    int64_t total = 0;
     std::vector<TRenderEntry> entries;
+    entries.reserve(D.EntryCount());
     {
         uint32_t cursor = 0;
         TRenderEntry e;
+        // Whether an object is wanted depends on its symbol alone.
+        bool any = false, wanted = false;
+        int32_t last = 0;
         while (D.NextObjectInRect(Everywhere, cursor, e)) {
-            const TRenderSymbol* s = nullptr;
-            if (!Wanted(D, e, s))
-                continue;
-            entries.push_back(e);
-            if (LayerCache.find(s->SymNum) == LayerCache.end())
-                LayerCache.emplace(s->SymNum, LayerOf(*s));
+            ++total;
+            if (!any || e.Sym != last) {
+                any = true;
+                last = e.Sym;
+                const TRenderSymbol* s = nullptr;
+                wanted = Wanted(D, e, s);
+                if (wanted && LayerCache.find(s->SymNum) == LayerCache.end())
+                    LayerCache.emplace(s->SymNum, LayerOf(*s));
+            }
+            if (wanted)
+                entries.push_back(e);
         }
     }
+    const int totalShown = int(std::min<int64_t>(total, INT_MAX));
+    LongWork::ShowProgressOnStatusBar(s_ObjDrawn, QString(), totalShown, ProgressStep, true);
     struct TDxfPart {
         size_t First = 0, Last = 0;
         int32_t Written = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
 #include <stdexcept>
 #include <QFile>
 #include <QFileInfo>
@@ -450,7 +451,14 @@ double RasterDpi(const TSvgRun& r) { return r.Job.RasterDpi > 0 ? r.Job.RasterDp
 void SvgDocument(TSvgRun& r, const VectorExport::TWalkDocument& d, bool secondPass) {
     TRenderDocument& D = *d.Document;
     if (!secondPass) {
-        VectorExport::ForEachAreaPattern(D, [&r, &D](const TAreaSym& a, int32_t ang) {
+        // A symbol's patterns at an angle are written for its first object
+        // there and the rest find them defined: only new pairs are looked at
+        // (building and seeking the names for every object took a good part
+        // of a large export).
+        std::set<std::pair<const TAreaSym*, int32_t>> seen;
+        VectorExport::ForEachAreaPattern(D, [&r, &D, &seen](const TAreaSym& a, int32_t ang) {
+            if (!seen.emplace(&a, ang).second)
+                return;
             if (a.StructMode != 0)
                 WriteStructurePattern(r, D, a, ang + a.StructAngle);
             WriteHatchPattern(r, D, a, ang + a.HatchAngle1);

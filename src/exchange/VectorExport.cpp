@@ -304,6 +304,8 @@ void TVectorTextFile::Begin(const QString& target) {
     if (!Out.Begin(target))
         throw std::runtime_error(
             QStringLiteral("Cannot create file \"%1\". %2").arg(target, Out.Reason()).toStdString());
+    // An export often goes over its last one, as large.
+    Out.ReleaseReplacedInBackground();
     File = std::make_unique<TFileClass>();
     File->iFileHandle = Out.Handle();
     File->FileName = Out.TempName();

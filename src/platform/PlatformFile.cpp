@@ -6,6 +6,8 @@
 #include <vector>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -42,6 +44,15 @@ int64_t AllowedByFaultHook(TFileFaultOp op, TFileHandle h, int64_t pos, size_t c
     if (!hook)
         return -1;
     return hook(TFileFault{op, h, pos, count, name.isEmpty() && h >= 0 ? NameOfHandle(h) : name});
+}
+
+// Closes a handle on a thread of its own; here when no thread can start.
+void CloseInBackground(int fd) {
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd);
+    }
 }
 
 // Sharing between openers through whole-file locks: an exclusive opener holds
@@ -529,8 +540,12 @@ bool TReplacement::Commit() {
     FlushFolderOf(TargetPath);
     ::close(Temp);
     Temp = InvalidFileHandle;
-    if (TargetLock >= 0)
-        ::close(TargetLock);
+    if (TargetLock >= 0) {
+        if (ReleaseInBackground)
+            CloseInBackground(TargetLock);
+        else
+            ::close(TargetLock);
+    }
     TargetLock = InvalidFileHandle;
     return true;
 }

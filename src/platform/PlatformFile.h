@@ -120,6 +120,10 @@ public:
     // target and syncs the folder. False with a reason; the target is then as
     // it was.
     bool Commit();
+    // The replaced file is let go on a thread of its own once Commit has put
+    // the new one in place: the system frees a large file's blocks and cached
+    // pages as its last handle closes, which the writer need not wait for.
+    void ReleaseReplacedInBackground() { ReleaseInBackground = true; }
     // Removes the temporary file; the target stays as it was.
     void Abort();
     QString Reason() const { return FailReason; }
@@ -137,6 +141,7 @@ private:
     QString FailReason;
     int FailCode = 0;
     bool TargetExists = false;
+    bool ReleaseInBackground = false;
     unsigned TargetMode = 0;
     unsigned TargetUid = 0;
     unsigned TargetGid = 0;

@@ -5,8 +5,12 @@
 #include <cmath>
 #include <cerrno>
 #include <cstring>
-#include <future>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "coords/Scale.h"
 #include "exchange/ExpDxf.h"
@@ -107,16 +111,56 @@ thread_local std::string* Building = nullptr;
 // export's own thread to add to the file in order.
 thread_local std::string* Capture = nullptr;
 
-// A full block goes to the file on a thread of its own while the next one
-// gathers (the system's write is a good part of a large export); one at a
-// time, and its outcome is taken here, on the exporting thread, before the
-// next block, a flush or a change of file.
-struct TBlockWrite {
-    std::future<int> Error;
-    std::string Bytes;
+// Full blocks go to the file in order on a writer thread while the next
+// ones gather (the system's write is a good part of a large export), a few
+// ahead at most, so a write that waits for the disk holds up no drawing.
+// Each block's outcome is taken here, on the exporting thread, in order.
+// The thread lives from the first block handed over to the next flush.
+class TBlockWriter {
+public:
+    ~TBlockWriter() { Stop(); }
+    // Hands over the block of a file, leaving a spare one in its place.
+    void Put(TFileClass* file, std::string& bytes);
+    // Waits for every block handed over and takes their outcomes.
+    void Finish() {
+        Stop();
+        TakeWritten();
+        File = nullptr;
+    }
+
+private:
+    struct TBlock {
+        std::string Bytes;
+        int Error = 0;
+        bool Written = false;
+    };
+    static constexpr size_t MaxBlocks = 8;
+    void Run();
+    void Stop() {
+        if (!Thread.joinable())
+            return;
+        {
+            const std::lock_guard<std::mutex> l(Lock);
+            Stopping = true;
+        }
+        Wake.notify_one();
+        Thread.join();
+        Stopping = false;
+    }
+    void TakeWritten();
+
+    std::mutex Lock;
+    std::condition_variable Wake, Done;
+    std::deque<TBlock> Blocks;   // handed over, outcome not yet taken
+    size_t Unwritten = 0;        // the last of them, not yet written
+    bool Stopping = false;
+    std::thread Thread;
     TFileClass* File = nullptr;
+    Platform::TFileHandle Handle = Platform::InvalidFileHandle;
+    int FirstError = 0;          // the writer's; the blocks after it are not written
+    std::vector<std::string> Spare;
 };
-TBlockWrite Writing;
+TBlockWriter Writer;
 
 // The file a write failed on (a full disk): its box was shown once, the rest
 // of its lines are dropped, and the flush that ends it fails without a
@@ -135,32 +179,96 @@ void WriteOrFail(TFileClass* file, F write) {
     }
 }
 
-void FinishBlockWrite() {
-    if (!Writing.Error.valid())
-        return;
-    const int error = Writing.Error.get();
-    WriteOrFail(Writing.File, [error] { Writing.File->CountWritten(uint32_t(Writing.Bytes.size()), error); });
+void TBlockWriter::Run() {
+    for (;;) {
+        TBlock* b = nullptr;
+        {
+            std::unique_lock<std::mutex> l(Lock);
+            Wake.wait(l, [this] { return Unwritten > 0 || Stopping; });
+            if (Unwritten == 0)
+                return;
+            b = &Blocks[Blocks.size() - Unwritten];
+        }
+        int error = FirstError;
+        if (error == 0) {
+            const std::string& bytes = b->Bytes;
+            try {
+                if (Platform::FileWrite(Handle, bytes.data(), bytes.size()) != int64_t(bytes.size())) {
+                    error = errno ? errno : EIO;
+                } else {
+                    // The disk takes the block now, not all at once when the finished file is flushed.
+                    const int64_t end = Platform::FilePosition(Handle);
+                    Platform::StartWriteBack(Handle, end - int64_t(bytes.size()), int64_t(bytes.size()));
+                }
+            } catch (...) {
+                error = EIO;
+            }
+            FirstError = error;
+        }
+        {
+            const std::lock_guard<std::mutex> l(Lock);
+            b->Error = error;
+            b->Written = true;
+            --Unwritten;
+        }
+        Done.notify_one();
+    }
+}
+
+void TBlockWriter::TakeWritten() {
+    for (;;) {
+        uint32_t size = 0;
+        int error = 0;
+        {
+            const std::lock_guard<std::mutex> l(Lock);
+            if (Blocks.empty() || !Blocks.front().Written)
+                return;
+            TBlock& b = Blocks.front();
+            size = uint32_t(b.Bytes.size());
+            error = b.Error;
+            b.Bytes.clear();
+            Spare.push_back(std::move(b.Bytes));
+            Blocks.pop_front();
+        }
+        // After a failure the file's box was shown; the blocks after it are dropped.
+        if (File != FailedFile)
+            WriteOrFail(File, [this, size, error] { File->CountWritten(size, error); });
+    }
+}
+
+void TBlockWriter::Put(TFileClass* file, std::string& bytes) {
+    if (file != File)
+        Finish();
+    TakeWritten();
+    {
+        std::unique_lock<std::mutex> l(Lock);
+        Done.wait(l, [this] { return Blocks.size() < MaxBlocks || Blocks.front().Written; });
+    }
+    TakeWritten();
+    if (!Thread.joinable()) {
+        File = file;
+        Handle = file->iFileHandle;
+        FirstError = 0;
+        Thread = std::thread([this] { Run(); });
+    }
+    {
+        const std::lock_guard<std::mutex> l(Lock);
+        Blocks.emplace_back().Bytes.swap(bytes);
+        ++Unwritten;
+    }
+    Wake.notify_one();
+    if (!Spare.empty()) {
+        bytes.swap(Spare.back());
+        Spare.pop_back();
+    }
 }
 
 void HandOverPending() {
-    FinishBlockWrite();
     if (!PendingFile->IsOpen || PendingFile == FailedFile) {
         Pending.clear();
         return;
     }
-    Writing.Bytes.swap(Pending);
-    Pending.clear();
-    Writing.File = PendingFile;
-    const Platform::TFileHandle handle = PendingFile->iFileHandle;
-    Writing.Error = std::async(std::launch::async, [handle] {
-        const std::string& b = Writing.Bytes;
-        if (Platform::FileWrite(handle, b.data(), b.size()) != int64_t(b.size()))
-            return errno ? errno : EIO;
-        // The disk takes the block now, not all at once when the finished file is flushed.
-        const int64_t end = Platform::FilePosition(handle);
-        Platform::StartWriteBack(handle, end - int64_t(b.size()), int64_t(b.size()));
-        return 0;
-    });
+    Writer.Put(PendingFile, Pending);
 }
 
 }
@@ -181,7 +289,7 @@ void FlushGraphOutput() {
             Pending.swap(Lines);
         }
     } keep{lines};
-    FinishBlockWrite();
+    Writer.Finish();
     if (file && file != FailedFile && !lines.empty() && file->IsOpen)
         WriteOrFail(file, [&] { file->fWrite(lines.data(), uint32_t(lines.size())); });
     if (FailedFile) {
