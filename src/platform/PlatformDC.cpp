@@ -143,7 +143,9 @@ QPainter& TDeviceContext::PictureStatePainter() {
             WholePainter.setClipPath(Clip);
         else
             WholePainter.setClipping(false);
-        if (BandOn)
+        // A clip inside the band's rows (a pixel's rounding to spare) is cut
+        // by them to itself: the painter would build it a second time.
+        if (BandOn && !(ClipOn && Band.adjusted(1, 1, -1, -1).contains(Clip.controlPointRect().toAlignedRect())))
             WholePainter.setClipRect(Band, ClipOn ? Qt::IntersectClip : Qt::ReplaceClip);
         WholeClipSerial = ClipSerial;
     }
