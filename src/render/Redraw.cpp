@@ -141,28 +141,16 @@ thread_local std::vector<TColorObjectList> SpareLists;
 
 // Of the band's objects, by index, those whose rows lie inside its own
 // (set while its colour lists are built, cleared after its passes).
-// A bit an object: a thread holds the whole index's worth.
-thread_local std::vector<uint64_t> InsideBand;
+thread_local std::vector<uint8_t> InsideBand;
 thread_local std::vector<uint32_t> InsideBandSet;
 
 void ClearInsideBand() {
     for (uint32_t index : InsideBandSet)
-        InsideBand[index >> 6] = 0;
+        InsideBand[index] = 0;
     InsideBandSet.clear();
 }
 
-void SetInsideBand(uint32_t index, size_t entries) {
-    if (InsideBand.size() <= index >> 6)
-        InsideBand.resize((std::max<size_t>(size_t(index) + 1, entries + 1) + 63) >> 6, 0);
-    uint64_t& word = InsideBand[index >> 6];
-    if (word == 0)
-        InsideBandSet.push_back(index);   // clearing the word clears its bits
-    word |= uint64_t(1) << (index & 63);
-}
-
-bool IsInsideBand(uint32_t index) {
-    return (index >> 6) < InsideBand.size() && (InsideBand[index >> 6] >> (index & 63) & 1) != 0;
-}
+bool IsInsideBand(uint32_t index) { return index < InsideBand.size() && InsideBand[index] != 0; }
 
 void BuildColorObjectLists(const TDrawContext& ctx, TRenderDocument& D, TPassState& st) {
     if (st.Lists.empty())
@@ -195,8 +183,14 @@ void BuildColorObjectLists(const TDrawContext& ctx, TRenderDocument& D, TPassSta
     while (NextObjectOf(ctx, D, cursor, e)) {
         if (listed) {
             const TBandLoad& l = (*ctx.ViewLoads)[(*ctx.BandObjects)[cursor - 1]];
-            if (l.Top > rows.First && l.Bottom + 1 < rows.End)
-                SetInsideBand(e.Index, size_t(D.EntryCount()));
+            if (l.Top > rows.First && l.Bottom + 1 < rows.End) {
+                if (InsideBand.size() <= e.Index)
+                    InsideBand.resize(std::max<size_t>(size_t(e.Index) + 1, size_t(D.EntryCount()) + 1), 0);
+                if (!InsideBand[e.Index]) {
+                    InsideBand[e.Index] = 1;
+                    InsideBandSet.push_back(e.Index);
+                }
+            }
         }
         const TRenderSymbol* s = D.GetSymInfo(e.Sym);
         if (!s || !s->IsStatusVisible())
