@@ -164,7 +164,7 @@ bool RowsMissBand(int64_t y1, int64_t y2, int64_t reach) {
 // The points (control points too: a curve stays within their rows), grown by
 // reach pixels, miss the band's rows.
 bool PointsMissBand(const TDPoly& poly, int32_t n, int64_t reach) {
-    if (n < 1 || !InRasterBand() || ObjectInsideBandRows)
+    if (n < 1 || !InRasterBand())
         return false;
     // A device row grows with the point's distance from the view's origin
     // (or falls, as the zoom's sign says): the extreme distances give the

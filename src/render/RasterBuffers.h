@@ -20,9 +20,6 @@ struct TRasterRows {
 };
 extern thread_local constinit TRasterRows BandRows;
 inline bool InRasterBand() { return BandRows.First != 0 || BandRows.End != INT32_MAX; }
-// The object being drawn lies inside the band's rows: none of its pieces is
-// looked at for whether it reaches them.
-extern thread_local constinit bool ObjectInsideBandRows;
 
 // One 24-bit raster, rows from the top of the image. A pixel takes four
 // bytes, blue, green, red and an unused one that stays 255 (QPainter's own

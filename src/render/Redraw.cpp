@@ -139,19 +139,6 @@ bool PassesAnalysisFilter(TRenderDocument& D, const TRenderSymbol& s) {
 // their room: every band and every view builds them anew.
 thread_local std::vector<TColorObjectList> SpareLists;
 
-// Of the band's objects, by index, those whose rows lie inside its own
-// (set while its colour lists are built, cleared after its passes).
-thread_local std::vector<uint8_t> InsideBand;
-thread_local std::vector<uint32_t> InsideBandSet;
-
-void ClearInsideBand() {
-    for (uint32_t index : InsideBandSet)
-        InsideBand[index] = 0;
-    InsideBandSet.clear();
-}
-
-bool IsInsideBand(uint32_t index) { return index < InsideBand.size() && InsideBand[index] != 0; }
-
 void BuildColorObjectLists(const TDrawContext& ctx, TRenderDocument& D, TPassState& st) {
     if (st.Lists.empty())
         st.Lists.swap(SpareLists);
@@ -178,20 +165,7 @@ void BuildColorObjectLists(const TDrawContext& ctx, TRenderDocument& D, TPassSta
     };
     uint32_t cursor = 0;
     TRenderEntry e;
-    const bool listed = ctx.BandObjects && ctx.BandDocument == &D && ctx.ViewLoads;
-    const TRasterRows rows = BandRows;
     while (NextObjectOf(ctx, D, cursor, e)) {
-        if (listed) {
-            const TBandLoad& l = (*ctx.ViewLoads)[(*ctx.BandObjects)[cursor - 1]];
-            if (l.Top > rows.First && l.Bottom + 1 < rows.End) {
-                if (InsideBand.size() <= e.Index)
-                    InsideBand.resize(std::max<size_t>(size_t(e.Index) + 1, size_t(D.EntryCount()) + 1), 0);
-                if (!InsideBand[e.Index]) {
-                    InsideBand[e.Index] = 1;
-                    InsideBandSet.push_back(e.Index);
-                }
-            }
-        }
         const TRenderSymbol* s = D.GetSymInfo(e.Sym);
         if (!s || !s->IsStatusVisible())
             continue;
@@ -307,9 +281,7 @@ void DrawObjectsCmykColor(TDrawContext& ctx, TRenderDocument& D, TPassState& st)
                 if (list.Colour == symGraphicObject && CurObject.Col != ActColor)
                     continue;
                 CurrentObjectIndex = index;
-                ObjectInsideBandRows = ctx.InBand && IsInsideBand(index);
                 DrawObject(D, 0);
-                ObjectInsideBandRows = false;
                 ctx.Drawn = true;
                 ctx.PendingOverlay = true;
             }
@@ -625,7 +597,6 @@ void DrawObjectsByColor(TDrawContext& ctx, TRenderDocument& D, double Factor, bo
             LayerDrawers.DrawLayoutObjects(ctx, st, D, ctx.LayoutIndex, ctx.LayoutIndex);
         }
     }
-    ClearInsideBand();
     if (SpareLists.empty())
         st.Lists.swap(SpareLists);
     st.Lists.clear();
@@ -1176,8 +1147,6 @@ void DrawBand(const TDrawContext& whole, const TDrawingInputs& inputs, TBand& ba
         band.Error = QString::fromUtf8(e.what());
     }
     SetDeferredMessages(nullptr);
-    ObjectInsideBandRows = false;
-    ClearInsideBand();
     BandRows = TRasterRows();
 }
 
@@ -1382,7 +1351,6 @@ int32_t DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t Most, bool Ch
             band.BandDocument = &D;
             band.ViewEntries = &view.Entries;
             band.BandObjects = &view.Bands[size_t(k)];
-            band.ViewLoads = &view.Loads;
             DrawDocument(band, D, 1.0, false, 0, nullptr);
         });
     }, ctx.AbortPoll);
