@@ -95,13 +95,24 @@ void TDeviceContext::ApplyState() {
     Painter.setBrush(Brush);
     Painter.setCompositionMode(Xor ? QPainter::RasterOp_SourceXorDestination
                                    : QPainter::CompositionMode_SourceOver);
+    // The painter takes the clip when it next draws (ClippedPainter): a clip
+    // replaced before that, or under which only the painter on the whole
+    // picture draws, is never built for it.
     ++ClipSerial;
+}
+
+QPainter& TDeviceContext::ClippedPainter() {
+    if (PainterClipSerial == ClipSerial || !Painter.isActive())
+        return Painter;
     if (ClipOn)
         Painter.setClipPath(Clip);
     else
         Painter.setClipping(false);
-    if (BandOn)
+    // A band that is the image's own rows cuts nothing the image does not.
+    if (BandOn && !(Target && Band == ImageRect()))
         Painter.setClipRect(Band, ClipOn ? Qt::IntersectClip : Qt::ReplaceClip);
+    PainterClipSerial = ClipSerial;
+    return Painter;
 }
 
 void TDeviceContext::SetBand(const QRect* rows) {
@@ -112,12 +123,12 @@ void TDeviceContext::SetBand(const QRect* rows) {
     ApplyState();
 }
 
-QPainter& TDeviceContext::StrokePainter() { return PenOn && Pen.isCosmetic() ? PictureStatePainter() : Painter; }
+QPainter& TDeviceContext::StrokePainter() { return PenOn && Pen.isCosmetic() ? PictureStatePainter() : ClippedPainter(); }
 
 QPainter& TDeviceContext::PictureStatePainter() {
     if ((ImageTop == 0 && PictureHeight == 0) || !Target || !Painter.isActive() ||
         PictureHeight < ImageTop + Target->height())
-        return Painter;
+        return ClippedPainter();
     if (!WholePainter.isActive()) {
         // The band's image lies inside the picture's raster, ImageTop rows from its start.
         uchar* bits = Target->bits() - qsizetype(ImageTop) * Target->bytesPerLine();
@@ -132,7 +143,9 @@ QPainter& TDeviceContext::PictureStatePainter() {
             WholePainter.setClipPath(Clip);
         else
             WholePainter.setClipping(false);
-        if (BandOn)
+        // A clip inside the band's rows (a pixel's rounding to spare) is cut
+        // by them to itself: the painter would build it a second time.
+        if (BandOn && !(ClipOn && Band.adjusted(1, 1, -1, -1).contains(Clip.controlPointRect().toAlignedRect())))
             WholePainter.setClipRect(Band, ClipOn ? Qt::IntersectClip : Qt::ReplaceClip);
         WholeClipSerial = ClipSerial;
     }
@@ -292,7 +305,7 @@ void TDeviceContext::FlushPending() {
         // the general path filler, which made thin clipped lines (hatching) the
         // slowest part of a view.
         if (!PendingPieces.empty() && !FillPiecesDirectly()) {
-            Painter.save();
+            ClippedPainter().save();
             Painter.setPen(Qt::NoPen);
             Painter.setBrush(brush);
             for (const TPiece& piece : PendingPieces)
@@ -301,7 +314,7 @@ void TDeviceContext::FlushPending() {
         }
         if (!PendingDiscs.empty() && !FillDiscsDirectly()) {
             // Only gathered where they can be set directly; drawn anyway should that change.
-            Painter.save();
+            ClippedPainter().save();
             Painter.setPen(Qt::NoPen);
             Painter.setBrush(brush);
             for (const TDisc& d : PendingDiscs)
@@ -309,14 +322,14 @@ void TDeviceContext::FlushPending() {
             Painter.restore();
         }
         if (!PendingLines.empty() && !FillLinesDirectly()) {
-            Painter.save();
+            ClippedPainter().save();
             Painter.setPen(QPen(QColor::fromRgb(PendingColor), 0));
             for (const TPendingLine& line : PendingLines)
                 Painter.drawLine(line.A, line.B);
             Painter.restore();
         }
         if (!PendingPolygons.empty() && !FillPolygonsDirectly()) {
-            Painter.save();
+            ClippedPainter().save();
             Painter.setPen(Qt::NoPen);
             Painter.setBrush(brush);
             for (const TPendingPolygon& g : PendingPolygons)
@@ -933,7 +946,7 @@ void TDeviceContext::SetPixel(int32_t x, int32_t y, QRgb color) {
         return;
     if (Painter.isActive()) {
         // Through the painter, so it stays in order with the other output.
-        Painter.save();
+        ClippedPainter().save();
         Painter.setPen(QColor::fromRgb(color));
         Painter.drawPoint(x, y);
         Painter.restore();
@@ -959,7 +972,7 @@ void TDeviceContext::XorImage(const QImage& image, QPoint at) {
         }
         return;
     }
-    Painter.save();
+    ClippedPainter().save();
     Painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     Painter.drawImage(at, image);
     Painter.restore();
@@ -1063,7 +1076,7 @@ void TDeviceContext::CopyTo(TDeviceContext& target, const QRect& targetRect, con
         return;
     FlushPending();
     target.FlushPending();
-    target.Painter.save();
+    target.ClippedPainter().save();
     target.Painter.setCompositionMode(QPainter::CompositionMode_Source);
     target.Painter.drawImage(targetRect, *Target, sourceRect.translated(0, -ImageTop));
     target.Painter.restore();

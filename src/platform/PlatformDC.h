@@ -176,7 +176,9 @@ private:
     QImage WholeImage;
     QPainter WholePainter;
     QPoint BrushOrigin;
-    int32_t ClipSerial = 0, WholeClipSerial = -1;
+    int32_t ClipSerial = 0, WholeClipSerial = -1, PainterClipSerial = -1;
+    // The image's painter with the clip of ClipSerial: every drawing through it asks here.
+    QPainter& ClippedPainter();
     // The painter on the whole picture where the image is a band of it, else the image's.
     QPainter& PictureStatePainter();
     // That one for the one-pixel pen, else the image's.
