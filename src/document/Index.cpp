@@ -622,11 +622,18 @@ TKmd::TAppendRun::TAppendRun(TKmd& kmd) : Kmd(kmd)
 {
     Kmd.BeginObjectBatch();
     Start = Kmd.WorkFile.Size();
+    // Each entry looks up its symbol: the answers are kept for the run.
+    if (Kmd.Symbols) {
+        Lookups = std::make_unique<TSymbolLookups>(*Kmd.Symbols);
+        OuterLookups = std::exchange(Kmd.SymInfoLookups, Lookups.get());
+    }
 }
 
 TKmd::TAppendRun::~TAppendRun()
 {
     Flush();
+    if (Lookups)
+        Kmd.SymInfoLookups = OuterLookups;
     Kmd.EndObjectBatch();
 }
 

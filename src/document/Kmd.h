@@ -20,6 +20,7 @@
 
 class TView;
 class TSymbols;
+class TSymbolLookups;
 class TDem;
 class TKmdLas;
 class TLayout;
@@ -150,6 +151,8 @@ public:
     // The record of symbol n; the special numbers -5 to -2 get a record made
     // from the edit object, unknown numbers the unknown-symbol record (false).
     bool GetSymInfo(int32_t n, const TBaseSym*& record);
+    // While set (an append run), GetSymInfo asks these instead of the table.
+    TSymbolLookups* SymInfoLookups = nullptr;
     QString GetSymbolNumberAndDescription(int32_t n);
     bool SymbolExists(int32_t n);
     bool GetSymbolFromSymNumber(int32_t n, const TBaseSym*& record);
@@ -362,6 +365,8 @@ public:
         bool AppendBlock();
         bool SaveEntry(uint32_t l);
         TKmd& Kmd;
+        std::unique_ptr<TSymbolLookups> Lookups;
+        TSymbolLookups* OuterLookups = nullptr;
         uint32_t Start = 0;        // the work file position of Bytes[0]
         std::unique_ptr<char[]> Bytes;
         size_t Used = 0, Capacity = 0;

@@ -103,7 +103,7 @@ bool TKmd::GetSymInfo(int32_t n, const TBaseSym*& record)
         }
         // The sorted table with its cached position, never a scan of the list.
         if (n >= 0)
-            if (const TBaseSym* found = Symbols->FindSymbol(n)) {
+            if (const TBaseSym* found = SymInfoLookups ? SymInfoLookups->Find(n) : Symbols->FindSymbol(n)) {
                 record = found;
                 return true;
             }
@@ -423,6 +423,7 @@ bool TKmd::MapExtent(LRect& rc, bool clampToDrawingArea)
     else
         rc = {-MapExtentStart, -MapExtentStart, MapExtentStart, MapExtentStart};
     bool joined = false;
+    TSymbolLookups symbols(*Symbols);
     for (uint32_t b = 0; b < GetNumberOfObjectIndexLists(); ++b) {
         const TObjectIndexBlock* block = Block(b);
         if (!block || block->nBlockObj <= 0)
@@ -432,7 +433,7 @@ bool TKmd::MapExtent(LRect& rc, bool clampToDrawingArea)
             if (e.Len == 0 || e.Status != isNormal)
                 continue;
             if (e.Sym >= 0)
-                if (const TBaseSym* sym = Symbols->FindSymbol(e.Sym); sym && !sym->IsStatusVisible())
+                if (const TBaseSym* sym = symbols.Find(e.Sym); sym && !sym->IsStatusVisible())
                     continue;
             if (!joined)
                 rc = e.rc;

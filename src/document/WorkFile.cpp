@@ -694,9 +694,30 @@ void TWorkFile::Delete()
 {
     // Remove only what we created; a file opened in place is the user's. The
     // name goes while the file is still held, so no one sees it unlocked.
-    if (Created && !Name.isEmpty())
-        ::unlink(Native(Name).constData());
+    if (!Created || Name.isEmpty() || ::unlink(Native(Name).constData()) != 0) {
+        Close();
+        return;
+    }
+    // The last descriptor of a deleted file frees its blocks, and on a disk
+    // that discards what is freed that waits for the disk (30 ms for a map
+    // of 36 MB): with the name gone nothing else reaches the file, and the
+    // descriptor is closed on a thread of its own.
+    const int fd = File.IsOpen ? File.iFileHandle : -1;
+    if (fd >= 0) {
+        if (!Held.empty())
+            Held.clear();   // the file is gone: nothing held needs writing
+        HeldBytes = 0;
+        File.iFileHandle = Platform::InvalidFileHandle;
+        File.IsOpen = false;
+    }
     Close();
+    if (fd >= 0) {
+        try {
+            std::thread([fd] { ::close(fd); }).detach();
+        } catch (const std::exception&) {
+            ::close(fd);
+        }
+    }
 }
 
 bool IsWorkFileInUse(const QString& fileName)

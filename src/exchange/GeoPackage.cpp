@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <sqlite3.h>
 #include <QDomElement>
+#include <QHash>
 #include <QMap>
 
 #include "coords/CooSys.h"
@@ -99,13 +100,28 @@ public:
                 ++GpkSkipped.OutsideArea;
                 continue;
             }
-            const int32_t l = GetImpLayerNumber(layer, true);
+            const int32_t l = LayerNumber(layer);
             if (Kmd.AppendObject(0, int16_t(l), isNormal, true, true))
                 ++R.ObjectsImported;
         }
     }
 
 private:
+    // Each feature names its layer: the map's list is searched once a name,
+    // and again after the list changed.
+    int32_t LayerNumber(const QString& layer) {
+        const int count = CurrentKmd ? CurrentKmd->ImpLayerList.Count() : -1;
+        if (count != LayerListCount) {
+            Layers.clear();
+            LayerListCount = count;
+        }
+        if (const auto it = Layers.constFind(layer); it != Layers.cend())
+            return it.value();
+        const int32_t n = GetImpLayerNumber(layer, true);
+        if (CurrentKmd && CurrentKmd->ImpLayerList.Count() == LayerListCount)
+            Layers.insert(layer, n);
+        return n;
+    }
     bool Place(const TWkbPoint& w, TPoint& p) {
         double x = w.X, y = w.Y;
         if (!std::isfinite(x) || !std::isfinite(y))
@@ -124,6 +140,8 @@ private:
     TRealWorldToMap ToMap;
     bool Transform = false;
     TCooTransformation Tr;
+    QHash<QString, int32_t> Layers;
+    int LayerListCount = -1;
 };
 
 // One report per table for what had to be skipped, with the counts.

@@ -350,8 +350,7 @@ TBlobCopy::~TBlobCopy() {
     Folder.reset();
 }
 
-bool TBlobCopy::Prepare(const QString& fileName, const QString& extension, const QString& table,
-                        const QString& geometryColumn, QString& error) {
+bool TBlobCopy::PrepareCopy(const QString& fileName, const QString& extension, QString& error) {
     const QString temp = Platform::TempFolder();
     if (temp.isEmpty()) {
         error = QStringLiteral("The temporary folder cannot be used: ") + Platform::TempFolderPath();
@@ -386,7 +385,7 @@ bool TBlobCopy::Prepare(const QString& fileName, const QString& extension, const
         }
     }
     sqlite3_db_config(Copy.Db(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    QStringList triggers, columns;
+    QStringList triggers;
     {
         TStatement s(Copy.Db(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
         while (s.Next())
@@ -395,6 +394,14 @@ bool TBlobCopy::Prepare(const QString& fileName, const QString& extension, const
     for (const QString& t : triggers)
         if (!Copy.Exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + SqlLiteral(t), error))
             return false;
+    return true;
+}
+
+bool TBlobCopy::Prepare(const QString& fileName, const QString& extension, const QString& table,
+                        const QString& geometryColumn, QString& error) {
+    if (!PrepareCopy(fileName, extension, error))
+        return false;
+    QStringList columns;
     {
         TStatement s(Copy.Db(), QStringLiteral("SELECT * FROM ") + SqlIdentifier(table) + QStringLiteral(" LIMIT 0"));
         if (!s.Ok()) {
@@ -474,7 +481,60 @@ void GetTablesWithGeodata(const QString& fileName, QStringList& list) {
     }
 }
 
+namespace {
+
+// The geometry type of a table's first feature read from its copy: either
+// the blob column the import reads, or, for a plain table, the geometry
+// column itself, which holds the same bytes. -1 when the column cannot be read.
+int32_t GpsFirstBlobType(TConnection& copy, const QString& table, const QString& column) {
+    TStatement s(copy.Db(), QStringLiteral("SELECT ") + SqlIdentifier(column) + QStringLiteral(" FROM ") +
+                                SqlIdentifier(table) + QStringLiteral(" LIMIT 1"));
+    if (!s.Ok())
+        return -1;
+    if (!s.Next())
+        return 0;
+    const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(s.Raw(), 0));
+    uint32_t type = 0;
+    if (data && ReadBlobType(data, size_t(sqlite3_column_bytes(s.Raw(), 0)), type))
+        return int32_t(type);
+    return 0;
+}
+
+// One copy of the file serves every table of a listing (a copy a table made
+// the listing of a large file cost as much as its import). Tables the
+// blob column cannot be added to (views, virtual tables) take the way of a
+// single table, with its messages.
+class TListingCopy {
+public:
+    int32_t DataType(const QString& fileName, const QString& table, const QString& column) {
+        if (!Tried) {
+            Tried = true;
+            QString error;
+            Ready = Copy.PrepareCopy(fileName, QStringLiteral(".db"), error);
+        }
+        if (Ready && PlainTable(table))
+            if (const int32_t type = GpsFirstBlobType(Copy.Connection(), table, column); type >= 0)
+                return type;
+        return GetDataType(fileName, table, column);
+    }
+
+private:
+    bool PlainTable(const QString& table) {
+        TStatement s(Copy.Connection().Db(),
+                     QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1"));
+        if (!s.Ok())
+            return false;
+        s.Bind(1, table);
+        return s.Next() && !s.Text(0).trimmed().startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive);
+    }
+    TBlobCopy Copy;
+    bool Tried = false, Ready = false;
+};
+
+}
+
 void GetDatsets(const QString& fileName, std::vector<TGeoPackageDataset>& list) {
+    TListingCopy listing;
     try {
         TConnection c;
         QString error;
@@ -519,7 +579,7 @@ void GetDatsets(const QString& fileName, std::vector<TGeoPackageDataset>& list) 
                 for (int k = 0; k < f.Columns(); ++k)
                     d.FieldNames << f.Name(k);
             }
-            d.Datatype = GetDataType(fileName, d.TableName, d.GeometryField);
+            d.Datatype = listing.DataType(fileName, d.TableName, d.GeometryField);
             list.push_back(std::move(d));
         }
     } catch (const std::exception& e) {
@@ -555,16 +615,7 @@ int32_t GetDataType(const QString& fileName, const QString& tableName, const QSt
         QString error;
         if (!copy.Prepare(fileName, QStringLiteral(".db"), tableName, geometryColumn, error))
             throw std::runtime_error(error.toStdString());
-        TStatement s(copy.Connection().Db(), QStringLiteral("SELECT ") + SqlIdentifier(copy.BlobColumn()) +
-                                                 QStringLiteral(" FROM ") + SqlIdentifier(tableName) +
-                                                 QStringLiteral(" LIMIT 1"));
-        if (!s.Next())
-            return 0;
-        const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(s.Raw(), 0));
-        uint32_t type = 0;
-        if (data && ReadBlobType(data, size_t(sqlite3_column_bytes(s.Raw(), 0)), type))
-            return int32_t(type);
-        return 0;
+        return std::max(0, GpsFirstBlobType(copy.Connection(), tableName, copy.BlobColumn()));
     } catch (const std::exception& e) {
         GpkgReport(QStringLiteral("GeoPackageSys.GetDataType"), QLatin1Char('\n') + ExceptionText(e) + QLatin1Char('\n') + fileName);
     }

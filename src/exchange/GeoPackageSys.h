@@ -69,6 +69,8 @@ public:
     // extension: ".db" or ".gpkg". False with the reason.
     bool Prepare(const QString& fileName, const QString& extension, const QString& table,
                  const QString& geometryColumn, QString& error);
+    // The copy alone, triggers dropped, without the blob column.
+    bool PrepareCopy(const QString& fileName, const QString& extension, QString& error);
     TConnection& Connection() { return Copy; }
     // The plain column that holds each row's geometry blob.
     const QString& BlobColumn() const { return Column; }

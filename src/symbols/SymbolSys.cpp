@@ -108,6 +108,7 @@ void TSymList::MarkAllUsed()
         return;
     try {
         TSymbols& symbols = o->HostSymbols();
+        TSymbolLookups lookups(symbols);
         const int n = o->ObjectCount();
         int32_t lastNumber = 0;
         bool haveLast = false;
@@ -119,16 +120,16 @@ void TSymList::MarkAllUsed()
                 continue;
             if (haveLast && e.Sym == lastNumber)
                 continue;
-            PBaseSym sm = symbols.FindSymbol(e.Sym);
+            PBaseSym sm = lookups.Find(e.Sym);
             if (!sm)
                 continue;
             lastNumber = e.Sym;
             haveLast = true;
             if (sm->Otp == stAreaSym && sm->Size >= FixedSymbolSize(stAreaSym)) {
-                if (PBaseSym border = symbols.FindSymbol(static_cast<PAreaSym>(sm)->BorderSym))
+                if (PBaseSym border = lookups.Find(static_cast<PAreaSym>(sm)->BorderSym))
                     border->SetStatusMarked();
             } else if (sm->Otp == stTextSym && sm->Size >= FixedSymbolSize(stTextSym)) {
-                if (PBaseSym point = symbols.FindSymbol(static_cast<PTextSym>(sm)->PointSymNumber))
+                if (PBaseSym point = lookups.Find(static_cast<PTextSym>(sm)->PointSymNumber))
                     point->SetStatusMarked();
             }
             sm->SetStatusMarked();
@@ -229,6 +230,7 @@ void TSymbols::BuildSymTable()
         LastSymIndex = -1;
         return;
     }
+    ++TableBuilds;
     TableNumbers.resize(size_t(count));
     for (int i = 0; i < count; ++i)
         TableNumbers[size_t(i)] = SymList.GetSym(i)->SymNum;
@@ -301,6 +303,47 @@ PBaseSym TSymbols::FindSymbol(int32_t symNum)
         }
     }
     return nullptr;
+}
+
+void TSymbolLookups::Clear()
+{
+    Slots.clear();
+    Filled = 0;
+}
+
+PBaseSym TSymbolLookups::Ask(int32_t number)
+{
+    const uint64_t generation = Symbols.SymList.Generation();
+    const int tableCount = Symbols.SymTable.Count();
+    if (generation != Generation || Symbols.TableBuilds != TableBuilds || tableCount != TableCount) {
+        Clear();
+        Generation = generation;
+        TableBuilds = Symbols.TableBuilds;
+        TableCount = tableCount;
+    }
+    PBaseSym sm = Symbols.FindSymbol(number);
+    if (Filled * 2 >= Slots.size()) {
+        if (Slots.size() >= MaxSlots)
+            return sm;
+        std::vector<TSlot> old(std::max<size_t>(1024, Slots.size() * 2));
+        old.swap(Slots);
+        Filled = 0;
+        for (const TSlot& s : old)
+            if (s.Used) {
+                size_t k = Slot(s.Number);
+                while (Slots[k].Used)
+                    k = (k + 1) & (Slots.size() - 1);
+                Slots[k] = s;
+                ++Filled;
+            }
+    }
+    size_t k = Slot(number);
+    while (Slots[k].Used && Slots[k].Number != number)
+        k = (k + 1) & (Slots.size() - 1);
+    if (!Slots[k].Used)
+        ++Filled;
+    Slots[k] = {number, true, sm};
+    return sm;
 }
 
 bool TSymbols::ReloadAllSymbols()

@@ -107,6 +107,8 @@ public:
     std::vector<uint64_t> NumberAt;
     // The number of each list position when the table was made.
     std::vector<int32_t> TableNumbers;
+    // Counts the tables made: kept answers of an older one are not used.
+    uint64_t TableBuilds = 0;
     bool SymEditor = false;
     int oldSymSize = 0;
     TNumStringList SymTreeList;
@@ -190,6 +192,41 @@ public:
 private:
     bool ChangeStatusOfTargets(int iFunction, const std::vector<int>& targets, bool& hiddenChanged);
     void AfterStatusChange(bool hiddenChanged);
+};
+
+// FindSymbol's answers kept for a pass over many objects: a map of a few
+// hundred symbols asks for the same numbers over and over, and each answer
+// of the table costs several checked reads. The answers are dropped when the
+// list says it changed or the table was made anew.
+class TSymbolLookups {
+public:
+    explicit TSymbolLookups(TSymbols& symbols) : Symbols(symbols) {}
+    PBaseSym Find(int32_t number)
+    {
+        if (!Slots.empty() && Symbols.SymList.Generation() == Generation && Symbols.TableBuilds == TableBuilds &&
+            Symbols.SymTable.Count() == TableCount)
+            for (size_t k = Slot(number); Slots[k].Used; k = (k + 1) & (Slots.size() - 1))
+                if (Slots[k].Number == number)
+                    return Slots[k].Sym;
+        return Ask(number);
+    }
+    void Clear();
+
+private:
+    size_t Slot(int32_t number) const { return (uint32_t(number) * 2654435761u >> 7) & (Slots.size() - 1); }
+    PBaseSym Ask(int32_t number);
+    struct TSlot {
+        int32_t Number = 0;
+        bool Used = false;
+        PBaseSym Sym = nullptr;
+    };
+    // Past this many numbers a pass asks the table itself.
+    static constexpr size_t MaxSlots = 1u << 16;
+    TSymbols& Symbols;
+    std::vector<TSlot> Slots;
+    size_t Filled = 0;
+    uint64_t Generation = 0, TableBuilds = 0;
+    int TableCount = -1;
 };
 
 // The interface sets the status items of the main menu and their two pop-up

@@ -145,6 +145,38 @@ TEST_F(GeoPackage_, TheCatalogueListsTheFeatureTables) {
     EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join('\n').toStdString();
 }
 
+// A listing reads every table's first geometry from one copy; a view, which
+// the import's blob column cannot be added to, is typed as alone.
+TEST_F(GeoPackage_, AListingTypesTablesAndAViewAsEachAlone) {
+    const QString file = Folder.File("view.gpkg");
+    ASSERT_TRUE(QFile::copy(File("main.gpkg"), file));
+    {
+        GeoPackageSys::TConnection c;
+        QString error;
+        ASSERT_TRUE(c.OpenWritable(file, error));
+        ASSERT_TRUE(c.Exec("CREATE VIEW v AS SELECT * FROM lines; "
+                           "INSERT INTO gpkg_contents (table_name, data_type, identifier, min_x, min_y, max_x, max_y, srs_id) "
+                           "SELECT 'v', data_type, 'v', min_x, min_y, max_x, max_y, srs_id FROM gpkg_contents WHERE table_name = 'lines'; "
+                           "INSERT INTO gpkg_geometry_columns SELECT 'v', column_name, geometry_type_name, srs_id, z, m "
+                           "FROM gpkg_geometry_columns WHERE table_name = 'lines'",
+                           error))
+            << error.toStdString();
+    }
+    ZelkTest::ResetBoxes();
+    const int32_t alone = GeoPackageSys::GetDataType(file, "v", "geom");
+    const QStringList aloneBoxes = BoxTexts();
+    ZelkTest::ResetBoxes();
+    const auto sets = Datasets(file);
+    ASSERT_EQ(sets.size(), 8u);
+    for (const auto& [table, type] : std::vector<std::pair<QString, int32_t>>{
+             {"points", 1001}, {"lines", 2}, {"holes", 3}, {"empty", 0}, {Odd, 2}, {"v", alone}}) {
+        const TGeoPackageDataset* d = Find(sets, table);
+        ASSERT_NE(d, nullptr) << table.toStdString();
+        EXPECT_EQ(d->Datatype, type) << table.toStdString();
+    }
+    EXPECT_EQ(BoxTexts(), aloneBoxes);
+}
+
 TEST_F(GeoPackage_, AFileWithoutContentsIsReportedOnce) {
     const QString plain = Folder.File("plain.gpkg");
     {

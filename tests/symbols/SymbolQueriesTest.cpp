@@ -203,6 +203,39 @@ TEST_F(QueryDoc, LookupsByNumberFollowTheList)
     EXPECT_EQ(s.FindSymbol(4000), nullptr);
 }
 
+// A pass's kept answers are the table's, and are asked again once the list
+// or the table changed.
+TEST_F(QueryDoc, KeptLookupsAnswerAsTheTable)
+{
+    TSymbols& s = doc.Symbols;
+    const int count = 1500;   // past the first size of the kept answers
+    for (int i = 1; i <= count; ++i)
+        s.SymList.Add(Make(LineSymbol(i * 1000, 1, 10)));
+    s.BuildSymTable();
+    TSymbolLookups kept(s);
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i <= count; ++i) {
+            const int n = (i * 7919) % (count + 1) + 1;   // one number the list lacks
+            ASSERT_EQ(kept.Find(n * 1000), s.FindSymbol(n * 1000)) << n;
+        }
+
+    // Renumbered and saved: the list says so.
+    s.SymList.GetSym(5)->SymNum = 999999000;
+    s.SymList.MarkChanged();
+    s.BuildSymTable();
+    EXPECT_EQ(kept.Find(999999000), s.SymList.GetSym(5));
+    EXPECT_EQ(kept.Find(6000), nullptr);
+    // A new first record of a number, then a table made anew.
+    EXPECT_EQ(kept.Find(3000), s.SymList.GetSym(2));
+    s.SymList.Insert(0, Make(LineSymbol(3000, 1, 10)));
+    s.BuildSymTable();
+    EXPECT_EQ(kept.Find(3000), s.SymList.GetSym(0));
+    // The table emptied.
+    EXPECT_EQ(kept.Find(4000), s.SymList.GetSym(4));
+    s.SymTable.Clear();
+    EXPECT_EQ(kept.Find(4000), nullptr);
+}
+
 TEST_F(QueryDoc, ObjectIndexEntries)
 {
     Add(LineSymbol(201000, 1, 30));
