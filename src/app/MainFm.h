@@ -53,6 +53,8 @@ public:
     // What a menu shows when it opens (File, View, Select, Object and
     // Topology menus, the work pop-up), set from the current document.
     void MenuOpening(const QString& menu);
+    // Sets the state of the menu holding the item; whether the item may run.
+    bool RefreshMenuOf(QAction* a);
 
     // F1: the topic of an open message box, else of the item of an open
     // menu, else the main window's; the number opened, 0 none.

@@ -209,24 +209,46 @@ void TMainFm::ConnectHandlers() {
                 WorkMode = wmMoveParallel;
         });
     };
-    auto connectAll = [this](const std::map<QString, QAction*>& actions) {
+    auto connectAll = [this](const std::map<QString, QAction*>& actions, bool items) {
         for (const auto& entry : actions) {
             // A named copy: structured bindings cannot be captured by every compiler.
             const QString n = entry.first;
             QAction* a = entry.second;
             if (!Handlers.count(n))
                 continue;
-            QObject::connect(a, &QAction::triggered, this, [this, n] {
+            QObject::connect(a, &QAction::triggered, this, [this, n, a, items] {
+                // States are set as a menu opens; a key reaches the item without
+                // that, so its menu's state is set first and a greyed item refuses.
+                if (items && !RefreshMenuOf(a))
+                    return;
                 Handler(n)();
                 // A refused click must not leave a button pressed.
                 Toolbar::UpdateToolBar();
             });
         }
     };
-    connectAll(Items);
-    connectAll(Buttons);
+    connectAll(Items, true);
+    connectAll(Buttons, false);
     DisableUnbuiltItems();
     ConnectMenuStates();
+}
+
+bool TMainFm::RefreshMenuOf(QAction* a) {
+    // The menu bar's menu that holds the item, through its submenus.
+    QMenu* top = nullptr;
+    for (QAction* at = a; at;) {
+        QAction* up = nullptr;
+        for (QObject* o : at->associatedObjects())
+            if (auto* m = qobject_cast<QMenu*>(o)) {
+                top = m;
+                up = m->menuAction();
+                break;
+            }
+        at = up;
+    }
+    if (top && !top->isVisible())
+        Q_EMIT top->aboutToShow();
+    return a->isEnabled();
 }
 
 void TMainFm::DisableUnbuiltItems() {

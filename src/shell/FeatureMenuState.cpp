@@ -351,7 +351,8 @@ TFeatureFacts DocumentFacts(const QString& menu) {
         }
         if (const TDem* dem = kmd->Dem.get()) {
             f.DemLoaded = dem->Loaded;
-            f.DemShowingFrame = dem->IsShowingFrame;
+            // The frame is drawn only around a loaded model.
+            f.DemShowingFrame = dem->Loaded && dem->IsShowingFrame;
             f.DemEmbedded = dem->IsEmbeddedDem();
             f.DemBackgroundMapEmbedded = dem->IsBackgroundMapEmbeddedDem;
             f.DemCsLoaded = dem->IsCsDemLoaded();
@@ -359,7 +360,7 @@ TFeatureFacts DocumentFacts(const QString& menu) {
         }
         if (const TKmdLas* las = kmd->Las.get()) {
             f.LasLoaded = las->Loaded;
-            f.LasShowingFrame = las->IsShowingFrame;
+            f.LasShowingFrame = las->Loaded && las->IsShowingFrame;
         }
     }
     if (MoreFactsHook)

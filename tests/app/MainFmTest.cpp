@@ -101,6 +101,29 @@ TEST(MainFm, ItemsOfFeaturesNotBuiltShowDisabled) {
     features = kept;
 }
 
+// A key reaches an item without its menu opening: the item's state is set
+// first, so a command the menu shows greyed does not run by its key.
+TEST(MainFm, AKeyRunsOnlyWhatTheMenuWouldAllow) {
+    auto& features = Commands::FeatureCommands();
+    const auto kept = features;
+    {
+        TMainFm fm;
+        ASSERT_FALSE(MapIsOpen);
+        int saved = 0, made = 0;
+        features[QStringLiteral("FileSave")] = [&saved] { ++saved; };
+        features[QStringLiteral("FileNew")] = [&made] { ++made; };
+        Toolbar::UpdateToolBar();
+        QAction* save = fm.Action(QStringLiteral("FileSave"));
+        ASSERT_TRUE(save->isEnabled());   // as left before any menu opened
+        save->trigger();
+        EXPECT_EQ(saved, 0);
+        EXPECT_FALSE(save->isEnabled());
+        fm.Action(QStringLiteral("FileNew"))->trigger();
+        EXPECT_EQ(made, 1);
+    }
+    features = kept;
+}
+
 // The building and outline commands are there once the window stands, with
 // their tool buttons and the queries that enable them.
 TEST(MainFm, TheBuildingCommandsAreInstalled) {

@@ -32,6 +32,7 @@
 #include "settings/Settings.h"
 #include "support/TestSupport.h"
 #include "symbols/ImageObjects.h"
+#include "terrain/Dem.h"
 
 namespace {
 
@@ -478,6 +479,17 @@ TEST_F(FeatureMenuWindow, OpeningSetsTheItemsAndUnbuiltFeaturesStayDisabled)
     Opened("CourseSettingMenu");
     EXPECT_FALSE(Item("CourseCourses")->isEnabled());
     EXPECT_FALSE(Item("CsCompareFiles")->isEnabled());
+}
+
+TEST_F(FeatureMenuWindow, ShowFrameIsTickedOnlyWhileAFrameIsDrawn)
+{
+    Open();
+    ASSERT_TRUE(CurrentKmd->Dem);
+    ASSERT_FALSE(CurrentKmd->Dem->Loaded);
+    CurrentKmd->Dem->IsShowingFrame = true;
+    Opened("DemMenu");
+    EXPECT_FALSE(Item("DemShowFrame")->isChecked());
+    EXPECT_FALSE(Item("DemShowFrame")->isEnabled());
 }
 
 TEST_F(FeatureMenuWindow, EachItemReachesItsRoutineInItsFrame)

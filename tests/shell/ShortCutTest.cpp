@@ -4,10 +4,13 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "shell/Commands.h"
 #include "app/MainFm.h"
+#include "document/Kmd.h"
+#include "document/Files.h"
 #include "shell/RegistryZelk.h"
 #include "shell/ShortCut.h"
 #include "app/ui/ShortCutDlg.h"
@@ -177,6 +180,14 @@ TEST_F(ShortCuts, KeysReachTheirItems) {
     fm.show();
     fm.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&fm));
+    // A map is open: the View menu's items take their keys (greyed without one).
+    TKmd kmd;
+    const auto closed = qScopeGuard([kept = CurrentKmd, open = MapIsOpen] {
+        CurrentKmd = kept;
+        MapIsOpen = open;
+    });
+    CurrentKmd = &kmd;
+    MapIsOpen = true;
     int redraws = 0, cascades = 0, zooms = 0;
     QObject::connect(fm.Action(QStringLiteral("ViewRedraw")), &QAction::triggered, [&] { ++redraws; });
     QObject::connect(fm.Action(QStringLiteral("WindowCascade")), &QAction::triggered, [&] { ++cascades; });

@@ -1927,6 +1927,13 @@ bool TDemWizardDlg::CheckPage(int page, bool preview)
                 *exact = metres * scale;
             return true;
         };
+        // A map without line symbols: said once, pointing at the template button,
+        // not as a wrong number in each box.
+        if ((ns || tpi) && ContourSymbolCb[0]->count() == 0) {
+            ErrorMessage(s_SymbolNotFound, s_LineSymbols, 0);
+            LoadSymbolsFromTemplateBtn->setFocus();
+            return false;
+        }
         TDemCreateContourLinesRecord n = r;
         n.CreateNotSmoothedContours = ns;
         n.UseDifferentSymbolsForDepressions = dep;

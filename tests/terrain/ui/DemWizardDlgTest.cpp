@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -534,4 +535,33 @@ TEST_F(DemWizardDialog, ProductCommandsRefuseAMapWithoutAModel)
         EXPECT_TRUE(Steps.isEmpty());
     }
     EXPECT_EQ(QDir(Folder.Path()).entryList(QDir::Files), QStringList({QStringLiteral("m.kmd")}));
+}
+
+// A map without line symbols is told once, in words, on leaving the contour page.
+TEST_F(DemWizardDialog, ContourPageOfAMapWithoutLineSymbolsSaysSoOnce)
+{
+    DocumentDem(QStringLiteral("area_DTM.kmdDem"), 40000, 46000);
+    const QString kept[3] = {s_SymbolNotFound, s_LineSymbols, s_SymNumNotCorr};
+    const auto restore = qScopeGuard([&kept] {
+        s_SymbolNotFound = kept[0];
+        s_LineSymbols = kept[1];
+        s_SymNumNotCorr = kept[2];
+    });
+    s_SymbolNotFound = QStringLiteral("Symbol not found");
+    s_LineSymbols = QStringLiteral("Line symbols");
+    s_SymNumNotCorr = QStringLiteral("The symbol number is not correct.");
+    int panel = -1;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        auto& w = static_cast<TDemWizardDlg&>(d);
+        EXPECT_EQ(w.ContourSymbolCb[0]->count(), 0);
+        Next();
+        panel = w.CurrentPanel;
+        w.CancelBtn->click();
+        return w.result();
+    });
+    TDemWizardDlg::Command({}, 3);
+    EXPECT_EQ(panel, 3);
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, QStringLiteral("Symbol not found\r\nLine symbols"));
+    EXPECT_TRUE(Steps.isEmpty());
 }
