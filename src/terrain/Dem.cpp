@@ -401,10 +401,9 @@ QString Write(const QString& fileName, TDemHeader h, const TDemHeights& heights)
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("Dem.SaveKmdDem.TFileStream.Filename\r\n") + fileName;
     bool ok = file.write(reinterpret_cast<const char*>(&h), qint64(HeaderSize)) == qint64(HeaderSize);
-    const qint64 rowBytes = qint64(h.EastingCount) * 4;
-    for (int32_t r = 0; ok && r < h.NorthingCount; ++r)
-        ok = file.write(reinterpret_cast<const char*>(heights.data() + size_t(r) * size_t(h.EastingCount)), rowBytes) ==
-             rowBytes;
+    // The rows lie one after the other: one write, not one a row.
+    const qint64 gridBytes = qint64(heights.size()) * 4;
+    ok = ok && file.write(reinterpret_cast<const char*>(heights.data()), gridBytes) == gridBytes;
     if (!ok || !file.commit()) {
         file.cancelWriting();
         return QStringLiteral("Dem.SaveKmdDem.TFileStream.Filename\r\n") + fileName;
