@@ -378,6 +378,7 @@ bool CommandImportGrid(bool, TDem& dem, const TDemAsciiData& data, const std::fu
             }
             return last;
         };
+        uint32_t nextTell = 0;
         int64_t lastX = -1, lastCol = 0, lastY = -1, lastRow = 0;
         if (count > 0) {
             lastX = int64_t(data.PointRecord[0].x) - dem.Header.EastingMin100;
@@ -391,8 +392,10 @@ bool CommandImportGrid(bool, TDem& dem, const TDemAsciiData& data, const std::fu
             const int64_t row = cellOf(int64_t(dem.Header.NorthingMax100) - p.y, lastY, lastRow);
             if (row >= 0 && col >= 0 && row < dem.Rows() && col < dem.Columns())
                 dem.At(int32_t(row), int32_t(col)) = uint32_t(std::max(p.z, 0));
-            if (progress && i % step == 0)
+            if (progress && i == nextTell) {   // every step-th point
                 progress(int32_t(Calc::RoundEven(100.0 * i / count)));
+                nextTell += step;
+            }
         }
         return true;
     } catch (const std::exception& e) {
