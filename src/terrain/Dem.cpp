@@ -2,6 +2,7 @@
 // menu's commands.
 #include "terrain/Dem.h"
 #include "terrain/DemGeoReference.h"
+#include "terrain/DemLasSys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,6 +124,9 @@ void TDemHeights::reserve(size_t count)
         return;
     count = std::max(count, Count);
     uint32_t* values = std::allocator<uint32_t>().allocate(count);
+    // The heights beyond those copied are untouched yet: in large pages they
+    // fault in a few times a model, not once every 4 KB.
+    DemLasSys::AskForLargePages(values + Count, (count - Count) * sizeof(uint32_t));
     if (Count > 0)
         std::memcpy(values, Values, Count * sizeof(uint32_t));
     const size_t keep = Count;
