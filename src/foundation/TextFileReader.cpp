@@ -148,6 +148,25 @@ std::shared_ptr<char[]> AllocateBlock(uint32_t size) {
     return std::shared_ptr<char[]>(memory, [](char* p) { std::free(p); });
 }
 
+// Line lists of a big block in large pages too, where the system grants
+// them: a list of 8 MB is otherwise faulted in 4 KB at a time, in every
+// process that reads a tile.
+template <class List>
+void ReserveLines(List& lines, size_t count) {
+    const size_t had = lines.capacity();
+    lines.reserve(count);
+#if defined(MADV_HUGEPAGE)
+    if (lines.capacity() > had) {
+        constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+        const uintptr_t start = reinterpret_cast<uintptr_t>(lines.data() + lines.size());
+        const uintptr_t first = (start + kHuge - 1) & ~(kHuge - 1);
+        const uintptr_t end = reinterpret_cast<uintptr_t>(lines.data() + lines.capacity()) & ~(kHuge - 1);
+        if (end > first)
+            madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    }
+#endif
+}
+
 // Blocks are read in pieces this big, each split while it is still in the cache.
 constexpr qint64 kPiece = 256 * 1024;
 
@@ -261,11 +280,11 @@ qint64 TTextFileReader::ReadBlock() {
         bounds[size_t(k)] = k == slices ? qsizetype(count) : qsizetype(count * k / slices / 64 * 64);
     // Room for lines of 32 bytes, about those of a point file, in one go.
     aSpans.clear();
-    aSpans.reserve(size_t(count / 32) + 1);
+    ReserveLines(aSpans, size_t(count / 32) + 1);
     for (int k = 0; k < slices; ++k) {
         auto& spans = k == 0 ? aSpans : aSliceSpans[size_t(k - 1)].Lines;
         spans.clear();
-        spans.reserve(size_t((bounds[size_t(k) + 1] - bounds[size_t(k)]) / 32) + 1);
+        ReserveLines(spans, size_t((bounds[size_t(k) + 1] - bounds[size_t(k)]) / 32) + 1);
         const char before = k == 0 ? 0 : ByteAt(handle, Position + bounds[size_t(k)] - 1);
         const char after = k == slices - 1 ? 0 : ByteAt(handle, Position + bounds[size_t(k) + 1]);
         splitters.emplace_back(block, bounds[size_t(k)], bounds[size_t(k) + 1], before, after, spans);

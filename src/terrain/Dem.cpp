@@ -2,6 +2,7 @@
 // menu's commands.
 #include "terrain/Dem.h"
 #include "terrain/DemGeoReference.h"
+#include "terrain/DemLasSys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,6 +124,9 @@ void TDemHeights::reserve(size_t count)
         return;
     count = std::max(count, Count);
     uint32_t* values = std::allocator<uint32_t>().allocate(count);
+    // The heights beyond those copied are untouched yet: in large pages they
+    // fault in a few times a model, not once every 4 KB.
+    DemLasSys::AskForLargePages(values + Count, (count - Count) * sizeof(uint32_t));
     if (Count > 0)
         std::memcpy(values, Values, Count * sizeof(uint32_t));
     const size_t keep = Count;
@@ -401,10 +405,9 @@ QString Write(const QString& fileName, TDemHeader h, const TDemHeights& heights)
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("Dem.SaveKmdDem.TFileStream.Filename\r\n") + fileName;
     bool ok = file.write(reinterpret_cast<const char*>(&h), qint64(HeaderSize)) == qint64(HeaderSize);
-    const qint64 rowBytes = qint64(h.EastingCount) * 4;
-    for (int32_t r = 0; ok && r < h.NorthingCount; ++r)
-        ok = file.write(reinterpret_cast<const char*>(heights.data() + size_t(r) * size_t(h.EastingCount)), rowBytes) ==
-             rowBytes;
+    // The rows lie one after the other: one write, not one a row.
+    const qint64 gridBytes = qint64(heights.size()) * 4;
+    ok = ok && file.write(reinterpret_cast<const char*>(heights.data()), gridBytes) == gridBytes;
     if (!ok || !file.commit()) {
         file.cancelWriting();
         return QStringLiteral("Dem.SaveKmdDem.TFileStream.Filename\r\n") + fileName;

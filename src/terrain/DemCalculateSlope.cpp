@@ -1,6 +1,7 @@
 #include "terrain/DemCalculateSlope.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <QDir>
@@ -108,6 +109,25 @@ bool GetSlopeGradientArray(const TDem& dem, bool continuous, int32_t continuousD
         raster.assign(size_t(rows), std::vector<uint8_t>(size_t(cols), 255));
         const bool sloped = dem.Header.Cellsize100 != 0;   // else all stays 255
         const double eightCells = 8.0 * dem.Header.Cellsize100;
+        // A node's grey depends only on its two sums of differences, and a
+        // terrain repeats the small ones over and over: each is computed once
+        // and looked up after, in a table the threads share (two that compute
+        // the same sums store the same grey).
+        constexpr int64_t Near = 256;
+        constexpr uint16_t Unknown = 0xFFFF;
+        std::vector<std::atomic<uint16_t>> greyOf(sloped ? size_t(4 * Near * Near) : 0);
+        for (auto& g : greyOf)
+            g.store(Unknown, std::memory_order_relaxed);
+        const auto greyAt = [&](int64_t sx, int64_t sy) -> uint8_t {
+            const double gx = double(sx) / eightCells;
+            const double gy = double(sy) / eightCells;
+            const double a = std::atan(std::sqrt(gx * gx + gy * gy));
+            if (a > t)
+                return 0;
+            if (continuous && t > 0)
+                return uint8_t(std::clamp<int64_t>(255 - Calc::RoundEven(204.0 * a / t), 0, 255));
+            return 255;   // a zero threshold leaves only level cells, which stay white
+        };
         const auto slopeRow = [&](int32_t r) {
             if (!sloped)
                 return;
@@ -122,14 +142,19 @@ bool GetSlopeGradientArray(const TDem& dem, bool continuous, int32_t continuousD
                 const int64_t ne = north[e], nc = north[c], nw = north[w];
                 const int64_t he = here[e], hw = here[w];
                 const int64_t se = south[e], sc = south[c], sw = south[w];
-                const double gx = double((se + 2 * he + ne) - (sw + 2 * hw + nw)) / eightCells;
-                const double gy = double((se + 2 * sc + sw) - (ne + 2 * nc + nw)) / eightCells;
-                const double a = std::atan(std::sqrt(gx * gx + gy * gy));
-                if (a > t)
-                    line[size_t(c)] = 0;
-                else if (continuous && t > 0)
-                    line[size_t(c)] = uint8_t(std::clamp<int64_t>(255 - Calc::RoundEven(204.0 * a / t), 0, 255));
-                // A zero threshold leaves only level cells, which stay white.
+                const int64_t sx = (se + 2 * he + ne) - (sw + 2 * hw + nw);
+                const int64_t sy = (se + 2 * sc + sw) - (ne + 2 * nc + nw);
+                if (sx >= -Near && sx < Near && sy >= -Near && sy < Near) {
+                    std::atomic<uint16_t>& known = greyOf[size_t((sy + Near) * 2 * Near + sx + Near)];
+                    uint16_t g = known.load(std::memory_order_relaxed);
+                    if (g == Unknown) {
+                        g = greyAt(sx, sy);
+                        known.store(g, std::memory_order_relaxed);
+                    }
+                    line[size_t(c)] = uint8_t(g);
+                } else {
+                    line[size_t(c)] = greyAt(sx, sy);
+                }
             }
         };
         // Rows in blocks over the cores; the progress is told before each block.

@@ -114,6 +114,15 @@ void ShadeIntoRows(const TDemCreateHillShadingRecord& r, const std::function<uin
     const TShadeLight light = MakeShadeLight(r);
     const bool shaded = dem.Header.Cellsize100 != 0;
     std::vector<uint8_t> rowMin(size_t(rows), 255), rowMax(size_t(rows), 0);
+    // A node's grey depends only on the two height differences around it,
+    // and the few thousand pairs of a terrain repeat over a million nodes:
+    // each small pair is shaded once and looked up after. The threads share
+    // the table; two that shade the same pair store the same grey.
+    constexpr int32_t Near = 128;
+    constexpr uint16_t Unshaded = 0xFFFF;
+    std::vector<std::atomic<uint16_t>> shadeOf(shaded ? size_t(4 * Near * Near) : 0);
+    for (auto& g : shadeOf)
+        g.store(Unshaded, std::memory_order_relaxed);
     const auto shadeRow = [&](int32_t row) {
         uint8_t* line = rowAt(row);
         if (!shaded) {
@@ -129,9 +138,21 @@ void ShadeIntoRows(const TDemCreateHillShadingRecord& r, const std::function<uin
         const double perTwoCells = 1.0 / (2.0 * (dem.Header.Cellsize100 / 100.0) * 100.0);
         for (int32_t c = 0; c < cols; ++c) {
             const int32_t w = c > 0 ? c - 1 : 0, e = c + 1 < cols ? c + 1 : cols - 1;
-            const double gy = double(int32_t(south[c] - north[c])) * perTwoCells;
-            const double gx = double(int32_t(here[e] - here[w])) * perTwoCells;
-            const uint8_t p = ShadeOneGrey(light, gx, gy);
+            const int32_t dy = int32_t(south[c] - north[c]), dx = int32_t(here[e] - here[w]);
+            const auto shade = [&] { return ShadeOneGrey(light, double(dx) * perTwoCells, double(dy) * perTwoCells); };
+            uint8_t p;
+            if (dx >= -Near && dx < Near && dy >= -Near && dy < Near) {
+                std::atomic<uint16_t>& known = shadeOf[size_t((dy + Near) * 2 * Near + dx + Near)];
+                const uint16_t g = known.load(std::memory_order_relaxed);
+                if (g != Unshaded) {
+                    p = uint8_t(g);
+                } else {
+                    p = shade();
+                    known.store(p, std::memory_order_relaxed);
+                }
+            } else {
+                p = shade();
+            }
             line[c] = p;
             lo = std::min(lo, p);
             hi = std::max(hi, p);

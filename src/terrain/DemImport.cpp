@@ -6,6 +6,7 @@
 
 #include "foundation/Messages.h"
 #include "terrain/Dem.h"
+#include "terrain/DemLasSys.h"
 
 namespace DemCreateKmdDem {
 
@@ -13,21 +14,32 @@ void ClearLasClassification(TLasClassification& c) { c = TLasClassification{}; }
 
 }
 
-void TDemAsciiData::Add(const TPointRecord& p)
+void TDemAsciiData::AddBeyond(const TPointRecord& p)
 {
-    if (iImportedPoints >= PointRecord.size()) {
-        const size_t step = 1048576;
-        const size_t room = PointRecord.capacity() - PointRecord.size();
-        PointRecord.resize(PointRecord.size() + (room > 0 ? std::min(room, step) : step));
+    if (iImportedPoints < PointRecord.size()) {
+        PointRecord[iImportedPoints++] = p;
+        return;
     }
-    PointRecord[iImportedPoints++] = p;
+    // Appended into the reserved room without filling it with zeros first:
+    // the list of a big file is written once, not twice.
+    if (iImportedPoints > PointRecord.size())
+        PointRecord.resize(iImportedPoints);
+    if (PointRecord.size() == PointRecord.capacity())
+        Reserve(std::max<size_t>(PointRecord.size(), 1048576));
+    PointRecord.push_back(p);
+    ++iImportedPoints;
 }
 
 void TDemAsciiData::Reserve(size_t more)
 {
     const size_t wanted = size_t(iImportedPoints) + more;
-    if (wanted > PointRecord.capacity())
+    if (wanted > PointRecord.capacity()) {
         PointRecord.reserve(wanted);
+        // Each process reading a tile faults its list in afresh: in large
+        // pages that is a few hundred faults, not one every 4 KB.
+        DemLasSys::AskForLargePages(PointRecord.data() + PointRecord.size(),
+                                    (PointRecord.capacity() - PointRecord.size()) * sizeof(TPointRecord));
+    }
 }
 
 void TDemAsciiData::Trim()

@@ -68,15 +68,27 @@ struct TDemAsciiData {
     QStringList FileList;
     std::vector<TPointRecord> PointRecord;   // the first iImportedPoints are valid
 
-    // Appends; the array grows by 1,048,576 points at a time inside what was
-    // reserved, beyond it as the vector grows.
-    void Add(const TPointRecord& p);
+    // Appends into what was reserved; beyond it the room grows by as many
+    // points as it holds, at least 1,048,576.
+    void Add(const TPointRecord& p)
+    {
+        // Inline while there is room: a reader adds a point a line.
+        if (iImportedPoints == PointRecord.size() && PointRecord.size() < PointRecord.capacity()) {
+            PointRecord.push_back(p);
+            ++iImportedPoints;
+        } else {
+            AddBeyond(p);
+        }
+    }
     // Room for more points beside those read, so a reader that knows about
     // how many a file holds moves no array while it reads.
     void Reserve(size_t more);
     // Cuts the array to the points read; the memory is given back only when
     // much of it is unused (giving it back copies the array).
     void Trim();
+
+private:
+    void AddBeyond(const TPointRecord& p);
 };
 TDemAsciiData& DtmAsciiData();
 TDemAsciiData& DsmAsciiData();

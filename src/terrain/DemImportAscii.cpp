@@ -368,14 +368,34 @@ bool CommandImportGrid(bool, TDem& dem, const TDemAsciiData& data, const std::fu
             throw std::runtime_error("no cell size");
         const uint32_t count = data.iImportedPoints;
         const uint32_t step = std::max<uint32_t>(1, count / 100);
+        // A grid file's points follow each other a cell apart along a row:
+        // the next column is the last one's plus one, with no division. Only
+        // offsets of zero and more are stepped, where division rounds down.
+        const auto cellOf = [cell](int64_t offset, int64_t& lastOffset, int64_t& last) {
+            if (offset != lastOffset) {
+                last = lastOffset >= 0 && offset - cell == lastOffset ? last + 1 : offset / cell;
+                lastOffset = offset;
+            }
+            return last;
+        };
+        uint32_t nextTell = 0;
+        int64_t lastX = -1, lastCol = 0, lastY = -1, lastRow = 0;
+        if (count > 0) {
+            lastX = int64_t(data.PointRecord[0].x) - dem.Header.EastingMin100;
+            lastCol = lastX / cell;
+            lastY = int64_t(dem.Header.NorthingMax100) - data.PointRecord[0].y;
+            lastRow = lastY / cell;
+        }
         for (uint32_t i = 0; i < count; ++i) {
             const TPointRecord& p = data.PointRecord[i];
-            const int64_t col = (int64_t(p.x) - dem.Header.EastingMin100) / cell;
-            const int64_t row = (int64_t(dem.Header.NorthingMax100) - p.y) / cell;
+            const int64_t col = cellOf(int64_t(p.x) - dem.Header.EastingMin100, lastX, lastCol);
+            const int64_t row = cellOf(int64_t(dem.Header.NorthingMax100) - p.y, lastY, lastRow);
             if (row >= 0 && col >= 0 && row < dem.Rows() && col < dem.Columns())
                 dem.At(int32_t(row), int32_t(col)) = uint32_t(std::max(p.z, 0));
-            if (progress && i % step == 0)
+            if (progress && i == nextTell) {   // every step-th point
                 progress(int32_t(Calc::RoundEven(100.0 * i / count)));
+                nextTell += step;
+            }
         }
         return true;
     } catch (const std::exception& e) {

@@ -101,8 +101,12 @@ TEST(DemSlope, PlanesGiveTheirGreysAspectsAndBits)
 TEST(DemSlope, TheRasterIsTheGradientOfEveryNode)
 {
     const auto rough = [](int32_t r, int32_t c) { return 40000 + (r * 7919 + c * 104729) % 3001 + 90 * r; };
-    for (const auto& [rows, cols] : {std::pair{23, 37}, std::pair{1, 9}, std::pair{8, 1}}) {
-        const TDem dem = MakeDem(rows, cols, 100, rough);
+    // Few small steps: the same sums of differences come back many times,
+    // some of them steeper than most terrain.
+    const auto stepped = [](int32_t r, int32_t c) { return 40000 + (r * 7919 + c * 104729) % 7 * (r % 4 == 0 ? 60 : 9); };
+    for (const auto& [rows, cols, gentle] : {std::tuple{23, 37, false}, std::tuple{1, 9, false}, std::tuple{8, 1, false},
+                                             std::tuple{40, 41, true}}) {
+        const TDem dem = gentle ? MakeDem(rows, cols, 100, stepped) : MakeDem(rows, cols, 100, rough);
         for (const bool continuous : {true, false}) {
             SCOPED_TRACE(testing::Message() << rows << " x " << cols << (continuous ? " continuous" : " black/white"));
             const double t = 40 * M_PI / 180.0;

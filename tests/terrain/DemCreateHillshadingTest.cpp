@@ -97,6 +97,35 @@ TEST(DemHillshading, TheLightsDirectionLightsItsSlopes)
     EXPECT_EQ(from315[7][7], from135[1][1]);
 }
 
+TEST(DemHillshading, EveryNodeHasTheGreyOfItsOwnGradient)
+{
+    // Height steps from level to far steeper than most terrain, each pair of
+    // differences met many times over, in both directions of each axis.
+    uint32_t seed = 12345;
+    std::vector<int32_t> steps;
+    for (int i = 0; i < 40 * 40; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        steps.push_back(int32_t(seed >> 16) % 7 * 45 - 135);
+    }
+    // Cells of 1.28 m: a gradient divided by two cells or multiplied by
+    // their inverse is the same double.
+    const TDem rough = HillDem(40, 40, 128, [&](int32_t r, int32_t c) { return 200000 + steps[size_t(r * 40 + c)] * (r % 3 + 1); });
+    for (const bool method1 : {true, false}) {
+        SCOPED_TRACE(method1 ? "method 1" : "method 2");
+        TDemCreateHillShadingRecord r;
+        r.IsShadingMethode1 = method1;
+        r.Exaggeration = 3;
+        r.Azimuth = 200;   // east and north apart
+        const Calc::TByteImageArray greys = HillGreys(rough, r);
+        for (int32_t row = 0; row < 40; ++row)
+            for (int32_t col = 0; col < 40; ++col) {
+                double gx = 0, gy = 0;
+                ASSERT_TRUE(DemCreateHillshading::GetGradient(rough, row, col, gx, gy));
+                ASSERT_EQ(greys[size_t(row)][size_t(col)], DemCreateHillshading::ShadeGrey(r, gx, gy)) << row << " " << col;
+            }
+    }
+}
+
 TEST(DemHillshading, FourLightsAreStretchedUnlessAllGreysAreEqual)
 {
     const TDem cone = HillDem(21, 21, 100, [](int32_t r, int32_t c) {

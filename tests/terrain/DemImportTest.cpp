@@ -332,6 +332,33 @@ TDem SmallModel()
     return dem;
 }
 
+TEST(DemImportGrid, EachPointGoesToTheCellItsOffsetDividesInto)
+{
+    // Rows a cell apart, then points off the nodes, before the grid's
+    // corner (where division rounds towards zero), repeated and outside it.
+    TDemAsciiData data;
+    for (int32_t y = 1400; y >= 1000; y -= 100)
+        for (int32_t x = 1000; x <= 1400; x += 100)
+            data.Add({x, y, 10000 + x + y});
+    const TPointRecord odd[] = {{1150, 1390, 1}, {1250, 1390, 2}, {1350, 1390, 3}, {950, 1290, 4},  {1050, 1290, 5},
+                                {1150, 1290, 6}, {1150, 1290, 7}, {1500, 1200, 8}, {1400, 1430, 9}, {1300, 1030, 10},
+                                {1399, 1001, 11}, {1000, 901, 12}, {1099, 1000, 13}};
+    for (const TPointRecord& p : odd)
+        data.Add(p);
+    TDem dem(nullptr);
+    ASSERT_TRUE(dem.SetGrid(1000, 1400, 100, 5, 5, std::vector<uint32_t>(25, 0)));
+    ASSERT_TRUE(DemImportAscii::CommandImportGrid(true, dem, data, {}));
+    std::vector<uint32_t> expected(25, 0);
+    for (uint32_t i = 0; i < data.iImportedPoints; ++i) {
+        const TPointRecord& p = data.PointRecord[i];
+        const int32_t col = (p.x - 1000) / 100, row = (1400 - p.y) / 100;
+        if (row >= 0 && col >= 0 && row < 5 && col < 5)
+            expected[size_t(row * 5 + col)] = uint32_t(p.z);
+    }
+    for (size_t k = 0; k < 25; ++k)
+        EXPECT_EQ(dem.Heights[k], expected[k]) << "row " << k / 5 << ", column " << k % 5;
+}
+
 TEST(DemInterpolation, APointOnANodeWinsAndOthersWeighByDistance)
 {
     TDem dem = SmallModel();
