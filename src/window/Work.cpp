@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMdiArea>
+#include <QMenu>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTabletEvent>
@@ -557,6 +558,11 @@ bool CreateNewChild(const QString& FileName, TMdiChild*& Form) {
             ActiveWorkAreaHook = [] { return ::Act ? QSize(::Act->WorkWidth, ::Act->WorkHeight) : QSize(); };
         auto* child = new TMdiChild(CurrentKmd);
         area->addSubWindow(child);
+        // The window's own system menu would take Ctrl+W beside File > Close,
+        // and Qt runs neither of two actions with one key.
+        if (QMenu* system = child->systemMenu())
+            for (QAction* a : system->actions())
+                a->setShortcuts({});
         if (!FileName.isEmpty()) {
             child->setWindowTitle(FileName);
         } else {

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QSet>
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -212,6 +214,26 @@ TEST_F(MainFmWithMap, ASecondMapTakesNothingOfTheFirstMapsSelection) {
     EXPECT_EQ(SelectedObjectCount, 0u);
     EXPECT_TRUE(firstWindow->windowTitle().endsWith(QStringLiteral("forest.kmd"))) << firstWindow->windowTitle().toStdString();
     EXPECT_TRUE(secondWindow->windowTitle().endsWith(QStringLiteral("second.kmd"))) << secondWindow->windowTitle().toStdString();
+}
+
+// Ctrl+W is File > Close's key alone: the document window's own system menu
+// takes no key of the program's, or Qt refuses both as ambiguous.
+TEST_F(MainFmWithMap, EveryKeyOfTheMenusBelongsToOneAction) {
+    ASSERT_TRUE(Open());
+    QMdiSubWindow* window = Fm->MdiArea()->activeSubWindow();
+    ASSERT_NE(window, nullptr);
+    QList<QAction*> actions = Fm->findChildren<QAction*>();
+    actions += window->findChildren<QAction*>();
+    if (window->systemMenu())
+        actions += window->systemMenu()->actions();
+    for (const char* key : {"Ctrl+W", "Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+Z", "Ctrl+P", "Ctrl+E"}) {
+        SCOPED_TRACE(key);
+        QSet<QAction*> owners;
+        for (QAction* a : actions)
+            if (a->isEnabled() && a->shortcuts().contains(QKeySequence(QString::fromLatin1(key))))
+                owners.insert(a);
+        EXPECT_EQ(owners.size(), 1);
+    }
 }
 
 // Window > Cascade and Tile leave every document window of a usable size and
