@@ -69,6 +69,12 @@ void TiledMapRender(benchmark::State& state) {
             benchmark::DoNotOptimize(drawn);
         }
         state.counters["bands"] = Redraw::LastBandCount;
+        // The picture's bytes, to see a change to the renderer leaves them as they were.
+        uint32_t sum = 2166136261u;
+        for (qsizetype i = 0; i < window.sizeInBytes(); ++i)
+            sum = (sum ^ window.constBits()[i]) * 16777619u;
+        state.counters["picture_hi"] = double(sum >> 16);   // halves: the reports print six digits
+        state.counters["picture_lo"] = double(sum & 0xffff);
         state.counters["anon_mb"] = StatusMb("RssAnon");
         state.counters["file_mb"] = StatusMb("RssFile");
         OutputDC = nullptr;

@@ -37,7 +37,8 @@ thread_local constinit int32_t PreparedCount = 0;
 thread_local TDPoly GlyphPoints(1024);
 thread_local constinit int32_t GlyphCount = 0;
 thread_local constinit bool GlyphOutlinesOnly = false;
-thread_local TZelkObject TextBarObject;
+// Grown when the first bar comes: most threads draw no text this small.
+thread_local TZelkObject TextBarObject{TZelkObject::TGrowOnDemand{}};
 thread_local constinit int32_t GlyphAdvance = 0;
 
 namespace {
