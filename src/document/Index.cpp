@@ -777,8 +777,12 @@ bool TKmd::TAppendRun::Append(TZelkObject& object, int16_t impLayer, int16_t gro
         const uint32_t pos = Tail();
         MainObjectIndex.Pos = pos;
         MainObjectIndex.Index = l;
-        // WriteObjectRecord into the pending bytes.
-        object.SetDateWhenSavingObject();
+        // WriteObjectRecord into the pending bytes. The clock is read once
+        // for 256 objects: on some machines a reading costs more than the rest
+        // of the record.
+        if (Dated++ % 256 == 0)
+            Now = NowAsFileDate();
+        object.SetDateWhenSavingObject(Now);
         const uint32_t len = 56 + 8 * object.GetUsedPolyLength();
         const bool encode = k.Crypter->IsEncoded;
         MainObjectIndex.EncryptedMode = encode ? 1 : 0;

@@ -370,6 +370,9 @@ public:
         uint32_t Start = 0;        // the work file position of Bytes[0]
         std::unique_ptr<char[]> Bytes;
         size_t Used = 0, Capacity = 0;
+        // The clock as read for the run's latest 256 objects.
+        double Now = 0;
+        uint32_t Dated = 0;
     };
 
 private:

@@ -360,8 +360,6 @@ QString TZelkObject::GetObjectType() const
     }
 }
 
-namespace {
-
 // The local time now as a file date. The local day and time of the current
 // second are looked up once a second: the lookup reads the time zone each
 // time, which dominated saving many objects at once.
@@ -380,11 +378,10 @@ double NowAsFileDate()
     return double(days) + double(msAtSecond + (ms - s * 1000)) / double(MsecsPerDay);
 }
 
-}
+void TZelkObject::SetDateWhenSavingObject() { SetDateWhenSavingObject(NowAsFileDate()); }
 
-void TZelkObject::SetDateWhenSavingObject()
+void TZelkObject::SetDateWhenSavingObject(double now)
 {
-    const double now = NowAsFileDate();
     if (CreationDate1 == 0 && CreationDate2 == 0)
         DoubleToHalves(now, CreationDate1, CreationDate2);
     DoubleToHalves(now, ModificationDate1, ModificationDate2);

@@ -60,6 +60,9 @@ static_assert(offsetof(TZelkObjectHeader, ObjectStringType) == 54);
 // hole-only shift works on that ring alone.
 inline int32_t& SelectedHoleIndex = HitHoleIndex;
 
+// The local time now as a file date (days since 30 December 1899).
+double NowAsFileDate();
+
 class TZelkObject : public TZelkObjectHeader {
 public:
     static constexpr uint32_t InitialCapacity = 32768;
@@ -237,6 +240,8 @@ public:
 
     // Dates: 8-byte date-time values (days since 30 December 1899) in two halves.
     void SetDateWhenSavingObject();
+    // The same with the time of the moment given (NowAsFileDate).
+    void SetDateWhenSavingObject(double now);
     void SetCreationDate(double dt);
     double GetCreationDate() const;
     double GetModificationDate() const;

@@ -625,8 +625,9 @@ void Command(const QString& sFilename, uint32_t step) {
                 dest.SavePStringList(dest.Layout->ObjectsList, 27);
         }
 
-        dest.FlushWork();
+        // The symbol index goes out before the sync, so the sync covers it.
         Symbols::SaveSymList(&dest, false);
+        dest.FlushWork();
         Undo::UndoEnabled = true;
         Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
         Undo::StoreUndo(Undo::u_AppendMulti, 0, 0, 0);
