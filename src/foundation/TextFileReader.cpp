@@ -278,13 +278,15 @@ qint64 TTextFileReader::ReadBlock() {
     std::vector<qsizetype> bounds(size_t(slices) + 1);
     for (int k = 0; k <= slices; ++k)
         bounds[size_t(k)] = k == slices ? qsizetype(count) : qsizetype(count * k / slices / 64 * 64);
-    // Room for lines of 32 bytes, about those of a point file, in one go.
+    // Room for lines of 16 bytes in one go: a point file's lines are some 25
+    // to 35 bytes, and a list that outgrows its room is copied and faulted in
+    // anew. Room never written costs no memory.
     aSpans.clear();
-    ReserveLines(aSpans, size_t(count / 32) + 1);
+    ReserveLines(aSpans, size_t(count / 16) + 1);
     for (int k = 0; k < slices; ++k) {
         auto& spans = k == 0 ? aSpans : aSliceSpans[size_t(k - 1)].Lines;
         spans.clear();
-        ReserveLines(spans, size_t((bounds[size_t(k) + 1] - bounds[size_t(k)]) / 32) + 1);
+        ReserveLines(spans, size_t((bounds[size_t(k) + 1] - bounds[size_t(k)]) / 16) + 1);
         const char before = k == 0 ? 0 : ByteAt(handle, Position + bounds[size_t(k)] - 1);
         const char after = k == slices - 1 ? 0 : ByteAt(handle, Position + bounds[size_t(k) + 1]);
         splitters.emplace_back(block, bounds[size_t(k)], bounds[size_t(k) + 1], before, after, spans);
