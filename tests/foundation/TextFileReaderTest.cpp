@@ -205,6 +205,21 @@ TEST(TextFileReader, FailuresAreReportedAndEndTheLoop) {
     EXPECT_FALSE(reader.isEndOfFile());
 }
 
+// A big block maps the file's pages: a file cut short after opening must
+// fail as a read would, not touch pages past its end (which ends the program).
+TEST(TextFileReader, FileCutShortAfterOpeningFailsInABigBlock) {
+    ZelkTest::TTempFolder dir;
+    ZelkTest::ResetBoxes();
+    const QString name = WriteFile(dir, QByteArray(64 * 1024, 'a') + "\n" + QByteArray(64 * 1024, 'b') + "\n");
+    TTextFileReader reader(name, 4u << 20);
+    ASSERT_TRUE(QFile::resize(name, 1000));
+    TTextLines lines;
+    EXPECT_FALSE(reader.GetNextBlock(lines));
+    EXPECT_TRUE(lines.isEmpty());
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("the file got shorter")));
+}
+
 TEST(TextFileReader, HighBytesDecodeAsTheCodePage) {
     // Every byte Windows-1252 defines, in lines of 16, read in small blocks.
     QByteArray bytes;
