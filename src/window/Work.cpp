@@ -458,6 +458,7 @@ void TMdiChild::FormClose() {
             LastDocumentKind = 0;
         if (Work::UpdateToolBarHook)
             Work::UpdateToolBarHook();
+        ClearStatusBar();
         Work::ReleaseEditDC();
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("Work.FormClose"), WorkWhat(e));

@@ -216,6 +216,24 @@ TEST_F(MainFmWithMap, ASecondMapTakesNothingOfTheFirstMapsSelection) {
     EXPECT_TRUE(secondWindow->windowTitle().endsWith(QStringLiteral("second.kmd"))) << secondWindow->windowTitle().toStdString();
 }
 
+// Closing the last map leaves no panel of the status bar telling of it.
+TEST_F(MainFmWithMap, ClosingTheMapClearsTheStatusBar) {
+    ASSERT_TRUE(Open());
+    Fm->repaint();
+    MainFmMapSettle();
+    ASSERT_FALSE(Bar().RightStatus->text().isEmpty());
+    ASSERT_FALSE(Bar().ZoomStatus->text().isEmpty());
+    CurrentKmd->FileChanged = false;
+    for (QMdiSubWindow* w : Fm->MdiArea()->subWindowList())
+        w->close();
+    MainFmMapSettle();
+    ASSERT_FALSE(MapIsOpen);
+    EXPECT_EQ(Bar().RightStatus->text(), QString());
+    EXPECT_EQ(Bar().ZoomStatus->text(), QString());
+    EXPECT_EQ(Bar().CenterStatus->text(), QString());
+    EXPECT_FALSE(Bar().ViewStatusCb->isEnabled());
+}
+
 // Ctrl+W is File > Close's key alone: the document window's own system menu
 // takes no key of the program's, or Qt refuses both as ambiguous.
 TEST_F(MainFmWithMap, EveryKeyOfTheMenusBelongsToOneAction) {
