@@ -4,7 +4,10 @@
 
 #include <exception>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 
 #include "shell/Commands.h"
 #include "shell/MenuState.h"
@@ -75,6 +78,33 @@ void TMainFm::ConnectMenuStates() {
             }
         });
     }
+    // The open document windows below the Window menu's own items, the
+    // active one ticked; choosing one brings it to the front.
+    if (QMenu* windows = Menu(QStringLiteral("WindowMenu")))
+        QObject::connect(windows, &QMenu::aboutToShow, this, [this, windows] {
+            for (QAction* a : windows->actions())
+                if (a->property("zelkWindowList").toBool())
+                    delete a;
+            if (!Mdi)
+                return;
+            const QList<QMdiSubWindow*> list = Mdi->subWindowList();
+            if (list.isEmpty())
+                return;
+            windows->addSeparator()->setProperty("zelkWindowList", true);
+            for (int i = 0; i < list.size(); ++i) {
+                QPointer<QMdiSubWindow> w = list[i];
+                QString title = w->windowTitle();
+                title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+                QAction* a = windows->addAction(i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(title) : title);
+                a->setProperty("zelkWindowList", true);
+                a->setCheckable(true);
+                a->setChecked(w == Mdi->activeSubWindow());
+                QObject::connect(a, &QAction::triggered, this, [this, w] {
+                    if (w && Mdi)
+                        Mdi->setActiveSubWindow(w);
+                });
+            }
+        });
     // The exported documents, newest first below Delete List.
     if (QMenu* docs = Menu(QStringLiteral("FileOpenRecentlyExportedDocuments"))) {
         docs->addSeparator();

@@ -216,6 +216,44 @@ TEST_F(MainFmWithMap, ASecondMapTakesNothingOfTheFirstMapsSelection) {
     EXPECT_TRUE(secondWindow->windowTitle().endsWith(QStringLiteral("second.kmd"))) << secondWindow->windowTitle().toStdString();
 }
 
+// The Window menu lists the open document windows, the active one ticked;
+// choosing one brings it to the front, and the list follows closed windows.
+TEST_F(MainFmWithMap, TheWindowMenuListsTheOpenWindows) {
+    ASSERT_TRUE(Open());
+    QMdiSubWindow* first = Fm->MdiArea()->activeSubWindow();
+    const QString second = Folder.File(QStringLiteral("second.kmd"));
+    ASSERT_TRUE(QFile::copy(Path, second));
+    ASSERT_TRUE(Files::GetFile(second));
+    MainFmMapSettle();
+    QMenu* menu = Fm->findChild<QMenu*>(QStringLiteral("WindowMenu"));
+    ASSERT_NE(menu, nullptr);
+    const auto listed = [&] {
+        Q_EMIT menu->aboutToShow();
+        QList<QAction*> entries;
+        for (QAction* a : menu->actions())
+            if (a->property("zelkWindowList").toBool() && !a->isSeparator())
+                entries << a;
+        return entries;
+    };
+    QList<QAction*> entries = listed();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_TRUE(entries[0]->text().endsWith(QStringLiteral("forest.kmd"))) << entries[0]->text().toStdString();
+    EXPECT_TRUE(entries[1]->text().endsWith(QStringLiteral("second.kmd"))) << entries[1]->text().toStdString();
+    EXPECT_FALSE(entries[0]->isChecked());
+    EXPECT_TRUE(entries[1]->isChecked());
+    entries[0]->trigger();
+    MainFmMapSettle();
+    EXPECT_EQ(Fm->MdiArea()->activeSubWindow(), first);
+    EXPECT_TRUE(CurrentKmd->FileName.endsWith(QStringLiteral("forest.kmd")));
+    CurrentKmd->FileChanged = false;
+    first->close();
+    MainFmMapSettle();
+    entries = listed();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_TRUE(entries[0]->text().endsWith(QStringLiteral("second.kmd")));
+    EXPECT_TRUE(entries[0]->isChecked());
+}
+
 // Closing the last map leaves no panel of the status bar telling of it.
 TEST_F(MainFmWithMap, ClosingTheMapClearsTheStatusBar) {
     ASSERT_TRUE(Open());
