@@ -172,7 +172,7 @@ TEST_F(FilesOpenSave, OpeningCutsTheZoomHistoryToItsLast32Views)
 TEST_F(FilesOpenSave, WorkFilesTakeTheLowestFreeNumber)
 {
     const QString folder = Files::WorkFileFolder();
-    ASSERT_TRUE(WorkFilesIn(folder).isEmpty());
+    ASSERT_TRUE(WorkFilesIn(folder).isEmpty()) << WorkFilesIn(folder).join(QLatin1Char(' ')).toStdString();
     WriteAll(folder + QStringLiteral("zelk_temp0000.~cd"), "x");
     WriteAll(folder + QStringLiteral("zelk_temp0002.~cd"), "x");
     TKmd* kmd = Open(MakeMap(QStringLiteral("a.kmd")));
@@ -783,7 +783,7 @@ TEST(SampleMaps, OpenAsMapsOfTheShippedSymbolSet)
     const QString setName = Platform::ProgramDataFolder() + QStringLiteral("/Symbol/Ruzadidazazo Map ISOM 2017 15 000.kmd");
     ASSERT_TRUE(QFileInfo(name).isFile());
     TKmd* set = nullptr;
-    ASSERT_TRUE(OpenKmd(setName, QString(), true, true, set, true));
+    ASSERT_TRUE(OpenKmd(setName, setName, true, true, set, true));
     TKmd* kmd = nullptr;
     ASSERT_TRUE(OpenKmd(name, name, false, false, kmd, true));
     EXPECT_EQ(kmd->ScaleCs->MapScale, set->ScaleCs->MapScale);
