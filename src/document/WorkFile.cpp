@@ -711,13 +711,7 @@ void TWorkFile::Delete()
         File.IsOpen = false;
     }
     Close();
-    if (fd >= 0) {
-        try {
-            std::thread([fd] { ::close(fd); }).detach();
-        } catch (const std::exception&) {
-            ::close(fd);
-        }
-    }
+    Platform::CloseInBackground(fd);
 }
 
 bool IsWorkFileInUse(const QString& fileName)

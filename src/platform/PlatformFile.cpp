@@ -46,15 +46,6 @@ int64_t AllowedByFaultHook(TFileFaultOp op, TFileHandle h, int64_t pos, size_t c
     return hook(TFileFault{op, h, pos, count, name.isEmpty() && h >= 0 ? NameOfHandle(h) : name});
 }
 
-// Closes a handle on a thread of its own; here when no thread can start.
-void CloseInBackground(int fd) {
-    try {
-        std::thread([fd] { ::close(fd); }).detach();
-    } catch (const std::system_error&) {
-        ::close(fd);
-    }
-}
-
 // Sharing between openers through whole-file locks: an exclusive opener holds
 // LOCK_EX, a read-only opener LOCK_SH. Locks belong to the open file, so two
 // opens within this process conflict just as two programs do.
@@ -254,6 +245,16 @@ bool FileFlush(TFileHandle h) {
         r = ::fsync(h);
     } while (r != 0 && errno == EINTR);
     return r == 0;
+}
+
+void CloseInBackground(TFileHandle h) {
+    if (h < 0)
+        return;
+    try {
+        std::thread([h] { ::close(h); }).detach();
+    } catch (const std::system_error&) {
+        ::close(h);
+    }
 }
 
 void StartWriteBack(TFileHandle h, int64_t offset, int64_t count) {

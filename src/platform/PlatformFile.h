@@ -49,6 +49,10 @@ int64_t FileSize(TFileHandle h);
 int64_t FileCopy(TFileHandle from, TFileHandle to, int64_t count);
 // Forces the file's data to the disk.
 bool FileFlush(TFileHandle h);
+// Closes a handle on a thread of its own (at once when no thread starts):
+// the last close of a deleted or replaced file frees its blocks, which can
+// wait for the disk.
+void CloseInBackground(TFileHandle h);
 // Starts writing a range of the file to the disk without waiting for it, so
 // that a later flush of a large file finds most of it written; a failure is
 // left for that flush to report.

@@ -189,8 +189,8 @@ TEST_F(GeodataNewCountrySteps, HostileSpanishAnswersMakeNoObjects) {
     const char* const answers[] = {
         R"({"type":"FeatureCollection","features":{"a":1}})",
         R"({"type":"FeatureCollection","features":[{"type":"Feature","geometry":{"type":"Point","coordinates":[1,2]}}]})",
-        R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{"isom_code":"201.100"},"geometry":{"type":"Point","coordinates":[1,2]}},)"
-        R"({"type":"Feature","properties":{"isom_code":"201.100"},"geometry":{"type":"Point","coordinates":["a",2]}}]})",
+        (R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{"isom_code":"201.100"},"geometry":{"type":"Point","coordinates":[1,2]}},)"
+         R"({"type":"Feature","properties":{"isom_code":"201.100"},"geometry":{"type":"Point","coordinates":["a",2]}}]})"),
         R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{"isom_code":[1]},"geometry":{"type":"Point","coordinates":[1,2]}}]})",
         R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{"isom_code":"x"},"geometry":{"type":"Point","coordinates":[1,2]}}]})",
         R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{"isom_code":"201.1"},"geometry":{"type":"Polygon","coordinates":[1]}}]})",
