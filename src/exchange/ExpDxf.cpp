@@ -666,15 +666,10 @@ void TDxfWriter::WriteDocument(TRenderDocument& D) {
         if (UserAbort)
             Aborted = true;
     };
-    try {
+    {
+        const VectorExport::TConcurrentReads reads(D, shared);
         VectorExport::DrawPartsInOrder(int32_t(parts.size()), shared, [](int32_t) { return false; }, make, take);
-    } catch (...) {
-        if (shared)
-            D.EndConcurrentReads();
-        throw;
     }
-    if (shared)
-        D.EndConcurrentReads();
     LongWork::CloseProgress();
 }
 

@@ -144,12 +144,7 @@ struct TEpsPart {
     QString Error;
 };
 
-// Texts are laid out with the fonts of the thread that draws them: they are
-// drawn on the export's own thread, and so is a part that meets one.
-bool IsText(const TZelkObject& o) {
-    return o.Otp == otUnformattedText || o.Otp == otFormattedText || o.Otp == otLineText;
-}
-
+// A part that meets a text goes on on the export's own thread.
 void DrawPart(const TEpsRun& r, TRenderDocument& D, TEpsPart& part, VectorExport::TPart& out, int32_t dim,
               bool shifted) {
     part.Opened = part.Broken = false;
@@ -166,7 +161,7 @@ void DrawPart(const TEpsRun& r, TRenderDocument& D, TEpsPart& part, VectorExport
             const TRenderSymbol* s = D.GetSymInfo(e->Sym);
             if (!s || !D.GetObject(e->Index, CurObject))
                 continue;
-            if (!mine && IsText(CurObject)) {
+            if (!mine && VectorExport::IsText(CurObject)) {
                 out.OnOwnThread = true;
                 return;
             }
@@ -309,7 +304,8 @@ void EpsRedraw(TEpsRun& r, TRenderDocument& D, int32_t dim) {
     }
     const bool shared = VectorExport::PartsShareable(D) && D.BeginConcurrentReads();
     bool any = false, broken = false;
-    try {
+    {
+        const VectorExport::TConcurrentReads reads(D, shared);
         VectorExport::DrawPartsInOrder(
             int32_t(parts.size()), shared, [&parts](int32_t k) { return parts[size_t(k)].Serial; },
             [&](int32_t k, VectorExport::TPart& out) { DrawPart(r, D, parts[size_t(k)], out, dim, shifted); },
@@ -332,13 +328,7 @@ void EpsRedraw(TEpsRun& r, TRenderDocument& D, int32_t dim) {
                 if (p.EndsColour)
                     any = broken = false;
             });
-    } catch (...) {
-        if (shared)
-            D.EndConcurrentReads();
-        throw;
     }
-    if (shared)
-        D.EndConcurrentReads();
     if (!SpotColorsExported(r.Job) && (mode == 0 || mode == 3) && !UserAbort)
         LayoutObjects(D, dim);
     LongWork::CloseProgress();

@@ -205,12 +205,7 @@ void WriteGroupHead(const TRenderSymbol* s, int32_t sym, int32_t colourNum, cons
 
 // Draws the objects of a part; the group heads of image objects with them,
 // the others' by the export's thread when the part is taken.
-// Texts are laid out with the fonts of the thread that draws them: they are
-// drawn on the export's own thread, and so is a part that meets one.
-bool IsText(const TZelkObject& o) {
-    return o.Otp == otUnformattedText || o.Otp == otFormattedText || o.Otp == otLineText;
-}
-
+// A part that meets a text goes on on the export's own thread.
 void DrawPart(const TSvgRun& r, TRenderDocument& D, TSvgPart& part, VectorExport::TPart& out, int32_t dim,
               bool shifted) {
     part.Opened = part.Broken = false;
@@ -228,7 +223,7 @@ void DrawPart(const TSvgRun& r, TRenderDocument& D, TSvgPart& part, VectorExport
             const TRenderSymbol* s = D.GetSymInfo(e->Sym);
             if (!s || !D.GetObject(e->Index, CurObject))
                 continue;
-            if (!mine && IsText(CurObject)) {
+            if (!mine && VectorExport::IsText(CurObject)) {
                 out.OnOwnThread = true;
                 return;
             }
@@ -327,7 +322,8 @@ void SvgRedraw(TSvgRun& r, TRenderDocument& D, int32_t dim) {
     }
     const bool shared = VectorExport::PartsShareable(D) && D.BeginConcurrentReads();
     bool open = false, broken = false, stopped = false;
-    try {
+    {
+        const VectorExport::TConcurrentReads reads(D, shared);
         VectorExport::DrawPartsInOrder(
             int32_t(parts.size()), shared, [&parts](int32_t k) { return parts[size_t(k)].ColourNum == symImageObject; },
             [&](int32_t k, VectorExport::TPart& out) { DrawPart(r, D, parts[size_t(k)], out, dim, shifted); },
@@ -365,13 +361,7 @@ void SvgRedraw(TSvgRun& r, TRenderDocument& D, int32_t dim) {
                 if (p.ClosesColour)
                     Ln("</g>");
             });
-    } catch (...) {
-        if (shared)
-            D.EndConcurrentReads();
-        throw;
     }
-    if (shared)
-        D.EndConcurrentReads();
     LongWork::CloseProgress();
 }
 

@@ -413,6 +413,11 @@ constexpr int32_t PartsAheadPerThread = 4;
 
 }
 
+TConcurrentReads::~TConcurrentReads() {
+    if (Begun)
+        Document.EndConcurrentReads();
+}
+
 bool PartsShareable(TRenderDocument& D) {
     return RenderWorkers::ThreadCount() > 1 && !RenderWorkers::OnWorkerThread() && Redraw::CanShareDrawing(D);
 }

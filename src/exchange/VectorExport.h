@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "document/MatrixPolyRect.h"
+#include "document/ZelkObject.h"
 #include "foundation/StringX.h"
 
 class TFileClass;
@@ -63,6 +64,26 @@ QString PatternName(bool isHatch, int32_t symbolNumber, int32_t colourNumber, in
 class TRenderDocument;
 
 namespace VectorExport {
+
+// Ends the document's concurrent reads, begun for the parts' drawing, when
+// that drawing ends, also by an exception; nothing when they were not begun.
+class TConcurrentReads {
+public:
+    TConcurrentReads(TRenderDocument& document, bool begun) : Document(document), Begun(begun) {}
+    TConcurrentReads(const TConcurrentReads&) = delete;
+    TConcurrentReads& operator=(const TConcurrentReads&) = delete;
+    ~TConcurrentReads();
+
+private:
+    TRenderDocument& Document;
+    bool Begun;
+};
+
+// Texts are laid out with the fonts of the thread that draws them, so the
+// writers draw them on the export's own thread.
+inline bool IsText(const TZelkObject& o) {
+    return o.Otp == otUnformattedText || o.Otp == otFormattedText || o.Otp == otLineText;
+}
 
 // One map document of a vector export's walk: the exported document (depth
 // 0) or a map file used as background map, with its place in its parent's
