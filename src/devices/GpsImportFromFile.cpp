@@ -344,6 +344,9 @@ void GpsNmeaLine(const QString& raw, TTrack& t, bool& truncated) {
         lat = -lat;
     if (f[latAt + 3].trimmed() == QLatin1String("W"))
         lon = -lon;
+    // A damaged sentence can still carry a sound checksum.
+    if (!GpsValidPosition(lat, lon))
+        return;
     if (t.Points.size() >= MaxTrackPoints) {
         truncated = true;
         return;

@@ -126,6 +126,8 @@ TEST_F(GpsFileReaders, NmeaPositionsOfAnyTalkerWithAFix) {
     log += SentenceOf("GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00");
     log += SentenceOf("GPGGA,081842,3354.000,S,01824.000,W,2,08,0.9,10.0,M,47.0,M,,");
     log += "not a sentence at all\n";
+    log += SentenceOf("GPGGA,081844,14717.112,N,00830.500,E,1,08,0.9,4.0,M,47.0,M,,");  // 147 degrees north
+    log += SentenceOf("GNRMC,081845,A,4807.038,S,18100.000,W,0.0,0.0,181226,,,A");      // 181 degrees west
     log += SentenceOf("GPRMC,081843,A,4717.112,N,00830.500,E,0.0,0.0,181226,,,A").chopped(2);   // no line end
     const QString file = Write(QStringLiteral("ride.NMEA"), log);
     List().LoadNmeaFile(file);
