@@ -139,7 +139,7 @@ void MakeGlyphFont(int32_t charset)
         f.SizeEM = CurFontInfo.SizeEM;
         f.Weight = GraphFontWeight;
         f.Italic = GraphFontItalic;
-        f.Raw = CreateGraphRawFont(face, CurFontInfo.SizeEM, GraphFontWeight, GraphFontItalic);
+        f.Raw = CreateGraphOutlineFont(face, CurFontInfo.SizeEM, GraphFontWeight, GraphFontItalic);
         MadeGlyphFonts.push_back(std::move(f));
         made = std::prev(MadeGlyphFonts.end());
     }

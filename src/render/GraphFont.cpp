@@ -1,7 +1,11 @@
 #include "render/GraphFont.h"
 
 #include <cmath>
+#include <cstring>
 #include <QFontDatabase>
+#include <QHash>
+#include <QMutex>
+#include <QtEndian>
 
 #include "foundation/Messages.h"
 
@@ -45,6 +49,111 @@ QRawFont CreateGraphRawFont(const QString& faceName, int pixelSize, int weight, 
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline));
     return QRawFont::fromFont(font);
+}
+
+namespace {
+
+// The font file rebuilt from the tables the raw font gives: every table a
+// reader may look at, in tag order, each on a four-byte boundary.
+QByteArray FontFileOf(const QRawFont& raw)
+{
+    static const char* const tags[] = {
+        "BASE", "CBDT", "CBLC", "CFF ", "CFF2", "COLR", "CPAL", "DSIG", "EBDT", "EBLC", "EBSC", "GDEF", "GPOS",
+        "GSUB", "HVAR", "JSTF", "LTSH", "MATH", "MERG", "MVAR", "OS/2", "PCLT", "STAT", "SVG ", "VDMX", "VORG",
+        "VVAR", "avar", "cmap", "cvar", "cvt ", "fpgm", "fvar", "gasp", "glyf", "gvar", "hdmx", "head", "hhea",
+        "hmtx", "kern", "loca", "maxp", "meta", "name", "post", "prep", "sbix", "vhea", "vmtx"};
+    QList<std::pair<const char*, QByteArray>> tables;
+    bool cff = false;
+    for (const char* tag : tags) {
+        QByteArray data = raw.fontTable(tag);
+        if (data.isEmpty())
+            continue;
+        cff = cff || std::strncmp(tag, "CFF", 3) == 0;
+        tables.append({tag, std::move(data)});
+    }
+    const auto count = quint16(tables.size());
+    quint16 range = 1, selector = 0;
+    while (range * 2 <= count) {
+        range *= 2;
+        ++selector;
+    }
+    QByteArray file(12 + 16 * count, '\0');
+    char* head = file.data();
+    qToBigEndian<quint32>(cff ? 0x4F54544Fu : 0x00010000u, head);
+    qToBigEndian<quint16>(count, head + 4);
+    qToBigEndian<quint16>(quint16(range * 16), head + 6);
+    qToBigEndian<quint16>(selector, head + 8);
+    qToBigEndian<quint16>(quint16(count * 16 - range * 16), head + 10);
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        const QByteArray& data = tables[i].second;
+        while (file.size() % 4)
+            file.append('\0');
+        quint32 sum = 0;
+        for (qsizetype k = 0; k < data.size(); k += 4) {
+            quint32 word = 0;
+            for (qsizetype b = k; b < k + 4; ++b)
+                word = (word << 8) | (b < data.size() ? quint8(data[b]) : 0u);
+            sum += word;
+        }
+        const qsizetype at = file.size();
+        char* record = file.data() + 12 + 16 * i;
+        std::memcpy(record, tables[i].first, 4);
+        qToBigEndian<quint32>(sum, record + 4);
+        qToBigEndian<quint32>(quint32(at), record + 8);
+        qToBigEndian<quint32>(quint32(data.size()), record + 12);
+        file.append(data);
+    }
+    return file;
+}
+
+// Rebuilt files by face, weight and slant, shared by every thread; an empty
+// one where the rebuilt face draws differently from the shared one.
+QMutex OutlineFilesLock;
+QHash<QString, QByteArray> OutlineFiles;
+
+// Whether two fonts give the same boxes: a made-up slant or weight shows in them.
+bool SameGlyphBoxes(const QRawFont& a, const QRawFont& b)
+{
+    const QString probe = QStringLiteral("HlgO8");
+    const QList<quint32> ga = a.glyphIndexesForString(probe), gb = b.glyphIndexesForString(probe);
+    if (ga != gb || a.ascent() != b.ascent() || a.descent() != b.descent())
+        return false;
+    for (quint32 g : ga)
+        if (a.boundingRect(g) != b.boundingRect(g))
+            return false;
+    return true;
+}
+
+}
+
+QRawFont CreateGraphOutlineFont(const QString& faceName, int pixelSize, int weight, bool italic)
+{
+    const QRawFont shared = CreateGraphRawFont(faceName, pixelSize, weight, italic);
+    if (!shared.isValid())
+        return shared;
+    const QString key = shared.familyName() + QLatin1Char('|') + shared.styleName() + QLatin1Char('|') +
+                        QString::number(weight > 550) + QLatin1Char('|') + QString::number(italic);
+    QByteArray file;
+    bool known = false;
+    {
+        QMutexLocker lock(&OutlineFilesLock);
+        auto it = OutlineFiles.constFind(key);
+        if (it != OutlineFiles.constEnd()) {
+            file = *it;
+            known = true;
+        }
+    }
+    if (!known) {
+        file = FontFileOf(shared);
+        if (!SameGlyphBoxes(shared, QRawFont(file, pixelSize, QFont::PreferNoHinting)))
+            file.clear();
+        QMutexLocker lock(&OutlineFilesLock);
+        OutlineFiles.insert(key, file);
+    }
+    if (file.isEmpty())
+        return shared;
+    QRawFont own(file, pixelSize, QFont::PreferNoHinting);
+    return own.isValid() ? own : shared;
 }
 
 namespace GraphSys {

@@ -23,6 +23,15 @@ QFont CreateGraphFont(const QString& faceName, int size, int weight, int escapem
 // em size), unhinted so that outlines and advances are the design's own.
 QRawFont CreateGraphRawFont(const QString& faceName, int pixelSize, int weight, bool italic);
 
+// The same font on a font face of its own, for reading outlines. Qt's raw
+// fonts of one file share the thread's FreeType face, and drawing text at a
+// fraction of a pixel leaves that offset on the face: an outline read next
+// came shifted by up to 3/4 of a design unit, depending on what was drawn
+// before. A face of its own is never drawn with. Falls back to the shared
+// face when the outline would differ (a style the file lacks is made up by
+// slanting or thickening, which only the shared face does).
+QRawFont CreateGraphOutlineFont(const QString& faceName, int pixelSize, int weight, bool italic);
+
 namespace GraphSys {
 
 // Character sets by their Windows numbers.

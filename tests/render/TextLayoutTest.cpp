@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 
 #include "RenderFixture.h"
 #include "support/SymbolRecordBuilder.h"
@@ -237,6 +240,30 @@ TEST(GlyphFont, FontsTakenInTurnMeasureAndOutlineAsAtFirst)
         }
     }
     SetGraphFont("Arial", 100, 400, false);
+}
+
+// Text drawn at a fraction of a pixel in the same face leaves the outlines
+// read afterwards where they were (they had moved by that fraction of a
+// design unit, so a text's outline depended on what was drawn before it).
+TEST(GlyphFont, OutlinesStayPutAfterTextDrawnBetweenPixels)
+{
+    SetGraphFont("Arial", 100, 400, false);
+    UpdateGlyphFont(false);
+    PrepareString("g");
+    const uint16_t g = GlyphIndices[0];
+    const QPainterPath before = GlyphFont().pathForGlyph(g);
+    QImage image(64, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(0);
+    for (const double x : {2.25, 2.5, 2.75}) {
+        {
+            QPainter p(&image);
+            QFont screen(QStringLiteral("Liberation Sans"));
+            screen.setPixelSize(13);
+            p.setFont(screen);
+            p.drawText(QPointF(x, 20), QStringLiteral("hmk"));
+        }
+        EXPECT_EQ(GlyphFont().pathForGlyph(g), before) << x;
+    }
 }
 
 TEST(GlyphOutline, LetterWithACounterBecomesOneAreaWithAHole)
