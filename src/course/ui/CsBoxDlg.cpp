@@ -415,6 +415,12 @@ void TCsBoxDlg::SetupCsBox()
     if (!cs || (CSBoxDockPanel && !CSBoxDockPanel->isVisible()))
         return;
     ObjectPanel->CloseSymbolChooser();
+    // The one box serves every project: its button shows this project's
+    // preview. A project saved during a preview opens with its course
+    // objects hidden; out of the preview they are shown again.
+    PreviewBtn->setChecked(cs->IsPreview);
+    if (!cs->IsPreview)
+        RestoreFromCoursePreview();
     cs->LoadCourseSettingAndPreviewObjects(QString());
     if (CsObjectBoxB->count() > 0) {
         int row = 0;
