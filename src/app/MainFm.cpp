@@ -860,6 +860,22 @@ void TMainFm::ReadShiftOfButton(QObject* watched, Qt::KeyboardModifiers modifier
 
 bool TMainFm::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // An item's state is set as its menu opens, and a greyed item takes
+        // no key: the menu of a greyed item with this key is set now, before
+        // the key is looked up, so Ctrl+Y works after an undo.
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->window() != this)
+            break;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination().key() | (key->modifiers() & ~Qt::KeypadModifier));
+        for (QAction* a : ItemOrder)
+            if (!a->isEnabled() && a->shortcut() == pressed && !UnbuiltDisabled.count(a->objectName())) {
+                RefreshMenuOf(a);
+                break;
+            }
+        break;
+    }
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() != Qt::Key_F1 || key->isAutoRepeat())

@@ -89,6 +89,9 @@ uint32_t CloseChosen(int32_t choice)
                 list.push_back(l);
             }
         }
+        // No area to close: no undo step that would undo nothing.
+        if (list.empty())
+            return 0;
         LongWork::ShowProgressOnStatusBar(QString(), a_AreaObjectsClosed, int(kmd->nIndex), 10, false);
         Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
         // The change-several step records the objects it is told of: the selection.

@@ -430,6 +430,9 @@ bool SaveFile(bool SaveAs)
         return false;
     TKmd& kmd = *CurrentKmd;
     const QString present = kmd.FileName;
+    // Storing the view marks the map changed; a copy in an older version
+    // leaves an unchanged map unchanged.
+    const bool changedBefore = kmd.FileChanged;
     try {
         kmd.SaveViewInParameterStrings();
         kmd.FileHeader.CurrentFileVersion = GetCurrentProgramFileVersionForSaveOrExport(kmd);
@@ -506,7 +509,10 @@ bool SaveFile(bool SaveAs)
                     if (!CsCompatibilityCheck::Command(version))
                         return false;
                 }
-                return FilesHooks().WriteOlderVersion(version, chosen);
+                const bool written = FilesHooks().WriteOlderVersion(version, chosen);
+                if (!changedBefore)
+                    kmd.FileChanged = false;
+                return written;
             }
             const QString oldFolder = FolderOf(present);
             const QString newFolder = FolderOf(chosen);

@@ -139,7 +139,7 @@ bool TFileDialog::Execute(QWidget* owner) {
     if (Kind != Save) {
         for (const QString& name : chosen)
             if (!QFileInfo(name).isFile()) {
-                ErrorMessage(s_FileNotFound, QStringLiteral(": ") + name, 0, false);
+                ErrorMessage(s_FileNotFound, name, 0);
                 return false;
             }
     }
@@ -151,7 +151,7 @@ bool TFileDialog::Execute(QWidget* owner) {
                 continue;
             const QString suffix = SuffixOf(DefaultExtension);
             if (Kind != Save || suffix.isEmpty()) {
-                ErrorMessage(s_UnknownFormat, QStringLiteral(": ") + name, 0, false);
+                ErrorMessage(s_UnknownFormat, name, 0);
                 return false;
             }
             name += QLatin1Char('.') + suffix;

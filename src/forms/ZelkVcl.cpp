@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -221,9 +222,24 @@ THintGrid::THintGrid(QWidget* parent) : QTableWidget(parent) {
     QObject::connect(HintTimer, &QTimer::timeout, this, [this] { HintTick(); });
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
+    // The edit panel stays on its cell as rows and columns change size.
+    QObject::connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { MovePanel(); });
+    QObject::connect(verticalHeader(), &QHeaderView::sectionResized, this, [this] { MovePanel(); });
 }
 
 THintGrid::~THintGrid() { HintTimer->stop(); }
+
+// A panel opened while the grid was still being laid out sat where its
+// cell was then (scrolled to the top of a tiny view): it follows the cell.
+void THintGrid::scrollContentsBy(int dx, int dy) {
+    QTableWidget::scrollContentsBy(dx, dy);
+    MovePanel();
+}
+
+void THintGrid::resizeEvent(QResizeEvent* event) {
+    QTableWidget::resizeEvent(event);
+    MovePanel();
+}
 
 bool THintGrid::HintTimerRunning() const { return HintTimer->isActive(); }
 

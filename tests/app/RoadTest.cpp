@@ -624,6 +624,27 @@ TEST_F(Road, SelectDragUndoAndRedo)
     EXPECT_TRUE(Enabled("UndoBtn"));
 }
 
+// The keys of Undo and Redo, pressed in the map window, do what the menu does.
+TEST_F(Road, UndoAndRedoByTheirKeys)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWith(Copy(Maps.Current)));
+    Click(QStringLiteral("EditObjBtn"));
+    ClickAt(PixelMm(RoadMaps::TPlayground::CentreXMm - 2, RoadMaps::TPlayground::CentreYMm + 15));
+    ASSERT_EQ(Selected(), std::vector<uint32_t>{Ground.Line});
+    const TPoint from = Stored(Ground.Line).Poly[0];
+    const QPoint grip = PixelMm(RoadMaps::TPlayground::CentreXMm - 2, RoadMaps::TPlayground::CentreYMm + 15);
+    Drag({grip, grip + QPoint(10, 0), grip + QPoint(20, 0), grip + QPoint(30, 0)});
+    const TPoint moved = Stored(Ground.Line).Poly[0];
+    ASSERT_NE(moved, from);
+
+    QTest::keyClick(WorkWin(), Qt::Key_Z, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(Stored(Ground.Line).Poly[0], from);
+    QTest::keyClick(WorkWin(), Qt::Key_Y, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(Stored(Ground.Line).Poly[0], moved);
+}
+
 // A line and an area with the curve tool, a line and an area with the
 // straight-line tool, and a typed text: each stored with the symbol chosen
 // in the box.

@@ -507,6 +507,12 @@ TEST_F(FilesOpenSave, OpenAndSaveEdgeCases)
              EXPECT_EQ(kmd->FileName, own);
              EXPECT_EQ(kmd->WorkFile.FileName(), work);
              EXPECT_TRUE(kmd->FileChanged);
+             // An unchanged map stays unchanged: closing it asks nothing.
+             kmd->FileChanged = false;
+             t.SaveAnswer = t.Dir.File(QStringLiteral("v12.kmd"));
+             t.SaveType = 2;
+             EXPECT_TRUE(Files::SaveFile(true));
+             EXPECT_FALSE(kmd->FileChanged);
          }},
         {"a map another opener holds: save becomes save as, and save as onto it is refused",
          [](FilesOpenSave& t) {

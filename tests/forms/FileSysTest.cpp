@@ -83,10 +83,17 @@ TEST_F(FileSysTest, CancelLeavesTheNameAlone) {
 }
 
 TEST_F(FileSysTest, OpenRefusesMissingFilesAndOtherTypes) {
-    struct Case { const char* what; QString pick; };
+    // The texts as the language file has them: the name fills the gap.
+    struct TKeep {
+        QString NotFound = s_FileNotFound, Unknown = s_UnknownFormat;
+        ~TKeep() { s_FileNotFound = NotFound, s_UnknownFormat = Unknown; }
+    } keep;
+    s_FileNotFound = QStringLiteral("File not found: ;");
+    s_UnknownFormat = QStringLiteral("Unknown file format: ;");
+    struct Case { const char* what; QString pick; const char* text; };
     const Case cases[] = {
-        {"missing", Folder.File("none.kmd")},
-        {"other type", Make("notes.txt")},
+        {"missing", Folder.File("none.kmd"), "File not found: "},
+        {"other type", Make("notes.txt"), "Unknown file format: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -95,7 +102,8 @@ TEST_F(FileSysTest, OpenRefusesMissingFilesAndOtherTypes) {
         Pick = c.pick;
         EXPECT_FALSE(FileSysDlg().OpenKmdFileDialog("Open", fileName, nullptr));
         EXPECT_TRUE(fileName.isEmpty());
-        EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, QString::fromLatin1(c.text) + c.pick);
     }
 }
 

@@ -415,7 +415,21 @@ void TCsBoxDlg::SetupCsBox()
     if (!cs || (CSBoxDockPanel && !CSBoxDockPanel->isVisible()))
         return;
     ObjectPanel->CloseSymbolChooser();
+    // The one box serves every project: its button shows this project's
+    // preview.
+    PreviewBtn->setChecked(cs->IsPreview);
     cs->LoadCourseSettingAndPreviewObjects(QString());
+    // A project saved during a preview opens with its course objects
+    // hidden: out of the preview they are shown again.
+    if (!cs->IsPreview && cs->o)
+        for (int i = 0; i < cs->ObjectList.Count(); ++i) {
+            const int32_t n = cs->ObjectList.GetNum(i);
+            const TObjectIndex* e = n > 0 ? cs->o->Entry(uint32_t(n)) : nullptr;
+            if (e && e->Status == ::isHidden) {
+                RestoreFromCoursePreview();
+                break;
+            }
+        }
     if (CsObjectBoxB->count() > 0) {
         int row = 0;
         SelectCsObjectInListBox(row);

@@ -265,6 +265,9 @@ void TCsStatDlg::GetLegStatistic()
 static void ListCoursesAndClasses(const TCs& cs, const QStringList& courses, QListWidget* courseList,
                                   QListWidget* classList)
 {
+    // The lists show the one row chosen: a click on another row replaces them.
+    courseList->clear();
+    classList->clear();
     SetListControlValues(courseList, courses);
     QStringList classes;
     for (const QString& name : courses) {

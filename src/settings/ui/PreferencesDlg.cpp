@@ -1140,7 +1140,7 @@ void TPreferencesDlg::GhostScriptFilePathBtnClick()
             return;
         const QFileInfo info(file);
         if (!info.isFile() || !info.isExecutable()) {
-            ErrorMessage(s_FileNotFound, QStringLiteral(": ") + file, 0, false);
+            ErrorMessage(s_FileNotFound, file, 0);
             return;
         }
         GhostScriptFilePathE->setText(file);

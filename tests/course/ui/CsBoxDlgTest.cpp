@@ -211,6 +211,33 @@ TEST_F(CsBoxDialog, ThePreviewButtonSwitchesThePreview)
     EXPECT_FALSE(Dlg->ResetBtn->isEnabled());
 }
 
+// A project opened after it was saved in a preview: the box, left pressed by
+// the project before, shows no preview, and the hidden course objects show.
+TEST_F(CsBoxDialog, AProjectOutOfPreviewShowsItsCourseObjects)
+{
+    UpdateCsPreviewHook = &Preview::UpdateCsPreview;
+    Course("A|sS1|c31|c32|fF1");
+    Select(0);
+    Dlg->PreviewBtn->setChecked(true);
+    Dlg->PreviewBtnClick(Dlg->PreviewBtn);
+    ASSERT_TRUE(Cs->IsPreview);
+    std::vector<uint32_t> objects;
+    for (int i = 0; i < Cs->ObjectList.Count(); ++i)
+        if (const int32_t n = Cs->ObjectList.GetNum(i); n > 0)
+            objects.push_back(uint32_t(n));
+    ASSERT_FALSE(objects.empty());
+    bool anyHidden = false;
+    for (uint32_t n : objects)
+        anyHidden = anyHidden || Kmd->Entry(n)->Status == isHidden;
+    ASSERT_TRUE(anyHidden) << "the preview hides the course objects";
+
+    Cs->IsPreview = false;   // as the project is read from its file
+    Dlg->SetupCsBox();
+    EXPECT_FALSE(Dlg->PreviewBtn->isChecked());
+    for (uint32_t n : objects)
+        EXPECT_EQ(Kmd->Entry(n)->Status, isNormal) << n;
+}
+
 TEST_F(CsBoxDialog, TheWheelScrollsTheScheme)
 {
     Dlg->show();

@@ -2,10 +2,12 @@
 // answered in place of the user.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 
 #include "course/CsAutoCd.h"
 #include "course/CsCoursesTable.h"
@@ -85,6 +87,25 @@ TEST_F(CsCoursesDialog, AddsNumberedCoursesAndNamedOnes)
     EXPECT_EQ(Names().back(), QStringLiteral("Relay 1"));
     EXPECT_EQ(Cs->SelectedCourseIndex, 3);
     EXPECT_TRUE(Box.Called(QStringLiteral("UpdateCourses")));
+}
+
+// A course added as the dialog opens: once it shows, the name editor lies on
+// the new course's row, not on the header.
+TEST_F(CsCoursesDialog, TheNameEditorLiesOnTheNewCoursesRow)
+{
+    Course("A|sS1|c31|fF1");
+    QRect editor, cell;
+    EXPECT_TRUE(Run(true, QStringLiteral("B"), [&](TCsCoursesDlg& d) {
+        d.resize(1000, 400);
+        d.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        QApplication::processEvents();
+        const QRect r = d.ListB->visualRect(d.ListB->model()->index(d.ListB->rowCount() - 1, 0));
+        cell = QRect(d.ListB->viewport()->mapTo(&d, r.topLeft()), r.size());
+        editor = QRect(d.EditNamePanelB->mapTo(&d, QPoint(0, 0)), d.EditNamePanelB->size());
+        return d.CloseBtnClick();
+    }));
+    EXPECT_EQ(editor, cell);
 }
 
 TEST_F(CsCoursesDialog, RenamingReachesClassesAndPreviews)

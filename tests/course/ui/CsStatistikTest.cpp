@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QListWidget>
 #include <QTableWidget>
 
 #include "course/CsEventFixture.h"
@@ -45,6 +46,20 @@ TEST_F(CsStatDialog, ShowsTheComputation)
         EXPECT_EQ(dlg.ControlCourseGrid->item(0, 2)->text(), QStringLiteral("B"));
         EXPECT_EQ(dlg.NumberOfCoursesE->text(), QStringLiteral("2"));
         dlg.HideLegsUsedInOneCourseOnlyCb->setChecked(true);
+        // Choosing a row again, or another, shows that row's courses alone.
+        for (QListWidget* list : {dlg.ControlCoursesB, dlg.LegCoursesB}) {
+            SCOPED_TRACE(list == dlg.ControlCoursesB ? "controls" : "legs");
+            const bool controls = list == dlg.ControlCoursesB;
+            auto choose = [&](int row) {
+                controls ? dlg.ShowControlCourseAndClassNamesInList(row) : dlg.ShowLegCourseAndClassNamesInList(row);
+            };
+            choose(0);
+            const int first = list->count();
+            EXPECT_GT(first, 0);
+            choose(1);
+            choose(0);
+            EXPECT_EQ(list->count(), first);
+        }
         return int(QDialog::Accepted);
     });
     CsStatDlg().Command(true);

@@ -260,3 +260,28 @@ TEST_F(Preferences, ButtonsThatActAtOnceKeepTheirEffectThroughCancel)
     EXPECT_TRUE(keptTick);
     EXPECT_TRUE(Steps.empty());
 }
+
+// A chosen Ghostscript that is no program is refused, the name in the message.
+TEST_F(Preferences, AMissingGhostscriptIsNamedAndNotTaken)
+{
+    struct TKeep {
+        QString Text = s_FileNotFound;
+        ~TKeep() { s_FileNotFound = Text; }
+    } keep;
+    s_FileNotFound = QStringLiteral("File not found: ;");
+    const QString missing = Folder.File(QStringLiteral("no-gs"));
+    PreferencesHooks().ChooseProgram = [&](const QString&, QString& file) {
+        file = missing;
+        return true;
+    };
+    QString shown;
+    Answer([&](TPreferencesDlg& d) {
+        d.GhostScriptFilePathBtnClick();
+        shown = d.GhostScriptFilePathE->text();
+        return int(QDialog::Rejected);
+    });
+    PreferencesDlg().Command();
+    EXPECT_NE(shown, missing);
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].Request.Text, QStringLiteral("File not found: ") + missing);
+}
