@@ -54,6 +54,10 @@ void SplitFields(QByteArrayView line, char delimiter, std::vector<QByteArrayView
     }
 }
 
+// The powers of ten that are exact doubles.
+constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // A plain decimal ("600123.00", "-3.5"), most of what a point file holds,
 // without the general parser: a mantissa of at most 2^53 and at most 22
 // digits after the point are both exact doubles, so one division rounds
@@ -61,8 +65,6 @@ void SplitFields(QByteArrayView line, char delimiter, std::vector<QByteArrayView
 // anything else, which the general parser then reads.
 bool ParsePlainDecimal(const char* p, const char* end, char decimal, double& value)
 {
-    static constexpr double Tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const bool negative = *p == '-';
     if (negative || *p == '+')
         ++p;
@@ -86,9 +88,70 @@ bool ParsePlainDecimal(const char* p, const char* end, char decimal, double& val
     }
     if (digits > 19 || mantissa > (uint64_t(1) << 53) || fraction > 22)
         return false;
-    const double v = double(mantissa) / Tens[fraction];
+    const double v = double(mantissa) / PowersOfTen[fraction];
     value = negative ? -v : v;
     return true;
+}
+
+// The x, y and z of a point line read in one pass where each is a plain
+// decimal: the fields end as SplitFields ends them, and each value is the
+// double ParsePlainDecimal gives. False where the line needs the general
+// reading (another form of number, a quoted field, too few fields), which
+// then gives the result; a line is thus read once, not split and read again.
+bool ParsePointFast(QByteArrayView line, char delimiter, char decimal, const TColumns& columns, int32_t needed,
+                    double& x, double& y, double& z)
+{
+    const char* p = line.data();
+    const char* end = p + line.size();
+    const auto blank = [](char c) { return uchar(c) <= ' '; };
+    const auto digit = [decimal](char c) { return c >= '0' && c <= '9' && c != decimal; };
+    const auto fieldEnd = [&](const char* q) { return q == end || *q == delimiter || blank(*q); };
+    while (p < end && blank(*p))
+        ++p;
+    int32_t field = 0;
+    while (p < end && field < needed) {
+        double* value = field == columns.X ? &x : field == columns.Y ? &y : field == columns.Z ? &z : nullptr;
+        if (value) {
+            const bool negative = *p == '-';
+            if (negative || *p == '+')
+                ++p;
+            uint64_t mantissa = 0;
+            int digits = 0, fraction = 0;
+            const char* start = p;
+            for (; p < end && digit(*p); ++p, ++digits)
+                mantissa = mantissa * 10 + uint64_t(*p - '0');
+            if (p == start)
+                return false;
+            if (!fieldEnd(p)) {
+                if (*p != decimal && *p != '.')
+                    return false;
+                const char* point = ++p;
+                for (; p < end && digit(*p); ++p, ++digits)
+                    mantissa = mantissa * 10 + uint64_t(*p - '0');
+                fraction = int(p - point);
+                if (fraction == 0 || !fieldEnd(p))
+                    return false;
+            }
+            if (digits > 19 || mantissa > (uint64_t(1) << 53) || fraction > 22)
+                return false;
+            const double v = double(mantissa) / PowersOfTen[fraction];
+            *value = negative ? -v : v;
+        } else {
+            while (!fieldEnd(p))
+                ++p;
+        }
+        ++field;
+        while (p < end && blank(*p))
+            ++p;
+        if (p < end && *p == delimiter) {
+            ++p;
+            while (p < end && blank(*p))
+                ++p;
+            if (p == end)
+                ++field;   // the empty last field
+        }
+    }
+    return field >= needed;
 }
 
 // A real in the given decimal separator; false for anything else.
@@ -297,6 +360,11 @@ bool CommandAnalyze(bool, const QString& fileName, TDemAsciiData& data, const TR
         const char decimal = GetDecimalSeparator(Platform::FormatSettings().DecimalSeparator, sample).toLatin1();
         const TColumns columns = Columns();
         const int32_t needed = std::max({columns.MinFields, columns.X + 1, columns.Y + 1, columns.Z + 1});
+        // A sign as the decimal separator, or a delimiter that can be part of
+        // a number, leaves every line to the general reading.
+        const auto partOfNumber = [](char c) { return c == '-' || c == '+' || (c >= '0' && c <= '9'); };
+        const bool fast = decimal != '-' && decimal != '+' && !partOfNumber(delimiter) && columns.X != columns.Y &&
+                          columns.X != columns.Z && columns.Y != columns.Z;
         TPointMaker maker(options);
         const bool canBeGeographic = maker.Cs.IsRealWorldAndGridDefined();
         TTextFileReader reader(fileName, 32u << 20);
@@ -331,15 +399,19 @@ bool CommandAnalyze(bool, const QString& fileName, TDemAsciiData& data, const TR
                 const QByteArrayView line = lines.bytes(i);
                 if (line.size() < 7 || (!columns.Scnt && !StartsLikeNumber(Trimmed(line))))
                     continue;
-                SplitFields(line, delimiter, fields);
-                if (int32_t(fields.size()) < needed)
-                    continue;
                 double x = 0, y = 0, z = 0;
-                if (!ParseReal(fields[size_t(columns.X)], decimal, x) || !ParseReal(fields[size_t(columns.Y)], decimal, y) ||
-                    !ParseReal(fields[size_t(columns.Z)], decimal, z)) {
-                    if (invalid++ == 0)
-                        firstInvalid = QString::fromUtf8(line.first(std::min<qsizetype>(line.size(), 200)).toByteArray());
-                    continue;
+                if (!fast || !ParsePointFast(line, delimiter, decimal, columns, needed, x, y, z)) {
+                    SplitFields(line, delimiter, fields);
+                    if (int32_t(fields.size()) < needed)
+                        continue;
+                    if (!ParseReal(fields[size_t(columns.X)], decimal, x) ||
+                        !ParseReal(fields[size_t(columns.Y)], decimal, y) ||
+                        !ParseReal(fields[size_t(columns.Z)], decimal, z)) {
+                        if (invalid++ == 0)
+                            firstInvalid =
+                                QString::fromUtf8(line.first(std::min<qsizetype>(line.size(), 200)).toByteArray());
+                        continue;
+                    }
                 }
                 if (i == 0)
                     geographic = canBeGeographic && x >= -180 && x <= 180 && y >= -90 && y <= 90;
