@@ -1,6 +1,8 @@
 #include "terrain/DemImportAscii.h"
 
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -93,18 +95,59 @@ bool ParsePlainDecimal(const char* p, const char* end, char decimal, double& val
     return true;
 }
 
+// The powers of ten as integers, for joining runs of digits.
+constexpr uint64_t IntegerPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// The run of digits at p, up to eight and not past end, read eight bytes at
+// a time: its value, and its length in n. The bytes up to limit may be read
+// (they lie in the same block); past the run they do not count.
+inline uint64_t DigitRun(const char* p, const char* end, const char* limit, int& n)
+{
+    uint64_t w = 0;
+    if (limit - p >= 8)
+        std::memcpy(&w, p, 8);
+    else
+        std::memcpy(&w, p, size_t(limit - p));
+    // Bytes of digits become 0..9; the first that is none gets its top bit
+    // set (carries out of it only reach bytes after it).
+    const uint64_t x = w ^ 0x3030303030303030u;
+    const uint64_t none = ((x + 0x7676767676767676u) | x) & 0x8080808080808080u;
+    n = int(std::min<qsizetype>(none ? std::countr_zero(none) / 8 : 8, end - p));
+    if (n == 0)
+        return 0;
+    // The digits to the top bytes, the first the most significant; then
+    // pairs, fours and eights joined.
+    uint64_t v = x << (8 * (8 - n));
+    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
+    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
+    return (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
+}
+
+// The digits at p into mantissa; false when there is none.
+inline bool ReadDigits(const char*& p, const char* end, const char* limit, uint64_t& mantissa, int& digits)
+{
+    const char* start = p;
+    for (int n = 8; n == 8;) {
+        const uint64_t run = DigitRun(p, end, limit, n);
+        mantissa = mantissa * IntegerPowersOfTen[n] + run;
+        digits += n;
+        p += n;
+    }
+    return p != start;
+}
+
 // The x, y and z of a point line read in one pass where each is a plain
 // decimal: the fields end as SplitFields ends them, and each value is the
 // double ParsePlainDecimal gives. False where the line needs the general
 // reading (another form of number, a quoted field, too few fields), which
 // then gives the result; a line is thus read once, not split and read again.
-bool ParsePointFast(QByteArrayView line, char delimiter, char decimal, const TColumns& columns, int32_t needed,
-                    double& x, double& y, double& z)
+// The line's bytes up to limit may be read. The decimal separator is no digit.
+bool ParsePointFast(QByteArrayView line, const char* limit, char delimiter, char decimal, const TColumns& columns,
+                    int32_t needed, double& x, double& y, double& z)
 {
     const char* p = line.data();
     const char* end = p + line.size();
     const auto blank = [](char c) { return uchar(c) <= ' '; };
-    const auto digit = [decimal](char c) { return c >= '0' && c <= '9' && c != decimal; };
     const auto fieldEnd = [&](const char* q) { return q == end || *q == delimiter || blank(*q); };
     while (p < end && blank(*p))
         ++p;
@@ -117,17 +160,13 @@ bool ParsePointFast(QByteArrayView line, char delimiter, char decimal, const TCo
                 ++p;
             uint64_t mantissa = 0;
             int digits = 0, fraction = 0;
-            const char* start = p;
-            for (; p < end && digit(*p); ++p, ++digits)
-                mantissa = mantissa * 10 + uint64_t(*p - '0');
-            if (p == start)
+            if (!ReadDigits(p, end, limit, mantissa, digits))
                 return false;
             if (!fieldEnd(p)) {
                 if (*p != decimal && *p != '.')
                     return false;
                 const char* point = ++p;
-                for (; p < end && digit(*p); ++p, ++digits)
-                    mantissa = mantissa * 10 + uint64_t(*p - '0');
+                ReadDigits(p, end, limit, mantissa, digits);
                 fraction = int(p - point);
                 if (fraction == 0 || !fieldEnd(p))
                     return false;
@@ -360,10 +399,10 @@ bool CommandAnalyze(bool, const QString& fileName, TDemAsciiData& data, const TR
         const char decimal = GetDecimalSeparator(Platform::FormatSettings().DecimalSeparator, sample).toLatin1();
         const TColumns columns = Columns();
         const int32_t needed = std::max({columns.MinFields, columns.X + 1, columns.Y + 1, columns.Z + 1});
-        // A sign as the decimal separator, or a delimiter that can be part of
-        // a number, leaves every line to the general reading.
+        // A decimal separator or a delimiter that can be part of a number
+        // leaves every line to the general reading.
         const auto partOfNumber = [](char c) { return c == '-' || c == '+' || (c >= '0' && c <= '9'); };
-        const bool fast = decimal != '-' && decimal != '+' && !partOfNumber(delimiter) && columns.X != columns.Y &&
+        const bool fast = !partOfNumber(decimal) && !partOfNumber(delimiter) && columns.X != columns.Y &&
                           columns.X != columns.Z && columns.Y != columns.Z;
         TPointMaker maker(options);
         const bool canBeGeographic = maker.Cs.IsRealWorldAndGridDefined();
@@ -395,12 +434,15 @@ bool CommandAnalyze(bool, const QString& fileName, TDemAsciiData& data, const TR
                 data.Reserve(size_t(double(fileSize) / perLine * 1.02) + 1024);
             }
             bool geographic = false;
+            // Every line of the block lies before the end of its last one.
+            const char* limit =
+                lines.count() > 0 ? lines.bytes(lines.count() - 1).data() + lines.bytes(lines.count() - 1).size() : nullptr;
             for (qsizetype i = 0; i < lines.count(); ++i) {
                 const QByteArrayView line = lines.bytes(i);
                 if (line.size() < 7 || (!columns.Scnt && !StartsLikeNumber(Trimmed(line))))
                     continue;
                 double x = 0, y = 0, z = 0;
-                if (!fast || !ParsePointFast(line, delimiter, decimal, columns, needed, x, y, z)) {
+                if (!fast || !ParsePointFast(line, limit, delimiter, decimal, columns, needed, x, y, z)) {
                     SplitFields(line, delimiter, fields);
                     if (int32_t(fields.size()) < needed)
                         continue;

@@ -176,6 +176,17 @@ TEST_F(DemImportChain, HeightsAreReadToTheSameDoubleAsTheGeneralParser)
         std::from_chars(z.constData(), z.constData() + z.size(), v);
         expected.push_back(int32_t(Calc::RoundEven(100 * v)));
     }
+    // Runs of 1 to 7 digits before the point and 1 to 15 after it.
+    uint64_t seed = 12345;
+    for (int i = 0; i < 4000; ++i) {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        QByteArray z = QByteArray::number((seed >> 20) % 10000000 >> (seed >> 8) % 24);
+        z += '.' + QByteArray::number(seed >> 11).left(1 + int((seed >> 4) % 15));
+        text += "600000.00 200000.00 " + z + '\n';
+        double v = 0;
+        std::from_chars(z.constData(), z.constData() + z.size(), v);
+        expected.push_back(int32_t(Calc::RoundEven(100 * v)));
+    }
     const std::pair<const char*, int32_t> forms[] = {
         {"+2.675", 268}, {"-0.00", 0}, {"007.50", 750}, {"1e2", 10000},
         {"0.1234567890123456789012345", 12}, {"2.5000000000000000000001", 250},
