@@ -407,14 +407,54 @@ bool CommandAnalyze(bool, const QString& fileName, TDemAsciiData& data, const TR
         TPointMaker maker(options);
         const bool canBeGeographic = maker.Cs.IsRealWorldAndGridDefined();
         TTextFileReader reader(fileName, 32u << 20);
-        TTextLines lines;
         std::vector<QByteArrayView> fields;
         uint32_t invalid = 0;
         QString firstInvalid;
         const qint64 fileSize = QFileInfo(fileName).size();
-        bool reserved = false;
+        // The mean length of the first lines tells about how many points the
+        // file holds; a point needs a line of seven characters at least.
+        constexpr qsizetype SampleLines = 4096;
+        qsizetype sampled = 0;
+        qint64 sampledBytes = 0;
+        const auto reserve = [&] {
+            const double perLine = std::max(8.0, double(sampledBytes) / double(sampled));
+            data.Reserve(size_t(double(fileSize) / perLine * 1.02) + 1024);
+        };
+        // Whether a block's points are geographic its first line tells.
+        bool geographic = false;
+        const auto point = [&](QByteArrayView line, qsizetype i, const char* readable) {
+            if (sampled < SampleLines) {
+                sampledBytes += line.size() + 1;
+                if (++sampled == SampleLines)
+                    reserve();
+            }
+            if (i == 0)
+                geographic = false;
+            if (line.size() < 7 || (!columns.Scnt && !StartsLikeNumber(Trimmed(line))))
+                return;
+            double x = 0, y = 0, z = 0;
+            if (!fast || !ParsePointFast(line, readable, delimiter, decimal, columns, needed, x, y, z)) {
+                SplitFields(line, delimiter, fields);
+                if (int32_t(fields.size()) < needed)
+                    return;
+                if (!ParseReal(fields[size_t(columns.X)], decimal, x) || !ParseReal(fields[size_t(columns.Y)], decimal, y) ||
+                    !ParseReal(fields[size_t(columns.Z)], decimal, z)) {
+                    if (invalid++ == 0)
+                        firstInvalid = QString::fromUtf8(line.first(std::min<qsizetype>(line.size(), 200)).toByteArray());
+                    return;
+                }
+            }
+            if (i == 0)
+                geographic = canBeGeographic && x >= -180 && x <= 180 && y >= -90 && y <= 90;
+            maker.Add(x, y, z, geographic, data);
+            if (options.Progress && data.iImportedPoints % 100000 == 0)
+                options.Progress(data.iImportedPoints);
+        };
+        // Each block is read and its lines taken in one pass, piece by piece,
+        // while they are in the cache: no copy of the whole block, no list of
+        // its lines.
         while (!reader.isEndOfFile()) {
-            if (!reader.GetNextBlock(lines)) {
+            if (!reader.StreamNextBlock(point)) {
                 // A block that cannot be read ends the file as a failure: the
                 // list would otherwise be taken for the whole file.
                 ReportBadInput(QStringLiteral("DemImportAscii.CommandAnalyze"),
@@ -422,44 +462,9 @@ bool CommandAnalyze(bool, const QString& fileName, TDemAsciiData& data, const TR
                 data.Trim();
                 return false;
             }
-            if (!reserved && lines.count() > 0) {
-                // The first block's mean line length tells about how many
-                // points the file holds.
-                reserved = true;
-                qint64 bytes = 0;
-                for (qsizetype i = 0; i < lines.count(); ++i)
-                    bytes += lines.bytes(i).size() + 1;
-                // A point needs a line of seven characters at least.
-                const double perLine = std::max(8.0, double(bytes) / double(lines.count()));
-                data.Reserve(size_t(double(fileSize) / perLine * 1.02) + 1024);
-            }
-            bool geographic = false;
-            // Every line of the block lies before the end of its last one.
-            const char* limit =
-                lines.count() > 0 ? lines.bytes(lines.count() - 1).data() + lines.bytes(lines.count() - 1).size() : nullptr;
-            for (qsizetype i = 0; i < lines.count(); ++i) {
-                const QByteArrayView line = lines.bytes(i);
-                if (line.size() < 7 || (!columns.Scnt && !StartsLikeNumber(Trimmed(line))))
-                    continue;
-                double x = 0, y = 0, z = 0;
-                if (!fast || !ParsePointFast(line, limit, delimiter, decimal, columns, needed, x, y, z)) {
-                    SplitFields(line, delimiter, fields);
-                    if (int32_t(fields.size()) < needed)
-                        continue;
-                    if (!ParseReal(fields[size_t(columns.X)], decimal, x) ||
-                        !ParseReal(fields[size_t(columns.Y)], decimal, y) ||
-                        !ParseReal(fields[size_t(columns.Z)], decimal, z)) {
-                        if (invalid++ == 0)
-                            firstInvalid =
-                                QString::fromUtf8(line.first(std::min<qsizetype>(line.size(), 200)).toByteArray());
-                        continue;
-                    }
-                }
-                if (i == 0)
-                    geographic = canBeGeographic && x >= -180 && x <= 180 && y >= -90 && y <= 90;
-                maker.Add(x, y, z, geographic, data);
-                if (options.Progress && data.iImportedPoints % 100000 == 0)
-                    options.Progress(data.iImportedPoints);
+            if (sampled > 0 && sampled < SampleLines) {
+                reserve();
+                sampled = SampleLines;
             }
         }
         data.Trim();
