@@ -142,8 +142,21 @@ inline bool ReadDigits(const char*& p, const char* end, const char* limit, uint6
 // reading (another form of number, a quoted field, too few fields), which
 // then gives the result; a line is thus read once, not split and read again.
 // The line's bytes up to limit may be read. The decimal separator is no digit.
+// A plain decimal as read: mantissa / 10^Fraction, with its sign.
+struct TPlainDecimal {
+    uint64_t Mantissa = 0;
+    int Fraction = 0;
+    bool Negative = false;
+    // The double ParsePlainDecimal gives.
+    double Value() const
+    {
+        const double v = double(Mantissa) / PowersOfTen[Fraction];
+        return Negative ? -v : v;
+    }
+};
+
 bool ParsePointFast(QByteArrayView line, const char* limit, char delimiter, char decimal, const TColumns& columns,
-                    int32_t needed, double& x, double& y, double& z)
+                    int32_t needed, TPlainDecimal& x, TPlainDecimal& y, TPlainDecimal& z)
 {
     const char* p = line.data();
     const char* end = p + line.size();
@@ -153,7 +166,7 @@ bool ParsePointFast(QByteArrayView line, const char* limit, char delimiter, char
         ++p;
     int32_t field = 0;
     while (p < end && field < needed) {
-        double* value = field == columns.X ? &x : field == columns.Y ? &y : field == columns.Z ? &z : nullptr;
+        TPlainDecimal* value = field == columns.X ? &x : field == columns.Y ? &y : field == columns.Z ? &z : nullptr;
         if (value) {
             const bool negative = *p == '-';
             if (negative || *p == '+')
@@ -173,8 +186,7 @@ bool ParsePointFast(QByteArrayView line, const char* limit, char delimiter, char
             }
             if (digits > 19 || mantissa > (uint64_t(1) << 53) || fraction > 22)
                 return false;
-            const double v = double(mantissa) / PowersOfTen[fraction];
-            *value = negative ? -v : v;
+            *value = TPlainDecimal{mantissa, fraction, negative};
         } else {
             while (!fieldEnd(p))
                 ++p;
@@ -217,7 +229,34 @@ struct TPointMaker {
     TCooTransformation Transformation;
     bool ZonePrefix;
 
-    explicit TPointMaker(const TReadOptions& o) : Options(o), Cs(CurrentScaleCs()), ZonePrefix(HasZonePrefix(Cs.GridZone)) {}
+    // No option changes a point: centimetres follow from the digits.
+    bool Plain;
+
+    explicit TPointMaker(const TReadOptions& o)
+        : Options(o), Cs(CurrentScaleCs()), ZonePrefix(HasZonePrefix(Cs.GridZone)),
+          Plain(!o.Transform && !o.FeetToMeters && !o.MmToMeters && !o.ShiftBelowSeaLevel && !o.WithinExtent &&
+                !ZonePrefix)
+    {
+    }
+
+    // A point in plain decimals of at most two places, without options and
+    // not geographic: the centimetres are the digits themselves, just as
+    // rounding 100 times the double gives them (its error stays far below
+    // half a centimetre in the list's range), so no division is needed.
+    // Appends the point unless it is dropped; false when it needs Add.
+    bool AddCentimetres(const TPlainDecimal& x, const TPlainDecimal& y, const TPlainDecimal& z, TDemAsciiData& data)
+    {
+        if (x.Fraction > 2 || y.Fraction > 2 || z.Fraction > 2)
+            return false;
+        static constexpr uint64_t Scale[] = {100, 10, 1};
+        const uint64_t cx = x.Mantissa * Scale[x.Fraction], cy = y.Mantissa * Scale[y.Fraction];
+        const uint64_t cz = z.Negative ? 0 : z.Mantissa * Scale[z.Fraction];   // below zero at zero
+        if (cx > 2147483647u || cy > 2147483647u || cz > 2147483647u)
+            return true;   // outside what a point list holds
+        data.Add(TPointRecord{x.Negative ? -int32_t(cx) : int32_t(cx), y.Negative ? -int32_t(cy) : int32_t(cy),
+                              int32_t(cz)});
+        return true;
+    }
 
     // Converts and appends one point; false when it is dropped.
     bool Add(double x, double y, double z, bool geographic, TDemAsciiData& data)
@@ -433,7 +472,21 @@ bool CommandAnalyze(bool, const QString& fileName, TDemAsciiData& data, const TR
             if (line.size() < 7 || (!columns.Scnt && !StartsLikeNumber(Trimmed(line))))
                 return;
             double x = 0, y = 0, z = 0;
-            if (!fast || !ParsePointFast(line, readable, delimiter, decimal, columns, needed, x, y, z)) {
+            TPlainDecimal px, py, pz;
+            if (fast && ParsePointFast(line, readable, delimiter, decimal, columns, needed, px, py, pz)) {
+                if (i == 0) {
+                    const double gx = px.Value(), gy = py.Value();
+                    geographic = canBeGeographic && gx >= -180 && gx <= 180 && gy >= -90 && gy <= 90;
+                }
+                if (!geographic && maker.Plain && maker.AddCentimetres(px, py, pz, data)) {
+                    if (options.Progress && data.iImportedPoints % 100000 == 0)
+                        options.Progress(data.iImportedPoints);
+                    return;
+                }
+                x = px.Value();
+                y = py.Value();
+                z = pz.Value();
+            } else {
                 SplitFields(line, delimiter, fields);
                 if (int32_t(fields.size()) < needed)
                     return;
@@ -443,9 +496,9 @@ bool CommandAnalyze(bool, const QString& fileName, TDemAsciiData& data, const TR
                         firstInvalid = QString::fromUtf8(line.first(std::min<qsizetype>(line.size(), 200)).toByteArray());
                     return;
                 }
+                if (i == 0)
+                    geographic = canBeGeographic && x >= -180 && x <= 180 && y >= -90 && y <= 90;
             }
-            if (i == 0)
-                geographic = canBeGeographic && x >= -180 && x <= 180 && y >= -90 && y <= 90;
             maker.Add(x, y, z, geographic, data);
             if (options.Progress && data.iImportedPoints % 100000 == 0)
                 options.Progress(data.iImportedPoints);

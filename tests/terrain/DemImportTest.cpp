@@ -292,6 +292,34 @@ TEST_F(DemImportChain, FieldsEndAtBlanksAndDelimitersAlike)
     }
 }
 
+// Centimetres as the list holds them: up to 2^31 - 1 either way, heights
+// below zero at zero, points past the range dropped.
+TEST_F(DemImportChain, PointsAtTheEdgesOfTheListAreKeptOrDropped)
+{
+    const QByteArray text = "21474836.47 -21474836.47 21474836.47\n"
+                            "21474836.48 200000.00 400.00\n"
+                            "-21474836.48 200000.00 400.00\n"
+                            "600000.00 -21474836.48 400.00\n"
+                            "600000.00 200000.00 21474836.48\n"
+                            "-600000.5 -200000 -0.5\n"
+                            "600000.125 200000.105 -0.00\n"
+                            "0600000 200000.1 0.01\n";
+    WriteText(File("edges.xyz"), text);
+    TDemAsciiData data;
+    ASSERT_TRUE(DemImportAscii::CommandAnalyze(false, File("edges.xyz"), data, {}));
+    ASSERT_EQ(data.iImportedPoints, 4u);
+    const std::tuple<int32_t, int32_t, int32_t> expected[] = {
+        {2147483647, -2147483647, 2147483647},
+        {-60000050, -20000000, 0},
+        {60000012, 20000010, 0},
+        {60000000, 20000010, 1},
+    };
+    for (size_t i = 0; i < 4; ++i) {
+        const TPointRecord& p = data.PointRecord[i];
+        EXPECT_EQ(std::make_tuple(p.x, p.y, p.z), expected[i]) << "point " << i;
+    }
+}
+
 TEST_F(DemImportChain, ZonePrefixIsDroppedOnlyInTheZonesThatWriteIt)
 {
     EXPECT_TRUE(DemImportAscii::HasZonePrefix(8011));
