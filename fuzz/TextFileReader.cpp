@@ -1,5 +1,6 @@
 // Reads the fuzzer's bytes (after the first, which picks a block size of 1 to
-// 64) block by block: the reader must end every file, never loop or overrun.
+// 64) block by block: the reader must end every file, never loop or overrun,
+// and streaming a block must give the lines its list holds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,11 +21,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
         f.write(reinterpret_cast<const char*>(data + 1), qint64(size - 1));
     }
-    TTextFileReader reader(name, 1 + data[0] % 64);
-    QStringList lines;
+    const uint32_t blockSize = 1 + data[0] % 64;
+    TTextFileReader reader(name, blockSize), streamer(name, blockSize);
+    TTextLines lines;
     // Every successful block moves on by at least one byte.
     for (size_t blocks = 0; !reader.isEndOfFile(); ++blocks) {
-        if (!reader.GetNextBlock(lines))
+        const bool listed = reader.GetNextBlock(lines);
+        qsizetype at = 0;
+        bool same = true;
+        const bool streamed = streamer.StreamNextBlock([&](QByteArrayView line, qsizetype index, const char*) {
+            same = same && index == at && at < lines.count() && lines.bytes(at) == line;
+            ++at;
+        });
+        if (listed != streamed || (listed && (!same || at != lines.count())))
+            abort();
+        if (!listed)
             break;
         if (blocks > size)
             abort();

@@ -546,7 +546,10 @@ bool Command(bool ShowDialog, uint32_t& ReplacementIndex)
         failure = QString::fromLocal8Bit(e.what());
     }
     MapSubsetWriter::CloseSubsetFile();   // a writing that stopped early goes here
-    QFile::remove(newFile);
+    // A replacement took the new file away under the work file's name; the
+    // name it had may by now be another instance's temporary.
+    if (!replaced)
+        QFile::remove(newFile);
     if (!replaced) {
         ReplacementIndex = 0;
         Report(silent, QStringLiteral("Optimize.Command"), QLatin1Char('\n') + failure);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -352,6 +353,141 @@ qint64 TTextFileReader::ReadBlock() {
         aSpans.push_back({uint32_t(open), uint32_t(text - open)});
     TextLength = text;
     return next;
+}
+
+// A block streamed: the same lines as ReadBlock finds, in the same order, for
+// the same window of the file, found by one pass over pieces of it.
+qint64 TTextFileReader::StreamBlock(const TLineSink& sink) {
+    const qint64 count = std::min<qint64>(iBlockSize, Size - Position);
+    const bool toTheEnd = Position + count >= Size;
+    const int handle = reader.handle();
+    if (handle < 0)
+        throw std::runtime_error("read error: the file is not open");
+    // 8 bytes of slack: a reader of the lines may look 8 bytes at a time.
+    constexpr size_t kSlack = 8;
+    size_t have = 0;        // bytes in the buffer
+    size_t start = 0;       // where the open line starts
+    size_t scan = 0;        // the next byte to look at
+    qint64 base = 0;        // the block offset of the buffer's first byte
+    qint64 done = 0;        // bytes of the block read
+    qint64 lastEnd = -1;    // block offset of the last CR or LF, also past a zero byte
+    qint64 zeroAt = -1;     // block offset of the first zero byte
+    qsizetype index = 0;
+    std::string beforeZero; // the line a zero byte cut short
+    const auto emit = [&](size_t from, size_t length) {
+        sink(QByteArrayView(aPieceBuffer.get() + from, qsizetype(length)), index++,
+             aPieceBuffer.get() + have);
+    };
+    // One CR, LF or zero byte at i; false when a CR at the buffer's end waits for the next piece.
+    const auto special = [&](size_t i, bool whole) {
+        const char c = aPieceBuffer[i];
+        if (c != 0)
+            lastEnd = base + qint64(i);
+        if (zeroAt >= 0)
+            return true;
+        if (c == 0) {
+            zeroAt = base + qint64(i);
+            beforeZero.assign(aPieceBuffer.get() + start, i - start);
+        } else if (c == '\n') {
+            emit(start, i - start - (i > start && aPieceBuffer[i - 1] == '\r' ? 1 : 0));
+            start = i + 1;
+        } else if (i + 1 < have) {
+            if (aPieceBuffer[i + 1] != '\n') {
+                emit(start, i - start);
+                start = i + 1;
+            }
+        } else if (whole) {
+            emit(start, i - start);   // a CR at the block's end ends its line
+            start = i + 1;
+        } else {
+            return false;
+        }
+        return true;
+    };
+    while (done < count) {
+        // The open line moves to the front; past a zero byte nothing is kept.
+        if (zeroAt >= 0)
+            start = scan;
+        if (start > 0) {
+            std::memmove(aPieceBuffer.get(), aPieceBuffer.get() + start, have - start);
+            have -= start;
+            scan -= start;
+            base += qint64(start);
+            start = 0;
+        }
+        const size_t piece = size_t(std::min(kPiece, count - done));
+        if (PieceBufferSize < have + piece + kSlack) {
+            const size_t grown = std::max(have + piece + kSlack, 2 * PieceBufferSize);
+            std::unique_ptr<char[]> bigger(new char[grown]);
+            if (have > 0)
+                std::memcpy(bigger.get(), aPieceBuffer.get(), have);
+            aPieceBuffer = std::move(bigger);
+            PieceBufferSize = grown;
+        }
+        const ssize_t got = ::pread(handle, aPieceBuffer.get() + have, piece, off_t(Position + done));
+        if (got <= 0)
+            throw std::runtime_error("read error: " +
+                                     (got < 0 ? std::system_category().message(errno) : std::string("the file got shorter")));
+        have += size_t(got);
+        done += got;
+        std::memset(aPieceBuffer.get() + have, 0, kSlack);
+        const bool whole = done == count;
+        bool waiting = false;
+#if defined(__SSE2__)
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i nul = _mm_setzero_si128();
+        for (; !waiting && scan + 64 <= have; scan += 64) {
+            const char* at = aPieceBuffer.get() + scan;
+            uint64_t marks = Mask64(at, lf) | Mask64(at, cr) | Mask64(at, nul);
+            for (; marks; marks &= marks - 1) {
+                const size_t i = scan + size_t(std::countr_zero(marks));
+                if (!special(i, whole)) {
+                    waiting = true;
+                    scan = i;
+                    break;
+                }
+            }
+            if (waiting)
+                break;
+        }
+#endif
+        for (; !waiting && scan < have; ++scan) {
+            const char c = aPieceBuffer[scan];
+            if ((c == '\n' || c == '\r' || c == 0) && !special(scan, whole))
+                waiting = true;
+        }
+    }
+    // As ReadBlock: a block short of the file's end gives back its last,
+    // incomplete line; the text ends at a zero byte.
+    qint64 kept = count;
+    if (!toTheEnd) {
+        if (lastEnd < 0)
+            throw std::runtime_error("line longer than the block");
+        kept = lastEnd + 1;
+    }
+    if (zeroAt >= 0) {
+        if (zeroAt < kept && !beforeZero.empty())
+            sink(QByteArrayView(beforeZero.data(), qsizetype(beforeZero.size())), index++,
+                 beforeZero.data() + beforeZero.size());
+    } else if (toTheEnd && start < have) {
+        emit(start, have - start);
+    }
+    return Position + kept;
+}
+
+bool TTextFileReader::StreamNextBlock(const TLineSink& line) {
+    if (!reader.isOpen())
+        return false;
+    try {
+        if (Position >= Size)
+            return true;
+        Position = StreamBlock(line);
+        return true;
+    } catch (const std::exception& e) {
+        Report("TTextFileReader.StreamNextBlock", What(e));
+        return false;
+    }
 }
 
 bool TTextFileReader::GetNextBlock(QStringList& list) {

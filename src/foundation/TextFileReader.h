@@ -2,6 +2,7 @@
 // hands each block over as its lines; no line is split between two blocks.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <utility>
@@ -65,11 +66,20 @@ public:
     // The same, with the lines as views into the block: the list takes the
     // block's bytes over and gives its former buffer back to the reader.
     bool GetNextBlock(TTextLines& list);
+    // The same block's lines handed to `line` one by one while the block is
+    // read in pieces, each line with its number in the block and the end of
+    // the bytes that may be read beyond it: for one pass over a big file,
+    // without a block's memory or a list of its lines. False after a
+    // failure, as for GetNextBlock.
+    using TLineSink = std::function<void(QByteArrayView line, qsizetype index, const char* readable)>;
+    bool StreamNextBlock(const TLineSink& line);
 
 private:
     // Reads the next block into aBlock and splits it into aSpans; throws on a
     // failure. Gives the position of the block after it.
     qint64 ReadBlock();
+    // StreamNextBlock's reading; gives the position of the block after it.
+    qint64 StreamBlock(const TLineSink& line);
 
     uint32_t iBlockSize;
     std::shared_ptr<char[]> aBlock;
@@ -78,6 +88,9 @@ private:
     // own: the threads add to them side by side.
     struct alignas(64) TSliceLines { TTextLines::TLineList Lines; };
     std::vector<TSliceLines> aSliceSpans;
+    // A streamed block's piece and the line left open before it.
+    std::unique_ptr<char[]> aPieceBuffer;
+    size_t PieceBufferSize = 0;
     qsizetype TextLength = 0;
     QFile reader;
     qint64 Position = 0;

@@ -139,6 +139,9 @@ void TDemHeights::reserve(size_t count)
 void TDemHeights::resize(size_t count)
 {
     reserve(count);
+    // The new heights are written next, often by many threads at once.
+    if (!MapBase && count > Count)
+        DemLasSys::MapInForWriting(Values + Count, (count - Count) * sizeof(uint32_t));
     Count = count;
 }
 

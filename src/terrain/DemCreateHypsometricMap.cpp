@@ -14,6 +14,7 @@
 #include "terrain/DemBmp2Tiff.h"
 #include "terrain/DemColorTable.h"
 #include "terrain/DemFilters.h"
+#include "terrain/DemLasSys.h"
 #include "terrain/DemProductRaster.h"
 
 namespace DemCreateHypsometricMap {
@@ -48,6 +49,7 @@ bool BuildHypsometricImage(const TDem& dem, int32_t type, int32_t interval, bool
                 QString::number(rows) + QStringLiteral(" pixels does not fit into memory.");
         return false;
     }
+    DemLasSys::MapInForWriting(image.bits(), size_t(image.sizeInBytes()));
     DemColorTable::InitColorTable(type);
     const double k = max <= min ? 1.0 : (type == crtGrayscale ? 256.0 : 1021.0) / double(max - min);
     const int64_t bands = type == crtGrayscaleInterval ? max / bandHeight - min / bandHeight + 1 : 1;

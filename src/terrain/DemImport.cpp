@@ -39,6 +39,8 @@ void TDemAsciiData::Reserve(size_t more)
         // pages that is a few hundred faults, not one every 4 KB.
         DemLasSys::AskForLargePages(PointRecord.data() + PointRecord.size(),
                                     (PointRecord.capacity() - PointRecord.size()) * sizeof(TPointRecord));
+        // A reader fills about what it asked for.
+        DemLasSys::MapInForWriting(PointRecord.data() + PointRecord.size(), more * sizeof(TPointRecord));
     }
 }
 

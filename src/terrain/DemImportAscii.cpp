@@ -1,6 +1,8 @@
 #include "terrain/DemImportAscii.h"
 
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -54,6 +56,10 @@ void SplitFields(QByteArrayView line, char delimiter, std::vector<QByteArrayView
     }
 }
 
+// The powers of ten that are exact doubles.
+constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // A plain decimal ("600123.00", "-3.5"), most of what a point file holds,
 // without the general parser: a mantissa of at most 2^53 and at most 22
 // digits after the point are both exact doubles, so one division rounds
@@ -61,8 +67,6 @@ void SplitFields(QByteArrayView line, char delimiter, std::vector<QByteArrayView
 // anything else, which the general parser then reads.
 bool ParsePlainDecimal(const char* p, const char* end, char decimal, double& value)
 {
-    static constexpr double Tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const bool negative = *p == '-';
     if (negative || *p == '+')
         ++p;
@@ -86,9 +90,119 @@ bool ParsePlainDecimal(const char* p, const char* end, char decimal, double& val
     }
     if (digits > 19 || mantissa > (uint64_t(1) << 53) || fraction > 22)
         return false;
-    const double v = double(mantissa) / Tens[fraction];
+    const double v = double(mantissa) / PowersOfTen[fraction];
     value = negative ? -v : v;
     return true;
+}
+
+// The powers of ten as integers, for joining runs of digits.
+constexpr uint64_t IntegerPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// The run of digits at p, up to eight and not past end, read eight bytes at
+// a time: its value, and its length in n. The bytes up to limit may be read
+// (they lie in the same block); past the run they do not count.
+inline uint64_t DigitRun(const char* p, const char* end, const char* limit, int& n)
+{
+    uint64_t w = 0;
+    if (limit - p >= 8)
+        std::memcpy(&w, p, 8);
+    else
+        std::memcpy(&w, p, size_t(limit - p));
+    // Bytes of digits become 0..9; the first that is none gets its top bit
+    // set (carries out of it only reach bytes after it).
+    const uint64_t x = w ^ 0x3030303030303030u;
+    const uint64_t none = ((x + 0x7676767676767676u) | x) & 0x8080808080808080u;
+    n = int(std::min<qsizetype>(none ? std::countr_zero(none) / 8 : 8, end - p));
+    if (n == 0)
+        return 0;
+    // The digits to the top bytes, the first the most significant; then
+    // pairs, fours and eights joined.
+    uint64_t v = x << (8 * (8 - n));
+    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
+    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
+    return (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
+}
+
+// The digits at p into mantissa; false when there is none.
+inline bool ReadDigits(const char*& p, const char* end, const char* limit, uint64_t& mantissa, int& digits)
+{
+    const char* start = p;
+    for (int n = 8; n == 8;) {
+        const uint64_t run = DigitRun(p, end, limit, n);
+        mantissa = mantissa * IntegerPowersOfTen[n] + run;
+        digits += n;
+        p += n;
+    }
+    return p != start;
+}
+
+// The x, y and z of a point line read in one pass where each is a plain
+// decimal: the fields end as SplitFields ends them, and each value is the
+// double ParsePlainDecimal gives. False where the line needs the general
+// reading (another form of number, a quoted field, too few fields), which
+// then gives the result; a line is thus read once, not split and read again.
+// The line's bytes up to limit may be read. The decimal separator is no digit.
+// A plain decimal as read: mantissa / 10^Fraction, with its sign.
+struct TPlainDecimal {
+    uint64_t Mantissa = 0;
+    int Fraction = 0;
+    bool Negative = false;
+    // The double ParsePlainDecimal gives.
+    double Value() const
+    {
+        const double v = double(Mantissa) / PowersOfTen[Fraction];
+        return Negative ? -v : v;
+    }
+};
+
+bool ParsePointFast(QByteArrayView line, const char* limit, char delimiter, char decimal, const TColumns& columns,
+                    int32_t needed, TPlainDecimal& x, TPlainDecimal& y, TPlainDecimal& z)
+{
+    const char* p = line.data();
+    const char* end = p + line.size();
+    const auto blank = [](char c) { return uchar(c) <= ' '; };
+    const auto fieldEnd = [&](const char* q) { return q == end || *q == delimiter || blank(*q); };
+    while (p < end && blank(*p))
+        ++p;
+    int32_t field = 0;
+    while (p < end && field < needed) {
+        TPlainDecimal* value = field == columns.X ? &x : field == columns.Y ? &y : field == columns.Z ? &z : nullptr;
+        if (value) {
+            const bool negative = *p == '-';
+            if (negative || *p == '+')
+                ++p;
+            uint64_t mantissa = 0;
+            int digits = 0, fraction = 0;
+            if (!ReadDigits(p, end, limit, mantissa, digits))
+                return false;
+            if (!fieldEnd(p)) {
+                if (*p != decimal && *p != '.')
+                    return false;
+                const char* point = ++p;
+                ReadDigits(p, end, limit, mantissa, digits);
+                fraction = int(p - point);
+                if (fraction == 0 || !fieldEnd(p))
+                    return false;
+            }
+            if (digits > 19 || mantissa > (uint64_t(1) << 53) || fraction > 22)
+                return false;
+            *value = TPlainDecimal{mantissa, fraction, negative};
+        } else {
+            while (!fieldEnd(p))
+                ++p;
+        }
+        ++field;
+        while (p < end && blank(*p))
+            ++p;
+        if (p < end && *p == delimiter) {
+            ++p;
+            while (p < end && blank(*p))
+                ++p;
+            if (p == end)
+                ++field;   // the empty last field
+        }
+    }
+    return field >= needed;
 }
 
 // A real in the given decimal separator; false for anything else.
@@ -115,7 +229,34 @@ struct TPointMaker {
     TCooTransformation Transformation;
     bool ZonePrefix;
 
-    explicit TPointMaker(const TReadOptions& o) : Options(o), Cs(CurrentScaleCs()), ZonePrefix(HasZonePrefix(Cs.GridZone)) {}
+    // No option changes a point: centimetres follow from the digits.
+    bool Plain;
+
+    explicit TPointMaker(const TReadOptions& o)
+        : Options(o), Cs(CurrentScaleCs()), ZonePrefix(HasZonePrefix(Cs.GridZone)),
+          Plain(!o.Transform && !o.FeetToMeters && !o.MmToMeters && !o.ShiftBelowSeaLevel && !o.WithinExtent &&
+                !ZonePrefix)
+    {
+    }
+
+    // A point in plain decimals of at most two places, without options and
+    // not geographic: the centimetres are the digits themselves, just as
+    // rounding 100 times the double gives them (its error stays far below
+    // half a centimetre in the list's range), so no division is needed.
+    // Appends the point unless it is dropped; false when it needs Add.
+    bool AddCentimetres(const TPlainDecimal& x, const TPlainDecimal& y, const TPlainDecimal& z, TDemAsciiData& data)
+    {
+        if (x.Fraction > 2 || y.Fraction > 2 || z.Fraction > 2)
+            return false;
+        static constexpr uint64_t Scale[] = {100, 10, 1};
+        const uint64_t cx = x.Mantissa * Scale[x.Fraction], cy = y.Mantissa * Scale[y.Fraction];
+        const uint64_t cz = z.Negative ? 0 : z.Mantissa * Scale[z.Fraction];   // below zero at zero
+        if (cx > 2147483647u || cy > 2147483647u || cz > 2147483647u)
+            return true;   // outside what a point list holds
+        data.Add(TPointRecord{x.Negative ? -int32_t(cx) : int32_t(cx), y.Negative ? -int32_t(cy) : int32_t(cy),
+                              int32_t(cz)});
+        return true;
+    }
 
     // Converts and appends one point; false when it is dropped.
     bool Add(double x, double y, double z, bool geographic, TDemAsciiData& data)
@@ -297,17 +438,76 @@ bool CommandAnalyze(bool, const QString& fileName, TDemAsciiData& data, const TR
         const char decimal = GetDecimalSeparator(Platform::FormatSettings().DecimalSeparator, sample).toLatin1();
         const TColumns columns = Columns();
         const int32_t needed = std::max({columns.MinFields, columns.X + 1, columns.Y + 1, columns.Z + 1});
+        // A decimal separator or a delimiter that can be part of a number
+        // leaves every line to the general reading.
+        const auto partOfNumber = [](char c) { return c == '-' || c == '+' || (c >= '0' && c <= '9'); };
+        const bool fast = !partOfNumber(decimal) && !partOfNumber(delimiter) && columns.X != columns.Y &&
+                          columns.X != columns.Z && columns.Y != columns.Z;
         TPointMaker maker(options);
         const bool canBeGeographic = maker.Cs.IsRealWorldAndGridDefined();
         TTextFileReader reader(fileName, 32u << 20);
-        TTextLines lines;
         std::vector<QByteArrayView> fields;
         uint32_t invalid = 0;
         QString firstInvalid;
         const qint64 fileSize = QFileInfo(fileName).size();
-        bool reserved = false;
+        // The mean length of the first lines tells about how many points the
+        // file holds; a point needs a line of seven characters at least.
+        constexpr qsizetype SampleLines = 4096;
+        qsizetype sampled = 0;
+        qint64 sampledBytes = 0;
+        const auto reserve = [&] {
+            const double perLine = std::max(8.0, double(sampledBytes) / double(sampled));
+            data.Reserve(size_t(double(fileSize) / perLine * 1.02) + 1024);
+        };
+        // Whether a block's points are geographic its first line tells.
+        bool geographic = false;
+        const auto point = [&](QByteArrayView line, qsizetype i, const char* readable) {
+            if (sampled < SampleLines) {
+                sampledBytes += line.size() + 1;
+                if (++sampled == SampleLines)
+                    reserve();
+            }
+            if (i == 0)
+                geographic = false;
+            if (line.size() < 7 || (!columns.Scnt && !StartsLikeNumber(Trimmed(line))))
+                return;
+            double x = 0, y = 0, z = 0;
+            TPlainDecimal px, py, pz;
+            if (fast && ParsePointFast(line, readable, delimiter, decimal, columns, needed, px, py, pz)) {
+                if (i == 0) {
+                    const double gx = px.Value(), gy = py.Value();
+                    geographic = canBeGeographic && gx >= -180 && gx <= 180 && gy >= -90 && gy <= 90;
+                }
+                if (!geographic && maker.Plain && maker.AddCentimetres(px, py, pz, data)) {
+                    if (options.Progress && data.iImportedPoints % 100000 == 0)
+                        options.Progress(data.iImportedPoints);
+                    return;
+                }
+                x = px.Value();
+                y = py.Value();
+                z = pz.Value();
+            } else {
+                SplitFields(line, delimiter, fields);
+                if (int32_t(fields.size()) < needed)
+                    return;
+                if (!ParseReal(fields[size_t(columns.X)], decimal, x) || !ParseReal(fields[size_t(columns.Y)], decimal, y) ||
+                    !ParseReal(fields[size_t(columns.Z)], decimal, z)) {
+                    if (invalid++ == 0)
+                        firstInvalid = QString::fromUtf8(line.first(std::min<qsizetype>(line.size(), 200)).toByteArray());
+                    return;
+                }
+                if (i == 0)
+                    geographic = canBeGeographic && x >= -180 && x <= 180 && y >= -90 && y <= 90;
+            }
+            maker.Add(x, y, z, geographic, data);
+            if (options.Progress && data.iImportedPoints % 100000 == 0)
+                options.Progress(data.iImportedPoints);
+        };
+        // Each block is read and its lines taken in one pass, piece by piece,
+        // while they are in the cache: no copy of the whole block, no list of
+        // its lines.
         while (!reader.isEndOfFile()) {
-            if (!reader.GetNextBlock(lines)) {
+            if (!reader.StreamNextBlock(point)) {
                 // A block that cannot be read ends the file as a failure: the
                 // list would otherwise be taken for the whole file.
                 ReportBadInput(QStringLiteral("DemImportAscii.CommandAnalyze"),
@@ -315,37 +515,9 @@ bool CommandAnalyze(bool, const QString& fileName, TDemAsciiData& data, const TR
                 data.Trim();
                 return false;
             }
-            if (!reserved && lines.count() > 0) {
-                // The first block's mean line length tells about how many
-                // points the file holds.
-                reserved = true;
-                qint64 bytes = 0;
-                for (qsizetype i = 0; i < lines.count(); ++i)
-                    bytes += lines.bytes(i).size() + 1;
-                // A point needs a line of seven characters at least.
-                const double perLine = std::max(8.0, double(bytes) / double(lines.count()));
-                data.Reserve(size_t(double(fileSize) / perLine * 1.02) + 1024);
-            }
-            bool geographic = false;
-            for (qsizetype i = 0; i < lines.count(); ++i) {
-                const QByteArrayView line = lines.bytes(i);
-                if (line.size() < 7 || (!columns.Scnt && !StartsLikeNumber(Trimmed(line))))
-                    continue;
-                SplitFields(line, delimiter, fields);
-                if (int32_t(fields.size()) < needed)
-                    continue;
-                double x = 0, y = 0, z = 0;
-                if (!ParseReal(fields[size_t(columns.X)], decimal, x) || !ParseReal(fields[size_t(columns.Y)], decimal, y) ||
-                    !ParseReal(fields[size_t(columns.Z)], decimal, z)) {
-                    if (invalid++ == 0)
-                        firstInvalid = QString::fromUtf8(line.first(std::min<qsizetype>(line.size(), 200)).toByteArray());
-                    continue;
-                }
-                if (i == 0)
-                    geographic = canBeGeographic && x >= -180 && x <= 180 && y >= -90 && y <= 90;
-                maker.Add(x, y, z, geographic, data);
-                if (options.Progress && data.iImportedPoints % 100000 == 0)
-                    options.Progress(data.iImportedPoints);
+            if (sampled > 0 && sampled < SampleLines) {
+                reserve();
+                sampled = SampleLines;
             }
         }
         data.Trim();

@@ -129,6 +129,21 @@ void AskForLargePages(void* start, size_t bytes)
 #endif
 }
 
+void MapInForWriting(void* start, size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    constexpr uintptr_t page = 4096;
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(start) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(start) + bytes) & ~(page - 1);
+    // Only a hint: where the system refuses, the pages come in as written.
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+    (void)start;
+    (void)bytes;
+#endif
+}
+
 // The cores this process may run on, at most 8: more gain nothing on a
 // read that the memory bus limits.
 int Cores()

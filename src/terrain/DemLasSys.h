@@ -84,6 +84,10 @@ void ResetLasData();
 // Asks the kernel to back a fresh, untouched stretch of memory with large
 // pages (fewer faults for arrays of hundreds of megabytes).
 void AskForLargePages(void* start, size_t bytes);
+// Maps in a fresh stretch of memory that is about to be written whole, in
+// one call: the threads that fill it then take no page faults, which they
+// would otherwise take one by one, waiting for each other.
+void MapInForWriting(void* start, size_t bytes);
 // The cores a point-cloud pass may run on (those this process may use, at most 8).
 int Cores();
 bool IsCompressedLasFile(const QString& name);

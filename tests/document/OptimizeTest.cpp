@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <QDir>
 #include <QFile>
@@ -339,6 +340,44 @@ TEST_F(OptimizeRun, AFailureAtAnyStepOrAtTheReplacementKeepsTheWorkFile) {
     EXPECT_EQ(kmd->GroupList.Count(), 0);
     EXPECT_EQ(kmd->nIndex, 2u);
     EXPECT_TRUE(optTemps().isEmpty());
+}
+
+// Another instance may take the temporary's number as soon as the new file
+// has become the work file: what then stands under that name is its own.
+TEST_F(OptimizeRun, AFileThatTookTheTemporarysNameAfterTheReplacementIsLeftAlone) {
+    TKmd* kmd = OpenNew(QStringLiteral("shared.kmd"));
+    ASSERT_NE(kmd, nullptr);
+    auto* line = static_cast<PLineSym>(NewSymbolRecord(stLineSym));
+    line->SymNum = OptimizeLineSym;
+    ASSERT_TRUE(AddSymbol(kmd, line));
+    AddLine(kmd, OptimizeLineSym, 0);
+    const QString work = QFileInfo(kmd->WorkFile.FileName()).fileName();
+    QString temporary;
+    bool replaced = false;
+    const std::unique_ptr<QString, void (*)(QString*)> removeAtEnd(&temporary, [](QString* t) {
+        if (!t->isEmpty())
+            QFile::remove(*t);
+    });
+    {
+        TFaultScope scope([&](const Platform::TFileFault& x) -> int64_t {
+            if (x.Op == Platform::TFileFaultOp::Rename && QFileInfo(x.Name).fileName().startsWith(QStringLiteral("zelk_opttemp")))
+                temporary = x.Name;
+            else if (x.Op == Platform::TFileFaultOp::Rename && QFileInfo(x.Name).fileName() == work)
+                replaced = true;
+            else if (x.Op == Platform::TFileFaultOp::Flush && replaced && !temporary.isEmpty() && !QFile::exists(temporary))
+            {
+                QFile other(temporary);
+                if (other.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                    other.write("another instance's");
+            }
+            return -1;
+        });
+        ASSERT_TRUE(Optimize::Command(false));
+    }
+    ASSERT_TRUE(replaced);
+    ASSERT_FALSE(temporary.isEmpty());
+    EXPECT_EQ(ReadFileBytes(temporary), QByteArray("another instance's"));
+    EXPECT_EQ(kmd->nIndex, 1u);
 }
 
 // The limit is on the items a record holds: an object the format allows is

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include "foundation/AnsiCodePage.h"
 #include "foundation/TextFileReader.h"
 #include "support/TestSupport.h"
 
@@ -36,13 +37,39 @@ std::vector<QStringList> TextFileReaderReadAll(const QString& name, uint32_t blo
     return blocks;
 }
 
-// Both kinds of list must give the same lines.
+// Every block's lines as streamed, numbered from 0 in each block, with at
+// least the line's own bytes readable.
+std::vector<QStringList> TextFileReaderStreamAll(const QString& name, uint32_t blockSize, bool& ok) {
+    TTextFileReader reader(name, blockSize);
+    std::vector<QStringList> blocks;
+    ok = true;
+    while (!reader.isEndOfFile() && ok) {
+        QStringList lines;
+        ok = reader.StreamNextBlock([&](QByteArrayView line, qsizetype index, const char* readable) {
+            EXPECT_EQ(index, lines.size());
+            EXPECT_GE(readable, line.data() + line.size());
+            lines.append(AnsiCodePage::DecodesAsLatin1(line.data(), line.size())
+                             ? QString::fromLatin1(line.data(), line.size())
+                             : AnsiCodePage::ToUnicode(line.data(), line.size()));
+        });
+        if (ok)
+            blocks.push_back(lines);
+        if (blocks.size() > 100)
+            break;
+    }
+    return blocks;
+}
+
+// Both kinds of list, and the lines streamed, must give the same lines.
 std::vector<QStringList> TextFileReaderReadAll(const QString& name, uint32_t blockSize, bool& ok) {
-    bool viewsOk = false;
+    bool viewsOk = false, streamedOk = false;
     const std::vector<QStringList> views = TextFileReaderReadAll<TTextLines>(name, blockSize, viewsOk);
+    const std::vector<QStringList> streamed = TextFileReaderStreamAll(name, blockSize, streamedOk);
     const std::vector<QStringList> strings = TextFileReaderReadAll<QStringList>(name, blockSize, ok);
     EXPECT_EQ(views, strings);
     EXPECT_EQ(viewsOk, ok);
+    EXPECT_EQ(streamed, strings);
+    EXPECT_EQ(streamedOk, ok);
     return strings;
 }
 
@@ -99,6 +126,23 @@ bool ReadsAsPlainSplit(const QString& name, const QByteArray& bytes, uint32_t bl
             return false;
         for (qsizetype i = 0; i < list.count(); ++i, ++at)
             same = same && at < expected.size() && list.bytes(i) == expected[at];
+    }
+    return same && at == expected.size();
+}
+
+// The same, streamed.
+bool StreamsAsPlainSplit(const QString& name, const QByteArray& bytes, uint32_t blockSize, size_t& blocks) {
+    TTextFileReader reader(name, blockSize);
+    const std::vector<QByteArrayView> expected = PlainSplitViews(bytes);
+    size_t at = 0;
+    bool same = true;
+    for (blocks = 0; !reader.isEndOfFile() && blocks < 100; ++blocks) {
+        const bool ok = reader.StreamNextBlock([&](QByteArrayView line, qsizetype, const char*) {
+            same = same && at < expected.size() && line == expected[at];
+            ++at;
+        });
+        if (!ok)
+            return false;
     }
     return same && at == expected.size();
 }
@@ -292,14 +336,23 @@ TEST(TextFileReader, BigBlocksSplitAsAPlainSplitDoes) {
     ZelkTest::ResetBoxes();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        size_t blocks = 0;
-        EXPECT_TRUE(ReadsAsPlainSplit(WriteFile(dir, c.bytes), c.bytes, kBlock, blocks));
+        size_t blocks = 0, streamed = 0;
+        const QString name = WriteFile(dir, c.bytes);
+        EXPECT_TRUE(ReadsAsPlainSplit(name, c.bytes, kBlock, blocks));
         EXPECT_EQ(blocks, 1u);
+        // Streaming has no slices; its pieces meet zero bytes and long lines.
+        if (QByteArray(c.what).contains("zero") || QByteArray(c.what).contains("megabytes")) {
+            EXPECT_TRUE(StreamsAsPlainSplit(name, c.bytes, kBlock, streamed));
+            EXPECT_EQ(streamed, 1u);
+        }
     }
     // A file of several blocks, LF only, so no pair is cut by a block's end.
     const QByteArray several = lines(3 * qsizetype(kBlock) - 1000, false);
-    size_t blocks = 0;
-    EXPECT_TRUE(ReadsAsPlainSplit(WriteFile(dir, several), several, kBlock, blocks));
+    size_t blocks = 0, streamed = 0;
+    const QString name = WriteFile(dir, several);
+    EXPECT_TRUE(ReadsAsPlainSplit(name, several, kBlock, blocks));
     EXPECT_EQ(blocks, 3u);
+    EXPECT_TRUE(StreamsAsPlainSplit(name, several, kBlock, streamed));
+    EXPECT_EQ(streamed, 3u);
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstring>
 #include <QRegularExpression>
+#include <tuple>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -26,6 +27,7 @@
 #include "terrain/Dem.h"
 #include "terrain/DemAnalyzeFiles.h"
 #include "terrain/DemImport.h"
+#include "terrain/DemImportAscii.h"
 #include "terrain/DemImportGml.h"
 #include "terrain/DemImportHgt.h"
 #include "terrain/DemImportLas.h"
@@ -574,6 +576,23 @@ TEST_F(DemSources, ProjectedGeoTiffPixelsBecomeTheModelsCells)
     EXPECT_EQ(m.At(1, 2), 0u);   // the pixel without height
     EXPECT_EQ(m.At(3, 4), 41900u);
     EXPECT_EQ(m.Header.EastingMin100, 40000250);
+}
+
+// A point file's block whose first point lies in degrees is projected onto
+// the map's grid; one in metres is taken as it stands.
+TEST_F(DemSources, PointFilesInDegreesAreProjected)
+{
+    SourcesWrite(File("deg.xyz"), "7.0000 46.0000 400.00\n7.00125 46.0015 401.5\n");
+    SourcesWrite(File("m.xyz"), "400000.00 5100000.00 400.00\n");
+    TDemAsciiData deg, m;
+    ASSERT_TRUE(DemImportAscii::CommandAnalyze(false, File("deg.xyz"), deg, {}));
+    ASSERT_TRUE(DemImportAscii::CommandAnalyze(false, File("m.xyz"), m, {}));
+    ASSERT_EQ(deg.iImportedPoints, 2u);
+    Expect(46.0, 7.0, deg.PointRecord[0]);
+    Expect(46.0015, 7.00125, deg.PointRecord[1]);
+    EXPECT_EQ(deg.PointRecord[1].z, 40150);
+    ASSERT_EQ(m.iImportedPoints, 1u);
+    EXPECT_EQ(std::make_tuple(m.PointRecord[0].x, m.PointRecord[0].y), std::make_tuple(40000000, 510000000));
 }
 
 TEST_F(DemSources, GeoTiffRefusalsAreCleanAndDegreesAreProjected)

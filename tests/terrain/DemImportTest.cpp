@@ -5,6 +5,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <tuple>
+#include <vector>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -174,6 +176,17 @@ TEST_F(DemImportChain, HeightsAreReadToTheSameDoubleAsTheGeneralParser)
         std::from_chars(z.constData(), z.constData() + z.size(), v);
         expected.push_back(int32_t(Calc::RoundEven(100 * v)));
     }
+    // Runs of 1 to 7 digits before the point and 1 to 15 after it.
+    uint64_t seed = 12345;
+    for (int i = 0; i < 4000; ++i) {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        QByteArray z = QByteArray::number((seed >> 20) % 10000000 >> (seed >> 8) % 24);
+        z += '.' + QByteArray::number(seed >> 11).left(1 + int((seed >> 4) % 15));
+        text += "600000.00 200000.00 " + z + '\n';
+        double v = 0;
+        std::from_chars(z.constData(), z.constData() + z.size(), v);
+        expected.push_back(int32_t(Calc::RoundEven(100 * v)));
+    }
     const std::pair<const char*, int32_t> forms[] = {
         {"+2.675", 268}, {"-0.00", 0}, {"007.50", 750}, {"1e2", 10000},
         {"0.1234567890123456789012345", 12}, {"2.5000000000000000000001", 250},
@@ -193,6 +206,118 @@ TEST_F(DemImportChain, HeightsAreReadToTheSameDoubleAsTheGeneralParser)
         ASSERT_EQ(data.PointRecord[i].z, expected[i]) << "line " << i + 1;
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
     EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("5 invalid lines")));
+}
+
+// Where the fields of a line end and which lines count, for each kind of
+// delimiter: blanks around it, a run of blanks, a delimiter at the end, an
+// empty field, quotes, signs, more fields than needed, too few.
+TEST_F(DemImportChain, FieldsEndAtBlanksAndDelimitersAlike)
+{
+    struct Case {
+        QByteArray line;
+        int32_t x, y, z;   // in cm; x 0 for a line that is not read
+    };
+    struct PointFile {
+        const char* what;
+        char delimiter;
+        char decimal;
+        std::vector<Case> cases;
+        int invalid;
+    };
+    const PointFile files[] = {
+        {"blanks", ' ', '.', {
+             {"  600001.00\t200001.00   401.00", 60000100, 20000100, 40100},
+             {"600002.00 200002.00 402.00 7 text", 60000200, 20000200, 40200},
+             {"600003 200003 403", 60000300, 20000300, 40300},
+             {"600004.5 +200004.25 -4.00", 60000450, 20000425, 0},
+             {"+600004.5 200004.25 404.00", 0, 0, 0},
+             {"600005.00 \"200005.00\" \"405.00\"", 60000500, 20000500, 40500},
+             {"600006.00 200006.00", 0, 0, 0},
+             {"600007.00 200007.00 4x7", 0, 0, 0},
+             {"600008.00 200008.00 1e2", 60000800, 20000800, 10000},
+             {"600009.00 200009.0x 409.00", 0, 0, 0},
+             {"600010.00 200010.00 410.00 \t", 60001000, 20001000, 41000},
+         }, 2},
+        {"semicolons", ';', '.', {
+             {"600011.00 ; 200011.00 ;411.00", 60001100, 20001100, 41100},
+             {"600012.00;200012.00;412.00;", 60001200, 20001200, 41200},
+             {"600013.00;;413.00", 0, 0, 0},
+             {"600014.00;200014.00", 0, 0, 0},
+             {"600015.00;200015.00;415.00;16;x", 60001500, 20001500, 41500},
+             {"600016.00 200016.00;416.00;1", 60001600, 20001600, 41600},
+         }, 1},
+        {"semicolons, decimal commas", ';', ',', {
+             {"600017,25;200017,5;417,75", 60001725, 20001750, 41775},
+             {"600018.25;200018.5;418,75", 60001825, 20001850, 41875},
+             {"600019,25 ; 200019 ; 419", 60001925, 20001900, 41900},
+         }, 0},
+        {"commas", ',', '.', {
+             {"600020.5,200020.25,420.5", 60002050, 20002025, 42050},
+             {"600021.5, 200021.25 ,421", 60002150, 20002125, 42100},
+             {"600022,200022,422", 60002200, 20002200, 42200},
+         }, 0},
+    };
+    for (const PointFile& f : files) {
+        SCOPED_TRACE(f.what);
+        DemImportAscii::ClearAsciiData();
+        ZelkTest::ResetBoxes();
+        Platform::FormatSettings().DecimalSeparator = QLatin1Char(f.decimal);
+        // Fifty points before the cases, which tell the delimiter.
+        QByteArray text;
+        const QByteArray d(1, f.delimiter), point(1, f.decimal);
+        for (int i = 0; i < 50; ++i)
+            text += "600100" + point + "00" + d + "200100" + point + "00" + d + "500" + point + "00\n";
+        std::vector<const Case*> read;
+        for (const Case& c : f.cases) {
+            text += c.line + "\n";
+            if (c.x != 0)
+                read.push_back(&c);
+        }
+        WriteText(File("fields.xyz"), text);
+        TDemAsciiData data;
+        ASSERT_TRUE(DemImportAscii::CommandAnalyze(false, File("fields.xyz"), data, {}));
+        ASSERT_EQ(data.iImportedPoints, 50 + read.size());
+        EXPECT_EQ(data.PointRecord[49].x, 60010000);
+        for (size_t i = 0; i < read.size(); ++i) {
+            const TPointRecord& p = data.PointRecord[50 + i];
+            EXPECT_EQ(std::make_tuple(p.x, p.y, p.z), std::make_tuple(read[i]->x, read[i]->y, read[i]->z))
+                << read[i]->line.toStdString();
+        }
+        if (f.invalid == 0) {
+            EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+        } else {
+            ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+            EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("%1 invalid lines").arg(f.invalid)));
+        }
+    }
+}
+
+// Centimetres as the list holds them: up to 2^31 - 1 either way, heights
+// below zero at zero, points past the range dropped.
+TEST_F(DemImportChain, PointsAtTheEdgesOfTheListAreKeptOrDropped)
+{
+    const QByteArray text = "21474836.47 -21474836.47 21474836.47\n"
+                            "21474836.48 200000.00 400.00\n"
+                            "-21474836.48 200000.00 400.00\n"
+                            "600000.00 -21474836.48 400.00\n"
+                            "600000.00 200000.00 21474836.48\n"
+                            "-600000.5 -200000 -0.5\n"
+                            "600000.125 200000.105 -0.00\n"
+                            "0600000 200000.1 0.01\n";
+    WriteText(File("edges.xyz"), text);
+    TDemAsciiData data;
+    ASSERT_TRUE(DemImportAscii::CommandAnalyze(false, File("edges.xyz"), data, {}));
+    ASSERT_EQ(data.iImportedPoints, 4u);
+    const std::tuple<int32_t, int32_t, int32_t> expected[] = {
+        {2147483647, -2147483647, 2147483647},
+        {-60000050, -20000000, 0},
+        {60000012, 20000010, 0},
+        {60000000, 20000010, 1},
+    };
+    for (size_t i = 0; i < 4; ++i) {
+        const TPointRecord& p = data.PointRecord[i];
+        EXPECT_EQ(std::make_tuple(p.x, p.y, p.z), expected[i]) << "point " << i;
+    }
 }
 
 TEST_F(DemImportChain, ZonePrefixIsDroppedOnlyInTheZonesThatWriteIt)
