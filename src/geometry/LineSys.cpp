@@ -537,7 +537,11 @@ void WalkStep(bool exact) {
                                                                : StepLen(StepStartPoint, StepEndPoint, exact);
 }
 
-bool WalkStraightStepsBefore(int32_t target, bool exact, TDPoly& path, int32_t& pathCount) {
+namespace {
+
+// With a path, each step's end joins it; without, the walk only moves.
+template <bool WithPath>
+bool StraightStepsBefore(int32_t target, bool exact, TDPoly* path, int32_t* pathCount) {
     const int32_t n = nWalkPoly;
     if (StepIsCurve || n <= 0)
         return false;
@@ -566,22 +570,25 @@ bool WalkStraightStepsBefore(int32_t target, bool exact, TDPoly& path, int32_t& 
     const TPoint* points = walk.data();
     const int32_t* lengths = cached ? StepLengths.data() : nullptr;
     const int64_t lastIndex = int64_t(WalkLastIndex);
-    int32_t count = pathCount;
+    int32_t count = WithPath ? *pathCount : 0;
     bool hasLast = count > 0;
-    TPoint last = hasLast ? path[size_t(count - 1)] : TPoint{};
+    TPoint last = WithPath && hasLast ? (*path)[size_t(count - 1)] : TPoint{};
     while (!(int64_t(start) + length >= target && length > 0) && int32_t(index) < n) {
-        // The step's end joins the path, as PathLineTo adds it.
-        const TPoint p = Clean(end);
-        if (!hasLast || last != p) {
-            GeoBuffers::EnsureCapacity(path, count + 1);
-            path[size_t(count++)] = p;
-            last = p;
-            hasLast = true;
+        if constexpr (WithPath) {
+            // The step's end joins the path, as PathLineTo adds it.
+            const TPoint p = Clean(end);
+            if (!hasLast || last != p) {
+                GeoBuffers::EnsureCapacity(*path, count + 1);
+                (*path)[size_t(count++)] = p;
+                last = p;
+                hasLast = true;
+            }
         }
         const uint32_t next = index + 1;
         if (int32_t(next) >= n || (HasX(points[next], Bez1Flag) && int64_t(next) < lastIndex - 1)) {
             // The walk's end or a curve: the full step takes it.
-            pathCount = count;
+            if constexpr (WithPath)
+                *pathCount = count;
             keep();
             WalkStep(exact);
             return true;
@@ -592,9 +599,43 @@ bool WalkStraightStepsBefore(int32_t target, bool exact, TDPoly& path, int32_t& 
         index = next;
         stepped = true;
     }
-    pathCount = count;
+    if constexpr (WithPath)
+        *pathCount = count;
     keep();
     return stepped;
+}
+
+} // namespace
+
+bool WalkStraightStepsBefore(int32_t target, bool exact, TDPoly& path, int32_t& pathCount) {
+    return StraightStepsBefore<true>(target, exact, &path, &pathCount);
+}
+
+bool WalkStraightStepsBefore(int32_t target, bool exact) { return StraightStepsBefore<false>(target, exact, nullptr, nullptr); }
+
+TStepReader::TStepReader(bool exact) : Exact(exact) {}
+
+bool TStepReader::Next(int32_t& from, int32_t& to, int32_t& yMin, int32_t& yMax) {
+    const int32_t n = nWalkPoly;
+    const int32_t i = int32_t(Index);
+    if (i + 1 >= n)
+        return false;
+    // The steps WalkStep takes, with the lengths it takes for them.
+    const TPoint* points = Walk().data();
+    const bool curve = HasX(points[i + 1], Bez1Flag) && int64_t(i) + 1 < int64_t(WalkLastIndex) - 1;
+    const int32_t last = curve ? i + 3 : i + 1;
+    const int32_t length = StepLengthsValid && StepLengthsExact == Exact ? StepLengths[size_t(i)]
+                                                                       : StepLen(points[i], points[last], Exact);
+    from = Start;
+    to = int32_t(std::min<int64_t>(int64_t(Start) + length, MaxSectionLength));
+    Start = to;
+    yMin = yMax = points[i].y;
+    for (int32_t k = i + 1; k <= last; ++k) {
+        yMin = std::min(yMin, points[k].y);
+        yMax = std::max(yMax, points[k].y);
+    }
+    Index = uint32_t(last);
+    return true;
 }
 
 void WalkToDistance(int32_t target, bool exact) {

@@ -87,6 +87,24 @@ void WalkToDistance(int32_t target, bool exact);
 // first pathCount points of path; the full step takes a curve or the walk's
 // end. False when it did not step.
 bool WalkStraightStepsBefore(int32_t target, bool exact, TDPoly& path, int32_t& pathCount);
+// The same steps, the walk only moved.
+bool WalkStraightStepsBefore(int32_t target, bool exact);
+
+// The steps of the walk's section from its start as the walk takes them,
+// read ahead without moving the walk (the section stays loaded meanwhile).
+class TStepReader {
+public:
+    explicit TStepReader(bool exact);
+    // The next step: where it starts and ends along the section, and the
+    // lowest and highest y of its points (control points too, flags kept).
+    // False past the last.
+    bool Next(int32_t& from, int32_t& to, int32_t& yMin, int32_t& yMax);
+
+private:
+    bool Exact;
+    uint32_t Index = 0;
+    int32_t Start = 0;
+};
 void GetWalkDirection();
 void GetWalkNormal(int32_t dist);
 // Positive distances lie to the right of the direction of travel.

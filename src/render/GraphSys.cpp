@@ -407,6 +407,28 @@ void StrokePoints(TDPoly& poly, int32_t& n, int32_t width, int32_t style);
 
 } // namespace
 
+namespace {
+int32_t StrokeWidthPixels(int32_t width);
+}
+
+bool StrokeRowsMissBand(int32_t y1, int32_t y2, int32_t width) {
+    if (!InRasterBand() || !IsGdiDevice(OutputDevice))
+        return false;
+    const TScreenTransform toScreen;
+    const int64_t d1 = int64_t(y1) - toScreen.OY, d2 = int64_t(y2) - toScreen.OY;
+    // Only where the stroke's own test sees the same distances, unwrapped.
+    const double far = std::fabs(toScreen.ZY) * double(std::max(std::llabs(d1), std::llabs(d2)));
+    if (d1 < INT32_MIN || d2 > INT32_MAX || far >= 1073741824.0)
+        return false;
+    const int32_t a = ScaleRounding::Nearest(toScreen.ZY * double(d1)),
+                  b = ScaleRounding::Nearest(toScreen.ZY * double(d2));
+    // The stroke's own reach (see StrokePoints), and a point's flags and its
+    // rounding on the way: a few hundred map units.
+    const int64_t w = StrokeWidthPixels(width);
+    const int64_t reach = (OutputDevice == odPrinter ? 11 : 6) * w + 2 + 2 + int64_t(std::ceil(std::fabs(toScreen.ZY) * 1024));
+    return RowsMissBand(std::min(a, b), std::max(a, b), reach);
+}
+
 bool BandMapRect(LRect& r) {
     if (!InRasterBand())
         return false;

@@ -46,6 +46,10 @@ extern thread_local constinit LRect ViewRect;
 // drawing can reach the band's rows (with a margin for rounding). False
 // outside a band.
 bool BandMapRect(LRect& r);
+// While a band is drawn: no stroke of that width (0.01 mm) through points
+// whose y lie within y1..y2 (flags kept) can reach the band's rows, however
+// the points between are rounded. False outside a band.
+bool StrokeRowsMissBand(int32_t y1, int32_t y2, int32_t width);
 extern thread_local constinit LRect WindowRect;
 extern thread_local constinit double OutputScale;
 extern thread_local constinit int32_t MinFlattenTolerance;

@@ -148,6 +148,39 @@ bool ObjectOnOnePixel() {
     return a == b;
 }
 
+// In a band, which dashes of the current section cannot reach the band's
+// rows: the section's steps are read ahead once, in order, as the dashes
+// ask. A dash left out costs no points, no stroke and no test of its own;
+// the walk catches up at the next dash drawn, to the same state.
+class TDashesOffBand {
+public:
+    TDashesOffBand(bool on, int32_t width) : On(on), Width(width), Reader(Exact()) {}
+    // The dash from..to along the section (from <= to) reaches no row of the band.
+    bool Misses(int32_t from, int32_t to) {
+        if (!On)
+            return false;
+        // Every step whose stretch meets from..to (a unit more each way) is read.
+        while (!Ended && int64_t(Pending.From) <= int64_t(to) + 1) {
+            if (HavePending && !StrokeRowsMissBand(Pending.YMin, Pending.YMax, Width))
+                LastReachingEnd = std::max<int64_t>(LastReachingEnd, Pending.To);
+            HavePending = Reader.Next(Pending.From, Pending.To, Pending.YMin, Pending.YMax);
+            Ended = !HavePending;
+        }
+        return LastReachingEnd < int64_t(from) - 1;
+    }
+
+private:
+    struct TStep {
+        int32_t From = INT32_MIN, To = INT32_MIN, YMin = 0, YMax = 0;
+    };
+    bool On;
+    int32_t Width;
+    LS::TStepReader Reader;
+    TStep Pending;
+    bool HavePending = false, Ended = false;
+    int64_t LastReachingEnd = INT64_MIN;
+};
+
 } // namespace
 
 // ---- The walk ----
@@ -178,6 +211,12 @@ void MoveWalkTo(int32_t distance) {
         SectionSerial = serial;
         RingStartCount() = ring;
         FirstDashCount() = dash;
+    }
+    // Straight steps in one go, as AddPathToDistance takes them.
+    auto inside = [distance] { return int64_t(LS::StepStart) + LS::StepLength >= distance && LS::StepLength > 0; };
+    while (!inside() && int32_t(LS::WalkIndex) < nWalkPoly) {
+        if (!LS::WalkStraightStepsBefore(distance, Exact()))
+            LS::WalkStep(Exact());
     }
     LS::WalkToDistance(distance, Exact());
 }
@@ -403,9 +442,18 @@ void DrawDashes(const TDashPattern& pattern) {
             open = false;
         }
         if (LS::RepeatCount > 0 && st * p.MainLength > 0) {
+            // Only dashes stroked on their own, that change nothing the walk
+            // keeps for the closing joins, are left out; offset strokes keep
+            // their corners, which may reach far.
+            const bool remembers = LS::nSegments >= 2 && LS::IsFirstSegment && FirstDashCount() == 0;
+            TDashesOffBand offBand(p.Gap > 0 && p.Offset == 0 && !remembers && gapMade(5) && InRasterBand(), p.Width);
             for (int32_t k = 1; k <= LS::RepeatCount; ++k) {
                 const int32_t N = Round(st * (LS::StartLength + LS::FirstPartLength + double(k) * p.MainLength) +
                                         double(k) * p.Gap);
+                if (!open && offBand.Misses(A + p.Gap, N)) {
+                    A = N;
+                    continue;
+                }
                 if (!open && p.Gap > 0) {
                     MoveWalkTo(A + p.Gap);
                     StartPathAtWalk();
