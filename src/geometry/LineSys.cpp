@@ -613,29 +613,39 @@ bool WalkStraightStepsBefore(int32_t target, bool exact, TDPoly& path, int32_t& 
 
 bool WalkStraightStepsBefore(int32_t target, bool exact) { return StraightStepsBefore<false>(target, exact, nullptr, nullptr); }
 
-TStepReader::TStepReader(bool exact) : Exact(exact) {}
+TStepReader::TStepReader(bool exact, int32_t yLo, int32_t yHi, int32_t yFarLo, int32_t yFarHi)
+    : Exact(exact), YLo(yLo), YHi(yHi), YFarLo(yFarLo), YFarHi(yFarHi) {}
 
-bool TStepReader::Next(int32_t& from, int32_t& to, int32_t& yMin, int32_t& yMax) {
+int64_t TStepReader::ReachingEndUpTo(int64_t upTo) {
+    // Named once a call: each naming of a thread-local runs its start-up
+    // check, and a walk moved back may have loaded its buffer again.
     const int32_t n = nWalkPoly;
-    const int32_t i = int32_t(Index);
-    if (i + 1 >= n)
-        return false;
-    // The steps WalkStep takes, with the lengths it takes for them.
     const TPoint* points = Walk().data();
-    const bool curve = HasX(points[i + 1], Bez1Flag) && int64_t(i) + 1 < int64_t(WalkLastIndex) - 1;
-    const int32_t last = curve ? i + 3 : i + 1;
-    const int32_t length = StepLengthsValid && StepLengthsExact == Exact ? StepLengths[size_t(i)]
-                                                                       : StepLen(points[i], points[last], Exact);
-    from = Start;
-    to = int32_t(std::min<int64_t>(int64_t(Start) + length, MaxSectionLength));
-    Start = to;
-    yMin = yMax = points[i].y;
-    for (int32_t k = i + 1; k <= last; ++k) {
-        yMin = std::min(yMin, points[k].y);
-        yMax = std::max(yMax, points[k].y);
+    const int32_t* lengths = StepLengthsValid && StepLengthsExact == Exact ? StepLengths.data() : nullptr;
+    const int64_t lastIndex = int64_t(WalkLastIndex);
+    int32_t i = int32_t(Index), start = Start;
+    int64_t reachEnd = ReachEnd;
+    // The steps WalkStep takes, with the lengths it takes for them.
+    while (int64_t(start) <= upTo && i + 1 < n) {
+        const bool curve = HasX(points[i + 1], Bez1Flag) && int64_t(i) + 1 < lastIndex - 1;
+        const int32_t last = curve ? i + 3 : i + 1;
+        const int32_t length = lengths ? lengths[i] : StepLen(points[i], points[last], Exact);
+        const int32_t end = int32_t(std::min<int64_t>(int64_t(start) + length, MaxSectionLength));
+        int32_t y1 = points[i].y, y2 = y1;
+        for (int32_t k = i + 1; k <= last; ++k) {
+            y1 = std::min(y1, points[k].y);
+            y2 = std::max(y2, points[k].y);
+        }
+        const bool away = (y1 > YHi && y2 <= YFarHi) || (y2 < YLo && y1 >= YFarLo);
+        if (!away)
+            reachEnd = end;
+        start = end;
+        i = last;
     }
-    Index = uint32_t(last);
-    return true;
+    Index = uint32_t(i);
+    Start = start;
+    ReachEnd = reachEnd;
+    return reachEnd;
 }
 
 void WalkToDistance(int32_t target, bool exact) {

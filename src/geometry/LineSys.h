@@ -91,19 +91,23 @@ bool WalkStraightStepsBefore(int32_t target, bool exact, TDPoly& path, int32_t& 
 bool WalkStraightStepsBefore(int32_t target, bool exact);
 
 // The steps of the walk's section from its start as the walk takes them,
-// read ahead without moving the walk (the section stays loaded meanwhile).
+// read ahead without moving the walk (the section stays loaded meanwhile),
+// for the stretches of the section that stay away from some rows: a step is
+// away when all its points (control points too, flags kept) lie above yHi
+// up to yFarHi, or below yLo down to yFarLo.
 class TStepReader {
 public:
-    explicit TStepReader(bool exact);
-    // The next step: where it starts and ends along the section, and the
-    // lowest and highest y of its points (control points too, flags kept).
-    // False past the last.
-    bool Next(int32_t& from, int32_t& to, int32_t& yMin, int32_t& yMax);
+    TStepReader(bool exact, int32_t yLo, int32_t yHi, int32_t yFarLo, int32_t yFarHi);
+    // Reads on over the steps starting at or before upTo; the end along the
+    // section of the last step read that is not away (INT64_MIN: none yet).
+    int64_t ReachingEndUpTo(int64_t upTo);
 
 private:
     bool Exact;
+    int32_t YLo, YHi, YFarLo, YFarHi;
     uint32_t Index = 0;
     int32_t Start = 0;
+    int64_t ReachEnd = INT64_MIN;
 };
 void GetWalkDirection();
 void GetWalkNormal(int32_t dist);

@@ -411,22 +411,31 @@ namespace {
 int32_t StrokeWidthPixels(int32_t width);
 }
 
-bool StrokeRowsMissBand(int32_t y1, int32_t y2, int32_t width) {
+bool StrokeAwayFromBand(int32_t width, int32_t& yLo, int32_t& yHi, int32_t& yFarLo, int32_t& yFarHi) {
     if (!InRasterBand() || !IsGdiDevice(OutputDevice))
         return false;
     const TScreenTransform toScreen;
-    const int64_t d1 = int64_t(y1) - toScreen.OY, d2 = int64_t(y2) - toScreen.OY;
-    // Only where the stroke's own test sees the same distances, unwrapped.
-    const double far = std::fabs(toScreen.ZY) * double(std::max(std::llabs(d1), std::llabs(d2)));
-    if (d1 < INT32_MIN || d2 > INT32_MAX || far >= 1073741824.0)
+    const double zy = toScreen.ZY;
+    if (!(std::fabs(zy) > 0))
         return false;
-    const int32_t a = ScaleRounding::Nearest(toScreen.ZY * double(d1)),
-                  b = ScaleRounding::Nearest(toScreen.ZY * double(d2));
-    // The stroke's own reach (see StrokePoints), and a point's flags and its
-    // rounding on the way: a few hundred map units.
+    const TRasterRows rows = BandRows;
+    // The stroke's own reach (see StrokePoints), a point's flags and its
+    // rounding on the way (a few hundred map units), two rows for the
+    // rounding here.
     const int64_t w = StrokeWidthPixels(width);
-    const int64_t reach = (OutputDevice == odPrinter ? 11 : 6) * w + 2 + 2 + int64_t(std::ceil(std::fabs(toScreen.ZY) * 1024));
-    return RowsMissBand(std::min(a, b), std::max(a, b), reach);
+    const int64_t reach = (OutputDevice == odPrinter ? 11 : 6) * w + 2 + BandRowSlack +
+                          int64_t(std::ceil(std::fabs(zy) * 1024)) + 2;
+    const double v1 = double(rows.First - reach) / zy, v2 = double(int64_t(rows.End) + reach) / zy;
+    const int64_t oy = toScreen.OY;
+    auto clamp = [](double v) { return int32_t(std::clamp<double>(v, INT32_MIN, INT32_MAX)); };
+    yLo = clamp(double(oy) + std::floor(std::min(v1, v2)) - 1);
+    yHi = clamp(double(oy) + std::ceil(std::max(v1, v2)) + 1);
+    // Farther from the view's origin the stroke's test keeps every piece
+    // (its rows would wrap), and so must this.
+    const double far = std::min(double(INT32_MAX), 1073741823.0 / std::fabs(zy)) - 1024;
+    yFarLo = clamp(double(oy) - far);
+    yFarHi = clamp(double(oy) + far);
+    return yLo < yHi && yFarLo <= yLo && yHi <= yFarHi;
 }
 
 bool BandMapRect(LRect& r) {

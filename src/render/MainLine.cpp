@@ -3,6 +3,7 @@
 #include "render/MainLine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "coords/Scale.h"
@@ -23,6 +24,7 @@ namespace MainLine {
 
 bool SkipDashesOnOnePixel = true;
 thread_local constinit uint64_t DashWalks = 0;
+std::atomic<uint64_t> DashesLeftOut{0};
 
 namespace {
 
@@ -154,31 +156,19 @@ bool ObjectOnOnePixel() {
 // the walk catches up at the next dash drawn, to the same state.
 class TDashesOffBand {
 public:
-    TDashesOffBand(bool on, int32_t width) : On(on), Width(width), Reader(Exact()) {}
-    // The dash from..to along the section (from <= to) reaches no row of the band.
-    bool Misses(int32_t from, int32_t to) {
-        if (!On)
-            return false;
-        // Every step whose stretch meets from..to (a unit more each way) is read.
-        while (!Ended && int64_t(Pending.From) <= int64_t(to) + 1) {
-            if (HavePending && !StrokeRowsMissBand(Pending.YMin, Pending.YMax, Width))
-                LastReachingEnd = std::max<int64_t>(LastReachingEnd, Pending.To);
-            HavePending = Reader.Next(Pending.From, Pending.To, Pending.YMin, Pending.YMax);
-            Ended = !HavePending;
-        }
-        return LastReachingEnd < int64_t(from) - 1;
+    TDashesOffBand(bool on, int32_t width) : On(on), Reader(Exact(), 0, 0, 0, 0) {
+        int32_t y1, y2, far1, far2;
+        On = On && StrokeAwayFromBand(width, y1, y2, far1, far2);
+        if (On)
+            Reader = LS::TStepReader(Exact(), y1, y2, far1, far2);
     }
+    // The dash from..to along the section reaches no row of the band: every
+    // step whose stretch meets from..to (a unit more each way) stays away.
+    bool Misses(int32_t from, int32_t to) { return On && Reader.ReachingEndUpTo(int64_t(to) + 1) < int64_t(from) - 1; }
 
 private:
-    struct TStep {
-        int32_t From = INT32_MIN, To = INT32_MIN, YMin = 0, YMax = 0;
-    };
     bool On;
-    int32_t Width;
     LS::TStepReader Reader;
-    TStep Pending;
-    bool HavePending = false, Ended = false;
-    int64_t LastReachingEnd = INT64_MIN;
 };
 
 } // namespace
@@ -212,14 +202,23 @@ void MoveWalkTo(int32_t distance) {
         RingStartCount() = ring;
         FirstDashCount() = dash;
     }
-    // Straight steps in one go, as AddPathToDistance takes them.
+    LS::WalkToDistance(distance, Exact());
+}
+
+namespace {
+
+// MoveWalkTo far ahead: the straight steps in one go, as AddPathToDistance
+// takes them, to the state step by step would leave.
+void CatchUpWalkTo(int32_t distance) {
     auto inside = [distance] { return int64_t(LS::StepStart) + LS::StepLength >= distance && LS::StepLength > 0; };
-    while (!inside() && int32_t(LS::WalkIndex) < nWalkPoly) {
+    while (distance >= LS::StepStart && !inside() && int32_t(LS::WalkIndex) < nWalkPoly) {
         if (!LS::WalkStraightStepsBefore(distance, Exact()))
             LS::WalkStep(Exact());
     }
-    LS::WalkToDistance(distance, Exact());
+    MoveWalkTo(distance);
 }
+
+} // namespace
 
 void StartPathAtWalk() {
     PathMoveTo(LS::WalkPoint);
@@ -408,6 +407,14 @@ void DrawDashes(const TDashPattern& pattern) {
         stroke();
     };
     LS::SplitIntoSegments(p.Side, p.SplitAtSideGaps);
+    uint64_t leftOut = 0;
+    struct TCount {
+        const uint64_t& N;
+        ~TCount() {
+            if (N)
+                DashesLeftOut.fetch_add(N, std::memory_order_relaxed);
+        }
+    } count{leftOut};
     bool open = false, previousBreak = false;
     while (NextSection()) {
         CalcSection(p.MainLength, p.Gap, p.EndLength);
@@ -426,6 +433,7 @@ void DrawDashes(const TDashPattern& pattern) {
         auto gapMade = [&](int32_t near) {
             return st > 0.5 || (p.LongSectionRule && s.MinSym >= 0 && LS::MaxSegmentLength() - near < LS::SectionLength);
         };
+        bool behind = false;   // dashes left out: the walk is behind them
         const int32_t startDist = Round(st * LS::StartLength);
         int32_t A = Round(st * (LS::StartLength + LS::FirstPartLength));
         if (!open || afterBreak) {
@@ -451,11 +459,17 @@ void DrawDashes(const TDashPattern& pattern) {
                 const int32_t N = Round(st * (LS::StartLength + LS::FirstPartLength + double(k) * p.MainLength) +
                                         double(k) * p.Gap);
                 if (!open && offBand.Misses(A + p.Gap, N)) {
+                    ++leftOut;
+                    behind = true;
                     A = N;
                     continue;
                 }
                 if (!open && p.Gap > 0) {
-                    MoveWalkTo(A + p.Gap);
+                    if (behind)
+                        CatchUpWalkTo(A + p.Gap);
+                    else
+                        MoveWalkTo(A + p.Gap);
+                    behind = false;
                     StartPathAtWalk();
                     open = true;
                 }
@@ -476,7 +490,10 @@ void DrawDashes(const TDashPattern& pattern) {
         // An open stroke still runs on to E, or its last piece would be lost.
         if (A < E) {
             if (!open) {
-                MoveWalkTo(A);
+                if (behind)
+                    CatchUpWalkTo(A);
+                else
+                    MoveWalkTo(A);
                 StartPathAtWalk();
                 open = true;
             }
