@@ -425,6 +425,10 @@ bool StrokeAwayFromBand(int32_t width, int32_t& yLo, int32_t& yHi, int32_t& yFar
     const int64_t w = StrokeWidthPixels(width);
     const int64_t reach = (OutputDevice == odPrinter ? 11 : 6) * w + 2 + BandRowSlack +
                           int64_t(std::ceil(std::fabs(zy) * 1024)) + 2;
+    // An object within reach of the band's rows all along has nothing to leave out.
+    const TRasterRows object = ObjectRows;
+    if (object.First >= rows.First - reach && int64_t(object.End) <= int64_t(rows.End) + reach)
+        return false;
     const double v1 = double(rows.First - reach) / zy, v2 = double(int64_t(rows.End) + reach) / zy;
     const int64_t oy = toScreen.OY;
     auto clamp = [](double v) { return int32_t(std::clamp<double>(v, INT32_MIN, INT32_MAX)); };
