@@ -627,26 +627,6 @@ int64_t TStepReader::ReachingEndUpTo(int64_t upTo) {
     int64_t reachEnd = ReachEnd;
     // The steps WalkStep takes, with the lengths it takes for them.
     while (int64_t(start) <= upTo && i + 1 < n) {
-        // Straight steps away on one side go in runs: reading on over steps
-        // that are away changes nothing a later call returns.
-        constexpr int32_t Run = 16;
-        if (lengths && i >= OneByOneBefore && int64_t(i) + Run < lastIndex - 1) {
-            int32_t y1 = points[i].y, y2 = y1, flags = 0;
-            int64_t sum = 0;
-            for (int32_t k = i + 1; k <= i + Run; ++k) {
-                y1 = std::min(y1, points[k].y);
-                y2 = std::max(y2, points[k].y);
-                flags |= points[k].x;
-                sum += lengths[k - 1];
-            }
-            if ((flags & Bez1Flag) == 0 && ((y1 > YHi && y2 <= YFarHi) || (y2 < YLo && y1 >= YFarLo))) {
-                start = int32_t(std::min<int64_t>(int64_t(start) + sum, MaxSectionLength));
-                i += Run;
-                continue;
-            }
-            // Not all away: these steps one by one.
-            OneByOneBefore = i + Run;
-        }
         const bool curve = HasX(points[i + 1], Bez1Flag) && int64_t(i) + 1 < lastIndex - 1;
         const int32_t last = curve ? i + 3 : i + 1;
         const int32_t length = lengths ? lengths[i] : StepLen(points[i], points[last], Exact);

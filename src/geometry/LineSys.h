@@ -108,7 +108,6 @@ private:
     uint32_t Index = 0;
     int32_t Start = 0;
     int64_t ReachEnd = INT64_MIN;
-    int32_t OneByOneBefore = 0;   // steps before this one are read one by one
 };
 void GetWalkDirection();
 void GetWalkNormal(int32_t dist);
