@@ -185,14 +185,6 @@ bool PointsMissBand(const TDPoly& poly, int32_t n, int64_t reach) {
     return RowsMissBand(std::min(a, b), std::max(a, b), reach);
 }
 
-// In a band, the object being drawn lies within the band's rows as the
-// view's index has it: its strokes are not worth a test each. A stroke kept
-// that misses the rows still draws nothing there.
-bool ObjectInsideBand() {
-    const TRasterRows object = ObjectRows, rows = BandRows;
-    return object.First >= rows.First && object.End <= rows.End;
-}
-
 // The dot or circle square reaching d map units from the first path point meets the view.
 bool SquareMeetsView(int64_t d) {
     const TPoint p = PathPoints[0];
@@ -873,7 +865,7 @@ void StrokePoints(TDPoly& poly, int32_t& n, int32_t width, int32_t style) {
     if (IsGdiDevice(OutputDevice)) {
         // Mitred joins reach five widths from their corner; the printer's own
         // mitres up to ten.
-        if (!ObjectInsideBand() && PointsMissBand(poly, n, (OutputDevice == odPrinter ? 11 : 6) * int64_t(w) + 2))
+        if (PointsMissBand(poly, n, (OutputDevice == odPrinter ? 11 : 6) * int64_t(w) + 2))
             return;
         PathToDevice(poly, n, tolerance, false);
         if (DeviceCount < 2)
