@@ -611,6 +611,13 @@ bool WalkStraightStepsBefore(int32_t target, bool exact, TDPoly& path, int32_t& 
     return StraightStepsBefore<true>(target, exact, &path, &pathCount);
 }
 
+void WalkFromStep(uint32_t index, int32_t start, bool exact) {
+    WalkIndex = index;
+    StepStart = start;
+    StepLength = 0;
+    WalkStep(exact);
+}
+
 bool WalkStraightStepsBefore(int32_t target, bool exact) { return StraightStepsBefore<false>(target, exact, nullptr, nullptr); }
 
 TStepReader::TStepReader(bool exact, int32_t yLo, int32_t yHi, int32_t yFarLo, int32_t yFarHi)
@@ -623,25 +630,39 @@ int64_t TStepReader::ReachingEndUpTo(int64_t upTo) {
     const TPoint* points = Walk().data();
     const int32_t* lengths = StepLengthsValid && StepLengthsExact == Exact ? StepLengths.data() : nullptr;
     const int64_t lastIndex = int64_t(WalkLastIndex);
+    // A point's side: 1 away above, 2 away below, 0 neither. A step is away
+    // when all its points are away on one side.
+    const int64_t yHi = YHi, yLo = YLo;
+    const uint64_t aboveSpan = uint64_t(int64_t(YFarHi) - yHi - 1), belowSpan = uint64_t(yLo - 1 - YFarLo);
+    auto side = [&](int32_t y) {
+        return int32_t(uint64_t(int64_t(y) - yHi - 1) <= aboveSpan) | int32_t(uint64_t(int64_t(y) - YFarLo) <= belowSpan) << 1;
+    };
     int32_t i = int32_t(Index), start = Start;
     int64_t reachEnd = ReachEnd;
+    if (i + 1 < n && int64_t(start) <= upTo && i == 0)
+        LastSide = side(points[0].y);
+    int32_t last = LastSide;
     // The steps WalkStep takes, with the lengths it takes for them.
     while (int64_t(start) <= upTo && i + 1 < n) {
         const bool curve = HasX(points[i + 1], Bez1Flag) && int64_t(i) + 1 < lastIndex - 1;
-        const int32_t last = curve ? i + 3 : i + 1;
-        const int32_t length = lengths ? lengths[i] : StepLen(points[i], points[last], Exact);
+        const int32_t endIndex = curve ? i + 3 : i + 1;
+        const int32_t length = lengths ? lengths[i] : StepLen(points[i], points[endIndex], Exact);
         const int32_t end = int32_t(std::min<int64_t>(int64_t(start) + length, MaxSectionLength));
-        int32_t y1 = points[i].y, y2 = y1;
-        for (int32_t k = i + 1; k <= last; ++k) {
-            y1 = std::min(y1, points[k].y);
-            y2 = std::max(y2, points[k].y);
-        }
-        const bool away = (y1 > YHi && y2 <= YFarHi) || (y2 < YLo && y1 >= YFarLo);
+        int32_t endSide = side(points[endIndex].y);
+        bool away = endSide != 0 && endSide == last;
+        if (curve)
+            away = away && side(points[i + 1].y) == endSide && side(points[i + 2].y) == endSide;
         if (!away)
             reachEnd = end;
+        // The last step read that starts before what the walk may be asked
+        // to reach next, for the walk to start from.
+        LastIndex = uint32_t(i);
+        LastStart = start;
         start = end;
-        i = last;
+        i = endIndex;
+        last = endSide;
     }
+    LastSide = last;
     Index = uint32_t(i);
     Start = start;
     ReachEnd = reachEnd;

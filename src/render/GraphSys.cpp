@@ -439,7 +439,7 @@ bool StrokeAwayFromBand(int32_t width, int32_t& yLo, int32_t& yHi, int32_t& yFar
     const double far = std::min(double(INT32_MAX), 1073741823.0 / std::fabs(zy)) - 1024;
     yFarLo = clamp(double(oy) - far);
     yFarHi = clamp(double(oy) + far);
-    return yLo < yHi && yFarLo <= yLo && yHi <= yFarHi;
+    return yLo < yHi && yFarLo < yLo && yHi < yFarHi;
 }
 
 bool BandMapRect(LRect& r) {

@@ -156,19 +156,20 @@ bool ObjectOnOnePixel() {
 // the walk catches up at the next dash drawn, to the same state.
 class TDashesOffBand {
 public:
-    TDashesOffBand(bool on, int32_t width) : On(on), Reader(Exact(), 0, 0, 0, 0) {
+    TDashesOffBand(bool on, int32_t width) : On(on), Steps(false, 0, 0, 0, 0) {
         int32_t y1, y2, far1, far2;
         On = On && StrokeAwayFromBand(width, y1, y2, far1, far2);
         if (On)
-            Reader = LS::TStepReader(Exact(), y1, y2, far1, far2);
+            Steps = LS::TStepReader(Exact(), y1, y2, far1, far2);
     }
     // The dash from..to along the section reaches no row of the band: every
     // step whose stretch meets from..to (a unit more each way) stays away.
-    bool Misses(int32_t from, int32_t to) { return On && Reader.ReachingEndUpTo(int64_t(to) + 1) < int64_t(from) - 1; }
+    bool Misses(int32_t from, int32_t to) { return On && Steps.ReachingEndUpTo(int64_t(to) + 1) < int64_t(from) - 1; }
+    const LS::TStepReader& Reader() const { return Steps; }
 
 private:
     bool On;
-    LS::TStepReader Reader;
+    LS::TStepReader Steps;
 };
 
 } // namespace
@@ -209,7 +210,13 @@ namespace {
 
 // MoveWalkTo far ahead: the straight steps in one go, as AddPathToDistance
 // takes them, to the state step by step would leave.
-void CatchUpWalkTo(int32_t distance) {
+void CatchUpWalkTo(int32_t distance, const LS::TStepReader& reader) {
+    // The steps read ahead lead to where the walk goes on: from the last of
+    // them that starts before the distance, if the walk is behind it.
+    uint32_t index;
+    int32_t start;
+    if (reader.LastStep(index, start) && start < distance && start > LS::StepStart && index >= LS::WalkIndex)
+        LS::WalkFromStep(index, start, Exact());
     auto inside = [distance] { return int64_t(LS::StepStart) + LS::StepLength >= distance && LS::StepLength > 0; };
     while (distance >= LS::StepStart && !inside() && int32_t(LS::WalkIndex) < nWalkPoly) {
         if (!LS::WalkStraightStepsBefore(distance, Exact()))
@@ -449,12 +456,14 @@ void DrawDashes(const TDashPattern& pattern) {
             stroke();
             open = false;
         }
-        if (LS::RepeatCount > 0 && st * p.MainLength > 0) {
-            // Only dashes stroked on their own, that change nothing the walk
-            // keeps for the closing joins, are left out; offset strokes keep
-            // their corners, which may reach far.
-            const bool remembers = LS::nSegments >= 2 && LS::IsFirstSegment && FirstDashCount() == 0;
-            TDashesOffBand offBand(p.Gap > 0 && p.Offset == 0 && !remembers && gapMade(5) && InRasterBand(), p.Width);
+        // Only dashes stroked on their own, that change nothing the walk keeps
+        // for the closing joins, are left out; offset strokes keep their
+        // corners, which may reach far.
+        const bool repeats = LS::RepeatCount > 0 && st * p.MainLength > 0;
+        TDashesOffBand offBand(repeats && p.Gap > 0 && p.Offset == 0 && InRasterBand() &&
+                                   !(LS::nSegments >= 2 && LS::IsFirstSegment && FirstDashCount() == 0) && gapMade(5),
+                               p.Width);
+        if (repeats) {
             for (int32_t k = 1; k <= LS::RepeatCount; ++k) {
                 const int32_t N = Round(st * (LS::StartLength + LS::FirstPartLength + double(k) * p.MainLength) +
                                         double(k) * p.Gap);
@@ -466,7 +475,7 @@ void DrawDashes(const TDashPattern& pattern) {
                 }
                 if (!open && p.Gap > 0) {
                     if (behind)
-                        CatchUpWalkTo(A + p.Gap);
+                        CatchUpWalkTo(A + p.Gap, offBand.Reader());
                     else
                         MoveWalkTo(A + p.Gap);
                     behind = false;
@@ -491,7 +500,7 @@ void DrawDashes(const TDashPattern& pattern) {
         if (A < E) {
             if (!open) {
                 if (behind)
-                    CatchUpWalkTo(A);
+                    CatchUpWalkTo(A, offBand.Reader());
                 else
                     MoveWalkTo(A);
                 StartPathAtWalk();
