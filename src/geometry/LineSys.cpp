@@ -537,11 +537,7 @@ void WalkStep(bool exact) {
                                                                : StepLen(StepStartPoint, StepEndPoint, exact);
 }
 
-namespace {
-
-// With a path, each step's end joins it; without, the walk only moves.
-template <bool WithPath>
-bool StraightStepsBefore(int32_t target, bool exact, TDPoly* path, int32_t* pathCount) {
+bool WalkStraightStepsBefore(int32_t target, bool exact, TDPoly& path, int32_t& pathCount) {
     const int32_t n = nWalkPoly;
     if (StepIsCurve || n <= 0)
         return false;
@@ -570,25 +566,22 @@ bool StraightStepsBefore(int32_t target, bool exact, TDPoly* path, int32_t* path
     const TPoint* points = walk.data();
     const int32_t* lengths = cached ? StepLengths.data() : nullptr;
     const int64_t lastIndex = int64_t(WalkLastIndex);
-    int32_t count = WithPath ? *pathCount : 0;
+    int32_t count = pathCount;
     bool hasLast = count > 0;
-    TPoint last = WithPath && hasLast ? (*path)[size_t(count - 1)] : TPoint{};
+    TPoint last = hasLast ? path[size_t(count - 1)] : TPoint{};
     while (!(int64_t(start) + length >= target && length > 0) && int32_t(index) < n) {
-        if constexpr (WithPath) {
-            // The step's end joins the path, as PathLineTo adds it.
-            const TPoint p = Clean(end);
-            if (!hasLast || last != p) {
-                GeoBuffers::EnsureCapacity(*path, count + 1);
-                (*path)[size_t(count++)] = p;
-                last = p;
-                hasLast = true;
-            }
+        // The step's end joins the path, as PathLineTo adds it.
+        const TPoint p = Clean(end);
+        if (!hasLast || last != p) {
+            GeoBuffers::EnsureCapacity(path, count + 1);
+            path[size_t(count++)] = p;
+            last = p;
+            hasLast = true;
         }
         const uint32_t next = index + 1;
         if (int32_t(next) >= n || (HasX(points[next], Bez1Flag) && int64_t(next) < lastIndex - 1)) {
             // The walk's end or a curve: the full step takes it.
-            if constexpr (WithPath)
-                *pathCount = count;
+            pathCount = count;
             keep();
             WalkStep(exact);
             return true;
@@ -599,74 +592,9 @@ bool StraightStepsBefore(int32_t target, bool exact, TDPoly* path, int32_t* path
         index = next;
         stepped = true;
     }
-    if constexpr (WithPath)
-        *pathCount = count;
+    pathCount = count;
     keep();
     return stepped;
-}
-
-} // namespace
-
-bool WalkStraightStepsBefore(int32_t target, bool exact, TDPoly& path, int32_t& pathCount) {
-    return StraightStepsBefore<true>(target, exact, &path, &pathCount);
-}
-
-void WalkFromStep(uint32_t index, int32_t start, bool exact) {
-    WalkIndex = index;
-    StepStart = start;
-    StepLength = 0;
-    WalkStep(exact);
-}
-
-bool WalkStraightStepsBefore(int32_t target, bool exact) { return StraightStepsBefore<false>(target, exact, nullptr, nullptr); }
-
-TStepReader::TStepReader(bool exact, int32_t yLo, int32_t yHi, int32_t yFarLo, int32_t yFarHi)
-    : Exact(exact), YLo(yLo), YHi(yHi), YFarLo(yFarLo), YFarHi(yFarHi) {}
-
-int64_t TStepReader::ReachingEndUpTo(int64_t upTo) {
-    // Named once a call: each naming of a thread-local runs its start-up
-    // check, and a walk moved back may have loaded its buffer again.
-    const int32_t n = nWalkPoly;
-    const TPoint* points = Walk().data();
-    const int32_t* lengths = StepLengthsValid && StepLengthsExact == Exact ? StepLengths.data() : nullptr;
-    const int64_t lastIndex = int64_t(WalkLastIndex);
-    // A point's side: 1 away above, 2 away below, 0 neither. A step is away
-    // when all its points are away on one side.
-    const int64_t yHi = YHi, yLo = YLo;
-    const uint64_t aboveSpan = uint64_t(int64_t(YFarHi) - yHi - 1), belowSpan = uint64_t(yLo - 1 - YFarLo);
-    auto side = [&](int32_t y) {
-        return int32_t(uint64_t(int64_t(y) - yHi - 1) <= aboveSpan) | int32_t(uint64_t(int64_t(y) - YFarLo) <= belowSpan) << 1;
-    };
-    int32_t i = int32_t(Index), start = Start;
-    int64_t reachEnd = ReachEnd;
-    if (i + 1 < n && int64_t(start) <= upTo && i == 0)
-        LastSide = side(points[0].y);
-    int32_t last = LastSide;
-    // The steps WalkStep takes, with the lengths it takes for them.
-    while (int64_t(start) <= upTo && i + 1 < n) {
-        const bool curve = HasX(points[i + 1], Bez1Flag) && int64_t(i) + 1 < lastIndex - 1;
-        const int32_t endIndex = curve ? i + 3 : i + 1;
-        const int32_t length = lengths ? lengths[i] : StepLen(points[i], points[endIndex], Exact);
-        const int32_t end = int32_t(std::min<int64_t>(int64_t(start) + length, MaxSectionLength));
-        int32_t endSide = side(points[endIndex].y);
-        bool away = endSide != 0 && endSide == last;
-        if (curve)
-            away = away && side(points[i + 1].y) == endSide && side(points[i + 2].y) == endSide;
-        if (!away)
-            reachEnd = end;
-        // The last step read that starts before what the walk may be asked
-        // to reach next, for the walk to start from.
-        LastIndex = uint32_t(i);
-        LastStart = start;
-        start = end;
-        i = endIndex;
-        last = endSide;
-    }
-    LastSide = last;
-    Index = uint32_t(i);
-    Start = start;
-    ReachEnd = reachEnd;
-    return reachEnd;
 }
 
 void WalkToDistance(int32_t target, bool exact) {

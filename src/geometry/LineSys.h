@@ -87,41 +87,6 @@ void WalkToDistance(int32_t target, bool exact);
 // first pathCount points of path; the full step takes a curve or the walk's
 // end. False when it did not step.
 bool WalkStraightStepsBefore(int32_t target, bool exact, TDPoly& path, int32_t& pathCount);
-// The same steps, the walk only moved.
-bool WalkStraightStepsBefore(int32_t target, bool exact);
-// The walk on the step whose first point is walk index `index`, starting at
-// `start` along the section, as WalkStep would leave it coming from behind.
-void WalkFromStep(uint32_t index, int32_t start, bool exact);
-
-// The steps of the walk's section from its start as the walk takes them,
-// read ahead without moving the walk (the section stays loaded meanwhile),
-// for the stretches of the section that stay away from some rows: a step is
-// away when all its points (control points too, flags kept) lie above yHi
-// up to yFarHi, or below yLo down to yFarLo.
-class TStepReader {
-public:
-    TStepReader(bool exact, int32_t yLo, int32_t yHi, int32_t yFarLo, int32_t yFarHi);
-    // Reads on over the steps starting at or before upTo; the end along the
-    // section of the last step read that is not away (INT64_MIN: none yet).
-    int64_t ReachingEndUpTo(int64_t upTo);
-    // The last step read (its first index and start along the section), so
-    // the walk can go on from there.
-    bool LastStep(uint32_t& index, int32_t& start) const {
-        index = LastIndex;
-        start = LastStart;
-        return LastStart >= 0;
-    }
-
-private:
-    bool Exact;
-    int32_t YLo, YHi, YFarLo, YFarHi;
-    uint32_t Index = 0;
-    int32_t Start = 0;
-    int64_t ReachEnd = INT64_MIN;
-    int32_t LastSide = 0;
-    uint32_t LastIndex = 0;
-    int32_t LastStart = -1;
-};
 void GetWalkDirection();
 void GetWalkNormal(int32_t dist);
 // Positive distances lie to the right of the direction of travel.

@@ -407,41 +407,6 @@ void StrokePoints(TDPoly& poly, int32_t& n, int32_t width, int32_t style);
 
 } // namespace
 
-namespace {
-int32_t StrokeWidthPixels(int32_t width);
-}
-
-bool StrokeAwayFromBand(int32_t width, int32_t& yLo, int32_t& yHi, int32_t& yFarLo, int32_t& yFarHi) {
-    if (!InRasterBand() || !IsGdiDevice(OutputDevice))
-        return false;
-    const TScreenTransform toScreen;
-    const double zy = toScreen.ZY;
-    if (!(std::fabs(zy) > 0))
-        return false;
-    const TRasterRows rows = BandRows;
-    // The stroke's own reach (see StrokePoints), a point's flags and its
-    // rounding on the way (a few hundred map units), two rows for the
-    // rounding here.
-    const int64_t w = StrokeWidthPixels(width);
-    const int64_t reach = (OutputDevice == odPrinter ? 11 : 6) * w + 2 + BandRowSlack +
-                          int64_t(std::ceil(std::fabs(zy) * 1024)) + 2;
-    // An object within reach of the band's rows all along has nothing to leave out.
-    const TRasterRows object = ObjectRows;
-    if (object.First >= rows.First - reach && int64_t(object.End) <= int64_t(rows.End) + reach)
-        return false;
-    const double v1 = double(rows.First - reach) / zy, v2 = double(int64_t(rows.End) + reach) / zy;
-    const int64_t oy = toScreen.OY;
-    auto clamp = [](double v) { return int32_t(std::clamp<double>(v, INT32_MIN, INT32_MAX)); };
-    yLo = clamp(double(oy) + std::floor(std::min(v1, v2)) - 1);
-    yHi = clamp(double(oy) + std::ceil(std::max(v1, v2)) + 1);
-    // Farther from the view's origin the stroke's test keeps every piece
-    // (its rows would wrap), and so must this.
-    const double far = std::min(double(INT32_MAX), 1073741823.0 / std::fabs(zy)) - 1024;
-    yFarLo = clamp(double(oy) - far);
-    yFarHi = clamp(double(oy) + far);
-    return yLo < yHi && yFarLo < yLo && yHi < yFarHi;
-}
-
 bool BandMapRect(LRect& r) {
     if (!InRasterBand())
         return false;

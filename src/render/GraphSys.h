@@ -46,11 +46,6 @@ extern thread_local constinit LRect ViewRect;
 // drawing can reach the band's rows (with a margin for rounding). False
 // outside a band.
 bool BandMapRect(LRect& r);
-// While a band is drawn: no stroke of that width (0.01 mm) through points
-// whose y (flags kept) all lie above yHi up to yFarHi, or all below yLo down
-// to yFarLo, can reach the band's rows, however the points between them are
-// rounded. False outside a band.
-bool StrokeAwayFromBand(int32_t width, int32_t& yLo, int32_t& yHi, int32_t& yFarLo, int32_t& yFarHi);
 extern thread_local constinit LRect WindowRect;
 extern thread_local constinit double OutputScale;
 extern thread_local constinit int32_t MinFlattenTolerance;

@@ -3,7 +3,6 @@
 #include "render/MainLine.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 #include "coords/Scale.h"
@@ -24,7 +23,6 @@ namespace MainLine {
 
 bool SkipDashesOnOnePixel = true;
 thread_local constinit uint64_t DashWalks = 0;
-std::atomic<uint64_t> DashesLeftOut{0};
 
 namespace {
 
@@ -150,28 +148,6 @@ bool ObjectOnOnePixel() {
     return a == b;
 }
 
-// In a band, which dashes of the current section cannot reach the band's
-// rows: the section's steps are read ahead once, in order, as the dashes
-// ask. A dash left out costs no points, no stroke and no test of its own;
-// the walk catches up at the next dash drawn, to the same state.
-class TDashesOffBand {
-public:
-    TDashesOffBand(bool on, int32_t width) : On(on), Steps(false, 0, 0, 0, 0) {
-        int32_t y1, y2, far1, far2;
-        On = On && StrokeAwayFromBand(width, y1, y2, far1, far2);
-        if (On)
-            Steps = LS::TStepReader(Exact(), y1, y2, far1, far2);
-    }
-    // The dash from..to along the section reaches no row of the band: every
-    // step whose stretch meets from..to (a unit more each way) stays away.
-    bool Misses(int32_t from, int32_t to) { return On && Steps.ReachingEndUpTo(int64_t(to) + 1) < int64_t(from) - 1; }
-    const LS::TStepReader& Reader() const { return Steps; }
-
-private:
-    bool On;
-    LS::TStepReader Steps;
-};
-
 } // namespace
 
 // ---- The walk ----
@@ -205,27 +181,6 @@ void MoveWalkTo(int32_t distance) {
     }
     LS::WalkToDistance(distance, Exact());
 }
-
-namespace {
-
-// MoveWalkTo far ahead: the straight steps in one go, as AddPathToDistance
-// takes them, to the state step by step would leave.
-void CatchUpWalkTo(int32_t distance, const LS::TStepReader& reader) {
-    // The steps read ahead lead to where the walk goes on: from the last of
-    // them that starts before the distance, if the walk is behind it.
-    uint32_t index;
-    int32_t start;
-    if (reader.LastStep(index, start) && start < distance && start > LS::StepStart && index >= LS::WalkIndex)
-        LS::WalkFromStep(index, start, Exact());
-    auto inside = [distance] { return int64_t(LS::StepStart) + LS::StepLength >= distance && LS::StepLength > 0; };
-    while (distance >= LS::StepStart && !inside() && int32_t(LS::WalkIndex) < nWalkPoly) {
-        if (!LS::WalkStraightStepsBefore(distance, Exact()))
-            LS::WalkStep(Exact());
-    }
-    MoveWalkTo(distance);
-}
-
-} // namespace
 
 void StartPathAtWalk() {
     PathMoveTo(LS::WalkPoint);
@@ -414,14 +369,6 @@ void DrawDashes(const TDashPattern& pattern) {
         stroke();
     };
     LS::SplitIntoSegments(p.Side, p.SplitAtSideGaps);
-    uint64_t leftOut = 0;
-    struct TCount {
-        const uint64_t& N;
-        ~TCount() {
-            if (N)
-                DashesLeftOut.fetch_add(N, std::memory_order_relaxed);
-        }
-    } count{leftOut};
     bool open = false, previousBreak = false;
     while (NextSection()) {
         CalcSection(p.MainLength, p.Gap, p.EndLength);
@@ -440,7 +387,6 @@ void DrawDashes(const TDashPattern& pattern) {
         auto gapMade = [&](int32_t near) {
             return st > 0.5 || (p.LongSectionRule && s.MinSym >= 0 && LS::MaxSegmentLength() - near < LS::SectionLength);
         };
-        bool behind = false;   // dashes left out: the walk is behind them
         const int32_t startDist = Round(st * LS::StartLength);
         int32_t A = Round(st * (LS::StartLength + LS::FirstPartLength));
         if (!open || afterBreak) {
@@ -456,29 +402,12 @@ void DrawDashes(const TDashPattern& pattern) {
             stroke();
             open = false;
         }
-        // Only dashes stroked on their own, that change nothing the walk keeps
-        // for the closing joins, are left out; offset strokes keep their
-        // corners, which may reach far.
-        const bool repeats = LS::RepeatCount > 0 && st * p.MainLength > 0;
-        TDashesOffBand offBand(repeats && p.Gap > 0 && p.Offset == 0 && InRasterBand() &&
-                                   !(LS::nSegments >= 2 && LS::IsFirstSegment && FirstDashCount() == 0) && gapMade(5),
-                               p.Width);
-        if (repeats) {
+        if (LS::RepeatCount > 0 && st * p.MainLength > 0) {
             for (int32_t k = 1; k <= LS::RepeatCount; ++k) {
                 const int32_t N = Round(st * (LS::StartLength + LS::FirstPartLength + double(k) * p.MainLength) +
                                         double(k) * p.Gap);
-                if (!open && offBand.Misses(A + p.Gap, N)) {
-                    ++leftOut;
-                    behind = true;
-                    A = N;
-                    continue;
-                }
                 if (!open && p.Gap > 0) {
-                    if (behind)
-                        CatchUpWalkTo(A + p.Gap, offBand.Reader());
-                    else
-                        MoveWalkTo(A + p.Gap);
-                    behind = false;
+                    MoveWalkTo(A + p.Gap);
                     StartPathAtWalk();
                     open = true;
                 }
@@ -499,10 +428,7 @@ void DrawDashes(const TDashPattern& pattern) {
         // An open stroke still runs on to E, or its last piece would be lost.
         if (A < E) {
             if (!open) {
-                if (behind)
-                    CatchUpWalkTo(A, offBand.Reader());
-                else
-                    MoveWalkTo(A);
+                MoveWalkTo(A);
                 StartPathAtWalk();
                 open = true;
             }

@@ -2,7 +2,6 @@
 // ends, or dashed with its pattern stretched to fit each section; and the
 // stroke helpers the double lines share.
 #pragma once
-#include <atomic>
 #include <cstdint>
 
 namespace MainLine {
@@ -21,8 +20,6 @@ void DrawDashedMainLine();
 extern bool SkipDashesOnOnePixel;
 // Dash walks this thread has begun (DrawDashes calls).
 extern thread_local constinit uint64_t DashWalks;
-// Dashes left out in bands, as they could not reach the band's rows.
-extern std::atomic<uint64_t> DashesLeftOut;
 
 // How a dashed stroke is laid out along the sections of the object.
 struct TDashPattern {

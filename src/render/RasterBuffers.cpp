@@ -16,7 +16,6 @@ TRasterBuffer RasterBuffers[4];
 int32_t RasterWidth = 0, RasterHeight = 0;
 thread_local constinit int32_t CurRasterIndex = 0;
 thread_local constinit TRasterRows BandRows;
-thread_local constinit TRasterRows ObjectRows;
 // AntiAlias is the settings unit's variable (RegistryZelk); one definition for the program.
 std::function<TScreenArea()> ScreenAreaHook;
 std::function<TCmyk(bool& found)> CurBackgroundMapSpotCmykHook = Redraw::CurBackgroundMapSpotCmyk;

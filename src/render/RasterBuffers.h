@@ -20,10 +20,6 @@ struct TRasterRows {
 };
 extern thread_local constinit TRasterRows BandRows;
 inline bool InRasterBand() { return BandRows.First != 0 || BandRows.End != INT32_MAX; }
-// In a band, the rows the object being drawn covers as the view's index
-// gave them (margins included); all rows where not known. Only a hint for
-// leaving out work early: the drawing never depends on it.
-extern thread_local constinit TRasterRows ObjectRows;
 
 // One 24-bit raster, rows from the top of the image. A pixel takes four
 // bytes, blue, green, red and an unused one that stays 255 (QPainter's own

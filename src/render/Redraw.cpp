@@ -89,18 +89,12 @@ bool NextObjectOf(const TDrawContext& c, const TRenderDocument& D, uint32_t& cur
     if (c.BandObjects && c.BandDocument == &D) {
         if (cursor >= c.BandObjects->size())
             return false;
-        const uint32_t at = (*c.BandObjects)[cursor++];
-        const TBandObject& o = (*c.ViewEntries)[at];
-        if (c.ViewLoads) {
-            const Redraw::TBandLoad& l = (*c.ViewLoads)[at];
-            ObjectRows = TRasterRows{l.Top, l.Bottom + 1};
-        }
+        const TBandObject& o = (*c.ViewEntries)[(*c.BandObjects)[cursor++]];
         e.Index = o.Index;
         e.Sym = o.Sym;
         e.Col = o.Col;
         return true;
     }
-    ObjectRows = TRasterRows();
     return D.NextObjectInRect(ObjectRectOf(c), cursor, e);
 }
 
@@ -1154,7 +1148,6 @@ void DrawBand(const TDrawContext& whole, const TDrawingInputs& inputs, TBand& ba
     }
     SetDeferredMessages(nullptr);
     BandRows = TRasterRows();
-    ObjectRows = TRasterRows();
 }
 
 // What the bands reported, on the calling thread once they are done.
@@ -1358,7 +1351,6 @@ int32_t DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t Most, bool Ch
             band.BandDocument = &D;
             band.ViewEntries = &view.Entries;
             band.BandObjects = &view.Bands[size_t(k)];
-            band.ViewLoads = &view.Loads;
             DrawDocument(band, D, 1.0, false, 0, nullptr);
         });
     }, ctx.AbortPoll);

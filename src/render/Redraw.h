@@ -39,10 +39,6 @@ struct TBandObject {
     int32_t Sym, Col;
 };
 
-namespace Redraw {
-struct TBandLoad;
-}
-
 // The drawing context of one DrawMap call.
 struct TDrawContext {
     QRect Rect;                         // target pixels in the caller's device
@@ -74,7 +70,6 @@ struct TDrawContext {
     const TRenderDocument* BandDocument = nullptr;
     const std::vector<TBandObject>* ViewEntries = nullptr;
     const std::vector<uint32_t>* BandObjects = nullptr;
-    const std::vector<Redraw::TBandLoad>* ViewLoads = nullptr;   // the rows of ViewEntries
 };
 
 // The setting "RenderThreads" (the settings unit keeps it): the most threads

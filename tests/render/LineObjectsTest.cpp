@@ -997,10 +997,9 @@ TEST(LineSymbol, ManyDashedLinesOnFewPixelsDrawTheSameWithoutTheirWalks) {
 
 // Dashed lines across many bands: zigzags through every band's rows, curves
 // (one a loop of no length whose control points reach far), corners, a
-// closed ring, a wide line and one with secondary gaps. Drawn in bands they
-// leave out the dashes away from each band's rows and still draw the bytes
-// of one band, on one thread and on several.
-TEST(LineSymbol, DashesAwayFromABandAreLeftOutAndTheBandDrawsTheSame) {
+// closed ring, a wide line and one with secondary gaps. Drawn in bands, on
+// one thread and on several, they draw the bytes of one band.
+TEST(LineSymbol, DashedLinesAcrossManyBandsDrawTheBytesOfOneBand) {
     TMemoryRenderDocument doc;
     doc.Colors = {QStringLiteral("Brown\tn1\tm56\ty100\tk18")};
     std::deque<ZelkTest::TSymbolRecordBuilder> records;   // the symbols point into them
@@ -1064,15 +1063,10 @@ TEST(LineSymbol, DashesAwayFromABandAreLeftOutAndTheBandDrawsTheSame) {
     for (bool doubleSize : {false, true}) {
         SCOPED_TRACE(doubleSize ? "anti-aliased" : "plain");
         RenderThreads = 1;
-        uint64_t before = MainLine::DashesLeftOut.load();
         const QByteArray one = draw(doubleSize, 1);
-        EXPECT_EQ(MainLine::DashesLeftOut.load(), before);
         EXPECT_NE(one.count(char(255)), one.size());
-        for (int32_t bands : {2, 5, 11}) {
-            before = MainLine::DashesLeftOut.load();
+        for (int32_t bands : {2, 5, 11})
             EXPECT_TRUE(draw(doubleSize, bands) == one) << bands << " bands";
-            EXPECT_GT(MainLine::DashesLeftOut.load(), before) << bands << " bands";
-        }
         RenderThreads = 4;
         EXPECT_TRUE(draw(doubleSize, 11) == one) << "11 bands on 4 threads";
     }
