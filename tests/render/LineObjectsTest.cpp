@@ -5,7 +5,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <string>
+
+#include <QScopeGuard>
 
 #include "coords/Scale.h"
 #include "geometry/LineSys.h"
@@ -989,5 +992,82 @@ TEST(LineSymbol, ManyDashedLinesOnFewPixelsDrawTheSameWithoutTheirWalks) {
         EXPECT_EQ(walks[0], 400u);
         EXPECT_LT(walks[1], walks[0]);
         EXPECT_GT(walks[1], 0u);
+    }
+}
+
+// Dashed lines across many bands: zigzags through every band's rows, curves
+// (one a loop of no length whose control points reach far), corners, a
+// closed ring, a wide line and one with secondary gaps. Drawn in bands, on
+// one thread and on several, they draw the bytes of one band.
+TEST(LineSymbol, DashedLinesAcrossManyBandsDrawTheBytesOfOneBand) {
+    TMemoryRenderDocument doc;
+    doc.Colors = {QStringLiteral("Brown\tn1\tm56\ty100\tk18")};
+    std::deque<ZelkTest::TSymbolRecordBuilder> records;   // the symbols point into them
+    auto addSymbol = [&doc, &records](int32_t number, int16_t width, int16_t secGap) {
+        ZelkTest::TSymbolRecordBuilder& line = records.emplace_back(stLineSym, number);
+        TLineSym& l = line.As<TLineSym>();
+        l.LineColor = 1;
+        l.LineWidth = width;
+        l.MainLength = 150;
+        l.EndLength = 75;
+        l.MainGap = 40;
+        l.SecGap = secGap;
+        TRenderSymbol s;
+        s.SymNum = number;
+        s.Otp = otLine;
+        s.nColors = 1;
+        s.Colors = {1};
+        s.Record = line.Finish().data();
+        doc.Symbols[number] = s;
+    };
+    addSymbol(1000, 25, 0);
+    addSymbol(2000, 150, 0);
+    addSymbol(3000, 40, 12);
+    auto add = [&doc](int32_t sym, std::initializer_list<TPoint> points) {
+        TZelkObject o;
+        o.Init(sym, otLine, 0, 0);
+        for (const TPoint& p : points)
+            o.AddPoint(p);
+        doc.AddObject(o);
+    };
+    // Up and down through the whole view, 0.1 mm a pixel: 120 × 90 pixels.
+    TZelkObject zigzag;
+    zigzag.Init(1000, otLine, 0, 0);
+    for (int32_t i = 0; i <= 24; ++i)
+        zigzag.AddPoint(Pt(30 + i * 47, i % 2 ? -880 : -15));
+    doc.AddObject(zigzag);
+    // Many short steps round a circle.
+    TZelkObject circle;
+    circle.Init(3000, otLine, 0, 0);
+    for (int32_t i = 0; i <= 300; ++i)
+        circle.AddPoint(Pt(600 + int32_t(std::lround(380 * std::cos(i * 0.031))),
+                           -450 + int32_t(std::lround(380 * std::sin(i * 0.031)))));
+    doc.AddObject(circle);
+    add(1000, {Pt(40, -60), Pt(300, -900, Bez1Flag), Pt(500, 100, Bez2Flag), Pt(700, -800), Pt(900, -820),
+               Pt(900, -820, Bez1Flag), Pt(1100, 50, Bez2Flag), Pt(900, -820), Pt(1150, -100)});
+    add(1000, {Pt(100, -850), Pt(100, -450, 0, CornerFlag), Pt(600, -440), Pt(650, -30, 0, DashFlag), Pt(1100, -860)});
+    add(1000, {Pt(200, -200), Pt(1000, -200), Pt(1000, -700), Pt(200, -700), Pt(200, -200)});
+    add(2000, {Pt(1150, -20), Pt(150, -870)});
+    const int32_t w = 120, h = 90;
+    RenderTest::TRasterView view(w, h, 10 * LineObjectsU);
+    const int32_t savedThreads = RenderThreads;
+    auto restore = qScopeGuard([savedThreads] { RenderThreads = savedThreads; });
+    auto draw = [&](bool doubleSize, int32_t bands) {
+        CurrentRenderDocument = &doc;
+        Redraw::DrawMapInBands(QRect(0, 0, w, h), doubleSize, false, 1, nullptr, nullptr, false, -1, bands);
+        QByteArray bytes;
+        for (int32_t y = 0; y < h; ++y)
+            bytes.append(reinterpret_cast<const char*>(RasterBuffers[0].Row(y)), 4 * w);
+        return bytes;
+    };
+    for (bool doubleSize : {false, true}) {
+        SCOPED_TRACE(doubleSize ? "anti-aliased" : "plain");
+        RenderThreads = 1;
+        const QByteArray one = draw(doubleSize, 1);
+        EXPECT_NE(one.count(char(255)), one.size());
+        for (int32_t bands : {2, 5, 11})
+            EXPECT_TRUE(draw(doubleSize, bands) == one) << bands << " bands";
+        RenderThreads = 4;
+        EXPECT_TRUE(draw(doubleSize, 11) == one) << "11 bands on 4 threads";
     }
 }
