@@ -80,7 +80,47 @@ struct TPlacer {
         p.y = (int32_t(ny) & CoordinateMask) | (p.y & ~CoordinateMask);
         return true;
     }
+    // The items of a record where they lie, as the object they make is
+    // placed: every point placed, or shifted as TZelkObject::Shift does.
+    static bool PlaceItems(const void* context, uint8_t otp, TPoint* items, uint32_t count) {
+        const TPlacer& self = *static_cast<const TPlacer*>(context);
+        if (self.Kind == plRealWorld) {
+            for (uint32_t k = 0; k < count; ++k)
+                if (!self.Place(items[k]))
+                    return false;
+            return true;
+        }
+        const uint32_t ux = uint32_t(self.Ox & CoordinateMask), uy = uint32_t(self.Oy & CoordinateMask);
+        const uint32_t end = otp == otPoint ? 1 : count;
+        for (uint32_t k = 0; k < end; ++k) {
+            items[k].x = int32_t(uint32_t(items[k].x) + ux);
+            items[k].y = int32_t(uint32_t(items[k].y) + uy);
+        }
+        return true;
+    }
 };
+
+// The record of a live entry as it lies in the source's mapping, when it
+// can be appended without decoding: plain, with no strings (a database link
+// would be dropped, texts packed anew), not a rectangle (squared when
+// stored), not an object that joins a list, and whole (a short record is
+// repaired by the read). Null otherwise: the object takes the long way.
+const char* IzmPlainRecord(const TKmd& source, const TObjectIndex& e, TZelkObjectHeader& header) {
+    if (e.EncryptedMode != 0 || e.Pos == 0)
+        return nullptr;
+    const char* bytes = source.WorkFile.SharedBytes(e.Pos, sizeof(TZelkObjectHeader));
+    if (!bytes)
+        return nullptr;
+    std::memcpy(&header, bytes, sizeof header);
+    const uint32_t n = header.nItem;
+    if (n == 0 || n > MaxObjectItems || header.nText != 0 || header.nObjectString != 0 || header.nDatabaseString != 0 ||
+        (header.Otp == otRectangle && n == 4) || header.Sym == symLayoutObject || header.Sym == symThematicObject)
+        return nullptr;
+    const uint64_t room = std::min<uint64_t>(e.Len, uint64_t(source.WorkFile.Size()) - e.Pos);
+    if (room < 56 + 8 * uint64_t(n))
+        return nullptr;
+    return source.WorkFile.SharedBytes(e.Pos + 56, 8 * n);
+}
 
 QString IzmNumber(double v) { return QLocale::system().toString(v, 'f', 0); }
 
@@ -493,6 +533,36 @@ void Command(const QString& sFilename, uint32_t step) {
             const bool mapped = &source != &dest;
             if (mapped)
                 source.PrepareSharedReads();
+            // The import layer of the map for one of the source's.
+            auto layerOf = [&](int16_t impLayer) {
+                if (impLayer == 0)
+                    return 0;
+                auto known = layers.find(impLayer);
+                if (known == layers.end()) {
+                    // Adding a layer writes the map's layer list.
+                    flush();
+                    int32_t layer = 0;
+                    for (int k = 0; k < source.ImpLayerList.Count(); ++k)
+                        if (GetIntField(source.ImpLayerList.Strings(k), QLatin1Char('n'), 0) == impLayer) {
+                            layer = GetImpLayerNumber(source.ImpLayerList.Strings(k).section(QLatin1Char('\t'), 0, 0), true);
+                            break;
+                        }
+                    known = layers.emplace(impLayer, layer).first;
+                    flush();
+                }
+                return known->second;
+            };
+            auto groupOf = [&](int16_t group) -> int16_t {
+                if (group > 0)
+                    if (const auto it = groups.find(group); it != groups.end())
+                        return int16_t(it->second);
+                return 0;
+            };
+            const int32_t turn = bothRealWorld ? int32_t(std::nearbyint((scs.RealWorldAngle - dcs.RealWorldAngle) * 10)) : 0;
+            // Records that need no decoding are copied as they lie (the
+            // course objects of a course-setting map and a table's symbols
+            // take the long way).
+            const bool plain = mapped && !s.UseCrt && !dest.Cs->IsCourseSetting;
             for (uint32_t i = 1; i <= count; ++i) {
                 if (i % 1000 == 0)
                     LongWork::Progress(int(i), int(count));
@@ -504,6 +574,35 @@ void Command(const QString& sFilename, uint32_t step) {
                         continue;
                     impLayer = e->ImpLayer;
                     group = e->Group;
+                    TZelkObjectHeader header;
+                    const char* items = plain ? IzmPlainRecord(source, *e, header) : nullptr;
+                    // An object the north rule would turn, or whose angle its
+                    // setting would bring into range, is turned by the long way.
+                    if (items && bothRealWorld) {
+                        const TBaseSym* sym = nullptr;
+                        if (source.GetSymInfo(header.Sym, sym) && sym && (sym->IsRotatedSymbol() || s.RotateNorthOriented) &&
+                            (turn != 0 || header.Ang > 1800 || header.Ang < -1800))
+                            items = nullptr;
+                    }
+                    // A layer is added for an object placed inside only.
+                    if (items && impLayer != 0 && placer.Kind == plRealWorld && !layers.contains(impLayer))
+                        items = nullptr;
+                    if (items) {
+                        if (const auto it = translated.find(header.Sym); it != translated.end())
+                            header.Sym = it->second;
+                        bool outside = false;
+                        if (!run.AppendRecord(*e, header, items, int16_t(layerOf(impLayer)), groupOf(group),
+                                              &TPlacer::PlaceItems, &placer, outside))
+                            break;
+                        if (outside) {
+                            ++IzmResult.Outside;
+                            continue;
+                        }
+                        ++IzmResult.Imported;
+                        toSelect.push_back(MainObjectIndex.Index);
+                        ObjectIndexReplacementList.Add(i, MainObjectIndex.Index);
+                        continue;
+                    }
                     // An enciphered record, or one that cannot be read, the way that deciphers and reports.
                     if ((e->EncryptedMode == 1 || !source.GetObjectShared(i, obj)) && !source.GetObject(i, obj, false))
                         continue;
@@ -524,7 +623,7 @@ void Command(const QString& sFilename, uint32_t step) {
                 const TBaseSym* sym = nullptr;
                 if (bothRealWorld && source.GetSymInfo(obj.Sym, sym) && sym &&
                     (sym->IsRotatedSymbol() || s.RotateNorthOriented))
-                    obj.SetAngle(obj.Ang - int32_t(std::nearbyint((scs.RealWorldAngle - dcs.RealWorldAngle) * 10)));
+                    obj.SetAngle(obj.Ang - turn);
                 if (s.UseCrt) {
                     int32_t n = 0;
                     if (CrtFile::GetNewSymbolNumber(obj.Sym, n, obj.Otp) &&
@@ -537,27 +636,8 @@ void Command(const QString& sFilename, uint32_t step) {
                 }
                 if (const auto it = translated.find(obj.Sym); it != translated.end())
                     obj.Sym = it->second;
-                int32_t layer = 0;
-                if (impLayer != 0) {
-                    auto known = layers.find(impLayer);
-                    if (known == layers.end()) {
-                        // Adding a layer writes the map's layer list.
-                        flush();
-                        for (int k = 0; k < source.ImpLayerList.Count(); ++k)
-                            if (GetIntField(source.ImpLayerList.Strings(k), QLatin1Char('n'), 0) == impLayer) {
-                                layer = GetImpLayerNumber(source.ImpLayerList.Strings(k).section(QLatin1Char('\t'), 0, 0), true);
-                                break;
-                            }
-                        known = layers.emplace(impLayer, layer).first;
-                        flush();
-                    }
-                    layer = known->second;
-                }
-                int16_t newGroup = 0;
-                if (group > 0)
-                    if (const auto it = groups.find(group); it != groups.end())
-                        newGroup = int16_t(it->second);
-                if (!run.Append(obj, int16_t(layer), newGroup))
+                const int32_t layer = layerOf(impLayer);
+                if (!run.Append(obj, int16_t(layer), groupOf(group)))
                     break;
                 const uint32_t l = MainObjectIndex.Index;
                 ++IzmResult.Imported;
