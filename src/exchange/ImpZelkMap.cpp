@@ -2,6 +2,7 @@
 #include "exchange/ImpZelkMap.h"
 
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 #include <QDir>
 #include <QDomElement>
@@ -189,6 +190,9 @@ bool IzmTypesMatch(uint8_t a, uint8_t b) {
 }
 
 bool IzmOwns(const TSymList& list, const TBaseSym* sm) {
+    // Mostly the one appended last.
+    if (list.Count() > 0 && list.GetSym(list.Count() - 1) == sm)
+        return true;
     for (int i = 0; i < list.Count(); ++i)
         if (list.GetSym(i) == sm)
             return true;
@@ -303,6 +307,8 @@ bool ImportSymbols(TKmd& dest, TKmd& source, const TSettings& s, TSymbolTranslat
                         sm->RemoveStatusMarked();
                 }
         }
+        // The symbol index is written once for all the records added.
+        std::optional<Symbols::TSymListHold> hold(std::in_place, &dest);
         for (int i = 0; i < from.Count(); ++i) {
             const TBaseSym* src = from.GetSym(i);
             if (!src->IsStatusMarked())
@@ -330,6 +336,7 @@ bool ImportSymbols(TKmd& dest, TKmd& source, const TSettings& s, TSymbolTranslat
             }
             symbols[old] = number;
         }
+        hold.reset();
         // The references among the added symbols, now that all are in. The
         // number of symbols stays: the index is written once after them.
         bool saved = false;
