@@ -639,7 +639,13 @@ TKmd::TAppendRun::~TAppendRun()
 
 bool TKmd::TAppendRun::Flush()
 {
-    const bool ok = Used == 0 || Kmd.WorkFile.WriteAt(Start, Bytes.get(), uint32_t(Used));
+    // A megabyte at a time: the work file keeps the storage of a held run
+    // that size for the next, where a larger one took fresh memory at every
+    // write-out.
+    constexpr size_t piece = 1u << 20;
+    bool ok = true;
+    for (size_t at = 0; ok && at < Used; at += piece)
+        ok = Kmd.WorkFile.WriteAt(Start + uint32_t(at), Bytes.get() + at, uint32_t(std::min(piece, Used - at)));
     Used = 0;
     Start = Kmd.WorkFile.Size();
     return ok;
