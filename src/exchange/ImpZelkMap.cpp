@@ -101,6 +101,48 @@ struct TPlacer {
     }
 };
 
+// The new number of a symbol number of the source (the same where none is
+// given): a flat table by the number's thousands, which holds one number
+// each, and a hash for the rest.
+class TIzmTranslator {
+public:
+    explicit TIzmTranslator(const TSymbolTranslation& t) {
+        int32_t low = INT32_MAX, high = -1;
+        for (const auto& [from, to] : t)
+            if (from >= 0) {
+                low = std::min(low, from / 1000);
+                high = std::max(high, from / 1000);
+            }
+        if (high >= low && high - low < (1 << 20)) {
+            Low = low;
+            Flat.assign(size_t(high - low + 1), {-1, 0});
+        }
+        for (const auto& [from, to] : t) {
+            std::pair<int32_t, int32_t>* slot = from >= 0 && !Flat.empty() ? &Flat[size_t(from / 1000 - Low)] : nullptr;
+            if (slot && slot->first < 0)
+                *slot = {from, to};
+            else
+                Others.emplace(from, to);
+        }
+    }
+    int32_t operator()(int32_t sym) const {
+        if (sym >= 0) {
+            const size_t k = size_t(uint32_t(sym / 1000 - Low));
+            if (k < Flat.size() && Flat[k].first == sym)
+                return Flat[k].second;
+        }
+        if (Others.empty())
+            return sym;
+        const auto it = Others.find(sym);
+        return it == Others.end() ? sym : it->second;
+    }
+
+private:
+    std::vector<std::pair<int32_t, int32_t>> Flat;
+    int32_t Low = 0;
+    std::unordered_map<int32_t, int32_t> Others;
+};
+
 // The record of a live entry as it lies in the source's mapping, when it
 // can be appended without decoding: plain, with no strings (a database link
 // would be dropped, texts packed anew), not a rectangle (squared when
@@ -529,8 +571,8 @@ void Command(const QString& sFilename, uint32_t step) {
                     ObjectIteration::ToggleObjectSelection(l);
                 toSelect.clear();
             };
-            // Looked up for every object: hashed, not a tree walk.
-            const std::unordered_map<int32_t, int32_t> translated(symbols.begin(), symbols.end());
+            // Looked up for every object: a flat table, not a tree walk.
+            const TIzmTranslator translated(symbols);
             // The import layer of the map for each of the source's, found (or added) once.
             std::unordered_map<int16_t, int32_t> layers;
             TZelkObject obj;
@@ -595,8 +637,7 @@ void Command(const QString& sFilename, uint32_t step) {
                     if (items && impLayer != 0 && placer.Kind == plRealWorld && !layers.contains(impLayer))
                         items = nullptr;
                     if (items) {
-                        if (const auto it = translated.find(header.Sym); it != translated.end())
-                            header.Sym = it->second;
+                        header.Sym = translated(header.Sym);
                         bool outside = false;
                         if (!run.AppendRecord(*e, header, items, int16_t(layerOf(impLayer)), groupOf(group),
                                               &TPlacer::PlaceItems, &placer, outside))
@@ -641,8 +682,7 @@ void Command(const QString& sFilename, uint32_t step) {
                     ++IzmResult.Outside;
                     continue;
                 }
-                if (const auto it = translated.find(obj.Sym); it != translated.end())
-                    obj.Sym = it->second;
+                obj.Sym = translated(obj.Sym);
                 const int32_t layer = layerOf(impLayer);
                 if (!run.Append(obj, int16_t(layer), groupOf(group)))
                     break;

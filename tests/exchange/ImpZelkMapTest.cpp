@@ -224,20 +224,24 @@ TEST_F(ImpZelkMap_, DifferingGridsUnderAScriptGoOnWithAWarning) {
 TEST_F(ImpZelkMap_, SymbolOptionsOneAndTwo) {
     Symbol(*Kmd, stAreaSym, 101000, "area");
     Symbol(*Kmd, stPointSym, 103000, "same");
+    Symbol(*Kmd, stAreaSym, 101500, "sub area");
     const QString src = WriteSource("syms.kmd", [](TKmd& k) {
         Symbol(k, stLineSym, 101000, "line");
         Symbol(k, stPointSym, 102000, "new");
         Symbol(k, stPointSym, 103000, "same");
+        Symbol(k, stLineSym, 101500, "sub line");
         Object(k, 101000, otLine, {{0, 0}, {Mm, 0}});
         Object(k, 102000, otPoint, {{0, 0}});
         Object(k, 103000, otPoint, {{0, 0}});
+        Object(k, 101500, otLine, {{0, 0}, {Mm, 0}});
     });
     struct Case { int option; std::vector<int32_t> syms; std::vector<int32_t> added; };
     const Case cases[] = {
         // Option 1: 101 exists as an area symbol (line and area match), so it stays.
-        {1, {101000, 102000, 103000}, {102000}},
-        // Option 2: the differing 101 comes as 101.001; the identical 103 is taken as it is.
-        {2, {101001, 102000, 103000}, {101001}},
+        {1, {101000, 102000, 103000, 101500}, {102000}},
+        // Option 2: the differing 101 and 101.5 come as 101.001 and 101.501
+        // (two numbers of one thousand); the identical 103 is taken as it is.
+        {2, {101001, 102000, 103000, 101501}, {101001, 101501}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
@@ -249,8 +253,8 @@ TEST_F(ImpZelkMap_, SymbolOptionsOneAndTwo) {
         };
         ImpZelkMap::Command(src, 1000);
         const auto objs = Objects();
-        ASSERT_EQ(objs.size(), n0 + 3);
-        for (size_t i = 0; i < 3; ++i)
+        ASSERT_EQ(objs.size(), n0 + 4);
+        for (size_t i = 0; i < 4; ++i)
             EXPECT_EQ(objs[n0 + i].Sym, c.syms[i]);
         ASSERT_EQ(Kmd->Symbols->SymList.Count(), before + int(c.added.size()));
         for (size_t i = 0; i < c.added.size(); ++i)
