@@ -613,8 +613,10 @@ bool TKmd::AppendObject(uint8_t ViewType, int16_t ImpLayer, uint8_t Status, bool
 
 namespace {
 
-// Pending bytes go out once this many are held.
-constexpr size_t AppendRunBytes = 4u << 20;
+// Pending bytes go out once this many are held: a megabyte, whose storage
+// the work file keeps from one held run to the next (a larger run took fresh
+// memory at every write-out).
+constexpr size_t AppendRunBytes = 1u << 20;
 
 }
 
@@ -639,13 +641,7 @@ TKmd::TAppendRun::~TAppendRun()
 
 bool TKmd::TAppendRun::Flush()
 {
-    // A megabyte at a time: the work file keeps the storage of a held run
-    // that size for the next, where a larger one took fresh memory at every
-    // write-out.
-    constexpr size_t piece = 1u << 20;
-    bool ok = true;
-    for (size_t at = 0; ok && at < Used; at += piece)
-        ok = Kmd.WorkFile.WriteAt(Start + uint32_t(at), Bytes.get() + at, uint32_t(std::min(piece, Used - at)));
+    const bool ok = Used == 0 || Kmd.WorkFile.WriteAt(Start, Bytes.get(), uint32_t(Used));
     Used = 0;
     Start = Kmd.WorkFile.Size();
     return ok;
