@@ -613,8 +613,10 @@ bool TKmd::AppendObject(uint8_t ViewType, int16_t ImpLayer, uint8_t Status, bool
 
 namespace {
 
-// Pending bytes go out once this many are held.
-constexpr size_t AppendRunBytes = 4u << 20;
+// Pending bytes go out once this many are held: a megabyte, whose storage
+// the work file keeps from one held run to the next (a larger run took fresh
+// memory at every write-out).
+constexpr size_t AppendRunBytes = 1u << 20;
 
 }
 
@@ -795,19 +797,124 @@ bool TKmd::TAppendRun::Append(TZelkObject& object, int16_t impLayer, int16_t gro
             if (!ok)
                 Used -= len;   // as a refused write leaves the file
         }
-        if (!ok || !SaveEntry(l)) {
+        if (!ok) {
             InternalErrorMessage(QStringLiteral("Index.AppendObject()"), k.WorkFile.FileName());
             return false;
         }
-        k.FileChanged = true;
-        Undo::StoreUndo(Undo::ukAppended, l, 0, 0);
-        if (!k.Db->isImportingShapeFile)
-            k.Db->UpdateLMainSpecialFields(object.DatabaseString);
-        if (Used >= AppendRunBytes && !Flush()) {
+        return Commit(l, object.DatabaseString);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TKmd::TAppendRun::Commit(uint32_t l, const QString& databaseString)
+{
+    TKmd& k = Kmd;
+    if (!SaveEntry(l)) {
+        InternalErrorMessage(QStringLiteral("Index.AppendObject()"), k.WorkFile.FileName());
+        return false;
+    }
+    k.FileChanged = true;
+    Undo::StoreUndo(Undo::ukAppended, l, 0, 0);
+    if (!k.Db->isImportingShapeFile)
+        k.Db->UpdateLMainSpecialFields(databaseString);
+    if (Used >= AppendRunBytes && !Flush()) {
+        InternalErrorMessage(QStringLiteral("Index.AppendObject()"), k.WorkFile.FileName());
+        return false;
+    }
+    return true;
+}
+
+bool TKmd::TAppendRun::AppendRecord(const TObjectIndex& from, const TZelkObjectHeader& header, const void* items,
+                                     int16_t impLayer, int16_t group, TPlaceItems place, const void* context,
+                                     bool& outside)
+{
+    TKmd& k = Kmd;
+    outside = false;
+    try {
+        const uint32_t n = header.nItem;
+        if (n < 1 || n > MaxObjectItems) {
+            InternalErrorMessage(QStringLiteral("Index.AppendObject()."), QStringLiteral("GetUsedPolyLength: ") + Number(n)
+                                                                               + QStringLiteral(", nText: 0"));
+            return false;
+        }
+        if (k.nIndex >= MaxObjectIndexEntries) {
+            ErrorMessage(s_MaxObjects, QString(), HelpMaxObjects);
+            return false;
+        }
+        if (Tail() < MinimumWorkFileSize) {
+            InternalErrorMessage(QStringLiteral("Index.AppendObject()(Invalid temporary file).\r\nFile position: ")
+                                 + Number(Tail()));
+            return false;
+        }
+        const uint32_t len = 56 + 8 * n;
+        // The object's first index block comes before its record: until the
+        // block is there the items wait aside.
+        const bool newBlock = k.nIndex % 256 == 0;
+        TPoint* p = nullptr;
+        if (newBlock) {
+            Scratch.resize(len);
+            p = reinterpret_cast<TPoint*>(Scratch.data() + 56);
+        } else {
+            if (uint64_t(Tail()) + len > 0xFFFFFFFFull) {
+                InternalErrorMessage(QStringLiteral("Index.AppendObject()"), k.WorkFile.FileName());
+                return false;
+            }
+            p = reinterpret_cast<TPoint*>(Extend(len) + 56);
+        }
+        std::memcpy(p, items, size_t(n) * 8);
+        TZelkObjectHeader h = header;
+        FinishObjectRecord(from, h, p);
+        if (!place(context, h.Otp, p, n)) {
+            if (!newBlock)
+                Used -= len;
+            outside = true;
+            return true;
+        }
+        MainObjectIndex.Group = group;
+        MainObjectIndex.Status = isNormal;
+        MainObjectIndex.ViewType = 0;
+        MainObjectIndex.ImpLayer = impLayer;
+        const TBaseSym* sym = nullptr;
+        const bool symFound = k.IndexColor(h, sym);
+        k.IndexExtent(h, p, sym, symFound);
+        MainObjectIndex.DbDatasetHash = 0;
+        MainObjectIndex.DbKeyHash = 0;
+        MainObjectIndex.Len = len;
+        ++k.nIndex;
+        char* record = nullptr;
+        if (newBlock) {
+            if (!AppendBlock()) {
+                --k.nIndex;
+                InternalErrorMessage(QStringLiteral("Index.AppendObject()"), k.WorkFile.FileName());
+                return false;
+            }
+            if (uint64_t(Tail()) + len > 0xFFFFFFFFull) {
+                InternalErrorMessage(QStringLiteral("Index.AppendObject()"), k.WorkFile.FileName());
+                return false;
+            }
+            record = Extend(len);
+            std::memcpy(record + 56, p, size_t(n) * 8);
+        } else {
+            record = reinterpret_cast<char*>(p) - 56;
+        }
+        const uint32_t l = k.nIndex;
+        const uint32_t pos = Start + uint32_t(record - Bytes.get());
+        MainObjectIndex.Pos = pos;
+        MainObjectIndex.Index = l;
+        if (Dated++ % 256 == 0)
+            Now = NowAsFileDate();
+        SetDatesWhenSaving(h, Now);
+        h.nText = h.nObjectString = h.nDatabaseString = 0;
+        std::memcpy(record, &h, 56);
+        const bool encode = k.Crypter->IsEncoded;
+        MainObjectIndex.EncryptedMode = encode ? 1 : 0;
+        if (encode && !k.Crypter->Crypt(pos, record, len)) {
+            Used -= len;
             InternalErrorMessage(QStringLiteral("Index.AppendObject()"), k.WorkFile.FileName());
             return false;
         }
-        return true;
+        return Commit(l, QString());
     } catch (const std::exception&) {
         return false;
     }

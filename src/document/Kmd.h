@@ -353,6 +353,18 @@ public:
         // layout and thematic objects join their lists) it runs itself on
         // LMain, a copy of object.
         bool Append(TZelkObject& object, int16_t impLayer, int16_t group);
+        // Append of a record that needs no decoding, read where it lies in
+        // another map: one without strings and not a rectangle (which Append
+        // squares), not a course, layout or thematic object, whose items fit
+        // its entry from. header is the record's own with its new symbol.
+        // The items are copied once into the pending bytes, finished as a
+        // read finishes them (FinishObjectRecord) and moved there by place;
+        // when place refuses (the object would leave the drawing area)
+        // nothing is appended and outside is set. The bytes and entry are
+        // those Append gives the object the record reads as.
+        using TPlaceItems = bool (*)(const void* context, uint8_t objectType, TPoint* items, uint32_t count);
+        bool AppendRecord(const TObjectIndex& from, const TZelkObjectHeader& header, const void* items,
+                          int16_t impLayer, int16_t group, TPlaceItems place, const void* context, bool& outside);
         // Writes what is pending; false when the write failed.
         bool Flush();
 
@@ -364,6 +376,8 @@ public:
         bool Write(uint32_t pos, const void* data, uint32_t count);
         bool AppendBlock();
         bool SaveEntry(uint32_t l);
+        // What follows the record of entry l in the pending bytes.
+        bool Commit(uint32_t l, const QString& databaseString);
         TKmd& Kmd;
         std::unique_ptr<TSymbolLookups> Lookups;
         TSymbolLookups* OuterLookups = nullptr;
@@ -373,6 +387,8 @@ public:
         // The clock as read for the run's latest 256 objects.
         double Now = 0;
         uint32_t Dated = 0;
+        // A record placed before the index block it must follow is written.
+        std::vector<char> Scratch;
     };
 
 private:

@@ -380,12 +380,14 @@ double NowAsFileDate()
 
 void TZelkObject::SetDateWhenSavingObject() { SetDateWhenSavingObject(NowAsFileDate()); }
 
-void TZelkObject::SetDateWhenSavingObject(double now)
+void SetDatesWhenSaving(TZelkObjectHeader& record, double now)
 {
-    if (CreationDate1 == 0 && CreationDate2 == 0)
-        DoubleToHalves(now, CreationDate1, CreationDate2);
-    DoubleToHalves(now, ModificationDate1, ModificationDate2);
+    if (record.CreationDate1 == 0 && record.CreationDate2 == 0)
+        DoubleToHalves(now, record.CreationDate1, record.CreationDate2);
+    DoubleToHalves(now, record.ModificationDate1, record.ModificationDate2);
 }
+
+void TZelkObject::SetDateWhenSavingObject(double now) { SetDatesWhenSaving(*this, now); }
 
 void TZelkObject::SetCreationDate(double dt) { DoubleToHalves(dt, CreationDate1, CreationDate2); }
 double TZelkObject::GetCreationDate() const { return HalvesToDouble(CreationDate1, CreationDate2); }

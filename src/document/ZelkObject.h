@@ -62,6 +62,9 @@ inline int32_t& SelectedHoleIndex = HitHoleIndex;
 
 // The local time now as a file date (days since 30 December 1899).
 double NowAsFileDate();
+// The dates a record gets when it is stored at now: created then unless it
+// already was, and changed then.
+void SetDatesWhenSaving(TZelkObjectHeader& record, double now);
 
 class TZelkObject : public TZelkObjectHeader {
 public:

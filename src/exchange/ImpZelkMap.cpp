@@ -2,6 +2,7 @@
 #include "exchange/ImpZelkMap.h"
 
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 #include <QDir>
 #include <QDomElement>
@@ -80,7 +81,89 @@ struct TPlacer {
         p.y = (int32_t(ny) & CoordinateMask) | (p.y & ~CoordinateMask);
         return true;
     }
+    // The items of a record where they lie, as the object they make is
+    // placed: every point placed, or shifted as TZelkObject::Shift does.
+    static bool PlaceItems(const void* context, uint8_t otp, TPoint* items, uint32_t count) {
+        const TPlacer& self = *static_cast<const TPlacer*>(context);
+        if (self.Kind == plRealWorld) {
+            for (uint32_t k = 0; k < count; ++k)
+                if (!self.Place(items[k]))
+                    return false;
+            return true;
+        }
+        const uint32_t ux = uint32_t(self.Ox & CoordinateMask), uy = uint32_t(self.Oy & CoordinateMask);
+        const uint32_t end = otp == otPoint ? 1 : count;
+        for (uint32_t k = 0; k < end; ++k) {
+            items[k].x = int32_t(uint32_t(items[k].x) + ux);
+            items[k].y = int32_t(uint32_t(items[k].y) + uy);
+        }
+        return true;
+    }
 };
+
+// The new number of a symbol number of the source (the same where none is
+// given): a flat table by the number's thousands, which holds one number
+// each, and a hash for the rest.
+class TIzmTranslator {
+public:
+    explicit TIzmTranslator(const TSymbolTranslation& t) {
+        int32_t low = INT32_MAX, high = -1;
+        for (const auto& [from, to] : t)
+            if (from >= 0) {
+                low = std::min(low, from / 1000);
+                high = std::max(high, from / 1000);
+            }
+        if (high >= low && high - low < (1 << 20)) {
+            Low = low;
+            Flat.assign(size_t(high - low + 1), {-1, 0});
+        }
+        for (const auto& [from, to] : t) {
+            std::pair<int32_t, int32_t>* slot = from >= 0 && !Flat.empty() ? &Flat[size_t(from / 1000 - Low)] : nullptr;
+            if (slot && slot->first < 0)
+                *slot = {from, to};
+            else
+                Others.emplace(from, to);
+        }
+    }
+    int32_t operator()(int32_t sym) const {
+        if (sym >= 0) {
+            const size_t k = size_t(uint32_t(sym / 1000 - Low));
+            if (k < Flat.size() && Flat[k].first == sym)
+                return Flat[k].second;
+        }
+        if (Others.empty())
+            return sym;
+        const auto it = Others.find(sym);
+        return it == Others.end() ? sym : it->second;
+    }
+
+private:
+    std::vector<std::pair<int32_t, int32_t>> Flat;
+    int32_t Low = 0;
+    std::unordered_map<int32_t, int32_t> Others;
+};
+
+// The record of a live entry as it lies in the source's mapping, when it
+// can be appended without decoding: plain, with no strings (a database link
+// would be dropped, texts packed anew), not a rectangle (squared when
+// stored), not an object that joins a list, and whole (a short record is
+// repaired by the read). Null otherwise: the object takes the long way.
+const char* IzmPlainRecord(const TKmd& source, const TObjectIndex& e, TZelkObjectHeader& header) {
+    if (e.EncryptedMode != 0 || e.Pos == 0)
+        return nullptr;
+    const char* bytes = source.WorkFile.SharedBytes(e.Pos, sizeof(TZelkObjectHeader));
+    if (!bytes)
+        return nullptr;
+    std::memcpy(&header, bytes, sizeof header);
+    const uint32_t n = header.nItem;
+    if (n == 0 || n > MaxObjectItems || header.nText != 0 || header.nObjectString != 0 || header.nDatabaseString != 0 ||
+        (header.Otp == otRectangle && n == 4) || header.Sym == symLayoutObject || header.Sym == symThematicObject)
+        return nullptr;
+    const uint64_t room = std::min<uint64_t>(e.Len, uint64_t(source.WorkFile.Size()) - e.Pos);
+    if (room < 56 + 8 * uint64_t(n))
+        return nullptr;
+    return source.WorkFile.SharedBytes(e.Pos + 56, 8 * n);
+}
 
 QString IzmNumber(double v) { return QLocale::system().toString(v, 'f', 0); }
 
@@ -149,6 +232,9 @@ bool IzmTypesMatch(uint8_t a, uint8_t b) {
 }
 
 bool IzmOwns(const TSymList& list, const TBaseSym* sm) {
+    // Mostly the one appended last.
+    if (list.Count() > 0 && list.GetSym(list.Count() - 1) == sm)
+        return true;
     for (int i = 0; i < list.Count(); ++i)
         if (list.GetSym(i) == sm)
             return true;
@@ -263,6 +349,8 @@ bool ImportSymbols(TKmd& dest, TKmd& source, const TSettings& s, TSymbolTranslat
                         sm->RemoveStatusMarked();
                 }
         }
+        // The symbol index is written once for all the records added.
+        std::optional<Symbols::TSymListHold> hold(std::in_place, &dest);
         for (int i = 0; i < from.Count(); ++i) {
             const TBaseSym* src = from.GetSym(i);
             if (!src->IsStatusMarked())
@@ -290,6 +378,7 @@ bool ImportSymbols(TKmd& dest, TKmd& source, const TSettings& s, TSymbolTranslat
             }
             symbols[old] = number;
         }
+        hold.reset();
         // The references among the added symbols, now that all are in. The
         // number of symbols stays: the index is written once after them.
         bool saved = false;
@@ -482,8 +571,8 @@ void Command(const QString& sFilename, uint32_t step) {
                     ObjectIteration::ToggleObjectSelection(l);
                 toSelect.clear();
             };
-            // Looked up for every object: hashed, not a tree walk.
-            const std::unordered_map<int32_t, int32_t> translated(symbols.begin(), symbols.end());
+            // Looked up for every object: a flat table, not a tree walk.
+            const TIzmTranslator translated(symbols);
             // The import layer of the map for each of the source's, found (or added) once.
             std::unordered_map<int16_t, int32_t> layers;
             TZelkObject obj;
@@ -493,6 +582,36 @@ void Command(const QString& sFilename, uint32_t step) {
             const bool mapped = &source != &dest;
             if (mapped)
                 source.PrepareSharedReads();
+            // The import layer of the map for one of the source's.
+            auto layerOf = [&](int16_t impLayer) {
+                if (impLayer == 0)
+                    return 0;
+                auto known = layers.find(impLayer);
+                if (known == layers.end()) {
+                    // Adding a layer writes the map's layer list.
+                    flush();
+                    int32_t layer = 0;
+                    for (int k = 0; k < source.ImpLayerList.Count(); ++k)
+                        if (GetIntField(source.ImpLayerList.Strings(k), QLatin1Char('n'), 0) == impLayer) {
+                            layer = GetImpLayerNumber(source.ImpLayerList.Strings(k).section(QLatin1Char('\t'), 0, 0), true);
+                            break;
+                        }
+                    known = layers.emplace(impLayer, layer).first;
+                    flush();
+                }
+                return known->second;
+            };
+            auto groupOf = [&](int16_t group) -> int16_t {
+                if (group > 0)
+                    if (const auto it = groups.find(group); it != groups.end())
+                        return int16_t(it->second);
+                return 0;
+            };
+            const int32_t turn = bothRealWorld ? int32_t(std::nearbyint((scs.RealWorldAngle - dcs.RealWorldAngle) * 10)) : 0;
+            // Records that need no decoding are copied as they lie (the
+            // course objects of a course-setting map and a table's symbols
+            // take the long way).
+            const bool plain = mapped && !s.UseCrt && !dest.Cs->IsCourseSetting;
             for (uint32_t i = 1; i <= count; ++i) {
                 if (i % 1000 == 0)
                     LongWork::Progress(int(i), int(count));
@@ -504,6 +623,34 @@ void Command(const QString& sFilename, uint32_t step) {
                         continue;
                     impLayer = e->ImpLayer;
                     group = e->Group;
+                    TZelkObjectHeader header;
+                    const char* items = plain ? IzmPlainRecord(source, *e, header) : nullptr;
+                    // An object the north rule would turn, or whose angle its
+                    // setting would bring into range, is turned by the long way.
+                    if (items && bothRealWorld) {
+                        const TBaseSym* sym = nullptr;
+                        if (source.GetSymInfo(header.Sym, sym) && sym && (sym->IsRotatedSymbol() || s.RotateNorthOriented) &&
+                            (turn != 0 || header.Ang > 1800 || header.Ang < -1800))
+                            items = nullptr;
+                    }
+                    // A layer is added for an object placed inside only.
+                    if (items && impLayer != 0 && placer.Kind == plRealWorld && !layers.contains(impLayer))
+                        items = nullptr;
+                    if (items) {
+                        header.Sym = translated(header.Sym);
+                        bool outside = false;
+                        if (!run.AppendRecord(*e, header, items, int16_t(layerOf(impLayer)), groupOf(group),
+                                              &TPlacer::PlaceItems, &placer, outside))
+                            break;
+                        if (outside) {
+                            ++IzmResult.Outside;
+                            continue;
+                        }
+                        ++IzmResult.Imported;
+                        toSelect.push_back(MainObjectIndex.Index);
+                        ObjectIndexReplacementList.Add(i, MainObjectIndex.Index);
+                        continue;
+                    }
                     // An enciphered record, or one that cannot be read, the way that deciphers and reports.
                     if ((e->EncryptedMode == 1 || !source.GetObjectShared(i, obj)) && !source.GetObject(i, obj, false))
                         continue;
@@ -524,7 +671,7 @@ void Command(const QString& sFilename, uint32_t step) {
                 const TBaseSym* sym = nullptr;
                 if (bothRealWorld && source.GetSymInfo(obj.Sym, sym) && sym &&
                     (sym->IsRotatedSymbol() || s.RotateNorthOriented))
-                    obj.SetAngle(obj.Ang - int32_t(std::nearbyint((scs.RealWorldAngle - dcs.RealWorldAngle) * 10)));
+                    obj.SetAngle(obj.Ang - turn);
                 if (s.UseCrt) {
                     int32_t n = 0;
                     if (CrtFile::GetNewSymbolNumber(obj.Sym, n, obj.Otp) &&
@@ -535,29 +682,9 @@ void Command(const QString& sFilename, uint32_t step) {
                     ++IzmResult.Outside;
                     continue;
                 }
-                if (const auto it = translated.find(obj.Sym); it != translated.end())
-                    obj.Sym = it->second;
-                int32_t layer = 0;
-                if (impLayer != 0) {
-                    auto known = layers.find(impLayer);
-                    if (known == layers.end()) {
-                        // Adding a layer writes the map's layer list.
-                        flush();
-                        for (int k = 0; k < source.ImpLayerList.Count(); ++k)
-                            if (GetIntField(source.ImpLayerList.Strings(k), QLatin1Char('n'), 0) == impLayer) {
-                                layer = GetImpLayerNumber(source.ImpLayerList.Strings(k).section(QLatin1Char('\t'), 0, 0), true);
-                                break;
-                            }
-                        known = layers.emplace(impLayer, layer).first;
-                        flush();
-                    }
-                    layer = known->second;
-                }
-                int16_t newGroup = 0;
-                if (group > 0)
-                    if (const auto it = groups.find(group); it != groups.end())
-                        newGroup = int16_t(it->second);
-                if (!run.Append(obj, int16_t(layer), newGroup))
+                obj.Sym = translated(obj.Sym);
+                const int32_t layer = layerOf(impLayer);
+                if (!run.Append(obj, int16_t(layer), groupOf(group)))
                     break;
                 const uint32_t l = MainObjectIndex.Index;
                 ++IzmResult.Imported;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <QFontMetricsF>
 #include <QSet>
 
@@ -410,6 +411,57 @@ bool SaveSymList(TSymbolHost* doc, bool Reload)
     return ok;
 }
 
+namespace {
+
+// The document a TSymListHold holds, the blocks its chain has, and whether
+// the index owes a write.
+TSymbolHost* HeldListDoc = nullptr;
+int HeldListBlocks = 0;
+bool HeldListOwed = false;
+
+// SaveSymbol's write of the index after a record moved.
+bool SaveMovedSymbolList(TSymbolHost* doc)
+{
+    if (doc != HeldListDoc)
+        return SaveSymList(doc, false);
+    const int needed = (doc->HostSymbols().SymList.Count() + IndexSlots - 1) / IndexSlots;
+    if (needed <= HeldListBlocks) {
+        HeldListOwed = true;
+        return true;
+    }
+    HeldListBlocks = needed;
+    HeldListOwed = false;
+    return SaveSymList(doc, false);
+}
+
+} // namespace
+
+TSymListHold::TSymListHold(TSymbolHost* doc)
+{
+    if (!doc || HeldListDoc)
+        return;
+    // The chain as SaveSymList walks it.
+    int blocks = 0;
+    QSet<uint32_t> visited;
+    for (uint32_t pos = doc->FirstSymbolIndexBlockPosition();
+         pos != 0 && uint64_t(pos) + IndexBlockSize <= doc->SymWorkFileSize() && !visited.contains(pos);) {
+        visited.insert(pos);
+        ++blocks;
+        if (!doc->SymWorkFileRead(pos, &pos, 4))
+            return;
+    }
+    HeldListDoc = doc;
+    HeldListBlocks = blocks;
+    HeldListOwed = false;
+}
+
+TSymListHold::~TSymListHold()
+{
+    TSymbolHost* doc = std::exchange(HeldListDoc, nullptr);
+    if (doc && std::exchange(HeldListOwed, false))
+        SaveSymList(doc, false);
+}
+
 bool SaveSymbol(TSymbolHost* doc, int i, bool MayRelocate, bool saveList)
 {
     // The halo may show the record as it was.
@@ -437,7 +489,7 @@ bool SaveSymbol(TSymbolHost* doc, int i, bool MayRelocate, bool saveList)
         }
         bool ok = true;
         if (moves && saveList)
-            ok = SaveSymList(doc, false);
+            ok = SaveMovedSymbolList(doc);
         doc->SetFileChanged();
         return ok;
     } catch (const std::exception& e) {

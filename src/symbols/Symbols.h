@@ -41,6 +41,19 @@ bool WriteSymbolRecord(int i, TSymbolHost* doc);
 // Rewrites the chain of symbol index blocks from the list order; false
 // (reported) when a block could not be written.
 bool SaveSymList(TSymbolHost* doc, bool Reload);
+// Many records stored anew in a row: while a hold on the document lives, a
+// new record's SaveSymbol writes the symbol index only when the list needs
+// a block more than the chain has (the block takes the place in the file
+// it would have had); the index is written and the sorted table built once
+// when the hold ends. Meanwhile no symbol of the document may be looked up
+// by number.
+class TSymListHold {
+public:
+    explicit TSymListHold(TSymbolHost* doc);
+    ~TSymListHold();
+    TSymListHold(const TSymListHold&) = delete;
+    TSymListHold& operator=(const TSymListHold&) = delete;
+};
 void MakeSymbolNumberUnique(TSymbolHost* doc, TBaseSym* sm);
 // These hand the record to the list, which keeps it even when storing fails;
 // they return the symbol number, 0 on failure.

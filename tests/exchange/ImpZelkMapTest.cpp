@@ -3,6 +3,9 @@
 // references, the out-of-area question, a script's differing grids, undo.
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <QFile>
+
 #include "course/Cs.h"
 #include "document/Act.h"
 #include "document/Files.h"
@@ -14,6 +17,7 @@
 #include "print/Layout.h"
 #include "symbols/Colors.h"
 #include "symbols/Config.h"
+#include "symbols/CrtFile.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
 
@@ -220,20 +224,24 @@ TEST_F(ImpZelkMap_, DifferingGridsUnderAScriptGoOnWithAWarning) {
 TEST_F(ImpZelkMap_, SymbolOptionsOneAndTwo) {
     Symbol(*Kmd, stAreaSym, 101000, "area");
     Symbol(*Kmd, stPointSym, 103000, "same");
+    Symbol(*Kmd, stAreaSym, 101500, "sub area");
     const QString src = WriteSource("syms.kmd", [](TKmd& k) {
         Symbol(k, stLineSym, 101000, "line");
         Symbol(k, stPointSym, 102000, "new");
         Symbol(k, stPointSym, 103000, "same");
+        Symbol(k, stLineSym, 101500, "sub line");
         Object(k, 101000, otLine, {{0, 0}, {Mm, 0}});
         Object(k, 102000, otPoint, {{0, 0}});
         Object(k, 103000, otPoint, {{0, 0}});
+        Object(k, 101500, otLine, {{0, 0}, {Mm, 0}});
     });
     struct Case { int option; std::vector<int32_t> syms; std::vector<int32_t> added; };
     const Case cases[] = {
         // Option 1: 101 exists as an area symbol (line and area match), so it stays.
-        {1, {101000, 102000, 103000}, {102000}},
-        // Option 2: the differing 101 comes as 101.001; the identical 103 is taken as it is.
-        {2, {101001, 102000, 103000}, {101001}},
+        {1, {101000, 102000, 103000, 101500}, {102000}},
+        // Option 2: the differing 101 and 101.5 come as 101.001 and 101.501
+        // (two numbers of one thousand); the identical 103 is taken as it is.
+        {2, {101001, 102000, 103000, 101501}, {101001, 101501}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
@@ -245,8 +253,8 @@ TEST_F(ImpZelkMap_, SymbolOptionsOneAndTwo) {
         };
         ImpZelkMap::Command(src, 1000);
         const auto objs = Objects();
-        ASSERT_EQ(objs.size(), n0 + 3);
-        for (size_t i = 0; i < 3; ++i)
+        ASSERT_EQ(objs.size(), n0 + 4);
+        for (size_t i = 0; i < 4; ++i)
             EXPECT_EQ(objs[n0 + i].Sym, c.syms[i]);
         ASSERT_EQ(Kmd->Symbols->SymList.Count(), before + int(c.added.size()));
         for (size_t i = 0; i < c.added.size(); ++i)
@@ -393,4 +401,167 @@ TEST_F(ImpZelkMap_, LayoutImagesMoveWithTheObjects) {
     EXPECT_EQ(e.section('\t', 0, 0), "logo.png");
     EXPECT_DOUBLE_EQ(GetFloatField(e, 'x', 0), 15);
     EXPECT_DOUBLE_EQ(GetFloatField(e, 'y', 0), 17.5);
+}
+
+namespace {
+
+// What an import leaves in the map: each entry and record as bytes, the
+// records' modification dates masked.
+struct TImported {
+    uint32_t Count = 0, FileSize = 0;
+    int Symbols = 0;
+    std::vector<QByteArray> Entries, Records;
+};
+
+// Every kind of object an import meets, across three index blocks: points
+// turned, lines with flags no stored object keeps, areas with holes, a
+// graphic object in an import layer, an unknown symbol, an object string, a
+// rectangle, a text, a group, a hidden and a deleted object.
+void FillVariedSource(TKmd& k) {
+    for (int n = 1; n <= 3; ++n)
+        k.ColorList.AddNum(MakeColorString(QStringLiteral("c") + QString::number(n), n, 0, 0, 0, 100, false, 100), 0);
+    k.SavePStringList(k.ColorList, 9);
+    for (const auto& [otp, number, color] : {std::tuple{stPointSym, 101000, 1}, {stPointSym, 102000, 0},
+                                             {stLineSym, 103000, 2}, {stAreaSym, 104000, 0}}) {
+        PBaseSym s = NewSymbolRecord(otp);
+        s->SymNum = number;
+        if (color > 0)
+            Symbols::AddColorToList(s, color);
+        if (number == 102000)
+            s->Flags |= 1;   // turns with the map
+        Symbols::CheckSymbol(s);
+        EXPECT_EQ(Symbols::AppendSymbol(&k, s), number);
+    }
+    k.GroupList.Add("pair\tn1");
+    k.SavePStringList(k.GroupList, 23);
+    const int16_t layer = int16_t(GetImpLayerNumber(QStringLiteral("roads"), true));
+    for (int i = 0; i < 600; ++i) {
+        const int32_t x = (i % 30) * 3 * Mm, y = (i / 30) * 3 * Mm;
+        auto add = [&](int32_t sym, uint8_t otp, std::vector<TPoint> pts, int16_t ang = 0, int16_t impLayer = 0,
+                       uint8_t status = isNormal) {
+            if (LMain.Sym != sym || LMain.Otp != otp || LMain.nItem != 0)
+                LMain.Init(sym, otp, 0, ang);
+            for (const TPoint& p : pts)
+                LMain.AddPoint(p);
+            EXPECT_TRUE(k.AppendObject(0, impLayer, status, true, true));
+        };
+        LMain.Init(0, 0, 0, 0);
+        switch (i % 10) {
+        case 0: add(101000, otPoint, {{x, y}}, 450, 0, i == 50 ? isHidden : isNormal); break;
+        case 1: add(102000, otPoint, {{x, y}}, 900); break;
+        case 2: add(103000, otLine, {{x, y | HoleFlag}, {(x + Mm) | Bez1Flag, y}, {(x + 2 * Mm) | Bez1Flag, y}, {(x + 3 * Mm) | Bez1Flag, y}}); break;
+        case 3: add(104000, otArea, {{x, y}, {x + 2 * Mm, y}, {x + 2 * Mm, y + 2 * Mm}, {x + Mm / 2, (y + Mm / 2) | HoleFlag},
+                                     {x + Mm, y + Mm / 2}, {x + Mm, y + Mm}}); break;
+        case 4:
+            LMain.Init(symGraphicObject, otLine, 0, 0);
+            LMain.Col = 2;
+            LMain.LineWidth = 35;
+            add(symGraphicObject, otLine, {{x, y}, {x + Mm, y + Mm}}, 0, layer);
+            break;
+        case 5: add(999000, otLine, {{x, y}, {x, y + Mm}}); break;
+        case 6:
+            LMain.Init(103000, otLine, 0, 0);
+            LMain.ObjectString = QStringLiteral("q1");
+            add(103000, otLine, {{x, y}, {x + Mm, y}});
+            break;
+        case 7: add(104000, otRectangle, {{x, y}, {x + Mm, y}, {x + Mm, y + Mm}, {x, y + Mm}}); break;
+        case 8:
+            LMain.Init(999000, otUnformattedText, 0, 0);
+            LMain.Text = QStringLiteral("ab");
+            add(999000, otUnformattedText, {{x, y}});
+            break;
+        default:
+            add(101000, otPoint, {{x, y}});
+            ASSERT_TRUE(k.GetObjectIndex(k.nIndex, false));
+            MainObjectIndex.Group = 1;
+            k.SaveObjectIndex(k.nIndex);
+            if (i == 79)
+                k.DeleteObject(k.nIndex);
+        }
+    }
+}
+
+}  // namespace
+
+// Most objects are copied as their records lie; the long way (which a
+// symbol table that changes nothing forces) must give the same map, byte
+// for byte, for every placement and symbol option.
+TEST_F(ImpZelkMap_, RecordsCopiedAsTheyLieGiveWhatDecodingGives) {
+    const QString src = WriteSource("varied.kmd", FillVariedSource);
+    const QString crt = Folder.File(QStringLiteral("none.crt"));
+    {
+        QFile f(crt);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("998.000 997.000\n");
+    }
+    const std::vector<CrtFile::TCrtSymbol> savedCrt = CrtFile::CrtSymbolTable;
+    struct TCase {
+        ImpZelkMap::TPlacement placement;
+        double scale, angle;
+    };
+    int made = 0;
+    auto import = [&](const TCase& c, int option, bool decoded) {
+        const QString file = Folder.File(QStringLiteral("dest%1.kmd").arg(++made));
+        EXPECT_TRUE(WriteNewMapFile(file, false));
+        TKmd* k = nullptr;
+        EXPECT_TRUE(OpenKmd(file, file, false, false, k, true));
+        SetCurrentKmd(k);
+        TScaleAndCooSystem& cs = *k->ScaleCs;
+        cs.MapScale = c.scale;
+        cs.GridZone = 2032;
+        cs.IsRealWorldCord = true;
+        cs.RealWorldOfsX = 500000;
+        cs.RealWorldOfsY = 6000000;
+        cs.RealWorldAngle = c.angle;
+        cs.SaveDataInParameterStrings();
+        Symbol(*k, stPointSym, 101000, "mine");
+        Step = [&](ImpZelkMap::TSettings& s) {
+            s.Placement = c.placement;
+            s.XOffsetMm = 12.34;
+            s.YOffsetMm = -5.5;
+            s.SymbolOption = option;
+            s.UseCrt = decoded;
+            s.CrtFile = crt;
+        };
+        ImpZelkMap::Command(src, 1000);
+        TImported out;
+        out.Count = k->nIndex;
+        out.FileSize = k->WorkFile.Size();
+        out.Symbols = k->Symbols->SymList.Count();
+        for (uint32_t l = 1; l <= k->nIndex; ++l) {
+            const TObjectIndex e = *k->Entry(l);
+            out.Entries.push_back(RecordToBytes(e));
+            QByteArray r(qsizetype(e.Len), '\0');
+            EXPECT_TRUE(k->WorkFile.ReadAt(e.Pos, r.data(), e.Len));
+            r.replace(36, 8, QByteArray(8, '\0'));
+            out.Records.push_back(r);
+        }
+        ObjectIteration::DeselectAllObjects();
+        Undo::ClearUndo();
+        SetCurrentKmd(Kmd);
+        ReleaseMap(k);
+        return out;
+    };
+    for (const TCase& c : {TCase{ImpZelkMap::plMouse, 10000, 0}, TCase{ImpZelkMap::plOffset, 10000, 0},
+                           TCase{ImpZelkMap::plRealWorld, 10000, 0}, TCase{ImpZelkMap::plRealWorld, 5000, 10}}) {
+        for (int option = 0; option <= 3; ++option) {
+            SCOPED_TRACE(testing::Message() << "placement " << c.placement << ", scale " << c.scale << ", option " << option);
+            const TImported copied = import(c, option, false);
+            const TImported decoded = import(c, option, true);
+            EXPECT_GT(copied.Count, 500u);
+            EXPECT_EQ(copied.Count, decoded.Count);
+            EXPECT_EQ(copied.FileSize, decoded.FileSize);
+            EXPECT_EQ(copied.Symbols, decoded.Symbols);
+            // The first object that differs, in full.
+            for (size_t l = 0; l < std::min(copied.Entries.size(), decoded.Entries.size()); ++l)
+                if (copied.Entries[l] != decoded.Entries[l] || copied.Records[l] != decoded.Records[l]) {
+                    ADD_FAILURE() << "object " << l + 1 << "\n entry  " << copied.Entries[l].toHex().toStdString()
+                                  << "\n decoded " << decoded.Entries[l].toHex().toStdString() << "\n record "
+                                  << copied.Records[l].toHex().toStdString() << "\n decoded "
+                                  << decoded.Records[l].toHex().toStdString();
+                    break;
+                }
+        }
+    }
+    CrtFile::CrtSymbolTable = savedCrt;
 }

@@ -62,6 +62,29 @@ TEST_F(Store, TheTwoHundredFiftySeventhSymbolAddsABlock)
     EXPECT_TRUE(doc.Changed);
 }
 
+// A hold writes the index once, and the file comes out as without it: the
+// blocks the list grows into take the same places.
+TEST_F(Store, AHoldWritesTheSameFileOnce)
+{
+    FakeDocument held;
+    {
+        CurrentDocument c{held};
+        TSymListHold hold(&held);
+        for (int i = 0; i < 600; ++i) {
+            PBaseSym sm = Make(i % 2 ? LineSymbol(1000 * (i + 1), 1, 10) : PointSymbol(1000 * (i + 1), {}));
+            CheckSymbol(sm);
+            ASSERT_EQ(AppendSymbol(&held, sm), 1000 * (i + 1));
+        }
+    }
+    for (int i = 0; i < 600; ++i)
+        ASSERT_EQ(Append(i % 2 ? LineSymbol(1000 * (i + 1), 1, 10) : PointSymbol(1000 * (i + 1), {})), 1000 * (i + 1));
+    EXPECT_EQ(Chain(held).size(), 3u);
+    EXPECT_EQ(held.WorkFile, doc.WorkFile);
+    EXPECT_EQ(held.FirstBlock, doc.FirstBlock);
+    // Looked up by number once the hold ends.
+    EXPECT_EQ(held.Symbols.SymList.GetSymbolIndexBySymbolNumber(457000), 456);
+}
+
 TEST_F(Store, InPlaceWhenItFitsMovedWhenItGrows)
 {
     Append(PointSymbol(1000, {{seDot, 1, 0, 10, {{0, 0}}}}));
