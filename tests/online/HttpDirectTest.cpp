@@ -293,10 +293,11 @@ TEST_F(HttpDirectTest, StalledUploadEndsByTheTimeOutAndByDisconnect) {
     {
         TRawServer silent;
         silent.Silent = true;
+        const QByteArray body = Pattern(32 << 20);
         QElapsedTimer t;
         t.start();
         THttpAnswer answer;
-        EXPECT_FALSE(SendBody("POST", silent.Url("/f"), Pattern(32 << 20), true, answer));
+        EXPECT_FALSE(SendBody("POST", silent.Url("/f"), body, true, answer));
         EXPECT_LT(t.elapsed(), 10000);
         EXPECT_FALSE(answer.ErrorText.isEmpty());
         EXPECT_FALSE(HttpDlg->Busy());
@@ -308,11 +309,21 @@ TEST_F(HttpDirectTest, StalledUploadEndsByTheTimeOutAndByDisconnect) {
         TFakeResponse stall;
         stall.Mode = TFakeResponse::StallHead;
         server.Routes["/f"] = stall;
-        QTimer::singleShot(200, [] { HttpDlg->Disconnect(); });
+        // The user disconnects once the whole upload is in and no answer
+        // comes (a fixed delay ran out first on a loaded machine).
+        const QByteArray body = Pattern(2 << 20);
         QElapsedTimer t;
         t.start();
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!server.Requests.empty() || t.elapsed() > 5000) {
+                poll.stop();
+                HttpDlg->Disconnect();
+            }
+        });
+        poll.start(10);
         THttpAnswer answer;
-        EXPECT_FALSE(SendBody("POST", server.Url("/f"), Pattern(2 << 20), true, answer));
+        EXPECT_FALSE(SendBody("POST", server.Url("/f"), body, true, answer));
         EXPECT_LT(t.elapsed(), 10000);
         EXPECT_EQ(server.Requests.size(), 1u);
         EXPECT_FALSE(HttpDlg->Busy());
