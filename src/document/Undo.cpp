@@ -713,9 +713,15 @@ void ApplyAppend(TKmd& kmd, TUndo& u, bool undo)
         Redraw(r);
     } else {
         RestoreUndoRedoObject(kmd, u.lIndex);
-        Redraw(u.rcUndo);
-        if (EntryWithStatus(kmd, u.lIndex, true))
+        // The step's rectangle was taken before the object was drawn: the
+        // object's own extent is what must be painted again.
+        LRect r = u.rcUndo;
+        if (const TObjectIndex* e = EntryWithStatus(kmd, u.lIndex, true)) {
+            LRectUnion(r, e->rc);
+            LRectInflateByMarkSize(r);
             SelectByCourseRule(kmd, u.lIndex);
+        }
+        Redraw(r);
     }
 }
 

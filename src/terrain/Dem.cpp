@@ -629,6 +629,21 @@ void TDem::StoreLoadedField(bool loaded)
         Kmd->SavePStringType(ParameterString, 1045);
 }
 
+namespace {
+
+// What a user is told of a refused file: the file and what is wrong with it.
+QString RefusedFileText(const QString& fault, const QString& fileName)
+{
+    const QString name = QLatin1Char('"') + fileName + QLatin1Char('"');
+    if (fault == QLatin1String(DemFile::InvalidMark))
+        return MergeMessageParts(s_NotADemFile, name);
+    if (fault.startsWith(QLatin1String(DemFile::InvalidVersion)))
+        return MergeMessageParts(s_DemFileVersionUnknown, name);
+    return MergeMessageParts(s_DemFileDamaged, name);
+}
+
+}
+
 void TDem::LoadKmdDem(bool isLoadFromParameterStrings, bool isVisible)
 {
     Reset();
@@ -706,10 +721,9 @@ void TDem::LoadKmdDem(bool isLoadFromParameterStrings, bool isVisible)
             });
         if (!fault.isEmpty()) {
             // A refused file is shown; an abort or a failed read is only logged.
-            if (fault == QLatin1String(DemFile::Aborted) || fault == QLatin1String(DemFile::ReadFailed))
-                SilentErrorLog(fault + QStringLiteral("\r\n") + Filename);
-            else
-                ErrorMessage(fault, Filename, 0);   // a damaged file, not a fault of the program
+            SilentErrorLog(fault + QStringLiteral("\r\n") + Filename);
+            if (fault != QLatin1String(DemFile::Aborted) && fault != QLatin1String(DemFile::ReadFailed))
+                ErrorMessage(RefusedFileText(fault, Filename), QString(), 0, false);   // the file's fault, not the program's
             notLoaded();
         } else {
             Loaded = true;

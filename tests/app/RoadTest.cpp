@@ -645,6 +645,42 @@ TEST_F(Road, UndoAndRedoByTheirKeys)
     EXPECT_EQ(Stored(Ground.Line).Poly[0], moved);
 }
 
+// A point, a line and an area drawn, taken back by Ctrl+Z and brought back
+// by Ctrl+Y with the drawing tool still on: each is painted again where it is.
+TEST_F(Road, RedoByItsKeyPaintsWhatWasDrawn)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWith(Copy(Maps.Current)));
+    struct Case { const char* what; uint32_t like; std::vector<std::vector<QPoint>> drags; };
+    const QPoint a = PixelMm(345, -30), b = PixelMm(360, -38), c = PixelMm(375, -30);
+    const Case cases[] = {
+        {"point", Ground.Point, {{a, a}}},
+        {"line", Ground.Line, {{a, a + QPoint(20, -5)}, {b, b + QPoint(20, 8)}, {c, c}}},
+        {"area", Ground.Area, {{a, a + QPoint(8, -8)}, {b, b + QPoint(5, 10)}, {c, c + QPoint(-10, 0)}, {c, c}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const uint32_t before = LiveObjects();
+        ChooseSymbol(Stored(k.like).Sym);
+        if (Stored(k.like).Otp != otPoint)
+            Click(QStringLiteral("CurveBtn"));
+        for (const std::vector<QPoint>& d : k.drags)
+            Drag(d);
+        ASSERT_EQ(LiveObjects(), before + 1) << "nothing was drawn";
+        QTest::keyClick(WorkWin(), Qt::Key_Z, Qt::ControlModifier);
+        Settle();
+        ASSERT_EQ(LiveObjects(), before);
+        QTest::keyClick(WorkWin(), Qt::Key_Y, Qt::ControlModifier);
+        Settle();
+        EXPECT_EQ(LiveObjects(), before + 1);
+        EXPECT_FALSE(Enabled("RedoBtn"));
+        // What the window shows is what a full repaint shows: the object is back in sight.
+        const QImage shown = Shot();
+        ::RedrawScreen();
+        Settle();
+        EXPECT_EQ(Differing(shown, Shot()), 0);
+    }
+}
+
 // A line and an area with the curve tool, a line and an area with the
 // straight-line tool, and a typed text: each stored with the symbol chosen
 // in the box.

@@ -12,6 +12,7 @@
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
 #include "platform/PlatformDC.h"
@@ -232,23 +233,37 @@ TEST_F(DemCommands, CheckDemPathesShowsOneBox)
 
 namespace {
 
-// A damaged file is the file's fault: an ordinary error box naming it.
+// A damaged file is the file's fault: an ordinary error box naming it and
+// what is wrong with it, no routine's name.
 TEST_F(DemCommands, ADamagedFileIsAnErrorOfTheFile)
 {
-    const QString path = WriteDem();
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.resize(f.size() - 3));
-    f.close();
-    TDem& dem = *Kmd->Dem;
-    dem.Filename = path;
-    dem.LoadKmdDem(false, true);
-    EXPECT_FALSE(dem.Loaded);
-    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
-    const QString text = ZelkTest::ShownBoxes()[0].Request.Text;
-    EXPECT_TRUE(text.contains(QStringLiteral("Invalid file size"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(path)) << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("Internal error"))) << text.toStdString();
+    struct Case { const char* what; qint64 at; QByteArray bytes; bool cut; const QString& text; };
+    const Case cases[] = {
+        {"cut short", 0, {}, true, s_DemFileDamaged},
+        {"another mark", 1, "NOT_A_DM", false, s_NotADemFile},
+        {"an unknown version", 9, "\x63", false, s_DemFileVersionUnknown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::ResetBoxes();
+        const QString path = WriteDem();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        if (c.cut) {
+            ASSERT_TRUE(f.resize(f.size() - 3));
+        }
+        ASSERT_TRUE(f.seek(c.at));
+        f.write(c.bytes);
+        f.close();
+        TDem& dem = *Kmd->Dem;
+        dem.Filename = path;
+        dem.LoadKmdDem(false, true);
+        EXPECT_FALSE(dem.Loaded);
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        const QString text = ZelkTest::ShownBoxes()[0].Request.Text;
+        EXPECT_EQ(text, MergeMessageParts(c.text, QLatin1Char('"') + path + QLatin1Char('"')));
+        EXPECT_FALSE(text.contains(QStringLiteral("Dem."))) << text.toStdString();
+    }
 }
 
 }  // namespace

@@ -205,7 +205,8 @@ TEST_F(DemFiles, LoadsThroughTheDocumentAndRefusesWithItsMessages)
     dem.LoadKmdDem(false, false);
     EXPECT_FALSE(dem.Loaded);
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
-    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("Dem.LoadKmdDem: Invalid version: 9")));
+    const QString text = ZelkTest::ShownBoxes()[0].Request.Text;
+    EXPECT_TRUE(text.contains(bad) && !text.contains(QStringLiteral("Dem."))) << text.toStdString();
 }
 
 TEST_F(DemFiles, EscapeMidLoadLeavesItNotLoaded)

@@ -2,6 +2,7 @@
 // guide presets as tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 #include <QScopeGuard>
@@ -79,7 +80,7 @@ TEST(RulerTicks, HalfMillimetreTicksOnlyOnScalingsThatDivideThem) {
 }
 
 // Zoomed out only the multiples of the intervals are tested; the ticks must
-// be those a test of every position finds.
+// be those a test of every position finds, and some are numbered at every zoom.
 TEST(RulerTicks, SameAsTestingEveryPosition) {
     // ScaleWork sets the conversion globals; they are put back at the end.
     const auto saved = std::make_tuple(ZoomX, ZoomY, OffsetX, OffsetY, VisibleMapRect, BezierTolerance, MarkSizePx,
@@ -88,7 +89,7 @@ TEST(RulerTicks, SameAsTestingEveryPosition) {
         std::tie(ZoomX, ZoomY, OffsetX, OffsetY, VisibleMapRect, BezierTolerance, MarkSizePx, MarkSizeZelk,
                  SelectToleranceZelk, MarkLineWidth, DevicePixelRatio) = saved;
     });
-    for (double zoom : {0.01, 0.05, 0.2, 0.3, 0.999, 1.0}) {
+    for (double zoom : {0.01, 0.05, 0.2, 0.3, 0.999, 1.0, 4.0, 8.0, 16.0, 32.0}) {
         for (double factor : {1.0, 1.25, 1.5}) {
             SCOPED_TRACE(testing::Message() << "zoom " << zoom << " scaling " << factor);
             TView view(zoom, TPoint{123456, -654321});
@@ -112,6 +113,9 @@ TEST(RulerTicks, SameAsTestingEveryPosition) {
                     if (kinds)
                         every.emplace_back(e, kinds);
                 }
+                // Zoomed in as far as the window goes, numbered ticks still stand in it.
+                EXPECT_TRUE(std::any_of(ticks.begin(), ticks.end(),
+                                        [](const Rulers::TTick& t) { return t.Kinds & Rulers::tkLabel; }));
                 ASSERT_EQ(ticks.size(), every.size());
                 for (size_t i = 0; i < every.size(); ++i) {
                     EXPECT_EQ(ticks[i].E, every[i].first);
