@@ -1380,7 +1380,7 @@ int32_t ChooseBandCount(const std::vector<TBandLoad>& Objects, int32_t Rows, int
     // crosses: a running sum over the rows the objects cover.
     std::vector<double> pixels(size_t(Rows) + 1, 0.0);
     for (const TBandLoad& o : Objects) {
-        const double perRow = o.Width * PixelRowCost + o.Spread / double(o.Bottom - o.Top + 1);
+        const double perRow = o.Width * PixelRowCost + o.Spread / double(std::max(1, o.Bottom - o.Top + 1));
         pixels[size_t(o.Top)] += perRow;
         pixels[size_t(o.Bottom) + 1] -= perRow;
     }
