@@ -434,13 +434,22 @@ public:
             SilentErrorLog(QStringLiteral("DemCreateContourLines.CalculateContourLine: No contour interval!"));
             return;
         }
-        // Nodes on a level are traced 1 cm higher.
-        for (uint32_t& h : Tile.Heights) {
-            if (h == 0)
-                continue;
-            const auto it = std::lower_bound(values.begin(), values.end(), h);
-            if (it != values.end() && *it == h)
-                ++h;
+        // Nodes on a level are traced 1 cm higher. Only the few levels within
+        // the tile's heights can match, so each node looks through those.
+        {
+            const auto from = std::lower_bound(values.begin(), values.end(), uint32_t(Tile.Header.HeightMin100));
+            const uint32_t top = uint32_t(Tile.Header.HeightMax100);
+            const auto to = top >= uint32_t(INT32_MAX) ? values.end() : std::upper_bound(from, values.end(), top);
+            if (from != to)
+                for (uint32_t& h : Tile.Heights) {
+                    if (h == 0 || h < *from)
+                        continue;
+                    for (auto it = from; it != to && *it <= h; ++it)
+                        if (*it == h) {
+                            ++h;
+                            break;
+                        }
+                }
         }
         HasZeros = Tile.HasZeroHeights();
         MaxGap = RealWorldDistance2Zelk(Cs, 2.0 * Cell / 100.0);

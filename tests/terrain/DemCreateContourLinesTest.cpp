@@ -234,6 +234,28 @@ TEST_F(ContourLines, PlateauAtALevelIsPassedOutside)
     }
 }
 
+TEST_F(ContourLines, PitFloorAtALevelIsRaisedAboveIt)
+{
+    // The lowest nodes of the grid lie exactly on a level: raised by 1 cm
+    // they are above it like the ground round them, so no line is traced
+    // there; 1 cm lower they make a ring round the floor.
+    for (const uint32_t floor : {10000u, 9999u}) {
+        SCOPED_TRACE(floor);
+        Grid(12, 12, [floor](int32_t r, int32_t c) { return r >= 4 && r <= 7 && c >= 4 && c <= 7 ? floor : 10050u; });
+        Trace(9900, 10100);
+        const std::vector<TLine> lines = Lines();
+        if (floor == 10000) {
+            EXPECT_TRUE(lines.empty());
+        } else {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].Object.GetHeightCentiMeter(), 10000);
+            EXPECT_TRUE(lines[0].Closed());
+        }
+        for (const TLine& line : lines)
+            Kmd->DeleteObject(line.Index);
+    }
+}
+
 TEST_F(ContourLines, SaddleCentreAtTheLevelCountsAsAbove)
 {
     // h = 100 m + x y / 4 (x, y in metres from the grid centre, north up):
