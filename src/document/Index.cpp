@@ -618,6 +618,22 @@ namespace {
 // memory at every write-out).
 constexpr size_t AppendRunBytes = 1u << 20;
 
+// What every append checks first: the index has room for one more entry and
+// the work file ends past its header.
+bool RoomForAnotherObject(const TKmd& k, uint32_t tail)
+{
+    if (k.nIndex >= MaxObjectIndexEntries) {
+        ErrorMessage(s_MaxObjects, QString(), HelpMaxObjects);
+        return false;
+    }
+    if (tail < MinimumWorkFileSize) {
+        InternalErrorMessage(QStringLiteral("Index.AppendObject()(Invalid temporary file).\r\nFile position: ")
+                             + Number(tail));
+        return false;
+    }
+    return true;
+}
+
 }
 
 TKmd::TAppendRun::TAppendRun(TKmd& kmd) : Kmd(kmd)
@@ -760,15 +776,8 @@ bool TKmd::TAppendRun::Append(TZelkObject& object, int16_t impLayer, int16_t gro
         MainObjectIndex.EncryptedMode = 0;
         k.BuildObjectIndex(object);
         MainObjectIndex.Len = 56 + 8 * object.GetUsedPolyLength();
-        if (k.nIndex >= MaxObjectIndexEntries) {
-            ErrorMessage(s_MaxObjects, QString(), HelpMaxObjects);
+        if (!RoomForAnotherObject(k, Tail()))
             return false;
-        }
-        if (Tail() < MinimumWorkFileSize) {
-            InternalErrorMessage(QStringLiteral("Index.AppendObject()(Invalid temporary file).\r\nFile position: ")
-                                 + Number(Tail()));
-            return false;
-        }
         ++k.nIndex;
         if ((k.nIndex - 1) % 256 == 0 && !AppendBlock()) {
             --k.nIndex;
@@ -838,15 +847,8 @@ bool TKmd::TAppendRun::AppendRecord(const TObjectIndex& from, const TZelkObjectH
                                                                                + QStringLiteral(", nText: 0"));
             return false;
         }
-        if (k.nIndex >= MaxObjectIndexEntries) {
-            ErrorMessage(s_MaxObjects, QString(), HelpMaxObjects);
+        if (!RoomForAnotherObject(k, Tail()))
             return false;
-        }
-        if (Tail() < MinimumWorkFileSize) {
-            InternalErrorMessage(QStringLiteral("Index.AppendObject()(Invalid temporary file).\r\nFile position: ")
-                                 + Number(Tail()));
-            return false;
-        }
         const uint32_t len = 56 + 8 * n;
         // The object's first index block comes before its record: until the
         // block is there the items wait aside.

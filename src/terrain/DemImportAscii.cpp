@@ -24,6 +24,21 @@ namespace DemImportAscii {
 
 namespace {
 
+// Past the blanks after a field, its delimiter and the blanks after that;
+// true when that delimiter ends the line, which leaves a last, empty field.
+inline bool SkipPastDelimiter(const char*& p, const char* end, char delimiter)
+{
+    const auto blank = [](char c) { return uchar(c) <= ' '; };
+    while (p < end && blank(*p))
+        ++p;
+    if (p == end || *p != delimiter)
+        return false;
+    ++p;
+    while (p < end && blank(*p))
+        ++p;
+    return p == end;
+}
+
 // The fields of a line: the delimiter ends a field; blanks and control
 // characters separate too, a run of them counting once; double quotes around
 // a field are dropped.
@@ -43,16 +58,8 @@ void SplitFields(QByteArrayView line, char delimiter, std::vector<QByteArrayView
         if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
             field = field.sliced(1, field.size() - 2);
         fields.push_back(field);
-        while (p < end && blank(*p))
-            ++p;
-        if (p < end && *p == delimiter) {
-            ++p;
-            while (p < end && blank(*p))
-                ++p;
-            // A delimiter at the end gives a last, empty field.
-            if (p == end)
-                fields.push_back(QByteArrayView());
-        }
+        if (SkipPastDelimiter(p, end, delimiter))
+            fields.push_back(QByteArrayView());
     }
 }
 
@@ -192,15 +199,8 @@ bool ParsePointFast(QByteArrayView line, const char* limit, char delimiter, char
                 ++p;
         }
         ++field;
-        while (p < end && blank(*p))
-            ++p;
-        if (p < end && *p == delimiter) {
-            ++p;
-            while (p < end && blank(*p))
-                ++p;
-            if (p == end)
-                ++field;   // the empty last field
-        }
+        if (SkipPastDelimiter(p, end, delimiter))
+            ++field;
     }
     return field >= needed;
 }
