@@ -558,12 +558,11 @@ TEST(RedrawOnTheDocument, MapDocumentDrawsAndConvertedStrokesBecomeObjects) {
 namespace {
 
 // Count objects of Rows rows each, spread evenly down a view of 1000 rows.
-// Spread: what each costs beyond its reads, shared by its rows.
-std::vector<Redraw::TBandLoad> SpreadObjects(int count, int32_t rows, float width, float spread = 0) {
+std::vector<Redraw::TBandLoad> SpreadObjects(int count, int32_t rows, float width) {
     std::vector<Redraw::TBandLoad> objects;
     for (int i = 0; i < count; ++i) {
         const int32_t top = int32_t(int64_t(i) * (1000 - rows) / std::max(1, count - 1));
-        objects.push_back(Redraw::TBandLoad{top, top + rows - 1, width, 1, spread});
+        objects.push_back(Redraw::TBandLoad{top, top + rows - 1, width});
     }
     return objects;
 }
@@ -572,8 +571,7 @@ std::vector<Redraw::TBandLoad> SpreadObjects(int count, int32_t rows, float widt
 
 // A band is worth its set-up and what it reads again across its edges: an
 // empty or small view stays in one band, a full one takes a band a thread
-// or more, thin objects as tall as the view take fewer (large ones are
-// drawn by their rows in each band), and one thread one band.
+// or more, objects as tall as the view take fewer, and one thread one band.
 TEST(Redraw, BandsAreAsManyAsTheViewsObjectsAreWorth) {
     struct TCase {
         const char* Name;
@@ -587,7 +585,6 @@ TEST(Redraw, BandsAreAsManyAsTheViewsObjectsAreWorth) {
         {"many small objects", SpreadObjects(20000, 10, 0.01f), 16, 128, 16, 128},
         {"capped by the rows", SpreadObjects(20000, 10, 0.01f), 16, 6, 6, 6},
         {"thin objects as tall as the view", SpreadObjects(2000, 1000, 0.0f), 16, 128, 1, 1},
-        {"large objects as tall as the view", SpreadObjects(2000, 1000, 0.0f, 50.0f), 16, 128, 16, 128},
         {"a wide fill as tall as the view", SpreadObjects(3, 1000, 1.0f), 16, 128, 8, 128},
     };
     for (const TCase& c : cases) {
