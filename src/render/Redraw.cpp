@@ -1202,13 +1202,15 @@ TViewObjects& ViewObjects() {
 }
 
 // The band's share of the view: its rows and a margin, whole width; the
-// first and last bands keep the view's own edges.
+// first and last bands keep the view's own edges, the first the one at its
+// top row (the map's lower edge in a mirrored view).
 LRect BandObjectRect(const TDrawContext& ctx, int32_t top, int32_t bottom, int32_t margin, bool first, bool last) {
     const LRect rows = Screen2ZelkRect(QRect(0, top - margin, std::max(1, ctx.Width), bottom - top + 2 * margin));
+    const bool mirrored = ZoomY > 0;
     LRect r = ViewRect;
-    if (!first)
+    if (!(mirrored ? last : first))
         r.y2 = std::min(r.y2, std::max(rows.y1, rows.y2));
-    if (!last)
+    if (!(mirrored ? first : last))
         r.y1 = std::max(r.y1, std::min(rows.y1, rows.y2));
     return r;
 }
@@ -1275,7 +1277,11 @@ int32_t DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t Most, bool Ch
             size_t at = counts[size_t(first)];
             walk(first, end, [&](const TRenderEntry& e) {
                 view.Entries[at] = TBandObject{e.Index, e.Sym, e.Col};
-                const QPoint a = toScreen(TPoint{e.rc.x1, e.rc.y2}), b = toScreen(TPoint{e.rc.x2, e.rc.y1});
+                // Corners by the pixels they fall on: a mirrored view, whose
+                // rows run up the map, puts the extent's y1 on top.
+                const QPoint p = toScreen(TPoint{e.rc.x1, e.rc.y2}), q = toScreen(TPoint{e.rc.x2, e.rc.y1});
+                const QPoint a(std::min(p.x(), q.x()), std::min(p.y(), q.y())),
+                    b(std::max(p.x(), q.x()), std::max(p.y(), q.y()));
                 const double w = std::clamp((double(b.x()) - a.x() + 1) / width, 0.0, 1.0);
                 // Each band an object reaches walks all of it (its dashes, its
                 // symbols, the hatch and structure of its extent), which takes

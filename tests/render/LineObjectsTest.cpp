@@ -1071,3 +1071,67 @@ TEST(LineSymbol, DashedLinesAcrossManyBandsDrawTheBytesOfOneBand) {
         EXPECT_TRUE(draw(doubleSize, 11) == one) << "11 bands on 4 threads";
     }
 }
+
+// A view turned over (its rows running up the map, as a mirrored print's
+// do) and one turned half round: lines through every band's rows, a ring
+// and a tall curve, drawn in bands, draw the bytes of one band.
+TEST(LineSymbol, TurnedViewsDrawnInBandsDrawTheBytesOfOneBand) {
+    TMemoryRenderDocument doc;
+    doc.Colors = {QStringLiteral("Brown\tn1\tm56\ty100\tk18")};
+    ZelkTest::TSymbolRecordBuilder line(stLineSym, 1000);
+    line.As<TLineSym>().LineColor = 1;
+    line.As<TLineSym>().LineWidth = 40;
+    TRenderSymbol s;
+    s.SymNum = 1000;
+    s.Otp = otLine;
+    s.nColors = 1;
+    s.Colors = {1};
+    s.Record = line.Finish().data();
+    doc.Symbols[1000] = s;
+    auto add = [&doc](std::initializer_list<TPoint> points) {
+        TZelkObject o;
+        o.Init(1000, otLine, 0, 0);
+        for (const TPoint& p : points)
+            o.AddPoint(p);
+        doc.AddObject(o);
+    };
+    add({Pt(30, -15), Pt(300, -880), Pt(600, -15), Pt(900, -880), Pt(1150, -40)});
+    add({Pt(200, -200), Pt(1000, -200), Pt(1000, -700), Pt(200, -700), Pt(200, -200)});
+    add({Pt(40, -60), Pt(300, -900, Bez1Flag), Pt(500, 100, Bez2Flag), Pt(700, -800)});
+    add({Pt(560, -440), Pt(640, -460)});
+    const int32_t w = 120, h = 90;
+    RenderTest::TRasterView view(w, h, 10 * LineObjectsU);
+    const int32_t savedThreads = RenderThreads;
+    const double zoomX = ZoomX, zoomY = ZoomY;
+    const int32_t offsetX = OffsetX, offsetY = OffsetY;
+    auto restore = qScopeGuard([=] {
+        RenderThreads = savedThreads;
+        ZoomX = zoomX;
+        ZoomY = zoomY;
+        OffsetX = offsetX;
+        OffsetY = offsetY;
+    });
+    auto draw = [&](int32_t bands) {
+        CurrentRenderDocument = &doc;
+        Redraw::DrawMapInBands(QRect(0, 0, w, h), false, false, 1, nullptr, nullptr, false, -1, bands);
+        QByteArray bytes;
+        for (int32_t y = 0; y < h; ++y)
+            bytes.append(reinterpret_cast<const char*>(RasterBuffers[0].Row(y)), 4 * w);
+        return bytes;
+    };
+    for (bool halfRound : {false, true}) {
+        SCOPED_TRACE(halfRound ? "turned half round" : "turned over");
+        // Row 0 on the map's lower edge, y = -900; turned half round, column 0 on its right edge too.
+        ZoomY = -zoomY;
+        OffsetY = -900 * LineObjectsU;
+        ZoomX = halfRound ? -zoomX : zoomX;
+        OffsetX = halfRound ? 1200 * LineObjectsU : 0;
+        RenderThreads = 1;
+        const QByteArray one = draw(1);
+        EXPECT_NE(one.count(char(255)), one.size());
+        for (int32_t bands : {2, 5})
+            EXPECT_TRUE(draw(bands) == one) << bands << " bands";
+        RenderThreads = 4;
+        EXPECT_TRUE(draw(5) == one) << "5 bands on 4 threads";
+    }
+}
