@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 
 #include "document/FindReplaceText.h"
 #include "document/InsertGlyphs.h"
@@ -146,6 +147,9 @@ TEST_F(ObjectWindows, FindStartsAgainOnAChangedOptionAndShiftKeepsAutoFillOff)
     const uint32_t a = TextObject(QStringLiteral("Lake"), -2);
     const uint32_t b = TextObject(QStringLiteral("lake"), -2);
     TFindReplaceTextDlg& dlg = FindReplaceTextDlg();
+    // No key held from an earlier test: the window reads the keyboard's own state too.
+    QTest::keyRelease(&dlg, Qt::Key_Shift);
+    QTest::keyRelease(&dlg, Qt::Key_Control);
     ShiftDown = true;
     dlg.Command();
     EXPECT_FALSE(dlg.AutoFillCb->isChecked());
