@@ -115,14 +115,22 @@ int MinimumRecordLength(uint8_t format)
     return format <= 10 ? lengths[format] : 0;
 }
 
-void AskForLargePages(void* start, size_t bytes)
-{
 #if defined(__linux__)
-    constexpr uintptr_t page = uintptr_t(1) << 21;
+// Advice for the whole pages of a given size that lie inside the range; only
+// a hint: where the system refuses, the memory behaves as without it.
+static void AdviseWholePages(void* start, size_t bytes, uintptr_t page, int advice)
+{
     const uintptr_t first = (reinterpret_cast<uintptr_t>(start) + page - 1) & ~(page - 1);
     const uintptr_t end = (reinterpret_cast<uintptr_t>(start) + bytes) & ~(page - 1);
     if (end > first)
-        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+        madvise(reinterpret_cast<void*>(first), end - first, advice);
+}
+#endif
+
+void AskForLargePages(void* start, size_t bytes)
+{
+#if defined(__linux__)
+    AdviseWholePages(start, bytes, uintptr_t(1) << 21, MADV_HUGEPAGE);
 #else
     (void)start;
     (void)bytes;
@@ -132,12 +140,7 @@ void AskForLargePages(void* start, size_t bytes)
 void MapInForWriting(void* start, size_t bytes)
 {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    constexpr uintptr_t page = 4096;
-    const uintptr_t first = (reinterpret_cast<uintptr_t>(start) + page - 1) & ~(page - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(start) + bytes) & ~(page - 1);
-    // Only a hint: where the system refuses, the pages come in as written.
-    if (end > first)
-        madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+    AdviseWholePages(start, bytes, 4096, MADV_POPULATE_WRITE);
 #else
     (void)start;
     (void)bytes;
