@@ -155,13 +155,23 @@ void TXmlScriptMainDlg::ReadXmlFile(const QString& FileName) {
     ScriptXml->clear();
     QFile file(FileName);
     bool loaded = false;
+    QString where;
     if (file.open(QIODevice::ReadOnly)) {
         QXmlStreamReader reader(&file);
-        loaded = ScriptXml->setContent(&reader, false) && !ScriptXml->documentElement().isNull();
+        QString why;
+        int line = 0;
+        int column = 0;
+        loaded = ScriptXml->setContent(&reader, false, &why, &line, &column) &&
+                 !ScriptXml->documentElement().isNull();
+        if (!loaded && line > 0)
+            where = QStringLiteral("\nLine %1, column %2: %3").arg(line).arg(column).arg(why);
+    } else {
+        where = QLatin1Char('\n') + file.errorString();
     }
+    // A script the user wrote badly is an ordinary mistake: the box says
+    // where the parser stopped, so the line can be mended.
     if (!loaded) {
-        InternalErrorMessage(QStringLiteral("TXmlScriptMainDlg.ReadXmlFile.CanNotActivateXmlFile: Malformed XML"),
-                             QLatin1Char('\n') + Quoted(FileName));
+        ErrorMessage(QStringLiteral("Malformed XML"), QLatin1Char('\n') + Quoted(FileName) + where, 0, false);
         return;
     }
 

@@ -257,11 +257,15 @@ TEST_F(XmlScriptRun, FailedSaveAsIsAnErrorAndUnreadableScriptsEndWithFive) {
     EXPECT_EQ(Body(failed), QStringList({QStringLiteral("  File.Open: ") + Quoted(map),
                                          QStringLiteral("ERROR: File.SaveAs: can not save file ") + Quoted(taken)}));
 
-    const QString broken = Write(QStringLiteral("broken.xml"), QByteArrayLiteral("<ZelkScript><File.Open></ZelkScript>"));
+    // A badly written script is the user's mistake: the report names the line, not an internal error.
+    const QString broken =
+        Write(QStringLiteral("broken.xml"), QByteArrayLiteral("<ZelkScript>\n  <File.Open></ZelkScript>\n"));
     const TScriptRun unreadable = Run(broken);
     ASSERT_TRUE(unreadable.Finished);
     EXPECT_EQ(unreadable.ExitCode, 5);
     EXPECT_TRUE(unreadable.Errors.contains(QLatin1String("Malformed XML")));
+    EXPECT_TRUE(unreadable.Errors.contains(QLatin1String("Line 2, column"))) << unreadable.Errors.toStdString();
+    EXPECT_FALSE(unreadable.Errors.contains(QLatin1String("Internal error"))) << unreadable.Errors.toStdString();
     EXPECT_TRUE(unreadable.LogFile.isEmpty());
 
     // The log's place is taken by a folder: it cannot be written.
