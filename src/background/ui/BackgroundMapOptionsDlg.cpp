@@ -377,8 +377,10 @@ void TBackgroundMapOptionsDlg::Command() {
                                                           : QRect(0, 0, 1400, 900);
     setMinimumSize(TDpiAware::GetScaledPixelsByMonitor(300, this), TDpiAware::GetScaledPixelsByMonitor(300, this));
     setMaximumWidth(int(screen.width() * 0.95));
-    if (!PlacedOnce)
-        MessageDialogs::CenterOnMainWindow(this);
+    // Centred at its own size: fitting it to its contents would squeeze the
+    // grid to its minimum and hide the file names behind a scroll bar.
+    if (QWidget* main = QApplication::activeWindow(); !PlacedOnce && main && main != this)
+        move(main->frameGeometry().center() - rect().center());
     PlacedOnce = true;
     RegistryZelk::LoadDialogSettingsFromRegistry(this, QStringLiteral("BackgroundMapOptions"));
     show();

@@ -1,9 +1,11 @@
 #include "background/ui/BackgroundMapOptionsDlg.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableWidget>
 
 #include "background/BackgroundMapOptions.h"
@@ -82,6 +84,22 @@ TEST_F(BackgroundMapManagerWindow, TheMenuRoutineShowsAndClosesTheGridOfTheList)
     FeatureMenus::CallRoutine(QStringLiteral("TBackgroundMapOptionsDlg.Command"));
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_FALSE(BackgroundMapManagerVisibleHook());
+}
+
+// Opened over the main window the first time, the grid keeps its width: every
+// column and the file names show without scrolling.
+TEST_F(BackgroundMapManagerWindow, OverTheMainWindowTheGridShowsEveryColumn) {
+    QWidget main;
+    main.resize(1200, 800);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    ASSERT_EQ(QApplication::activeWindow(), &main);
+    TBackgroundMapOptionsDlg& dlg = Shown();
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.ListB->horizontalScrollBar()->maximum(), 0) << "dialog width " << dlg.width();
+    EXPECT_GE(dlg.ListB->columnWidth(colFileName), dlg.ListB->columnWidth(colDim));
+    const QPoint offset = dlg.frameGeometry().center() - main.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 40) << "centred on the main window";
 }
 
 TEST_F(BackgroundMapManagerWindow, AWrongDimValueBlocksEveryOtherStepUntilCorrected) {
