@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -67,7 +68,11 @@ public:
             v->setTextInteractionFlags(Qt::TextSelectableByMouse);
             grid->addWidget(v, row, 1);
             if (copy) {
-                auto* b = new QPushButton(QStringLiteral("⧉"), this);
+                // A copy sign is in none of the fonts the program relies on:
+                // without an icon theme the button says what it does.
+                auto* b = new QPushButton(QIcon::fromTheme(QStringLiteral("edit-copy")), QString(), this);
+                if (b->icon().isNull())
+                    b->setText(s_ObjectCopy);
                 b->setToolTip(s_ObjectCopy);
                 connect(b, &QPushButton::clicked, this, [copy] { CopyText(*copy); });
                 grid->addWidget(b, row, 2);

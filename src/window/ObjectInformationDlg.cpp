@@ -123,11 +123,8 @@ TObjectInformationDlg::TObjectInformationDlg(QWidget* parent) : TOForm(parent), 
     CoordinatesInfoGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     CopyObjectInfoGridBtn = new QPushButton(this);
     CopyCoordinateInfoGridBtn = new QPushButton(this);
-    for (QPushButton* b : {CopyObjectInfoGridBtn, CopyCoordinateInfoGridBtn}) {
+    for (QPushButton* b : {CopyObjectInfoGridBtn, CopyCoordinateInfoGridBtn})
         b->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy")));
-        if (b->icon().isNull())
-            b->setText(QStringLiteral("⎘"));
-    }
     CloseBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
     auto* top = new QHBoxLayout;
@@ -195,8 +192,13 @@ void TObjectInformationDlg::FormLoader1LoadStrings(TFormLoader*)
     HelpContext = 1197;
     SetFormFontByLanguage(this);
     setWindowTitle(s_ObjectInformation);
-    CopyObjectInfoGridBtn->setToolTip(s_ObjectCopy);
-    CopyCoordinateInfoGridBtn->setToolTip(s_ObjectCopy);
+    // Without an icon theme the buttons say what they do: a symbol character
+    // for copying is in none of the fonts the program relies on.
+    for (QPushButton* b : {CopyObjectInfoGridBtn, CopyCoordinateInfoGridBtn}) {
+        b->setToolTip(s_ObjectCopy);
+        if (b->icon().isNull())
+            b->setText(s_ObjectCopy);
+    }
     CloseBtn->setText(s_Close);
     HelpBtn->setText(s_Help);
 }

@@ -10,10 +10,12 @@
 #include <QJsonObject>
 #include <QPointF>
 #include <QProcess>
+#include <QPushButton>
 
 #include "coords/ScaleAndCooSystemSys.h"
 #include "languages/Strings.h"
 #include "platform/PlatformLocale.h"
+#include "platform/PlatformModal.h"
 #include "support/ui/WorkWindowFixture.h"
 #include "tools/Measure.h"
 
@@ -285,4 +287,37 @@ print(" ".join(str(Polygon(a[0], a[1:]).area) for a in job["areas"]))
     }
 }
 
+}
+
+// Each number's copy button shows an icon or a text its font can draw.
+TEST_F(MeasureSelection, TheCopyButtonsShowWhatTheyDo)
+{
+    // The interface string as the language file gives it, put back afterwards.
+    struct TCopyText {
+        QString Saved = s_ObjectCopy;
+        TCopyText() { s_ObjectCopy = QStringLiteral("Copy"); }
+        ~TCopyText() { s_ObjectCopy = Saved; }
+    } copyText;
+    SelectOne(AddLine(CurrentKmd, MeasureP(0, 0), MeasureP(10, 0)));
+    int copyButtons = 0;
+    Platform::SetModalAnswerer([&](QDialog& d) -> int {
+        for (QPushButton* b : d.findChildren<QPushButton*>()) {
+            if (b->toolTip() != s_ObjectCopy)
+                continue;
+            ++copyButtons;
+            if (!b->icon().isNull())
+                continue;
+            EXPECT_FALSE(b->text().isEmpty());
+            const QFontMetrics metrics(b->font());
+            for (const char32_t c : b->text().toUcs4())
+                EXPECT_TRUE(metrics.inFontUcs4(c)) << "U+" << std::hex << uint32_t(c);
+        }
+        return QDialog::Accepted;
+    });
+    Measure::Command();
+    if (ZelkTest::InstallInterfaceAnswerers)
+        ZelkTest::InstallInterfaceAnswerers();
+    else
+        Platform::SetModalAnswerer(nullptr);
+    EXPECT_GE(copyButtons, 2) << "at least the paper and real-world lengths";
 }

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/ObjectInformation.h"
 #include "document/Undo.h"
+#include "languages/Strings.h"
 #include "support/ui/WorkWindowFixture.h"
 #include "window/ObjectInformationDlg.h"
 #include "window/SelectedObjectTableDlg.h"
@@ -146,4 +148,28 @@ TEST_F(InformationWindows, EscapeWhileTheTableFillsClearsTheSelection)
     UserAbort = false;
 }
 
+}
+
+// Both copy buttons show an icon or a text their font can draw.
+TEST_F(InformationWindows, TheCopyButtonsShowWhatTheyDo)
+{
+    // The interface string as the language file gives it, put back afterwards.
+    struct TCopyText {
+        QString Saved = s_ObjectCopy;
+        TCopyText() { s_ObjectCopy = QStringLiteral("Copy"); }
+        ~TCopyText() { s_ObjectCopy = Saved; }
+    } copyText;
+    ObjectIteration::ToggleObjectSelection(Lines[0]);
+    Info().Command();
+    Idle();
+    ASSERT_TRUE(Info().isVisible());
+    for (QPushButton* b : {Info().CopyObjectInfoGridBtn, Info().CopyCoordinateInfoGridBtn}) {
+        EXPECT_TRUE(b->isVisible());
+        if (!b->icon().isNull())
+            continue;
+        ASSERT_FALSE(b->text().isEmpty());
+        const QFontMetrics metrics(b->font());
+        for (const char32_t c : b->text().toUcs4())
+            EXPECT_TRUE(metrics.inFontUcs4(c)) << "U+" << std::hex << uint32_t(c);
+    }
 }
