@@ -31,6 +31,7 @@
 #include "platform/PlatformMessages.h"
 #include "print/PrintPartOfMapDlg.h"
 #include "print/PrinterSys.h"
+#include "window/WorkModes.h"
 
 TExpSetupPartOfMapDlg::TExpSetupPartOfMapDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
     setObjectName(QStringLiteral("ExpSetupPartOfMapDlg"));
@@ -395,9 +396,14 @@ bool TExpSetupPartOfMapDlg::Command() {
         dlg.IsShowModal = true;
         const bool ok = dlg.ShowModal() == Platform::IDOK;
         dlg.IsShowModal = false;
-        if (ok && CurrentKmd)
+        if (ok && CurrentKmd) {
+            // The frame on the map is drawn by inverting: it is taken down where
+            // it lies before the rectangle moves, and the caller's restarted tool
+            // draws it at the new place (else the old frame stayed, the new one not).
+            Work::CloseWorkMode();
             ExpSetupPartOfMap::SaveDataToParamaterStrings(*CurrentKmd, dlg.exportRect, dlg.referencePointIndex,
                                                           dlg.exportRectangleList);
+        }
         dlg.exportRectangleList.Clear();
         return ok;
     } catch (const std::exception& e) {

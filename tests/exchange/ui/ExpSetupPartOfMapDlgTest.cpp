@@ -18,6 +18,10 @@
 #include "platform/PlatformModal.h"
 #include "print/PrinterSys.h"
 #include "support/TestSupport.h"
+#include "support/ui/WorkWindowFixture.h"
+#include "document/ScreenWinState.h"
+#include "tools/ScreenWinMarks.h"
+#include "window/ScrnWin.h"
 
 namespace {
 
@@ -122,4 +126,62 @@ TEST_F(SetupPartOfMapDialog, MovingTheRectangleReachesTheFieldsOnlyWhileShown) {
     ExpGlobal::PartOfMapRectangle = LRect{0, 0, 7 * Mm, 7 * Mm};
     TExpSetupPartOfMapDlg::UpdateExtent();
     EXPECT_EQ(ExpSetupPartOfMapDlg().LeftE->text(), QStringLiteral("-30.00"));
+}
+
+namespace {
+
+// The part-of-map frame on a work window while the dialog changes the rectangle.
+class SetupPartOfMapFrame : public ZelkTest::TWorkWindowFixture {
+protected:
+    void SetUp() override {
+        TWorkWindowFixture::SetUp();
+        ScrnWin::Install();
+    }
+    void TearDown() override {
+        TWorkWindowFixture::TearDown();
+        ZelkTest::InstallRecordingAnswerers();
+        ScreenWinRect = LRect{};
+        EditSys::ScreenWinMarked = EditSys::PrintPagesMarked = false;
+    }
+    QImage Surface() {
+        Work::ReleaseEditDC();
+        return Child->WorkWin->Image.copy();
+    }
+};
+
+}  // namespace
+
+TEST_F(SetupPartOfMapFrame, OkMovesTheFrameDrawnOnTheMap) {
+    CurrentKmd->ScaleCs->IsRealWorldCord = false;
+    const QImage clean = Surface();
+    ExpGlobal::PartOfMapRectangle = LRect{-20 * Mm, -15 * Mm, 20 * Mm, 15 * Mm};
+    Work::CloseWorkMode();
+    WorkMode = wmPartOfMapRectangle;
+    Work::InitWorkMode();
+    ASSERT_EQ(ActTool, 21);
+    ASSERT_NE(Surface(), clean) << "the frame is drawn";
+    Platform::SetModalAnswerer([](QDialog& d) {
+        auto& dlg = static_cast<TExpSetupPartOfMapDlg&>(d);
+        dlg.PaperB->setChecked(true);
+        dlg.RectangleRb->setChecked(true);
+        dlg.LeftE->setText(QStringLiteral("-10"));
+        dlg.BottomE->setText(QStringLiteral("-8"));
+        dlg.RightE->setText(QStringLiteral("12"));
+        dlg.TopE->setText(QStringLiteral("9"));
+        dlg.OKBtnClick();
+        return d.result();
+    });
+    ASSERT_TRUE(TExpSetupPartOfMapDlg::Command());
+    // The export panel restarts the tool after OK.
+    Work::CloseWorkMode();
+    WorkMode = wmPartOfMapRectangle;
+    Work::InitWorkMode();
+    ASSERT_EQ(ActTool, 21);
+    EXPECT_EQ(ExpGlobal::PartOfMapRectangle.x1, -10 * Mm);
+    EXPECT_EQ(ExpGlobal::PartOfMapRectangle.y2, 9 * Mm);
+    // Taking the frame down where it now lies leaves the bare map: nothing of
+    // the old frame is left behind.
+    EditSys::MarkScreenWin();
+    EXPECT_EQ(Surface(), clean);
+    EditSys::MarkScreenWin();
 }
