@@ -1283,14 +1283,16 @@ int32_t DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t Most, bool Ch
                 const QPoint a(std::min(p.x(), q.x()), std::min(p.y(), q.y())),
                     b(std::max(p.x(), q.x()), std::max(p.y(), q.y()));
                 const double w = std::clamp((double(b.x()) - a.x() + 1) / width, 0.0, 1.0);
-                // Each band an object reaches walks all of it (its dashes, its
-                // symbols, the hatch and structure of its extent), which takes
-                // the longer the larger it is on screen.
+                // Each band an object reaches reads it; what it draws there,
+                // its dashes, symbols and strokes, the hatch and structure of
+                // its extent, takes the longer the more of it lies in the
+                // band's rows (by the drawing's CPU, a band spends little on
+                // the parts of a large object outside them).
                 const int32_t top = std::clamp(a.y() - margin, 0, height - 1),
                               bottom = std::clamp(b.y() + margin, 0, height - 1);
                 const double across = w * width, down = bottom - top;
-                view.Loads[at++] = TBandLoad{top, bottom, float(w),
-                                             float(1 + (across + down) / ScreenLengthPerRead +
+                view.Loads[at++] = TBandLoad{top, bottom, float(w), 1.0f,
+                                             float((across + down) / ScreenLengthPerRead +
                                                    across * down / (ScreenLengthPerRead * ScreenLengthPerRead))};
             });
         };
@@ -1380,17 +1382,19 @@ int32_t DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t Most, bool Ch
 int32_t ChooseBandCount(const std::vector<TBandLoad>& Objects, int32_t Rows, int32_t Threads, int32_t MaxBands) {
     if (Rows <= 0 || MaxBands <= 1 || Threads <= 1)
         return 1;
-    // The pixels of each row: a running sum over the rows the objects cover.
+    // What each row costs, its pixels and the share of the objects it
+    // crosses: a running sum over the rows the objects cover.
     std::vector<double> pixels(size_t(Rows) + 1, 0.0);
     for (const TBandLoad& o : Objects) {
-        pixels[size_t(o.Top)] += o.Width;
-        pixels[size_t(o.Bottom) + 1] -= o.Width;
+        const double perRow = o.Width * PixelRowCost + o.Spread / double(std::max(1, o.Bottom - o.Top + 1));
+        pixels[size_t(o.Top)] += perRow;
+        pixels[size_t(o.Bottom) + 1] -= perRow;
     }
-    std::vector<double> upTo(size_t(Rows) + 1, 0.0);   // pixels of the rows above row r
+    std::vector<double> upTo(size_t(Rows) + 1, 0.0);   // cost of the rows above row r
     double row = 0;
     for (int32_t r = 0; r < Rows; ++r) {
         row += pixels[size_t(r)];
-        upTo[size_t(r) + 1] = upTo[size_t(r)] + row * PixelRowCost;
+        upTo[size_t(r) + 1] = upTo[size_t(r)] + row;
     }
     std::vector<double> starts;
     // Of a large view every so many objects stand for those around them: the
@@ -1423,13 +1427,14 @@ int32_t ChooseBandCount(const std::vector<TBandLoad>& Objects, int32_t Rows, int
         const double time =
             std::max(work / std::min(n, Threads), slowest + BandSetupCost) + (n > 1 ? HandOverCost : 0.0);
         // More bands for a clear gain (each reads again what crosses its
-        // edges), or where they cost next to nothing: then a thread that runs
-        // slow (a busy core) leaves more of its share to the others.
+        // edges), or where they are no slower and cost under a tenth more
+        // work: then a thread that runs slow (a busy core) leaves more of its
+        // share to the others.
         if (n == 1 || time < bestTime * 0.9) {
             best = n;
             bestTime = time;
             bestWork = work;
-        } else if (best > 1 && time <= bestTime * 1.05 && work <= bestWork * 1.05) {
+        } else if (best > 1 && time <= bestTime && work <= bestWork * 1.1) {
             best = n;
         }
     }

@@ -558,11 +558,12 @@ TEST(RedrawOnTheDocument, MapDocumentDrawsAndConvertedStrokesBecomeObjects) {
 namespace {
 
 // Count objects of Rows rows each, spread evenly down a view of 1000 rows.
-std::vector<Redraw::TBandLoad> SpreadObjects(int count, int32_t rows, float width) {
+// Spread: what each costs beyond its reads, shared by its rows.
+std::vector<Redraw::TBandLoad> SpreadObjects(int count, int32_t rows, float width, float spread = 0) {
     std::vector<Redraw::TBandLoad> objects;
     for (int i = 0; i < count; ++i) {
         const int32_t top = int32_t(int64_t(i) * (1000 - rows) / std::max(1, count - 1));
-        objects.push_back(Redraw::TBandLoad{top, top + rows - 1, width});
+        objects.push_back(Redraw::TBandLoad{top, top + rows - 1, width, 1, spread});
     }
     return objects;
 }
@@ -571,7 +572,8 @@ std::vector<Redraw::TBandLoad> SpreadObjects(int count, int32_t rows, float widt
 
 // A band is worth its set-up and what it reads again across its edges: an
 // empty or small view stays in one band, a full one takes a band a thread
-// or more, objects as tall as the view take fewer, and one thread one band.
+// or more, thin objects as tall as the view take fewer (large ones are
+// drawn by their rows in each band), and one thread one band.
 TEST(Redraw, BandsAreAsManyAsTheViewsObjectsAreWorth) {
     struct TCase {
         const char* Name;
@@ -585,6 +587,7 @@ TEST(Redraw, BandsAreAsManyAsTheViewsObjectsAreWorth) {
         {"many small objects", SpreadObjects(20000, 10, 0.01f), 16, 128, 16, 128},
         {"capped by the rows", SpreadObjects(20000, 10, 0.01f), 16, 6, 6, 6},
         {"thin objects as tall as the view", SpreadObjects(2000, 1000, 0.0f), 16, 128, 1, 1},
+        {"large objects as tall as the view", SpreadObjects(2000, 1000, 0.0f, 50.0f), 16, 128, 16, 128},
         {"a wide fill as tall as the view", SpreadObjects(3, 1000, 1.0f), 16, 128, 8, 128},
     };
     for (const TCase& c : cases) {
