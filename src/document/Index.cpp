@@ -256,17 +256,19 @@ void TKmd::IndexExtent(const TZelkObjectHeader& object, const TPoint* poly, cons
     const int32_t mm = int32_t(std::clamp<int64_t>(m, 0, 1 << 30));
     LRect rc;
     if (object.nItem > 0) {
-        // The corner coordinates first, widened once at the end.
+        // The corner coordinates first, widened once at the end. Masking
+        // never changes the order of two coordinates, so the corners are
+        // masked once, not every point.
         const uint32_t n = std::min(object.Otp == otPoint ? 1u : object.nItem, object.nItem);
-        int32_t x1 = Masked(poly[0].x), y1 = Masked(poly[0].y), x2 = x1, y2 = y1;
+        int32_t x1 = poly[0].x, y1 = poly[0].y, x2 = x1, y2 = y1;
         for (uint32_t i = 1; i < n; ++i) {
-            const int32_t x = Masked(poly[i].x), y = Masked(poly[i].y);
+            const int32_t x = poly[i].x, y = poly[i].y;
             x1 = std::min(x1, x);
             y1 = std::min(y1, y);
             x2 = std::max(x2, x);
             y2 = std::max(y2, y);
         }
-        rc = {Widened(x1, -mm), Widened(y1, -mm), Widened(x2, mm), Widened(y2, mm)};
+        rc = {Widened(Masked(x1), -mm), Widened(Masked(y1), -mm), Widened(Masked(x2), mm), Widened(Masked(y2), mm)};
         if (object.Otp == otCircle || object.Otp == otDot) {
             int64_t r = int64_t(object.DiamFlags) * 128;
             if (object.Otp == otCircle)

@@ -48,6 +48,19 @@ const char* Unheld(const char* mapped, uint32_t mappedLen, const TWorkFile::THel
     return mapped + pos;
 }
 
+// Whether a held write overlaps [pos, pos + count).
+bool TouchesHeld(const TWorkFile::THeldMap& held, uint32_t pos, uint32_t count)
+{
+    const auto after = held.lower_bound(uint32_t(std::min<uint64_t>(uint64_t(pos) + count, 0xFFFFFFFFull)));
+    if (after == held.begin())
+        return false;
+    const auto& [start, bytes] = *std::prev(after);
+    return uint64_t(start) + bytes.size() > pos;
+}
+
+// A write of a batch this large that no held write overlaps is not held.
+constexpr uint32_t DirectWriteBytes = 64u << 10;
+
 constexpr uint32_t WindowSize = 1u << 20;
 constexpr uint64_t MaxFileSize = 0xFFFFFFFFull;   // positions are 32-bit
 
@@ -522,20 +535,24 @@ bool TWorkFile::WriteHeld()
                 Spare = std::move(s->second);
         it = last;
     }
-    if (ok && EarlyWriteBack && BatchDepth > 0 && !Held.empty()) {
-        try {
-            if (!WriteBack)
-                WriteBack = std::make_unique<TWriteBack>(File.iFileHandle);
-            WriteBack->Start(heldFirst, heldEnd);
-        } catch (const std::exception&) {
-            // No thread to be had: the closing flush does all the waiting.
-        }
-    }
+    if (ok && EarlyWriteBack && BatchDepth > 0 && !Held.empty())
+        StartWriteBack(heldFirst, heldEnd);
     Held.clear();
     HeldBytes = 0;
     if (!ok)
         HeldFailed = true;
     return ok;
+}
+
+void TWorkFile::StartWriteBack(uint64_t from, uint64_t to)
+{
+    try {
+        if (!WriteBack)
+            WriteBack = std::make_unique<TWriteBack>(File.iFileHandle);
+        WriteBack->Start(from, to);
+    } catch (const std::exception&) {
+        // No thread to be had: the closing flush does all the waiting.
+    }
 }
 
 void TWorkFile::BeginBatch() { ++BatchDepth; }
@@ -554,7 +571,17 @@ bool TWorkFile::WriteAt(uint32_t pos, const void* data, uint32_t count)
 {
     if (!File.IsOpen || File.ReadOnly || uint64_t(pos) + count > MaxFileSize)
         return false;
-    if (BatchDepth > 0) {
+    if (BatchDepth > 0 && count >= DirectWriteBytes && !TouchesHeld(Held, pos, count)) {
+        // A large write over no held bytes goes out as it stands: holding
+        // it would only copy it once more (its order against the held
+        // writes does not matter, as none overlaps it).
+        if (!WriteThrough(pos, data, count)) {
+            HeldFailed = true;
+            return false;
+        }
+        if (EarlyWriteBack)
+            StartWriteBack(pos, uint64_t(pos) + count);
+    } else if (BatchDepth > 0) {
         Hold(pos, static_cast<const char*>(data), count);
         const auto next = Held.upper_bound(pos);
         const bool longRun = next != Held.begin() && std::prev(next)->second.size() >= RunLimit;

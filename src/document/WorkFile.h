@@ -159,6 +159,8 @@ private:
     // Drops what the helper was still to ask for and waits for its current
     // call: before the handle closes or changes, and when switched off.
     void StopWriteBack();
+    // Has the helper ask for [from, to) to be written to the disk.
+    void StartWriteBack(uint64_t from, uint64_t to);
 
     bool Created = false;
     uint32_t FileSize = 0;

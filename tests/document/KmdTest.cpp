@@ -242,6 +242,26 @@ TEST_F(KmdTest, TheTwoHundredFiftySeventhObjectStartsTheSecondBlock) {
     EXPECT_EQ(LMain.Poly[0].x & CoordinateMask, 256 * 2560);
 }
 
+// A point's flags live in its coordinates' low byte: the extent is the
+// points' own, whichever point carries which flags, on either side of zero.
+TEST_F(KmdTest, AnEntrysExtentLeavesThePointFlagsOut) {
+    TKmd* kmd = OpenNew(Folder.File(QStringLiteral("extent.kmd")));
+    ASSERT_NE(kmd, nullptr);
+    const int32_t u = 256;
+    LMain.Init(102000, 2, 0, 0);
+    LMain.AddPoint({-3 * u | 0x7F, 5 * u | CornerFlag});
+    LMain.AddPoint({-10 * u | 0xFF, -2 * u | 0xFF});
+    LMain.AddPoint({7 * u | 0xC0, 9 * u | 0x01});
+    LMain.AddPoint({-10 * u, 9 * u});
+    ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
+    // No such symbol: a line takes one unit round its points.
+    const LRect rc = kmd->Entry(1)->rc;
+    EXPECT_EQ(rc.x1, -10 * u - u);
+    EXPECT_EQ(rc.y1, -2 * u - u);
+    EXPECT_EQ(rc.x2, 7 * u + u);
+    EXPECT_EQ(rc.y2, 9 * u + u);
+}
+
 TEST_F(KmdTest, ChangedObjectsStayWhenTheyFitAndMoveWhenTheyGrow) {
     TKmd* kmd = OpenNew(Folder.File(QStringLiteral("edit.kmd")));
     ASSERT_NE(kmd, nullptr);

@@ -109,6 +109,10 @@ TEST(WorkFileBatch, HeldWritesLeaveWhatWritingThroughLeaves) {
         {"long writes with small gaps far apart, and close together",
          {{1000, 70000, 111}, {71008, 70000, 112}, {141016, 70000, 113}, {211020, 4000, 114}, {215030, 10, 115},
           {215050, 10, 116}, {(2u << 20), 16, -1}, {900, 215000, -1}}},
+        // Large writes over no held bytes go straight out; over held ones they are held.
+        {"large writes beside, over and under held bytes",
+         {{1000, 100, 130}, {1100, 70000, 131}, {1050, 100000, 132}, {500000, 80000, 133}, {510000, 10, 134},
+          {579990, 70000, 135}, {(2u << 20), 16, -1}, {900, 700000, -1}, {Size - 100, 90000, 136}}},
         {"writes apart past the end of the file", {{Size + 100, 20, 109}, {Size + 2000, 20, 110}, {Size - 50, 2070, -1}}},
         // Over a megabyte held: with early write-back it goes out in the middle.
         {"index blocks far apart with reads between", [] {
