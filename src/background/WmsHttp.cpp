@@ -225,7 +225,7 @@ bool HttpGet(TWmsServer& server, const QString& url, QByteArray& body, qint64 ma
     if (server.serviceType == stWMTS && (code == 403 || code == 404)) return false;
     QString detail = reason;
     if (code > 0) detail = QStringLiteral("HTTP %1 %2").arg(code).arg(reason).trimmed();
-    ErrorMessage(s_ErrorWms + QStringLiteral(": ") + shown + u'\n', detail, 0);
+    ErrorMessage(s_ErrorWms + QStringLiteral(": ") + shown + u'\n', detail, 0, false);
     return false;
 }
 
