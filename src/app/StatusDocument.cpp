@@ -18,6 +18,7 @@
 #include "forms/PaintSafety.h"
 #include "foundation/StringX.h"
 #include "print/Layout.h"
+#include "settings/Settings.h"
 #include "reports/CheckLegibility.h"
 #include "symbols/ImageObjects.h"
 #include "symbols/SymbolSys.h"
@@ -148,6 +149,8 @@ Status::TDocumentState State() {
 
 void Install() {
     Status::SetDocumentState(State());
+    // The preferences' choice of WGS 84 beside the grid coordinates.
+    Status::BindGeographicDisplayFormat(&StatusbarShowCoordinate);
     // Every new scale of the view shows its zoom and view mode. The rulers
     // scale the view inside their paint: the panels then follow after it.
     ScaleWorkUpdateStatusBarHook = [] {
@@ -165,6 +168,7 @@ void Install() {
 
 void Uninstall() {
     ScaleWorkUpdateStatusBarHook = nullptr;
+    Status::BindGeographicDisplayFormat(nullptr);
     Status::SetDocumentState({});
 }
 

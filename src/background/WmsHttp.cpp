@@ -169,7 +169,7 @@ bool HttpGet(TWmsServer& server, const QString& url, QByteArray& body, qint64 ma
         ErrorMessage(s_ErrorWms + QStringLiteral(": ") + shown + u'\n',
                      QStringLiteral("The server's login is sent over HTTPS only; its address begins with \"%1:\".")
                          .arg(home.scheme()),
-                     0);
+                     0, false);  // no merge: it would take the ';' of the text and the address as gaps
         return false;
     }
 
@@ -225,7 +225,7 @@ bool HttpGet(TWmsServer& server, const QString& url, QByteArray& body, qint64 ma
     if (server.serviceType == stWMTS && (code == 403 || code == 404)) return false;
     QString detail = reason;
     if (code > 0) detail = QStringLiteral("HTTP %1 %2").arg(code).arg(reason).trimmed();
-    ErrorMessage(s_ErrorWms + QStringLiteral(": ") + shown + u'\n', detail, 0);
+    ErrorMessage(s_ErrorWms + QStringLiteral(": ") + shown + u'\n', detail, 0, false);
     return false;
 }
 

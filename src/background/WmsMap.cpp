@@ -259,15 +259,20 @@ bool GetMapToFileStream(TWmsServer& server, const QString& fileName, const QStri
     } log{url};
     QByteArray body;
     if (!WmsHttp::HttpGet(server, url, body)) return false;
-    if (body.size() < 6) return false;
+    const QString masked = MaskUrlSecrets(url);
+    // A refusing server is no fault of the program: an ordinary box, its
+    // parts not merged (an answer or address may hold ';').
+    auto refused = [&](const QString& why) { ErrorMessage(s_ErrorWms + QStringLiteral(": ") + masked + u'\n', why, 0, false); };
+    if (body.size() < 6) {
+        refused(QStringLiteral("The server's answer holds no image."));
+        return false;
+    }
     if (body.startsWith("<?xml") || body.startsWith("<?XML")) {
         const QString text = QString::fromLatin1(body);
-        const QString masked = MaskUrlSecrets(url);
         // The box shows the beginning; the whole answer goes to the ".txt" file.
         constexpr int shownCharacters = 4000;
-        InternalErrorMessage(QStringLiteral("Wms.GetMapToFileStream"),
-                             QStringLiteral("File name:'") + fileName + QStringLiteral("'\n") +
-                                 (text.size() > shownCharacters ? text.left(shownCharacters) + QStringLiteral("…") : text));
+        refused(QStringLiteral("File name:'") + fileName + QStringLiteral("'\n") +
+                (text.size() > shownCharacters ? text.left(shownCharacters) + QStringLiteral("…") : text));
         const QString report = QFileInfo(fileName).path() + u'/' + QFileInfo(fileName).completeBaseName() +
                                QStringLiteral(".txt");
         WriteBytes(report, (QStringLiteral("*** WMS Request\n") + masked + QStringLiteral("\n\n*** Error Message\n") +
@@ -276,7 +281,7 @@ bool GetMapToFileStream(TWmsServer& server, const QString& fileName, const QStri
         return false;
     }
     if (!WriteBytes(fileName, body)) {
-        InternalErrorMessage(QStringLiteral("Wms.GetMapToFileStream"), QStringLiteral("File name:'") + fileName + u'\'');
+        refused(QStringLiteral("Cannot write the file '") + fileName + QStringLiteral("'."));
         return false;
     }
     return true;
@@ -495,7 +500,8 @@ bool AddWmsLayerAsBackgroundMap(const TAddOptions& o) {
             const QString tempFolder = s->TemporaryFolder.isEmpty() ? s->MakeTemporaryFolder() : s->TemporaryFolder;
             QString N = (o.Kind == akOnline ? folder : tempFolder) + layerName + F;
             const QString U = BuildGetMapUrl(*s, o.LayerIndex, W, H, style, SV, F, OrderBBoxAxes(*s, R, northingFirst));
-            if (!GetMapToFileStream(*s, N, U)) throw std::runtime_error("Cannot download file!");
+            // A failed request has told the user why (or the user broke it off).
+            if (!GetMapToFileStream(*s, N, U)) return false;
             QString extra;
             if (o.Kind == akOnline) {
                 SetStrField(extra, QLatin1Char('m'), QStringLiteral("1"));
@@ -520,7 +526,7 @@ bool AddWmsLayerAsBackgroundMap(const TAddOptions& o) {
             const QString U = BuildGetMapUrl(*s, o.LayerIndex, q.Width, q.Height, style, SV, F,
                                              OrderBBoxAxes(*s, q.Rect, northingFirst));
             const QString N = folder + layerName + QStringLiteral("_%1_%2").arg(q.Rect.x1).arg(q.Rect.y1) + F;
-            if (!GetMapToFileStream(*s, N, U)) throw std::runtime_error("Cannot download file!");
+            if (!GetMapToFileStream(*s, N, U)) return false;   // the images fetched so far stay
             if (!IsTiffExtension(F)) WriteImageWorldFile(N, q.Rect, q.Width, q.Height);
             BackgroundMapOptions::NewBackgroundMap(N, true);
         }

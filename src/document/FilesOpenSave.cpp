@@ -385,8 +385,6 @@ bool InitOpenedDocument(bool Quiet)
             View::CutZoomlist(kmd);
             View::SetZoomListIndexToLast(*kmd.View);
         }
-        if (FilesHooks().InitOpenedDocument)
-            FilesHooks().InitOpenedDocument(kmd, Quiet);
         BackgroundMapOptions::LoadAllBackgroundMapsAndLayoutImages();
         // Its automatic descriptions read a background map file, open by now.
         CsAutoCd::OpenAutoCdFile(kmd);
@@ -397,6 +395,10 @@ bool InitOpenedDocument(bool Quiet)
         if (kmd.Las)
             kmd.Las->Load(true, false);
         MapIsOpen = true;
+        // The window's set-up (panels, tool bar, redraw) comes after the
+        // loads: a question they ask must not find the panels laid out for no map.
+        if (FilesHooks().InitOpenedDocument)
+            FilesHooks().InitOpenedDocument(kmd, Quiet);
         return true;
     } catch (const std::exception& e) {
         MapIsOpen = false;

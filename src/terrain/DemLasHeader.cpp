@@ -14,7 +14,8 @@ namespace DemLasHeader {
 
 namespace {
 
-QString LasHeaderChars(const char* chars, int n) { return QString::fromLatin1(chars, n); }
+// The text ends at its first NUL: the rest is padding, not characters to show.
+QString LasHeaderChars(const char* chars, int n) { return QString::fromLatin1(chars, int(qstrnlen(chars, uint(n)))); }
 
 QString LasLow32(uint64_t v) { return CardinalToThousandsStr(uint32_t(v & 0xFFFFFFFFu)); }
 

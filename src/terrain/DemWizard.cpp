@@ -290,17 +290,22 @@ void SaveDataToParameterStrings(TDemImportParameter& par)
     try {
         if (par.IsCreateDem && par.CreateKmdDem) {
             const TDemCreateKmdDem& b = *par.CreateKmdDem;
-            Dem::TImportLasSettings s;
+            // Only a LAS import has read the LAS page: another import keeps the
+            // choices the page showed, or its unset ones would leave the next
+            // LAS import without a single point.
+            Dem::TImportLasSettings s = Dem::LoadDataFromImportLasParameterStrings(dem->ImportLasPs);
             const auto classes = [](const DemCreateKmdDem::TLasClassification& c, bool (&out)[10]) {
                 const bool in[10] = {c.Unclassified, c.Ground, c.LowVegetation, c.MeanVegetation, c.HighVegetation,
                                      c.Building,     c.LowPoint, c.Water,      c.OverlapPoints,  c.Other};
                 std::copy(in, in + 10, out);
             };
-            classes(b.LasDtm.Classification, s.Dtm);
-            classes(b.LasDsm.Classification, s.Dsm);
-            s.DtmReturn = b.LasDtm.ReturnType;
-            s.DsmReturn = b.LasDsm.ReturnType;
-            s.CreateVegetationBaseMap = b.CreateVegetationBaseMap;
+            if (b.GridTypeDtm == dgtLas) {
+                classes(b.LasDtm.Classification, s.Dtm);
+                classes(b.LasDsm.Classification, s.Dsm);
+                s.DtmReturn = b.LasDtm.ReturnType;
+                s.DsmReturn = b.LasDsm.ReturnType;
+                s.CreateVegetationBaseMap = b.CreateVegetationBaseMap;
+            }
             Dem::SaveDataToImportLasParameterStrings(kmd, s);
         }
         if (par.IsCreateContourLines)

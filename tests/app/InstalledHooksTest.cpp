@@ -931,6 +931,39 @@ TEST_F(InstalledHooksOnScreen, OptimizeClosesThePrintPanel)
 
 // The tools answer for their buttons through the queries they install with
 // the window: rotate by angle and interpolate follow the selection.
+// The preferences' choice of WGS 84 in the status bar reaches the coordinates panel.
+TEST_F(InstalledHooks, TheStatusBarAddsWgs84AsThePreferencesSay)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    const int32_t savedFormat = StatusbarShowCoordinate;
+    const TPoint savedCursor = CursorPosMap;
+    const auto restore = qScopeGuard([&] {
+        StatusbarShowCoordinate = savedFormat;
+        CursorPosMap = savedCursor;
+    });
+    kmd->ScaleCs->GridZone = 14001;   // Swiss grid CH1903 / LV03
+    kmd->ScaleCs->IsRealWorldCord = true;
+    kmd->ScaleCs->RealWorldOfsX = 683186;
+    kmd->ScaleCs->RealWorldOfsY = 247157;
+    CursorPosMap = TPoint{0, 0};
+    auto shown = [] {
+        RefreshCoordsOnStatusBar();
+        return StatusBarControls()->CenterStatus->text();
+    };
+    StatusbarShowCoordinate = 0;
+    EXPECT_FALSE(shown().contains(u'/')) << shown().toStdString();
+    StatusbarShowCoordinate = 1;
+    const QString text = shown();
+    const QStringList parts = text.split(QStringLiteral("  /  "));
+    ASSERT_EQ(parts.size(), 2) << text.toStdString();
+    const QStringList geo = parts[1].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ASSERT_EQ(geo.size(), 2) << text.toStdString();
+    EXPECT_TRUE(geo[0].endsWith(u'N') && geo[1].endsWith(u'E')) << text.toStdString();
+    EXPECT_NEAR(geo[0].chopped(1).toDouble(), 47.37, 0.0005) << text.toStdString();
+    EXPECT_NEAR(geo[1].chopped(1).toDouble(), 8.54, 0.0005) << text.toStdString();
+}
+
 TEST_F(InstalledHooks, TheToolsAnswerForTheirButtons)
 {
     TKmd* kmd = Open(false);

@@ -33,6 +33,7 @@
 #include "print/PrintDlg.h"
 #include "settings/Settings.h"
 #include "symbols/ui/SymBoxDlg.h"
+#include "terrain/Dem.h"
 #include "shell/Config.h"
 #include "support/SymbolRecordBuilder.h"
 #include "support/TestSupport.h"
@@ -401,6 +402,36 @@ TEST_F(MainFmWithMap, TheButtonsAreUpOnceTheMapIsOpen) {
 }
 
 namespace {
+
+// A map whose elevation model asks where to place it while the map opens
+// still gets its symbol box once the question is answered.
+TEST_F(MainFmWithMap, AMapWhoseModelAsksForItsPlaceOpensWithItsSymbolBox) {
+    ASSERT_TRUE(Open());
+    TDem model(nullptr);
+    ASSERT_TRUE(model.SetGrid(60050000, 20100000, 1000, 101, 61, std::vector<uint32_t>(101 * 61, 30000)));
+    const QString dem = Folder.File(QStringLiteral("placed.kmdDem"));
+    ASSERT_TRUE(model.SaveKmdDem(model, false, dem));
+    QStringList asked;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        asked << d.objectName();
+        return int(QDialog::Rejected);   // the map keeps no offsets: the next open asks again
+    });
+    const auto restore = qScopeGuard([] { ZelkTest::InstallRecordingAnswerers(); });
+    CurrentKmd->Dem->Filename = dem;
+    CurrentKmd->Dem->LoadKmdDem(false, true);
+    ASSERT_TRUE(CurrentKmd->Dem->Loaded);
+    ASSERT_TRUE(Files::SaveFileWithName(Path));
+    CurrentKmd->FileChanged = false;
+    for (QMdiSubWindow* w : Fm->MdiArea()->subWindowList())
+        w->close();
+    MainFmMapSettle();
+    ASSERT_FALSE(SymBoxDlg().SymDockPanel && SymBoxDlg().SymDockPanel->isVisible());
+    asked.clear();
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(asked.contains(QStringLiteral("DemGeoReferenceDlg"))) << asked.join(u',').toStdString();
+    ASSERT_NE(SymBoxDlg().SymDockPanel, nullptr);
+    EXPECT_TRUE(SymBoxDlg().SymDockPanel->isVisible());
+}
 
 // A floated symbol box keeps the place the user moved it to, and comes back
 // there when a map opens again.

@@ -255,7 +255,8 @@ TEST_F(WmsHttpTest, LoginGoesOnlyToTheServersOwnHttpsOrigin) {
     EXPECT_FALSE(WmsHttp::HttpGet(http, plain.Url("http", "/"), body));
     EXPECT_TRUE(plain.Heads.empty());
     ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_TRUE(ShownBoxes()[0].Request.Text.contains("HTTPS")) << ShownBoxes()[0].Request.Text.toStdString();
+    EXPECT_TRUE(ShownBoxes()[0].Request.Text.contains("sent over HTTPS only; its address begins with \"http:\"."))
+        << ShownBoxes()[0].Request.Text.toStdString();
 }
 
 TEST_F(WmsHttpTest, BypassRulesTable) {

@@ -228,7 +228,7 @@ TEST_F(WmsMapTest, GetMapToFileStreamRefusesShortAndXmlAnswers) {
         size_t boxes;
     } cases[] = {
         {"image", "200 OK", "\x89PNG\r\n\x1a\nrest", true, false, 0},
-        {"five bytes", "200 OK", "12345", false, false, 0},
+        {"five bytes", "200 OK", "12345", false, false, 1},
         {"xml", "200 OK", "<?xml version=\"1.0\"?><ServiceException>bad layer</ServiceException>", false, true, 1},
         {"upper xml", "200 OK", "<?XML version=\"1.0\"?><e/>", false, true, 1},
         {"404", "404 Not Found", "gone", false, false, 1},
@@ -242,7 +242,12 @@ TEST_F(WmsMapTest, GetMapToFileStreamRefusesShortAndXmlAnswers) {
         EXPECT_EQ(WmsMap::GetMapToFileStream(S(), image, url), c.ok) << c.name;
         EXPECT_EQ(QFileInfo::exists(image), c.ok) << c.name;
         EXPECT_EQ(QFileInfo::exists(Folder.File("out.txt")), c.txt) << c.name;
-        EXPECT_EQ(ShownBoxes().size(), c.boxes) << c.name;
+        ASSERT_EQ(ShownBoxes().size(), c.boxes) << c.name;
+        // A refusing server is told as an ordinary error, never as the program's own fault.
+        for (const auto& box : ShownBoxes()) {
+            EXPECT_TRUE(box.Request.Text.startsWith(s_ErrorWms + ": ")) << c.name << ": " << box.Request.Text.toStdString();
+            EXPECT_FALSE(box.Request.Text.contains("SECRET")) << c.name;
+        }
         if (c.txt) {
             QFile f(Folder.File("out.txt"));
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -350,7 +355,8 @@ TEST_F(WmsMapTest, AddRefusesAServerWithoutTheMapsSystem) {
     Answer = [](const QString&) { return TLoopAnswer{"200 OK", "text/xml", "<?xml version=\"1.0\"?><x/>", 0}; };
     EXPECT_FALSE(WmsMap::AddWmsLayerAsBackgroundMap(o));
     EXPECT_EQ(Kmd->Bm->BackgroundMapList.Count(), 0);
-    EXPECT_EQ(ShownBoxes().size(), 2u);   // the XML report and the failed add
+    ASSERT_EQ(ShownBoxes().size(), 1u);   // the server's answer, told once
+    EXPECT_TRUE(ShownBoxes()[0].Request.Text.contains("<x/>")) << ShownBoxes()[0].Request.Text.toStdString();
 }
 
 TEST_F(WmsMapTest, RenewalKeepsThePreviousImageUnlessAnImageArrives) {

@@ -24,6 +24,8 @@
 #include "terrain/DemCreateHillshading.h"
 #include "terrain/DemCreateHypsometricMap.h"
 #include "terrain/DemExtractFeatures.h"
+#include "terrain/DemImport.h"
+#include "terrain/DemWizard.h"
 
 namespace {
 
@@ -217,6 +219,30 @@ TEST_F(DemCommands, LasSettingsDefaultsAndStore)
     EXPECT_FALSE(back.Dsm[7]);
     EXPECT_EQ(back.DsmReturn, 2);
     EXPECT_FALSE(back.CreateVegetationBaseMap);
+}
+
+// Only a LAS import has read the wizard's LAS page: an import of a grid
+// leaves the stored LAS choices (or their defaults) for the next LAS import.
+TEST_F(DemCommands, OnlyALasImportStoresItsLasChoices)
+{
+    for (const uint8_t type : {uint8_t(dgtRegularXyz), uint8_t(dgtLas)}) {
+        SCOPED_TRACE(int(type));
+        Kmd->Dem->ImportLasPs.clear();
+        TDemImportParameter par;
+        ASSERT_TRUE(par.CreateKmdDem);
+        par.IsCreateDem = true;
+        TDemCreateKmdDem& b = *par.CreateKmdDem;
+        b.GridTypeDtm = type;
+        DemCreateKmdDem::ClearLasClassification(b.LasDtm.Classification);
+        DemCreateKmdDem::ClearLasClassification(b.LasDsm.Classification);
+        b.LasDtm.Classification.Water = true;
+        DemWizard::SaveDataToParameterStrings(par);
+        const Dem::TImportLasSettings s = Dem::LoadDataFromImportLasParameterStrings(Kmd->Dem->ImportLasPs);
+        const bool las = type == dgtLas;
+        EXPECT_EQ(s.Dtm[1], !las) << "Ground";
+        EXPECT_EQ(s.Dtm[7], las) << "Water";
+        EXPECT_EQ(s.Dsm[0], !las) << "Unclassified";
+    }
 }
 
 TEST_F(DemCommands, CheckDemPathesShowsOneBox)

@@ -41,7 +41,13 @@ TEST(DemLasHeaderRows, RowsFollowTheVersion)
         h.NumberOfPoints[0] = 5;
         h.NumberOfPoints[2] = 3;
         h.NumberOfPoint = (uint64_t(1) << 32) + 8;
+        // Text fields are padded with NULs, or fill their whole width.
+        std::memset(h.SystemIdentifier, 0, sizeof h.SystemIdentifier);
+        std::memcpy(h.SystemIdentifier, "hand", 4);
+        std::memset(h.GeneratingSoftware, 'g', sizeof h.GeneratingSoftware);
         const DemLasHeader::TRows rows = DemLasHeader::LasHeaderRows(h);
+        EXPECT_EQ(LasHeaderRow(rows, "SystemIdentifier"), QStringLiteral("hand"));
+        EXPECT_EQ(LasHeaderRow(rows, "GeneratingSoftware"), QString(32, u'g'));
         EXPECT_EQ(rows.size(), c.rows);
         EXPECT_EQ(rows[0].first, QStringLiteral("FileSignature"));
         EXPECT_EQ(rows[0].second, QStringLiteral("LASF"));
