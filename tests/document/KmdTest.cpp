@@ -476,6 +476,15 @@ TEST_F(KmdTest, SameFileIsSharedWithAUsageCount) {
 
 TEST_F(KmdTest, WorkFilesTakeTheLowestFreeNumberAndAreLockedWhileOpen) {
     const QString folder = Platform::TempFolder() + QLatin1Char('/');
+    // The left-over files go again whatever the outcome: the folder is the
+    // whole program's, and other tests count the work files in it.
+    struct TRemoveTaken {
+        QString Folder;
+        ~TRemoveTaken() {
+            for (const char* taken : {"zelk_temp0000.~cd", "zelk_temp0001.~cd"})
+                QFile::remove(Folder + QLatin1String(taken));
+        }
+    } removeTaken{folder};
     for (const char* taken : {"zelk_temp0000.~cd", "zelk_temp0001.~cd"}) {
         QFile f(folder + QLatin1String(taken));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

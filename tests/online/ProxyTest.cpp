@@ -161,7 +161,7 @@ class ProxyAuthorizationTest : public OnlineTest {
 protected:
     void SetUp() override {
         OnlineTest::SetUp();
-        Server.Handler = [this](const TFakeRequest& r) {
+        Server.Handler = [](const TFakeRequest& r) {
             if (r.Header("proxy-authorization") == "Basic " + QByteArray("mapper:s3cret-pass").toBase64())
                 return TFakeResponse::Ok("through " + r.Target);
             TFakeResponse refuse;
