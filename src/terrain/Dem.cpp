@@ -404,16 +404,19 @@ QString Write(const QString& fileName, TDemHeader h, const TDemHeights& heights)
         return QStringLiteral("Dem.SaveKmdDem: the grid does not match its header");
     // A temporary beside the file, renamed over it when whole: a failed save
     // leaves the old file as it was.
+    // The system's reason goes with the name: a full disk must say so.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Dem.SaveKmdDem.TFileStream.Filename\r\n") + fileName;
+        return QStringLiteral("Dem.SaveKmdDem.TFileStream.Filename\r\n") + fileName + QStringLiteral("\r\n") +
+               file.errorString();
     bool ok = file.write(reinterpret_cast<const char*>(&h), qint64(HeaderSize)) == qint64(HeaderSize);
     // The rows lie one after the other: one write, not one a row.
     const qint64 gridBytes = qint64(heights.size()) * 4;
     ok = ok && file.write(reinterpret_cast<const char*>(heights.data()), gridBytes) == gridBytes;
     if (!ok || !file.commit()) {
+        const QString reason = file.errorString();
         file.cancelWriting();
-        return QStringLiteral("Dem.SaveKmdDem.TFileStream.Filename\r\n") + fileName;
+        return QStringLiteral("Dem.SaveKmdDem.TFileStream.Filename\r\n") + fileName + QStringLiteral("\r\n") + reason;
     }
     return QString();
 }
