@@ -32,6 +32,7 @@
 #include "document/Kmd.h"
 #include "document/LongWork.h"
 #include "document/WorkState.h"
+#include "foundation/FileClass.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
@@ -409,12 +410,16 @@ QString Write(const QString& fileName, TDemHeader h, const TDemHeights& heights)
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("Dem.SaveKmdDem.TFileStream.Filename\r\n") + fileName + QStringLiteral("\r\n") +
                file.errorString();
+    // Qt may report a refused flush as an unknown error: the system's number,
+    // cleared here, says why.
+    errno = 0;
     bool ok = file.write(reinterpret_cast<const char*>(&h), qint64(HeaderSize)) == qint64(HeaderSize);
     // The rows lie one after the other: one write, not one a row.
     const qint64 gridBytes = qint64(heights.size()) * 4;
     ok = ok && file.write(reinterpret_cast<const char*>(heights.data()), gridBytes) == gridBytes;
     if (!ok || !file.commit()) {
-        const QString reason = file.errorString();
+        const int code = errno;
+        const QString reason = code != 0 ? PlainFileErrorText(code) : file.errorString();
         file.cancelWriting();
         return QStringLiteral("Dem.SaveKmdDem.TFileStream.Filename\r\n") + fileName + QStringLiteral("\r\n") + reason;
     }
