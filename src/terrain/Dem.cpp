@@ -404,8 +404,8 @@ QString Write(const QString& fileName, TDemHeader h, const TDemHeights& heights)
         heights.size() != size_t(h.EastingCount) * size_t(h.NorthingCount))
         return QStringLiteral("Dem.SaveKmdDem: the grid does not match its header");
     // A temporary beside the file, renamed over it when whole: a failed save
-    // leaves the old file as it was.
-    // The system's reason goes with the name: a full disk must say so.
+    // leaves the old file as it was. A fault names the file and the system's
+    // reason: a full disk must say so.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("Dem.SaveKmdDem.TFileStream.Filename\r\n") + fileName + QStringLiteral("\r\n") +
