@@ -32,6 +32,7 @@
 #include "document/Kmd.h"
 #include "document/LongWork.h"
 #include "document/WorkState.h"
+#include "foundation/FileClass.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
@@ -403,17 +404,24 @@ QString Write(const QString& fileName, TDemHeader h, const TDemHeights& heights)
         heights.size() != size_t(h.EastingCount) * size_t(h.NorthingCount))
         return QStringLiteral("Dem.SaveKmdDem: the grid does not match its header");
     // A temporary beside the file, renamed over it when whole: a failed save
-    // leaves the old file as it was.
+    // leaves the old file as it was. A fault names the file and the system's
+    // reason: a full disk must say so.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Dem.SaveKmdDem.TFileStream.Filename\r\n") + fileName;
+        return QStringLiteral("Dem.SaveKmdDem.TFileStream.Filename\r\n") + fileName + QStringLiteral("\r\n") +
+               file.errorString();
+    // Qt may report a refused flush as an unknown error: the system's number,
+    // cleared here, says why.
+    errno = 0;
     bool ok = file.write(reinterpret_cast<const char*>(&h), qint64(HeaderSize)) == qint64(HeaderSize);
     // The rows lie one after the other: one write, not one a row.
     const qint64 gridBytes = qint64(heights.size()) * 4;
     ok = ok && file.write(reinterpret_cast<const char*>(heights.data()), gridBytes) == gridBytes;
     if (!ok || !file.commit()) {
+        const int code = errno;
+        const QString reason = code != 0 ? PlainFileErrorText(code) : file.errorString();
         file.cancelWriting();
-        return QStringLiteral("Dem.SaveKmdDem.TFileStream.Filename\r\n") + fileName;
+        return QStringLiteral("Dem.SaveKmdDem.TFileStream.Filename\r\n") + fileName + QStringLiteral("\r\n") + reason;
     }
     return QString();
 }

@@ -9,11 +9,30 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/WorkState.h"
+#include "document/XmlScriptLog.h"
+#include "foundation/FileClass.h"
 #include "foundation/Messages.h"
 #include "foundation/Misc.h"
 #include "geometry/Calc.h"
+#include "languages/Strings.h"
 
 namespace {
+
+// A tile the disk refused (full, or a folder where the file goes) is no
+// internal error: the user, or the running script's log, is told which file
+// and why.
+void TileNotWritten(const QString& fileName, const QString& fault)
+{
+    const QString reason = fault.section(QStringLiteral("\r\n"), 2);
+    // The file's line(s) without the plain words for no error number.
+    const QString text = FileFailureText(s_CannotWrite, fileName, 0).section(QStringLiteral("\r\n"), 0, -2);
+    if (XmlScriptLog::Active())
+        XmlScriptLog::WriteLogFileError(QStringLiteral("Dem.MergeTiles: ") +
+                                        QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).trimmed() +
+                                        QLatin1Char(' ') + reason);
+    else
+        ErrorMessage(text, QStringLiteral("\r\n") + reason, 0, false);
+}
 
 // The covered cells of one merge and the height range over their heights.
 struct TMergeTally {
@@ -163,8 +182,11 @@ bool Command(const QString& inputFolder, const QString& outputFolder, int32_t ti
                     const QString name = output + QString::number(x / 1000) + QLatin1Char('_') +
                                          QString::number(tileBottom / 1000) + QStringLiteral(".kmdDem");
                     const QString fault = DemFile::Write(name, model.Header, model.Heights);
-                    if (!fault.isEmpty())
-                        throw std::runtime_error(fault.toStdString());
+                    if (!fault.isEmpty()) {
+                        TileNotWritten(name, fault);
+                        ok = false;
+                        continue;
+                    }
                     AppendMergeFrame(model.Header);
                 } catch (const std::exception& ex) {
                     InternalErrorMessage(QStringLiteral("DemMergingKmdDemTiles.Command.NewDem"), ExceptionText(ex));

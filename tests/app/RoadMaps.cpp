@@ -608,6 +608,10 @@ const TRoadMaps& Maps()
         // Made once, with no box of the test before it counted.
         const size_t shown = ZelkTest::ShownBoxes().size();
         TRoadMaps m = Make();
+        // What the program said goes with a failure (a full disk says so).
+        if (m.All.empty())
+            for (size_t k = shown; k < ZelkTest::ShownBoxes().size(); ++k)
+                Failure() += QStringLiteral("\n  box: ") + ZelkTest::ShownBoxes()[k].Request.Text;
         ZelkTest::ShownBoxes().resize(shown);
         return m;
     }();

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include "coords/Scale.h"
+#include "document/XmlScriptLog.h"
 #include "terrain/DemMatchingKmdDemTiles.h"
 #include "terrain/DemMergingKmdDemTiles.h"
 #include "DemTileFixture.h"
@@ -108,6 +109,47 @@ TEST_F(DemMergeTiles, TheHeightRangeLeavesEmptyCellsOut)
     ASSERT_TRUE(ReadDemTile(out + QStringLiteral("/600_200.kmdDem"), m));
     EXPECT_EQ(m.Header.HeightMin100, 40100);
     EXPECT_EQ(m.Header.HeightMax100, 40200);
+}
+
+// A tile the disk refuses (here a folder stands where it goes; a full disk
+// acts alike) fails the merge as what it is: the file and the system's reason,
+// in an ordinary box or, while a script runs, in its log.
+TEST_F(DemMergeTiles, ATileTheDiskRefusesIsNamedWithItsReason)
+{
+    const QString in = Sub(QStringLiteral("in")), out = Sub(QStringLiteral("out"));
+    ASSERT_TRUE(WriteDemTile(in + QStringLiteral("/a.kmdDem"), 600000, 201000, 10, 101, 101,
+                             [](int32_t, int32_t) { return 40000u; }));
+    const QString taken = out + QStringLiteral("/600_200.kmdDem");
+    ASSERT_TRUE(QDir().mkpath(taken));
+    const int before = Kmd->ObjectCount();
+    ZelkTest::ResetBoxes();
+    EXPECT_FALSE(DemMergingKmdDemTiles::Command(in, out, 1000));
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    const QString text = ZelkTest::ShownBoxes()[0].Request.Text;
+    EXPECT_FALSE(text.contains(QLatin1String("Internal error"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(taken)) << text.toStdString();
+    // The reason is the line after the file's.
+    EXPECT_FALSE(text.section(taken, 1).section(QStringLiteral("\r\n"), 1).trimmed().isEmpty()) << text.toStdString();
+    EXPECT_EQ(Kmd->ObjectCount(), before);   // no frame around a tile not written
+
+    struct TLogScope {
+        const bool Flag = XmlScriptLog::IsErrorOrWarning();
+        TLogScope() { XmlScriptLog::Begin(); }
+        ~TLogScope()
+        {
+            XmlScriptLog::End();
+            XmlScriptLog::IsErrorOrWarning() = Flag;
+        }
+    } log;
+    ZelkTest::ResetBoxes();
+    EXPECT_FALSE(DemMergingKmdDemTiles::Command(in, out, 1000));
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    ASSERT_EQ(XmlScriptLog::Lines().size(), 1);
+    const QString line = XmlScriptLog::Lines()[0];
+    EXPECT_TRUE(line.startsWith(QLatin1String("ERROR: Dem.MergeTiles: "))) << line.toStdString();
+    EXPECT_TRUE(line.contains(taken)) << line.toStdString();
+    EXPECT_FALSE(line.contains(QLatin1Char('\n'))) << line.toStdString();
+    EXPECT_TRUE(XmlScriptLog::IsErrorOrWarning());
 }
 
 }  // namespace
