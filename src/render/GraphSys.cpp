@@ -849,6 +849,34 @@ void StrokePoints(TDPoly& poly, int32_t& n, int32_t width, int32_t style) {
 
 void StrokePath(int32_t width, int32_t style) { StrokePoints(PathPoints, PathCount, width, style); }
 
+TBandSides BandSidesOfStroke(int32_t width) {
+    TBandSides sides;
+    if (!InRasterBand() || !IsGdiDevice(OutputDevice) || width == 0)
+        return sides;
+    const TScreenTransform toScreen;
+    const int64_t w = StrokeWidthPixels(width);
+    // The stroke's own check, grown by the flag bits of a point (up to two
+    // coordinate units) and a pixel of rounding.
+    const int64_t reach = (OutputDevice == odPrinter ? 11 : 6) * w + 2 + BandRowSlack + 1 +
+                          int64_t(std::ceil(std::fabs(toScreen.ZY) * 512));
+    const TRasterRows rows = BandRows;
+    sides.Active = true;
+    sides.ZY = toScreen.ZY;
+    sides.OY = uint32_t(toScreen.OY);
+    sides.Above = int64_t(rows.First) - reach;
+    sides.Below = int64_t(rows.End) + reach;
+    return sides;
+}
+
+int32_t TBandSides::Side(TPoint p) const {
+    const double v = ZY * double(int32_t(uint32_t(p.y & Mask) - OY));
+    // Rows past 2^30 wrap in the conversion: such a point is taken as near.
+    if (!Active || std::fabs(v) >= 1073741824.0)
+        return 0;
+    const int64_t r = ScaleRounding::Nearest(v);
+    return r < Above ? -1 : (r >= Below ? 1 : 0);
+}
+
 void CutRepeatedFirstSegment() {
     for (int32_t j = 1; j < PathCount - 1; ++j)
         if (PathPoints[size_t(j)] == PathPoints[0] && PathPoints[size_t(j + 1)] == PathPoints[1]) {

@@ -117,6 +117,19 @@ void PathArc(const TPoint& centre, int32_t radius, int32_t startAngle, int32_t e
 // ---- Drawing ----------------------------------------------------------------------
 // Widths and diameters in 0.01 mm; style 1 round, 4 mitred, else bevelled.
 void DrawPath(int32_t width, int32_t style);
+// In a band of a raster device: on which side of the band's rows a point
+// lies for a stroke of the width (0.01 mm), -1 above, 1 below, 0 near or in
+// them, with room for the stroke's joins, rounding and flag bits. DrawPath
+// of such a stroke whose points (control points too) all lie on one side
+// leaves the band as it was. Outside a band or on other devices inactive.
+struct TBandSides {
+    bool Active = false;
+    double ZY = 0;
+    uint32_t OY = 0;
+    int64_t Above = 0, Below = 0;   // rows under Above lie above, rows from Below on below
+    int32_t Side(TPoint p) const;
+};
+TBandSides BandSidesOfStroke(int32_t width);
 void FillPath(bool hatchAllowed);
 void FillPoly(const TDPoly& poly, int32_t count, bool hatchAllowed);
 // 0 refused (draw unclipped), 1 clipping set (draw, then EndClip), 2 nothing to draw.
