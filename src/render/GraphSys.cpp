@@ -811,7 +811,7 @@ struct TStrokeWidth {
 };
 thread_local constinit TStrokeWidth LastStrokeWidth;
 
-int32_t StrokeWidthPixels(int32_t width) {
+[[gnu::always_inline]] inline int32_t StrokeWidthPixels(int32_t width) {
     TStrokeWidth& last = LastStrokeWidth;
     const double zoom = ZoomX;
     const int32_t percent = LineWidthPercent;
@@ -851,30 +851,29 @@ void StrokePath(int32_t width, int32_t style) { StrokePoints(PathPoints, PathCou
 
 TBandSides BandSidesOfStroke(int32_t width) {
     TBandSides sides;
-    if (!InRasterBand() || !IsGdiDevice(OutputDevice) || width == 0)
-        return sides;
     const TScreenTransform toScreen;
+    if (!InRasterBand() || !IsGdiDevice(OutputDevice) || width == 0 || toScreen.ZY == 0)
+        return sides;
     const int64_t w = StrokeWidthPixels(width);
     // The stroke's own check, grown by the flag bits of a point (up to two
     // coordinate units) and a pixel of rounding.
+    const double zy = toScreen.ZY;
     const int64_t reach = (OutputDevice == odPrinter ? 11 : 6) * w + 2 + BandRowSlack + 1 +
-                          int64_t(std::ceil(std::fabs(toScreen.ZY) * 512));
+                          int64_t(std::ceil(std::fabs(zy) * 512));
     const TRasterRows rows = BandRows;
+    // Rows v = zy * d round under above or from below on; a pixel more
+    // either way for the division.
+    const double above = double(int64_t(rows.First) - reach) - 2, below = double(int64_t(rows.End) + reach) + 1;
+    const double a = above / zy, b = below / zy;
+    // Distances are 32-bit: limits past them are kept as far as they fit.
+    auto distance = [](double v) { return int64_t(std::clamp(v, -8e9, 8e9)); };
     sides.Active = true;
-    sides.ZY = toScreen.ZY;
     sides.OY = uint32_t(toScreen.OY);
-    sides.Above = int64_t(rows.First) - reach;
-    sides.Below = int64_t(rows.End) + reach;
+    sides.Low = distance(std::floor(std::min(a, b))) - 1;
+    sides.High = distance(std::ceil(std::max(a, b))) + 1;
+    // Rows past 2^30 wrap in the conversion: such a point is near.
+    sides.Wrap = distance(std::floor(1073741823.0 / std::fabs(zy))) - 1024;
     return sides;
-}
-
-int32_t TBandSides::Side(TPoint p) const {
-    const double v = ZY * double(int32_t(uint32_t(p.y & Mask) - OY));
-    // Rows past 2^30 wrap in the conversion: such a point is taken as near.
-    if (!Active || std::fabs(v) >= 1073741824.0)
-        return 0;
-    const int64_t r = ScaleRounding::Nearest(v);
-    return r < Above ? -1 : (r >= Below ? 1 : 0);
 }
 
 void CutRepeatedFirstSegment() {

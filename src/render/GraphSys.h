@@ -124,10 +124,17 @@ void DrawPath(int32_t width, int32_t style);
 // leaves the band as it was. Outside a band or on other devices inactive.
 struct TBandSides {
     bool Active = false;
-    double ZY = 0;
+    // By the point's distance d from the view's origin row in map units:
+    // under Low one side, over High the other, near beyond Wrap either way
+    // (the conversion to rows wraps there).
     uint32_t OY = 0;
-    int64_t Above = 0, Below = 0;   // rows under Above lie above, rows from Below on below
-    int32_t Side(TPoint p) const;
+    int64_t Low = 0, High = -1, Wrap = 0;
+    int32_t Side(TPoint p) const {
+        const int64_t d = int32_t(uint32_t(p.y & CoordinateMask) - OY);
+        if (!Active || d < -Wrap || d > Wrap)
+            return 0;
+        return d < Low ? -1 : (d > High ? 1 : 0);
+    }
 };
 TBandSides BandSidesOfStroke(int32_t width);
 void FillPath(bool hatchAllowed);

@@ -223,7 +223,6 @@ void MoveWalkTo(int32_t distance) {
         RingStartCount() = ring;
         FirstDashCount() = dash;
     }
-    LS::SkipStepsBefore(distance, Exact());
     LS::WalkToDistance(distance, Exact());
 }
 
@@ -420,8 +419,16 @@ void DrawDashes(const TDashPattern& pattern) {
     bool open = false, previousBreak = false;
     while (NextSection()) {
         CalcSection(p.MainLength, p.Gap, p.EndLength);
-        bool spanKnown = false;
+        bool spanKnown = false, behind = false;
         TBandSpan span;
+        // After dashes passed over, the walk catches up over their steps
+        // without a path.
+        auto moveWalkTo = [&](int32_t d) {
+            if (behind)
+                LS::SkipStepsBefore(d, Exact());
+            behind = false;
+            MoveWalkTo(d);
+        };
         // A dash wholly outside the span is passed over unless it is the
         // first dash a closing join would take again.
         auto passOver = [&](int64_t a, int64_t b) {
@@ -469,10 +476,11 @@ void DrawDashes(const TDashPattern& pattern) {
                                         double(k) * p.Gap);
                 if (!open && p.Gap > 0 && gapMade(5) && passOver(int64_t(A) + p.Gap, N)) {
                     A = N;
+                    behind = true;
                     continue;
                 }
                 if (!open && p.Gap > 0) {
-                    MoveWalkTo(A + p.Gap);
+                    moveWalkTo(A + p.Gap);
                     StartPathAtWalk();
                     open = true;
                 }
@@ -493,7 +501,7 @@ void DrawDashes(const TDashPattern& pattern) {
         // An open stroke still runs on to E, or its last piece would be lost.
         if (A < E) {
             if (!open) {
-                MoveWalkTo(A);
+                moveWalkTo(A);
                 StartPathAtWalk();
                 open = true;
             }
