@@ -118,10 +118,11 @@ void PathArc(const TPoint& centre, int32_t radius, int32_t startAngle, int32_t e
 // Widths and diameters in 0.01 mm; style 1 round, 4 mitred, else bevelled.
 void DrawPath(int32_t width, int32_t style);
 // In a band of a raster device: on which side of the band's rows a point
-// lies for a stroke of the width (0.01 mm), -1 above, 1 below, 0 near or in
-// them, with room for the stroke's joins, rounding and flag bits. DrawPath
-// of such a stroke whose points (control points too) all lie on one side
-// leaves the band as it was. Outside a band or on other devices inactive.
+// lies for a stroke of the width (0.01 mm) and style, -1 and 1 the two
+// sides, 0 near or in them, with room for the stroke's joins, rounding and
+// flag bits. DrawPath of such a stroke whose points (control points too)
+// all lie on one side leaves the band as it was. Outside a band or on other
+// devices inactive.
 struct TBandSides {
     bool Active = false;
     // By the point's distance d from the view's origin row in map units:
@@ -136,7 +137,7 @@ struct TBandSides {
         return d < Low ? -1 : (d > High ? 1 : 0);
     }
 };
-TBandSides BandSidesOfStroke(int32_t width);
+TBandSides BandSidesOfStroke(int32_t width, int32_t style);
 void FillPath(bool hatchAllowed);
 void FillPoly(const TDPoly& poly, int32_t count, bool hatchAllowed);
 // 0 refused (draw unclipped), 1 clipping set (draw, then EndClip), 2 nothing to draw.

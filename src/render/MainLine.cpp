@@ -415,7 +415,7 @@ void DrawDashes(const TDashPattern& pattern) {
     LS::SplitIntoSegments(p.Side, p.SplitAtSideGaps);
     // In a band, the repeated dashes that cannot reach its rows are passed
     // over, not drawn to be dropped; offset strokes are all drawn.
-    const TBandSides sides = p.Offset == 0 ? BandSidesOfStroke(p.Width) : TBandSides{};
+    const TBandSides sides = p.Offset == 0 ? BandSidesOfStroke(p.Width, p.Style) : TBandSides{};
     bool open = false, previousBreak = false;
     while (NextSection()) {
         CalcSection(p.MainLength, p.Gap, p.EndLength);
