@@ -130,12 +130,15 @@ struct TBandSides {
     // (the conversion to rows wraps there).
     uint32_t OY = 0;
     int64_t Low = 0, High = -1, Wrap = 0;
+    int64_t Distance(TPoint p) const { return int32_t(uint32_t(p.y & CoordinateMask) - OY); }
     int32_t Side(TPoint p) const {
-        const int64_t d = int32_t(uint32_t(p.y & CoordinateMask) - OY);
+        const int64_t d = Distance(p);
         if (!Active || d < -Wrap || d > Wrap)
             return 0;
         return d < Low ? -1 : (d > High ? 1 : 0);
     }
+    // Every distance from d1 to d2 is near.
+    bool Near(int64_t d1, int64_t d2) const { return !Active || (d1 >= Low && d2 <= High); }
 };
 TBandSides BandSidesOfStroke(int32_t width, int32_t style);
 void FillPath(bool hatchAllowed);

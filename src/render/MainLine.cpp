@@ -141,6 +141,19 @@ TBandSpan FindBandSpan(const TBandSides& sides) {
     const int32_t last = nWalkPoly - 1;
     if (last < 0)
         return span;
+    // Most sections lie near the band's rows all along: their points' rows
+    // tell, without their steps.
+    int64_t nearest = INT64_MAX, farthest = INT64_MIN;
+    for (int32_t i = 0; i <= last; ++i) {
+        const int64_t d = sides.Distance(walk[size_t(i)]);
+        nearest = std::min(nearest, d);
+        farthest = std::max(farthest, d);
+    }
+    if (sides.Near(nearest, farthest)) {
+        span.Lo = INT64_MIN;
+        span.Hi = INT64_MAX;
+        return span;
+    }
     // Steps as the walk takes them: a curve from a first control point on
     // with its end inside the section.
     int64_t start = 0;
