@@ -863,8 +863,8 @@ TBandSides BandSidesOfStroke(int32_t width, int32_t style) {
     if (!InRasterBand() || !IsGdiDevice(OutputDevice) || width == 0 || toScreen.ZY == 0)
         return sides;
     const int64_t w = StrokeWidthPixels(width);
-    // The stroke's own check, grown by the flag bits of a point (up to two
-    // coordinate units) and a pixel of rounding.
+    // The stroke's own check, grown by two map units (a point's flag bits,
+    // the walk's rounding) and a pixel.
     const double zy = toScreen.ZY;
     const int64_t reach = StrokeReach(w, style) + BandRowSlack + 1 +
                           int64_t(std::ceil(std::fabs(zy) * 512));
