@@ -537,7 +537,11 @@ void WalkStep(bool exact) {
                                                                : StepLen(StepStartPoint, StepEndPoint, exact);
 }
 
-bool WalkStraightStepsBefore(int32_t target, bool exact, TDPoly& path, int32_t& pathCount) {
+namespace {
+
+// WalkStraightStepsBefore, appending the steps' ends to path only with Append.
+template <bool Append>
+bool StraightStepsBefore(int32_t target, bool exact, TDPoly* path, int32_t* pathCount) {
     const int32_t n = nWalkPoly;
     if (StepIsCurve || n <= 0)
         return false;
@@ -566,22 +570,25 @@ bool WalkStraightStepsBefore(int32_t target, bool exact, TDPoly& path, int32_t& 
     const TPoint* points = walk.data();
     const int32_t* lengths = cached ? StepLengths.data() : nullptr;
     const int64_t lastIndex = int64_t(WalkLastIndex);
-    int32_t count = pathCount;
+    int32_t count = Append ? *pathCount : 0;
     bool hasLast = count > 0;
-    TPoint last = hasLast ? path[size_t(count - 1)] : TPoint{};
+    TPoint last = hasLast ? (*path)[size_t(count - 1)] : TPoint{};
     while (!(int64_t(start) + length >= target && length > 0) && int32_t(index) < n) {
-        // The step's end joins the path, as PathLineTo adds it.
-        const TPoint p = Clean(end);
-        if (!hasLast || last != p) {
-            GeoBuffers::EnsureCapacity(path, count + 1);
-            path[size_t(count++)] = p;
-            last = p;
-            hasLast = true;
+        if constexpr (Append) {
+            // The step's end joins the path, as PathLineTo adds it.
+            const TPoint p = Clean(end);
+            if (!hasLast || last != p) {
+                GeoBuffers::EnsureCapacity(*path, count + 1);
+                (*path)[size_t(count++)] = p;
+                last = p;
+                hasLast = true;
+            }
         }
         const uint32_t next = index + 1;
         if (int32_t(next) >= n || (HasX(points[next], Bez1Flag) && int64_t(next) < lastIndex - 1)) {
             // The walk's end or a curve: the full step takes it.
-            pathCount = count;
+            if constexpr (Append)
+                *pathCount = count;
             keep();
             WalkStep(exact);
             return true;
@@ -592,9 +599,27 @@ bool WalkStraightStepsBefore(int32_t target, bool exact, TDPoly& path, int32_t& 
         index = next;
         stepped = true;
     }
-    pathCount = count;
+    if constexpr (Append)
+        *pathCount = count;
     keep();
     return stepped;
+}
+
+} // namespace
+
+bool WalkStraightStepsBefore(int32_t target, bool exact, TDPoly& path, int32_t& pathCount) {
+    return StraightStepsBefore<true>(target, exact, &path, &pathCount);
+}
+
+void SkipStepsBefore(int32_t target, bool exact) {
+    // WalkToDistance's loop, the straight steps in one go.
+    while (!(int64_t(StepStart) + StepLength >= target && StepLength > 0) && int32_t(WalkIndex) < nWalkPoly)
+        if (!StraightStepsBefore<false>(target, exact, nullptr, nullptr))
+            WalkStep(exact);
+}
+
+const int32_t* MeasuredStepLengths(bool exact) {
+    return StepLengthsValid && StepLengthsExact == exact ? StepLengths.data() : nullptr;
 }
 
 void WalkToDistance(int32_t target, bool exact) {

@@ -87,6 +87,12 @@ void WalkToDistance(int32_t target, bool exact);
 // first pathCount points of path; the full step takes a curve or the walk's
 // end. False when it did not step.
 bool WalkStraightStepsBefore(int32_t target, bool exact, TDPoly& path, int32_t& pathCount);
+// The walk WalkToDistance takes up to the step that reaches target, the
+// straight steps in one go, without placing the point on that step.
+void SkipStepsBefore(int32_t target, bool exact);
+// The step lengths of the current section as its measuring found them, by
+// the walk index each step starts at; null when not measured so.
+const int32_t* MeasuredStepLengths(bool exact);
 void GetWalkDirection();
 void GetWalkNormal(int32_t dist);
 // Positive distances lie to the right of the direction of travel.

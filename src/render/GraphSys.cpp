@@ -155,6 +155,16 @@ void AppendDevicePoint(int32_t x, int32_t y) { AppendDevicePoint(DevicePoints, x
 // Pixels left for rounding between the map and the device rows.
 constexpr int64_t BandRowSlack = 3;
 
+// How far in pixels past its points a stroke of w pixels can reach, with two
+// pixels for rounding: mitred joins up to five widths from their corner (the
+// printer's own mitres up to ten), bevelled and round joins and flat and
+// round ends half a width.
+int64_t StrokeReach(int64_t w, int32_t style) {
+    if (OutputDevice == odPrinter)
+        return 11 * w + 2;
+    return (style == 4 ? 6 * w : w) + 2;
+}
+
 // The device rows y1..y2, grown by reach pixels, miss the band's rows.
 bool RowsMissBand(int64_t y1, int64_t y2, int64_t reach) {
     const TRasterRows rows = BandRows;
@@ -370,7 +380,7 @@ void StrokeOnGdi(int32_t w, int32_t style) {
     int32_t top = r.top(), bottom = r.bottom();
     if (InRasterBand()) {
         const TRasterRows rows = BandRows;
-        const int64_t reach = 6 * int64_t(w) + 2 + BandRowSlack;
+        const int64_t reach = StrokeReach(w, style) + BandRowSlack;
         top = int32_t(std::max<int64_t>(top, rows.First - reach));
         bottom = int32_t(std::min<int64_t>(bottom, rows.End + reach));
     }
@@ -811,7 +821,7 @@ struct TStrokeWidth {
 };
 thread_local constinit TStrokeWidth LastStrokeWidth;
 
-int32_t StrokeWidthPixels(int32_t width) {
+[[gnu::always_inline]] inline int32_t StrokeWidthPixels(int32_t width) {
     TStrokeWidth& last = LastStrokeWidth;
     const double zoom = ZoomX;
     const int32_t percent = LineWidthPercent;
@@ -828,9 +838,7 @@ void StrokePoints(TDPoly& poly, int32_t& n, int32_t width, int32_t style) {
     }
     const int32_t tolerance = std::max(std::min(w / 2, 50), MinFlattenTolerance);
     if (IsGdiDevice(OutputDevice)) {
-        // Mitred joins reach five widths from their corner; the printer's own
-        // mitres up to ten.
-        if (PointsMissBand(poly, n, (OutputDevice == odPrinter ? 11 : 6) * int64_t(w) + 2))
+        if (PointsMissBand(poly, n, StrokeReach(w, style)))
             return;
         PathToDevice(poly, n, tolerance, false);
         if (DeviceCount < 2)
@@ -848,6 +856,33 @@ void StrokePoints(TDPoly& poly, int32_t& n, int32_t width, int32_t style) {
 }
 
 void StrokePath(int32_t width, int32_t style) { StrokePoints(PathPoints, PathCount, width, style); }
+
+TBandSides BandSidesOfStroke(int32_t width, int32_t style) {
+    TBandSides sides;
+    const TScreenTransform toScreen;
+    if (!InRasterBand() || !IsGdiDevice(OutputDevice) || width == 0 || toScreen.ZY == 0)
+        return sides;
+    const int64_t w = StrokeWidthPixels(width);
+    // The stroke's own check, grown by two map units (a point's flag bits,
+    // the walk's rounding) and a pixel.
+    const double zy = toScreen.ZY;
+    const int64_t reach = StrokeReach(w, style) + BandRowSlack + 1 +
+                          int64_t(std::ceil(std::fabs(zy) * 512));
+    const TRasterRows rows = BandRows;
+    // Rows v = zy * d round under above or from below on; a pixel more
+    // either way for the division.
+    const double above = double(int64_t(rows.First) - reach) - 2, below = double(int64_t(rows.End) + reach) + 1;
+    const double a = above / zy, b = below / zy;
+    // Distances are 32-bit: limits past them are kept as far as they fit.
+    auto distance = [](double v) { return int64_t(std::clamp(v, -8e9, 8e9)); };
+    sides.Active = true;
+    sides.OY = uint32_t(toScreen.OY);
+    sides.Low = distance(std::floor(std::min(a, b))) - 1;
+    sides.High = distance(std::ceil(std::max(a, b))) + 1;
+    // Rows past 2^30 wrap in the conversion: such a point is near.
+    sides.Wrap = distance(std::floor(1073741823.0 / std::fabs(zy))) - 1024;
+    return sides;
+}
 
 void CutRepeatedFirstSegment() {
     for (int32_t j = 1; j < PathCount - 1; ++j)

@@ -117,6 +117,30 @@ void PathArc(const TPoint& centre, int32_t radius, int32_t startAngle, int32_t e
 // ---- Drawing ----------------------------------------------------------------------
 // Widths and diameters in 0.01 mm; style 1 round, 4 mitred, else bevelled.
 void DrawPath(int32_t width, int32_t style);
+// In a band of a raster device: on which side of the band's rows a point
+// lies for a stroke of the width (0.01 mm) and style, -1 and 1 the two
+// sides, 0 near or in them, with room for the stroke's joins, rounding and
+// flag bits. DrawPath of such a stroke whose points (control points too)
+// all lie on one side leaves the band as it was. Outside a band or on other
+// devices inactive.
+struct TBandSides {
+    bool Active = false;
+    // By the point's distance d from the view's origin row in map units:
+    // under Low one side, over High the other, near beyond Wrap either way
+    // (the conversion to rows wraps there).
+    uint32_t OY = 0;
+    int64_t Low = 0, High = -1, Wrap = 0;
+    int64_t Distance(TPoint p) const { return int32_t(uint32_t(p.y & CoordinateMask) - OY); }
+    int32_t Side(TPoint p) const {
+        const int64_t d = Distance(p);
+        if (!Active || d < -Wrap || d > Wrap)
+            return 0;
+        return d < Low ? -1 : (d > High ? 1 : 0);
+    }
+    // Every distance from d1 to d2 is near.
+    bool Near(int64_t d1, int64_t d2) const { return !Active || (d1 >= Low && d2 <= High); }
+};
+TBandSides BandSidesOfStroke(int32_t width, int32_t style);
 void FillPath(bool hatchAllowed);
 void FillPoly(const TDPoly& poly, int32_t count, bool hatchAllowed);
 // 0 refused (draw unclipped), 1 clipping set (draw, then EndClip), 2 nothing to draw.

@@ -120,6 +120,63 @@ void PointLengths(int32_t c, int32_t d, bool shareWithOtherEnd, int32_t& a, int3
     }
 }
 
+// The part of the current section whose strokes can reach the band being
+// drawn: from the start of its first step with a point near the band's rows
+// (or with points on both sides of them) to the end of its last such step.
+// A stroke along the section wholly before or after it leaves the band as it
+// was. Empty (Lo > Hi) when no step comes near; everything without lengths.
+struct TBandSpan {
+    int64_t Lo = INT64_MIN, Hi = INT64_MAX;
+    bool Misses(int64_t a, int64_t b) const { return std::max(a, b) + 1 < Lo || std::min(a, b) - 1 > Hi; }
+};
+
+TBandSpan FindBandSpan(const TBandSides& sides) {
+    TBandSpan span;
+    const int32_t* lengths = LS::MeasuredStepLengths(Exact());
+    if (!lengths)
+        return span;
+    span.Lo = INT64_MAX;
+    span.Hi = INT64_MIN;
+    const TDPoly& walk = WalkPoly;   // named once, as the walk does
+    const int32_t last = nWalkPoly - 1;
+    if (last < 0)
+        return span;
+    // Most sections lie near the band's rows all along: their points' rows
+    // tell, without their steps.
+    int64_t nearest = INT64_MAX, farthest = INT64_MIN;
+    for (int32_t i = 0; i <= last; ++i) {
+        const int64_t d = sides.Distance(walk[size_t(i)]);
+        nearest = std::min(nearest, d);
+        farthest = std::max(farthest, d);
+    }
+    if (sides.Near(nearest, farthest)) {
+        span.Lo = INT64_MIN;
+        span.Hi = INT64_MAX;
+        return span;
+    }
+    // Steps as the walk takes them: a curve from a first control point on
+    // with its end inside the section.
+    int64_t start = 0;
+    int32_t startSide = sides.Side(walk[0]);
+    for (int32_t i = 0; i < last;) {
+        const bool curve = i + 3 <= last && (walk[size_t(i + 1)].x & Bez1Flag);
+        const int32_t j = curve ? i + 3 : i + 1;
+        const int32_t endSide = sides.Side(walk[size_t(j)]);
+        bool near = startSide == 0 || endSide != startSide;
+        if (curve && !near)
+            near = sides.Side(walk[size_t(i + 1)]) != startSide || sides.Side(walk[size_t(i + 2)]) != startSide;
+        const int64_t end = std::min<int64_t>(start + lengths[i], LS::MaxSectionLength);
+        if (near) {
+            span.Lo = std::min(span.Lo, start);
+            span.Hi = end;
+        }
+        start = end;
+        startSide = endSide;
+        i = j;
+    }
+    return span;
+}
+
 bool TooThinForPoints() { return Sym().LineWidth * 256.0 * std::fabs(ZoomX) < 1.5; }
 
 // Every point the strokes of the object can have (its points with any flag
@@ -369,9 +426,33 @@ void DrawDashes(const TDashPattern& pattern) {
         stroke();
     };
     LS::SplitIntoSegments(p.Side, p.SplitAtSideGaps);
+    // In a band, the repeated dashes that cannot reach its rows are passed
+    // over, not drawn to be dropped; offset strokes are all drawn.
+    const TBandSides sides = p.Offset == 0 ? BandSidesOfStroke(p.Width, p.Style) : TBandSides{};
     bool open = false, previousBreak = false;
     while (NextSection()) {
         CalcSection(p.MainLength, p.Gap, p.EndLength);
+        bool spanKnown = false, behind = false;
+        TBandSpan span;
+        // After dashes passed over, the walk catches up over their steps
+        // without a path.
+        auto moveWalkTo = [&](int32_t d) {
+            if (behind)
+                LS::SkipStepsBefore(d, Exact());
+            behind = false;
+            MoveWalkTo(d);
+        };
+        // A dash wholly outside the span is passed over unless it is the
+        // first dash a closing join would take again.
+        auto passOver = [&](int64_t a, int64_t b) {
+            if (!sides.Active || (FirstDashCount() == 0 && LS::nSegments >= 2 && LS::IsFirstSegment))
+                return false;
+            if (!spanKnown) {
+                span = FindBandSpan(sides);
+                spanKnown = true;
+            }
+            return span.Misses(a, b);
+        };
         const bool brk = SectionHasBreak();
         const bool afterBreak = previousBreak;
         previousBreak = brk;
@@ -406,8 +487,13 @@ void DrawDashes(const TDashPattern& pattern) {
             for (int32_t k = 1; k <= LS::RepeatCount; ++k) {
                 const int32_t N = Round(st * (LS::StartLength + LS::FirstPartLength + double(k) * p.MainLength) +
                                         double(k) * p.Gap);
+                if (!open && p.Gap > 0 && gapMade(5) && passOver(int64_t(A) + p.Gap, N)) {
+                    A = N;
+                    behind = true;
+                    continue;
+                }
                 if (!open && p.Gap > 0) {
-                    MoveWalkTo(A + p.Gap);
+                    moveWalkTo(A + p.Gap);
                     StartPathAtWalk();
                     open = true;
                 }
@@ -428,7 +514,7 @@ void DrawDashes(const TDashPattern& pattern) {
         // An open stroke still runs on to E, or its last piece would be lost.
         if (A < E) {
             if (!open) {
-                MoveWalkTo(A);
+                moveWalkTo(A);
                 StartPathAtWalk();
                 open = true;
             }

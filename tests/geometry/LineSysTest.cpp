@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "document/ZelkObject.h"
 #include "geometry/Calc.h"
@@ -224,6 +225,44 @@ TEST(LineSysWalk, StraightStepsInOneGoEndWhereSingleStepsEnd) {
         for (int32_t i = 0; i < counts[0]; ++i)
             EXPECT_EQ(paths[1][size_t(i)], paths[0][size_t(i)]) << i;
     }
+}
+
+// Passing over the steps before a target and then walking to it ends where
+// walking to it alone ends, from target to target along straight steps, a
+// step of no length, a curve and past the end.
+TEST(LineSysWalk, StepsPassedOverEndWhereTheWalkToATargetEnds) {
+    struct TState {
+        uint32_t Index;
+        int32_t Start, Length, Distance;
+        TPoint At, From, To;
+        bool Curve;
+        double T;
+        bool operator==(const TState&) const = default;
+    };
+    auto state = [] {
+        return TState{WalkIndex, StepStart, StepLength, WalkDistance, WalkPoint, StepStartPoint, StepEndPoint, StepIsCurve,
+                      CasteljauT};
+    };
+    const TDPoly line = {LineSysU(0, 0), LineSysU(100, 0), LineSysU(100, 0), LineSysU(200, 50), LineSysU(300, 50),
+                         LineSysU(310, 60, Bez1Flag), LineSysU(320, 70, Bez2Flag), LineSysU(400, 50), LineSysU(500, 50),
+                         LineSysU(600, -30)};
+    const int32_t targets[] = {0, 40, 100, 101, 210, 215, 330, 331, 420, 600, 5000};
+    std::vector<TState> states[2];
+    for (int way = 0; way < 2; ++way) {
+        TZelkObject obj;
+        LineSysLoad(obj, otLine, line);
+        SplitIntoSegments(0, false);
+        ASSERT_TRUE(GetNextSegment());
+        CalcNextLength(0, 0, 0, 0, 0, 0, true);
+        for (const int32_t target : targets) {
+            if (way == 1)
+                SkipStepsBefore(target, true);
+            WalkToDistance(target, true);
+            states[way].push_back(state());
+        }
+    }
+    for (size_t i = 0; i < std::size(targets); ++i)
+        EXPECT_TRUE(states[1][i] == states[0][i]) << targets[i];
 }
 
 TEST(LineSysWalk, EstimatedLengthsReplaceTheRoot) {
