@@ -518,6 +518,10 @@ QString DefaultFileName(const QString& mapFileName)
     QString base = mapFileName;
     if (!f.suffix().isEmpty())
         base.chop(f.suffix().size() + 1);
+    // An untitled map has no name before the ending: a bare ".Courses.xml"
+    // would be a hidden file.
+    if (QFileInfo(base).fileName().isEmpty())
+        return base + QStringLiteral("Courses.xml");
     return base + QStringLiteral(".Courses.xml");
 }
 

@@ -33,7 +33,8 @@ bool CsExportXmlIof3File(const LRect& extent, const QString& fileName, bool open
 // beside the file and renamed into place; false with error otherwise.
 bool SaveUtf8(const QString& fileName, const QStringList& lines, QString& error);
 
-// The map's file name with ".Courses.xml" in place of its extension.
+// The map's file name with ".Courses.xml" in place of its extension;
+// "Courses.xml" for an untitled map.
 QString DefaultFileName(const QString& mapFileName);
 
 }

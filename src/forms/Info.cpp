@@ -1,6 +1,9 @@
 #include "forms/Info.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
+#include <QScreen>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -32,7 +35,11 @@ TInfoDlg::TInfoDlg(QWidget* parent) : QDialog(parent) {
 void TInfoDlg::Command(const QString& sTitle) {
     setWindowTitle(sTitle);
     const int rowHeight = Grid->verticalHeader()->defaultSectionSize();
-    resize(width(), (rowHeight + 1) * Grid->rowCount() + 100);
+    int height = (rowHeight + 1) * Grid->rowCount() + 100;
+    // A long list scrolls instead: the box and its Close button stay on the screen.
+    if (const QScreen* s = screen())
+        height = std::min(height, s->availableGeometry().height() * 9 / 10);
+    resize(width(), height);
     CloseBtn->setText(s_Close);
     Platform::RunModal(*this);
 }

@@ -602,6 +602,9 @@ TMdiChild* FindChild(const TKmd* kmd) {
 }
 
 QString ShortenedCaption(const QString& FileName, int limit) {
+    // An untitled document keeps the name its window was opened with.
+    if (FileName.isEmpty())
+        return s_Untitled;
     const QFileInfo info(FileName);
     const QString folder = info.path();
     if (!FileName.contains(QLatin1Char('/')) || folder.size() <= limit)

@@ -212,7 +212,7 @@ TMdiChild* FindChild(const QString& FileName);
 TMdiChild* FindChild(const TKmd* kmd);
 
 // The caption of a file name: the folder part shortened to root + ".../"
-// when it is longer than limit.
+// when it is longer than limit; s_Untitled without a file name.
 QString ShortenedCaption(const QString& FileName, int limit);
 void SetMainFmFileCaption(const QString& FileName);
 

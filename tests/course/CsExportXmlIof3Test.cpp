@@ -346,6 +346,25 @@ TEST_F(CsIofXml3, RelaysAndExtensionsValidateAgainstTheSchema)
     Export(true);
 }
 
+// The suggested file keeps the map's folder and name; an untitled map gets a
+// visible name, not the hidden ".Courses.xml".
+TEST(CsIofXml3FileName, FollowsTheMapAndStaysVisibleWhenUntitled)
+{
+    const struct {
+        const char* map;
+        const char* expected;
+    } cases[] = {
+        {"/maps/Forest.kmd", "/maps/Forest.Courses.xml"},
+        {"/maps/old.forest.kmd", "/maps/old.forest.Courses.xml"},
+        {"Forest", "Forest.Courses.xml"},
+        {"", "Courses.xml"},
+        {"/maps/", "/maps/Courses.xml"},
+        {"/maps/.kmd", "/maps/Courses.xml"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CsExportXmlIof3::DefaultFileName(QString::fromUtf8(c.map)), QString::fromUtf8(c.expected)) << c.map;
+}
+
 }
 
 // ---- Punching unit ids --------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -22,6 +23,24 @@ TEST(TInfoDlg, FitsItsHeightToTheRows) {
     ZelkTest::InstallRecordingAnswerers();
     EXPECT_EQ(height, 350);
     EXPECT_EQ(dlg.windowTitle(), "Map information");
+}
+
+// A list longer than the screen scrolls in a box that fits the screen.
+TEST(TInfoDlg, StaysWithinTheScreenForALongList) {
+    TInfoDlg& dlg = InfoDlg();
+    dlg.Grid->verticalHeader()->setDefaultSectionSize(24);
+    dlg.Grid->setRowCount(200);
+    int height = 0;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        height = d.height();
+        return 0;
+    });
+    dlg.Command("LAS File Header");
+    ZelkTest::InstallRecordingAnswerers();
+    dlg.Grid->setRowCount(0);
+    ASSERT_NE(dlg.screen(), nullptr);
+    EXPECT_GT(height, 100);
+    EXPECT_LE(height, dlg.screen()->availableGeometry().height());
 }
 
 TEST(TMessageFormDlg, ReportHandsTheTextWithItsCaptionToTheWriter) {

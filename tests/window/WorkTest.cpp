@@ -24,6 +24,7 @@
 #include "document/View.h"
 #include "document/WorkState.h"
 #include "document/ZelkObject.h"
+#include "languages/Strings.h"
 #include "platform/PlatformDC.h"
 #include "platform/PlatformMessages.h"
 #include "render/KmdRenderDocument.h"
@@ -89,6 +90,11 @@ TEST(WorkCaption, LongFoldersAreShortenedToRootAndFileName) {
     for (const Case& c : cases)
         EXPECT_EQ(Work::ShortenedCaption(QString::fromUtf8(c.name), c.limit), QString::fromUtf8(c.caption))
             << c.name << " " << c.limit;
+    // An untitled document is named as its window was opened, never blank.
+    const QString saved = s_Untitled;
+    const auto restore = qScopeGuard([&] { s_Untitled = saved; });
+    s_Untitled = QStringLiteral("Untitled");
+    EXPECT_EQ(Work::ShortenedCaption(QString(), 80), QStringLiteral("Untitled"));
 }
 
 TEST(WorkModes, EachWorkModeStartsItsTool) {
