@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <ostream>
+#include <utility>
 #include <vector>
 #include <QString>
 #include <QTemporaryDir>
@@ -56,6 +57,19 @@ public:
     QString File(const QString& name) const { return Dir.filePath(name); }
 private:
     QTemporaryDir Dir;
+};
+
+// Gives a global another value for one test and puts it back afterwards.
+template <class T>
+class TSetFor {
+public:
+    TSetFor(T& global, T value) : Global(global), Saved(std::move(global)) { Global = std::move(value); }
+    ~TSetFor() { Global = std::move(Saved); }
+    TSetFor(const TSetFor&) = delete;
+    TSetFor& operator=(const TSetFor&) = delete;
+private:
+    T& Global;
+    T Saved;
 };
 
 }

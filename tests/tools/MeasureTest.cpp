@@ -16,6 +16,7 @@
 #include "languages/Strings.h"
 #include "platform/PlatformLocale.h"
 #include "platform/PlatformModal.h"
+#include "support/TestSupport.h"
 #include "support/ui/WorkWindowFixture.h"
 #include "tools/Measure.h"
 
@@ -292,12 +293,8 @@ print(" ".join(str(Polygon(a[0], a[1:]).area) for a in job["areas"]))
 // Each number's copy button shows an icon or a text its font can draw.
 TEST_F(MeasureSelection, TheCopyButtonsShowWhatTheyDo)
 {
-    // The interface string as the language file gives it, put back afterwards.
-    struct TCopyText {
-        QString Saved = s_ObjectCopy;
-        TCopyText() { s_ObjectCopy = QStringLiteral("Copy"); }
-        ~TCopyText() { s_ObjectCopy = Saved; }
-    } copyText;
+    // The interface string as the language file gives it.
+    const ZelkTest::TSetFor<QString> copyText(s_ObjectCopy, QStringLiteral("Copy"));
     SelectOne(AddLine(CurrentKmd, MeasureP(0, 0), MeasureP(10, 0)));
     int copyButtons = 0;
     Platform::SetModalAnswerer([&](QDialog& d) -> int {

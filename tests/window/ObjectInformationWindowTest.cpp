@@ -16,6 +16,7 @@
 #include "document/ObjectInformation.h"
 #include "document/Undo.h"
 #include "languages/Strings.h"
+#include "support/TestSupport.h"
 #include "support/ui/WorkWindowFixture.h"
 #include "window/ObjectInformationDlg.h"
 #include "window/SelectedObjectTableDlg.h"
@@ -153,12 +154,8 @@ TEST_F(InformationWindows, EscapeWhileTheTableFillsClearsTheSelection)
 // Both copy buttons show an icon or a text their font can draw.
 TEST_F(InformationWindows, TheCopyButtonsShowWhatTheyDo)
 {
-    // The interface string as the language file gives it, put back afterwards.
-    struct TCopyText {
-        QString Saved = s_ObjectCopy;
-        TCopyText() { s_ObjectCopy = QStringLiteral("Copy"); }
-        ~TCopyText() { s_ObjectCopy = Saved; }
-    } copyText;
+    // The interface string as the language file gives it.
+    const ZelkTest::TSetFor<QString> copyText(s_ObjectCopy, QStringLiteral("Copy"));
     ObjectIteration::ToggleObjectSelection(Lines[0]);
     Info().Command();
     Idle();
