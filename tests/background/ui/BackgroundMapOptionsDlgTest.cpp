@@ -17,8 +17,10 @@
 #include "document/WorkState.h"
 #include "forms/MessageDialogs.h"
 #include "languages/Strings.h"
+#include "platform/PlatformRegistry.h"
 #include "shell/FeatureMenus.h"
 #include "shell/NonModalForms.h"
+#include "shell/RegistryZelk.h"
 #include "support/TestSupport.h"
 #include "window/WorkModes.h"
 
@@ -89,6 +91,8 @@ TEST_F(BackgroundMapManagerWindow, TheMenuRoutineShowsAndClosesTheGridOfTheList)
 // Opened over the main window the first time, the grid keeps its width: every
 // column and the file names show without scrolling.
 TEST_F(BackgroundMapManagerWindow, OverTheMainWindowTheGridShowsEveryColumn) {
+    // The first time: no place kept from a dialog an earlier test closed.
+    Platform::TRegistry().DeleteKey(RegistryZelk::ProgramKey() + QStringLiteral("\\Dialogs\\BackgroundMapOptions"));
     QWidget main;
     main.resize(1200, 800);
     main.show();
