@@ -10,33 +10,35 @@
 #include "platform/PlatformModal.h"
 #include "support/TestSupport.h"
 
-TEST(TInfoDlg, FitsItsHeightToTheRows) {
-    TInfoDlg& dlg = InfoDlg();
+namespace {
+
+// The height the box has when shown with rows of 24 pixels.
+int HeightShownWith(TInfoDlg& dlg, int rows, const char* caption)
+{
     dlg.Grid->verticalHeader()->setDefaultSectionSize(24);
-    dlg.Grid->setRowCount(10);
+    dlg.Grid->setRowCount(rows);
     int height = 0;
     Platform::SetModalAnswerer([&](QDialog& d) {
         height = d.height();
         return 0;
     });
-    dlg.Command("Map information");
+    dlg.Command(caption);
     ZelkTest::InstallRecordingAnswerers();
-    EXPECT_EQ(height, 350);
+    return height;
+}
+
+}  // namespace
+
+TEST(TInfoDlg, FitsItsHeightToTheRows) {
+    TInfoDlg& dlg = InfoDlg();
+    EXPECT_EQ(HeightShownWith(dlg, 10, "Map information"), 350);
     EXPECT_EQ(dlg.windowTitle(), "Map information");
 }
 
 // A list longer than the screen scrolls in a box that fits the screen.
 TEST(TInfoDlg, StaysWithinTheScreenForALongList) {
     TInfoDlg& dlg = InfoDlg();
-    dlg.Grid->verticalHeader()->setDefaultSectionSize(24);
-    dlg.Grid->setRowCount(200);
-    int height = 0;
-    Platform::SetModalAnswerer([&](QDialog& d) {
-        height = d.height();
-        return 0;
-    });
-    dlg.Command("LAS File Header");
-    ZelkTest::InstallRecordingAnswerers();
+    const int height = HeightShownWith(dlg, 200, "LAS File Header");
     dlg.Grid->setRowCount(0);
     ASSERT_NE(dlg.screen(), nullptr);
     EXPECT_GT(height, 100);
