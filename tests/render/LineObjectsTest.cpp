@@ -134,6 +134,29 @@ struct TLineDrawing {
     }
 };
 
+// Puts the line symbol of the record into the document, drawn in colour 1;
+// the document points into the record, which must outlive it.
+void AddLineSymbol(TMemoryRenderDocument& doc, ZelkTest::TSymbolRecordBuilder& record, int32_t number)
+{
+    TRenderSymbol s;
+    s.SymNum = number;
+    s.Otp = otLine;
+    s.nColors = 1;
+    s.Colors = {1};
+    s.Record = record.Finish().data();
+    doc.Symbols[number] = s;
+}
+
+// A line object of the symbol through the points.
+void AddLine(TMemoryRenderDocument& doc, int32_t sym, std::initializer_list<TPoint> points)
+{
+    TZelkObject o;
+    o.Init(sym, otLine, 0, 0);
+    for (const TPoint& p : points)
+        o.AddPoint(p);
+    doc.AddObject(o);
+}
+
 } // namespace
 
 // Main lines along a straight 10 mm line (or as given), one table row per
@@ -952,13 +975,7 @@ TEST(LineSymbol, ManyDashedLinesOnFewPixelsDrawTheSameWithoutTheirWalks) {
     line.As<TLineSym>().MainLength = 20;
     line.As<TLineSym>().EndLength = 10;
     line.As<TLineSym>().MainGap = 4;
-    TRenderSymbol s;
-    s.SymNum = 1000;
-    s.Otp = otLine;
-    s.nColors = 1;
-    s.Colors = {1};
-    s.Record = line.Finish().data();
-    doc.Symbols[1000] = s;
+    AddLineSymbol(doc, line, 1000);
     doc.Colors = {QStringLiteral("Brown\tn1\tm56\ty100\tk18")};
     // Zigzags of 0.12 × 0.08 mm every 0.45 mm, some with a curve.
     for (int32_t k = 0; k < 400; ++k) {
@@ -1012,24 +1029,12 @@ TEST(LineSymbol, DashedLinesAcrossManyBandsDrawTheBytesOfOneBand) {
         l.EndLength = 75;
         l.MainGap = 40;
         l.SecGap = secGap;
-        TRenderSymbol s;
-        s.SymNum = number;
-        s.Otp = otLine;
-        s.nColors = 1;
-        s.Colors = {1};
-        s.Record = line.Finish().data();
-        doc.Symbols[number] = s;
+        AddLineSymbol(doc, line, number);
     };
     addSymbol(1000, 25, 0);
     addSymbol(2000, 150, 0);
     addSymbol(3000, 40, 12);
-    auto add = [&doc](int32_t sym, std::initializer_list<TPoint> points) {
-        TZelkObject o;
-        o.Init(sym, otLine, 0, 0);
-        for (const TPoint& p : points)
-            o.AddPoint(p);
-        doc.AddObject(o);
-    };
+    auto add = [&doc](int32_t sym, std::initializer_list<TPoint> points) { AddLine(doc, sym, points); };
     // Up and down through the whole view, 0.1 mm a pixel: 120 × 90 pixels.
     TZelkObject zigzag;
     zigzag.Init(1000, otLine, 0, 0);
@@ -1081,20 +1086,8 @@ TEST(LineSymbol, TurnedViewsDrawnInBandsDrawTheBytesOfOneBand) {
     ZelkTest::TSymbolRecordBuilder line(stLineSym, 1000);
     line.As<TLineSym>().LineColor = 1;
     line.As<TLineSym>().LineWidth = 40;
-    TRenderSymbol s;
-    s.SymNum = 1000;
-    s.Otp = otLine;
-    s.nColors = 1;
-    s.Colors = {1};
-    s.Record = line.Finish().data();
-    doc.Symbols[1000] = s;
-    auto add = [&doc](std::initializer_list<TPoint> points) {
-        TZelkObject o;
-        o.Init(1000, otLine, 0, 0);
-        for (const TPoint& p : points)
-            o.AddPoint(p);
-        doc.AddObject(o);
-    };
+    AddLineSymbol(doc, line, 1000);
+    auto add = [&doc](std::initializer_list<TPoint> points) { AddLine(doc, 1000, points); };
     add({Pt(30, -15), Pt(300, -880), Pt(600, -15), Pt(900, -880), Pt(1150, -40)});
     add({Pt(200, -200), Pt(1000, -200), Pt(1000, -700), Pt(200, -700), Pt(200, -200)});
     add({Pt(40, -60), Pt(300, -900, Bez1Flag), Pt(500, 100, Bez2Flag), Pt(700, -800)});
