@@ -447,8 +447,10 @@ bool SaveFile(bool SaveAs)
         if (!SaveAs && !present.isEmpty() && !presentLocked) {
             try {
                 const QString folder = QFileInfo(present).absolutePath();
+                // The folder was moved or deleted while the map was open: the
+                // user's to mend, so an ordinary box naming the file.
                 if (!QFileInfo(folder).isDir()) {
-                    InternalErrorMessage(QStringLiteral("Files.SaveFile.Directory does not exist! "), CrLf + folder);
+                    FileFailureMessage(s_CannotWrite, present, ENOENT);
                     return false;
                 }
                 ShowHourGlass(true);

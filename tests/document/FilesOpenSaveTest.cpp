@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <set>
 #include <fcntl.h>
@@ -539,7 +540,11 @@ TEST_F(FilesOpenSave, OpenAndSaveEdgeCases)
              kmd->FileChanged = true;
              QDir(t.Dir.File(QStringLiteral("sub"))).removeRecursively();
              EXPECT_FALSE(Files::SaveFile(false));
-             EXPECT_TRUE(BoxSaid(QStringLiteral("Files.SaveFile.Directory does not exist!")));
+             ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+             const QString said = ZelkTest::ShownBoxes()[0].Request.Text;
+             EXPECT_TRUE(said.contains(path)) << said.toStdString();
+             EXPECT_TRUE(said.contains(PlainFileErrorText(ENOENT))) << said.toStdString();
+             EXPECT_FALSE(said.contains(QStringLiteral("Internal error"))) << said.toStdString();
              EXPECT_TRUE(kmd->FileChanged);
          }},
         {"save as into another folder points the background maps' relative paths from there",
