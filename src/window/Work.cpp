@@ -398,6 +398,9 @@ bool TMdiChild::FormCloseQuery() {
             const int answer = AskYesNoCancel(s_FileModified, name, 1103);
             if (answer == Platform::IDYES) {
                 MakeCurrent();
+                // On exit the window closed before this one left no map open;
+                // without it the save would refuse silently.
+                MapIsOpen = true;
                 canClose = Work::SaveFileHook && Work::SaveFileHook();
             } else if (answer == Platform::IDNO) {
                 canClose = true;

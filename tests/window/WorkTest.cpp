@@ -680,6 +680,25 @@ TEST_F(WorkWindow, TheCloseQueryAsksAboutUnsavedChanges) {
         EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.HelpContext, 1103);
         EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Style & 0xF, Platform::MB_YESNOCANCEL);
     }
+    // Yes saves the map of this window, also when the window closed before it
+    // (the program closes one window after another) left no map open.
+    {
+        ZelkTest::ResetBoxes();
+        ZelkTest::QueueAnswers({Platform::IDYES});
+        Child->MdiKmd->FileChanged = true;
+        MapIsOpen = false;
+        SetCurrentKmd(nullptr);
+        bool savedThisMap = false;
+        auto hook = std::move(Work::SaveFileHook);
+        auto restore = qScopeGuard([&] { Work::SaveFileHook = std::move(hook); });
+        Work::SaveFileHook = [&] {
+            savedThisMap = MapIsOpen && CurrentKmd == Child->MdiKmd;
+            return false;
+        };
+        EXPECT_FALSE(Child->FormCloseQuery());   // a failed save keeps the window
+        EXPECT_TRUE(savedThisMap);
+        EXPECT_TRUE(Child->MdiKmd->FileChanged);
+    }
     // Busy: no question, the window stays.
     ZelkTest::ResetBoxes();
     Working = true;
