@@ -501,6 +501,7 @@ bool TKmd::SaveObject(uint32_t l, bool IsDbUpdateSpecialFields, bool IsUpdateMod
     MainObjectIndex.Pos = pos;
     MainObjectIndex.Len = len;
     bool ok = false;
+    const uint32_t reported = WorkFile.ReportedWriteFailures();
     try {
         ok = WriteObjectRecord(pos, LMain, IsUpdateModificationDate) && SaveObjectIndex(l);
         if (ok) {
@@ -512,7 +513,7 @@ bool TKmd::SaveObject(uint32_t l, bool IsDbUpdateSpecialFields, bool IsUpdateMod
     } catch (const std::exception&) {
         ok = false;
     }
-    if (!ok)
+    if (!ok && WorkFile.ReportedWriteFailures() == reported)
         InternalErrorMessage(QStringLiteral("Index.SaveObject ") + Number(l));
     MainObjectIndex.Index = l;
     ObjectInformationUpdateObject(l);
@@ -565,6 +566,7 @@ bool TKmd::AppendObject(uint8_t ViewType, int16_t ImpLayer, uint8_t Status, bool
         BuildObjectIndex(LMain);
         MainObjectIndex.Len = 56 + 8 * LMain.GetUsedPolyLength();
         uint32_t l = 0;
+        bool fresh = false;
 
         if (Cs->IsCourseSetting && optimizeCS) {
             for (uint32_t k = 1; k <= nIndex && l == 0; ++k) {
@@ -586,17 +588,26 @@ bool TKmd::AppendObject(uint8_t ViewType, int16_t ImpLayer, uint8_t Status, bool
                 return false;
             }
             ++nIndex;
+            const uint32_t reported = WorkFile.ReportedWriteFailures();
             if ((nIndex - 1) % 256 == 0 && !AppendObjectIndexBlock()) {
                 --nIndex;
-                InternalErrorMessage(QStringLiteral("Index.AppendObject()"), WorkFile.FileName());
+                if (WorkFile.ReportedWriteFailures() == reported)
+                    InternalErrorMessage(QStringLiteral("Index.AppendObject()"), WorkFile.FileName());
                 return false;
             }
             MainObjectIndex.Pos = WorkFile.Size();
             l = nIndex;
+            fresh = true;
         }
         MainObjectIndex.Index = l;
+        const uint32_t reported = WorkFile.ReportedWriteFailures();
         if (!WriteObjectRecord(MainObjectIndex.Pos, LMain, IsUpdateModificationDate) || !SaveObjectIndex(l)) {
-            InternalErrorMessage(QStringLiteral("Index.AppendObject()"), WorkFile.FileName());
+            // The map counts no object that was not stored; a full disk has
+            // been named with its reason already.
+            if (fresh)
+                --nIndex;
+            if (WorkFile.ReportedWriteFailures() == reported)
+                InternalErrorMessage(QStringLiteral("Index.AppendObject()"), WorkFile.FileName());
             return false;
         }
         FileChanged = true;

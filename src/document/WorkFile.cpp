@@ -373,6 +373,7 @@ bool TWorkFile::WriteThrough(uint32_t pos, const void* data, uint32_t count)
     try {
         return File.fSeek(pos) && File.fWrite(data, count);
     } catch (const EFileError&) {
+        ++WriteFailuresReported;   // the file class has shown its box
         return false;
     }
 }

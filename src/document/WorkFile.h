@@ -124,6 +124,9 @@ public:
     // We made this file and hold it; it goes when the document is released.
     bool IsLocked() const { return Created && File.IsOpen; }
     const QString& FileName() const { return Name; }
+    // Writes that failed with a box naming this file and why (a full disk);
+    // a caller that sees the count grow has nothing left to tell the user.
+    uint32_t ReportedWriteFailures() const { return WriteFailuresReported; }
 
     TFileClass File;
 
@@ -141,6 +144,7 @@ private:
     int32_t SyncHoldDepth = 0;
     bool SyncOwed = false;
     bool HeldFailed = false;
+    uint32_t WriteFailuresReported = 0;
     size_t HeldBytes = 0;
     // The held writes by position, never touching. Their map's nodes come
     // from a pool of their own: every write-out walks and clears them all,

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <QFile>
+#include <QScopeGuard>
 
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"
@@ -15,6 +16,7 @@
 #include "geometry/Calc.h"
 #include "document/Kmd.h"
 #include "geometry/AreaCalc.h"
+#include "platform/PlatformFile.h"
 #include "print/Layout.h"
 #include "print/ThematicMap.h"
 #include "support/TestSupport.h"
@@ -295,6 +297,62 @@ TEST_F(ObjectLife, CourseSettingTakesOverOnlyADeletedEntryOfTheSameLength) {
 // appends do, byte for byte but for the dates of the moment: from an empty
 // map (the header learns the first block), within a block already begun, and
 // from a full one, past several blocks, with a write of the pending bytes on the way.
+// The disk of the work file fills up while drawing and editing: one box names
+// the file and the reason, the map counts and keeps only what was stored, and
+// drawing goes on once there is room again.
+TEST_F(ObjectLife, AFullWorkDiskIsReportedOnceAndLosesNothingStored) {
+    for (int before : {0, 3}) {
+        SCOPED_TRACE(before);
+        TKmd* kmd = OpenNew(QStringLiteral("full%1.kmd").arg(before));
+        for (int i = 0; i < before; ++i)
+            AppendLine(kmd, i);
+        const uint32_t stored = kmd->nIndex;
+        // Nothing more fits past the end of the file.
+        const int64_t end = kmd->WorkFile.Size();
+        auto lift = qScopeGuard([] { Platform::SetFileFaultHook({}); });
+        Platform::SetFileFaultHook([end](const Platform::TFileFault& f) -> int64_t {
+            if (f.Op != Platform::TFileFaultOp::Write || f.Pos + int64_t(f.Count) <= end)
+                return -1;
+            return std::max<int64_t>(0, end - f.Pos);
+        });
+        const auto saidOnce = [&] {
+            const auto& boxes = ZelkTest::ShownBoxes();
+            QStringList said;
+            for (const ZelkTest::TShownBox& b : boxes)
+                said << b.Request.Text;
+            ZelkTest::ResetBoxes();
+            ASSERT_EQ(said.size(), 1) << said.join(QStringLiteral(" | ")).toStdString();
+            EXPECT_TRUE(said[0].contains(kmd->WorkFile.FileName())) << said[0].toStdString();
+            EXPECT_FALSE(said[0].contains(QStringLiteral("Internal error"))) << said[0].toStdString();
+        };
+        LMain.Init(102000, otLine, 0, 0);
+        LMain.AddPoint({0, 0});
+        LMain.AddPoint({25600, 25600});
+        EXPECT_FALSE(kmd->AppendObject(0, 0, 1, true, false));
+        saidOnce();
+        EXPECT_EQ(kmd->nIndex, stored);
+        if (stored > 0) {
+            // An edit that makes the object longer moves it to the end, which fails.
+            ASSERT_TRUE(kmd->GetObject(1, LMain, false));
+            LMain.AddPoint({51200, 0});
+            EXPECT_FALSE(kmd->SaveObject(1, false, false));
+            saidOnce();
+            ASSERT_TRUE(kmd->GetObject(1, LMain, false));
+            EXPECT_EQ(LMain.nItem, 2u);
+        }
+        lift.dismiss();
+        Platform::SetFileFaultHook({});
+        EXPECT_EQ(AppendLine(kmd, 50), stored + 1);
+        EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+        TKmd* again = Reopen(kmd, QStringLiteral("again%1.kmd").arg(before));
+        ASSERT_NE(again, nullptr);
+        uint32_t live = 0;
+        for (uint32_t l = 1; l <= again->nIndex; ++l)
+            live += again->GetObjectIndex(l, false) && MainObjectIndex.IsLive();
+        EXPECT_EQ(live, stored + 1);
+    }
+}
+
 TEST_F(ObjectLife, AnAppendRunWritesWhatSingleAppendsWrite) {
     struct Case { const char* what; int before; };
     for (const Case& c : {Case{"empty map", 0}, Case{"block begun", 100}, Case{"block full", 256}}) {
