@@ -520,7 +520,8 @@ bool SaveFile(bool SaveAs)
             }
             const QString oldFolder = FolderOf(present);
             const QString newFolder = FolderOf(chosen);
-            if (!oldFolder.isEmpty() && QDir::cleanPath(oldFolder) != QDir::cleanPath(newFolder))
+            const bool moved = !oldFolder.isEmpty() && QDir::cleanPath(oldFolder) != QDir::cleanPath(newFolder);
+            if (moved)
                 MakeFullNames(oldFolder, newFolder);
             kmd.FileName = chosen;
             ShowHourGlass(true);
@@ -543,10 +544,13 @@ bool SaveFile(bool SaveAs)
                 if (FilesHooks().SetMainFmFileCaption)
                     FilesHooks().SetMainFmFileCaption(chosen);
             } else {
-                // The document keeps the name of the file that holds it.
+                // The document keeps the name of the file that holds it, and
+                // its references stay relative to that file's folder.
                 kmd.FileName = present;
                 if (!kmd.WorkFile.IsReadOnly())
                     kmd.SaveFileNameInHeader(present);
+                if (moved)
+                    MakeFullNames(newFolder, oldFolder);
             }
             ShowHourGlass(false);
             return ok;

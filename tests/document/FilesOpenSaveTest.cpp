@@ -570,6 +570,23 @@ TEST_F(FilesOpenSave, OpenAndSaveEdgeCases)
              EXPECT_EQ(stored, list.Strings(2));
              EXPECT_EQ(MapFolder, t.Dir.File(QStringLiteral("new")));
          }},
+        {"a failed save as into another folder leaves the references relative to the map's own",
+         [](FilesOpenSave& t) {
+             QDir().mkdir(t.Dir.File(QStringLiteral("images")));
+             TKmd* kmd = t.Open(t.MakeMap(QStringLiteral("stays.kmd")));
+             const QString image = t.Dir.File(QStringLiteral("images/photo.jpg"));
+             kmd->Bm->BackgroundMapList.AddNum(image + QStringLiteral("\ts1"),
+                                               kmd->AppendParString(image + QStringLiteral("\ts1"), 8, 0));
+             t.SaveAnswer = t.Dir.File(QStringLiteral("gone/stays.kmd"));
+             EXPECT_FALSE(Files::SaveFile(true));
+             EXPECT_EQ(kmd->FileName, t.Dir.File(QStringLiteral("stays.kmd")));
+             const TNumStringList& list = kmd->Bm->BackgroundMapList;
+             EXPECT_EQ(GetStrField(list.Strings(0), QLatin1Char('c')), QStringLiteral("images/"));
+             TNumStringList stored;
+             ASSERT_TRUE(kmd->LoadPStringList(stored, 8));
+             ASSERT_EQ(stored.Count(), 1);
+             EXPECT_EQ(stored.Strings(0), list.Strings(0));
+         }},
         {"a missing file is waited for and then reported",
          [](FilesOpenSave& t) {
              EXPECT_FALSE(Files::GetFile(t.Dir.File(QStringLiteral("never.kmd"))));
