@@ -18,7 +18,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "foundation/FileClass.h"
 #include "foundation/Messages.h"
+#include "languages/Strings.h"
 #include "platform/PlatformFile.h"
 
 namespace {
@@ -38,6 +40,17 @@ struct TFailure : std::runtime_error {
 };
 
 [[noreturn]] void Fail(const QString& why) { throw TFailure(why.toStdString()); }
+
+// The archive cannot be written (a read-only folder, a full disk): the user's
+// to mend, so one plain box names the file and why, and no report follows.
+struct TReported : TFailure {
+    using TFailure::TFailure;
+};
+[[noreturn]] void FailWriting(const QString& target, int error)
+{
+    FileFailureMessage(s_CannotWrite, target, error);
+    throw TReported("reported");
+}
 
 QByteArray Native(const QString& name) { return QFile::encodeName(name); }
 
@@ -59,8 +72,16 @@ QString ArchiveError(archive* a)
     return e ? QString::fromLocal8Bit(e) : QStringLiteral("archive error");
 }
 
+// A failed archive call: the system's reason when it has one.
+[[noreturn]] void FailArchive(archive* a, const QString& target)
+{
+    if (archive_errno(a) > 0)
+        FailWriting(target, archive_errno(a));
+    Fail(ArchiveError(a));
+}
+
 // Adds one file of the disk under entryName, Deflate.
-void AddFile(archive* a, const QString& fileName, const QString& entryName)
+void AddFile(archive* a, const QString& fileName, const QString& entryName, const QString& target)
 {
     QFile in(fileName);
     if (!in.open(QIODevice::ReadOnly))
@@ -72,7 +93,7 @@ void AddFile(archive* a, const QString& fileName, const QString& entryName)
     archive_entry_set_perm(entry.get(), 0644);
     archive_entry_set_mtime(entry.get(), QFileInfo(fileName).lastModified().toSecsSinceEpoch(), 0);
     if (archive_write_header(a, entry.get()) != ARCHIVE_OK)
-        Fail(ArchiveError(a));
+        FailArchive(a, target);
     std::vector<char> buffer(size_t(std::min<qint64>(Block, std::max<qint64>(in.size(), 1))));
     for (;;) {
         const qint64 n = in.read(buffer.data(), qint64(buffer.size()));
@@ -81,10 +102,10 @@ void AddFile(archive* a, const QString& fileName, const QString& entryName)
         if (n == 0)
             break;
         if (archive_write_data(a, buffer.data(), size_t(n)) != n)
-            Fail(ArchiveError(a));
+            FailArchive(a, target);
     }
     if (archive_write_finish_entry(a) != ARCHIVE_OK)
-        Fail(ArchiveError(a));
+        FailArchive(a, target);
 }
 
 // Writes a ZIP archive of (file, entry name) pairs through a replacement of
@@ -93,18 +114,18 @@ void WriteZip(const QString& outputName, const std::vector<std::pair<QString, QS
 {
     Platform::TReplacement out;
     if (!out.Begin(outputName))
-        Fail(out.Reason());
+        FailWriting(outputName, out.ReasonCode());
     TArchive a = NewWriter();
     if (archive_write_set_format_zip(a.get()) != ARCHIVE_OK ||
         archive_write_set_options(a.get(), "zip:compression=deflate") != ARCHIVE_OK ||
         archive_write_open_fd(a.get(), out.Handle()) != ARCHIVE_OK)
         Fail(ArchiveError(a.get()));
     for (const auto& [file, entry] : files)
-        AddFile(a.get(), file, entry);
+        AddFile(a.get(), file, entry, outputName);
     if (archive_write_close(a.get()) != ARCHIVE_OK)
-        Fail(ArchiveError(a.get()));
+        FailArchive(a.get(), outputName);
     if (!out.Commit())
-        Fail(out.Reason());
+        FailWriting(outputName, out.ReasonCode());
 }
 
 // zlib over whole buffers: windowBits 15 is a zlib stream, 31 a gzip file.
@@ -282,6 +303,8 @@ bool Guarded(const QString& report, F f)
         if (f())
             return true;
         InternalErrorMessage(report);
+    } catch (const TReported&) {
+        // its box has been shown
     } catch (const std::exception&) {
         InternalErrorMessage(report);
     }

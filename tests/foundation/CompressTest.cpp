@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,8 @@
 #include <QStandardPaths>
 
 #include "foundation/Compress.h"
+#include "foundation/FileClass.h"
+#include "platform/PlatformFile.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -185,6 +189,39 @@ TEST_F(CompressTest, ZipArchivesHoldOneFileOrAFolder)
     EXPECT_EQ(tree.Out, "a.txt\nsub/b.txt\n");
     EXPECT_EQ(check.Exit, 0);
     EXPECT_TRUE(method.Out.contains("Defl:")) << method.Out.toStdString();
+}
+
+// A folder that is gone or a disk that refuses the archive is the user's to
+// mend: one plain box names the archive and why, and an old archive stays.
+TEST_F(CompressTest, AnArchiveThatCannotBeWrittenIsSaidPlainly)
+{
+    WriteAll(Dir.File("map.kmd"), Sample(5000));
+    WriteAll(Dir.File("old.zip"), "the archive of yesterday");
+    struct Case {
+        const char* What;
+        const char* Target;
+        bool RenameFails;
+        int Error;
+    };
+    for (const Case& c : {Case{"missing folder", "gone/new.zip", false, ENOENT},
+                          Case{"replacing refused", "old.zip", true, 0}}) {
+        SCOPED_TRACE(c.What);
+        ZelkTest::ResetBoxes();
+        const QString target = Dir.File(c.Target);
+        Platform::SetFileFaultHook([&](const Platform::TFileFault& f) -> int64_t {
+            return c.RenameFails && f.Op == Platform::TFileFaultOp::Rename && f.Name == target ? 0 : -1;
+        });
+        EXPECT_FALSE(Compress::CompressFileToZip(Dir.File("map.kmd"), target));
+        Platform::SetFileFaultHook({});
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u) << LastBox().toStdString();
+        EXPECT_TRUE(LastBox().contains(target)) << LastBox().toStdString();
+        EXPECT_FALSE(LastBox().contains(QStringLiteral("Internal error"))) << LastBox().toStdString();
+        if (c.Error) {
+            EXPECT_TRUE(LastBox().contains(PlainFileErrorText(c.Error))) << LastBox().toStdString();
+        }
+    }
+    EXPECT_EQ(CompressReadAll(Dir.File("old.zip")), "the archive of yesterday");
+    EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::Files | QDir::Hidden), (QStringList{QStringLiteral("map.kmd"), QStringLiteral("old.zip")}));
 }
 
 TEST_F(CompressTest, SingleEntriesAreExtractedBesideTheArchiveOrByName)
