@@ -275,6 +275,8 @@ TEST(FilesEnglishTexts, QuestionsNameTheFileAndSayWhatTheAnswersDo)
     EXPECT_EQ(aborted.count(QLatin1Char(';')), 1);
     EXPECT_TRUE(aborted.contains(QLatin1String("\r\nYes: ")));
     EXPECT_TRUE(aborted.contains(QLatin1String("\r\nNo: ")));
+    // No must not promise a saved file to the mapper of a map never saved.
+    EXPECT_TRUE(aborted.contains(QLatin1String("never saved"))) << aborted.toStdString();
     kept = lines;
     const QString convert = Strings::ReadLanguageString(kept, QStringLiteral("s_ConvertFormat"));
     EXPECT_TRUE(convert.startsWith(QLatin1String("Convert format")));
