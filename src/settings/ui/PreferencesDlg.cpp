@@ -1012,10 +1012,16 @@ bool TPreferencesDlg::CheckFolderOfCheckBox(QCheckBox* checkbox, const QString& 
 void TPreferencesDlg::ShowCategoryPanel(bool checkLeaving)
 {
     const int visible = checkLeaving ? VisiblePage() : -1;
+    // A refused page stays, and so does its line in the list: else the list
+    // shows another page and a second click on that line does nothing.
+    auto stay = [this, visible] {
+        const QSignalBlocker quiet(CategoriesB);
+        CategoriesB->setCurrentRow(visible);
+    };
     if (visible == PageFile && !CheckFolderOfCheckBox(AutoBackupCb, AutoBackupFolderE->text(), s_AutoBackupChooseFolder))
-        return;
+        return stay();
     if (visible == PageGps && !CheckFolderOfCheckBox(GpsLogCb, GpsLogFolderE->text(), s_GpsLogChooseFolder))
-        return;
+        return stay();
     for (QWidget* p : Pages)
         p->hide();
     if (CategoriesB->currentRow() < 0 && CategoriesB->count() > 0) {

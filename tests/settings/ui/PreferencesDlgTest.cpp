@@ -8,9 +8,14 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QApplication>
 
 #include "shell/RegistryZelk.h"
 #include "forms/ZelkUpDown.h"
@@ -158,6 +163,27 @@ TEST_F(Preferences, ARefusedValueKeepsTheDialogOpenOnItsPage)
         EXPECT_TRUE(Steps.empty());
         EXPECT_EQ(SelectTolerance, 3);
     }
+}
+
+TEST_F(Preferences, LeavingARefusedPageKeepsItsLineInTheList)
+{
+    std::vector<std::pair<int, int>> seen;  // visible page, list line
+    Answer([&](TPreferencesDlg& d) {
+        d.SelectCategory(1);
+        d.AutoBackupCb->setChecked(true);
+        d.AutoBackupFolderE->clear();
+        d.CategoriesB->setCurrentRow(2);  // as a click on the line does
+        seen.emplace_back(d.VisiblePage(), d.CategoriesB->currentRow());
+        d.AutoBackupCb->setChecked(false);
+        d.CategoriesB->setCurrentRow(2);
+        seen.emplace_back(d.VisiblePage(), d.CategoriesB->currentRow());
+        return int(QDialog::Rejected);
+    });
+    PreferencesDlg().Command();
+    const std::vector<std::pair<int, int>> expected = {{1, 1}, {2, 2}};
+    EXPECT_EQ(seen, expected);
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].Request.Text, s_AutoBackupChooseFolder);
 }
 
 TEST_F(Preferences, TheApplyStepsRunInOrderAndTheStyleOnlyWhenChanged)
