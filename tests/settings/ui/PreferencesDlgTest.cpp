@@ -186,6 +186,68 @@ TEST_F(Preferences, LeavingARefusedPageKeepsItsLineInTheList)
     EXPECT_EQ(ShownBoxes()[0].Request.Text, s_AutoBackupChooseFolder);
 }
 
+// The interface texts of the English language file for a while; the texts
+// as they were, and the dialog's, are put back afterwards.
+class TEnglishTexts {
+public:
+    TEnglishTexts() : Name(LanguageName)
+    {
+        for (int i = 0; i < Strings::LanguageKeyCount; ++i)
+            Texts.push_back(*Strings::LanguageKeys[i].Text);
+        Loaded = GetStrings(QStringLiteral("English"));
+    }
+    ~TEnglishTexts()
+    {
+        for (int i = 0; i < Strings::LanguageKeyCount; ++i)
+            *Strings::LanguageKeys[i].Text = Texts[size_t(i)];
+        LanguageName = Name;
+        PreferencesDlg().FormLoader1.LoadStrings();
+    }
+    bool Loaded = false;
+
+private:
+    QString Name;
+    std::vector<QString> Texts;
+};
+
+TEST_F(Preferences, EveryPageShowsItsTextsWhole)
+{
+    const TEnglishTexts english;
+    ASSERT_TRUE(english.Loaded);
+    QStringList cut;
+    PreferencesDlg().FormLoader1.LoadStrings();
+    Answer([&](TPreferencesDlg& d) {
+        d.show();
+        for (int page = 0; page < TPreferencesDlg::PageCount; ++page) {
+            d.SelectCategory(page);
+            d.layout()->activate();
+            QApplication::processEvents();
+            QList<QWidget*> texts;
+            for (QAbstractButton* b : d.Pages[page]->findChildren<QAbstractButton*>())
+                if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
+                    texts << b;
+            for (QLabel* l : d.Pages[page]->findChildren<QLabel*>())
+                if (!l->text().isEmpty())
+                    texts << l;
+            for (QComboBox* c : d.Pages[page]->findChildren<QComboBox*>())
+                if (!c->isEditable())
+                    texts << c;
+            for (QWidget* w : texts)
+                if (w->isVisibleTo(&d) && w->width() < w->sizeHint().width())
+                    cut << QStringLiteral("%1 on page %2: %3 < %4")
+                               .arg(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                              : w->objectName())
+                               .arg(page)
+                               .arg(w->width())
+                               .arg(w->sizeHint().width());
+        }
+        d.hide();
+        return int(QDialog::Rejected);
+    });
+    PreferencesDlg().Command();
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(Preferences, TheApplyStepsRunInOrderAndTheStyleOnlyWhenChanged)
 {
     GpsLog = true;
