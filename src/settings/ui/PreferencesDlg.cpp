@@ -125,7 +125,8 @@ QSize FreshSizeHint(QWidget* page)
     }
     if (QLayout* l = page->layout())
         InvalidateNested(l);
-    return page->sizeHint();
+    // Whole texts across, no more height than the rows need (small screens).
+    return QSize(page->sizeHint().width(), page->minimumSizeHint().height());
 }
 
 QPushButton* HintButton(QWidget* parent)
