@@ -186,32 +186,12 @@ TEST_F(Preferences, LeavingARefusedPageKeepsItsLineInTheList)
     EXPECT_EQ(ShownBoxes()[0].Request.Text, s_AutoBackupChooseFolder);
 }
 
-// The interface texts of the English language file for a while; the texts
-// as they were, and the dialog's, are put back afterwards.
-class TEnglishTexts {
-public:
-    TEnglishTexts() : Name(LanguageName)
-    {
-        for (int i = 0; i < Strings::LanguageKeyCount; ++i)
-            Texts.push_back(*Strings::LanguageKeys[i].Text);
-        Loaded = GetStrings(QStringLiteral("English"));
-    }
-    ~TEnglishTexts()
-    {
-        for (int i = 0; i < Strings::LanguageKeyCount; ++i)
-            *Strings::LanguageKeys[i].Text = Texts[size_t(i)];
-        LanguageName = Name;
-        PreferencesDlg().FormLoader1.LoadStrings();
-    }
-    bool Loaded = false;
-
-private:
-    QString Name;
-    std::vector<QString> Texts;
-};
-
 TEST_F(Preferences, EveryPageShowsItsTextsWhole)
 {
+    // The dialog's texts go back once the others have (made first, ends last).
+    struct TReloadDialogTexts {
+        ~TReloadDialogTexts() { PreferencesDlg().FormLoader1.LoadStrings(); }
+    } reload;
     const TEnglishTexts english;
     ASSERT_TRUE(english.Loaded);
     QStringList cut;
