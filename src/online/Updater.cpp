@@ -140,7 +140,7 @@ void Command() {
             return;
         // A menu command that did nothing offline would look broken.
         if (!Online::IsServerRunning(false, 60000)) {
-            ErrorMessage(s_NoInternetConnection, QString(), 0);
+            ErrorMessage(s_ZelkCannotConnectToTheZelkServer, QString(), 0);
             return;
         }
         CommandHook();

@@ -144,7 +144,7 @@ TEST_F(UpdaterCommandTest, DownloadCommandSaysWhenTheServerCannotBeReached) {
     DownloadUpdate::Command();
     EXPECT_EQ(DownloadDialogsShown, 1);
     ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(ShownBoxes()[0].Request.Text, s_NoInternetConnection);
+    EXPECT_EQ(ShownBoxes()[0].Request.Text, s_ZelkCannotConnectToTheZelkServer);
     // Without a dialog installed the command has nothing to offer.
     ResetBoxes();
     DownloadUpdate::CommandHook = nullptr;
