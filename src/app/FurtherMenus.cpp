@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -223,6 +224,18 @@ QString GettingStartedFile(const QString& programPath, const QString& language) 
     return {};
 }
 
+void OpenGettingStarted(const QString& programPath, const QString& language) {
+    const QString file = GettingStartedFile(programPath, language);
+    if (!file.isEmpty()) {
+        OpenExternalFile(file, 4);
+        return;
+    }
+    // A menu item that did nothing would look broken.
+    ErrorMessage(s_FileNotFound,
+                 QDir::toNativeSeparators(programPath + QStringLiteral("Getting Started/Getting Started_ZELK_English.pdf")),
+                 0);
+}
+
 void Install() {
     TShortCutDlg::Install();
     auto& c = Commands::FeatureCommands();
@@ -257,11 +270,7 @@ void Install() {
     // The update dialog of the online services installs itself behind this.
     own[QStringLiteral("HelpServiceUpdateMenuItem")] = [] { AfterEmptyBracket(DownloadUpdate::Command); };
     own[QStringLiteral("HelpGettingStarted")] = [] {
-        AfterEmptyBracket([] {
-            const QString file = GettingStartedFile(Config::GetProgramPath(), LanguageName);
-            if (!file.isEmpty())
-                OpenExternalFile(file, 4);
-        });
+        AfterEmptyBracket([] { OpenGettingStarted(Config::GetProgramPath(), LanguageName); });
     };
     for (const char* n : DatabaseNames)
         c[QString::fromLatin1(n)] = [] {};

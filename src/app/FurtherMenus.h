@@ -28,5 +28,7 @@ void Cascade();
 // The getting-started document for the language, else the English one,
 // below programPath; empty when neither exists.
 QString GettingStartedFile(const QString& programPath, const QString& language);
+// Opens that document; says which file is missing when there is none.
+void OpenGettingStarted(const QString& programPath, const QString& language);
 
 }

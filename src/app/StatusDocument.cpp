@@ -25,6 +25,7 @@
 #include "symbols/SymbolsQueries.h"
 #include "terrain/Dem.h"
 #include "tools/Measure.h"
+#include "window/Work.h"
 
 namespace StatusDocument {
 
@@ -154,6 +155,10 @@ void Install() {
     // Every new scale of the view shows its zoom and view mode. The rulers
     // scale the view inside their paint: the panels then follow after it.
     ScaleWorkUpdateStatusBarHook = [] {
+        // A window painting behind the active one scales its own view: the
+        // bar keeps the zoom of the window in front.
+        if (const TMdiChild* active = Work::ActiveChild(); active && active->MdiKmd != CurrentKmd)
+            return;
         auto show = [] {
             ShowZoomOnStatusBar();
             ShowViewModeOnStatusBar();

@@ -23,7 +23,8 @@ TCustomUpDown::TCustomUpDown(QWidget* parent) : QWidget(parent) {
         b->setArrowType(b == Up ? Qt::UpArrow : Qt::DownArrow);
         b->setAutoRepeat(true);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        // The two share the pair's height, whatever it is.
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
         b->setFixedWidth(17);
         layout->addWidget(b);
     }
@@ -41,8 +42,12 @@ void TCustomUpDown::SetAssociate(QLineEdit* buddy) {
     if (FAssociate)
         FAssociate->removeEventFilter(this);
     FAssociate = buddy;
-    if (buddy)
-        buddy->installEventFilter(this);
+    if (!buddy)
+        return;
+    buddy->installEventFilter(this);
+    // As tall as the edit it steps, as the system's up-down is: growing, it
+    // took a dialog's spare height and stretched its rows.
+    setFixedHeight(buddy->sizeHint().height());
 }
 
 bool TCustomUpDown::eventFilter(QObject* watched, QEvent* event) {

@@ -136,8 +136,14 @@ namespace DownloadUpdate {
 
 void Command() {
     try {
-        if (CommandHook && Online::IsServerRunning(false, 60000))
-            CommandHook();
+        if (!CommandHook)
+            return;
+        // A menu command that did nothing offline would look broken.
+        if (!Online::IsServerRunning(false, 60000)) {
+            ErrorMessage(s_ZelkCannotConnectToTheZelkServer, QString(), 0);
+            return;
+        }
+        CommandHook();
     } catch (const std::exception& e) {
         FormInternalErrorMessage(QStringLiteral("DownloadUpdateDlg"), QStringLiteral("Command"),
                                  QString::fromUtf8(e.what()));

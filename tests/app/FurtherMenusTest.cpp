@@ -109,6 +109,18 @@ TEST(HelpMenu, GettingStartedInTheLanguageElseEnglish) {
     EXPECT_TRUE(FurtherMenus::GettingStartedFile(folder, QStringLiteral("Norwegian")).endsWith(QStringLiteral("_Norwegian.pdf")));
 }
 
+// Without the document the menu item says which file it looked for.
+TEST(HelpMenu, AMissingGettingStartedIsNamed) {
+    ZelkTest::ResetBoxes();
+    ZelkTest::TTempFolder program;
+    const QString folder = program.Path() + QStringLiteral("/");
+    FurtherMenus::OpenGettingStarted(folder, QStringLiteral("Norwegian"));
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("Getting Started_ZELK_English.pdf")))
+        << ZelkTest::ShownBoxes()[0].Request.Text.toStdString();
+    ZelkTest::ResetBoxes();
+}
+
 class MapMenus : public ::testing::Test {
 protected:
     void SetUp() override {

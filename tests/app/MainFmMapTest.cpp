@@ -43,6 +43,7 @@
 #include "symbols/SymBox.h"
 #include "platform/PlatformModal.h"
 #include "tools/EditSys.h"
+#include "window/ViewCommands.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
 
@@ -361,6 +362,23 @@ TEST_F(MainFmWithMap, TheStatusBarShowsCursorZoomAndHideStates) {
     EXPECT_EQ(Status::HideStates()[1], 0);
 }
 
+
+// A second map shows its own zoom on the status bar, not the zoom of the
+// window it was opened from.
+TEST_F(MainFmWithMap, ASecondMapShowsItsOwnZoom) {
+    ASSERT_TRUE(Open());
+    const double first = CurrentKmd->View->Zoom;
+    View::SetZoomFactor(first * 4);
+    MainFmMapSettle();
+    ASSERT_EQ(Bar().ZoomStatus->text(), Status::ZoomText(CurrentKmd->View->Zoom));
+    const QString second = Folder.File(QStringLiteral("second.kmd"));
+    ASSERT_TRUE(QFile::copy(Path, second));
+    ASSERT_TRUE(Files::GetFile(second));
+    MainFmMapSettle();
+    ASSERT_EQ(CurrentKmd->FileName, second);
+    ASSERT_NE(CurrentKmd->View->Zoom, first * 4);
+    EXPECT_EQ(Bar().ZoomStatus->text(), Status::ZoomText(CurrentKmd->View->Zoom));
+}
 }
 
 namespace {

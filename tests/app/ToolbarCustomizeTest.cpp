@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
@@ -99,6 +100,22 @@ TEST_F(ToolbarChoice, OkHidesAndStoresCancelKeeps) {
     EXPECT_EQ(reg.ReadInteger(QStringLiteral("NewBtn")), 0);
     EXPECT_EQ(reg.ReadInteger(QStringLiteral("OpenBtn")), 1);
     EXPECT_EQ(reg.GetValueNames().size(), 100);
+}
+
+// Every button shows above its box what the toolbar shows: its picture, or
+// its text where it has no picture (the mobile toolbar's keys).
+TEST_F(ToolbarChoice, EveryButtonShowsWhatTheToolbarShows) {
+    TMainFm fm;
+    QStringList blank;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        auto& dlg = static_cast<TToolbarCustomizeDlg&>(d);
+        for (const auto& [name, label] : dlg.IconsOf)
+            if (label->pixmap().isNull() && label->text().isEmpty())
+                blank << name;
+        return int(QDialog::Rejected);
+    });
+    ToolbarCustomizeDlg().Command(1);
+    EXPECT_TRUE(blank.isEmpty()) << blank.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(ToolbarChoice, StartTakesTheStoredChoice) {

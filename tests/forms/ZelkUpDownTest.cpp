@@ -1,3 +1,5 @@
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -138,4 +140,23 @@ TEST(TIntUpDown, StepsWithinItsRangeAndShowsThousands) {
     ud.OnChanging = [](TCustomUpDown*, bool& allow) { allow = false; };
     ud.Click(TUDBtnType::btPrev);
     EXPECT_EQ(ud.Value(), 16);
+}
+
+// In a row of a dialog the pair stays as tall as its edit, however much
+// height the dialog has to spare.
+TEST(TRealUpDown, KeepsTheHeightOfItsEditInATallDialog) {
+    QWidget dialog;
+    auto* grid = new QGridLayout(&dialog);
+    auto* edit = new QLineEdit(&dialog);
+    auto* upDown = new TRealUpDown(&dialog);
+    upDown->SetAssociate(edit);
+    grid->addWidget(new QLabel(QStringLiteral("Width:"), &dialog), 0, 0);
+    grid->addWidget(edit, 0, 1);
+    grid->addWidget(upDown, 0, 2);
+    dialog.resize(300, 400);
+    grid->activate();
+    upDown->layout()->activate();
+    EXPECT_EQ(upDown->height(), edit->height());
+    EXPECT_LE(upDown->UpButton()->height() + upDown->DownButton()->height(), upDown->height());
+    EXPECT_GT(upDown->UpButton()->height(), 0);
 }

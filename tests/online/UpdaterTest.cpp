@@ -1,6 +1,7 @@
 #include "OnlineFixture.h"
 #include "foundation/Misc.h"
 #include "languages/Strings.h"
+#include "online/DownloadUpdate.h"
 #include "online/Homepage.h"
 #include "online/support/FakeServer.h"
 #include "platform/PlatformRegistry.h"
@@ -122,6 +123,32 @@ TEST_F(UpdaterCommandTest, NoOfferWithoutServerNewerBuildOrText) {
     Online::MakerSite.clear();
     EXPECT_FALSE(TZelkUpdaterDlg::Command());
     EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(ShownBoxes().empty());
+}
+
+int DownloadDialogsShown = 0;
+
+// The download menu command: the dialog when the server answers, a clear
+// message when it does not, never silence.
+TEST_F(UpdaterCommandTest, DownloadCommandSaysWhenTheServerCannotBeReached) {
+    struct TRestore {
+        void (*Hook)() = DownloadUpdate::CommandHook;
+        ~TRestore() { DownloadUpdate::CommandHook = Hook; }
+    } restore;
+    DownloadDialogsShown = 0;
+    DownloadUpdate::CommandHook = [] { ++DownloadDialogsShown; };
+    DownloadUpdate::Command();
+    EXPECT_EQ(DownloadDialogsShown, 1);
+    EXPECT_TRUE(ShownBoxes().empty());
+    Server.Routes.erase("/IsServerRunning.php");
+    DownloadUpdate::Command();
+    EXPECT_EQ(DownloadDialogsShown, 1);
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].Request.Text, s_ZelkCannotConnectToTheZelkServer);
+    // Without a dialog installed the command has nothing to offer.
+    ResetBoxes();
+    DownloadUpdate::CommandHook = nullptr;
+    DownloadUpdate::Command();
     EXPECT_TRUE(ShownBoxes().empty());
 }
 

@@ -3,6 +3,7 @@
 #include <deque>
 #include <QDir>
 
+#include "languages/Strings.h"
 
 namespace ZelkTest {
 
@@ -79,5 +80,19 @@ bool IsPainterWarning(const QString& message) {
 }
 
 TTempFolder::TTempFolder() : Dir(QDir::tempPath() + QStringLiteral("/zelktest-XXXXXX")) {}
+
+TEnglishTexts::TEnglishTexts() : Name(LanguageName)
+{
+    for (int i = 0; i < Strings::LanguageKeyCount; ++i)
+        Texts.push_back(*Strings::LanguageKeys[i].Text);
+    Loaded = GetStrings(QStringLiteral("English"));
+}
+
+TEnglishTexts::~TEnglishTexts()
+{
+    for (int i = 0; i < Strings::LanguageKeyCount; ++i)
+        *Strings::LanguageKeys[i].Text = Texts[size_t(i)];
+    LanguageName = Name;
+}
 
 }

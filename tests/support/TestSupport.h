@@ -72,4 +72,18 @@ private:
     T Saved;
 };
 
+// The interface texts of the English language file for one test (the tests
+// run with empty texts otherwise); the texts before are put back.
+class TEnglishTexts {
+public:
+    TEnglishTexts();
+    ~TEnglishTexts();
+    TEnglishTexts(const TEnglishTexts&) = delete;
+    TEnglishTexts& operator=(const TEnglishTexts&) = delete;
+    bool Loaded = false;
+private:
+    QString Name;
+    std::vector<QString> Texts;
+};
+
 }

@@ -32,6 +32,15 @@ QAction* ButtonOf(const QString& name) {
     return fm ? fm->Action(name) : nullptr;
 }
 
+// A button's picture above its box; a button that has only a text (the
+// mobile toolbar's keys) shows its text.
+void ShowButton(QLabel* label, const QAction* a) {
+    if (!a->icon().isNull())
+        label->setPixmap(a->icon().pixmap(16, 16));
+    else
+        label->setText(a->iconText());
+}
+
 }  // namespace
 
 TToolbarCustomizeDlg::TToolbarCustomizeDlg(QWidget* parent) : TOForm(parent) {
@@ -49,7 +58,7 @@ TToolbarCustomizeDlg::TToolbarCustomizeDlg(QWidget* parent) : TOForm(parent) {
             auto* icon = new QLabel(box);
             icon->setObjectName(name);
             if (QAction* a = ButtonOf(name))
-                icon->setPixmap(a->icon().pixmap(16, 16));
+                ShowButton(icon, a);
             auto* check = new QCheckBox(box);
             check->setObjectName(name + QStringLiteral("Cb"));
             grid->addWidget(icon, 0, column, Qt::AlignHCenter);
@@ -147,6 +156,10 @@ void TToolbarCustomizeDlg::AssignCheckBoxesToToolbars() {
 }
 
 void TToolbarCustomizeDlg::FormShow() {
+    // The buttons of the main window of this showing.
+    for (auto& [name, label] : IconsOf)
+        if (QAction* a = ButtonOf(name))
+            ShowButton(label, a);
     LoadCheckBoxesFromToolbars();
     const QString hidden = QString::fromLatin1(ToolbarCustomize::AlwaysHiddenButton);
     CheckBoxes[hidden]->setEnabled(false);

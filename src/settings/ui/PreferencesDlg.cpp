@@ -2,6 +2,7 @@
 #include "settings/ui/PreferencesDlg.h"
 #include "terrain/DemGoogleApi.h"
 
+#include <algorithm>
 #include <cmath>
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -103,6 +105,29 @@ void PaintBox(QLabel* box, const QColor& c)
 }
 
 int32_t Hundredths(double mm) { return int32_t(std::lround(mm * 100)); }
+
+void InvalidateNested(QLayout* layout)
+{
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLayout* inner = layout->itemAt(i)->layout())
+            InvalidateNested(inner);
+    layout->invalidate();
+}
+
+// A hidden page's layouts keep the sizes of the texts it had when last shown
+// (texts are loaded while it is hidden): they are measured anew.
+QSize FreshSizeHint(QWidget* page)
+{
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        w->updateGeometry();
+        if (QLayout* l = w->layout())
+            InvalidateNested(l);
+    }
+    if (QLayout* l = page->layout())
+        InvalidateNested(l);
+    // Whole texts across, no more height than the rows need (small screens).
+    return QSize(page->sizeHint().width(), page->minimumSizeHint().height());
+}
 
 QPushButton* HintButton(QWidget* parent)
 {
@@ -532,6 +557,9 @@ TPreferencesDlg::TPreferencesDlg(QWidget* parent) : TOForm(parent), FormLoader1(
     GeoviewerUrlL = new QLabel(GeneralGb);
     GeoviewerUrlCb = new QComboBox(GeneralGb);
     GeoviewerUrlCb->setEditable(true);
+    // A long address scrolls in the edit rather than widening the dialog.
+    GeoviewerUrlCb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    GeoviewerUrlCb->setMinimumContentsLength(40);
     general->addWidget(CheckForServiceUpdatesCb, 0, 0, 1, 2);
     general->addWidget(ShowNewZelkBlogPostsCb, 1, 0, 1, 2);
     general->addWidget(GoogleApiKeyL, 2, 0);
@@ -808,6 +836,9 @@ void TPreferencesDlg::FormLoader1LoadStrings(TFormLoader*)
     OkBtn->setText(s_Ok);
     CancelBtn->setText(s_Cancel);
     HelpBtn->setText(s_Help);
+    // The size fits the texts: measured when they are in (every showing
+    // loads them after its values).
+    SetPixelByDpi();
 }
 
 QStringList TPreferencesDlg::GeoviewerEntries()
@@ -873,7 +904,6 @@ void TPreferencesDlg::FormShow()
 {
     try {
         WindowStyleBefore = WindowStyle;
-        SetPixelByDpi();
         // The page kept from the last showing still holds that showing's
         // values: nothing is left here, so its folder is not checked.
         ShowCategoryPanel(false);
@@ -961,7 +991,20 @@ void TPreferencesDlg::FormShow()
 void TPreferencesDlg::SetPixelByDpi()
 {
     try {
-        setFixedSize(TDpiAware::GetScaledPixelsByMonitor(776, this), TDpiAware::GetScaledPixelsByMonitor(696, this));
+        QSize size(TDpiAware::GetScaledPixelsByMonitor(776, this), TDpiAware::GetScaledPixelsByMonitor(696, this));
+        // That size fits the texts of narrower fonts than ours: the largest
+        // page's own size wins where its texts need more room.
+        QSize page(0, 0);
+        for (QWidget* p : Pages)
+            page = page.expandedTo(FreshSizeHint(p));
+        if (const QLayout* l = layout()) {
+            const QMargins m = l->contentsMargins();
+            const int gap = std::max(0, l->spacing());
+            const int w = m.left() + m.right() + CategoriesB->minimumWidth() + gap + page.width();
+            const int h = m.top() + m.bottom() + page.height() + gap + OkBtn->sizeHint().height();
+            size = size.expandedTo(QSize(w, h));
+        }
+        setFixedSize(size);
     } catch (const std::exception& e) {
         InternalErrorMessage(objectName() + QStringLiteral(".SetPixelByDpi"), QString::fromLocal8Bit(e.what()));
     }
@@ -1012,10 +1055,16 @@ bool TPreferencesDlg::CheckFolderOfCheckBox(QCheckBox* checkbox, const QString& 
 void TPreferencesDlg::ShowCategoryPanel(bool checkLeaving)
 {
     const int visible = checkLeaving ? VisiblePage() : -1;
+    // A refused page stays, and so does its line in the list: else the list
+    // shows another page and a second click on that line does nothing.
+    auto stay = [this, visible] {
+        const QSignalBlocker quiet(CategoriesB);
+        CategoriesB->setCurrentRow(visible);
+    };
     if (visible == PageFile && !CheckFolderOfCheckBox(AutoBackupCb, AutoBackupFolderE->text(), s_AutoBackupChooseFolder))
-        return;
+        return stay();
     if (visible == PageGps && !CheckFolderOfCheckBox(GpsLogCb, GpsLogFolderE->text(), s_GpsLogChooseFolder))
-        return;
+        return stay();
     for (QWidget* p : Pages)
         p->hide();
     if (CategoriesB->currentRow() < 0 && CategoriesB->count() > 0) {

@@ -1,6 +1,7 @@
 // AreaSymDlg.cpp — the area symbol dialog.
 #include "symbols/ui/AreaSymDlg.h"
 
+#include <functional>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -8,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -41,6 +44,49 @@ constexpr uint8_t Tools[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10};
 TAreaSymDlg* TheAreaSymDlg = nullptr;
 
 TAreaSym* AreaSymCopy() { return EditorCopyAs<TAreaSym>(stAreaSym); }
+
+// The mode buttons carry no text: each shows a small picture of its mode,
+// drawn in a 20-pixel square area sample.
+void ShowPicture(QRadioButton* button, const std::function<void(QPainter&)>& draw)
+{
+    QPixmap picture(24, 24);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    p.drawRect(QRectF(2.5, 2.5, 19, 19));
+    p.setClipRect(QRect(3, 3, 19, 19));
+    draw(p);
+    p.end();
+    button->setIcon(QIcon(picture));
+    button->setIconSize(picture.size());
+}
+
+void Hatch(QPainter& p, bool cross)
+{
+    for (int k = -20; k <= 20; k += 5) {
+        p.drawLine(QPointF(k, 24), QPointF(k + 24, 0));
+        if (cross)
+            p.drawLine(QPointF(k, 0), QPointF(k + 24, 24));
+    }
+}
+
+void Dots(QPainter& p, bool offset)
+{
+    p.setBrush(Qt::black);
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 5; ++col)
+            p.drawEllipse(QPointF(4.5 + col * 5 + (offset && row % 2 ? 2.5 : 0), 5.5 + row * 5), 1.2, 1.2);
+}
+
+// A structure element against the border (the right edge): wholly inside,
+// its centre inside, or only partly inside.
+void AtBorder(QPainter& p, double centreX)
+{
+    p.setClipping(false);
+    p.setBrush(Qt::black);
+    p.drawEllipse(QPointF(centreX, 12), 3.5, 3.5);
+}
 
 }
 
@@ -99,6 +145,9 @@ TAreaSymDlg::TAreaSymDlg(QWidget* parent) : TOForm(parent)
         g->addWidget(HatchNoneB, 0, 0);
         g->addWidget(HatchSingleB, 0, 1);
         g->addWidget(HatchCrossB, 0, 2);
+        ShowPicture(HatchNoneB, [](QPainter&) {});
+        ShowPicture(HatchSingleB, [](QPainter& p) { Hatch(p, false); });
+        ShowPicture(HatchCrossB, [](QPainter& p) { Hatch(p, true); });
         HatchColorL = new QLabel(HatchTab);
         HatchColorB = new QComboBox(HatchTab);
         DrawItemsInTheirColors(HatchColorB);
@@ -117,6 +166,9 @@ TAreaSymDlg::TAreaSymDlg(QWidget* parent) : TOForm(parent)
         g->addWidget(StructNoneB, 0, 0);
         g->addWidget(RectB, 0, 1);
         g->addWidget(OffsetB, 0, 2);
+        ShowPicture(StructNoneB, [](QPainter&) {});
+        ShowPicture(RectB, [](QPainter& p) { Dots(p, false); });
+        ShowPicture(OffsetB, [](QPainter& p) { Dots(p, true); });
         StructWidthB = AddRealRow(StructureTab, g, 1, StructWidthL, StructWidthE, StructWidthU, mm, 0, 250, 2, 0.1);
         StructHeightB = AddRealRow(StructureTab, g, 2, StructHeightL, StructHeightE, StructHeightU, mm, 0, 250, 2, 0.1);
         StructAngleB = AddRealRow(StructureTab, g, 3, StructAngleL, StructAngleE, StructAngleU, deg, -360, 360, 1, 5);
@@ -133,6 +185,9 @@ TAreaSymDlg::TAreaSymDlg(QWidget* parent) : TOForm(parent)
         dl->addWidget(StructCompleteInsideRb);
         dl->addWidget(StructCenterInsideRb);
         dl->addWidget(StructPartiallyInsideRb);
+        ShowPicture(StructCompleteInsideRb, [](QPainter& p) { AtBorder(p, 16); });
+        ShowPicture(StructCenterInsideRb, [](QPainter& p) { AtBorder(p, 20); });
+        ShowPicture(StructPartiallyInsideRb, [](QPainter& p) { AtBorder(p, 23.5); });
         g->addWidget(drawing, 5, 0, 1, 4);
         IrregularGrp = new QGroupBox(StructureTab);
         auto* ir = new QGridLayout(IrregularGrp);

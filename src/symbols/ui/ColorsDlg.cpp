@@ -1,5 +1,6 @@
 #include "symbols/ui/ColorsDlg.h"
 
+#include <algorithm>
 #include <exception>
 #include <QApplication>
 #include <QCheckBox>
@@ -86,8 +87,9 @@ TColorsDlg::TColorsDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
     setModal(false);
     ListG = new QTableWidget(this);
     ListG->setObjectName(QStringLiteral("ListG"));
-    // The row handles at the left drag a colour to its new place.
-    ListG->verticalHeader()->setFixedWidth(14);
+    // The row handles at the left drag a colour to its new place; they are
+    // as wide as their row numbers need.
+    ListG->verticalHeader()->setMinimumWidth(14);
     ListG->setSelectionMode(QAbstractItemView::SingleSelection);
     ListG->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                            | QAbstractItemView::AnyKeyPressed);
@@ -338,8 +340,10 @@ void TColorsDlg::LoadColorTable()
     }
     FormLoader1LoadStrings(&FormLoader1);
     const int widths[colFirstSpot] = {40, 40, 252, 64, 64, 64, 64, 64, 64, 50, 50};
+    // No narrower than the column's title in our fonts.
     for (int c = 0; c < ListG->columnCount(); ++c)
-        ListG->setColumnWidth(c, c < colFirstSpot ? widths[c] : 58);
+        ListG->setColumnWidth(c, std::max(c < colFirstSpot ? widths[c] : 58,
+                                          ListG->horizontalHeader()->sectionSizeHint(c)));
     ListG->setColumnHidden(colSymbols, isShiftKeyPressed);
     ListG->setColumnHidden(colMap, isShiftKeyPressed);
     bool processHidden = false;
@@ -547,7 +551,7 @@ void TColorsDlg::DeleteRowBtnClick()
             where += (where.isEmpty() ? QString() : QStringLiteral(", ")) + s_UsedInMap;
         const QString text = s_Delete + QStringLiteral(" \"") + GetFirstField(kmd->ColorList.Strings(r))
             + QStringLiteral("\"?");
-        if (AskOkCancel(text, QStringLiteral("(") + where + QStringLiteral(")"), 0) != Platform::IDOK)
+        if (AskOkCancel(text, QStringLiteral(" (") + where + QStringLiteral(")"), 0) != Platform::IDOK)
             return;
     }
     DeleteColor(*kmd, r);

@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -41,6 +43,27 @@ constexpr uint8_t GroupBits[] = {0, 8, 4, 2, 1};
 TLineSymDlg* TheLineSymDlg = nullptr;
 
 TLineSym* LineSymCopy() { return EditorCopyAs<TLineSym>(stLineSym); }
+
+// The picture of a line style: a thick bent line with its caps and join.
+QIcon LineStyleIcon(Qt::PenCapStyle cap, Qt::PenJoinStyle join)
+{
+    QPixmap picture(32, 20);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 6, Qt::SolidLine, cap, join));
+    p.drawPolyline(QPolygonF({QPointF(5, 15), QPointF(16, 5), QPointF(27, 15)}));
+    return QIcon(picture);
+}
+
+void ShowLineStyles(QRadioButton* butt, QRadioButton* round, QRadioButton* miter)
+{
+    butt->setIcon(LineStyleIcon(Qt::FlatCap, Qt::BevelJoin));
+    round->setIcon(LineStyleIcon(Qt::RoundCap, Qt::RoundJoin));
+    miter->setIcon(LineStyleIcon(Qt::FlatCap, Qt::MiterJoin));
+    for (QRadioButton* b : {butt, round, miter})
+        b->setIconSize(QSize(32, 20));
+}
 
 QGridLayout* Page(QWidget*& page, QWidget* parent)
 {
@@ -86,6 +109,7 @@ TLineSymDlg::TLineSymDlg(QWidget* parent) : TOForm(parent)
         Style1B = new QRadioButton(MainLineTab);
         Style2B = new QRadioButton(MainLineTab);
         PointedB = new QCheckBox(MainLineTab);
+        ShowLineStyles(Style0B, Style1B, Style2B);
         g->addWidget(Style0B, 5, 1);
         g->addWidget(Style1B, 5, 2);
         g->addWidget(Style2B, 5, 3);
@@ -183,6 +207,7 @@ TLineSymDlg::TLineSymDlg(QWidget* parent) : TOForm(parent)
         FrStyle0B = new QRadioButton(FramingTab);
         FrStyle1B = new QRadioButton(FramingTab);
         FrStyle2B = new QRadioButton(FramingTab);
+        ShowLineStyles(FrStyle0B, FrStyle1B, FrStyle2B);
         g->addWidget(FrStyle0B, 2, 1);
         g->addWidget(FrStyle1B, 2, 2);
         g->addWidget(FrStyle2B, 2, 3);

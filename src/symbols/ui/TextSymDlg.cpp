@@ -159,7 +159,7 @@ TTextSymDlg::TTextSymDlg(QWidget* parent) : TTextSymDlgBase(parent, 2500)
         connect(AlignmentGrp, &QButtonGroup::idToggled, this, [this] { ParaPreviewB->update(); });
         connect(AddBtn, &QPushButton::clicked, this, [this] { AddBtnClick(); });
         connect(DeleteBtn, &QPushButton::clicked, this, [this] { DeleteBtnClick(); });
-        FontPreviewB->OnPaint = [this](QPainter& p) { PaintFontPreview(p); };
+        FontPreviewB->OnPaint = [this](QPainter& p) { PaintFontPreview(p, FontPreviewB->height()); };
         LBPreviewB->OnPaint = [this](QPainter& p) { PaintLineBelowPreview(p); };
         ParaPreviewB->OnPaint = [this](QPainter& p) { PaintParagraphPreview(p); };
         PageControl->OnChanging = [this] { return Check(); };
@@ -485,11 +485,11 @@ bool TTextSymDlg::Command(bool New)
 
 // ---- previews ----
 
-void TTextSymDlg::PaintFontPreview(QPainter& p)
+void TTextSymDlg::PaintFontPreview(QPainter& p, int boxHeight)
 {
     const QFont font = PreviewFont();
     const int scale = std::max(1, int(std::lround(logicalDpiX() / 96.0)));
-    PlaceSample(font, 10 * scale, FontPreviewB->height() - 25 * scale);
+    PlaceSample(font, 10 * scale, boxHeight - 25 * scale);
     p.setFont(font);
     p.setPen(BoxColor(FontColorB));
     for (int k = 0; k < int(aPrevPos.size()); ++k)
@@ -498,7 +498,8 @@ void TTextSymDlg::PaintFontPreview(QPainter& p)
 
 void TTextSymDlg::PaintLineBelowPreview(QPainter& p)
 {
-    PaintFontPreview(p);
+    // Placed in this box: the font page's box may be of another height.
+    PaintFontPreview(p, LBPreviewB->height());
     if (!LBOnB->isChecked() || aPrevPos.empty())
         return;
     const double perMm = logicalDpiY() / 25.4;

@@ -74,7 +74,8 @@ protected:
 private:
     void GetData();
     void FillTabList();
-    void PaintFontPreview(QPainter& p);
+    // The sample, its base line 25 pixels above the foot of the box painted.
+    void PaintFontPreview(QPainter& p, int boxHeight);
     void PaintLineBelowPreview(QPainter& p);
     void PaintParagraphPreview(QPainter& p);
 };

@@ -8,9 +8,14 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QApplication>
 
 #include "shell/RegistryZelk.h"
 #include "forms/ZelkUpDown.h"
@@ -158,6 +163,69 @@ TEST_F(Preferences, ARefusedValueKeepsTheDialogOpenOnItsPage)
         EXPECT_TRUE(Steps.empty());
         EXPECT_EQ(SelectTolerance, 3);
     }
+}
+
+TEST_F(Preferences, LeavingARefusedPageKeepsItsLineInTheList)
+{
+    std::vector<std::pair<int, int>> seen;  // visible page, list line
+    Answer([&](TPreferencesDlg& d) {
+        d.SelectCategory(1);
+        d.AutoBackupCb->setChecked(true);
+        d.AutoBackupFolderE->clear();
+        d.CategoriesB->setCurrentRow(2);  // as a click on the line does
+        seen.emplace_back(d.VisiblePage(), d.CategoriesB->currentRow());
+        d.AutoBackupCb->setChecked(false);
+        d.CategoriesB->setCurrentRow(2);
+        seen.emplace_back(d.VisiblePage(), d.CategoriesB->currentRow());
+        return int(QDialog::Rejected);
+    });
+    PreferencesDlg().Command();
+    const std::vector<std::pair<int, int>> expected = {{1, 1}, {2, 2}};
+    EXPECT_EQ(seen, expected);
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].Request.Text, s_AutoBackupChooseFolder);
+}
+
+TEST_F(Preferences, EveryPageShowsItsTextsWhole)
+{
+    // The dialog's texts go back once the others have (made first, ends last).
+    struct TReloadDialogTexts {
+        ~TReloadDialogTexts() { PreferencesDlg().FormLoader1.LoadStrings(); }
+    } reload;
+    const TEnglishTexts english;
+    ASSERT_TRUE(english.Loaded);
+    QStringList cut;
+    PreferencesDlg().FormLoader1.LoadStrings();
+    Answer([&](TPreferencesDlg& d) {
+        d.show();
+        for (int page = 0; page < TPreferencesDlg::PageCount; ++page) {
+            d.SelectCategory(page);
+            d.layout()->activate();
+            QApplication::processEvents();
+            QList<QWidget*> texts;
+            for (QAbstractButton* b : d.Pages[page]->findChildren<QAbstractButton*>())
+                if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
+                    texts << b;
+            for (QLabel* l : d.Pages[page]->findChildren<QLabel*>())
+                if (!l->text().isEmpty())
+                    texts << l;
+            for (QComboBox* c : d.Pages[page]->findChildren<QComboBox*>())
+                if (!c->isEditable())
+                    texts << c;
+            for (QWidget* w : texts)
+                if (w->isVisibleTo(&d) && w->width() < w->sizeHint().width())
+                    cut << QStringLiteral("%1 on page %2: %3 < %4")
+                               .arg(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                              : w->objectName())
+                               .arg(page)
+                               .arg(w->width())
+                               .arg(w->sizeHint().width());
+        }
+        d.hide();
+        return int(QDialog::Rejected);
+    });
+    PreferencesDlg().Command();
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(Preferences, TheApplyStepsRunInOrderAndTheStyleOnlyWhenChanged)

@@ -1,7 +1,9 @@
 // The area symbol dialog answered offscreen: a record built byte by byte
 // comes back unchanged, widget actions land at their offsets, the preferred
 // tools, the border list and its checks, the hatch and structure rules.
+#include <array>
 #include <QCheckBox>
+#include <QImage>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -145,6 +147,28 @@ TEST_F(AreaSymbolDialog, WidgetActionsLandAtTheirOffsets)
         PBaseSym sm = Kmd->Symbols->FindSymbol(401000);
         std::memcpy(sm, before.data(), before.size());
     }
+}
+
+// The hatch, structure and drawing buttons carry no text: each shows a
+// picture of its mode, and within a row no two pictures are alike.
+TEST_F(AreaSymbolDialog, TheModeButtonsShowTheirModes)
+{
+    Edit(false, [](TAreaSymDlg& d) {
+        for (auto row : {std::array<QRadioButton*, 3>{d.HatchNoneB, d.HatchSingleB, d.HatchCrossB},
+                         std::array<QRadioButton*, 3>{d.StructNoneB, d.RectB, d.OffsetB},
+                         std::array<QRadioButton*, 3>{d.StructCompleteInsideRb, d.StructCenterInsideRb,
+                                                      d.StructPartiallyInsideRb}}) {
+            std::vector<QImage> pictures;
+            for (QRadioButton* b : row) {
+                EXPECT_FALSE(b->icon().isNull());
+                pictures.push_back(b->icon().pixmap(b->iconSize()).toImage());
+            }
+            EXPECT_NE(pictures[0], pictures[1]);
+            EXPECT_NE(pictures[0], pictures[2]);
+            EXPECT_NE(pictures[1], pictures[2]);
+        }
+        return int(Platform::IDCANCEL);
+    });
 }
 
 TEST_F(AreaSymbolDialog, ShownValuesOfToolsColoursAndDrawing)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -175,6 +176,32 @@ TEST_F(ColorsDialog, DeletingAUsedColourAsksFirst)
     Dlg->DeleteRowBtnClick();
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
     EXPECT_EQ(Kmd->ColorList.Count(), 3);
+}
+
+TEST_F(ColorsDialog, TitlesAndRowNumbersShowWhole)
+{
+    const ZelkTest::TEnglishTexts english;
+    ASSERT_TRUE(english.Loaded);
+    for (int n = 6; n <= 12; ++n)
+        Kmd->ColorList.AddNum(MakeColorString(QStringLiteral("C%1").arg(n), n, 0, 0, 0, 0, false, 100), 0);
+    SaveColorTable(*Kmd);
+    Dlg->hide();
+    Dlg->Open(false);
+    QHeaderView* top = Dlg->ListG->horizontalHeader();
+    for (int c = 0; c < Dlg->ListG->columnCount(); ++c) {
+        SCOPED_TRACE(top->model()->headerData(c, Qt::Horizontal).toString().toStdString());
+        if (!Dlg->ListG->isColumnHidden(c)) {
+            EXPECT_GE(Dlg->ListG->columnWidth(c), top->sectionSizeHint(c));
+        }
+    }
+    QHeaderView* left = Dlg->ListG->verticalHeader();
+    EXPECT_GE(left->width(), left->sizeHint().width());
+    // The question reads as a sentence: the uses follow after a blank.
+    Dlg->ListGMouseUp(4, colName);
+    ZelkTest::QueueAnswers({Platform::IDCANCEL});
+    Dlg->DeleteRowBtnClick();
+    EXPECT_TRUE(LastBox().contains(QStringLiteral("\"C5\"? (") + s_UsedInMap + QLatin1Char(')')))
+        << LastBox().toStdString();
 }
 
 TEST_F(ColorsDialog, DeletingTheLastColourLeavesANewOne)

@@ -1,7 +1,9 @@
 // The line symbol dialog answered offscreen: a record built byte by byte
 // comes back unchanged, widget actions land at their offsets, the element
 // groups, the minimum count, the checks, the enabling and the warnings.
+#include <array>
 #include <QCheckBox>
+#include <QImage>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -211,6 +213,26 @@ TEST_F(LineSymbolDialog, ShownValuesOfGroupsAndMinimum)
         return Ok(d);
     });
     EXPECT_EQ(ZelkTest::Differences(Stored(201000), Expected(Original, 201000)), "");
+}
+
+// The cap and join buttons carry no text: each shows a picture of its style,
+// and no two pictures are alike.
+TEST_F(LineSymbolDialog, TheLineStyleButtonsShowTheirStyles)
+{
+    Edit(false, [](TLineSymDlg& d) {
+        for (auto buttons : {std::array<QRadioButton*, 3>{d.Style0B, d.Style1B, d.Style2B},
+                             std::array<QRadioButton*, 3>{d.FrStyle0B, d.FrStyle1B, d.FrStyle2B}}) {
+            std::vector<QImage> pictures;
+            for (QRadioButton* b : buttons) {
+                EXPECT_FALSE(b->icon().isNull());
+                pictures.push_back(b->icon().pixmap(b->iconSize()).toImage());
+            }
+            EXPECT_NE(pictures[0], pictures[1]);
+            EXPECT_NE(pictures[0], pictures[2]);
+            EXPECT_NE(pictures[1], pictures[2]);
+        }
+        return int(Platform::IDCANCEL);
+    });
 }
 
 TEST_F(LineSymbolDialog, EnablingAndWarnings)
