@@ -306,6 +306,35 @@ TEST_F(WorkState, AbortTestsReadTheKeysTheFilterSaw) {
     EXPECT_FALSE(Work::IsEscapePressed());
 }
 
+// An Escape that closed a menu, and the click on the menu item, come before
+// the command: its long work must not stop on them. An Escape during the work
+// still stops it, also across a working bracket opened inside.
+TEST_F(WorkState, ACommandStartsWithoutTheKeysAndClicksBeforeIt) {
+    Work::WatchInput();
+    QWidget target;
+    auto escape = [&target] {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&target, &key);
+    };
+    Work::ResetUserAbort();
+    escape();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&target, &press);
+    Work::SetWorking();
+    Work::TestAbort();
+    EXPECT_FALSE(UserAbort);
+    Work::TestActionForUserAbort();
+    EXPECT_FALSE(UserAbort);
+
+    escape();
+    Work::SetWorking();
+    Work::TestAbort();
+    EXPECT_TRUE(UserAbort);
+    Work::ReleaseWorking();
+    Work::ResetUserAbort();
+}
+
 // --- The window on a map made by the document code ---
 
 // Blue and black, a thick blue graphic line across the view centre and a
