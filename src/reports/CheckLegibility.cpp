@@ -632,6 +632,10 @@ struct TPass {
     {
         if (SelectedObjectCount <= 1 && SingleSelectedObject == 0)
             return {};
+        // More markers than a saved selection holds stay selected, unsaved:
+        // the user asked for the check, not for the selection.
+        if (SelectedObjectCount > SaveSelection::MaxObjects)
+            return {};
         const QString full = SelectionName(name);
         return SaveSelection::Command(false, false, full) > 0 ? full : QString();
     }
