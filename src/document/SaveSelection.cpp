@@ -97,8 +97,8 @@ int32_t Command(bool reload, bool showDialog, const QString& proposedName)
     TKmd* kmd = CurrentKmd;
     if (SelectedObjectCount > MaxObjects) {
         // The user selected more than a saved selection holds: an ordinary
-        // message, no internal error.
-        ErrorMessage(QStringLiteral("%1 objects are selected; a saved selection holds at most %2 objects.")
+        // message, no internal error (and no semicolon, which would split it).
+        ErrorMessage(QStringLiteral("%1 objects are selected. A saved selection holds at most %2 objects.")
                          .arg(SelectedObjectCount)
                          .arg(MaxObjects),
                      QString(), 0);
