@@ -32,6 +32,7 @@
 #include "render/RasterBuffers.h"
 #include "support/TestSupport.h"
 #include "symbols/Colors.h"
+#include "symbols/SymBox.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
 
@@ -662,6 +663,39 @@ TEST_F(WorkWindow, ADocumentMadeCurrentDuringAPaintStaysCurrent) {
     EXPECT_EQ(overlaysWith, Child->MdiKmd);
     EXPECT_EQ(CurrentKmd, other);
     EXPECT_EQ(::Act, &otherAct);
+}
+
+// A window behind the active one paints its document: the abort poll of its
+// bands lets other widgets paint meanwhile with that document current, so its
+// end has the symbol box show the active document's symbols again.
+TEST_F(WorkWindow, APaintBehindTheActiveWindowEndsWithTheSymbolBoxRefreshed) {
+    const QString name = Folder.File("front.kmd");
+    ASSERT_TRUE(WriteNewMapFile(name, false));
+    TKmd* front = nullptr;
+    ASSERT_TRUE(OpenKmd(name, name, false, false, front, true));
+    TAct frontAct;
+    const auto keptHook = SymBox::RefreshSymbolBoxHook;
+    std::vector<TKmd*> refreshedWith;
+    SymBox::RefreshSymbolBoxHook = [&refreshedWith] { refreshedWith.push_back(CurrentKmd); };
+    auto release = qScopeGuard([&] {
+        SymBox::RefreshSymbolBoxHook = keptHook;
+        Child->FinishPaint();
+        SetCurrentKmd(Child->MdiKmd);
+        ::Act = &Child->Act;
+        ReleaseMap(front);
+    });
+    // The window's own document current: nothing to put back.
+    Child->WorkWinWmPaint(Child->WorkWin->rect());
+    Child->FinishPaint();
+    EXPECT_TRUE(refreshedWith.empty());
+
+    SetCurrentKmd(front);
+    ::Act = &frontAct;
+    Child->WorkWinWmPaint(Child->WorkWin->rect());
+    Child->FinishPaint();
+    ASSERT_FALSE(refreshedWith.empty());
+    EXPECT_EQ(refreshedWith.back(), front);
+    EXPECT_EQ(CurrentKmd, front);
 }
 
 TEST_F(WorkWindow, AScrollPaintsOnlyTheUncoveredStripAndEqualsAFullRepaint) {
