@@ -36,6 +36,19 @@ const LRect LegBenchExtent{0, 0, 400 * LegBenchMm, 250 * LegBenchMm};
 
 QString LegBenchFile(const char* name) { return QDir::temp().filePath(QString::fromLatin1(name)); }
 
+// The peak resident size of the process so far, in MB: the check holds every
+// object it compares at once.
+double LegBenchPeakMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+    return 0;
+}
+
 // The map as a plain map (not course setting), current; its file on disk.
 TKmd* LegBenchMap(QString* file = nullptr)
 {
@@ -151,6 +164,7 @@ void CheckLegibilityMap(benchmark::State& state)
         }
     }
     state.counters["found"] = double(points);
+    state.counters["peak_rss_mb"] = LegBenchPeakMb();
     CheckLegibility::Conflicts.Clear();
     CheckLegibility::BlackRaster = CheckLegibility::TBlackRaster{};
     if (copy) {

@@ -94,10 +94,17 @@ bool TObjectIndexReplacementList::FindNext(uint32_t Start, uint32_t& Next, uint3
             return false;
         place = uint32_t(it - OldIndices.begin());
     } else {
-        while (place < Count() && OldIndices[place] != OldIndex)
-            ++place;
-        if (place == Count())
+        // The sorted copy holds the places of one old index in rising order:
+        // the first of them at or after Start, without a walk over the list
+        // (a walk for every object made the legibility check quadratic).
+        SortPlaces();
+        const auto it = std::lower_bound(SortedPlaces.begin(), SortedPlaces.end(), Start,
+                                         [this, OldIndex](uint32_t p, uint32_t start) {
+                                             return OldIndices[p] < OldIndex || (OldIndices[p] == OldIndex && p < start);
+                                         });
+        if (it == SortedPlaces.end() || OldIndices[*it] != OldIndex)
             return false;
+        place = *it;
     }
     NewIndex = NewIndices[place];
     Next = place + 1;

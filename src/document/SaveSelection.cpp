@@ -96,10 +96,12 @@ int32_t Command(bool reload, bool showDialog, const QString& proposedName)
         return 0;
     TKmd* kmd = CurrentKmd;
     if (SelectedObjectCount > MaxObjects) {
-        InternalErrorMessage(QStringLiteral("TSaveSelectionDlg.SaveSelectionCommand"),
-                             QStringLiteral("%1 objects are selected; a saved selection holds at most %2 objects.")
-                                 .arg(SelectedObjectCount)
-                                 .arg(MaxObjects));
+        // The user selected more than a saved selection holds: an ordinary
+        // message, no internal error (and no semicolon, which would split it).
+        ErrorMessage(QStringLiteral("%1 objects are selected. A saved selection holds at most %2 objects.")
+                         .arg(SelectedObjectCount)
+                         .arg(MaxObjects),
+                     QString(), 0);
         return 0;
     }
     const int32_t k = GetNextFreeSelectionIndex(*kmd);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <exception>
+#include <utility>
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
@@ -39,6 +40,7 @@ struct TProgressState {
     int LastCounter = -1;
     int LastBarWidth = 0;
     bool WaitCursor = false;
+    bool Shown = false;
 } ProgressState;
 
 std::optional<qint64> LastTempHint;
@@ -423,8 +425,13 @@ void HideStatusGridUpdate(QPainter& canvas, int cell, const QRect& rect) {
         if (!StatusMapOpen() || cell < 0 || cell >= int(HideStateCells.size()))
             return;
         canvas.fillRect(rect, Controls ? Controls->HideStatus->palette().color(QPalette::Window) : QColor(Qt::white));
-        const int state = Status::HideStateOfCell(cell, Document.HideFacts ? Document.HideFacts() : Status::THideFacts{});
-        HideStateCells[cell] = state;
+        // The facts count the document's objects: while long work shows its
+        // progress (and repaints the bar at every step) the cells keep their
+        // state; the end of the work paints them anew.
+        if (!ProgressState.Shown)
+            HideStateCells[cell] =
+                Status::HideStateOfCell(cell, Document.HideFacts ? Document.HideFacts() : Status::THideFacts{});
+        const int state = HideStateCells[cell];
         DrawHideStatus(canvas, rect, cell == 3 ? 4 : state);
     });
 }
@@ -461,6 +468,7 @@ void ShowProgressOnStatusBar(const QString& caption, const QString& label, int t
         ProgressState.Step = std::max(step, 1);
         ProgressState.LastCounter = -1;
         ProgressState.LastBarWidth = 0;
+        ProgressState.Shown = true;
         if (SetUserAbort)
             SetUserAbort(false);
         Platform::WatchEscape([] {
@@ -504,6 +512,8 @@ void CloseProgress() {
         Platform::StopWatchingEscape();
         if (Controls)
             Controls->ProgressB->hide();
+        if (std::exchange(ProgressState.Shown, false) && Controls && Controls->HideStatusGrid)
+            Controls->HideStatusGrid->update();
         ClearTempHintOnStatusBar();
         ClearRightTempHintOnStatusBar();
         if (ProgressState.WaitCursor) {

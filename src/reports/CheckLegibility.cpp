@@ -632,6 +632,10 @@ struct TPass {
     {
         if (SelectedObjectCount <= 1 && SingleSelectedObject == 0)
             return {};
+        // More markers than a saved selection holds stay selected, unsaved:
+        // the user asked for the check, not for the selection.
+        if (SelectedObjectCount > SaveSelection::MaxObjects)
+            return {};
         const QString full = SelectionName(name);
         return SaveSelection::Command(false, false, full) > 0 ? full : QString();
     }
@@ -774,7 +778,7 @@ public:
 
     void Object(uint32_t l)
     {
-        TZelkObject obj;
+        TZelkObject obj{TZelkObject::TGrowOnDemand{}};
         if (!T.GetObject(l, obj, false))
             return;
         const TBaseSym* sm = T.Symbols->FindSymbol(obj.Sym);
@@ -986,7 +990,9 @@ std::vector<TCandidate> TPass::Candidates(TKmd& t)
         const TBaseSym* sm = t.Symbols->FindSymbol(e->Sym);
         if (!sm || sm->IsStatusHidden())
             continue;
-        TCandidate c{l, e->rc, sm, {}, {}, {}};
+        // Every candidate and piece is held at once: objects that grow as
+        // they are read, not the full scratch room of a read object each.
+        TCandidate c{l, e->rc, sm, TZelkObject{TZelkObject::TGrowOnDemand{}}, {}, {}};
         if (!t.GetObject(l, c.Obj, false))
             continue;
         if (c.Obj.Otp == otLine || c.Obj.Otp == otArea) {
@@ -997,7 +1003,7 @@ std::vector<TCandidate> TPass::Candidates(TKmd& t)
             if (normalize)
                 c.Obj.Normalize();
             if (before != c.Obj.nItem || normalize) {
-                LMain = c.Obj;
+                LMain.CopyFrom(c.Obj);
                 t.SaveObject(l, false, false);
             }
             uint32_t at = 0, next = 0, piece = 0;
@@ -1005,7 +1011,7 @@ std::vector<TCandidate> TPass::Candidates(TKmd& t)
                 at = next;
                 if (piece == l)
                     continue;
-                TZelkObject o;
+                TZelkObject o{TZelkObject::TGrowOnDemand{}};
                 if (const TObjectIndex* pe = t.Entry(piece); pe && pe->IsLive() && t.GetObject(piece, o, false)) {
                     c.PieceExtents.push_back(pe->rc);
                     c.Pieces.push_back(std::move(o));

@@ -153,6 +153,13 @@ void InstallHooks() {
 
 void SetWorking() {
     CloseWorkMode();
+    // A command starts: an Escape or click seen before it (a menu closed, the
+    // click on its item) is not an abort of its work.
+    if (!Working) {
+        SeenInput().Escape = false;
+        SeenInput().ActionKey = false;
+        SeenInput().Click = false;
+    }
     Working = true;
 }
 

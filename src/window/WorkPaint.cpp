@@ -27,6 +27,7 @@
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"
 #include "symbols/Config.h"
+#include "symbols/SymBox.h"
 #include "symbols/SymbolSys.h"
 #include "tools/DrPoint.h"
 #include "window/PaintWhileDragging.h"
@@ -494,6 +495,11 @@ void TMdiChild::EndPaint(bool completed) {
     ::Act = job->SavedAct;
     Painting = false;
     unsetCursor();
+    // The abort poll of a band lets other widgets paint while this document
+    // is current: a window behind the active one left the symbol box with
+    // its symbols.
+    if (job->SavedKmd != MdiKmd)
+        SymBox::RefreshSymbolBox();
     // The held input arrives now, after the paint, as it would have from the queue.
     job->Watch.reset();
     if (job->HasAsked) {

@@ -116,6 +116,17 @@ TEST(ObjectIndexReplacementListTest, FindsTheFirstPairAndWalksAllPairsOfAnIndex)
         while (list.FindNext(next, next, 5, now))
             all.push_back(now);
         EXPECT_EQ(all, (std::vector<uint32_t>{2, 3, 5}));
+        // From a place in the middle, and with a pair added after a search.
+        ASSERT_TRUE(list.FindNext(rising ? 2 : 3, next, 5, now));
+        EXPECT_EQ(now, 3u);
+        EXPECT_FALSE(list.FindNext(list.Count(), next, 5, now));
+        list.Add(7, 6);
+        list.Add(5, 8);
+        all.clear();
+        next = 0;
+        while (list.FindNext(next, next, 5, now))
+            all.push_back(now);
+        EXPECT_EQ(all, (std::vector<uint32_t>{2, 3, 5, 8}));
         list.Reset();
         EXPECT_EQ(list.Count(), 0u);
         EXPECT_FALSE(list.Find(5, now));

@@ -126,6 +126,10 @@ TEST_F(SavedSelections, FiftyThousandObjectsAreSavedOneMoreIsRefused)
             EXPECT_EQ(Kmd->SelectionList.Count(), before);
             ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
             EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("50001")));
+            // An ordinary limit of the user's selection, no internal error.
+            EXPECT_FALSE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("Internal")));
+            EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("50001 objects are selected. A saved")))
+                << ZelkTest::ShownBoxes()[0].Request.Text.toStdString();
         }
     }
 }

@@ -1,3 +1,4 @@
+#include <array>
 #include <QComboBox>
 #include <QPainter>
 #include <QLabel>
@@ -285,6 +286,41 @@ TEST_F(StatusBarTest, HideStatusHintNamesTheCellAndItsState) {
     s_Hidden = hidden;
     s_MapMenu = map;
     LoadStatusHintArray();
+}
+
+// The hide cells count the document's objects: while long work shows its
+// progress they keep the state they had and count nothing (a large map's
+// check repainted them at every step), and its end counts them anew.
+TEST_F(StatusBarTest, HideCellsKeepTheirStateWhileProgressIsShown) {
+    const std::array<int, 8> kept = Status::HideStates();
+    int asked = 0;
+    Status::THideFacts facts;
+    facts.UnsymbolizedObjects = 5;
+    Status::TDocumentState state = OpenMap(1.0, 0);
+    state.HideFacts = [&] {
+        ++asked;
+        return facts;
+    };
+    Status::SetDocumentState(state);
+    QImage image(16, 16, QImage::Format_RGB32);
+    QPainter p(&image);
+    const QRect cell(0, 0, 16, 16);
+    HideStatusGridUpdate(p, 5, cell);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Status::HideStates()[5], 0);
+
+    ShowProgressOnStatusBar("Checking", "Checking: ", 100, 1, true);
+    facts.UnsymbolizedObjects = 0;
+    for (int i = 0; i < 3; ++i)
+        HideStatusGridUpdate(p, 5, cell);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Status::HideStates()[5], 0);
+
+    CloseProgress();
+    HideStatusGridUpdate(p, 5, cell);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(Status::HideStates()[5], 3);
+    Status::HideStates() = kept;
 }
 
 TEST_F(StatusBarTest, CoordinatesShowMillimetresOrRealWorldAndGeographicPosition) {

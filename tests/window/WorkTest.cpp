@@ -32,6 +32,7 @@
 #include "render/RasterBuffers.h"
 #include "support/TestSupport.h"
 #include "symbols/Colors.h"
+#include "symbols/SymBox.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
 
@@ -304,6 +305,35 @@ TEST_F(WorkState, AbortTestsReadTheKeysTheFilterSaw) {
     Work::ResetUserAbort();
     EXPECT_FALSE(UserAbort);
     EXPECT_FALSE(Work::IsEscapePressed());
+}
+
+// An Escape that closed a menu, and the click on the menu item, come before
+// the command: its long work must not stop on them. An Escape during the work
+// still stops it, also across a working bracket opened inside.
+TEST_F(WorkState, ACommandStartsWithoutTheKeysAndClicksBeforeIt) {
+    Work::WatchInput();
+    QWidget target;
+    auto escape = [&target] {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&target, &key);
+    };
+    Work::ResetUserAbort();
+    escape();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&target, &press);
+    Work::SetWorking();
+    Work::TestAbort();
+    EXPECT_FALSE(UserAbort);
+    Work::TestActionForUserAbort();
+    EXPECT_FALSE(UserAbort);
+
+    escape();
+    Work::SetWorking();
+    Work::TestAbort();
+    EXPECT_TRUE(UserAbort);
+    Work::ReleaseWorking();
+    Work::ResetUserAbort();
 }
 
 // --- The window on a map made by the document code ---
@@ -633,6 +663,39 @@ TEST_F(WorkWindow, ADocumentMadeCurrentDuringAPaintStaysCurrent) {
     EXPECT_EQ(overlaysWith, Child->MdiKmd);
     EXPECT_EQ(CurrentKmd, other);
     EXPECT_EQ(::Act, &otherAct);
+}
+
+// A window behind the active one paints its document: the abort poll of its
+// bands lets other widgets paint meanwhile with that document current, so its
+// end has the symbol box show the active document's symbols again.
+TEST_F(WorkWindow, APaintBehindTheActiveWindowEndsWithTheSymbolBoxRefreshed) {
+    const QString name = Folder.File("front.kmd");
+    ASSERT_TRUE(WriteNewMapFile(name, false));
+    TKmd* front = nullptr;
+    ASSERT_TRUE(OpenKmd(name, name, false, false, front, true));
+    TAct frontAct;
+    const auto keptHook = SymBox::RefreshSymbolBoxHook;
+    std::vector<TKmd*> refreshedWith;
+    SymBox::RefreshSymbolBoxHook = [&refreshedWith] { refreshedWith.push_back(CurrentKmd); };
+    auto release = qScopeGuard([&] {
+        SymBox::RefreshSymbolBoxHook = keptHook;
+        Child->FinishPaint();
+        SetCurrentKmd(Child->MdiKmd);
+        ::Act = &Child->Act;
+        ReleaseMap(front);
+    });
+    // The window's own document current: nothing to put back.
+    Child->WorkWinWmPaint(Child->WorkWin->rect());
+    Child->FinishPaint();
+    EXPECT_TRUE(refreshedWith.empty());
+
+    SetCurrentKmd(front);
+    ::Act = &frontAct;
+    Child->WorkWinWmPaint(Child->WorkWin->rect());
+    Child->FinishPaint();
+    ASSERT_FALSE(refreshedWith.empty());
+    EXPECT_EQ(refreshedWith.back(), front);
+    EXPECT_EQ(CurrentKmd, front);
 }
 
 TEST_F(WorkWindow, AScrollPaintsOnlyTheUncoveredStripAndEqualsAFullRepaint) {
