@@ -165,16 +165,93 @@ int64_t StrokeReach(int64_t w, int32_t style) {
     return (style == 4 ? 6 * w : w) + 2;
 }
 
+// How many rows past its points' rows a stroke of w pixels can set pixels
+// of: on the printer and with mitres StrokeReach's pixels and the slack;
+// else half the width and a row for the pixel centres, a row for a curve's
+// flattening, and the rows of a point's flag bits (a curve is flattened from
+// the cleaned points, the rows are those of the stored ones).
+int64_t StrokeRows(int64_t w, int32_t style) {
+    if (OutputDevice == odPrinter || style == 4)
+        return StrokeReach(w, style) + BandRowSlack;
+    return (w + 1) / 2 + 2 + int64_t(std::ceil(std::fabs(ZoomY) * 256));
+}
+
 // The device rows y1..y2, grown by reach pixels, miss the band's rows.
 bool RowsMissBand(int64_t y1, int64_t y2, int64_t reach) {
     const TRasterRows rows = BandRows;
     return y2 + reach + BandRowSlack < rows.First || y1 - reach - BandRowSlack >= rows.End;
 }
 
+// The device rows y1..y2, grown by grow rows, miss the band's rows.
+bool GrownRowsMissBand(TRasterRows rows, int64_t y1, int64_t y2, int64_t grow) {
+    return y2 + grow < rows.First || y1 - grow >= rows.End;
+}
+
+// The distances from the view's origin row (in map units) whose rows, grown
+// by grow rows, meet the band's rows and do not wrap: a run of distances, as
+// a row is monotone in its distance. Found by the check's own conversion
+// once per band, zoom and reach. Lo > Hi when there are none.
+struct TBandNear {
+    TRasterRows Rows;
+    double ZY = 0;
+    uint32_t Origin = 0;
+    int64_t Grow = -1;
+    int64_t Lo = 1, Hi = 0;
+};
+thread_local constinit TBandNear BandNears[4];
+thread_local constinit uint32_t NextBandNear = 0;
+thread_local constinit uint32_t LastBandNear = 0;
+
+TBandNear MakeBandNear(TRasterRows rows, double zy, uint32_t origin, int64_t grow) {
+    TBandNear b{rows, zy, origin, grow};
+    auto near = [&](int64_t d) {
+        if (std::fabs(zy) * std::fabs(double(d)) >= 1073741824.0)
+            return false;
+        const int64_t row = ScaleRounding::Nearest(zy * double(d));
+        return !GrownRowsMissBand(rows, row, row, grow);
+    };
+    if (zy == 0 || !std::isfinite(zy))
+        return b;
+    // A distance on the band's middle row, then each end of the run by halving.
+    const double middle = (double(rows.First) + std::min<double>(rows.End, rows.First + 65536.0)) / 2;
+    const int64_t inside = int64_t(std::clamp(std::nearbyint(middle / zy), double(INT32_MIN), double(INT32_MAX)));
+    if (!near(inside))
+        return b;
+    int64_t out = int64_t(INT32_MIN) - 1, in = inside;   // near(in), not near(out) or out of range
+    while (in - out > 1) {
+        const int64_t mid = out + (in - out) / 2;
+        (near(mid) ? in : out) = mid;
+    }
+    b.Lo = in;
+    in = inside;
+    out = int64_t(INT32_MAX) + 1;
+    while (out - in > 1) {
+        const int64_t mid = in + (out - in) / 2;
+        (near(mid) ? in : out) = mid;
+    }
+    b.Hi = in;
+    return b;
+}
+
+const TBandNear& BandNearFor(TRasterRows rows, double zy, uint32_t origin, int64_t grow) {
+    auto is = [&](const TBandNear& b) {
+        return b.Grow == grow && b.Origin == origin && b.ZY == zy && b.Rows.First == rows.First && b.Rows.End == rows.End;
+    };
+    TBandNear* nears = BandNears;   // named once, as the walk does
+    if (is(nears[LastBandNear]))
+        return nears[LastBandNear];
+    for (uint32_t i = 0; i < 4; ++i)
+        if (is(nears[i]))
+            return nears[LastBandNear = i];
+    LastBandNear = NextBandNear++ % 4;
+    return nears[LastBandNear] = MakeBandNear(rows, zy, origin, grow);
+}
+
 // The points (control points too: a curve stays within their rows), grown by
-// reach pixels, miss the band's rows.
-bool PointsMissBand(const TDPoly& poly, int32_t n, int64_t reach) {
-    if (n < 1 || !InRasterBand())
+// grow rows, miss the band's rows.
+bool PointsMissBand(const TDPoly& poly, int32_t n, int64_t grow) {
+    const TRasterRows rows = BandRows;
+    if (n < 1 || (rows.First == 0 && rows.End == INT32_MAX))
         return false;
     // A device row grows with the point's distance from the view's origin
     // (or falls, as the zoom's sign says): the extreme distances give the
@@ -183,6 +260,11 @@ bool PointsMissBand(const TDPoly& poly, int32_t n, int64_t reach) {
     const TPoint* points = poly.data();
     const uint32_t origin = uint32_t(toScreen.OY);
     int32_t d1 = int32_t(uint32_t(points[0].y) - origin), d2 = d1;
+    // Most strokes drawn start or end near the band: the extremes then reach it too.
+    const TBandNear& near = BandNearFor(rows, toScreen.ZY, origin, grow);
+    const int32_t dn = int32_t(uint32_t(points[n - 1].y) - origin);
+    if ((d1 >= near.Lo && d1 <= near.Hi) || (dn >= near.Lo && dn <= near.Hi))
+        return false;
     for (int32_t i = 1; i < n; ++i) {
         const int32_t d = int32_t(uint32_t(points[i].y) - origin);
         d1 = std::min(d1, d);
@@ -192,7 +274,7 @@ bool PointsMissBand(const TDPoly& poly, int32_t n, int64_t reach) {
     if (std::fabs(toScreen.ZY) * std::max(std::fabs(double(d1)), std::fabs(double(d2))) >= 1073741824.0)
         return false;
     const int32_t a = ScaleRounding::Nearest(toScreen.ZY * d1), b = ScaleRounding::Nearest(toScreen.ZY * d2);
-    return RowsMissBand(std::min(a, b), std::max(a, b), reach);
+    return GrownRowsMissBand(rows, std::min(a, b), std::max(a, b), grow);
 }
 
 // The dot or circle square reaching d map units from the first path point meets the view.
@@ -838,7 +920,7 @@ void StrokePoints(TDPoly& poly, int32_t& n, int32_t width, int32_t style) {
     }
     const int32_t tolerance = std::max(std::min(w / 2, 50), MinFlattenTolerance);
     if (IsGdiDevice(OutputDevice)) {
-        if (PointsMissBand(poly, n, StrokeReach(w, style)))
+        if (PointsMissBand(poly, n, StrokeRows(w, style)))
             return;
         PathToDevice(poly, n, tolerance, false);
         if (DeviceCount < 2)
@@ -977,7 +1059,7 @@ bool FillRing(TDPoly& poly, int32_t n) {
     // Only once the piece is as small as one drawing makes it: the pieces an
     // area is split into, and so what the splitter's budget leaves, stay
     // those of one thread.
-    if (PointsMissBand(poly, n, 2))
+    if (PointsMissBand(poly, n, 2 + BandRowSlack))
         return true;
     if (n < 3)
         return true;

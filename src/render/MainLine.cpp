@@ -127,7 +127,9 @@ void PointLengths(int32_t c, int32_t d, bool shareWithOtherEnd, int32_t& a, int3
 // was. Empty (Lo > Hi) when no step comes near; everything without lengths.
 struct TBandSpan {
     int64_t Lo = INT64_MIN, Hi = INT64_MAX;
-    bool Misses(int64_t a, int64_t b) const { return std::max(a, b) + 1 < Lo || std::min(a, b) - 1 > Hi; }
+    bool Before(int64_t a, int64_t b) const { return std::max(a, b) + 1 < Lo; }
+    bool After(int64_t a, int64_t b) const { return std::min(a, b) - 1 > Hi; }
+    bool Misses(int64_t a, int64_t b) const { return Before(a, b) || After(a, b); }
 };
 
 TBandSpan FindBandSpan(const TBandSides& sides) {
@@ -484,11 +486,34 @@ void DrawDashes(const TDashPattern& pattern) {
             open = false;
         }
         if (LS::RepeatCount > 0 && st * p.MainLength > 0) {
-            for (int32_t k = 1; k <= LS::RepeatCount; ++k) {
-                const int32_t N = Round(st * (LS::StartLength + LS::FirstPartLength + double(k) * p.MainLength) +
-                                        double(k) * p.Gap);
+            // Where dash k ends; A is that of dash k - 1 (of the first part for k = 1).
+            const auto dashEnd = [&](int32_t k) {
+                return Round(st * (LS::StartLength + LS::FirstPartLength + double(k) * p.MainLength) +
+                             double(k) * p.Gap);
+            };
+            const int32_t repeats = LS::RepeatCount;
+            for (int32_t k = 1; k <= repeats; ++k) {
+                const int32_t N = dashEnd(k);
                 if (!open && p.Gap > 0 && gapMade(5) && passOver(int64_t(A) + p.Gap, N)) {
-                    A = N;
+                    // The dash ends grow with k, and a dash passed over leaves
+                    // the stroke closed: past the span every later dash is
+                    // passed over too, before it those up to the last that
+                    // ends before it.
+                    if (span.After(int64_t(A) + p.Gap, N)) {
+                        A = dashEnd(repeats);
+                        behind = true;
+                        break;
+                    }
+                    int32_t last = k, beyond = repeats + 1;
+                    while (beyond - last > 1) {
+                        const int32_t mid = last + (beyond - last) / 2;
+                        if (span.Before(int64_t(dashEnd(mid - 1)) + p.Gap, dashEnd(mid)))
+                            last = mid;
+                        else
+                            beyond = mid;
+                    }
+                    A = last == k ? N : dashEnd(last);
+                    k = last;
                     behind = true;
                     continue;
                 }
