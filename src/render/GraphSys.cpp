@@ -165,17 +165,6 @@ int64_t StrokeReach(int64_t w, int32_t style) {
     return (style == 4 ? 6 * w : w) + 2;
 }
 
-// How many rows past its points' rows a stroke of w pixels can set pixels
-// of: on the printer and with mitres StrokeReach's pixels and the slack;
-// else half the width and a row for the pixel centres, a row for a curve's
-// flattening, and the rows of a point's flag bits (a curve is flattened from
-// the cleaned points, the rows are those of the stored ones).
-int64_t StrokeRows(int64_t w, int32_t style) {
-    if (OutputDevice == odPrinter || style == 4)
-        return StrokeReach(w, style) + BandRowSlack;
-    return (w + 1) / 2 + 2 + int64_t(std::ceil(std::fabs(ZoomY) * 256));
-}
-
 // The device rows y1..y2, grown by reach pixels, miss the band's rows.
 bool RowsMissBand(int64_t y1, int64_t y2, int64_t reach) {
     const TRasterRows rows = BandRows;
@@ -233,13 +222,13 @@ TBandNear MakeBandNear(TRasterRows rows, double zy, uint32_t origin, int64_t gro
     return b;
 }
 
-const TBandNear& BandNearFor(TRasterRows rows, double zy, uint32_t origin, int64_t grow) {
-    auto is = [&](const TBandNear& b) {
-        return b.Grow == grow && b.Origin == origin && b.ZY == zy && b.Rows.First == rows.First && b.Rows.End == rows.End;
-    };
+inline bool IsBandNearOf(const TBandNear& b, TRasterRows rows, double zy, uint32_t origin, int64_t grow) {
+    return b.Grow == grow && b.Origin == origin && b.ZY == zy && b.Rows.First == rows.First && b.Rows.End == rows.End;
+}
+
+[[gnu::noinline]] const TBandNear& FindBandNear(TRasterRows rows, double zy, uint32_t origin, int64_t grow) {
+    auto is = [&](const TBandNear& b) { return IsBandNearOf(b, rows, zy, origin, grow); };
     TBandNear* nears = BandNears;   // named once, as the walk does
-    if (is(nears[LastBandNear]))
-        return nears[LastBandNear];
     for (uint32_t i = 0; i < 4; ++i)
         if (is(nears[i]))
             return nears[LastBandNear = i];
@@ -247,12 +236,8 @@ const TBandNear& BandNearFor(TRasterRows rows, double zy, uint32_t origin, int64
     return nears[LastBandNear] = MakeBandNear(rows, zy, origin, grow);
 }
 
-// The points (control points too: a curve stays within their rows), grown by
-// grow rows, miss the band's rows.
-bool PointsMissBand(const TDPoly& poly, int32_t n, int64_t grow) {
-    const TRasterRows rows = BandRows;
-    if (n < 1 || (rows.First == 0 && rows.End == INT32_MAX))
-        return false;
+// PointsMissBand over every point, once neither end is near the band.
+[[gnu::noinline]] bool AllPointsMissBand(const TDPoly& poly, int32_t n, int64_t grow, TRasterRows rows) {
     // A device row grows with the point's distance from the view's origin
     // (or falls, as the zoom's sign says): the extreme distances give the
     // extreme rows, two conversions instead of one a point.
@@ -260,11 +245,6 @@ bool PointsMissBand(const TDPoly& poly, int32_t n, int64_t grow) {
     const TPoint* points = poly.data();
     const uint32_t origin = uint32_t(toScreen.OY);
     int32_t d1 = int32_t(uint32_t(points[0].y) - origin), d2 = d1;
-    // Most strokes drawn start or end near the band: the extremes then reach it too.
-    const TBandNear& near = BandNearFor(rows, toScreen.ZY, origin, grow);
-    const int32_t dn = int32_t(uint32_t(points[n - 1].y) - origin);
-    if ((d1 >= near.Lo && d1 <= near.Hi) || (dn >= near.Lo && dn <= near.Hi))
-        return false;
     for (int32_t i = 1; i < n; ++i) {
         const int32_t d = int32_t(uint32_t(points[i].y) - origin);
         d1 = std::min(d1, d);
@@ -275,6 +255,24 @@ bool PointsMissBand(const TDPoly& poly, int32_t n, int64_t grow) {
         return false;
     const int32_t a = ScaleRounding::Nearest(toScreen.ZY * d1), b = ScaleRounding::Nearest(toScreen.ZY * d2);
     return GrownRowsMissBand(rows, std::min(a, b), std::max(a, b), grow);
+}
+
+// The points (control points too: a curve stays within their rows), grown by
+// grow rows, miss the band's rows. Inline: every stroke in a band asks.
+[[gnu::always_inline]] inline bool PointsMissBand(const TDPoly& poly, int32_t n, int64_t grow) {
+    const TRasterRows rows = BandRows;
+    if (n < 1 || (rows.First == 0 && rows.End == INT32_MAX))
+        return false;
+    const double zy = ZoomY;
+    const uint32_t origin = uint32_t(OffsetY);
+    const TBandNear& last = BandNears[LastBandNear];
+    const TBandNear& near = IsBandNearOf(last, rows, zy, origin, grow) ? last : FindBandNear(rows, zy, origin, grow);
+    // Most strokes drawn start or end near the band: the extremes then reach it too.
+    const TPoint* points = poly.data();
+    const int32_t d0 = int32_t(uint32_t(points[0].y) - origin), dn = int32_t(uint32_t(points[n - 1].y) - origin);
+    if ((d0 >= near.Lo && d0 <= near.Hi) || (dn >= near.Lo && dn <= near.Hi))
+        return false;
+    return AllPointsMissBand(poly, n, grow, rows);
 }
 
 // The dot or circle square reaching d map units from the first path point meets the view.
@@ -920,7 +918,7 @@ void StrokePoints(TDPoly& poly, int32_t& n, int32_t width, int32_t style) {
     }
     const int32_t tolerance = std::max(std::min(w / 2, 50), MinFlattenTolerance);
     if (IsGdiDevice(OutputDevice)) {
-        if (PointsMissBand(poly, n, StrokeRows(w, style)))
+        if (PointsMissBand(poly, n, StrokeReach(w, style) + BandRowSlack))
             return;
         PathToDevice(poly, n, tolerance, false);
         if (DeviceCount < 2)
@@ -939,18 +937,35 @@ void StrokePoints(TDPoly& poly, int32_t& n, int32_t width, int32_t style) {
 
 void StrokePath(int32_t width, int32_t style) { StrokePoints(PathPoints, PathCount, width, style); }
 
+namespace {
+// The sides worked out last, by what they were worked out from: the lines of
+// one symbol follow each other in a band.
+struct TBandSidesKey {
+    int64_t W = -1;
+    int32_t Style = 0, Device = 0, OY = 0;
+    double ZY = 0;
+    int32_t First = 0, End = 0;
+    bool operator==(const TBandSidesKey&) const = default;
+};
+thread_local constinit TBandSidesKey LastSidesKey;
+thread_local constinit TBandSides LastSides;
+}
+
 TBandSides BandSidesOfStroke(int32_t width, int32_t style) {
     TBandSides sides;
     const TScreenTransform toScreen;
     if (!InRasterBand() || !IsGdiDevice(OutputDevice) || width == 0 || toScreen.ZY == 0)
         return sides;
     const int64_t w = StrokeWidthPixels(width);
+    const TRasterRows rows = BandRows;
+    const TBandSidesKey key{w, style, OutputDevice, toScreen.OY, toScreen.ZY, rows.First, rows.End};
+    if (key == LastSidesKey)
+        return LastSides;
     // The stroke's own check, grown by two map units (a point's flag bits,
     // the walk's rounding) and a pixel.
     const double zy = toScreen.ZY;
     const int64_t reach = StrokeReach(w, style) + BandRowSlack + 1 +
                           int64_t(std::ceil(std::fabs(zy) * 512));
-    const TRasterRows rows = BandRows;
     // Rows v = zy * d round under above or from below on; a pixel more
     // either way for the division.
     const double above = double(int64_t(rows.First) - reach) - 2, below = double(int64_t(rows.End) + reach) + 1;
@@ -963,6 +978,8 @@ TBandSides BandSidesOfStroke(int32_t width, int32_t style) {
     sides.High = distance(std::ceil(std::max(a, b))) + 1;
     // Rows past 2^30 wrap in the conversion: such a point is near.
     sides.Wrap = distance(std::floor(1073741823.0 / std::fabs(zy))) - 1024;
+    LastSidesKey = key;
+    LastSides = sides;
     return sides;
 }
 

@@ -435,6 +435,9 @@ void DrawDashes(const TDashPattern& pattern) {
     while (NextSection()) {
         CalcSection(p.MainLength, p.Gap, p.EndLength);
         bool spanKnown = false, behind = false;
+        // Nothing of the section is passed over outside a band, nor once its
+        // span is the whole section.
+        bool passNone = !sides.Active;
         TBandSpan span;
         // After dashes passed over, the walk catches up over their steps
         // without a path.
@@ -447,11 +450,12 @@ void DrawDashes(const TDashPattern& pattern) {
         // A dash wholly outside the span is passed over unless it is the
         // first dash a closing join would take again.
         auto passOver = [&](int64_t a, int64_t b) {
-            if (!sides.Active || (FirstDashCount() == 0 && LS::nSegments >= 2 && LS::IsFirstSegment))
+            if (passNone || (FirstDashCount() == 0 && LS::nSegments >= 2 && LS::IsFirstSegment))
                 return false;
             if (!spanKnown) {
                 span = FindBandSpan(sides);
                 spanKnown = true;
+                passNone = span.Lo == INT64_MIN && span.Hi == INT64_MAX;
             }
             return span.Misses(a, b);
         };
