@@ -2,7 +2,6 @@
 // and circles on the raster devices, and the object-making devices.
 #include "render/GraphSys.h"
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -181,27 +180,19 @@ bool GrownRowsMissBand(TRasterRows rows, int64_t y1, int64_t y2, int64_t grow) {
 // by grow rows, meet the band's rows and do not wrap: a run of distances, as
 // a row is monotone in its distance. Found by the check's own conversion
 // once per band, zoom and reach. Lo > Hi when there are none.
-// Its key packs what it was found from into three words, for a quick look.
-struct TBandNearKey {
-    uint64_t Rows = 0, OriginGrow = 0, ZY = 0;
-    bool operator==(const TBandNearKey&) const = default;
-};
-inline TBandNearKey BandNearKey(TRasterRows rows, double zy, uint32_t origin, uint32_t grow) {
-    return TBandNearKey{(uint64_t(uint32_t(rows.First)) << 32) | uint32_t(rows.End),
-                        (uint64_t(origin) << 32) | grow, std::bit_cast<uint64_t>(zy)};
-}
 struct TBandNear {
-    TBandNearKey Key;   // of no band, rows 0..0
+    TRasterRows Rows;
+    double ZY = 0;
+    uint32_t Origin = 0;
+    int64_t Grow = -1;
     int64_t Lo = 1, Hi = 0;
 };
-struct TBandNears {
-    TBandNear Nears[4];
-    uint32_t Last = 0, Next = 0;
-};
-thread_local constinit TBandNears BandNears;
+thread_local constinit TBandNear BandNears[4];
+thread_local constinit uint32_t NextBandNear = 0;
+thread_local constinit uint32_t LastBandNear = 0;
 
-TBandNear MakeBandNear(TRasterRows rows, double zy, uint32_t origin, uint32_t grow) {
-    TBandNear b{BandNearKey(rows, zy, origin, grow)};
+TBandNear MakeBandNear(TRasterRows rows, double zy, uint32_t origin, int64_t grow) {
+    TBandNear b{rows, zy, origin, grow};
     auto near = [&](int64_t d) {
         if (std::fabs(zy) * std::fabs(double(d)) >= 1073741824.0)
             return false;
@@ -231,14 +222,18 @@ TBandNear MakeBandNear(TRasterRows rows, double zy, uint32_t origin, uint32_t gr
     return b;
 }
 
-[[gnu::noinline]] const TBandNear& FindBandNear(TRasterRows rows, double zy, uint32_t origin, uint32_t grow) {
-    TBandNears& cache = BandNears;   // named once, as the walk does
-    const TBandNearKey key = BandNearKey(rows, zy, origin, grow);
+inline bool IsBandNearOf(const TBandNear& b, TRasterRows rows, double zy, uint32_t origin, int64_t grow) {
+    return b.Grow == grow && b.Origin == origin && b.ZY == zy && b.Rows.First == rows.First && b.Rows.End == rows.End;
+}
+
+[[gnu::noinline]] const TBandNear& FindBandNear(TRasterRows rows, double zy, uint32_t origin, int64_t grow) {
+    auto is = [&](const TBandNear& b) { return IsBandNearOf(b, rows, zy, origin, grow); };
+    TBandNear* nears = BandNears;   // named once, as the walk does
     for (uint32_t i = 0; i < 4; ++i)
-        if (cache.Nears[i].Key == key)
-            return cache.Nears[cache.Last = i];
-    cache.Last = cache.Next++ % 4;
-    return cache.Nears[cache.Last] = MakeBandNear(rows, zy, origin, grow);
+        if (is(nears[i]))
+            return nears[LastBandNear = i];
+    LastBandNear = NextBandNear++ % 4;
+    return nears[LastBandNear] = MakeBandNear(rows, zy, origin, grow);
 }
 
 // PointsMissBand over every point, once neither end is near the band.
@@ -268,15 +263,10 @@ TBandNear MakeBandNear(TRasterRows rows, double zy, uint32_t origin, uint32_t gr
     const TRasterRows rows = BandRows;
     if (n < 1 || (rows.First == 0 && rows.End == INT32_MAX))
         return false;
-    if (grow < 0 || grow > UINT32_MAX)
-        return AllPointsMissBand(poly, n, grow, rows);
     const double zy = ZoomY;
     const uint32_t origin = uint32_t(OffsetY);
-    const TBandNears& cache = BandNears;
-    const TBandNear& last = cache.Nears[cache.Last];
-    const TBandNear& near = last.Key == BandNearKey(rows, zy, origin, uint32_t(grow))
-                                ? last
-                                : FindBandNear(rows, zy, origin, uint32_t(grow));
+    const TBandNear& last = BandNears[LastBandNear];
+    const TBandNear& near = IsBandNearOf(last, rows, zy, origin, grow) ? last : FindBandNear(rows, zy, origin, grow);
     // Most strokes drawn start or end near the band: the extremes then reach it too.
     const TPoint* points = poly.data();
     const int32_t d0 = int32_t(uint32_t(points[0].y) - origin), dn = int32_t(uint32_t(points[n - 1].y) - origin);
