@@ -39,6 +39,7 @@ thread_local constinit int32_t IntensityPercent = 100;
 thread_local constinit bool ColorCorrection = false;
 thread_local constinit bool HatchAreasOn = false;
 thread_local constinit bool TrimShortEnds = false;
+thread_local constinit bool StrokesNearBand = false;
 thread_local constinit std::optional<QRect> ClipRegion;
 thread_local constinit double MapScale = 15000;
 
@@ -918,7 +919,7 @@ void StrokePoints(TDPoly& poly, int32_t& n, int32_t width, int32_t style) {
     }
     const int32_t tolerance = std::max(std::min(w / 2, 50), MinFlattenTolerance);
     if (IsGdiDevice(OutputDevice)) {
-        if (PointsMissBand(poly, n, StrokeReach(w, style) + BandRowSlack))
+        if (!StrokesNearBand && PointsMissBand(poly, n, StrokeReach(w, style) + BandRowSlack))
             return;
         PathToDevice(poly, n, tolerance, false);
         if (DeviceCount < 2)

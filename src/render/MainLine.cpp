@@ -99,10 +99,15 @@ void AppendStored(const TPoint* store, int32_t count) {
         PathPoints[size_t(PathCount++)] = store[i];
 }
 
-// TrimShortEnds holds while the dashes are drawn, and not a moment longer.
+// TrimShortEnds holds while the dashes are drawn, and not a moment longer;
+// StrokesNearBand is set section by section and back as it was after them.
 struct TTrimShortEnds {
+    bool Near = StrokesNearBand;
     TTrimShortEnds() { TrimShortEnds = true; }
-    ~TTrimShortEnds() { TrimShortEnds = false; }
+    ~TTrimShortEnds() {
+        TrimShortEnds = false;
+        StrokesNearBand = Near;
+    }
 };
 
 // Point lengths: the whole point length, or less where the section is short.
@@ -127,6 +132,7 @@ void PointLengths(int32_t c, int32_t d, bool shareWithOtherEnd, int32_t& a, int3
 // was. Empty (Lo > Hi) when no step comes near; everything without lengths.
 struct TBandSpan {
     int64_t Lo = INT64_MIN, Hi = INT64_MAX;
+    bool AllNear = false;   // every point of the section lies near the band
     bool Before(int64_t a, int64_t b) const { return std::max(a, b) + 1 < Lo; }
     bool After(int64_t a, int64_t b) const { return std::min(a, b) - 1 > Hi; }
     bool Misses(int64_t a, int64_t b) const { return Before(a, b) || After(a, b); }
@@ -154,6 +160,7 @@ TBandSpan FindBandSpan(const TBandSides& sides) {
     if (sides.Near(nearest, farthest)) {
         span.Lo = INT64_MIN;
         span.Hi = INT64_MAX;
+        span.AllNear = true;
         return span;
     }
     // Steps as the walk takes them: a curve from a first control point on
@@ -438,6 +445,7 @@ void DrawDashes(const TDashPattern& pattern) {
         // Nothing of the section is passed over outside a band, nor once its
         // span is the whole section.
         bool passNone = !sides.Active;
+        StrokesNearBand = trim.Near;
         TBandSpan span;
         // After dashes passed over, the walk catches up over their steps
         // without a path.
@@ -456,6 +464,7 @@ void DrawDashes(const TDashPattern& pattern) {
                 span = FindBandSpan(sides);
                 spanKnown = true;
                 passNone = span.Lo == INT64_MIN && span.Hi == INT64_MAX;
+                StrokesNearBand = StrokesNearBand || span.AllNear;
             }
             return span.Misses(a, b);
         };
