@@ -39,6 +39,7 @@ thread_local constinit int32_t IntensityPercent = 100;
 thread_local constinit bool ColorCorrection = false;
 thread_local constinit bool HatchAreasOn = false;
 thread_local constinit bool TrimShortEnds = false;
+thread_local constinit bool StrokesNearBand = false;
 thread_local constinit std::optional<QRect> ClipRegion;
 thread_local constinit double MapScale = 15000;
 
@@ -171,11 +172,73 @@ bool RowsMissBand(int64_t y1, int64_t y2, int64_t reach) {
     return y2 + reach + BandRowSlack < rows.First || y1 - reach - BandRowSlack >= rows.End;
 }
 
-// The points (control points too: a curve stays within their rows), grown by
-// reach pixels, miss the band's rows.
-bool PointsMissBand(const TDPoly& poly, int32_t n, int64_t reach) {
-    if (n < 1 || !InRasterBand())
-        return false;
+// The device rows y1..y2, grown by grow rows, miss the band's rows.
+bool GrownRowsMissBand(TRasterRows rows, int64_t y1, int64_t y2, int64_t grow) {
+    return y2 + grow < rows.First || y1 - grow >= rows.End;
+}
+
+// The distances from the view's origin row (in map units) whose rows, grown
+// by grow rows, meet the band's rows and do not wrap: a run of distances, as
+// a row is monotone in its distance. Found by the check's own conversion
+// once per band, zoom and reach. Lo > Hi when there are none.
+struct TBandNear {
+    TRasterRows Rows;
+    double ZY = 0;
+    uint32_t Origin = 0;
+    int64_t Grow = -1;
+    int64_t Lo = 1, Hi = 0;
+};
+thread_local constinit TBandNear BandNears[4];
+thread_local constinit uint32_t NextBandNear = 0;
+thread_local constinit uint32_t LastBandNear = 0;
+
+TBandNear MakeBandNear(TRasterRows rows, double zy, uint32_t origin, int64_t grow) {
+    TBandNear b{rows, zy, origin, grow};
+    auto near = [&](int64_t d) {
+        if (std::fabs(zy) * std::fabs(double(d)) >= 1073741824.0)
+            return false;
+        const int64_t row = ScaleRounding::Nearest(zy * double(d));
+        return !GrownRowsMissBand(rows, row, row, grow);
+    };
+    if (zy == 0 || !std::isfinite(zy))
+        return b;
+    // A distance on the band's middle row, then each end of the run by halving.
+    const double middle = (double(rows.First) + std::min<double>(rows.End, rows.First + 65536.0)) / 2;
+    const int64_t inside = int64_t(std::clamp(std::nearbyint(middle / zy), double(INT32_MIN), double(INT32_MAX)));
+    if (!near(inside))
+        return b;
+    int64_t out = int64_t(INT32_MIN) - 1, in = inside;   // near(in), not near(out) or out of range
+    while (in - out > 1) {
+        const int64_t mid = out + (in - out) / 2;
+        (near(mid) ? in : out) = mid;
+    }
+    b.Lo = in;
+    in = inside;
+    out = int64_t(INT32_MAX) + 1;
+    while (out - in > 1) {
+        const int64_t mid = in + (out - in) / 2;
+        (near(mid) ? in : out) = mid;
+    }
+    b.Hi = in;
+    return b;
+}
+
+inline bool IsBandNearOf(const TBandNear& b, TRasterRows rows, double zy, uint32_t origin, int64_t grow) {
+    return b.Grow == grow && b.Origin == origin && b.ZY == zy && b.Rows.First == rows.First && b.Rows.End == rows.End;
+}
+
+[[gnu::noinline]] const TBandNear& FindBandNear(TRasterRows rows, double zy, uint32_t origin, int64_t grow) {
+    auto is = [&](const TBandNear& b) { return IsBandNearOf(b, rows, zy, origin, grow); };
+    TBandNear* nears = BandNears;   // named once, as the walk does
+    for (uint32_t i = 0; i < 4; ++i)
+        if (is(nears[i]))
+            return nears[LastBandNear = i];
+    LastBandNear = NextBandNear++ % 4;
+    return nears[LastBandNear] = MakeBandNear(rows, zy, origin, grow);
+}
+
+// PointsMissBand over every point, once neither end is near the band.
+[[gnu::noinline]] bool AllPointsMissBand(const TDPoly& poly, int32_t n, int64_t grow, TRasterRows rows) {
     // A device row grows with the point's distance from the view's origin
     // (or falls, as the zoom's sign says): the extreme distances give the
     // extreme rows, two conversions instead of one a point.
@@ -192,7 +255,25 @@ bool PointsMissBand(const TDPoly& poly, int32_t n, int64_t reach) {
     if (std::fabs(toScreen.ZY) * std::max(std::fabs(double(d1)), std::fabs(double(d2))) >= 1073741824.0)
         return false;
     const int32_t a = ScaleRounding::Nearest(toScreen.ZY * d1), b = ScaleRounding::Nearest(toScreen.ZY * d2);
-    return RowsMissBand(std::min(a, b), std::max(a, b), reach);
+    return GrownRowsMissBand(rows, std::min(a, b), std::max(a, b), grow);
+}
+
+// The points (control points too: a curve stays within their rows), grown by
+// grow rows, miss the band's rows. Inline: every stroke in a band asks.
+[[gnu::always_inline]] inline bool PointsMissBand(const TDPoly& poly, int32_t n, int64_t grow) {
+    const TRasterRows rows = BandRows;
+    if (n < 1 || (rows.First == 0 && rows.End == INT32_MAX))
+        return false;
+    const double zy = ZoomY;
+    const uint32_t origin = uint32_t(OffsetY);
+    const TBandNear& last = BandNears[LastBandNear];
+    const TBandNear& near = IsBandNearOf(last, rows, zy, origin, grow) ? last : FindBandNear(rows, zy, origin, grow);
+    // Most strokes drawn start or end near the band: the extremes then reach it too.
+    const TPoint* points = poly.data();
+    const int32_t d0 = int32_t(uint32_t(points[0].y) - origin), dn = int32_t(uint32_t(points[n - 1].y) - origin);
+    if ((d0 >= near.Lo && d0 <= near.Hi) || (dn >= near.Lo && dn <= near.Hi))
+        return false;
+    return AllPointsMissBand(poly, n, grow, rows);
 }
 
 // The dot or circle square reaching d map units from the first path point meets the view.
@@ -838,7 +919,7 @@ void StrokePoints(TDPoly& poly, int32_t& n, int32_t width, int32_t style) {
     }
     const int32_t tolerance = std::max(std::min(w / 2, 50), MinFlattenTolerance);
     if (IsGdiDevice(OutputDevice)) {
-        if (PointsMissBand(poly, n, StrokeReach(w, style)))
+        if (!StrokesNearBand && PointsMissBand(poly, n, StrokeReach(w, style) + BandRowSlack))
             return;
         PathToDevice(poly, n, tolerance, false);
         if (DeviceCount < 2)
@@ -857,18 +938,35 @@ void StrokePoints(TDPoly& poly, int32_t& n, int32_t width, int32_t style) {
 
 void StrokePath(int32_t width, int32_t style) { StrokePoints(PathPoints, PathCount, width, style); }
 
+namespace {
+// The sides worked out last, by what they were worked out from: the lines of
+// one symbol follow each other in a band.
+struct TBandSidesKey {
+    int64_t W = -1;
+    int32_t Style = 0, Device = 0, OY = 0;
+    double ZY = 0;
+    int32_t First = 0, End = 0;
+    bool operator==(const TBandSidesKey&) const = default;
+};
+thread_local constinit TBandSidesKey LastSidesKey;
+thread_local constinit TBandSides LastSides;
+}
+
 TBandSides BandSidesOfStroke(int32_t width, int32_t style) {
     TBandSides sides;
     const TScreenTransform toScreen;
     if (!InRasterBand() || !IsGdiDevice(OutputDevice) || width == 0 || toScreen.ZY == 0)
         return sides;
     const int64_t w = StrokeWidthPixels(width);
+    const TRasterRows rows = BandRows;
+    const TBandSidesKey key{w, style, OutputDevice, toScreen.OY, toScreen.ZY, rows.First, rows.End};
+    if (key == LastSidesKey)
+        return LastSides;
     // The stroke's own check, grown by two map units (a point's flag bits,
     // the walk's rounding) and a pixel.
     const double zy = toScreen.ZY;
     const int64_t reach = StrokeReach(w, style) + BandRowSlack + 1 +
                           int64_t(std::ceil(std::fabs(zy) * 512));
-    const TRasterRows rows = BandRows;
     // Rows v = zy * d round under above or from below on; a pixel more
     // either way for the division.
     const double above = double(int64_t(rows.First) - reach) - 2, below = double(int64_t(rows.End) + reach) + 1;
@@ -881,6 +979,8 @@ TBandSides BandSidesOfStroke(int32_t width, int32_t style) {
     sides.High = distance(std::ceil(std::max(a, b))) + 1;
     // Rows past 2^30 wrap in the conversion: such a point is near.
     sides.Wrap = distance(std::floor(1073741823.0 / std::fabs(zy))) - 1024;
+    LastSidesKey = key;
+    LastSides = sides;
     return sides;
 }
 
@@ -977,7 +1077,7 @@ bool FillRing(TDPoly& poly, int32_t n) {
     // Only once the piece is as small as one drawing makes it: the pieces an
     // area is split into, and so what the splitter's budget leaves, stay
     // those of one thread.
-    if (PointsMissBand(poly, n, 2))
+    if (PointsMissBand(poly, n, 2 + BandRowSlack))
         return true;
     if (n < 3)
         return true;

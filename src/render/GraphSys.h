@@ -54,6 +54,10 @@ extern thread_local constinit int32_t IntensityPercent;
 extern thread_local constinit bool ColorCorrection;
 extern thread_local constinit bool HatchAreasOn;
 extern thread_local constinit bool TrimShortEnds;
+// Set while the strokes drawn are known to come near the band's rows (a
+// dashed section whose points all do): they are not checked against it. A
+// stroke that does miss them is drawn all the same, to no effect.
+extern thread_local constinit bool StrokesNearBand;
 // The clip EndClip goes back to: none after SetupDC; printing sets its page.
 extern thread_local constinit std::optional<QRect> ClipRegion;
 // The map scale the short-end threshold compares OutputScale with; the

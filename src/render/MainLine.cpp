@@ -99,10 +99,15 @@ void AppendStored(const TPoint* store, int32_t count) {
         PathPoints[size_t(PathCount++)] = store[i];
 }
 
-// TrimShortEnds holds while the dashes are drawn, and not a moment longer.
+// TrimShortEnds holds while the dashes are drawn, and not a moment longer;
+// StrokesNearBand is set section by section and back as it was after them.
 struct TTrimShortEnds {
+    bool Near = StrokesNearBand;
     TTrimShortEnds() { TrimShortEnds = true; }
-    ~TTrimShortEnds() { TrimShortEnds = false; }
+    ~TTrimShortEnds() {
+        TrimShortEnds = false;
+        StrokesNearBand = Near;
+    }
 };
 
 // Point lengths: the whole point length, or less where the section is short.
@@ -127,7 +132,10 @@ void PointLengths(int32_t c, int32_t d, bool shareWithOtherEnd, int32_t& a, int3
 // was. Empty (Lo > Hi) when no step comes near; everything without lengths.
 struct TBandSpan {
     int64_t Lo = INT64_MIN, Hi = INT64_MAX;
-    bool Misses(int64_t a, int64_t b) const { return std::max(a, b) + 1 < Lo || std::min(a, b) - 1 > Hi; }
+    bool AllNear = false;   // every point of the section lies near the band
+    bool Before(int64_t a, int64_t b) const { return std::max(a, b) + 1 < Lo; }
+    bool After(int64_t a, int64_t b) const { return std::min(a, b) - 1 > Hi; }
+    bool Misses(int64_t a, int64_t b) const { return Before(a, b) || After(a, b); }
 };
 
 TBandSpan FindBandSpan(const TBandSides& sides) {
@@ -152,6 +160,7 @@ TBandSpan FindBandSpan(const TBandSides& sides) {
     if (sides.Near(nearest, farthest)) {
         span.Lo = INT64_MIN;
         span.Hi = INT64_MAX;
+        span.AllNear = true;
         return span;
     }
     // Steps as the walk takes them: a curve from a first control point on
@@ -433,6 +442,10 @@ void DrawDashes(const TDashPattern& pattern) {
     while (NextSection()) {
         CalcSection(p.MainLength, p.Gap, p.EndLength);
         bool spanKnown = false, behind = false;
+        // Nothing of the section is passed over outside a band, nor once its
+        // span is the whole section.
+        bool passNone = !sides.Active;
+        StrokesNearBand = trim.Near;
         TBandSpan span;
         // After dashes passed over, the walk catches up over their steps
         // without a path.
@@ -445,11 +458,13 @@ void DrawDashes(const TDashPattern& pattern) {
         // A dash wholly outside the span is passed over unless it is the
         // first dash a closing join would take again.
         auto passOver = [&](int64_t a, int64_t b) {
-            if (!sides.Active || (FirstDashCount() == 0 && LS::nSegments >= 2 && LS::IsFirstSegment))
+            if (passNone || (FirstDashCount() == 0 && LS::nSegments >= 2 && LS::IsFirstSegment))
                 return false;
             if (!spanKnown) {
                 span = FindBandSpan(sides);
                 spanKnown = true;
+                passNone = span.Lo == INT64_MIN && span.Hi == INT64_MAX;
+                StrokesNearBand = StrokesNearBand || span.AllNear;
             }
             return span.Misses(a, b);
         };
@@ -484,11 +499,34 @@ void DrawDashes(const TDashPattern& pattern) {
             open = false;
         }
         if (LS::RepeatCount > 0 && st * p.MainLength > 0) {
-            for (int32_t k = 1; k <= LS::RepeatCount; ++k) {
-                const int32_t N = Round(st * (LS::StartLength + LS::FirstPartLength + double(k) * p.MainLength) +
-                                        double(k) * p.Gap);
+            // Where dash k ends; A is that of dash k - 1 (of the first part for k = 1).
+            const auto dashEnd = [&](int32_t k) {
+                return Round(st * (LS::StartLength + LS::FirstPartLength + double(k) * p.MainLength) +
+                             double(k) * p.Gap);
+            };
+            const int32_t repeats = LS::RepeatCount;
+            for (int32_t k = 1; k <= repeats; ++k) {
+                const int32_t N = dashEnd(k);
                 if (!open && p.Gap > 0 && gapMade(5) && passOver(int64_t(A) + p.Gap, N)) {
-                    A = N;
+                    // The dash ends grow with k, and a dash passed over leaves
+                    // the stroke closed: past the span every later dash is
+                    // passed over too, before it those up to the last that
+                    // ends before it.
+                    if (span.After(int64_t(A) + p.Gap, N)) {
+                        A = dashEnd(repeats);
+                        behind = true;
+                        break;
+                    }
+                    int32_t last = k, beyond = repeats + 1;
+                    while (beyond - last > 1) {
+                        const int32_t mid = last + (beyond - last) / 2;
+                        if (span.Before(int64_t(dashEnd(mid - 1)) + p.Gap, dashEnd(mid)))
+                            last = mid;
+                        else
+                            beyond = mid;
+                    }
+                    A = last == k ? N : dashEnd(last);
+                    k = last;
                     behind = true;
                     continue;
                 }

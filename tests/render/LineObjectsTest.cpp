@@ -1128,3 +1128,53 @@ TEST(LineSymbol, TurnedViewsDrawnInBandsDrawTheBytesOfOneBand) {
         EXPECT_TRUE(draw(5) == one) << "5 bands on 4 threads";
     }
 }
+
+// Short strokes of thin and wide pens, round, bevelled and mitred, with a
+// corner each, at every row near every band's edge: a band that left out a
+// stroke whose pixels reach its rows would lose them. Drawn in bands, on one
+// thread and on several, they draw the bytes of one band.
+TEST(LineSymbol, ShortStrokesAtEveryRowNearBandEdgesDrawTheBytesOfOneBand) {
+    TMemoryRenderDocument doc;
+    doc.Colors = {QStringLiteral("Brown\tn1\tm56\ty100\tk18")};
+    struct TPen {
+        int16_t Width, Style;
+    };
+    const TPen pens[] = {{10, 0}, {30, 0}, {30, 1}, {20, 4}, {60, 0}, {60, 1}};
+    std::deque<ZelkTest::TSymbolRecordBuilder> records;   // the symbols point into them
+    const int32_t w = 300, h = 120;
+    for (int32_t s = 0; s < int32_t(std::size(pens)); ++s) {
+        const int32_t number = 1000 * (s + 1);
+        ZelkTest::TSymbolRecordBuilder& line = records.emplace_back(stLineSym, number);
+        line.As<TLineSym>().LineColor = 1;
+        line.As<TLineSym>().LineWidth = pens[s].Width;
+        line.As<TLineSym>().LineStyle = pens[s].Style;
+        AddLineSymbol(doc, line, number);
+        // Column by column, each 6 pixels (0.6 mm) on, the strokes start a row later.
+        for (int32_t offset = 0; offset < 8; ++offset) {
+            const int32_t x = 30 + (s * 8 + offset) * 60;
+            for (int32_t row = offset; row < h; row += 8)
+                AddLine(doc, number, {Pt(x - 10, -row * 10 - 15), Pt(x, -row * 10), Pt(x + 10, -row * 10 - 15)});
+        }
+    }
+    RenderTest::TRasterView view(w, h, 10 * LineObjectsU);
+    const int32_t savedThreads = RenderThreads;
+    auto restore = qScopeGuard([savedThreads] { RenderThreads = savedThreads; });
+    auto draw = [&](bool doubleSize, int32_t bands) {
+        CurrentRenderDocument = &doc;
+        Redraw::DrawMapInBands(QRect(0, 0, w, h), doubleSize, false, 1, nullptr, nullptr, false, -1, bands);
+        QByteArray bytes;
+        for (int32_t y = 0; y < h; ++y)
+            bytes.append(reinterpret_cast<const char*>(RasterBuffers[0].Row(y)), 4 * w);
+        return bytes;
+    };
+    for (bool doubleSize : {false, true}) {
+        SCOPED_TRACE(doubleSize ? "anti-aliased" : "plain");
+        RenderThreads = 1;
+        const QByteArray one = draw(doubleSize, 1);
+        EXPECT_NE(one.count(char(255)), one.size());
+        for (int32_t bands : {2, 3, 5, 7})
+            EXPECT_TRUE(draw(doubleSize, bands) == one) << bands << " bands";
+        RenderThreads = 4;
+        EXPECT_TRUE(draw(doubleSize, 7) == one) << "7 bands on 4 threads";
+    }
+}
