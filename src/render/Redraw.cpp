@@ -1390,6 +1390,7 @@ int32_t DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t Most, bool Ch
 int32_t ChooseBandCount(const std::vector<TBandLoad>& Objects, int32_t Rows, int32_t Threads, int32_t MaxBands) {
     if (Rows <= 0 || MaxBands <= 1 || Threads <= 1)
         return 1;
+    MaxBands = std::min(MaxBands, Rows);   // a band has a row at least
     // By row, each as a sum over the rows above it: what the rows cost (their
     // pixels and the share of the objects crossing them), and the reads of
     // the objects whose rows start and end there, with the row more each way
