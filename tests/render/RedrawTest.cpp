@@ -597,3 +597,15 @@ TEST(Redraw, BandsAreAsManyAsTheViewsObjectsAreWorth) {
         EXPECT_LE(n, c.AtMost) << c.Name;
     }
 }
+
+// Each band an object reaches past its first draws it whole again: objects
+// tall enough to cross the edges of a band a thread make bands dearer than
+// as many small ones, and a view of them takes fewer.
+TEST(Redraw, ObjectsAcrossBandEdgesMakeBandsDearer) {
+    for (int32_t threads : {4, 8, 16}) {
+        const int32_t small = Redraw::ChooseBandCount(SpreadObjects(20000, 10, 0.01f), 1000, threads, 128);
+        const int32_t tall = Redraw::ChooseBandCount(SpreadObjects(20000, 1000 / threads, 0.01f), 1000, threads, 128);
+        EXPECT_GT(tall, 1) << threads << " threads";
+        EXPECT_LT(tall, small) << threads << " threads";
+    }
+}
