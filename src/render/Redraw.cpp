@@ -980,6 +980,14 @@ constexpr double PixelRowCost = 0.25;
 // drawing it as much again as a small object.
 constexpr double ScreenLengthPerRead = 64;
 constexpr double BandSetupCost = 20.0;
+// What a band spends on an object it shares with the band above, against a
+// read: it draws it whole again, its strokes converted and checked against
+// the band, and the objects that cross an edge are the larger ones (by the
+// instructions a band more costs, on views of whole maps and close-ups alike).
+constexpr double ReadAgainCost = 2.3;
+// Threads drawing at once slow one another (they share the memory and the
+// last cache): by the time a band takes, each thread more about 6 %.
+constexpr double ThreadContention = 0.06;
 // Handing bands to the drawing threads and waiting for them at all.
 constexpr double HandOverCost = 100.0;
 // Index blocks a drawing thread reads at least when a view's objects are gathered.
@@ -1382,63 +1390,57 @@ int32_t DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t Most, bool Ch
 int32_t ChooseBandCount(const std::vector<TBandLoad>& Objects, int32_t Rows, int32_t Threads, int32_t MaxBands) {
     if (Rows <= 0 || MaxBands <= 1 || Threads <= 1)
         return 1;
-    // What each row costs, its pixels and the share of the objects it
-    // crosses: a running sum over the rows the objects cover.
-    std::vector<double> pixels(size_t(Rows) + 1, 0.0);
+    MaxBands = std::min(MaxBands, Rows);   // a band has a row at least
+    // By row, each as a sum over the rows above it: what the rows cost (their
+    // pixels and the share of the objects crossing them), and the reads of
+    // the objects whose rows start and end there, with the row more each way
+    // by which a band takes its objects. A band's share is then a few look-ups.
+    std::vector<double> pixels(size_t(Rows) + 1, 0.0), startAbove(size_t(Rows) + 1, 0.0),
+        endAbove(size_t(Rows) + 1, 0.0);
+    double reads = 0;
     for (const TBandLoad& o : Objects) {
-        const double perRow = o.Width * PixelRowCost + o.Spread / double(std::max(1, o.Bottom - o.Top + 1));
-        pixels[size_t(o.Top)] += perRow;
-        pixels[size_t(o.Bottom) + 1] -= perRow;
+        const int32_t top = std::clamp(o.Top, 0, Rows - 1), bottom = std::clamp(o.Bottom, top, Rows - 1);
+        const double perRow = o.Width * PixelRowCost + o.Spread / double(bottom - top + 1);
+        pixels[size_t(top)] += perRow;
+        pixels[size_t(bottom) + 1] -= perRow;
+        startAbove[size_t(std::max(0, top - 1)) + 1] += o.Reads;
+        endAbove[size_t(std::min(Rows - 1, bottom + 1)) + 1] += o.Reads;
+        reads += o.Reads;
     }
     std::vector<double> upTo(size_t(Rows) + 1, 0.0);   // cost of the rows above row r
     double row = 0;
     for (int32_t r = 0; r < Rows; ++r) {
         row += pixels[size_t(r)];
         upTo[size_t(r) + 1] = upTo[size_t(r)] + row;
+        startAbove[size_t(r) + 1] += startAbove[size_t(r)];
+        endAbove[size_t(r) + 1] += endAbove[size_t(r)];
     }
-    std::vector<double> starts;
-    // Of a large view every so many objects stand for those around them: the
-    // choice is made on the drawing's own thread before the bands start.
-    const size_t sample = std::max<size_t>(1, Objects.size() / 16384);
-    int32_t best = 1;
-    double bestTime = 0, bestWork = 0;   // of the last band count chosen for its gain
-    for (int32_t n : {1, Threads / 2, Threads, 2 * Threads, 4 * Threads, 8 * Threads, MaxBands}) {
-        if (n < 1 || n > MaxBands || (n > 1 && n == best))
-            continue;
-        // Objects starting in each band and reaching past it, so that a band
-        // holds those that start in it and those running on from above.
-        starts.assign(size_t(n) + 1, 0);
-        double reads = 0;
-        for (size_t i = 0; i < Objects.size(); i += sample) {
-            const TBandLoad& o = Objects[i];
-            const int32_t a = int32_t(int64_t(o.Top) * n / Rows), b = int32_t(int64_t(o.Bottom) * n / Rows);
-            const double r = o.Reads * double(sample);
-            starts[size_t(a)] += r;
-            starts[size_t(b) + 1] -= r;
-            reads += r * (b - a + 1);
-        }
-        double slowest = 0, running = 0;
+    // Every count of bands: how soon it draws.
+    std::vector<double> times(size_t(MaxBands) + 1, 0.0);
+    int32_t fastest = 1;
+    for (int32_t n = 1; n <= MaxBands; ++n) {
+        double again = 0, slowest = 0;
         for (int32_t k = 0; k < n; ++k) {
-            running += starts[size_t(k)];
-            const int32_t top = int32_t(int64_t(Rows) * k / n), bottom = int32_t(int64_t(Rows) * (k + 1) / n);
-            slowest = std::max(slowest, running + upTo[size_t(bottom)] - upTo[size_t(top)]);
+            const size_t top = size_t(int64_t(Rows) * k / n), end = size_t(int64_t(Rows) * (k + 1) / n);
+            // Objects that start in the band, and those running on from above.
+            const double own = startAbove[end] - startAbove[top], runningOn = startAbove[top] - endAbove[top];
+            again += runningOn;
+            slowest = std::max(slowest, own + ReadAgainCost * runningOn + upTo[end] - upTo[top]);
         }
-        const double work = reads + upTo[size_t(Rows)] + n * BandSetupCost;
-        const double time =
-            std::max(work / std::min(n, Threads), slowest + BandSetupCost) + (n > 1 ? HandOverCost : 0.0);
-        // More bands for a clear gain (each reads again what crosses its
-        // edges), or where they are no slower and cost under a tenth more
-        // work: then a thread that runs slow (a busy core) leaves more of its
-        // share to the others.
-        if (n == 1 || time < bestTime * 0.9) {
-            best = n;
-            bestTime = time;
-            bestWork = work;
-        } else if (best > 1 && time <= bestTime && work <= bestWork * 1.1) {
-            best = n;
-        }
+        const double work = reads + ReadAgainCost * again + upTo[size_t(Rows)] + n * BandSetupCost;
+        const int32_t atOnce = std::min(n, Threads);
+        const double crowded = 1 + ThreadContention * (atOnce - 1);
+        times[size_t(n)] =
+            std::max(work / atOnce, slowest + BandSetupCost) * crowded + (n > 1 ? HandOverCost : 0.0);
+        if (times[size_t(n)] < times[size_t(fastest)])
+            fastest = n;
     }
-    return best;
+    // Bands that gain under a tenth of the time are not worth what each
+    // reads again across its edges.
+    for (int32_t n = 1; n < fastest; ++n)
+        if (times[size_t(n)] <= times[size_t(fastest)] * 1.1)
+            return n;
+    return fastest;
 }
 
 int32_t BandCount(int32_t rows) {

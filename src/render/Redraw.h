@@ -89,15 +89,15 @@ int32_t BandCount(int32_t rows);
 struct TBandLoad {
     int32_t Top = 0, Bottom = 0;
     float Width = 0;
-    float Reads = 1;   // what drawing it costs each band it reaches, in objects of a few pixels
+    float Reads = 1;   // what drawing it costs the first band it reaches, in objects of a few pixels
     float Spread = 0;  // what its rows cost beyond that, shared by the bands by their rows of it
 };
-// Of 1, MaxBands and the multiples and halves of Threads up to MaxBands: the
-// number of equal bands of Rows rows that draws the objects soonest on
-// Threads threads, an object costing its Reads once per band it reaches and
-// its Spread and pixels by the band's share of its rows, a band its set-up
-// and the threads their hand-over. Fewer bands where they gain little, more
-// where they are no slower and cost little more.
+// Of 1 to MaxBands: the number of equal bands of Rows rows that draws the
+// objects soonest on Threads threads, an object costing its Reads in the
+// first band it reaches and more in each further one, its Spread and pixels
+// by the band's share of its rows, a band its set-up, the threads their
+// hand-over and the slowing of threads that draw at once. The fewest bands
+// that are within a tenth of that soonest.
 int32_t ChooseBandCount(const std::vector<TBandLoad>& Objects, int32_t Rows, int32_t Threads, int32_t MaxBands);
 
 // Draws Rect of the current output into raster 0 and, when asked, copies it

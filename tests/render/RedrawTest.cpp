@@ -571,9 +571,10 @@ std::vector<Redraw::TBandLoad> SpreadObjects(int count, int32_t rows, float widt
 }
 
 // A band is worth its set-up and what it reads again across its edges: an
-// empty or small view stays in one band, a full one takes a band a thread
-// or more, thin objects as tall as the view take fewer (large ones are
-// drawn by their rows in each band), and one thread one band.
+// empty or small view stays in one band, a full one takes about a band a
+// thread (threads drawing at once slow one another, so the last few gain
+// little) and no spare ones, thin objects as tall as the view take fewer
+// (large ones are drawn by their rows in each band), and one thread one band.
 TEST(Redraw, BandsAreAsManyAsTheViewsObjectsAreWorth) {
     struct TCase {
         const char* Name;
@@ -584,15 +585,27 @@ TEST(Redraw, BandsAreAsManyAsTheViewsObjectsAreWorth) {
         {"empty", {}, 16, 128, 1, 1},
         {"a few objects", SpreadObjects(5, 10, 0.01f), 16, 128, 1, 1},
         {"one thread", SpreadObjects(20000, 10, 0.01f), 1, 128, 1, 1},
-        {"many small objects", SpreadObjects(20000, 10, 0.01f), 16, 128, 16, 128},
+        {"many small objects", SpreadObjects(20000, 10, 0.01f), 16, 128, 8, 16},
         {"capped by the rows", SpreadObjects(20000, 10, 0.01f), 16, 6, 6, 6},
         {"thin objects as tall as the view", SpreadObjects(2000, 1000, 0.0f), 16, 128, 1, 1},
-        {"large objects as tall as the view", SpreadObjects(2000, 1000, 0.0f, 50.0f), 16, 128, 16, 128},
+        {"large objects as tall as the view", SpreadObjects(2000, 1000, 0.0f, 50.0f), 16, 128, 8, 128},
         {"a wide fill as tall as the view", SpreadObjects(3, 1000, 1.0f), 16, 128, 8, 128},
     };
     for (const TCase& c : cases) {
         const int32_t n = Redraw::ChooseBandCount(c.Objects, 1000, c.Threads, c.MaxBands);
         EXPECT_GE(n, c.AtLeast) << c.Name;
         EXPECT_LE(n, c.AtMost) << c.Name;
+    }
+}
+
+// Each band an object reaches past its first draws it whole again: objects
+// tall enough to cross the edges of a band a thread make bands dearer than
+// as many small ones, and a view of them takes fewer.
+TEST(Redraw, ObjectsAcrossBandEdgesMakeBandsDearer) {
+    for (int32_t threads : {4, 8, 16}) {
+        const int32_t small = Redraw::ChooseBandCount(SpreadObjects(20000, 10, 0.01f), 1000, threads, 128);
+        const int32_t tall = Redraw::ChooseBandCount(SpreadObjects(20000, 1000 / threads, 0.01f), 1000, threads, 128);
+        EXPECT_GT(tall, 1) << threads << " threads";
+        EXPECT_LT(tall, small) << threads << " threads";
     }
 }
