@@ -120,6 +120,10 @@ void Install(QMainWindow* mainWindow, QMdiArea* area)
         QTimer::singleShot(0, [] {
             RightBox::SetupRightPanel(0);
             RightBox::CheckRightDockingPanels();
+            // The panels' layout the map stores may be brought up to date
+            // here; that is no work of the user's to recover.
+            if (MapIsOpen && CurrentKmd && !CurrentKmd->FileChanged)
+                Files::MarkWorkFileUnchanged(*CurrentKmd);
         });
     };
     h.AutoBackup = [] { return Backup::AutoBackupCommand(); };

@@ -100,6 +100,9 @@ void CloseDocument(TKmd*& Kmd);
 // (only when no other instance runs), then opens the file of the command
 // line or, with AutoLoad, the one open at the last exit (StartupFile).
 void InitFiles(const QString& CommandLineFileName, bool NoOtherInstance, QString& StartupFile, bool AutoLoad);
+// Everything of the map is in its file now (opened or saved): a crash from
+// here on, before the next write to its work file, leaves nothing to recover.
+void MarkWorkFileUnchanged(TKmd& kmd);
 // The recovery part of InitFiles, on the work files of WorkFolder.
 void RecoverWorkFiles(const QString& WorkFolder);
 // Exit: the program's scratch files in TemporaryFolder.

@@ -399,6 +399,8 @@ bool InitOpenedDocument(bool Quiet)
         // loads: a question they ask must not find the panels laid out for no map.
         if (FilesHooks().InitOpenedDocument)
             FilesHooks().InitOpenedDocument(kmd, Quiet);
+        if (!kmd.FileChanged)
+            MarkWorkFileUnchanged(kmd);
         return true;
     } catch (const std::exception& e) {
         MapIsOpen = false;
@@ -458,8 +460,10 @@ bool SaveFile(bool SaveAs)
                     kmd.SketchLayer->SaveToFile();
                 const bool ok = kmd.WorkFile.CopyTo(present, WipeUndoData(kmd));
                 ShowHourGlass(false);
-                if (ok)
+                if (ok) {
                     kmd.FileChanged = false;
+                    MarkWorkFileUnchanged(kmd);
+                }
                 return ok;
             } catch (const std::exception& e) {
                 ShowHourGlass(false);
@@ -541,6 +545,7 @@ bool SaveFile(bool SaveAs)
                 if (!renamed)
                     OpenDocumentList().push_back({chosen, &kmd});
                 kmd.FileChanged = false;
+                MarkWorkFileUnchanged(kmd);
                 if (FilesHooks().SetMainFmFileCaption)
                     FilesHooks().SetMainFmFileCaption(chosen);
             } else {
@@ -586,6 +591,7 @@ bool SaveFileWithName(const QString& FileName)
             return false;
         }
         kmd.FileChanged = false;
+        MarkWorkFileUnchanged(kmd);
         if (FilesHooks().SetMainFmFileCaption)
             FilesHooks().SetMainFmFileCaption(FileName);
         return true;
@@ -626,6 +632,12 @@ void MakeFullNames(const QString& OldFolder, const QString& NewFolder)
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("Files.MakeFullNames()"), CrLf + QString::fromLocal8Bit(e.what()));
     }
+}
+
+void MarkWorkFileUnchanged(TKmd& kmd)
+{
+    if (kmd.WorksOnCopy() && kmd.WorkFile.IsLocked())
+        kmd.WorkFile.MarkUnchanged();
 }
 
 void InitFiles(const QString& CommandLineFileName, bool NoOtherInstance, QString& StartupFile, bool AutoLoad)
@@ -722,6 +734,11 @@ bool OfferWorkFile(const QString& workName, const QString& workFolder)
                 kmd->WorkFile.Delete();
                 return true;
             }
+        }
+        // Not written to since it was opened or saved: no unsaved work.
+        if (IsWorkFileUnchanged(workName)) {
+            kmd->WorkFile.Delete();
+            return true;
         }
         const QString shown = storedName.isEmpty() ? s_Untitled : QFileInfo(storedName).fileName();
         // The question names the map in its gap and says what Yes and No do.

@@ -742,6 +742,30 @@ void TWorkFile::Delete()
     Platform::CloseInBackground(fd);
 }
 
+namespace {
+// A time no write can give a file: 2000-01-01 00:00:00 UTC, whole seconds so
+// that any file system keeps it exactly.
+constexpr time_t UnchangedMark = 946684800;
+}
+
+void TWorkFile::MarkUnchanged()
+{
+    if (!File.IsOpen || File.ReadOnly)
+        return;
+    // Held bytes written later would move the time on, and must.
+    if (!Held.empty() && !WriteHeld())
+        return;
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {UnchangedMark, 0}};
+    ::futimens(File.iFileHandle, times);
+}
+
+bool IsWorkFileUnchanged(const QString& fileName)
+{
+    struct stat st;
+    return ::stat(Native(fileName).constData(), &st) == 0 && st.st_mtim.tv_sec == UnchangedMark &&
+           st.st_mtim.tv_nsec == 0;
+}
+
 bool IsWorkFileInUse(const QString& fileName)
 {
     const int fd = ::open(Native(fileName).constData(), O_RDONLY | O_CLOEXEC);

@@ -115,6 +115,10 @@ public:
     private:
         TWorkFile& File;
     };
+    // Stamps the file as holding no unsaved work (just opened or saved): its
+    // modification time is set to a fixed mark that any later write moves
+    // on, so recovery after a crash can tell a map that was never changed.
+    void MarkUnchanged();
     void Close();
     // Closes and removes the file.
     void Delete();
@@ -182,3 +186,5 @@ private:
 // True while another open document (in this or any other instance of the
 // program) holds the work file: recovery then leaves it alone.
 bool IsWorkFileInUse(const QString& fileName);
+// True when nothing was written to the work file since MarkUnchanged.
+bool IsWorkFileUnchanged(const QString& fileName);

@@ -7,6 +7,8 @@
 // "Internal error" box fails the step.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -42,6 +44,7 @@
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
 #include "document/View.h"
+#include "document/WorkFile.h"
 #include "document/WorkState.h"
 #include "exchange/ExpGlobal.h"
 #include "exchange/ui/ExpGlobalDlg.h"
@@ -562,6 +565,16 @@ TEST_F(Road, RecoveryAfterAKilledSessionOpensTheWorkFile)
     child.kill();
     ASSERT_TRUE(child.waitForFinished());
     ASSERT_GT(workFiles().size(), before.size());
+    // Opened and not changed, the map left nothing to recover; a change
+    // would have written to its work file, as touching it does.
+    for (const QString& name : workFiles()) {
+        if (before.contains(name))
+            continue;
+        const QString work = folder + name;
+        EXPECT_TRUE(IsWorkFileUnchanged(work)) << name.toStdString();
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(work).constData(), nullptr, 0), 0);
+        EXPECT_FALSE(IsWorkFileUnchanged(work));
+    }
 
     // The next start with a screen looks for left-over work first.
     ASSERT_NO_FATAL_FAILURE(Start());

@@ -751,6 +751,63 @@ TEST_F(WorkFileRecovery, LeftOverFilesAreOfferedDeletedOrLeftAsTheyDeserve)
     }
 }
 
+// A crash leaves the work file as it is at that moment: only one written to
+// since the map was opened or last saved holds work to recover.
+TEST_F(WorkFileRecovery, OnlyAMapChangedSinceItsOpeningOrSaveIsOffered)
+{
+    struct Case {
+        const char* What;
+        std::vector<char> Steps;   // c: change, s: save
+        bool Offered;
+    };
+    const std::vector<Case> cases = {
+        {"opened, never changed", {}, false},
+        {"changed", {'c'}, true},
+        {"changed and saved", {'c', 's'}, false},
+        {"changed, saved and changed again", {'c', 's', 'c'}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString path = MakeMap(QStringLiteral("map.kmd"));
+        TKmd* kmd = Open(path);
+        ASSERT_NE(kmd, nullptr);
+        for (char step : c.Steps) {
+            if (step == 'c') {
+                kmd->AppendParString(QStringLiteral("new work"), 1059, 0);
+                kmd->FileChanged = true;
+            } else {
+                ASSERT_TRUE(Files::SaveFile(false));
+            }
+        }
+        // The work file as the killed program left it, its time included.
+        const QString left = Work.File(QStringLiteral("zelk_temp0000.~cd"));
+        WriteAll(left, FilesOpenSaveReadAll(kmd->WorkFile.FileName()));
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(kmd->WorkFile.FileName()).constData(), &st), 0);
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(left).constData(), times, 0), 0);
+        TearDown();
+        SetUp();
+
+        ZelkTest::QueueAnswers({Platform::IDYES});
+        Files::RecoverWorkFiles(Work.Path());
+        EXPECT_EQ(ZelkTest::ShownBoxes().size(), c.Offered ? 1u : 0u);
+        EXPECT_EQ(CurrentKmd != nullptr, c.Offered);
+        if (c.Offered && CurrentKmd) {
+            // The change comes back with the map.
+            TNumStringList strings;
+            ASSERT_TRUE(CurrentKmd->LoadPStringList(strings, 1059));
+            EXPECT_EQ(strings.Strings(strings.Count() - 1), QStringLiteral("new work"));
+        }
+        EXPECT_EQ(QFileInfo::exists(left), c.Offered);   // restored and held, or gone
+        TearDown();
+        SetUp();
+        QDir(Work.Path()).removeRecursively();
+        QDir().mkpath(Work.Path());
+        QFile::remove(path);
+    }
+}
+
 TEST_F(FilesOpenSave, ExitCleanUpDeletesOnlyWhatIsOurs)
 {
     ZelkTest::TTempFolder shared;

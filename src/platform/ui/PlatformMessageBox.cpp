@@ -9,6 +9,7 @@
 #include <QSpacerItem>
 
 #include "platform/PlatformMessages.h"
+#include "platform/ui/PlatformFocusReturn.h"
 
 namespace Platform {
 namespace {
@@ -36,6 +37,7 @@ QMessageBox::ButtonRole RoleOf(TMessageBoxRole role) {
 }
 
 int ShowBox(const TMessageBoxRequest& request) {
+    const TFocusReturn focusReturn;
     QMessageBox box(IconOf(request.Style), request.Caption, request.Text, QMessageBox::NoButton,
                     QApplication::activeWindow());
     if (request.Style & MB_TOPMOST)

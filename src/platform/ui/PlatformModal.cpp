@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "platform/ui/PlatformFocusReturn.h"
+
 namespace Platform {
 namespace {
 TModalAnswerer& Answerer() {
@@ -16,6 +18,7 @@ bool HasModalAnswerer() { return bool(Answerer()); }
 int RunModal(QDialog& dialog) {
     if (Answerer())
         return Answerer()(dialog);
+    const TFocusReturn focusReturn;
     return dialog.exec();
 }
 

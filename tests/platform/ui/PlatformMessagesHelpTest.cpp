@@ -1,7 +1,10 @@
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -66,4 +69,67 @@ TEST(RunMessageBox, IsAsWideAsItsTitle) {
     ZelkTest::InstallRecordingAnswerers();
     EXPECT_GT(titleWidth, 0);
     EXPECT_GT(width, titleWidth);
+}
+
+// Keys go on to the window behind a box once it is answered: the widget that
+// had the focus has it again.
+TEST(RunMessageBox, TheWindowBehindHasTheFocusAgainWhenTheBoxCloses) {
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    window.show();
+    window.activateWindow();
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    Platform::SetMessageBoxAnswerer({});
+    bool shown = false;
+    QTimer presser;
+    QObject::connect(&presser, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        shown = QApplication::focusWidget() != field;
+        box->accept();
+    });
+    presser.start(20);
+    Platform::TMessageBoxRequest r;
+    r.Text = "Not possible.";
+    r.Style = Platform::MB_OK | Platform::MB_ICONERROR;
+    Platform::RunMessageBox(r);
+    presser.stop();
+    ZelkTest::InstallRecordingAnswerers();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(QApplication::activeWindow(), &window);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+}
+
+// A box that comes while no window is active, as right after another box
+// closed: the main window takes the keys when it is answered.
+TEST(RunMessageBox, AfterABoxWithNoActiveWindowTheMainWindowHasTheKeys) {
+    QMainWindow main;
+    main.setCentralWidget(new QLineEdit);
+    main.show();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    other.hide();   // nothing takes the keys back without a window manager
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    Platform::SetMessageBoxAnswerer({});
+    QTimer presser;
+    QObject::connect(&presser, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->accept();
+    });
+    presser.start(20);
+    Platform::TMessageBoxRequest r;
+    r.Text = "Not possible.";
+    r.Style = Platform::MB_OK;
+    Platform::RunMessageBox(r);
+    presser.stop();
+    ZelkTest::InstallRecordingAnswerers();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
+    EXPECT_EQ(QApplication::activeWindow(), &main);
 }
