@@ -406,6 +406,12 @@ QString DefaultFileName(const QString& mapFileName, const QString& ending)
     QString base = mapFileName;
     if (!f.suffix().isEmpty())
         base.chop(f.suffix().size() + 1);
+    // An untitled map has no name before the ending: a bare ".Courses.gpx"
+    // would be a hidden file, and a bare ".kml" names nothing.
+    if (QFileInfo(base).fileName().isEmpty()) {
+        const QString visible = ending.startsWith(u'.') ? ending.mid(1) : ending;
+        return base + (visible.contains(u'.') ? visible : QStringLiteral("Courses.") + visible);
+    }
     return base + ending;
 }
 

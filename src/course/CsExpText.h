@@ -47,7 +47,8 @@ bool CsExpTextVersion8File(const QString& fileName, bool openAfter);
 bool CsExpRelayVariationsFile(const QString& fileName, bool openAfter);
 
 // The map's file name with ending (".Courses.txt", ".ClassesV8.txt",
-// ".Variations.txt") in place of its extension.
+// ".Variations.txt") in place of its extension; for an untitled map the
+// ending without its dot ("Courses.kml" for a bare extension).
 QString DefaultFileName(const QString& mapFileName, const QString& ending);
 
 }

@@ -75,7 +75,8 @@ int32_t ViewZoomUserDefined = 10;
 bool UseMouseWheelToZoomInsteadOfScrolling = false;
 bool ToolbarNumeric = false;
 int32_t StatusbarShowCoordinate = 0;
-int32_t DefaultNewMapType = 0;
+// A first start opens on the type the shipped symbol sets are for.
+int32_t DefaultNewMapType = 1;
 int32_t ScreenColor = -40;
 int32_t ScreenGamma = -20;
 bool ToolbarSketchLayer = false;

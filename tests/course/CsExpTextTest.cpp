@@ -357,3 +357,26 @@ TEST_F(CsExpTextTest, RelayVariationLines)
 }
 
 }
+
+// The suggested file keeps the map's folder and name; an untitled map gets a
+// visible name, not a hidden one like ".Courses.gpx" or a bare ".kml".
+TEST(CsExpTextFileName, FollowsTheMapAndStaysVisibleWhenUntitled)
+{
+    const struct {
+        const char* map;
+        const char* ending;
+        const char* expected;
+    } cases[] = {
+        {"/maps/Forest.kmd", ".Courses.gpx", "/maps/Forest.Courses.gpx"},
+        {"/maps/old.forest.kmd", ".kml", "/maps/old.forest.kml"},
+        {"", ".Courses.gpx", "Courses.gpx"},
+        {"", ".ClassesV8.txt", "ClassesV8.txt"},
+        {"", ".kml", "Courses.kml"},
+        {"/maps/", ".Variations.txt", "/maps/Variations.txt"},
+        {"/maps/.kmd", ".Cd.txt", "/maps/Cd.txt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CsExpText::DefaultFileName(QString::fromUtf8(c.map), QString::fromUtf8(c.ending)),
+                  QString::fromUtf8(c.expected))
+            << c.map << c.ending;
+}

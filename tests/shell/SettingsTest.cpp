@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "document/NewFile.h"
 #include "exchange/GeodataProcessingData.h"
 #include "shell/RegistryZelk.h"
 #include "platform/PlatformRegistry.h"
@@ -39,6 +40,15 @@ TEST_F(SettingsTest, FirstStartKeepsDefaultsAndWritesNothing) {
     EXPECT_FALSE(QFileInfo::exists(Platform::RegistryFile()) &&
                  TRegistry().KeyExists(RegistryZelk::ProgramKey()));
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+}
+
+TEST_F(SettingsTest, FirstStartNewFileTypeListsTheShippedSets) {
+    RegistryZelk::LoadRegistry2Config();
+    const QString folder = ZelkTest::FixturesFolder() + QStringLiteral("/../../data/Symbol/");
+    const QStringList names = NewFile::ListTemplates(folder, NewFile::ValidMapType(DefaultNewMapType),
+                                                     NewFile::LoadRuzadidazazoMapList(folder), {}, {});
+    ASSERT_FALSE(names.isEmpty());
+    EXPECT_EQ(names.front(), QStringLiteral("Ruzadidazazo Map ISOM 2017 15 000.kmd"));
 }
 
 TEST_F(SettingsTest, EveryValueTypeSurvivesARoundTrip) {

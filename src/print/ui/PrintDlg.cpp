@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include "shell/Commands.h"
+#include "shell/Config.h"
 #include "shell/ShellWindow.h"
 #include "shell/RightBox.h"
 #include "course/Cs.h"
@@ -149,9 +150,17 @@ int32_t RefreshPrinterBox(QComboBox& box) {
     return selected;
 }
 
-bool AskPdfFile(const QString& mapFileName, QString& file) {
+QString PdfProposal(const QString& mapFileName) {
     const QFileInfo map(mapFileName);
-    const QString proposal = map.absolutePath() + QLatin1Char('/') + map.completeBaseName() + QStringLiteral(".pdf");
+    // An untitled map has no folder nor name: a bare ".pdf" would be a hidden
+    // file in the root folder.
+    if (map.completeBaseName().isEmpty())
+        return Config::GetMapPath() + s_Untitled + QStringLiteral(".pdf");
+    return map.absolutePath() + QLatin1Char('/') + map.completeBaseName() + QStringLiteral(".pdf");
+}
+
+bool AskPdfFile(const QString& mapFileName, QString& file) {
+    const QString proposal = PdfProposal(mapFileName);
     QFileDialog fileDialog(QApplication::activeWindow(), s_Print, proposal, QStringLiteral("PDF (*.pdf)"));
     fileDialog.setAcceptMode(QFileDialog::AcceptSave);
     fileDialog.setDefaultSuffix(QStringLiteral("pdf"));

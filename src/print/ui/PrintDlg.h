@@ -139,8 +139,12 @@ QPixmap HintPicture(const QString& name);
 // when the box holds it; returns the system's default printer (-1 for none).
 int32_t RefreshPrinterBox(QComboBox& box);
 
-// Asks where a print to the PDF-file printer goes, proposing the map's own
-// name with ".pdf"; false when the user cancels.
+// The map's own name with ".pdf"; "Untitled.pdf" in the maps folder for an
+// untitled map.
+QString PdfProposal(const QString& mapFileName);
+
+// Asks where a print to the PDF-file printer goes, proposing PdfProposal;
+// false when the user cancels.
 bool AskPdfFile(const QString& mapFileName, QString& file);
 
 }

@@ -45,6 +45,8 @@ protected:
         Platform::FormatSettings() = {QLatin1Char('.'), QLatin1Char(',')};
         Cfg.DefaultSymbolFolder = Folder.Path();
         AutoBackup = false;
+        // Most templates made here are of the first type.
+        DefaultNewMapType = NewFile::mtTopographic;
     }
     void TearDown() override
     {

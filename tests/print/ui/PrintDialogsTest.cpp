@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -25,6 +26,8 @@
 #include "print/ui/PrintOnePageDlg.h"
 #include "print/ui/PrintPanelFixture.h"
 #include "print/ui/PrintPartOfMapDlg.h"
+#include "shell/Config.h"
+#include "languages/Strings.h"
 
 namespace {
 
@@ -409,4 +412,18 @@ TEST_F(PrintDialogs, GraticuleNameIndexEnablesTheGridOnlyForTheGridStyles) {
     EXPECT_TRUE(dlg.Style4IntUpDown->isEnabled());
     EXPECT_EQ(dlg.Style4IntUpDown->value(), 2);
     dlg.Style2B->click();
+}
+
+// A print to a PDF file of an untitled map proposes a visible name in the maps
+// folder, not ".pdf" in the root folder.
+TEST(PrintPdfProposal, FollowsTheMapAndStaysVisibleWhenUntitled)
+{
+    EXPECT_EQ(PrintPanelSys::PdfProposal(QStringLiteral("/maps/Forest.kmd")), QStringLiteral("/maps/Forest.pdf"));
+    const QString saved = s_Untitled;
+    const auto restore = qScopeGuard([&] { s_Untitled = saved; });
+    s_Untitled = QStringLiteral("Untitled");
+    const QString untitled = PrintPanelSys::PdfProposal(QString());
+    EXPECT_EQ(untitled, Config::GetMapPath() + s_Untitled + QStringLiteral(".pdf"));
+    EXPECT_FALSE(QFileInfo(untitled).fileName().startsWith(u'.'));
+    EXPECT_NE(QFileInfo(untitled).absolutePath(), QStringLiteral("/"));
 }
