@@ -157,6 +157,17 @@ void AddLine(TMemoryRenderDocument& doc, int32_t sym, std::initializer_list<TPoi
     doc.AddObject(o);
 }
 
+// The view of w by h pixels drawn in so many bands: its rows' bytes.
+QByteArray BandedPicture(TMemoryRenderDocument& doc, int32_t w, int32_t h, bool doubleSize, int32_t bands)
+{
+    CurrentRenderDocument = &doc;
+    Redraw::DrawMapInBands(QRect(0, 0, w, h), doubleSize, false, 1, nullptr, nullptr, false, -1, bands);
+    QByteArray bytes;
+    for (int32_t y = 0; y < h; ++y)
+        bytes.append(reinterpret_cast<const char*>(RasterBuffers[0].Row(y)), 4 * w);
+    return bytes;
+}
+
 } // namespace
 
 // Main lines along a straight 10 mm line (or as given), one table row per
@@ -998,11 +1009,8 @@ TEST(LineSymbol, ManyDashedLinesOnFewPixelsDrawTheSameWithoutTheirWalks) {
         for (int skip = 0; skip < 2; ++skip) {
             MainLine::SkipDashesOnOnePixel = skip == 1;
             const uint64_t before = MainLine::DashWalks;
-            CurrentRenderDocument = &doc;
-            Redraw::DrawMapInBands(QRect(0, 0, w, h), doubleSize, false, 1, nullptr, nullptr, false, -1, 1);
+            bytes[skip] = BandedPicture(doc, w, h, doubleSize, 1);
             walks[skip] = MainLine::DashWalks - before;
-            for (int32_t y = 0; y < h; ++y)
-                bytes[skip].append(reinterpret_cast<const char*>(RasterBuffers[0].Row(y)), 4 * w);
         }
         EXPECT_TRUE(bytes[1] == bytes[0]);
         EXPECT_NE(bytes[0].count(char(255)), bytes[0].size());
@@ -1057,14 +1065,7 @@ TEST(LineSymbol, DashedLinesAcrossManyBandsDrawTheBytesOfOneBand) {
     RenderTest::TRasterView view(w, h, 10 * LineObjectsU);
     const int32_t savedThreads = RenderThreads;
     auto restore = qScopeGuard([savedThreads] { RenderThreads = savedThreads; });
-    auto draw = [&](bool doubleSize, int32_t bands) {
-        CurrentRenderDocument = &doc;
-        Redraw::DrawMapInBands(QRect(0, 0, w, h), doubleSize, false, 1, nullptr, nullptr, false, -1, bands);
-        QByteArray bytes;
-        for (int32_t y = 0; y < h; ++y)
-            bytes.append(reinterpret_cast<const char*>(RasterBuffers[0].Row(y)), 4 * w);
-        return bytes;
-    };
+    auto draw = [&](bool doubleSize, int32_t bands) { return BandedPicture(doc, w, h, doubleSize, bands); };
     for (bool doubleSize : {false, true}) {
         SCOPED_TRACE(doubleSize ? "anti-aliased" : "plain");
         RenderThreads = 1;
@@ -1104,14 +1105,7 @@ TEST(LineSymbol, TurnedViewsDrawnInBandsDrawTheBytesOfOneBand) {
         OffsetX = offsetX;
         OffsetY = offsetY;
     });
-    auto draw = [&](int32_t bands) {
-        CurrentRenderDocument = &doc;
-        Redraw::DrawMapInBands(QRect(0, 0, w, h), false, false, 1, nullptr, nullptr, false, -1, bands);
-        QByteArray bytes;
-        for (int32_t y = 0; y < h; ++y)
-            bytes.append(reinterpret_cast<const char*>(RasterBuffers[0].Row(y)), 4 * w);
-        return bytes;
-    };
+    auto draw = [&](int32_t bands) { return BandedPicture(doc, w, h, false, bands); };
     for (bool halfRound : {false, true}) {
         SCOPED_TRACE(halfRound ? "turned half round" : "turned over");
         // Row 0 on the map's lower edge, y = -900; turned half round, column 0 on its right edge too.
@@ -1159,14 +1153,7 @@ TEST(LineSymbol, ShortStrokesAtEveryRowNearBandEdgesDrawTheBytesOfOneBand) {
     RenderTest::TRasterView view(w, h, 10 * LineObjectsU);
     const int32_t savedThreads = RenderThreads;
     auto restore = qScopeGuard([savedThreads] { RenderThreads = savedThreads; });
-    auto draw = [&](bool doubleSize, int32_t bands) {
-        CurrentRenderDocument = &doc;
-        Redraw::DrawMapInBands(QRect(0, 0, w, h), doubleSize, false, 1, nullptr, nullptr, false, -1, bands);
-        QByteArray bytes;
-        for (int32_t y = 0; y < h; ++y)
-            bytes.append(reinterpret_cast<const char*>(RasterBuffers[0].Row(y)), 4 * w);
-        return bytes;
-    };
+    auto draw = [&](bool doubleSize, int32_t bands) { return BandedPicture(doc, w, h, doubleSize, bands); };
     for (bool doubleSize : {false, true}) {
         SCOPED_TRACE(doubleSize ? "anti-aliased" : "plain");
         RenderThreads = 1;

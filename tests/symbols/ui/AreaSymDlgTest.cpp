@@ -157,16 +157,8 @@ TEST_F(AreaSymbolDialog, TheModeButtonsShowTheirModes)
         for (auto row : {std::array<QRadioButton*, 3>{d.HatchNoneB, d.HatchSingleB, d.HatchCrossB},
                          std::array<QRadioButton*, 3>{d.StructNoneB, d.RectB, d.OffsetB},
                          std::array<QRadioButton*, 3>{d.StructCompleteInsideRb, d.StructCenterInsideRb,
-                                                      d.StructPartiallyInsideRb}}) {
-            std::vector<QImage> pictures;
-            for (QRadioButton* b : row) {
-                EXPECT_FALSE(b->icon().isNull());
-                pictures.push_back(b->icon().pixmap(b->iconSize()).toImage());
-            }
-            EXPECT_NE(pictures[0], pictures[1]);
-            EXPECT_NE(pictures[0], pictures[2]);
-            EXPECT_NE(pictures[1], pictures[2]);
-        }
+                                                      d.StructPartiallyInsideRb}})
+            ExpectPicturesOfTheirOwn(row);
         return int(Platform::IDCANCEL);
     });
 }

@@ -221,16 +221,8 @@ TEST_F(LineSymbolDialog, TheLineStyleButtonsShowTheirStyles)
 {
     Edit(false, [](TLineSymDlg& d) {
         for (auto buttons : {std::array<QRadioButton*, 3>{d.Style0B, d.Style1B, d.Style2B},
-                             std::array<QRadioButton*, 3>{d.FrStyle0B, d.FrStyle1B, d.FrStyle2B}}) {
-            std::vector<QImage> pictures;
-            for (QRadioButton* b : buttons) {
-                EXPECT_FALSE(b->icon().isNull());
-                pictures.push_back(b->icon().pixmap(b->iconSize()).toImage());
-            }
-            EXPECT_NE(pictures[0], pictures[1]);
-            EXPECT_NE(pictures[0], pictures[2]);
-            EXPECT_NE(pictures[1], pictures[2]);
-        }
+                             std::array<QRadioButton*, 3>{d.FrStyle0B, d.FrStyle1B, d.FrStyle2B}})
+            ExpectPicturesOfTheirOwn(buttons);
         return int(Platform::IDCANCEL);
     });
 }

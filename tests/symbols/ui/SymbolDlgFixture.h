@@ -3,12 +3,15 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <QColor>
+#include <QImage>
 #include <QLineEdit>
 #include <QPalette>
+#include <QRadioButton>
 
 #include "course/Cs.h"
 #include "document/Files.h"
@@ -92,6 +95,18 @@ protected:
         const bool stored = SymbolEditors::Command(otp, isNew);
         Platform::SetModalAnswerer(nullptr);
         return stored;
+    }
+    // Each button of a row of style buttons shows a picture, each its own.
+    static void ExpectPicturesOfTheirOwn(const std::array<QRadioButton*, 3>& row)
+    {
+        QImage pictures[3];
+        for (size_t i = 0; i < row.size(); ++i) {
+            EXPECT_FALSE(row[i]->icon().isNull());
+            pictures[i] = row[i]->icon().pixmap(row[i]->iconSize()).toImage();
+        }
+        EXPECT_NE(pictures[0], pictures[1]);
+        EXPECT_NE(pictures[0], pictures[2]);
+        EXPECT_NE(pictures[1], pictures[2]);
     }
     static bool Warned(const QWidget* w) { return w->palette().color(QPalette::Base) == QColor(255, 177, 177); }
     // The first message shown holds the text.
