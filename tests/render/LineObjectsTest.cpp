@@ -168,6 +168,25 @@ QByteArray BandedPicture(TMemoryRenderDocument& doc, int32_t w, int32_t h, bool 
     return bytes;
 }
 
+// Plain and anti-aliased, the view drawn in each count of bands, and in the
+// last count on 4 threads, gives the bytes of one band on one thread.
+void ExpectBandsDrawTheBytesOfOne(TMemoryRenderDocument& doc, int32_t w, int32_t h, std::initializer_list<int32_t> counts)
+{
+    const int32_t savedThreads = RenderThreads;
+    auto restore = qScopeGuard([savedThreads] { RenderThreads = savedThreads; });
+    for (bool doubleSize : {false, true}) {
+        SCOPED_TRACE(doubleSize ? "anti-aliased" : "plain");
+        RenderThreads = 1;
+        const QByteArray one = BandedPicture(doc, w, h, doubleSize, 1);
+        EXPECT_NE(one.count(char(255)), one.size());
+        for (int32_t bands : counts)
+            EXPECT_TRUE(BandedPicture(doc, w, h, doubleSize, bands) == one) << bands << " bands";
+        RenderThreads = 4;
+        const int32_t last = *(counts.end() - 1);
+        EXPECT_TRUE(BandedPicture(doc, w, h, doubleSize, last) == one) << last << " bands on 4 threads";
+    }
+}
+
 } // namespace
 
 // Main lines along a straight 10 mm line (or as given), one table row per
@@ -1063,19 +1082,7 @@ TEST(LineSymbol, DashedLinesAcrossManyBandsDrawTheBytesOfOneBand) {
     add(2000, {Pt(1150, -20), Pt(150, -870)});
     const int32_t w = 120, h = 90;
     RenderTest::TRasterView view(w, h, 10 * LineObjectsU);
-    const int32_t savedThreads = RenderThreads;
-    auto restore = qScopeGuard([savedThreads] { RenderThreads = savedThreads; });
-    auto draw = [&](bool doubleSize, int32_t bands) { return BandedPicture(doc, w, h, doubleSize, bands); };
-    for (bool doubleSize : {false, true}) {
-        SCOPED_TRACE(doubleSize ? "anti-aliased" : "plain");
-        RenderThreads = 1;
-        const QByteArray one = draw(doubleSize, 1);
-        EXPECT_NE(one.count(char(255)), one.size());
-        for (int32_t bands : {2, 5, 11})
-            EXPECT_TRUE(draw(doubleSize, bands) == one) << bands << " bands";
-        RenderThreads = 4;
-        EXPECT_TRUE(draw(doubleSize, 11) == one) << "11 bands on 4 threads";
-    }
+    ExpectBandsDrawTheBytesOfOne(doc, w, h, {2, 5, 11});
 }
 
 // A view turned over (its rows running up the map, as a mirrored print's
@@ -1151,17 +1158,5 @@ TEST(LineSymbol, ShortStrokesAtEveryRowNearBandEdgesDrawTheBytesOfOneBand) {
         }
     }
     RenderTest::TRasterView view(w, h, 10 * LineObjectsU);
-    const int32_t savedThreads = RenderThreads;
-    auto restore = qScopeGuard([savedThreads] { RenderThreads = savedThreads; });
-    auto draw = [&](bool doubleSize, int32_t bands) { return BandedPicture(doc, w, h, doubleSize, bands); };
-    for (bool doubleSize : {false, true}) {
-        SCOPED_TRACE(doubleSize ? "anti-aliased" : "plain");
-        RenderThreads = 1;
-        const QByteArray one = draw(doubleSize, 1);
-        EXPECT_NE(one.count(char(255)), one.size());
-        for (int32_t bands : {2, 3, 5, 7})
-            EXPECT_TRUE(draw(doubleSize, bands) == one) << bands << " bands";
-        RenderThreads = 4;
-        EXPECT_TRUE(draw(doubleSize, 7) == one) << "7 bands on 4 threads";
-    }
+    ExpectBandsDrawTheBytesOfOne(doc, w, h, {2, 3, 5, 7});
 }
