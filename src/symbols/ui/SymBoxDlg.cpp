@@ -851,10 +851,12 @@ void InstallSymBox(QMainWindow* mainWindow)
         box.SymDockPanel = RightBox::NewPanel(mainWindow, RightBox::SymBoxId, s_SymbolBox, &box);
         // A document window coming to the front brings its symbols into the box,
         // and its active symbol (or none) to the status bar: the index the
-        // active cell last showed was another map's.
+        // active cell last showed was another map's. The window's map becomes
+        // the current one only after this signal, hence the queued call.
         if (auto* mdi = qobject_cast<QMdiArea*>(mainWindow->centralWidget()))
-            QObject::connect(mdi, &QMdiArea::subWindowActivated, &box, [] {
-                ShowActiveSymbolOfTheMapInFront();
+            QObject::connect(mdi, &QMdiArea::subWindowActivated, &box, [b = &box] {
+                SymBox::LastStatusIndex = -999;
+                QTimer::singleShot(0, b, [] { ShowActiveSymbolOfTheMapInFront(); });
                 SymBox::RefreshSymbolBox();
             });
     }
