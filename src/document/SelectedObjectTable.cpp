@@ -82,10 +82,7 @@ bool LoadRow(TKmd& kmd, uint32_t l, TSelectedObjectRow& row, bool withDates)
     return true;
 }
 
-QString DateText(double fileDate)
-{
-    return QLocale::system().toString(FileDateToDateTime(fileDate), QLocale::ShortFormat);
-}
+QString DateText(double fileDate) { return FileDateText(fileDate); }
 
 QString ColumnHeader(int column)
 {

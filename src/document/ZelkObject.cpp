@@ -393,15 +393,18 @@ void TZelkObject::SetCreationDate(double dt) { DoubleToHalves(dt, CreationDate1,
 double TZelkObject::GetCreationDate() const { return HalvesToDouble(CreationDate1, CreationDate2); }
 double TZelkObject::GetModificationDate() const { return HalvesToDouble(ModificationDate1, ModificationDate2); }
 
-QString TZelkObject::GetCreationDateString() const
+// A zero date is one never set (an older file, an object never saved): it
+// reads as no date, not as the epoch's day.
+QString FileDateText(double fileDate)
 {
-    return QLocale::system().toString(FileDateToDateTime(GetCreationDate()), QLocale::ShortFormat);
+    if (fileDate == 0)
+        return QString();
+    return QLocale::system().toString(FileDateToDateTime(fileDate), QLocale::ShortFormat);
 }
 
-QString TZelkObject::GetModificationDateString() const
-{
-    return QLocale::system().toString(FileDateToDateTime(GetModificationDate()), QLocale::ShortFormat);
-}
+QString TZelkObject::GetCreationDateString() const { return FileDateText(GetCreationDate()); }
+
+QString TZelkObject::GetModificationDateString() const { return FileDateText(GetModificationDate()); }
 
 namespace {
 

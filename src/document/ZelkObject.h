@@ -301,3 +301,5 @@ void EnsurePolyCapacity(TDPoly& poly, uint32_t len);
 // Date-time values as the file stores them (days since 30 December 1899, local time).
 double DateTimeToFileDate(const QDateTime& dt);
 QDateTime FileDateToDateTime(double value);
+// The date and time in the user's short format; empty for a date never set (0).
+QString FileDateText(double fileDate);

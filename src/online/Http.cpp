@@ -1,4 +1,5 @@
 #include "online/Http.h"
+#include <algorithm>
 
 #include <curl/curl.h>
 
@@ -585,8 +586,12 @@ bool IsServerRunning(bool updateProxy, int timeoutMs) {
         return false;
     TTimeoutGuard guard;
     try {
-        HttpDlg->ConnectTimeoutMs = timeoutMs;
-        HttpDlg->ReadTimeoutMs = timeoutMs;
+        // Callers run on the interface thread: a network that drops packets
+        // must not freeze the window for a minute, so the probe's wait is
+        // bounded as a reachability check's should be.
+        const int probeMs = std::clamp(timeoutMs, 1, ServerProbeLimitMs);
+        HttpDlg->ConnectTimeoutMs = probeMs;
+        HttpDlg->ReadTimeoutMs = probeMs;
         if (updateProxy)
             Proxy::UpdateZelkHttpProxy(ServerProbeUrl());
         return CheckInternetConnection(*HttpDlg, ServerProbeUrl(), false);

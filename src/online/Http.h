@@ -156,7 +156,9 @@ QString HttpPostWithoutFields(const QString& url);
 bool FtpGet(const QString& host, const QString& remoteFile, QIODevice& stream, const QString& user,
             const QString& password);
 bool CheckInternetConnection(THttpClient& client, const QString& url, bool report);
-// The maker's server answers below 400 within timeoutMs.
+// The maker's server answers below 400 within timeoutMs, the wait bounded
+// by ServerProbeLimitMs.
+inline constexpr int ServerProbeLimitMs = 5000;
 bool IsServerRunning(bool updateProxy, int timeoutMs);
 bool IsInternetAvailable(bool updateProxy);
 // Opens a new message to the address in the desktop's mail program.

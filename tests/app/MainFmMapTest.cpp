@@ -256,6 +256,62 @@ TEST_F(MainFmWithMap, TheWindowMenuListsTheOpenWindows) {
     EXPECT_TRUE(entries[0]->isChecked());
 }
 
+// The symbol panel of the status bar follows the window in front: a new map
+// without symbols shows none, not the symbol of the map before it, and the
+// first map's window brings its own symbol back.
+TEST_F(MainFmWithMap, TheSymbolPanelFollowsTheMapInFront) {
+    ASSERT_TRUE(Open());
+    QMdiSubWindow* first = Fm->MdiArea()->activeSubWindow();
+    Fm->repaint();
+    MainFmMapSettle();
+    const TSymbols& s = *CurrentKmd->Symbols;
+    ASSERT_GE(s.SymIndex, 0);
+    const QString firstSymbol = s.SymList.GetSym(s.SymIndex)->GetNumberAndDescription();
+    ASSERT_EQ(Bar().RightStatus->text(), firstSymbol);
+    const QString empty = Folder.File(QStringLiteral("empty.kmd"));
+    ASSERT_TRUE(WriteNewMapFile(empty, false));
+    ASSERT_TRUE(Files::GetFile(empty));
+    Fm->repaint();
+    MainFmMapSettle();
+    ASSERT_EQ(CurrentKmd->Symbols->SymList.Count(), 0);
+    EXPECT_EQ(Bar().RightStatus->text(), QString());
+    CurrentKmd->FileChanged = false;
+    Fm->MdiArea()->setActiveSubWindow(first);
+    Fm->repaint();
+    MainFmMapSettle();
+    EXPECT_EQ(Bar().RightStatus->text(), firstSymbol);
+}
+
+// Two maps whose active symbols sit at the same place of their boxes: the
+// map brought to the front shows its own symbol, not the one left behind.
+TEST_F(MainFmWithMap, TheSymbolPanelTellsMapsApartAtTheSameIndex) {
+    ASSERT_TRUE(Open());
+    QMdiSubWindow* first = Fm->MdiArea()->activeSubWindow();
+    Fm->repaint();
+    MainFmMapSettle();
+    const TSymbols& s = *CurrentKmd->Symbols;
+    ASSERT_EQ(s.SymIndex, 0);
+    const QString firstSymbol = s.SymList.GetSym(0)->GetNumberAndDescription();
+    const QString second = Folder.File(QStringLiteral("second.kmd"));
+    ASSERT_TRUE(QFile::copy(Path, second));
+    ASSERT_TRUE(Files::GetFile(second));
+    Fm->repaint();
+    MainFmMapSettle();
+    TSymbols& t = *CurrentKmd->Symbols;
+    ASSERT_EQ(t.SymIndex, 0);
+    t.SymList.GetSym(0)->SymNum += 1000;
+    const QString secondSymbol = t.SymList.GetSym(0)->GetNumberAndDescription();
+    ASSERT_NE(secondSymbol, firstSymbol);
+    SymBox::SelectSymbolByNumber(t.SymList.GetSym(0)->SymNum);
+    MainFmMapSettle();
+    ASSERT_EQ(Bar().RightStatus->text(), secondSymbol);
+    Fm->MdiArea()->setActiveSubWindow(first);
+    Fm->repaint();
+    MainFmMapSettle();
+    ASSERT_TRUE(CurrentKmd->FileName.endsWith(QStringLiteral("forest.kmd")));
+    EXPECT_EQ(Bar().RightStatus->text(), firstSymbol);
+}
+
 // Closing the last map leaves no panel of the status bar telling of it.
 TEST_F(MainFmWithMap, ClosingTheMapClearsTheStatusBar) {
     ASSERT_TRUE(Open());

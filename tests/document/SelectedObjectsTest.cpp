@@ -55,6 +55,23 @@ TEST_F(SelectedObjects, CellsShowADashWhereTheTypeHasNoValue)
     }
 }
 
+TEST_F(SelectedObjects, ADateNeverSetShowsEmptyNotAsTheEpochDay)
+{
+    const uint32_t l = AddObject(-1, otPoint, {{1, 1}});
+    Change(l, [](TZelkObject& o) {
+        o.CreationDate1 = o.CreationDate2 = 0;
+        SetModified(o, 45000.5);
+    });
+    TSelectedObjectRow row;
+    ASSERT_TRUE(SelectedObjectTable::LoadRow(*Kmd, l, row));
+    EXPECT_TRUE(row.P.CreationDate.isEmpty());
+    EXPECT_TRUE(SelectedObjectTable::CellText(row, 5).isEmpty());
+    EXPECT_TRUE(ObjectInformation::InfoRows(row, otPoint)[4].Value.isEmpty());
+    EXPECT_EQ(row.P.ModificationDate, FileDateText(45000.5));
+    EXPECT_FALSE(row.P.ModificationDate.isEmpty());
+    EXPECT_FALSE(FileDateText(45000.5).contains(QStringLiteral("1899")));
+}
+
 TEST_F(SelectedObjects, SortingReadsTypedValuesAndRowsFollowTheirObjects)
 {
     Kmd->ScaleCs->MapScale = 1000;   // 1 mm on the map is 1 m

@@ -223,6 +223,28 @@ TEST_F(HttpTest, ServerProbeAnswersFalseAtOnceWithoutASiteAndRestoresTheTimeOuts
     EXPECT_TRUE(ShownBoxes().empty());
 }
 
+// A network that drops packets gives no answer and no refusal: the probe
+// runs on the interface thread, so its wait must stay a few seconds even
+// when the caller asks for a minute.
+TEST_F(HttpTest, ServerProbeBoundsItsWaitAndKeepsShorterOnes) {
+    TFakeServer server;
+    int connectMs = 0, readMs = 0;
+    server.Handler = [&](const TFakeRequest&) {
+        connectMs = HttpDlg->ConnectTimeoutMs;
+        readMs = HttpDlg->ReadTimeoutMs;
+        return TFakeResponse::Ok("1");
+    };
+    Online::MakerSite = QString::fromLatin1(server.Url(""));
+    for (const int asked : {60000, 300}) {
+        EXPECT_TRUE(Online::IsServerRunning(false, asked)) << asked;
+        EXPECT_EQ(connectMs, std::min(asked, Online::ServerProbeLimitMs)) << asked;
+        EXPECT_EQ(readMs, std::min(asked, Online::ServerProbeLimitMs)) << asked;
+        EXPECT_LE(connectMs, 5000);
+        EXPECT_EQ(HttpDlg->ConnectTimeoutMs, 60000);
+        EXPECT_EQ(HttpDlg->ReadTimeoutMs, 60000);
+    }
+}
+
 TEST_F(HttpTest, CookiesAreKeptForTheRun) {
     TFakeServer server;
     TFakeResponse set = TFakeResponse::Ok("set");

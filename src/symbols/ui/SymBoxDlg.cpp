@@ -76,6 +76,18 @@ void ShowSymbolOnStatusBar(const TBaseSym* sm)
     SymbolHintOnStatusBar();
 }
 
+void ShowActiveSymbolOfTheMapInFront()
+{
+    const TSymbols* s = SymBoxSymbols();
+    if (s && s->SymIndex >= 0 && s->SymIndex < s->SymList.Count()) {
+        SymBox::LastStatusIndex = s->SymIndex;
+        ShowSymbolInfoOnStatusBar(s->SymList.GetSym(s->SymIndex)->GetNumberAndDescription());
+    } else {
+        SymBox::LastStatusIndex = -999;
+        ClearSymbolInfoOnStatusBar();
+    }
+}
+
 bool ShiftHeld(const QMouseEvent* e) { return (e->modifiers() & Qt::ShiftModifier) || ShiftToggle; }
 bool CtrlHeld(const QMouseEvent* e) { return (e->modifiers() & Qt::ControlModifier) || CtrlToggle; }
 
@@ -837,9 +849,16 @@ void InstallSymBox(QMainWindow* mainWindow)
         SymBoxMainWindow = mainWindow;
         // The right site's layout places the panel once a map is open.
         box.SymDockPanel = RightBox::NewPanel(mainWindow, RightBox::SymBoxId, s_SymbolBox, &box);
-        // A document window coming to the front brings its symbols into the box.
+        // A document window coming to the front brings its symbols into the box,
+        // and its active symbol (or none) to the status bar: the index the
+        // active cell last showed was another map's. The window's map becomes
+        // the current one only after this signal, hence the queued call.
         if (auto* mdi = qobject_cast<QMdiArea*>(mainWindow->centralWidget()))
-            QObject::connect(mdi, &QMdiArea::subWindowActivated, &box, [] { SymBox::RefreshSymbolBox(); });
+            QObject::connect(mdi, &QMdiArea::subWindowActivated, &box, [b = &box] {
+                SymBox::LastStatusIndex = -999;
+                QTimer::singleShot(0, b, [] { ShowActiveSymbolOfTheMapInFront(); });
+                SymBox::RefreshSymbolBox();
+            });
     }
     SymBox::RefreshSymbolBoxHook = [] {
         if (!TheSymBox)
