@@ -87,6 +87,20 @@ void NewObjectHeader()
     EditSys::UnmarkObject();
 }
 
+// The start began a new object, and with it an undo step of its own.
+bool NewObjectStarted = false;
+
+// A new object given up or too short to store: its bare undo begin goes,
+// so Undo offers nothing that was not done.
+void WithdrawNewObject()
+{
+    if (NewObjectStarted)
+        Undo::WithdrawEmptyAction();
+    NewObjectStarted = false;
+    if (Undo::UndoRedoButtonsHook)
+        Undo::UndoRedoButtonsHook();
+}
+
 bool Refused()
 {
     if (LMain.nItem < MaxDrawnPoints)
@@ -189,6 +203,7 @@ bool PressToText()
 bool StartObject(int32_t purpose, bool shift, uint32_t& startCount)
 {
     IsAppending = false;
+    NewObjectStarted = false;
     if (purpose == pCutArea || purpose == pCutHole || purpose == pReshape) {
         if (!ObjectChanged)
             PrepareObjectChange(ActObjIndex, 0);
@@ -205,6 +220,7 @@ bool StartObject(int32_t purpose, bool shift, uint32_t& startCount)
         FirstDrawIdx = LMain.nItem > 0 ? LMain.nItem - 1 : 0;
     } else {
         NewObjectHeader();
+        NewObjectStarted = true;
         startCount = 0;
         FirstDrawIdx = 0;
     }
@@ -234,6 +250,7 @@ void CancelObject(int32_t purpose, uint32_t startCount)
     if (DraftMarked || EditSys::DraftShown())
         EditSys::MarkDraft();
     DraftMarked = false;
+    WithdrawNewObject();
     ClearHintOnStatusBar();
     FirstDrawIdx = 0;
     EditSys::DraftStartIndex = 0;
@@ -325,7 +342,9 @@ uint32_t Finish(int32_t purpose, uint32_t startCount, int32_t& step)
     } else {
         step = 50;
         ActObjIndex = 0;
+        WithdrawNewObject();
     }
+    NewObjectStarted = false;
     if (otp == otLineText && !stored)
         LMain.nText = 0;
     // F12

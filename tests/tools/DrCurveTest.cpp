@@ -325,6 +325,38 @@ TEST_F(CurveTool, UndoRemovesADrawnObjectAndRedoBringsItBackSelected)
     EXPECT_EQ(SingleSelectedObject, l);
 }
 
+// Presses that end without an object (a lone click, a click right after the
+// first vertex's drag, a double click) leave nothing to undo.
+TEST_F(CurveTool, InputThatMakesNoObjectLeavesNoUndoStep)
+{
+    CurveMode = 1;
+    ASSERT_FALSE(Undo::CanUndo());
+    Drag({100, 100}, {100, 100});
+    Drag({200, 150}, {200, 150});
+    Drag({100, 100}, {160, 110});
+    ASSERT_EQ(DrCurve::CurveStatus, DrCurve::st_NextPoint);
+    // A double click as the window system sends it: the second press comes
+    // as a press, then as the double click.
+    const QPoint d(250, 250);
+    Drag(d, d);
+    QTest::mousePress(Child->WorkWin, Qt::LeftButton, {}, d);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, d, Child->WorkWin->mapToGlobal(d), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(Child->WorkWin, &dbl);
+    QTest::mouseRelease(Child->WorkWin, Qt::LeftButton, {}, d);
+    EXPECT_EQ(DrCurve::CurveStatus, DrCurve::st_Idle);
+    EXPECT_EQ(LiveObjects(), 0u);
+    EXPECT_FALSE(Undo::CanUndo());
+    // A drawn object afterwards is still one undo step.
+    Drag({100, 100}, {130, 90});
+    Drag({220, 120}, {245, 135});
+    Drag({300, 200}, {300, 200});
+    ASSERT_EQ(LiveObjects(), 1u);
+    ASSERT_TRUE(Undo::CanUndo());
+    Undo::MakeUndo();
+    EXPECT_EQ(LiveObjects(), 0u);
+    EXPECT_FALSE(Undo::CanUndo());
+}
+
 TEST_F(CurveTool, TheRubberLeavesNoTraceOnTheImage)
 {
     const QImage before = Child->WorkWin->Image.copy();
