@@ -923,13 +923,14 @@ bool MakeMapTemplate(const QString& fileName, int32_t scale, bool sprint)
         }
     }
     const QString notes =
-        sprint ? T("Ruzadidazazo Map ISSprOM 2019-2 (1:4000)\nFollows the International Specification for Sprint "
-                   "Orienteering Maps ISSprOM 2019-2: its colour table and its main symbols. Symbols marked "
+        sprint ? T("Ruzadidazazo Map ISSprOM 2019-2 (1:4000)\nFollows ISSprOM 2019-2, the sprint map standard of "
+                   "ruzadidazazo: its colour table and its main symbols. Symbols marked \"(simplified)\" draw the "
+                   "standard's symbol only in part.")
+               : T("Ruzadidazazo Map ISOM 2017-2 (1:%1)\nFollows ISOM 2017-2, the forest map standard of "
+                   "ruzadidazazo: its colour table and its main symbols, sized for 1:%2. Symbols marked "
                    "\"(simplified)\" draw the standard's symbol only in part.")
-               : T("Ruzadidazazo Map ISOM 2017-2 (1:%1)\nFollows the International Specification for Orienteering "
-                   "Maps ISOM 2017-2: its colour table and its main symbols, sized for 1:15,000. Symbols marked "
-                   "\"(simplified)\" draw the standard's symbol only in part.")
-                     .arg(scale == 15000 ? T("15,000") : T("10,000"));
+                     .arg(scale == 15000 ? T("15,000") : T("10,000"),
+                          scale == 15000 ? T("15,000") : T("10,000, enlarged by half as the standard asks"));
     return End(d, notes, w.Ok);
 }
 

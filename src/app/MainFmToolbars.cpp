@@ -301,7 +301,7 @@ void TMainFm::BuildToolbars() {
     // Qt's toolbars have no option button: their context menu offers the choice of buttons.
     for (const auto& [n, bar] : Bars) {
         bar->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(bar, &QWidget::customContextMenuRequested, this, [this, bar](const QPoint& at) {
+        connect(bar, &QWidget::customContextMenuRequested, this, [this, bar = bar](const QPoint& at) {
             QMenu* menu = ToolbarContextMenu(bar);
             menu->setAttribute(Qt::WA_DeleteOnClose);
             menu->popup(bar->mapToGlobal(at));

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDockWidget>
 #include <QLabel>
@@ -161,7 +162,13 @@ protected:
         MainFmMapSettle();
         return MapIsOpen && CurrentKmd;
     }
-    TWorkWin* Work() const { return Fm->findChild<TWorkWin*>(); }
+    // The drawing area has no meta-object of its own: findChild would take any widget.
+    TWorkWin* Work() const {
+        for (QWidget* w : Fm->findChildren<QWidget*>())
+            if (auto* work = dynamic_cast<TWorkWin*>(w))
+                return work;
+        return nullptr;
+    }
     TStatusBarControls& Bar() const { return *StatusBarControls(); }
 
     ZelkTest::TTempFolder Folder;

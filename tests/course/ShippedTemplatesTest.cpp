@@ -447,15 +447,18 @@ TEST_F(ShippedTemplates, FileNewListsThemInTheirPlaces)
     EXPECT_EQ(NewFile::ListTemplates(folder, NewFile::mtEmptySymbolSet, list, {}),
               QStringList{QStringLiteral("Empty Symbol Set.kmd")});
     EXPECT_EQ(NewFile::ListTemplates(folder, NewFile::mtTopographic, list, {}), QStringList());
-    // The map notes say which edition each follows.
-    for (const char* name : {"Ruzadidazazo Map ISOM 2017 15 000.kmd", "Ruzadidazazo Map ISSprOM 2019 4000.kmd",
-                             CourseTemplates[0], CourseTemplates[1]}) {
+    // The map notes say which edition each follows, by the short names the
+    // program uses elsewhere, and name the sport as the program does.
+    for (const char* name : {"Ruzadidazazo Map ISOM 2017 15 000.kmd", "Ruzadidazazo Map ISOM 2017 10 000.kmd",
+                             "Ruzadidazazo Map ISSprOM 2019 4000.kmd", CourseTemplates[0], CourseTemplates[1]}) {
         QStringList notes, translation;
         QString scale;
         ASSERT_TRUE(Files::GetFileInfo(folder + QLatin1String(name), notes, translation, scale)) << name;
         const QString text = notes.join(u'\n');
         EXPECT_TRUE(text.contains(QLatin1String("ISOM 2017-2")) || text.contains(QLatin1String("ISSprOM 2019-2")))
             << name << ": " << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("International Specification"), Qt::CaseInsensitive)) << name;
+        EXPECT_FALSE(text.contains(QLatin1String("Orienteering"), Qt::CaseInsensitive)) << name;
     }
 }
 

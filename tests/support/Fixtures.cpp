@@ -4,6 +4,6 @@ namespace ZelkTest {
 
 QString FixturesFolder() { return QStringLiteral(ZELK_TEST_FIXTURES); }
 
-QString StandardsFolder() { return QStringLiteral(ZELK_TEST_FIXTURES "/../../../shared/standards"); }
+QString StandardsFolder() { return QStringLiteral(ZELK_TEST_FIXTURES "/standards"); }
 
 }

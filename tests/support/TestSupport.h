@@ -20,7 +20,7 @@ inline constexpr int32_t Mm = 25600;
 
 // The source tree's tests/fixtures folder.
 QString FixturesFolder();
-// The public standards' files that lie beside the checkout (../shared/standards):
+// Copies of public standards' files (tests/fixtures/standards, see its README):
 // reference data for tests to validate against, not part of the program.
 QString StandardsFolder();
 

@@ -1,7 +1,9 @@
 // CsCanvasDefineExtentDlg.cpp — the named export rectangles of the canvases.
 #include "course/ui/CsCanvasDefineExtentDlg.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -210,9 +212,17 @@ void TCsCanvasDefineExtentDlg::UpdateDataFromRectangleToForm() {
         b->blockSignals(false);
 }
 
+// A size typed past the drawing area ends at the coordinates' limit, where the
+// close check refuses it, instead of wrapping round to a small rectangle.
+static int32_t ExtentEdge(int32_t start, double millimetres) {
+    const double end = double(start) + std::round(millimetres * 100) * 256;
+    return int32_t(std::clamp(end, double(std::numeric_limits<int32_t>::min()),
+                              double(std::numeric_limits<int32_t>::max())));
+}
+
 void TCsCanvasDefineExtentDlg::UpdateDataFromFormToRectangle() {
-    exportRect.x2 = exportRect.x1 + int32_t(std::lround(WidthB->value() / ScalingFactor * 100)) * 256;
-    exportRect.y2 = exportRect.y1 + int32_t(std::lround(HeightB->value() / ScalingFactor * 100)) * 256;
+    exportRect.x2 = ExtentEdge(exportRect.x1, WidthB->value() / ScalingFactor);
+    exportRect.y2 = ExtentEdge(exportRect.y1, HeightB->value() / ScalingFactor);
 }
 
 void TCsCanvasDefineExtentDlg::UpdateRectangleOnDrawingArea() {

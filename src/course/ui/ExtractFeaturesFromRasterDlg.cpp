@@ -37,6 +37,7 @@
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
+#include "languages/ui/Strings.h"
 #include "platform/PlatformFolders.h"
 #include "shell/Config.h"
 #include "shell/FeatureMenus.h"

@@ -246,7 +246,7 @@ bool TDockManager::LoadFromStream(const QByteArray& text) {
         p->show();
         // Once its owner has filled it, the panel may need more room: it is
         // placed again, still at its place and inside the screen.
-        QTimer::singleShot(0, p, [p, rect] {
+        QTimer::singleShot(0, p, [p = p, rect = rect] {
             if (p->isFloating())
                 p->setGeometry(OnScreen(rect, p->minimumSizeHint().expandedTo(p->minimumSize())));
         });

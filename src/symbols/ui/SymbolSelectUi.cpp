@@ -85,8 +85,8 @@ void AddAllNoneButtons(QWidget* form, QBoxLayout* layout, QPushButton*& all, QPu
     row->addWidget(none);
     row->addStretch();
     layout->addLayout(row);
-    for (auto [button, on] : {std::pair{all, true}, {none, false}})
-        QObject::connect(button, &QPushButton::clicked, form, [boxes, on] {
+    for (const auto& [button, state] : {std::pair{all, true}, {none, false}})
+        QObject::connect(button, &QPushButton::clicked, form, [boxes, on = state] {
             for (QCheckBox* b : boxes)
                 b->setChecked(on);
         });

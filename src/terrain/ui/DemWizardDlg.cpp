@@ -201,7 +201,7 @@ QHBoxLayout* HintRowDw(QWidget* parent, std::initializer_list<std::tuple<const c
         b->setText(QStringLiteral("?"));
         b->setToolTip(text);
         const QString file = QString::fromLatin1(image);
-        QObject::connect(b, &QToolButton::clicked, b, [b, file, text] {
+        QObject::connect(b, &QToolButton::clicked, b, [b, file, text = text] {
             if (QFileInfo::exists(THintFm::HelpImagesFolder() + QLatin1Char('/') + file))
                 HintFm().Command(file);
             else

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
 
 #include "devices/GpsComPort.h"
 #include "devices/GpsRealTime.h"

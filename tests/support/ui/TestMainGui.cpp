@@ -31,6 +31,20 @@ void FailOnPainterWarnings(QtMsgType type, const QMessageLogContext& context, co
 
 }  // namespace
 
+// Qt WebEngine, which the web-map dialogs load, frees some of its own objects
+// with a sized delete of another size; AddressSanitizer would stop every
+// program that opens one. Our code keeps the check in the model's programs.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZELK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZELK_ASAN 1
+#endif
+#endif
+#ifdef ZELK_ASAN
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+#endif
+
 int main(int argc, char** argv) {
     RegistryZelk::KeepSettingsDefaults();
     ::testing::InitGoogleTest(&argc, argv);
