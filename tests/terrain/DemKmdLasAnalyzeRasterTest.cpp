@@ -106,7 +106,7 @@ TEST(DemKmdLasAnalyzeRaster, TheWorkbookOfLinesMatrixAndFormulas)
     const QJsonArray book = ZelkTest::ReadXlsx(file);
     ASSERT_EQ(book.size(), 1);
     const QJsonObject s = ZelkTest::XlsxSheet(book, QStringLiteral("Raster Analysis"));
-    const auto v = [&](const char* at) { return ZelkTest::XlsxCell(s, QString::fromLatin1(at))["v"]; };
+    const auto v = [&](const char* at) -> QJsonValue { return ZelkTest::XlsxCell(s, QString::fromLatin1(at))["v"]; };
     const auto cell = [&](const char* at) { return ZelkTest::XlsxCell(s, QString::fromLatin1(at)); };
     EXPECT_EQ(v("A1").toString(), QStringLiteral("Raster Analysis"));
     EXPECT_EQ(cell("A1")["size"].toDouble(), 16);
