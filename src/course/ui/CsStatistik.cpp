@@ -63,7 +63,7 @@ TCsStatDlg::TCsStatDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
         g->setSelectionMode(QAbstractItemView::SingleSelection);
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     };
-    auto lists = [this](QGroupBox* box, QGridLayout* l, QLabel*& cl, QListWidget*& cb, QLabel*& kl, QListWidget*& kb) {
+    auto lists = [](QGroupBox* box, QGridLayout* l, QLabel*& cl, QListWidget*& cb, QLabel*& kl, QListWidget*& kb) {
         cl = new QLabel(box);
         cb = new QListWidget(box);
         kl = new QLabel(box);

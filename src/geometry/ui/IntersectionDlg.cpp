@@ -33,7 +33,7 @@ TIntersectionDlg::TIntersectionDlg(QWidget* parent) : TOForm(parent), FormLoader
 {
     setObjectName(QStringLiteral("IntersectionDlg"));
     auto* all = new QVBoxLayout(this);
-    auto radio = [this](QWidget* owner, const char* name) {
+    auto radio = [](QWidget* owner, const char* name) {
         auto* r = new QRadioButton(owner);
         r->setObjectName(QLatin1String(name));
         return r;

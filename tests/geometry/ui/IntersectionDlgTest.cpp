@@ -328,7 +328,7 @@ TEST_F(InsertIntersections, CollectedCrossingsOfTwoLinesAgreeWithShapely)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QJsonArray pairs = QJsonDocument::fromJson(f.readAll()).object()[QStringLiteral("pairs")].toArray();
     ASSERT_FALSE(pairs.isEmpty());
-    auto line = [this](const QJsonArray& points) {
+    auto line = [](const QJsonArray& points) {
         std::vector<TPoint> list;
         for (const QJsonValue& p : points)
             list.push_back({p.toArray()[0].toInt() * 256, p.toArray()[1].toInt() * 256});
