@@ -162,12 +162,11 @@ protected:
         MainFmMapSettle();
         return MapIsOpen && CurrentKmd;
     }
-    // The drawing area has no meta-object of its own: findChild would take any widget.
+    // The open map's drawing area (it has no meta-object of its own, so
+    // findChild would take any widget for it).
     TWorkWin* Work() const {
-        for (QWidget* w : Fm->findChildren<QWidget*>())
-            if (auto* work = dynamic_cast<TWorkWin*>(w))
-                return work;
-        return nullptr;
+        TMdiChild* child = CurrentKmd ? Work::FindChild(CurrentKmd) : nullptr;
+        return child ? child->WorkWin : nullptr;
     }
     TStatusBarControls& Bar() const { return *StatusBarControls(); }
 
