@@ -2,16 +2,19 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <utility>
 #include <QFile>
 #include <QFileInfo>
 
 #include "background/Tiff.h"
+#include "coords/CooSys.h"
 #include "coords/CooTransformation.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
@@ -29,7 +32,11 @@ namespace {
 
 constexpr const char* TiffAnalyzeContext = "DemImportTiff.CommandAnalyze";
 constexpr ttag_t DemTagPixelScale = 33550, DemTagTiepoint = 33922, DemTagTransformation = 34264,
-                 DemTagGdalNoData = 42113;
+                 DemTagGeoKeys = 34735, DemTagGdalNoData = 42113;
+constexpr uint16_t DemKeyModelType = 1024, DemKeyRasterType = 1025, DemKeyGeographicType = 2048,
+                   DemKeyProjectedType = 3072;
+// GeoTIFF's code for a system described by its parameters, not by a code.
+constexpr int32_t DemUserDefinedCode = 32767;
 // Deflate packs at most about 1,032 bytes into one: a raster that claims
 // more samples than that of its file is not believed.
 constexpr uint64_t DemTiffMaxRatio = 1100;
@@ -71,8 +78,33 @@ T DemTiffField(TIFF* tif, ttag_t tag, T def)
     return TIFFGetField(tif, tag, &v) ? v : def;
 }
 
+void ReadDemGeoKeys(TIFF* tif, TFloatRaster& r)
+{
+    uint16_t count = 0;
+    const uint16_t* keys = nullptr;
+    if (!TIFFGetField(tif, DemTagGeoKeys, &count, &keys) || !keys || count < 4)
+        return;
+    const int n = std::min<int>(keys[3], (count - 4) / 4);
+    for (int k = 0; k < n; ++k) {
+        const uint16_t* e = keys + 4 + 4 * k;
+        if (e[1] != 0 || e[2] != 1)
+            continue;   // values held elsewhere are none of the keys read here
+        if (e[0] == DemKeyModelType)
+            r.ModelType = e[3];
+        else if (e[0] == DemKeyRasterType)
+            r.RasterType = e[3];
+        else if (e[0] == DemKeyGeographicType)
+            r.GeographicCode = e[3];
+        else if (e[0] == DemKeyProjectedType)
+            r.ProjectedCode = e[3];
+    }
+}
+
 void ReadDemGeoreference(TIFF* tif, const QString& fileName, TFloatRaster& r)
 {
+    ReadDemGeoKeys(tif, r);
+    // A point raster's tie point and matrix give the first pixel's centre.
+    const double centre = r.RasterType == RasterPixelIsPoint ? 0.5 : 0;
     uint16_t count = 0;
     const double* v = nullptr;
     double sx = 0, sy = 0;
@@ -83,15 +115,15 @@ void ReadDemGeoreference(TIFF* tif, const QString& fileName, TFloatRaster& r)
     if (sx > 0 && sy > 0 && TIFFGetField(tif, DemTagTiepoint, &count, &v) && v && count >= 6) {
         r.XPixelSize = sx;
         r.YPixelSize = sy;
-        r.West = v[3] - v[0] * sx;
-        r.North = v[4] + v[1] * sy;
+        r.West = v[3] - (v[0] + centre) * sx;
+        r.North = v[4] + (v[1] + centre) * sy;
         r.HasGeoreference = true;
     } else if (TIFFGetField(tif, DemTagTransformation, &count, &v) && v && count >= 16 && v[1] == 0 && v[4] == 0 &&
                v[0] > 0 && v[5] < 0) {
         r.XPixelSize = v[0];
         r.YPixelSize = -v[5];
-        r.West = v[3];
-        r.North = v[7];
+        r.West = v[3] - centre * v[0];
+        r.North = v[7] - centre * v[5];
         r.HasGeoreference = true;
     }
     if (r.HasGeoreference)
@@ -122,7 +154,44 @@ void ReadDemGeoreference(TIFF* tif, const QString& fileName, TFloatRaster& r)
     }
 }
 
+// The grid key of the raster's own system when its points must be carried
+// into the map's grid (0 when they are taken as they stand); false, with a
+// message, for a system the program does not know.
+bool RasterGridForMap(const TFloatRaster& r, int32_t mapGrid, const QString& fileName, int32_t& sourceGrid)
+{
+    sourceGrid = 0;
+    // No code, or a system given by its parameters alone: nothing to compare.
+    if (r.ProjectedCode <= 0 || r.ProjectedCode == DemUserDefinedCode)
+        return true;
+    // A map without a system is placed on the raster as it stands.
+    if (CooSys::GridZoneToGridId(mapGrid) == int32_t(TGridId::GRID_UNDEFINED))
+        return true;
+    int32_t mapCode = 0;
+    if (CooSys::GetGridEpsgCode(mapGrid, mapCode) && mapCode == r.ProjectedCode)
+        return true;
+    int32_t key = 0;
+    if (!CooSys::GetGridZoneFromEpsgCode(r.ProjectedCode, key) || key == 0) {
+        ErrorMessage(QStringLiteral("The elevation raster lies in a coordinate system the program does not know "
+                                    "(EPSG %1), so it cannot be placed in the map; nothing was imported.")
+                         .arg(r.ProjectedCode),
+                     fileName, 0);
+        return false;
+    }
+    if (key != mapGrid)
+        sourceGrid = key;
+    return true;
+}
+
 }  // namespace
+
+bool IsGeographicRaster(const TFloatRaster& r)
+{
+    if (r.ModelType == 1)
+        return false;
+    if (r.ModelType == 2)
+        return true;
+    return IsGeographic(r);
+}
 
 bool IsFloatTiff(const QString& fileName)
 {
@@ -243,30 +312,64 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
                            fileName);
             return false;
         }
-        const bool geographic = IsGeographic(r);
-        projected = !geographic;
+        const bool geographic = IsGeographicRaster(r);
         TScaleAndCooSystem& cs = CurrentScaleCs();
+        // A projected raster in another known system than the map's is
+        // carried over through WGS84, point by point as a geographic one.
+        int32_t sourceGrid = 0;
+        if (!geographic && !RasterGridForMap(r, cs.GridZone, fileName, sourceGrid))
+            return false;
+        bool reprojected = sourceGrid != 0;
         double dx = 0, dy = 0;
         double west = r.West, north = r.North;
         DemGeoReference::TExtent corners;   // real-world centimetres
         std::unique_ptr<DemImportWgs84::TProjector> projector;
-        if (geographic) {
-            if (!DemImportWgs84::EnsureMapGrid(QString::fromLatin1(TiffAnalyzeContext)))
+        TCooTransformation source;
+        // The map-grid position of a position in the file's own units.
+        const auto place = [&](double fx, double fy, double& e, double& n) {
+            if (!reprojected)
+                return projector->Project(fy, fx, e, n);
+            double lat = 0, lon = 0, h = 0;
+            try {
+                if (!source.CalculateCooInverse(fx, fy, 0, lat, lon, h, sourceGrid))
+                    return false;
+            } catch (const std::exception&) {
                 return false;
+            }
+            return projector->Project(lat, lon, e, n);
+        };
+        if (reprojected) {
+            // Two systems of one projection on datums that agree (UTM on WGS84
+            // and on ETRS89): the pixels stay the model's cells.
             projector = std::make_unique<DemImportWgs84::TProjector>();
             const double east = r.West + r.XPixelSize * r.Width, south = r.North - r.YPixelSize * r.Height;
+            bool same = true;
+            for (const auto& [fx, fy] : {std::pair{r.West, r.North}, std::pair{east, south}, std::pair{r.West, south},
+                                         std::pair{east, r.North}}) {
+                double e = 0, n = 0;
+                same = same && place(fx, fy, e, n) && std::fabs(e - fx) < 0.005 && std::fabs(n - fy) < 0.005;
+            }
+            reprojected = !same;
+        }
+        projected = !geographic && !reprojected;
+        if (!projected) {
+            if (geographic && !DemImportWgs84::EnsureMapGrid(QString::fromLatin1(TiffAnalyzeContext)))
+                return false;
+            if (!projector)
+                projector = std::make_unique<DemImportWgs84::TProjector>();
+            const double east = r.West + r.XPixelSize * r.Width, south = r.North - r.YPixelSize * r.Height;
             double nwE = 0, nwN = 0, seE = 0, seN = 0, swE = 0, swN = 0, neE = 0, neN = 0;
-            if (!projector->Project(north, west, nwE, nwN) || !projector->Project(south, east, seE, seN) ||
-                !projector->Project(south, west, swE, swN) || !projector->Project(north, east, neE, neN)) {
-                ReportBadInput(QString::fromLatin1(TiffAnalyzeContext) +
-                                   QStringLiteral(": The raster's corners cannot be placed in the map's grid"),
-                               fileName);
+            if (!place(west, north, nwE, nwN) || !place(east, south, seE, seN) || !place(west, south, swE, swN) ||
+                !place(east, north, neE, neN)) {
+                ErrorMessage(QStringLiteral("The corners of the elevation raster cannot be placed in the map's "
+                                            "coordinate system; nothing was imported."),
+                             fileName, 0);
                 return false;
             }
             dx = std::fabs(seE - nwE) / r.Width;
             dy = std::fabs(nwN - seN) / r.Height;
-            corners = {int64_t(Calc::RoundEven(swE * 100)), int64_t(Calc::RoundEven(neN * 100)),
-                       int64_t(Calc::RoundEven(neE * 100)), int64_t(Calc::RoundEven(swN * 100))};
+            corners = {int64_t(Calc::RoundEven(std::min(swE, nwE) * 100)), int64_t(Calc::RoundEven(std::max(neN, nwN) * 100)),
+                       int64_t(Calc::RoundEven(std::max(neE, seE) * 100)), int64_t(Calc::RoundEven(std::min(swN, seN) * 100))};
         } else {
             west = Calc::RoundEven(west * 100) / 100.0;
             north = Calc::RoundEven(north * 100) / 100.0;
@@ -305,9 +408,8 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
                 if (std::fabs(s) > 2e7f)
                     continue;   // beyond what a height in centimetres holds
                 double e = 0, n = 0;
-                if (geographic) {
-                    if (!projector->Project(r.North - (row + 0.5) * r.YPixelSize, r.West + (col + 0.5) * r.XPixelSize, e,
-                                            n))
+                if (!projected) {
+                    if (!place(r.West + (col + 0.5) * r.XPixelSize, r.North - (row + 0.5) * r.YPixelSize, e, n))
                         continue;
                 } else {
                     e = west + col * dx + dx / 2;

@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 
 #include "background/Tiff.h"
+#include "coords/CooSys.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
@@ -701,6 +702,116 @@ TEST_F(DemSources, GdalMadeGeoTiffsReadAsTheirGrid)
         const TPointRecord& last = data.PointRecord[data.iImportedPoints - 1];
         EXPECT_EQ(last.z, int32_t(std::lround((200 + 29 * 0.5 + 39 * 0.25) * 100)));
     }
+}
+
+// GDAL's own placing of pixel centres (pixel, line) in EPSG 32632, the map's grid.
+std::vector<std::pair<double, double>> GdalPixelCentres(const QString& tif, const std::vector<std::pair<double, double>>& at)
+{
+    QProcess gdal;
+    gdal.start(QStringLiteral("gdaltransform"), {QStringLiteral("-t_srs"), QStringLiteral("EPSG:32632"), tif});
+    if (!gdal.waitForStarted(10000))
+        return {};
+    for (const auto& [px, py] : at)
+        gdal.write(QByteArray::number(px, 'f', 3) + ' ' + QByteArray::number(py, 'f', 3) + '\n');
+    gdal.closeWriteChannel();
+    if (!gdal.waitForFinished(60000) || gdal.exitCode() != 0)
+        return {};
+    std::vector<std::pair<double, double>> out;
+    for (const QByteArray& line : gdal.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() >= 2)
+            out.emplace_back(f[0].toDouble(), f[1].toDouble());
+    }
+    return out;
+}
+
+// Rasters in the map's zone, in the next zone, and with pixels as points,
+// each read as GDAL places its pixel centres; a system the program does not
+// know is refused before any point is taken.
+TEST_F(DemSources, GdalMadeGeoTiffsLandWhereGdalPlacesThem)
+{
+    if (!SourcesHasTool("gdal_translate") || !SourcesHasTool("gdaltransform"))
+        GTEST_SKIP() << "gdal_translate or gdaltransform is not installed";
+    struct Case {
+        const char* what;
+        const char* srs;
+        double west, north;
+        bool point;
+        bool projected;   // the pixels stay the model's cells
+    };
+    const Case cases[] = {
+        {"the map's zone", "EPSG:32632", 700000, 5100060, false, true},
+        {"the map's zone, pixel is point", "EPSG:32632", 700000, 5100060, true, true},
+        {"ETRS89 in the map's zone", "EPSG:25832", 700000, 5100060, false, true},
+        {"the next zone", "EPSG:32633", 268000, 5100060, false, false},
+        {"the next zone, pixel is point", "EPSG:32633", 268000, 5100060, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::ResetBoxes();
+        QByteArray text = "ncols 40\nnrows 30\nxllcorner " + QByteArray::number(c.west, 'f', 1) + "\nyllcorner " +
+                          QByteArray::number(c.north - 60, 'f', 1) + "\ncellsize 2\n";
+        for (int r = 0; r < 30; ++r) {
+            for (int col = 0; col < 40; ++col)
+                text += QByteArray::number(200 + r * 0.5 + col * 0.25) + ' ';
+            text += '\n';
+        }
+        SourcesWrite(File("grid.asc"), text);
+        QStringList args{QStringLiteral("-q"), QStringLiteral("-ot"), QStringLiteral("Float32"), QStringLiteral("-a_srs"),
+                         QString::fromLatin1(c.srs)};
+        if (c.point)
+            args << QStringLiteral("-mo") << QStringLiteral("AREA_OR_POINT=Point");
+        QFile::remove(File("placed.tif"));
+        QProcess gdal;
+        gdal.start(QStringLiteral("gdal_translate"), args << File("grid.asc") << File("placed.tif"));
+        ASSERT_TRUE(gdal.waitForFinished(60000));
+        ASSERT_EQ(gdal.exitCode(), 0) << gdal.readAllStandardError().toStdString();
+        const auto expected = GdalPixelCentres(File("placed.tif"), {{0.5, 0.5}, {39.5, 0.5}, {0.5, 29.5}, {39.5, 29.5}});
+        ASSERT_EQ(expected.size(), 4u);
+        TDemAsciiData data;
+        int32_t cell = 0;
+        bool projected = !c.projected;
+        ASSERT_TRUE(DemImportTiff::CommandAnalyze(File("placed.tif"), data, DemImportAscii::TReadOptions(), cell, projected));
+        EXPECT_EQ(projected, c.projected);
+        ASSERT_EQ(data.iImportedPoints, 1200u);
+        const size_t at[] = {0, 39, 29 * 40, 29 * 40 + 39};
+        for (size_t k = 0; k < 4; ++k) {
+            const TPointRecord& p = data.PointRecord[at[k]];
+            EXPECT_NEAR(p.x, expected[k].first * 100, 2) << k;
+            EXPECT_NEAR(p.y, expected[k].second * 100, 2) << k;
+        }
+        EXPECT_EQ(data.PointRecord[at[3]].z, int32_t(std::lround((200 + 29 * 0.5 + 39 * 0.25) * 100)));
+        EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    }
+
+    // A system the program has no row for: refused with one message naming the file.
+    int32_t unknown = 0;
+    for (const int32_t code : {3413, 3031, 6933, 5070, 3577}) {
+        int32_t key = 0;
+        if (!CooSys::GetGridZoneFromEpsgCode(code, key)) {
+            unknown = code;
+            break;
+        }
+    }
+    if (unknown == 0)
+        GTEST_SKIP() << "the grid table knows every candidate system";
+    ZelkTest::ResetBoxes();
+    SourcesWrite(File("grid.asc"), "ncols 2\nnrows 2\nxllcorner 700000\nyllcorner 5100000\ncellsize 2\n1 2\n3 4\n");
+    QFile::remove(File("unknown.tif"));
+    QProcess gdal;
+    gdal.start(QStringLiteral("gdal_translate"), {QStringLiteral("-q"), QStringLiteral("-ot"), QStringLiteral("Float32"),
+                                                  QStringLiteral("-a_srs"), QStringLiteral("EPSG:%1").arg(unknown),
+                                                  File("grid.asc"), File("unknown.tif")});
+    ASSERT_TRUE(gdal.waitForFinished(60000));
+    ASSERT_EQ(gdal.exitCode(), 0);
+    TDemAsciiData data;
+    int32_t cell = 0;
+    bool projected = false;
+    EXPECT_FALSE(DemImportTiff::CommandAnalyze(File("unknown.tif"), data, DemImportAscii::TReadOptions(), cell, projected));
+    EXPECT_EQ(data.iImportedPoints, 0u);
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("EPSG %1").arg(unknown)));
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("unknown.tif")));
 }
 
 // ---------------------------------------------------------------- LAS
