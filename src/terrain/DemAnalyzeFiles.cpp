@@ -266,14 +266,26 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
             z1 = std::max<int64_t>(z1, p.z);
         }
         const int64_t scale = h.Scale > 0 ? h.Scale : 100;
+        // A regular lattice whose step becomes the cell keeps its points as
+        // the model's nodes: widened to whole metres, a lattice at half-metre
+        // offsets would put every node half a cell off its point.
+        bool latticeKept = false;
+        if (w.GridType == dgtRegularXyz && dtm.iImportedPoints >= 3) {
+            const TPointRecord* p = dtm.PointRecord.data();
+            const double d1 = std::max(std::abs(double(p[1].x) - p[0].x), std::abs(double(p[1].y) - p[0].y));
+            const double d2 = std::max(std::abs(double(p[2].x) - p[1].x), std::abs(double(p[2].y) - p[1].y));
+            latticeKept = d1 == d2 && d1 > 0 && CellSizeForSpacing(d1 / 100, cs.MapScale) == Calc::RoundEven(d1);
+        }
         if (w.GridType != dgtEsriGrid && w.GridType != dgtGeoTiffProjected) {
             const auto down = [scale](int64_t v) { return v >= 0 ? v / scale * scale : -((-v + scale - 1) / scale) * scale; };
             const auto up = [&down](int64_t v) { return -down(-v); };
-            e0 = down(e0);
-            n0 = down(n0);
+            if (!latticeKept) {
+                e0 = down(e0);
+                n0 = down(n0);
+                e1 = up(e1);
+                n1 = up(n1);
+            }
             z0 = down(z0);
-            e1 = up(e1);
-            n1 = up(n1);
             z1 = up(z1);
         }
         const auto fits = [](int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };

@@ -849,6 +849,55 @@ TEST_F(DemImportChain, AnalysisOfARegularFileFeedsTheBuilder)
     EXPECT_EQ(dtm.At(4, 0), 40025u);
 }
 
+// A lattice of cell centres at half-metre offsets (as GDAL writes a grid's
+// XYZ): the model's nodes are the points, the last row and column filled,
+// node for node as GDAL reads the same file.
+TEST_F(DemImportChain, RegularLatticeAtHalfMetresKeepsItsPointsAsNodes)
+{
+    QByteArray text;
+    const auto height = [](int row, int col) { return 400 + row * 0.75 + col * 0.5; };
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 7; ++c)
+            text += QByteArray::number(600000.5 + c, 'f', 2) + ' ' + QByteArray::number(200004.5 - r, 'f', 2) + ' ' +
+                    QByteArray::number(height(r, c), 'f', 2) + '\n';
+    WriteText(File("lattice.xyz"), text);
+    Kmd->ScaleCs->MapScale = 1000;
+    TDemCreateKmdDem b;
+    ASSERT_TRUE(DemAnalyzeFiles::AnalyzeDemFiles(b, {File("lattice.xyz")}, {}));
+    ASSERT_EQ(b.GridTypeDtm, dgtRegularXyz);
+    b.IsGrid = true;
+    b.KmdDemFileName = File("lattice.kmdDem");
+    b.SetFileNames(true, false, false);
+    ASSERT_TRUE(DemCreateKmdDem::Command(b));
+    const TDem dtm = ReadModel(File("lattice.kmdDem"));
+    EXPECT_EQ(dtm.Header.EastingMin100, 60000050);
+    EXPECT_EQ(dtm.Header.NorthingMax100, 20000450);
+    ASSERT_EQ(dtm.Header.EastingCount, 7);
+    ASSERT_EQ(dtm.Header.NorthingCount, 5);
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 7; ++c)
+            EXPECT_EQ(dtm.At(r, c), uint32_t(std::lround(height(r, c) * 100))) << r << " " << c;
+
+    if (!HasTool("gdal_translate"))
+        GTEST_SKIP() << "gdal_translate is not installed";
+    ASSERT_EQ(QProcess::execute(QStringLiteral("gdal_translate"),
+                                {QStringLiteral("-q"), QStringLiteral("-of"), QStringLiteral("AAIGrid"), File("lattice.xyz"),
+                                 File("lattice.asc")}),
+              0);
+    QFile f(File("lattice.asc"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> words = f.readAll().simplified().split(' ');
+    ASSERT_GE(words.size(), 10 + 35);
+    // GDAL's cell corner plus half a cell is the first node.
+    const qsizetype x = words.indexOf("xllcorner"), y = words.indexOf("yllcorner"), cell = words.indexOf("cellsize");
+    ASSERT_TRUE(x >= 0 && y >= 0 && cell >= 0);
+    EXPECT_EQ(std::lround((words[x + 1].toDouble() + words[cell + 1].toDouble() / 2) * 100), dtm.Header.EastingMin100);
+    EXPECT_EQ(std::lround((words[y + 1].toDouble() + words[cell + 1].toDouble() * 4.5) * 100), dtm.Header.NorthingMax100);
+    const qsizetype first = words.size() - 35;
+    for (int k = 0; k < 35; ++k)
+        EXPECT_EQ(dtm.At(k / 7, k % 7), uint32_t(std::lround(words[first + k].toDouble() * 100))) << k;
+}
+
 TEST_F(DemImportChain, AnalysisRefusesMixedAndLaterKindsWithOneBox)
 {
     WriteText(File("a.xyz"), "600000.00 200000.00 400.00\n");
