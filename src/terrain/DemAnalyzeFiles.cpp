@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <vector>
 #include <QFile>
 #include <QFileInfo>
 
@@ -26,6 +27,52 @@
 namespace DemAnalyzeFiles {
 
 namespace {
+
+// One mistyped coordinate among thousands would stretch the model's grid to
+// millions of empty nodes. Points outside a fence of the bulk's own extent
+// (the 1st to 99th percentile, widened by that range on each side) are left
+// out, but only when they make the extent more than four times the fenced
+// one; the count and the first of them are returned.
+uint32_t LeaveOutDistantPoints(TDemAsciiData& data, TPointRecord& first)
+{
+    const uint32_t n = data.iImportedPoints;
+    if (n < 100)
+        return 0;
+    std::vector<int32_t> v(n);
+    const auto fence = [&](auto coordinate, double& lo, double& hi, double& min, double& max) {
+        for (uint32_t i = 0; i < n; ++i)
+            v[i] = coordinate(data.PointRecord[i]);
+        const auto [a, b] = std::minmax_element(v.begin(), v.end());
+        min = *a;
+        max = *b;
+        const size_t k = n / 100;
+        std::nth_element(v.begin(), v.begin() + k, v.end());
+        lo = v[k];
+        std::nth_element(v.begin(), v.begin() + (n - 1 - k), v.end());
+        hi = v[n - 1 - k];
+        const double range = std::max(hi - lo, 100.0);
+        lo -= range;
+        hi += range;
+    };
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0, minX = 0, maxX = 0, minY = 0, maxY = 0;
+    fence([](const TPointRecord& p) { return p.x; }, x0, x1, minX, maxX);
+    fence([](const TPointRecord& p) { return p.y; }, y0, y1, minY, maxY);
+    const double full = (std::max(maxX, x1) - std::min(minX, x0)) * (std::max(maxY, y1) - std::min(minY, y0));
+    if (full <= 4 * (x1 - x0) * (y1 - y0))
+        return 0;
+    uint32_t kept = 0, left = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        const TPointRecord& p = data.PointRecord[i];
+        if (p.x < x0 || p.x > x1 || p.y < y0 || p.y > y1) {
+            if (left++ == 0)
+                first = p;
+            continue;
+        }
+        data.PointRecord[kept++] = p;
+    }
+    data.iImportedPoints = kept;
+    return left;
+}
 
 // A failure the routine reports whole and ends with.
 struct TAnalyzeFailure : std::runtime_error {
@@ -245,6 +292,18 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
         if (dtm.iImportedPoints == 0 && !(lasInput && builder.LasDtm.Create))
             throw TAnalyzeFailure(("DemWizardDlg.CommandAnalyze: No data found!\r\nFile: \"" + dtmFiles.last() + "\"").toStdString());
         builder.CreateAsciiDtm = !lasInput;
+        if (!lasInput && w.GridType != dgtEsriGrid && w.GridType != dgtGeoTiffProjected && w.GridType != dgtSrtm) {
+            TPointRecord first;
+            if (const uint32_t left = LeaveOutDistantPoints(dtm, first); left > 0)
+                WarningMessage(QStringLiteral("%1 points lie far away from the other %2 and were left out of the model "
+                                              "(the first at %3 / %4). A mistyped coordinate in the file is the "
+                                              "likely cause.")
+                                   .arg(left)
+                                   .arg(dtm.iImportedPoints)
+                                   .arg(first.x / 100.0, 0, 'f', 2)
+                                   .arg(first.y / 100.0, 0, 'f', 2),
+                               dtmFiles.join(QStringLiteral(", ")), 0);
+        }
         int64_t e0 = INT64_MAX, e1 = INT64_MIN, n0 = INT64_MAX, n1 = INT64_MIN, z0 = INT64_MAX, z1 = INT64_MIN;
         if (lasInput) {
             TDemHeader frame = h;

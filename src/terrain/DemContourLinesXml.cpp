@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "coords/Scale.h"
+#include "coords/ScaleAndCooSystem.h"
 #include "document/CropObjects.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
@@ -16,6 +17,8 @@
 #include "foundation/Messages.h"
 #include "foundation/XmlNode.h"
 #include "terrain/Dem.h"
+#include "terrain/DemCreateContourLines.h"
+#include "terrain/DemGeoReference.h"
 #include "terrain/DemImport.h"
 #include "terrain/DemWizard.h"
 
@@ -39,30 +42,56 @@ void CloseDocumentCxml()
         close();
 }
 
-// One tile into its own map; false when the map could not be made.
+// A template without real-world coordinates (or with none near the model)
+// is placed on the model, as showing a model in a map would; false when the
+// template keeps coordinates elsewhere.
+bool PlaceTemplateOnModelCxml(TKmd& kmd, const TDem& dem)
+{
+    if (!kmd.ScaleCs)
+        return false;
+    TScaleAndCooSystem& cs = *kmd.ScaleCs;
+    if (DemCreateContourLines::ModelLiesOnMap(cs, dem.Header) && cs.IsRealWorldCord)
+        return true;
+    const TDemHeader& h = dem.Header;
+    DemGeoReference::Command(cs, {h.EastingMin100, h.NorthingMax100, h.EastingMax100, h.NorthingMin100}, false);
+    return DemCreateContourLines::ModelLiesOnMap(cs, h);
+}
+
+// One tile into its own map; false when the map could not be made. The map
+// is written under a name of its own until it is complete, so a run that is
+// stopped midway leaves no map that looks finished under the tile's name.
 bool ContourTileCxml(TDemImportParameter& par, const QString& templateFile, const QString& demFile,
                      const QString& output, int32_t tileSize)
 {
+    const QString mapName = QDir(output).filePath(QFileInfo(demFile).completeBaseName() + QStringLiteral(".kmd"));
+    const QString partName = DemContourLinesXml::PartialMapName(mapName);
+    QFile::remove(partName);   // left by a run that was stopped
     if (!Files::OpenMapFile(templateFile) || !CurrentKmd || !CurrentKmd->Dem) {
         LogContourLinesXml(QStringLiteral("the template map does not open: ") + templateFile);
         return false;
     }
     TKmd& kmd = *CurrentKmd;
-    const QString mapName = QDir(output).filePath(QFileInfo(demFile).completeBaseName() + QStringLiteral(".kmd"));
-    if (!Files::SaveFileWithName(mapName)) {
-        LogContourLinesXml(QStringLiteral("can not save ") + mapName);
+    // The template itself is never written: the document takes the partial name at once.
+    if (!Files::SaveFileWithName(partName)) {
+        LogContourLinesXml(QStringLiteral("can not save ") + partName);
         CloseDocumentCxml();
         return false;
     }
+    const auto fail = [&partName](const QString& why) {
+        LogContourLinesXml(why);
+        CloseDocumentCxml();
+        QFile::remove(partName);
+        return false;
+    };
     TDem& dem = *kmd.Dem;
     dem.Filename = demFile;
     dem.LoadKmdDem(false, false);
-    if (!dem.Loaded) {
-        LogContourLinesXml(QStringLiteral("not loaded: ") + demFile);
-        CloseDocumentCxml();
-        QFile::remove(mapName);
-        return false;
-    }
+    if (!dem.Loaded)
+        return fail(QStringLiteral("not loaded: ") + demFile);
+    if (!PlaceTemplateOnModelCxml(kmd, dem))
+        return fail(QStringLiteral("the template map has real-world coordinates away from the elevation model, so "
+                                   "its contour lines cannot be drawn in it: ") +
+                    templateFile + QStringLiteral(" / ") + demFile);
     TDemCreateContourLinesRecord& r = par.CreateContourLines;
     r.UseDem(&dem);
     r.MinimumContourValue = uint32_t(std::max(dem.Header.HeightMin100, 0));
@@ -71,7 +100,9 @@ bool ContourTileCxml(TDemImportParameter& par, const QString& templateFile, cons
     for (const QString& f : DemContourLinesXml::TpiTemporaryFiles(demFile))
         if (QFileInfo::exists(f) && !QFile::remove(f))
             LogContourLinesXml(QStringLiteral("Deleting temporary TPI files! ") + f);
-    if (made && tileSize > 0) {
+    if (!made)
+        return fail(QStringLiteral("no contour lines made of ") + demFile);
+    if (tileSize > 0) {
         const DemContourLinesXml::TTileCrop c = DemContourLinesXml::TileCrop(dem.Header, tileSize);
         if (c.Valid) {
             const TPoint a = RealWorld2Zelk(c.XMin, c.YMin);
@@ -88,15 +119,17 @@ bool ContourTileCxml(TDemImportParameter& par, const QString& templateFile, cons
         }
     }
     Optimize::Command(false);
-    // A tile without any object leaves no map.
+    // A tile without any object leaves no map; a complete one replaces the
+    // tile's map in one step.
     const bool empty = kmd.nIndex == 0;
-    const bool saved = Files::SaveFile(false);
+    const bool saved = empty || Files::SaveFileWithName(mapName);
     CloseDocumentCxml();
+    QFile::remove(partName);
     if (empty)
         QFile::remove(mapName);
-    if (!made)
-        LogContourLinesXml(QStringLiteral("no contour lines made of ") + demFile);
-    return made && saved;
+    if (!saved)
+        LogContourLinesXml(QStringLiteral("can not save ") + mapName);
+    return saved;
 }
 
 }  // namespace
@@ -121,6 +154,8 @@ TTileCrop TileCrop(const TDemHeader& h, int32_t tileSize)
     c.Valid = c.XMin < c.XMax && c.YMin < c.YMax;
     return c;
 }
+
+QString PartialMapName(const QString& mapName) { return mapName + QStringLiteral(".part"); }
 
 QStringList TpiTemporaryFiles(const QString& demFile)
 {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <QString>
 #include <QStringList>
 
 class QDomElement;
@@ -18,6 +19,8 @@ struct TTileCrop {
     bool Valid = false;
 };
 TTileCrop TileCrop(const TDemHeader& h, int32_t tileSize);
+// The name a tile's map has until it is complete.
+QString PartialMapName(const QString& mapName);
 // The temporary files of the smoothed contours beside a model file.
 QStringList TpiTemporaryFiles(const QString& demFile);
 

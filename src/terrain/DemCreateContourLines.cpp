@@ -902,6 +902,16 @@ private:
 
 }
 
+bool ModelLiesOnMap(const TScaleAndCooSystem& cs, const TDemHeader& h)
+{
+    TPoint p;
+    for (const double e : {h.EastingMin100 / 100.0, h.EastingMax100 / 100.0})
+        for (const double n : {h.NorthingMin100 / 100.0, h.NorthingMax100 / 100.0})
+            if (!TryRealWorld2Zelk(cs, e, n, p))
+                return false;
+    return true;
+}
+
 bool CreateContourLines(TDemCreateContourLinesRecord& r)
 {
     TDemContourHooks& hooks = DemContourHooks();
@@ -911,6 +921,14 @@ bool CreateContourLines(TDemCreateContourLinesRecord& r)
     };
     if (!DemProductRaster::CheckGridLoaded(r.Dem, s_CreateContourLinesCaption))
         return false;
+    // Tracing a model the map cannot hold would fail once per vertex.
+    if (CurrentKmd && CurrentKmd->ScaleCs && r.Dem && !ModelLiesOnMap(*CurrentKmd->ScaleCs, r.Dem->Header)) {
+        ErrorMessage(QStringLiteral("The elevation model does not lie on the map: its corners are outside the map's "
+                                    "drawing area. Give the map real-world coordinates at the model first; no contour "
+                                    "lines were made."),
+                     r.Dem->Filename, 0);
+        return false;
+    }
     // The merge that follows empties the undo ring: the pieces are not
     // recorded one by one.
     const bool undo = Undo::UndoEnabled;

@@ -12,6 +12,8 @@
 
 class QDomNode;
 class TDem;
+class TScaleAndCooSystem;
+struct TDemHeader;
 class TKmd;
 class TZelkObject;
 
@@ -109,8 +111,13 @@ const std::vector<uint32_t>& ContourValues();
 // The symbol of a level by the level intervals.
 int32_t AssignContourSymbol(const TDemCreateContourLinesRecord& r, uint32_t level);
 
+// True when every corner of the model has a place in the map's drawing area
+// (a map without real-world coordinates has none for a model at real ones).
+bool ModelLiesOnMap(const TScaleAndCooSystem& cs, const TDemHeader& header);
+
 // Traces every tile of r.Dem into the current document. True when it ran to
-// the end (also when aborted or nothing found), false after a fault.
+// the end (also when aborted or nothing found), false after a fault or for a
+// model that does not lie on the map (said once).
 bool CreateContourLines(TDemCreateContourLinesRecord& r);
 
 // Closed and clockwise (lower inside), resp. counter-clockwise.

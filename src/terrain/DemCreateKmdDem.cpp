@@ -30,6 +30,9 @@ constexpr const char* BuilderContext = "DemCreateKmdDem.Command";
 // Models above this many nodes (16 GB of heights) are refused before the
 // grids are allocated.
 constexpr uint64_t MaxBuilderNodes = uint64_t(1) << 32;
+// A model of points holds at most this many nodes a point, or this many
+// nodes in all where that is more.
+constexpr uint64_t MaxNodesPerPoint = 256, MinNodeBound = uint64_t(1) << 24;
 
 // Truncating remainder, as the alignment rule reads.
 int64_t Remainder(int64_t v, int64_t c) { return v % c; }
@@ -175,6 +178,22 @@ bool Command(TDemCreateKmdDem& builder)
             uint64_t(h.EastingCount) * uint64_t(h.NorthingCount) > MaxBuilderNodes) {
             InternalErrorMessage(QString::fromLatin1(BuilderContext),
                                  QStringLiteral("Grid size: %1 x %2").arg(h.EastingCount).arg(h.NorthingCount));
+            return false;
+        }
+        // Points interpolated into a grid far finer than they are spaced take
+        // memory out of all proportion to the file and give no detail.
+        const bool pointInput = builder.GridTypeDtm == dgtRegularXyz || builder.GridTypeDtm == dgtScatteredXyz ||
+                                builder.GridTypeDtm == dgtGeoTiffGeographic;
+        const uint64_t points = std::max<uint64_t>(DtmAsciiData().iImportedPoints, DsmAsciiData().iImportedPoints);
+        const uint64_t nodes64 = uint64_t(h.EastingCount) * uint64_t(h.NorthingCount);
+        if (pointInput && builder.CreateAsciiDtm && nodes64 > std::max<uint64_t>(MaxNodesPerPoint * points, MinNodeBound)) {
+            ErrorMessage(QStringLiteral("The model would have %1 x %2 nodes for %3 points, far more than the points can "
+                                        "fill. Choose a larger cell size or leave out the points far from the others; "
+                                        "no model was made.")
+                             .arg(h.EastingCount)
+                             .arg(h.NorthingCount)
+                             .arg(points),
+                         builder.KmdDtmFilename, 0);
             return false;
         }
         builder.CopyDtmHeaderToDsm();

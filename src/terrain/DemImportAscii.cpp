@@ -288,9 +288,12 @@ struct TPointMaker {
         if (Options.WithinExtent && (x < Options.Extent.x1 || x > Options.Extent.x2 || y < Options.Extent.y1 ||
                                      y > Options.Extent.y2))
             return false;
-        const double cx = Calc::RoundEven(100 * x), cy = Calc::RoundEven(100 * y), cz = Calc::RoundEven(100 * z);
-        if (std::fabs(cx) > 2147483647.0 || std::fabs(cy) > 2147483647.0 || cz > 2147483647.0)
-            return false;   // outside what a point list holds
+        // Rounded as doubles (halves to even): a huge value converted to an
+        // integer first would be undefined.
+        const double cx = std::nearbyint(100 * x), cy = std::nearbyint(100 * y), cz = std::nearbyint(100 * z);
+        // Outside what a point list holds, and no number at all (NaN fails every test).
+        if (!(std::fabs(cx) <= 2147483647.0) || !(std::fabs(cy) <= 2147483647.0) || !(cz <= 2147483647.0))
+            return false;
         data.Add(TPointRecord{int32_t(cx), int32_t(cy), int32_t(cz)});
         return true;
     }

@@ -1,8 +1,14 @@
 #include "terrain/DemImportXml.h"
 
+#include <cerrno>
+#include <optional>
+#include <signal.h>
+
+
 #include <QDir>
 #include <QDomElement>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include "coords/ScaleAndCooSystemSys.h"
@@ -153,6 +159,33 @@ QString ExtractFirstEntryDix(const QString& zip, const QTemporaryDir& tmp)
     return extracted;
 }
 
+// Entry folders carry the process's id: a run that was killed leaves its
+// folder behind, and the next import removes it once that process is gone.
+constexpr const char* EntryFolderPrefixDix = "zelk-dem-entry-";
+
+QString EntryFolderTemplateDix()
+{
+    return QDir(QDir::tempPath())
+        .filePath(QString::fromLatin1(EntryFolderPrefixDix) + QString::number(QCoreApplication::applicationPid()) +
+                  QStringLiteral("-XXXXXX"));
+}
+
+void RemoveStaleEntryFoldersDix()
+{
+    const QDir tmp(QDir::tempPath());
+    const QString prefix = QString::fromLatin1(EntryFolderPrefixDix);
+    for (const QString& name : tmp.entryList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const qint64 pid = name.mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&ok);
+        if (!ok || pid <= 0 || pid == QCoreApplication::applicationPid())
+            continue;
+        // Signal 0 only asks whether the process still exists.
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        QDir(tmp.filePath(name)).removeRecursively();
+    }
+}
+
 bool IsZipNameDix(const QString& name)
 {
     return name.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive);
@@ -213,20 +246,21 @@ bool Command(const QDomElement& node)
         TDemImportXmlFiles files;
         if (!CollectFiles(node, files))
             return false;
+        RemoveStaleEntryFoldersDix();
         for (const QString& name : files.Las) {
             // An archive's entry lives in a folder of this process only and
-            // goes with it.
-            QTemporaryDir tmp;
+            // goes with it; a plain file needs none.
+            std::optional<QTemporaryDir> tmp;
             QString input = name;
-            if (IsZipNameDix(name) && (input = ExtractFirstEntryDix(name, tmp)).isEmpty())
+            if (IsZipNameDix(name) && (input = ExtractFirstEntryDix(name, tmp.emplace(EntryFolderTemplateDix()))).isEmpty())
                 return false;
             if (!ImportTileDix(node, *kmd, input, input, true))
                 return false;
         }
         for (const QString& name : files.Xyz) {
-            QTemporaryDir tmp;
+            std::optional<QTemporaryDir> tmp;
             QString input = name;
-            if (IsZipNameDix(name) && (input = ExtractFirstEntryDix(name, tmp)).isEmpty())
+            if (IsZipNameDix(name) && (input = ExtractFirstEntryDix(name, tmp.emplace(EntryFolderTemplateDix()))).isEmpty())
                 return false;
             if (!ImportTileDix(node, *kmd, input, name, false))
                 return false;

@@ -898,6 +898,70 @@ TEST_F(DemImportChain, RegularLatticeAtHalfMetresKeepsItsPointsAsNodes)
         EXPECT_EQ(dtm.At(k / 7, k % 7), uint32_t(std::lround(words[first + k].toDouble() * 100))) << k;
 }
 
+// Hostile point files through analysis and build: each ends in a model of
+// the good points or in a message, never in a grid out of proportion.
+TEST_F(DemImportChain, HostilePointFilesEndInAModelOrAMessage)
+{
+    // A 40 x 40 lattice of 1 m, rows from north.
+    QByteArray lattice;
+    for (int r = 39; r >= 0; --r)
+        for (int c = 0; c < 40; ++c)
+            lattice += QByteArray::number(600000 + c) + ".00 " + QByteArray::number(200000 + r) + ".00 " +
+                       QByteArray::number(400 + r * 0.25, 'f', 2) + '\n';
+    struct Case {
+        const char* what;
+        QByteArray text;
+        bool model;          // a model is made
+        uint32_t points;     // the points it is made of
+        int32_t columns;     // its columns (0: not checked)
+    };
+    const QByteArray cut = lattice.left(lattice.size() / 2 + 7);
+    const qsizetype middle = lattice.indexOf('\n', lattice.size() / 2) + 1;
+    const Case cases[] = {
+        {"one coordinate 1,000 km off", lattice + "1600000.00 200010.00 410.00\n", true, 1600, 40},
+        {"one coordinate off in the middle", lattice.left(middle) + "600010.00 9200000.00 405.00\n" + lattice.mid(middle),
+         true, 1600, 0},
+        {"a height of 1e20", lattice + "600000.50 200000.50 1e20\n", true, 1600, 0},
+        {"a height of nan", lattice + "600000.50 200000.50 nan\n", true, 1600, 0},
+        {"cut in a line", cut, true, 0, 0},
+        {"empty", QByteArray(), false, 0, 0},
+        {"no number at all", "\x01\x02\xff\xfe garbage\n", false, 0, 0},
+    };
+    Kmd->ScaleCs->MapScale = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::ResetBoxes();
+        DemImportAscii::ClearAsciiData();
+        WriteText(File("hostile.xyz"), c.text);
+        QFile::remove(File("hostile.kmdDem"));
+        TDemCreateKmdDem b;
+        bool made = DemAnalyzeFiles::AnalyzeDemFiles(b, {File("hostile.xyz")}, {});
+        if (made) {
+            if (c.points > 0) {
+                EXPECT_EQ(DtmAsciiData().iImportedPoints, c.points);
+            }
+            b.IsGrid = b.GridTypeDtm == dgtRegularXyz;
+            b.KmdDemFileName = File("hostile.kmdDem");
+            b.SetFileNames(true, false, false);
+            made = DemCreateKmdDem::Command(b);
+        }
+        QString said;
+        for (const auto& box : ZelkTest::ShownBoxes())
+            said += box.Request.Text + QLatin1Char('\n');
+        EXPECT_EQ(made, c.model) << said.toStdString();
+        if (!made) {
+            EXPECT_FALSE(ZelkTest::ShownBoxes().empty());
+            EXPECT_FALSE(QFileInfo::exists(File("hostile.kmdDem")));
+            continue;
+        }
+        const TDem dtm = ReadModel(File("hostile.kmdDem"));
+        EXPECT_LE(uint64_t(dtm.Header.EastingCount) * uint64_t(dtm.Header.NorthingCount), 4u * 1600u);
+        if (c.columns > 0) {
+            EXPECT_EQ(dtm.Header.EastingCount, c.columns);
+        }
+    }
+}
+
 TEST_F(DemImportChain, AnalysisRefusesMixedAndLaterKindsWithOneBox)
 {
     WriteText(File("a.xyz"), "600000.00 200000.00 400.00\n");
