@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <cmath>
 #include <memory>
 #include <vector>
 
+#include "coords/ScaleAndCooSystem.h"
 #include "document/Kmd.h"
+#include "document/Files.h"
+#include "platform/PlatformFolders.h"
 #include "support/TestSupport.h"
 #include "terrain/DemWizardFixture.h"
 
@@ -412,6 +419,168 @@ TEST_F(XmlScriptRun, ContourMapsPerTileAndNoneForAnEmptyOne) {
     ASSERT_TRUE(r.Finished);
     EXPECT_EQ(r.ExitCode, 4);
     EXPECT_TRUE(r.Log.contains(QStringLiteral("  Dem.CreateContourLines: false")));
+}
+
+// A cone of 41 x 41 points of 1 m at real UTM coordinates (400 km / 5,100 km).
+void WriteRealWorldCone(const QString& path) {
+    QByteArray text;
+    for (int r = 40; r >= 0; --r)
+        for (int c = 0; c <= 40; ++c)
+            text += QByteArray::number(400000 + c) + ".00 " + QByteArray::number(5100000 + r) + ".00 " +
+                    QByteArray::number(300 - 0.5 * std::hypot(r - 20, c - 20), 'f', 2) + '\n';
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+// The shipped contour template has no real-world coordinates: the script puts
+// it on the model, writes the tile's map and ends with 0; a template placed
+// elsewhere is refused with its ERROR line and the run ends with 4.
+TEST_F(XmlScriptRun, ShippedContourTemplateIsPlacedOnAModelAtRealCoordinates) {
+    const QString shipped = Platform::ProgramDataFolder() + QStringLiteral("/Templates/Template DEM Contour Lines.kmd");
+    if (!QFileInfo::exists(shipped))
+        GTEST_SKIP() << "the shipped templates are not built";
+    QDir().mkpath(Dir.File(QStringLiteral("in")));
+    WriteRealWorldCone(Dir.File(QStringLiteral("cone.xyz")));
+    const QString map = Map(QStringLiteral("in/map.kmd"));
+    const QString import = QStringLiteral("<File.Open><File>") + map +
+                           QStringLiteral("</File></File.Open><Dem.DemImport><XyzImport><File>") +
+                           Dir.File(QStringLiteral("cone.xyz")) +
+                           QStringLiteral("</File></XyzImport><CreateKmdDem><Enabled>true</Enabled>"
+                                          "<Cellsize100>100</Cellsize100></CreateKmdDem></Dem.DemImport>");
+    const auto contours = [&](const QString& templ, const QString& out) {
+        return QStringLiteral("<Dem.CreateContourLines><Enabled>true</Enabled><TemplateFile>") + templ +
+               QStringLiteral("</TemplateFile><InputFolder>") + Dir.File(QStringLiteral("in")) +
+               QStringLiteral("</InputFolder><OutputFolder>") + out +
+               QStringLiteral("</OutputFolder><CreateNotSmoothedContours>true</CreateNotSmoothedContours>"
+                              "<EquidistanceOriginal>2.5</EquidistanceOriginal>"
+                              "<EquidistanceLevel1>250</EquidistanceLevel1>"
+                              "<SymbolNumberLevel1>101000</SymbolNumberLevel1></Dem.CreateContourLines>");
+    };
+    const QString out = Dir.File(QStringLiteral("out"));
+    const TScriptRun r = Run(Write(QStringLiteral("shipped.xml"), Script(import + contours(shipped, out))));
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, 0) << r.Log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(QFileInfo(out + QStringLiteral("/cone_DTM.kmd")).size(), 0) << r.Log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{QStringLiteral("cone_DTM.kmd")});
+    EXPECT_TRUE(QFileInfo(shipped).isFile());
+
+    // A template with real-world coordinates 1,000 km away from the model.
+    const QString far = Map(QStringLiteral("far.kmd"));
+    {
+        TKmd* kmd = nullptr;
+        ASSERT_TRUE(OpenKmd(far, far, false, false, kmd, true));
+        SetCurrentKmd(kmd);
+        kmd->ScaleCs->IsRealWorldCord = true;
+        kmd->ScaleCs->MapScale = 1000;
+        kmd->ScaleCs->RealWorldOfsX = 1400000;
+        kmd->ScaleCs->RealWorldOfsY = 5100000;
+        kmd->ScaleCs->SaveDataInParameterStrings();
+        EXPECT_TRUE(Files::SaveFileWithName(far));
+        SetCurrentKmd(nullptr);
+        ReleaseMap(kmd);
+    }
+    const TScriptRun refused = Run(Write(QStringLiteral("far.xml"), Script(contours(far, Dir.File(QStringLiteral("far"))))));
+    ASSERT_TRUE(refused.Finished);
+    EXPECT_EQ(refused.ExitCode, 4) << refused.Log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(refused.Log.filter(QStringLiteral("ERROR")).join(QString()).contains(QStringLiteral("far.kmd")))
+        << refused.Log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QDir(Dir.File(QStringLiteral("far"))).entryList(QDir::Files).isEmpty());
+}
+
+// Every file and folder under root, by its path below root (folders end in "/").
+QStringList FilesBelow(const QString& root) {
+    QStringList names;
+    QDirIterator it(root, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        names << QDir(root).relativeFilePath(path) + (it.fileInfo().isDir() ? QStringLiteral("/") : QString());
+    }
+    names.sort();
+    return names;
+}
+
+// An elevation import from an archive and its contour maps, killed at several
+// moments: no tile's map is left that looks finished without its contours,
+// and after one more run to the end neither the folders nor the program's
+// own home hold a file a run to the end on a clean slate does not leave.
+TEST_F(XmlScriptRun, KilledElevationRunsLeaveNoFileThatLooksFinished) {
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
+        GTEST_SKIP() << "python3 is not installed";
+    WriteRealWorldCone(Dir.File(QStringLiteral("cone.xyz")));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                                {QStringLiteral("-c"),
+                                 QStringLiteral("import zipfile,sys\n"
+                                                "with zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED) as z:\n"
+                                                "  z.write(sys.argv[2],'cone.xyz')\n"),
+                                 Dir.File(QStringLiteral("cone.zip")), Dir.File(QStringLiteral("cone.xyz"))}),
+              0);
+    const QString templ = Map(QStringLiteral("template.kmd"));
+    // A folder with its map, its home and its script.
+    const auto prepare = [&](const QString& name) {
+        const QString root = Dir.File(name);
+        QDir().mkpath(root + QStringLiteral("/in"));
+        QDir().mkpath(root + QStringLiteral("/home"));
+        const QString map = Map(name + QStringLiteral("/in/map.kmd"));
+        const QString body =
+            QStringLiteral("<File.Open><File>") + map + QStringLiteral("</File></File.Open><Dem.DemImport><XyzImport><File>") +
+            Dir.File(QStringLiteral("cone.zip")) +
+            QStringLiteral("</File></XyzImport><CreateKmdDem><Enabled>true</Enabled><Cellsize100>100</Cellsize100>"
+                           "</CreateKmdDem></Dem.DemImport>"
+                           "<Dem.CreateContourLines><Enabled>true</Enabled><TemplateFile>") +
+            templ + QStringLiteral("</TemplateFile><InputFolder>") + root + QStringLiteral("/in</InputFolder><OutputFolder>") +
+            root + QStringLiteral("/out</OutputFolder><CreateNotSmoothedContours>true</CreateNotSmoothedContours>"
+                                  "<EquidistanceOriginal>2.5</EquidistanceOriginal><EquidistanceLevel1>250"
+                                  "</EquidistanceLevel1><SymbolNumberLevel1>101000</SymbolNumberLevel1>"
+                                  "</Dem.CreateContourLines>");
+        QDir().mkpath(root + QStringLiteral("/script"));
+        return Write(name + QStringLiteral("/script/run.xml"), Script(body));
+    };
+    const auto start = [&](QProcess& p, const QString& name, const QString& script) {
+        p.setProcessEnvironment(EnvironmentIn(Dir.File(name + QStringLiteral("/home"))));
+        p.start(QStringLiteral(ZELK_PROGRAM), {script});
+        return p.waitForStarted();
+    };
+    QElapsedTimer clock;
+    clock.start();
+    {
+        QProcess clean;
+        ASSERT_TRUE(start(clean, QStringLiteral("clean"), prepare(QStringLiteral("clean"))));
+        ASSERT_TRUE(clean.waitForFinished(60000));
+        ASSERT_EQ(clean.exitCode(), 0) << clean.readAllStandardError().constData();
+    }
+    const qint64 whole = clock.elapsed();
+    const QString killed = prepare(QStringLiteral("kill"));
+    const QString tile = Dir.File(QStringLiteral("kill/out/cone_DTM.kmd"));
+    for (const double at : {0.2, 0.5, 0.8}) {
+        SCOPED_TRACE(at);
+        QProcess p;
+        ASSERT_TRUE(start(p, QStringLiteral("kill"), killed));
+        if (!p.waitForFinished(int(whole * at))) {
+            p.kill();
+            ASSERT_TRUE(p.waitForFinished(60000));
+        }
+        if (!QFileInfo::exists(tile))
+            continue;
+        TKmd* kmd = nullptr;
+        ASSERT_TRUE(OpenKmd(tile, tile, false, false, kmd, true));
+        EXPECT_GT(kmd->nIndex, 0u) << "an empty map under the tile's name";
+        ReleaseMap(kmd);
+    }
+    {
+        QProcess last;
+        ASSERT_TRUE(start(last, QStringLiteral("kill"), killed));
+        ASSERT_TRUE(last.waitForFinished(60000));
+        ASSERT_EQ(last.exitCode(), 0) << last.readAllStandardError().constData();
+    }
+    // The work copies of the documents (and their folder) stay for the next
+    // start to offer: they are the user's work, not the import's.
+    const auto besideWork = [](QStringList names) {
+        const QRegularExpression work(QStringLiteral("^home/tmp/zelk-[0-9]+/"));
+        names.removeIf([&](const QString& f) { return work.match(f).hasMatch(); });
+        return names;
+    };
+    EXPECT_EQ(besideWork(FilesBelow(Dir.File(QStringLiteral("kill")))), besideWork(FilesBelow(Dir.File(QStringLiteral("clean")))));
 }
 
 // Another map and a GeoPackage table come in by script, without a dialog,
