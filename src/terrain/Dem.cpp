@@ -217,6 +217,16 @@ void TDemHeader::UpdateCellsizeAndRowColCount(int32_t c)
 
 namespace DemFile {
 
+QString RefusalText(const QString& fault, const QString& fileName)
+{
+    const QString name = QLatin1Char('"') + fileName + QLatin1Char('"');
+    if (fault == QLatin1String(InvalidMark))
+        return MergeMessageParts(s_NotADemFile, name);
+    if (fault.startsWith(QLatin1String(InvalidVersion)))
+        return MergeMessageParts(s_DemFileVersionUnknown, name);
+    return MergeMessageParts(s_DemFileDamaged, name);
+}
+
 QString CheckHeader(TDemHeader& h, uint64_t fileSize)
 {
     if (!h.HasMark())
@@ -228,6 +238,9 @@ QString CheckHeader(TDemHeader& h, uint64_t fileSize)
     if (h.EastingCount <= 0 || h.NorthingCount <= 0 ||
         fileSize != HeaderSize + 4 * uint64_t(h.EastingCount) * uint64_t(h.NorthingCount))
         return QString::fromLatin1(InvalidFileSize);
+    // Every height lookup divides by the cell size.
+    if (h.Cellsize100 == 0)
+        return QString::fromLatin1(CellsizeZero);
     if (h.Version == 10) {
         if (h.Cellsize100 >= 650)
             return QString::fromLatin1(CellsizeTooBig);
@@ -640,15 +653,7 @@ void TDem::StoreLoadedField(bool loaded)
 namespace {
 
 // What a user is told of a refused file: the file and what is wrong with it.
-QString RefusedFileText(const QString& fault, const QString& fileName)
-{
-    const QString name = QLatin1Char('"') + fileName + QLatin1Char('"');
-    if (fault == QLatin1String(DemFile::InvalidMark))
-        return MergeMessageParts(s_NotADemFile, name);
-    if (fault.startsWith(QLatin1String(DemFile::InvalidVersion)))
-        return MergeMessageParts(s_DemFileVersionUnknown, name);
-    return MergeMessageParts(s_DemFileDamaged, name);
-}
+QString RefusedFileText(const QString& fault, const QString& fileName) { return DemFile::RefusalText(fault, fileName); }
 
 }
 

@@ -158,12 +158,17 @@ inline constexpr const char* InvalidMark = "Dem.LoadKmdDem: Invalid mark";
 inline constexpr const char* InvalidVersion = "Dem.LoadKmdDem: Invalid version: ";
 inline constexpr const char* InvalidFileSize = "Dem.LoadKmdDem: Invalid file size";
 inline constexpr const char* CellsizeTooBig = "Dem.LoadKmdDem: Cellsize too big";
+inline constexpr const char* CellsizeZero = "Dem.LoadKmdDem: Cellsize 0";
 inline constexpr const char* Aborted = "Dem.LoadKmdDem: aborted";
 inline constexpr const char* ReadFailed = "Dem.LoadKmdDem: read failed";
 
-// Checks a header against the size of its file: mark, version, counts above
-// 0 and the size in 64 bits; converts version 10's metres. Empty when sound.
+// Checks a header against the size of its file: mark, version, counts and
+// cell size above 0 and the size in 64 bits; converts version 10's metres.
+// Empty when sound.
 QString CheckHeader(TDemHeader& h, uint64_t fileSize);
+// What a box says of a refusal: the file and what is wrong with it in the
+// user's words (the refusal's own text goes to the log).
+QString RefusalText(const QString& fault, const QString& fileName);
 // Reads a whole file into header and heights: a sound file on Linux becomes
 // the grid as its private mapping, its pages brought in by blocks of rows;
 // elsewhere the rows are read straight into the grid. abort is tested before

@@ -122,10 +122,24 @@ bool IsLasElevationSource(const QString& ext)
 bool IsTiffElevationSource(const QString& ext) { return ext == u".tif" || ext == u".tiff"; }
 
 // A point cloud read into the LAS store, unpacked first when packed.
+// The reader passes over a file without the LAS signature without a word;
+// a file the user chose as a point cloud is said to be none.
+bool AnalyzeLasFileOrSayWhyNot(const QString& file, const QString& shownName, TDemCreateKmdDem& builder)
+{
+    QFile f(file);
+    if (f.open(QIODevice::ReadOnly) && f.size() >= 4 && f.read(4) != QByteArrayLiteral("LASF")) {
+        ReportBadInput(QStringLiteral("\"%1\" is not a LAS point-cloud file: it does not begin with \"LASF\".")
+                           .arg(QFileInfo(shownName).fileName()),
+                       shownName);
+        return false;
+    }
+    return DemImportLas::CommandAnalyze(file, builder);
+}
+
 bool AnalyzeLasElevationSource(TDemCreateKmdDem& builder, const QString& file, const QString& ext)
 {
     if (ext == u".las")
-        return DemImportLas::CommandAnalyze(file, builder);
+        return AnalyzeLasFileOrSayWhyNot(file, file, builder);
     QString fault;
     const QString unpacked = ext == u".laz"    ? DemLasSys::DecrompressLazFile(file, fault)
                              : ext == u".zlas" ? DemLasSys::DecompressZlasFile(file, fault)
@@ -134,7 +148,7 @@ bool AnalyzeLasElevationSource(TDemCreateKmdDem& builder, const QString& file, c
         ReportBadInput(fault, file);
         return false;
     }
-    const bool ok = DemImportLas::CommandAnalyze(unpacked, builder);
+    const bool ok = AnalyzeLasFileOrSayWhyNot(unpacked, file, builder);
     DemLasSys::RemoveUnpackedFile(unpacked);
     return ok;
 }

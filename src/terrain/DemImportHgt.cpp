@@ -65,8 +65,14 @@ bool CornerOfName(const QString& fileName, int32_t& latitude, int32_t& longitude
 bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImportAscii::TReadOptions& options)
 {
     uint64_t read = 0;
+    // The box names the file and what is wrong with it; the routine and the
+    // count read so far go to the log.
     const auto fail = [&](const QString& why) {
-        ReportBadInput(QString::fromLatin1(HgtReadContext) + HgtThousands(read), why + QStringLiteral("\r\n") + fileName);
+        SilentErrorLog(QString::fromLatin1(HgtReadContext) + HgtThousands(read) + QStringLiteral("\r\n") + why +
+                       QStringLiteral("\r\n") + fileName);
+        ReportBadInput(QStringLiteral("The SRTM tile \"%1\" cannot be imported: %2. Nothing was imported.")
+                           .arg(QFileInfo(fileName).fileName(), why.left(1).toLower() + why.mid(1)),
+                       fileName);
         return false;
     };
     try {

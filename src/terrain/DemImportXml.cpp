@@ -121,7 +121,11 @@ bool ImportTileDix(const QDomElement& node, TKmd& kmd, const QString& input, con
         DemImportAscii::ClearAsciiData();
         if (las)
             DemLasSys::ResetLasData();
-        LogDemImportXml(QStringLiteral("the input is not usable: ") + input);
+        const QString missing = input.endsWith(QLatin1String(".laz"), Qt::CaseInsensitive)
+                                    ? DemLasSys::MissingLazDecompressor()
+                                    : QString();
+        LogDemImportXml(missing.isEmpty() ? QStringLiteral("the input is not usable: ") + input
+                                          : missing + QStringLiteral(": ") + input);
         return false;
     }
     b.IsGrid = b.Wizard.DataTypeItem == 0;

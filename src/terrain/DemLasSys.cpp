@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "coords/CooTransformation.h"
@@ -245,7 +246,11 @@ struct TLasRecordConversion {
                 continue;
             const double cx = double(Calc::RoundEven(fx)), cy = double(Calc::RoundEven(fy));
             double cz = double(Calc::RoundEven(fz));
-            if (!(h.xMin <= cx / 100 && cx / 100 <= h.xMax && h.yMin <= cy / 100 && cy / 100 <= h.yMax))
+            // The header's extent against the point as the file holds it: at a
+            // millimetre scale the centimetre of a point on the edge may lie
+            // beyond it, and the point is still the file's.
+            const double tx = 0.5 * std::fabs(h.xScaleFactor) + 1e-9, ty = 0.5 * std::fabs(h.yScaleFactor) + 1e-9;
+            if (!(h.xMin - tx <= fx / 100 && fx / 100 <= h.xMax + tx && h.yMin - ty <= fy / 100 && fy / 100 <= h.yMax + ty))
                 continue;
             if (o.ConvertFeetToMetres)
                 cz = double(Calc::RoundEven(cz * UsSurveyFoot));
@@ -300,10 +305,20 @@ QString ReadLasFile(const QString& fileName, const TReadOptions& options, const 
     if (!file.open(QIODevice::ReadOnly))
         return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: ") + s_FileNotFound, fileName);
     const QByteArray start = file.read(375);
+    if (start.isEmpty())
+        return LasFaultWithName(QStringLiteral("The point-cloud file is empty."), fileName);
     TLasHeader h = HeaderFromBytes(start);
     data.HeaderList.back() = h;
     if (!CheckLasSignature(h))
         return QString::fromLatin1(NoSignature);
+    // A header cut short would be read as zeros: record lengths of 0 and no points.
+    const int headerBytes = HeaderBytesOfVersion(h.VersionMinor);
+    if (start.size() < headerBytes)
+        return LasFaultWithName(QStringLiteral("The point-cloud file ends inside its header (%1 of %2 bytes); it is "
+                                               "cut short.")
+                                    .arg(start.size())
+                                    .arg(headerBytes),
+                                fileName);
     const int64_t fileSize = file.size();
     // The counts of the header against the file: a damaged header never
     // makes the reader take more memory than the file can fill.
@@ -578,6 +593,18 @@ void RemoveUnpackedFile(const QString& unpackedFileName)
     if (!folder.dirName().startsWith(QLatin1String("zelk-las-")))
         return;   // only what the unpacking made
     folder.removeRecursively();
+}
+
+QString MissingLazDecompressor()
+{
+    const TDecompressor d = DecompressorFromSetting(LazDecompressorCommand);
+    if (!d.Program.isEmpty() && !QStandardPaths::findExecutable(d.Program).isEmpty())
+        return QString();
+    if (!d.Program.isEmpty() && QFileInfo(d.Program).isExecutable())
+        return QString();
+    return QStringLiteral("the LAZ decompressor \"%1\" is not installed (or not on the PATH); LAZ files cannot be "
+                          "unpacked without it")
+        .arg(d.Program);
 }
 
 QString DecrompressLazFile(const QString& fileName, QString& fault)

@@ -134,6 +134,9 @@ struct TDecompressor {
 // Of the setting LazDecompressorCommand "program arg arg ...": empty falls
 // back to the default.
 TDecompressor DecompressorFromSetting(const QString& commandLine);
+// Empty when the program of the LAZ decompressor setting can be found, else
+// a sentence naming it.
+QString MissingLazDecompressor();
 // How long the program may take before it is stopped.
 inline int LazDecompressorTimeoutMs = 600000;
 

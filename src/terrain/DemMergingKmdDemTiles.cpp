@@ -164,8 +164,9 @@ bool Command(const QString& inputFolder, const QString& outputFolder, int32_t ti
                         TDemHeights heights;
                         const QString fault = DemFile::Read(e.Filename, h, heights);
                         if (!fault.isEmpty()) {
-                            InternalErrorMessage(QStringLiteral("DemMergingKmdDemTiles.Command.Dem"),
-                                                 fault + QLatin1Char('\n') + e.Filename);
+                            SilentErrorLog(QStringLiteral("DemMergingKmdDemTiles.Command.Dem\r\n") + fault +
+                                           QStringLiteral("\r\n") + e.Filename);
+                            ErrorMessage(DemFile::RefusalText(fault, e.Filename), QString(), 0, false);
                             ok = false;
                             continue;
                         }
