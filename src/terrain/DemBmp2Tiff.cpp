@@ -281,7 +281,7 @@ bool WriteGeoTiffToStream(QIODevice& out, const QImage& source, double p, double
             for (int i = 0; i < n; ++i) {
                 const QRgb c = i < table.size() ? table[i] : 0;
                 const int v = channel == 0 ? qRed(c) : channel == 1 ? qGreen(c) : qBlue(c);
-                w.U16(uint16_t(v << 8));
+                w.U16(uint16_t(v * 257));   // 255 is full intensity, 65,535
             }
         resolutions();
         softwareBlock();

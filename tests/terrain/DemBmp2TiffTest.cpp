@@ -89,13 +89,14 @@ TEST(DemBmp2Tiff, GreyTiffOnTheModelWithItsWorldFile)
     EXPECT_EQ(dir.size(), 18u);
     for (size_t i = 1; i < dir.size(); ++i)
         EXPECT_LT(dir[i - 1].Tag, dir[i].Tag);
-    // The colour map: entry i is red, green and blue i × 256.
+    // The colour map: entry i is red, green and blue i × 257, so that 255 is
+    // 65,535 and a reader scaling back by 257 (as GDAL does) gets i again.
     const TDirEntry* map = Find(dir, 320);
     ASSERT_TRUE(map);
     EXPECT_EQ(map->Count, 768u);
     for (uint32_t i : {0u, 1u, 128u, 255u})
         for (uint32_t channel = 0; channel < 3; ++channel)
-            EXPECT_EQ(U16At(b, map->Value + 2 * (channel * 256 + i)), i * 256);
+            EXPECT_EQ(U16At(b, map->Value + 2 * (channel * 256 + i)), i * 257);
     const TDirEntry* software = Find(dir, 305);
     ASSERT_TRUE(software);
     EXPECT_EQ(b.mid(int(software->Value), 10), QByteArray("ZELK 12   "));
@@ -112,6 +113,8 @@ TEST(DemBmp2Tiff, GreyTiffOnTheModelWithItsWorldFile)
         EXPECT_TRUE(info.contains(QStringLiteral("Size is 10, 3"))) << info.toStdString();
         EXPECT_TRUE(info.contains(QStringLiteral("Origin = (2.000000000000000,10.000000000000000)"))) << info.toStdString();
         EXPECT_TRUE(info.contains(QStringLiteral("Pixel Size = (2.000000000000000,-2.000000000000000)")));
+        // GDAL reads the palette's last entry as full white, not one grey below.
+        EXPECT_TRUE(info.contains(QStringLiteral("255: 255,255,255,255"))) << info.toStdString();
     }
     const QString listgeo = QStandardPaths::findExecutable(QStringLiteral("listgeo"));
     if (!listgeo.isEmpty()) {
