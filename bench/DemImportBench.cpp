@@ -1,5 +1,7 @@
 // The elevation import chain on large inputs: reading a 30 M-point text file
-// of points beside mawk summing its third column, a regular 5,000 x 5,000
+// of points beside mawk summing its third column, a 20 M-point lattice beside
+// mawk summing its three columns, 20 M scattered points imported into a
+// model beside mawk on the same file, a regular 5,000 x 5,000
 // point file into a model beside gdal_translate of it to GeoTIFF, and the
 // node and gap passes over scattered points with 30 % of the cells empty
 // beside gdal_grid's inverse distance on the same points. The peak memory of
@@ -19,7 +21,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "document/Files.h"
+#include "document/Kmd.h"
 #include "terrain/Dem.h"
+#include "terrain/DemAnalyzeFiles.h"
 #include "terrain/DemImport.h"
 #include "terrain/DemImportAscii.h"
 #include "terrain/DemImportRawData.h"
@@ -188,6 +193,118 @@ void BM_MawkSum30M(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MawkSum30M)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// ----------------------------------------------- 20 M points of a lattice
+
+// A lattice of 4,472 x 4,472 points (20 M, about 540 MB), read as the wizard
+// reads a regular file: the lattice test, then every point. Beside it mawk
+// summing the file's three columns; the reading's goal is 1.5 x mawk.
+void BM_ReadRegularXyz20M(benchmark::State& state)
+{
+    const QString file = RegularFile(4472);
+    for (auto _ : state) {
+        TDemAsciiData data;
+        if (!DemImportAscii::IsAsciiGridRegular(file) || !ReadPoints(file, true, data) ||
+            data.iImportedPoints != 4472u * 4472u)
+            state.SkipWithError("the points were not read");
+    }
+    state.counters["peak_rss_mb"] = PeakRssMbOf([&] {
+        TDemAsciiData data;
+        return ReadPoints(file, true, data);
+    });
+}
+BENCHMARK(BM_ReadRegularXyz20M)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_MawkSumColumns20M(benchmark::State& state)
+{
+    const QString file = RegularFile(4472);
+    if (!HaveTool("mawk")) {
+        state.SkipWithError("mawk is not installed");
+        return;
+    }
+    const QString script = QStringLiteral("{x += $1; y += $2; z += $3} END {print x, y, z}");
+    for (auto _ : state) {
+        QProcess awk;
+        awk.setStandardOutputFile(QProcess::nullDevice());
+        awk.start(QStringLiteral("mawk"), {script, file});
+        awk.waitForFinished(-1);
+    }
+}
+BENCHMARK(BM_MawkSumColumns20M)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// 20 M scattered points over 4.5 km x 4.5 km (about 580 MB), imported as
+// the wizard does it: analysis, then the model built by interpolation and
+// written. Beside it mawk summing the same file's three columns; the goal
+// of the whole import is 1.5 x mawk.
+const QString& ScatteredFile20M()
+{
+    static const QString name = [] {
+        const QString file = ImportBenchDir().filePath(QStringLiteral("scattered-20m.xyz"));
+        TPointWriter w(file);
+        std::mt19937 random(11);
+        std::uniform_real_distribution<double> u(0, 4472);
+        for (int i = 0; i < 20000000; ++i) {
+            const double x = 2600000 + u(random), y = 1200000 + u(random);
+            w.Add(x, y, ImportBenchHeight(int64_t(x), int64_t(y)));
+        }
+        return file;
+    }();
+    return name;
+}
+
+bool ImportIntoModel(const QString& xyz)
+{
+    const QString map = ImportBenchDir().filePath(QStringLiteral("import.kmd"));
+    QFile::remove(map);
+    TKmd* kmd = nullptr;
+    if (!WriteNewMapFile(map, false) || !OpenKmd(map, map, false, false, kmd, true))
+        return false;
+    SetCurrentKmd(kmd);
+    MapIsOpen = true;
+    kmd->ScaleCs->MapScale = 10000;
+    bool ok = false;
+    {
+        TDemCreateKmdDem b;
+        if (DemAnalyzeFiles::AnalyzeDemFiles(b, {xyz}, {})) {
+            b.IsGrid = b.Wizard.DataTypeItem == 0;
+            b.KmdDemFileName = ImportBenchDir().filePath(QStringLiteral("import.kmdDem"));
+            b.SetFileNames(true, false, false);
+            ok = DemCreateKmdDem::Command(b);
+        }
+    }
+    DemImportAscii::ClearAsciiData();
+    SetCurrentKmd(nullptr);
+    ReleaseMap(kmd);
+    MapIsOpen = false;
+    return ok;
+}
+
+void BM_ImportScatteredXyz20M(benchmark::State& state)
+{
+    const QString& file = ScatteredFile20M();
+    for (auto _ : state)
+        if (!ImportIntoModel(file))
+            state.SkipWithError("the model was not made");
+    state.counters["peak_rss_mb"] = PeakRssMbOf([&] { return ImportIntoModel(file); });
+}
+BENCHMARK(BM_ImportScatteredXyz20M)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_MawkSumColumnsScattered20M(benchmark::State& state)
+{
+    const QString& file = ScatteredFile20M();
+    if (!HaveTool("mawk")) {
+        state.SkipWithError("mawk is not installed");
+        return;
+    }
+    const QString script = QStringLiteral("{x += $1; y += $2; z += $3} END {print x, y, z}");
+    for (auto _ : state) {
+        QProcess awk;
+        awk.setStandardOutputFile(QProcess::nullDevice());
+        awk.start(QStringLiteral("mawk"), {script, file});
+        awk.waitForFinished(-1);
+    }
+}
+BENCHMARK(BM_MawkSumColumnsScattered20M)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // ------------------------------------------------- regular grid into a model
 
