@@ -138,23 +138,34 @@ TEST_F(DemImportChain, HeightsAreConvertedShiftedAndCutAtZero)
         bool feet, mm, shift;
         QByteArray z;
         int32_t z100;
+        bool esri = false;   // the height in a one-cell ESRI grid instead of a point file
     };
     const Case cases[] = {
         {"metres", false, false, false, "412.34", 41234},
         {"feet", true, false, false, "1000", 30480},
+        // The US survey foot (1200 / 3937 m), not the international one (30,480,000).
+        {"a million US survey feet", true, false, false, "1000000", 30480061},
+        {"a million US survey feet in an ESRI grid", true, false, false, "1000000", 30480061, true},
         {"millimetres", false, true, false, "412346", 41235},
+        {"millimetres in an ESRI grid", false, true, false, "412346", 41235, true},
         {"below the sea, shifted", false, false, true, "-12.5", 98750},
         {"below the sea, cut", false, false, false, "-12.5", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteText(File("units.xyz"), "600010.00 200020.00 " + c.z + "\n");
         TDemAsciiData data;
         DemImportAscii::TReadOptions options;
         options.FeetToMeters = c.feet;
         options.MmToMeters = c.mm;
         options.ShiftBelowSeaLevel = c.shift;
-        ASSERT_TRUE(DemImportAscii::CommandAnalyze(false, File("units.xyz"), data, options));
+        if (c.esri) {
+            WriteText(File("units.asc"), "ncols 1\nnrows 1\nxllcenter 600010\nyllcenter 200020\ncellsize 1\n" + c.z + "\n");
+            int32_t cell = 0;
+            ASSERT_TRUE(DemImportEsri::CommandAnalyze(File("units.asc"), data, options, cell));
+        } else {
+            WriteText(File("units.xyz"), "600010.00 200020.00 " + c.z + "\n");
+            ASSERT_TRUE(DemImportAscii::CommandAnalyze(false, File("units.xyz"), data, options));
+        }
         ASSERT_EQ(data.iImportedPoints, 1u);
         EXPECT_EQ(data.PointRecord[0].x, 60001000);
         EXPECT_EQ(data.PointRecord[0].y, 20002000);

@@ -80,6 +80,17 @@ TEST_F(LasReading, RecordsGiveTheirCentimetresReturnsAndClasses)
     TLasTestFile notLas = ProjectedTile(2, 1, {plain});
     notLas.Signature = "LASX";
     TLasTestFile outside = ProjectedTile(2, 1, {{70000000, 20054321, 100, 0, 0x09, 2, 0}});
+    // MGA zone 59 without offsets into zone 58: the zero offsets stay zero, the
+    // point lands where cs2cs puts EPSG 7859's 500123.45 / 5000543.21 in 7858.
+    TLasTestFile mga59 = ProjectedTile(2, 1, {{50012345, 500054321, 1000, 0, 0x09, 2, 0}});
+    mga59.XMin = 500000;
+    mga59.XMax = 501000;
+    mga59.YMin = 5000000;
+    mga59.YMax = 5001000;
+    DemLasSys::TReadOptions mgaOptions;
+    mgaOptions.Transform = true;
+    mgaOptions.SourceGridKey = 20026;   // GDA2020 / MGA zone 59
+    mgaOptions.TargetGridKey = 20025;   // GDA2020 / MGA zone 58
     DemLasSys::TReadOptions feet, mm, shift, extentAll, extentOneZero, extentAway;
     feet.ConvertFeetToMetres = true;
     mm.ConvertMillimetresToMetres = true;
@@ -102,6 +113,7 @@ TEST_F(LasReading, RecordsGiveTheirCentimetresReturnsAndClasses)
         {"0x23 in format 6: 3 of 2, neither", ProjectedTile(4, 6, {{60012345, 20054321, 41230, 5, 0x23, 0, 2}}), {},
          nullptr, 60012345, 20054321, 41230, 3, 2, 2, 0, 0, 1},
         {"GK25FIN drops the zone digits", gk25, gk25Options, nullptr, 43210000, 20000000, 1000, 1, 1, 2, 1, 1, 1},
+        {"MGA 59 without offsets into MGA 58", mga59, mgaOptions, nullptr, 97178690, 498299374, 1000, 1, 1, 2, 1, 1, 1},
         {"feet", ProjectedTile(2, 1, {plain}), feet, nullptr, 60012345, 20054321, 12567, 1, 1, 2, 1, 1, 1},
         {"millimetres", ProjectedTile(2, 1, {plain}), mm, nullptr, 60012345, 20054321, 41, 1, 1, 2, 1, 1, 1},
         {"shift adds 10 m", ProjectedTile(2, 1, {plain}), shift, nullptr, 60012345, 20054321, 42230, 1, 1, 2, 1, 1, 1},

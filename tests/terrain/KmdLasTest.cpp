@@ -15,6 +15,7 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "platform/PlatformRegistry.h"
+#include "languages/Strings.h"
 #include "support/TestSupport.h"
 #include "terrain/Dem.h"
 #include "terrain/DemLasHeader.h"
@@ -208,6 +209,26 @@ TEST_F(KmdLasFileTest, DamagedFilesAreRefusedAndNamed)
         const QString text = ZelkTest::ShownBoxes()[0].Request.Text;
         EXPECT_TRUE(text.contains(QString::fromLatin1(c.report))) << text.toStdString();
         EXPECT_TRUE(text.contains(File("bad.kmdLas")));
+    }
+}
+
+// A LAS or LAZ file chosen in the manager is not its kind of file: the box
+// says where a point-cloud file of the manager comes from.
+TEST_F(KmdLasFileTest, ALasFileIsToldWhereTheManagersFilesComeFrom)
+{
+    for (const char* name : {"cloud.las", "cloud.laz"}) {
+        SCOPED_TRACE(name);
+        KmdLasTestWrite(File(name), QByteArray("LASF") + QByteArray(300, '\0'));
+        ZelkTest::ResetBoxes();
+        Las->Filename = File(name);
+        Las->Load(false, false);
+        EXPECT_FALSE(Las->Loaded);
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        const QString text = ZelkTest::ShownBoxes()[0].Request.Text;
+        EXPECT_TRUE(text.contains(QLatin1String(name))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("*.kmdLas"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(s_CreateVegetationBaseMap)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Unknown"))) << text.toStdString();
     }
 }
 
