@@ -568,6 +568,17 @@ bool TKmdLas::Save(const QString& fileName)
     }
 }
 
+namespace {
+
+bool IsRawLasFile(const QString& fileName)
+{
+    QFile f(fileName);
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    return suffix == u"laz" || suffix == u"zlas" || (f.open(QIODevice::ReadOnly) && f.read(4) == QByteArrayLiteral("LASF"));
+}
+
+}  // namespace
+
 void TKmdLas::Load(bool isLoadFromParameterStrings, bool openDialog)
 {
     // A cloud shown before goes, so its frame must leave the screen too.
@@ -622,6 +633,17 @@ void TKmdLas::Load(bool isLoadFromParameterStrings, bool openDialog)
         notLoaded();
         InternalErrorMessage(QStringLiteral("TKmdLas.Load.Filename (1): ") + InDoubleQuotes(Filename),
                              QString::fromUtf8(e.what()));
+        return;
+    }
+    // A LAS file is the wizard's input, not a cloud the manager shows: say
+    // where the manager's files come from.
+    if (IsRawLasFile(Filename)) {
+        notLoaded();
+        ErrorMessage(QStringLiteral("\"%1\" is a LAS file. The point-cloud manager shows the program's own point-cloud "
+                                    "files (*.kmdLas); the elevation model wizard makes one from LAS files when \"%2\" "
+                                    "is chosen.")
+                         .arg(QFileInfo(Filename).fileName(), s_CreateVegetationBaseMap),
+                     Filename, 1320, false);
         return;
     }
     try {

@@ -489,7 +489,7 @@ TEST_F(XmlScriptRun, ShippedContourTemplateIsPlacedOnAModelAtRealCoordinates) {
 }
 
 // Every file and folder under root, by its path below root (folders end in "/").
-QStringList FilesBelow(const QString& root) {
+QStringList ScriptRunFilesBelow(const QString& root) {
     QStringList names;
     QDirIterator it(root, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -580,7 +580,7 @@ TEST_F(XmlScriptRun, KilledElevationRunsLeaveNoFileThatLooksFinished) {
         names.removeIf([&](const QString& f) { return work.match(f).hasMatch(); });
         return names;
     };
-    EXPECT_EQ(besideWork(FilesBelow(Dir.File(QStringLiteral("kill")))), besideWork(FilesBelow(Dir.File(QStringLiteral("clean")))));
+    EXPECT_EQ(besideWork(ScriptRunFilesBelow(Dir.File(QStringLiteral("kill")))), besideWork(ScriptRunFilesBelow(Dir.File(QStringLiteral("clean")))));
 }
 
 // Another map and a GeoPackage table come in by script, without a dialog,
