@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -333,6 +334,21 @@ TEST_F(DemImportXmlRun, FailuresStopTheCommandWithFalse)
         EXPECT_FALSE(DemImportXml::Command(ImportElementDixT(doc, body + enabled)));
         EXPECT_TRUE(OutputsDixT(Folder.File(QStringLiteral("a"))).isEmpty());
     }
+    // A LAZ tile without its decompressor: the log line names the program.
+    const QString savedCommand = LazDecompressorCommand;
+    const auto restoreCommand = qScopeGuard([&] { LazDecompressorCommand = savedCommand; });
+    LazDecompressorCommand = QStringLiteral("zelk-no-such-laszip -i %IN% -o %OUT%");
+    {
+        QFile laz(Tile(QStringLiteral("cloud.laz")));
+        ASSERT_TRUE(laz.open(QIODevice::WriteOnly));
+        laz.write("LASF");
+    }
+    QDomDocument lazDoc;
+    EXPECT_FALSE(DemImportXml::Command(ImportElementDixT(
+        lazDoc, QStringLiteral("<LasImport><File>") + Tile(QStringLiteral("cloud.laz")) + QStringLiteral("</File></LasImport>") +
+                    QStringLiteral("<CreateKmdDem><Enabled>true</Enabled></CreateKmdDem>"))));
+    EXPECT_TRUE(XmlScriptLog::Lines().join(QLatin1Char('\n')).contains(QStringLiteral("\"zelk-no-such-laszip\" is not installed")))
+        << LogDixT();
     CloseMapDixT();
     QDomDocument doc;
     EXPECT_FALSE(DemImportXml::Command(ImportElementDixT(doc, enabled)));
