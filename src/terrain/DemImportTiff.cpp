@@ -302,13 +302,18 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
         TFloatRaster r;
         const QString fault = ReadFloatTiff(fileName, r);
         if (!fault.isEmpty()) {
-            ReportBadInput(QString::fromLatin1(TiffAnalyzeContext) + QStringLiteral(": Cannot read from TIFF file. \r\n") +
-                           fault, fileName);
+            SilentErrorLog(QString::fromLatin1(TiffAnalyzeContext) + QStringLiteral(": Cannot read from TIFF file. \r\n") +
+                           fault + QStringLiteral("\r\n") + fileName);
+            ReportBadInput(QStringLiteral("The elevation raster \"%1\" cannot be read: %2. Nothing was imported.")
+                               .arg(QFileInfo(fileName).fileName(), fault),
+                           fileName);
             return false;
         }
         if (!r.HasGeoreference || !(r.XPixelSize > 0) || !(r.YPixelSize > 0) || !std::isfinite(r.West) ||
             !std::isfinite(r.North)) {
-            ReportBadInput(QString::fromLatin1(TiffAnalyzeContext) + QStringLiteral(": The raster has no georeference"),
+            ReportBadInput(QStringLiteral("The elevation raster \"%1\" has no georeference (no GeoTIFF tags and no world "
+                                          "file beside it), so it cannot be placed. Nothing was imported.")
+                               .arg(QFileInfo(fileName).fileName()),
                            fileName);
             return false;
         }
@@ -376,7 +381,10 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
             dx = Calc::RoundEven(r.XPixelSize * 100) / 100.0;
             dy = Calc::RoundEven(r.YPixelSize * 100) / 100.0;
             if (dx <= 0 || dy <= 0) {
-                ReportBadInput(QString::fromLatin1(TiffAnalyzeContext) + QStringLiteral(": Pixels below 1 cm"), fileName);
+                ReportBadInput(QStringLiteral("The pixels of the elevation raster \"%1\" are smaller than 1 cm; it cannot "
+                                              "be imported.")
+                                   .arg(QFileInfo(fileName).fileName()),
+                               fileName);
                 return false;
             }
             corners = {int64_t(Calc::RoundEven(west * 100)), int64_t(Calc::RoundEven(north * 100)),
