@@ -13,6 +13,8 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
@@ -373,12 +375,18 @@ TDemLidarPointCloudManagerDlg::TDemLidarPointCloudManagerDlg(QWidget* parent) : 
     // Image pages.
     ImagePageControl = new QTabWidget(this);
     ImagePageControl->setObjectName(QStringLiteral("ImagePageControl"));
-    const auto imagePage = [this](QWidget*& page, QWidget*& box, QLabel*& image, QLabel*& status, QLabel* coordinate) {
+    const auto imagePage = [this](QWidget*& page, QScrollArea*& box, QLabel*& image, QLabel*& status,
+                                  QLabel* coordinate) {
         page = new QWidget;
         auto* layout = new QVBoxLayout(page);
-        box = new QWidget(page);
+        // A picture of the map window's size in a box that may be smaller:
+        // its scroll bars reach every part of it.
+        box = new QScrollArea(page);
         box->setMinimumSize(400, 300);
-        image = new QLabel(box);
+        box->setWidgetResizable(false);
+        box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        image = new QLabel;
+        box->setWidget(image);
         image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         image->setMouseTracking(true);
         image->installEventFilter(this);
@@ -400,15 +408,15 @@ TDemLidarPointCloudManagerDlg::TDemLidarPointCloudManagerDlg(QWidget* parent) : 
     RasterMapCoordinateStatusL->setProperty("Tag", 1);
     imagePage(PointCloudImageTabSheet, PointCloudBox, PointCloudImage, PointCloudStatusL, PointCloudCoordinateStatusL);
     imagePage(RasterMapTabSheet, RasterMapBox, RasterMapImage, RasterMapStatusL, RasterMapCoordinateStatusL);
-    QWidget* profileBox = nullptr;
+    QScrollArea* profileBox = nullptr;
     imagePage(ProfileImageTabSheet, profileBox, ProfileImage, ProfileStatusL, nullptr);
     PointCloudImage->setProperty("Tag", 0);
     RasterMapImage->setProperty("Tag", 1);
     // The profile fills its box; the picture is drawn at the box's size.
     ProfileImage->setScaledContents(true);
-    auto* profileFill = new QVBoxLayout(profileBox);
-    profileFill->setContentsMargins(0, 0, 0, 0);
-    profileFill->addWidget(ProfileImage);
+    profileBox->setWidgetResizable(true);
+    profileBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    profileBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     CloseBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
@@ -861,7 +869,8 @@ void TDemLidarPointCloudManagerDlg::DrawPointCloud()
         // A picture of the same size stays where the user panned it.
         if (PointCloudImage->size() != PointCloudPicture.size()) {
             PointCloudImage->resize(PointCloudPicture.size());
-            PointCloudImage->move(0, 0);
+            PointCloudBox->horizontalScrollBar()->setValue(0);
+            PointCloudBox->verticalScrollBar()->setValue(0);
         }
     } catch (const std::exception& e) {
         SilentErrorLog(QStringLiteral("DemLasPointCloud.Draw() ") + ExceptionText(e));
@@ -1003,13 +1012,10 @@ void TDemLidarPointCloudManagerDlg::ImageMouseMove(int tag, Qt::MouseButtons but
     }
     if (!(buttons & Qt::LeftButton))
         return;
-    QLabel* image = tag == 0 ? PointCloudImage : RasterMapImage;
-    QWidget* box = tag == 0 ? PointCloudBox : RasterMapBox;
-    const int left = image->x() + at.x() - xStart, top = image->y() + at.y() - yStart;
-    if (left < 0 && left > box->width() - image->width())
-        image->move(left, image->y());
-    if (top < 0 && top > box->height() - image->height())
-        image->move(image->x(), top);
+    // Dragging pans the picture: the scroll bars keep it inside its box.
+    QScrollArea* box = tag == 0 ? PointCloudBox : RasterMapBox;
+    box->horizontalScrollBar()->setValue(box->horizontalScrollBar()->value() - (at.x() - xStart));
+    box->verticalScrollBar()->setValue(box->verticalScrollBar()->value() - (at.y() - yStart));
 }
 
 void TDemLidarPointCloudManagerDlg::ImageMouseLeave(int tag)
@@ -1082,7 +1088,8 @@ void InstallDemLidarPointCloudManagerDlg()
         if (auto* dlg = MessageDialogs::Existing<TDemLidarPointCloudManagerDlg>()) {
             dlg->RasterMapImage->setPixmap(QPixmap::fromImage(image));
             dlg->RasterMapImage->resize(image.size());
-            dlg->RasterMapImage->move(0, 0);
+            dlg->RasterMapBox->horizontalScrollBar()->setValue(0);
+            dlg->RasterMapBox->verticalScrollBar()->setValue(0);
         }
     };
 }

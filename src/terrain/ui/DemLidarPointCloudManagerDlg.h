@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QScrollArea;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -140,7 +141,7 @@ public:
     QPushButton* AnalyzeRasterBtn;
     QTabWidget* ImagePageControl;
     QWidget *PointCloudImageTabSheet, *RasterMapTabSheet, *ProfileImageTabSheet;
-    QWidget *PointCloudBox, *RasterMapBox;   // the scroll boxes
+    QScrollArea *PointCloudBox, *RasterMapBox;   // the scroll boxes
     QLabel *PointCloudImage, *RasterMapImage, *ProfileImage;
     QLabel *PointCloudStatusL, *RasterMapStatusL, *ProfileStatusL;
     QLabel *PointCloudCoordinateStatusL, *RasterMapCoordinateStatusL;

@@ -2,6 +2,8 @@
 // presets, settings to and from the document, the cell-size check, the
 // picture after a paint, and Close against the title bar.
 #include <gtest/gtest.h>
+#include <QScrollBar>
+#include <QScrollArea>
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -276,6 +278,41 @@ TEST_F(ManagerDlg, ThePictureFollowsEachPaintOfTheView)
     dlg.PointCloudStatusL->clear();
     Work::PaintOverlays().PointCloudImage();
     EXPECT_TRUE(dlg.PointCloudStatusL->text().isEmpty());
+}
+
+// A map window larger than the manager's box: the picture keeps the window's
+// size, and the box's scroll bars (and dragging) reach its lower right.
+TEST_F(ManagerDlg, APictureLargerThanItsBoxIsReachedByScrolling)
+{
+    TDemLidarPointCloudManagerDlg& dlg = Open();
+    TAct act;
+    act.WorkWidth = 1800;
+    act.WorkHeight = 1300;
+    TAct* savedAct = ::Act;
+    const double zx = ZoomX, zy = ZoomY;
+    const int32_t ox = OffsetX, oy = OffsetY;
+    const auto restore = qScopeGuard([&] {
+        ::Act = savedAct;
+        ZoomX = zx, ZoomY = zy, OffsetX = ox, OffsetY = oy;
+    });
+    ::Act = &act;
+    ZoomX = 1 / 2560.0;
+    ZoomY = -ZoomX;
+    OffsetX = 0;
+    OffsetY = 25 * 2560;
+    Work::PaintOverlays().PointCloudImage();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dlg.PointCloudPicture.size(), QSize(1800, 1300));
+    QScrollBar* h = dlg.PointCloudBox->horizontalScrollBar();
+    QScrollBar* v = dlg.PointCloudBox->verticalScrollBar();
+    EXPECT_EQ(h->maximum(), 1800 - dlg.PointCloudBox->viewport()->width());
+    EXPECT_EQ(v->maximum(), 1300 - dlg.PointCloudBox->viewport()->height());
+    EXPECT_GT(h->maximum(), 0);
+    // Dragging 100 px left and 50 px up shows the picture 100 / 50 further on.
+    dlg.ImageMouseDown(0, Qt::LeftButton, QPoint(500, 500));
+    dlg.ImageMouseMove(0, Qt::LeftButton, QPoint(400, 450));
+    EXPECT_EQ(h->value(), 100);
+    EXPECT_EQ(v->value(), 50);
 }
 
 TEST_F(ManagerDlg, TheProfileWantsASelectedLine)
