@@ -436,6 +436,9 @@ bool CheckIofXml(const QString& fileName)
 bool ReadIofXml(const QByteArray& bytes, TIofXmlData& data, QString& error)
 {
     data = TIofXmlData();
+    // The document is walked recursively: deep nesting is refused before it is built.
+    if (!XmlWithinLimits(bytes, error))
+        return false;
     QXmlStreamReader stream(bytes);
     // Internal entities expand only a little; external ones are never fetched.
     stream.setEntityExpansionLimit(4096);
@@ -452,8 +455,12 @@ bool ReadIofXml(const QByteArray& bytes, TIofXmlData& data, QString& error)
     TReader r(data);
     r.Version(root);
     if (!data.IsV2() && !data.IsV3()) {
-        InternalErrorMessage(QStringLiteral("CsImportIofXmlDlg.Command: IOFVersion ") + data.IofVersion
-                             + QStringLiteral(" not supported"));
+        SilentErrorLog(QStringLiteral("CsImportIofXmlDlg.Command: IOFVersion ") + data.IofVersion
+                       + QStringLiteral(" not supported"));
+        ErrorMessage(QStringLiteral("The file is written in IOF XML version %1, which cannot be imported; "
+                                    "versions 2 and 3 can. Nothing was imported.")
+                         .arg(data.IofVersion.isEmpty() ? QStringLiteral("(none)") : data.IofVersion),
+                     QString(), HelpContext, false);
         return true;
     }
     r.Walk(root);

@@ -253,9 +253,11 @@ bool TOldMapReader::ReadSymbols(int version, uint32_t first)
 
 bool TOldMapReader::ReadObjectIndex(uint32_t first, const TObjectVisitor& visit)
 {
+    // A first block past the end is damage like any other: its objects are lost.
     if (first > Size) {
-        InternalErrorMessage(Unit, QStringLiteral("\nObjectIndexBlock pointer out of file!"));
-        return false;
+        Lost(&TFileDamage::IndexBlocks, QStringLiteral("Object index chain starts past the end of the file at ") + Number(first));
+        Damage.LoseObjectBlock(0);
+        return true;
     }
     std::unordered_set<uint32_t> visited;
     uint32_t pos = first;
@@ -277,6 +279,7 @@ bool TOldMapReader::ReadObjectIndex(uint32_t first, const TObjectVisitor& visit)
             break;
         if (!ReadAt(pos, block.get(), sizeof(TObjectIndexBlockFile))) {
             Lost(&TFileDamage::IndexBlocks, QStringLiteral("Object index block cut off at position ") + Number(pos));
+            Damage.LoseObjectBlock(0);
             break;
         }
         for (int p = 0; p < ObjectsPerIndexBlock && BudgetLeft(); ++p) {
@@ -289,8 +292,10 @@ bool TOldMapReader::ReadObjectIndex(uint32_t first, const TObjectVisitor& visit)
         ++blocks;
         pos = block->pNextIndexBlock;
     }
-    if (pos >= Size)
+    if (pos >= Size) {
         Lost(&TFileDamage::IndexBlocks, QStringLiteral("Object index chain leads past the end of the file to ") + Number(pos));
+        Damage.LoseObjectBlock(0);
+    }
     return true;
 }
 
