@@ -144,9 +144,19 @@ private:
                     {Text(Child(e, "ClassName")), Text(Child(e, "CourseName")), Text(Child(e, "CourseFamily")),
                      e.attribute(QStringLiteral("numberOfCompetitors")).toInt()});
         } catch (const std::exception& x) {
-            InternalErrorMessage(QStringLiteral("CsImportIofXmlDlg.AnalyzeIofXmlNode: ") + name, QString::fromUtf8(x.what()));
+            // A damaged file could fail at every element: one report after the walk.
+            if (Failures++ == 0)
+                FirstFailure = name;
+            SilentErrorLog(QStringLiteral("CsImportIofXmlDlg.AnalyzeIofXmlNode: ") + name + QStringLiteral(": ")
+                           + QString::fromUtf8(x.what()));
         }
     }
+
+public:
+    int Failures = 0;
+    QString FirstFailure;
+
+private:
 
     void Map(const QDomElement& e)
     {
@@ -424,7 +434,9 @@ bool CheckIofXml(const QString& fileName)
     }
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) {
-        InternalErrorMessage(QStringLiteral("CsImportIofXmlDlg.CheckIofXml"), fileName + QStringLiteral("\r\n") + f.errorString());
+        SilentErrorLog(QStringLiteral("CsImportIofXmlDlg.CheckIofXml: ") + fileName + QStringLiteral(": ") + f.errorString());
+        ErrorMessage(MergeMessageParts(s_CannotRead, QLatin1Char('\'') + fileName + QLatin1Char('\'')), f.errorString(),
+                     HelpContext, false);
         return false;
     }
     while (!f.atEnd())
@@ -464,6 +476,12 @@ bool ReadIofXml(const QByteArray& bytes, TIofXmlData& data, QString& error)
         return true;
     }
     r.Walk(root);
+    if (r.Failures > 0)
+        WarningMessage(QStringLiteral("%1 elements of the file hold values that cannot be read (the first is <%2>); "
+                                      "they were left out, and the rest of the file was read.")
+                           .arg(r.Failures)
+                           .arg(r.FirstFailure.left(40)),
+                       QString(), HelpContext);
     return true;
 }
 

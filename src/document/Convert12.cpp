@@ -144,9 +144,11 @@ bool TOldMapReader::EndBatch()
 
 bool TOldMapReader::ReadStrings(uint32_t first, const QString& startMessage, const TStringVisitor& visit)
 {
+    // A first block past the end (a file cut short) is damage like any other.
     if (first > Size) {
-        InternalErrorMessage(Unit, QLatin1Char('\n') + startMessage);
-        return false;
+        Lost(&TFileDamage::IndexBlocks, QStringLiteral("String index chain starts past the end of the file at ")
+                                            + Number(first) + QStringLiteral(" (") + startMessage + QLatin1Char(')'));
+        return true;
     }
     std::unordered_set<uint32_t> visited;
     uint32_t pos = first;

@@ -426,7 +426,10 @@ TEST_F(FilesOpenSave, AKilledSaveAsLeavesNothingAfterTheNextStart)
         if (child == 0) {
             int seen = 0;
             Platform::SetFileFaultHook([&](const Platform::TFileFault& x) -> int64_t {
-                if (x.Op == m.op && QFileInfo(x.Name).fileName().startsWith(QLatin1String(".new.kmd.")) && ++seen == m.nth)
+                // A rename names the file it puts in place.
+                const QString name = QFileInfo(x.Name).fileName();
+                if (x.Op == m.op && (name.startsWith(QLatin1String(".new.kmd.")) || name == QLatin1String("new.kmd"))
+                    && ++seen == m.nth)
                     ::raise(SIGKILL);
                 return -1;
             });

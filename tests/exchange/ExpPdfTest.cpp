@@ -963,7 +963,9 @@ TEST_F(PdfExportTest, AKilledExportLeavesNothingAfterTheNextStartOrExport) {
             ASSERT_GE(child, 0);
             if (child == 0) {
                 Platform::SetFileFaultHook([&](const Platform::TFileFault& x) -> int64_t {
-                    if (x.Op == m.op && QFileInfo(x.Name).fileName().startsWith(QLatin1String(".map.pdf.")))
+                    // A rename names the file it puts in place.
+                    const QString name = QFileInfo(x.Name).fileName();
+                    if (x.Op == m.op && (name.startsWith(QLatin1String(".map.pdf.")) || name == QLatin1String("map.pdf")))
                         ::raise(SIGKILL);
                     return -1;
                 });
