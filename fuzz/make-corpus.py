@@ -446,6 +446,62 @@ def declination_reply():
             b' <model>WMM</model>\n <version>0.5.1.11</version>\n</maggridresult>\n')
 
 
+def symbol_clipboard():
+    # Symbols as the copy puts them on the clipboard: records as the map file
+    # stores them, back to back, then an Int32 0. The smallest record of each
+    # kind is taken from a symbol set the program ships (and wrote).
+    name = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'data', 'Symbol',
+                        'Ruzadidazazo Map ISOM 2017 15 000.kmd')
+    with open(name, 'rb') as f:
+        b = f.read()
+    smallest = {}
+    pos = struct.unpack_from('<I', b, 8)[0]
+    while pos and pos + 1028 <= len(b):
+        for i in range(256):
+            at = struct.unpack_from('<I', b, pos + 4 + 4 * i)[0]
+            if at:
+                size = struct.unpack_from('<i', b, at)[0]
+                kind = b[at + 8]
+                if kind not in smallest or size < smallest[kind][1]:
+                    smallest[kind] = (at, size)
+        pos = struct.unpack_from('<I', b, pos)[0]
+    return b''.join(b[at:at + size] for at, size in (smallest[k] for k in sorted(smallest))) + bytes(4)
+
+
+def baseline_tiff(samples, bits, photometric, width=4, height=4, palette=False):
+    # An uncompressed strip image as a background map is loaded, with a
+    # world position (pixel scale and tie point) as georeferenced rasters carry.
+    data = bytes((i * 37) & 0xFF for i in range(width * height * samples * bits // 8))
+    entries = [(256, 3, 1, width), (257, 3, 1, height), (258, 3, samples, bits if samples == 1 else None),
+               (259, 3, 1, 1), (262, 3, 1, photometric), (273, 4, 1, None), (277, 3, 1, samples),
+               (278, 3, 1, height), (279, 4, 1, len(data)), (284, 3, 1, 1)]
+    if palette:
+        entries.append((320, 3, 3 * (1 << bits), None))
+    entries += [(33550, 12, 3, None), (33922, 12, 6, None)]
+    ifd = 8
+    extra = ifd + 2 + 12 * len(entries) + 4
+    blobs = {}
+    def blob(tag, b):
+        nonlocal extra
+        blobs[tag] = (extra, b)
+        extra += len(b)
+    if samples > 1:
+        blob(258, struct.pack('<%dH' % samples, *([bits] * samples)))
+    if palette:
+        n = 1 << bits
+        blob(320, struct.pack('<%dH' % (3 * n), *[(i * 4099) & 0xFFFF for i in range(3 * n)]))
+    blob(33550, struct.pack('<3d', 1, 1, 0))
+    blob(33922, struct.pack('<6d', 0, 0, 0, 600000, 200004, 0))
+    blob(273, data)
+    out = b'II*\x00' + struct.pack('<I', ifd) + struct.pack('<H', len(entries))
+    for tag, typ, count, value in entries:
+        out += struct.pack('<HHII', tag, typ, count, blobs[tag][0] if value is None else value)
+    out += struct.pack('<I', 0)
+    for tag in sorted(blobs, key=lambda t: blobs[t][0]):
+        out += blobs[tag][1]
+    return out
+
+
 folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), 'corpus')
 os.makedirs(folder, exist_ok=True)
 for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-chain.kmd', text_and_chain),
@@ -462,6 +518,8 @@ for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-ch
                    ('line.gpkgblob', gpkg_blob), ('drawing.dxf', dxf_drawing),
                    ('data.sos', sosi_file), ('map.osm', osm_map), ('page-content.txt', page_content),
                    ('courses-v3.xml', iof_v3), ('courses-v2.xml', iof_v2), ('terrain.kmdCsDem', cs_dem),
-                   ('declination.xml', declination_reply)):
+                   ('declination.xml', declination_reply), ('symbols.clip', symbol_clipboard),
+                   ('grey.tif', lambda: baseline_tiff(1, 8, 1)), ('rgb.tif', lambda: baseline_tiff(3, 8, 2)),
+                   ('palette.tif', lambda: baseline_tiff(1, 4, 3, palette=True)), ('bilevel.tif', lambda: baseline_tiff(1, 1, 0, 8, 2))):
     with open(os.path.join(folder, name), 'wb') as f:
         f.write(make())
