@@ -502,6 +502,17 @@ def baseline_tiff(samples, bits, photometric, width=4, height=4, palette=False):
     return out
 
 
+def plain_metafile():
+    # A metafile without the placeable header, as a clipboard picture comes:
+    # a viewport as well as a window extent, and each mapping mode once.
+    def rec(function, params):
+        return struct.pack('<IH', 3 + len(params), function) + b''.join(struct.pack('<h', p) for p in params)
+    body = b''.join(rec(0x0103, [m]) + rec(0x0325, [2, 0, 0, m * 10, m * 5]) for m in range(1, 9))
+    body += rec(0x020C, [-400, 800]) + rec(0x020E, [300, 600]) + rec(0x0324, [3, 0, 0, 10, 0, 5, 5])
+    body += struct.pack('<IH', 3, 0)
+    return struct.pack('<HHHIHIH', 2, 9, 0x0300, (18 + len(body)) // 2, 0, 12, 0) + body
+
+
 folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), 'corpus')
 os.makedirs(folder, exist_ok=True)
 for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-chain.kmd', text_and_chain),
@@ -520,6 +531,7 @@ for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-ch
                    ('courses-v3.xml', iof_v3), ('courses-v2.xml', iof_v2), ('terrain.kmdCsDem', cs_dem),
                    ('declination.xml', declination_reply), ('symbols.clip', symbol_clipboard),
                    ('grey.tif', lambda: baseline_tiff(1, 8, 1)), ('rgb.tif', lambda: baseline_tiff(3, 8, 2)),
-                   ('palette.tif', lambda: baseline_tiff(1, 4, 3, palette=True)), ('bilevel.tif', lambda: baseline_tiff(1, 1, 0, 8, 2))):
+                   ('palette.tif', lambda: baseline_tiff(1, 4, 3, palette=True)), ('bilevel.tif', lambda: baseline_tiff(1, 1, 0, 8, 2)),
+                   ('picture.wmf', plain_metafile)):
     with open(os.path.join(folder, name), 'wb') as f:
         f.write(make())
