@@ -142,13 +142,20 @@ bool TOldMapReader::EndBatch()
     return Kmd.EndObjectBatch();
 }
 
+void TOldMapReader::RefuseCutFile(const QString& what, const QString& logText) const
+{
+    SilentErrorLog(Unit + QStringLiteral(": ") + logText + QStringLiteral(" ") + OldName);
+    ErrorMessage(QStringLiteral("The map file is damaged: the index of its %1 lies past the end of the file, which "
+                                "looks cut off. It cannot be opened; the file was not changed.")
+                     .arg(what),
+                 QStringLiteral("\n\"") + OldName + QLatin1Char('"'), 1106, false);
+}
+
 bool TOldMapReader::ReadStrings(uint32_t first, const QString& startMessage, const TStringVisitor& visit)
 {
-    // A first block past the end (a file cut short) is damage like any other.
     if (first > Size) {
-        Lost(&TFileDamage::IndexBlocks, QStringLiteral("String index chain starts past the end of the file at ")
-                                            + Number(first) + QStringLiteral(" (") + startMessage + QLatin1Char(')'));
-        return true;
+        RefuseCutFile(QStringLiteral("settings"), startMessage);
+        return false;
     }
     std::unordered_set<uint32_t> visited;
     uint32_t pos = first;
@@ -255,11 +262,9 @@ bool TOldMapReader::ReadSymbols(int version, uint32_t first)
 
 bool TOldMapReader::ReadObjectIndex(uint32_t first, const TObjectVisitor& visit)
 {
-    // A first block past the end is damage like any other: its objects are lost.
     if (first > Size) {
-        Lost(&TFileDamage::IndexBlocks, QStringLiteral("Object index chain starts past the end of the file at ") + Number(first));
-        Damage.LoseObjectBlock(0);
-        return true;
+        RefuseCutFile(QStringLiteral("objects"), QStringLiteral("ObjectIndexBlock pointer out of file!"));
+        return false;
     }
     std::unordered_set<uint32_t> visited;
     uint32_t pos = first;

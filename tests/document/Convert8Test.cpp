@@ -494,11 +494,13 @@ TEST_F(Convert8Test, RefusedFilesSayWhichAndLeaveNoWorkFile) {
         out.close();
         TKmd* kmd = nullptr;
         const bool opened = OpenKmd(cut, cut, false, false, kmd, true);
-        ASSERT_LE(ShownBoxes().size(), 1u) << Boxes();
+        // The conversion's own notice aside, one message at most: the damage.
+        const std::vector<QString> errors = ErrorBoxes();
+        ASSERT_LE(errors.size(), 1u) << Boxes();
         if (!opened) {
-            ASSERT_EQ(ShownBoxes().size(), 1u);
-            EXPECT_TRUE(ShownBoxes()[0].Request.Text.contains(QStringLiteral("damaged"))) << Boxes();
-            EXPECT_TRUE(ShownBoxes()[0].Request.Text.contains(cut)) << Boxes();
+            ASSERT_EQ(errors.size(), 1u) << Boxes();
+            EXPECT_TRUE(errors[0].contains(QStringLiteral("damaged"))) << Boxes();
+            EXPECT_TRUE(errors[0].contains(cut)) << Boxes();
         } else {
             ReleaseMap(kmd);
         }

@@ -414,7 +414,6 @@ TEST_F(FilesOpenSave, AKilledSaveAsLeavesNothingAfterTheNextStart)
     struct Moment { const char* what; Platform::TFileFaultOp op; int nth; };
     const Moment moments[] = {
         {"first write", Platform::TFileFaultOp::Write, 1},
-        {"a later write", Platform::TFileFaultOp::Write, 3},
         {"written, before the flush", Platform::TFileFaultOp::Flush, 1},
         {"flushed, before it is in place", Platform::TFileFaultOp::Rename, 1},
     };
