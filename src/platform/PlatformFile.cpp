@@ -427,7 +427,9 @@ QRegularExpression ReplacementNamePattern(const QString& fileName) {
 }
 
 // A file a writer created this moment may not be marked yet; it is empty then.
-constexpr int64_t FreshSeconds = 30;
+// The mark follows the create at once: a few seconds cover any writer, and an
+// empty leftover of a killed export goes with the next export after them.
+constexpr int64_t FreshSeconds = 5;
 
 // Removes the matching files of folder that are ours (our user's, regular,
 // not held by a live writer): a killed save or export left them.
