@@ -431,9 +431,15 @@ QRegularExpression ReplacementNamePattern(const QString& fileName) {
 // empty leftover of a killed export goes with the next export after them.
 constexpr int64_t FreshSeconds = 5;
 
+// Another file's replacement names a file we did not write this time: it is
+// only taken for a leftover once it has lain untouched this long, so that a
+// writer of another program that names its files alike is never disturbed.
+constexpr int64_t QuietSeconds = 60;
+
 // Removes the matching files of folder that are ours (our user's, regular,
-// not held by a live writer): a killed save or export left them.
-int RemoveMatchingLeftovers(const QString& folderPath, const QRegularExpression& pattern) {
+// not held by a live writer, untouched for minAge seconds): a killed save or
+// export left them.
+int RemoveMatchingLeftovers(const QString& folderPath, const QRegularExpression& pattern, int64_t minAge) {
     const QDir folder(folderPath);
     int removed = 0;
     for (const QString& entry : folder.entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden | QDir::System)) {
@@ -445,7 +451,8 @@ int RemoveMatchingLeftovers(const QString& folderPath, const QRegularExpression&
             continue;
         struct stat st, now;
         const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
-        const bool fresh = regular && st.st_size == 0 && ::time(nullptr) - st.st_mtime < FreshSeconds;
+        const int64_t age = int64_t(::time(nullptr)) - int64_t(st.st_mtime);
+        const bool fresh = regular && (age < minAge || (st.st_size == 0 && age < FreshSeconds));
         // Removed only while the name still is the file looked at.
         if (regular && !fresh && !IsOwned(fd) && ::lstat(native.constData(), &now) == 0 && now.st_dev == st.st_dev &&
             now.st_ino == st.st_ino && ::unlink(native.constData()) == 0)
@@ -488,12 +495,12 @@ int RemoveLeftoverReplacements(const QString& target) {
     if (path.isEmpty())
         return 0;
     const QFileInfo info(path);
-    return RemoveMatchingLeftovers(info.absolutePath(), ReplacementNamePattern(info.fileName()));
+    return RemoveMatchingLeftovers(info.absolutePath(), ReplacementNamePattern(info.fileName()), 0);
 }
 
 int RemoveLeftoverReplacementsInFolder(const QString& folder) {
     static const QRegularExpression any(QStringLiteral("^\\..+\\.[0-9a-f]{1,8}\\.tmp$"));
-    return RemoveMatchingLeftovers(folder, any);
+    return RemoveMatchingLeftovers(folder, any, QuietSeconds);
 }
 
 int RemoveLeftoversOfEarlierRuns() {
@@ -568,7 +575,9 @@ bool TReplacement::Begin(const QString& target) {
         TargetUid = st.st_uid;
         TargetGid = st.st_gid;
     }
-    // What killed writers left in the folder goes first.
+    // What killed writers left beside the target goes first, and what they
+    // left beside other files of the folder once it has lain quiet.
+    RemoveLeftoverReplacements(TargetPath);
     RemoveLeftoverReplacementsInFolder(folder);
     NoteWrittenFolder(folder);
     // A hidden name beside the target: the rename stays within one file

@@ -360,12 +360,18 @@ TEST_F(FilesOpenSave, AKilledSaveLeavesNothingForTheNextSaveOrOpen)
 
     // Names that only look alike, and a file this moment created empty (its
     // writer may not have marked it yet), are no leftovers of ours; those of
-    // other files of the folder are, and go with the next write into it.
+    // other files of the folder are once they have lain quiet a minute (a
+    // writer of another program may name its files alike), and go with the
+    // next write into it.
     const QStringList others = {QStringLiteral(".map.kmd.zz.tmp"), QStringLiteral("map.kmd.1a2b.tmp"),
-                                QStringLiteral(".map.kmd.1a2b.tmp.bak")};
+                                QStringLiteral(".map.kmd.1a2b.tmp.bak"), QStringLiteral(".busy.kmd.1a2b.tmp")};
     const QStringList otherLeftovers = {QStringLiteral(".other.kmd.1a2b.tmp"), QStringLiteral(".amap.kmd.1a2b.tmp")};
     for (const QString& f : others + otherLeftovers)
         WriteAll(Dir.File(f), "keep");
+    for (const QString& f : otherLeftovers) {
+        const struct timespec quiet[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(Dir.File(f)).constData(), quiet, 0), 0);
+    }
     WriteAll(Dir.File(QStringLiteral(".map.kmd.0.tmp")), QByteArray());
     // A save of another map still at work keeps its file.
     const QString live = MakeMap(QStringLiteral("live.kmd"), 1);
@@ -439,9 +445,9 @@ TEST_F(FilesOpenSave, AKilledSaveAsLeavesNothingAfterTheNextStart)
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
         EXPECT_FALSE(QDir(Dir.Path()).entryList({QStringLiteral(".new.kmd.*.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
-        // The next start, a minute later.
+        // The next start, two minutes later.
         for (const QString& f : QDir(Dir.Path()).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden)) {
-            const struct timespec times[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+            const struct timespec times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
             ::utimensat(AT_FDCWD, QFile::encodeName(Dir.File(f)).constData(), times, 0);
         }
         Platform::RemoveLeftoversOfEarlierRuns();

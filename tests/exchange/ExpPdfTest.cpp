@@ -976,9 +976,9 @@ TEST_F(PdfExportTest, AKilledExportLeavesNothingAfterTheNextStartOrExport) {
             ASSERT_EQ(::waitpid(child, &status, 0), child);
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
             EXPECT_FALSE(ExpPdfHiddenTemps(Folder.Path()).isEmpty());
-            // A minute later.
+            // Two minutes later.
             for (const QString& f : ExpPdfHiddenTemps(Folder.Path())) {
-                const struct timespec times[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+                const struct timespec times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
                 ::utimensat(AT_FDCWD, QFile::encodeName(Folder.File(f)).constData(), times, 0);
             }
             if (byExport)
