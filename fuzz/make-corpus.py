@@ -377,6 +377,142 @@ def page_content():
             b'BI /W 2 /H 1 /BPC 8 /CS /G ID \x01\x02 EI /Im1 Do %end\n')
 
 
+def iof_v3():
+    # Course data as the IOF XML 3.0 export writes it: controls of each kind,
+    # a course through them, a class assigned to it.
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<CourseData xmlns="http://www.orienteering.org/datastandard/3.0" '
+            'xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" iofVersion="3.0" '
+            'createTime="2026-12-28T09:00:00Z" creator="Zelk">\n'
+            ' <Event><Name>Event</Name></Event>\n'
+            ' <RaceCourseData>\n'
+            '  <Map><Scale>15000</Scale><MapPositionTopLeft x="0" y="210" unit="mm"/>'
+            '<MapPositionBottomRight x="297" y="0" unit="mm"/></Map>\n'
+            '  <Control type="Start"><Id>S1</Id><Position lng="8.5" lat="47.3"/>'
+            '<MapPosition x="10.5" y="20.25" unit="mm"/></Control>\n'
+            '  <Control><Id>31</Id><PunchingUnitId>31</PunchingUnitId><PunchingUnitId>131</PunchingUnitId>'
+            '<MapPosition x="40" y="60" unit="mm"/></Control>\n'
+            '  <Control type="CrossingPoint"><Id>X1</Id><MapPosition x="50" y="60" unit="mm"/></Control>\n'
+            '  <Control type="Finish"><Id>F1</Id><MapPosition x="80" y="30" unit="mm"/></Control>\n'
+            '  <Course numberOfCompetitors="12"><Name>A</Name><Length>2500</Length><Climb>50</Climb>\n'
+            '   <CourseControl type="Start"><Control>S1</Control></CourseControl>\n'
+            '   <CourseControl type="Control"><Control>31</Control><LegLength>300</LegLength></CourseControl>\n'
+            '   <CourseControl type="CrossingPoint"><Control>X1</Control></CourseControl>\n'
+            '   <CourseControl type="Finish"><Control>F1</Control><LegLength>200</LegLength></CourseControl>\n'
+            '  </Course>\n'
+            '  <Class><Name>Men 21</Name><ShortName>H21</ShortName></Class>\n'
+            '  <ClassCourseAssignment numberOfCompetitors="12"><ClassName>H21</ClassName><CourseName>A</CourseName>'
+            '<CourseFamily>A</CourseFamily></ClassCourseAssignment>\n'
+            ' </RaceCourseData>\n'
+            '</CourseData>\n').encode('utf-8')
+
+
+def iof_v2():
+    # The same course in IOF XML 2.0.3, as the older export writes it.
+    return ('<?xml version="1.0" encoding="ISO-8859-1" ?>\n'
+            '<CourseData>\n'
+            ' <IOFVersion version="2.0.3"/>\n'
+            ' <Map><Scale>15000</Scale><MapPosition x="0" y="0"/></Map>\n'
+            ' <StartPoint><StartPointCode>S1</StartPointCode><MapPosition x="10.5" y="20.25"/></StartPoint>\n'
+            ' <Control><ControlCode>31</ControlCode><MapPosition x="40" y="60"/></Control>\n'
+            ' <FinishPoint><FinishPointCode>F1</FinishPointCode><MapPosition x="80" y="30"/></FinishPoint>\n'
+            ' <Course><CourseName>A</CourseName><CourseId>1</CourseId><ClassShortName>H21</ClassShortName>\n'
+            '  <CourseVariation><CourseVariationId>0</CourseVariationId><CourseLength>2500</CourseLength>'
+            '<CourseClimb>50</CourseClimb>\n'
+            '   <StartPointCode>S1</StartPointCode>\n'
+            '   <CourseControl><Sequence>1</Sequence><ControlCode>31</ControlCode><LegLength>300</LegLength>'
+            '</CourseControl>\n'
+            '   <FinishPointCode>F1</FinishPointCode><DistanceToFinish>200</DistanceToFinish>\n'
+            '  </CourseVariation>\n'
+            ' </Course>\n'
+            '</CourseData>\n').encode('latin-1')
+
+
+def cs_dem():
+    # A course-setting elevation model, 3 by 2 nodes of 1 m, compressed as
+    # the map file stores it.
+    import zlib
+    head = b'CS_DEM' + struct.pack('<BBiiiiiiiiIiiI', 1, 0, 3, 2, 0, 200, 0, 100, 40000, 41000, 100, 40000, 10,
+                                   100)
+    return zlib.compress(head + struct.pack('<6H', 0, 10, 20, 65535, 50, 100))
+
+
+def declination_reply():
+    # The geomagnetic service's answer for one place.
+    return (b'<maggridresult>\n <result>\n  <date>2026.98</date>\n  <elevation units="km">0</elevation>\n'
+            b'  <latitude units="deg">47.3</latitude>\n  <longitude units="deg">8.5</longitude>\n'
+            b'  <declination units="deg">3.1234</declination>\n  <declination_sv units="deg/year">0.15</declination_sv>\n'
+            b'  <declination_uncertainty units="deg">0.37</declination_uncertainty>\n </result>\n'
+            b' <model>WMM</model>\n <version>0.5.1.11</version>\n</maggridresult>\n')
+
+
+def symbol_clipboard():
+    # Symbols as the copy puts them on the clipboard: records as the map file
+    # stores them, back to back, then an Int32 0. The smallest record of each
+    # kind is taken from a symbol set the program ships (and wrote).
+    name = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'data', 'Symbol',
+                        'Ruzadidazazo Map ISOM 2017 15 000.kmd')
+    with open(name, 'rb') as f:
+        b = f.read()
+    smallest = {}
+    pos = struct.unpack_from('<I', b, 8)[0]
+    while pos and pos + 1028 <= len(b):
+        for i in range(256):
+            at = struct.unpack_from('<I', b, pos + 4 + 4 * i)[0]
+            if at:
+                size = struct.unpack_from('<i', b, at)[0]
+                kind = b[at + 8]
+                if kind not in smallest or size < smallest[kind][1]:
+                    smallest[kind] = (at, size)
+        pos = struct.unpack_from('<I', b, pos)[0]
+    return b''.join(b[at:at + size] for at, size in (smallest[k] for k in sorted(smallest))) + bytes(4)
+
+
+def baseline_tiff(samples, bits, photometric, width=4, height=4, palette=False):
+    # An uncompressed strip image as a background map is loaded, with a
+    # world position (pixel scale and tie point) as georeferenced rasters carry.
+    data = bytes((i * 37) & 0xFF for i in range(width * height * samples * bits // 8))
+    entries = [(256, 3, 1, width), (257, 3, 1, height), (258, 3, samples, bits if samples == 1 else None),
+               (259, 3, 1, 1), (262, 3, 1, photometric), (273, 4, 1, None), (277, 3, 1, samples),
+               (278, 3, 1, height), (279, 4, 1, len(data)), (284, 3, 1, 1)]
+    if palette:
+        entries.append((320, 3, 3 * (1 << bits), None))
+    entries += [(33550, 12, 3, None), (33922, 12, 6, None)]
+    ifd = 8
+    extra = ifd + 2 + 12 * len(entries) + 4
+    blobs = {}
+    def blob(tag, b):
+        nonlocal extra
+        blobs[tag] = (extra, b)
+        extra += len(b)
+    if samples > 1:
+        blob(258, struct.pack('<%dH' % samples, *([bits] * samples)))
+    if palette:
+        n = 1 << bits
+        blob(320, struct.pack('<%dH' % (3 * n), *[(i * 4099) & 0xFFFF for i in range(3 * n)]))
+    blob(33550, struct.pack('<3d', 1, 1, 0))
+    blob(33922, struct.pack('<6d', 0, 0, 0, 600000, 200004, 0))
+    blob(273, data)
+    out = b'II*\x00' + struct.pack('<I', ifd) + struct.pack('<H', len(entries))
+    for tag, typ, count, value in entries:
+        out += struct.pack('<HHII', tag, typ, count, blobs[tag][0] if value is None else value)
+    out += struct.pack('<I', 0)
+    for tag in sorted(blobs, key=lambda t: blobs[t][0]):
+        out += blobs[tag][1]
+    return out
+
+
+def plain_metafile():
+    # A metafile without the placeable header, as a clipboard picture comes:
+    # a viewport as well as a window extent, and each mapping mode once.
+    def rec(function, params):
+        return struct.pack('<IH', 3 + len(params), function) + b''.join(struct.pack('<h', p) for p in params)
+    body = b''.join(rec(0x0103, [m]) + rec(0x0325, [2, 0, 0, m * 10, m * 5]) for m in range(1, 9))
+    body += rec(0x020C, [-400, 800]) + rec(0x020E, [300, 600]) + rec(0x0324, [3, 0, 0, 10, 0, 5, 5])
+    body += struct.pack('<IH', 3, 0)
+    return struct.pack('<HHHIHIH', 2, 9, 0x0300, (18 + len(body)) // 2, 0, 12, 0) + body
+
+
 folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), 'corpus')
 os.makedirs(folder, exist_ok=True)
 for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-chain.kmd', text_and_chain),
@@ -391,6 +527,11 @@ for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-ch
                    ('route-v2.kmdGraph', lambda: route_graph(2)), ('drawing.wmf', metafile),
                    ('geometries.wkt', well_known_text), ('walk.gpx', gps_gpx), ('ride.nmea', gps_nmea),
                    ('line.gpkgblob', gpkg_blob), ('drawing.dxf', dxf_drawing),
-                   ('data.sos', sosi_file), ('map.osm', osm_map), ('page-content.txt', page_content)):
+                   ('data.sos', sosi_file), ('map.osm', osm_map), ('page-content.txt', page_content),
+                   ('courses-v3.xml', iof_v3), ('courses-v2.xml', iof_v2), ('terrain.kmdCsDem', cs_dem),
+                   ('declination.xml', declination_reply), ('symbols.clip', symbol_clipboard),
+                   ('grey.tif', lambda: baseline_tiff(1, 8, 1)), ('rgb.tif', lambda: baseline_tiff(3, 8, 2)),
+                   ('palette.tif', lambda: baseline_tiff(1, 4, 3, palette=True)), ('bilevel.tif', lambda: baseline_tiff(1, 1, 0, 8, 2)),
+                   ('picture.wmf', plain_metafile)):
     with open(os.path.join(folder, name), 'wb') as f:
         f.write(make())

@@ -157,14 +157,20 @@ void TXmlScriptMainDlg::ReadXmlFile(const QString& FileName) {
     bool loaded = false;
     QString where;
     if (file.open(QIODevice::ReadOnly)) {
-        QXmlStreamReader reader(&file);
+        // The script is walked recursively: deep nesting is refused first.
+        const QByteArray text = file.read(XmlMaxBytes + 1);
         QString why;
-        int line = 0;
-        int column = 0;
-        loaded = ScriptXml->setContent(&reader, false, &why, &line, &column) &&
-                 !ScriptXml->documentElement().isNull();
-        if (!loaded && line > 0)
-            where = QStringLiteral("\nLine %1, column %2: %3").arg(line).arg(column).arg(why);
+        if (!XmlWithinLimits(text, why)) {
+            where = QLatin1Char('\n') + why;
+        } else {
+            QXmlStreamReader reader(text);
+            int line = 0;
+            int column = 0;
+            loaded = ScriptXml->setContent(&reader, false, &why, &line, &column) &&
+                     !ScriptXml->documentElement().isNull();
+            if (!loaded && line > 0)
+                where = QStringLiteral("\nLine %1, column %2: %3").arg(line).arg(column).arg(why);
+        }
     } else {
         where = QLatin1Char('\n') + file.errorString();
     }

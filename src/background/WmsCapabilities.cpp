@@ -137,8 +137,8 @@ private:
             ++Failures;
             if (FirstFailure.isEmpty())
                 FirstFailure = node.isElement()
-                                   ? QStringLiteral("node=%1 value=%2").arg(node.nodeName(), lastValue)
-                                   : QStringLiteral("node=%1 value=%2").arg(LastElementName, node.nodeValue());
+                                   ? QStringLiteral("%1 \"%2\"").arg(node.nodeName(), lastValue.left(40))
+                                   : QStringLiteral("%1 \"%2\"").arg(LastElementName, node.nodeValue().left(40));
         }
     }
 
@@ -416,10 +416,15 @@ bool ReadWms(const QByteArray& document, TWmsServer& server, int32_t mapEpsg) {
     TWmsReader reader(server, mapEpsg);
     reader.Walk(doc->documentElement());
     // A hostile answer could fail at every node: one report names the first.
-    if (reader.Failures > 0)
-        InternalErrorMessage(QStringLiteral("WmsXmlFile.AnalizeWmsCapabilitiesNode: ") + reader.FirstFailure,
-                             reader.Failures > 1 ? QStringLiteral("%1 nodes could not be read.").arg(reader.Failures)
-                                                 : QString());
+    if (reader.Failures > 0) {
+        SilentErrorLog(QStringLiteral("WmsXmlFile.AnalizeWmsCapabilitiesNode: ") + reader.FirstFailure);
+        WarningMessage(QStringLiteral("The map server's description of its maps holds values that cannot be read "
+                                      "(the first: %1). The rest of the description was read.")
+                           .arg(reader.FirstFailure.left(80)),
+                       reader.Failures > 1 ? QStringLiteral("%1 values could not be read.").arg(reader.Failures)
+                                           : QString(),
+                       1304);
+    }
     return true;
 }
 
@@ -432,8 +437,11 @@ bool ReadWmts(const QByteArray& document, TWmsServer& server, bool northingFirst
     }
     const QDomElement root = doc->documentElement();
     if (root.tagName() != QLatin1String("Capabilities")) {
-        InternalErrorMessage(QStringLiteral("WmtsXmlFile.ReadCapabilities"),
-                             QStringLiteral("Invalid root name: ") + root.tagName());
+        SilentErrorLog(QStringLiteral("WmtsXmlFile.ReadCapabilities: invalid root name ") + root.tagName());
+        ErrorMessage(s_ErrorWms + QStringLiteral(": "),
+                     QStringLiteral("The answer is no description of a tile map server (it starts with <%1>).")
+                         .arg(root.tagName().left(40)),
+                     1304);
         return false;
     }
     for (QDomElement c = root.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {

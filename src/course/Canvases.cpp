@@ -17,6 +17,7 @@
 #include "foundation/Messages.h"
 #include "foundation/StringLists.h"
 #include "foundation/StringX.h"
+#include "foundation/XmlNode.h"
 #include "print/Print.h"
 #include "symbols/SymBox.h"
 #include "symbols/SymbolSys.h"
@@ -110,6 +111,8 @@ double CdSizeOnMap(double sizeMm, double mapScale, int32_t scale) {
 }
 
 bool CheckNoDoctype(const QString& xml, QString& error) {
+    if (!XmlWithinLimits(xml, error))
+        return false;
     QXmlStreamReader reader(xml);
     while (!reader.atEnd()) {
         reader.readNext();

@@ -144,9 +144,19 @@ private:
                     {Text(Child(e, "ClassName")), Text(Child(e, "CourseName")), Text(Child(e, "CourseFamily")),
                      e.attribute(QStringLiteral("numberOfCompetitors")).toInt()});
         } catch (const std::exception& x) {
-            InternalErrorMessage(QStringLiteral("CsImportIofXmlDlg.AnalyzeIofXmlNode: ") + name, QString::fromUtf8(x.what()));
+            // A damaged file could fail at every element: one report after the walk.
+            if (Failures++ == 0)
+                FirstFailure = name;
+            SilentErrorLog(QStringLiteral("CsImportIofXmlDlg.AnalyzeIofXmlNode: ") + name + QStringLiteral(": ")
+                           + QString::fromUtf8(x.what()));
         }
     }
+
+public:
+    int Failures = 0;
+    QString FirstFailure;
+
+private:
 
     void Map(const QDomElement& e)
     {
@@ -424,7 +434,9 @@ bool CheckIofXml(const QString& fileName)
     }
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) {
-        InternalErrorMessage(QStringLiteral("CsImportIofXmlDlg.CheckIofXml"), fileName + QStringLiteral("\r\n") + f.errorString());
+        SilentErrorLog(QStringLiteral("CsImportIofXmlDlg.CheckIofXml: ") + fileName + QStringLiteral(": ") + f.errorString());
+        ErrorMessage(MergeMessageParts(s_CannotRead, QLatin1Char('\'') + fileName + QLatin1Char('\'')), f.errorString(),
+                     HelpContext, false);
         return false;
     }
     while (!f.atEnd())
@@ -436,6 +448,9 @@ bool CheckIofXml(const QString& fileName)
 bool ReadIofXml(const QByteArray& bytes, TIofXmlData& data, QString& error)
 {
     data = TIofXmlData();
+    // The document is walked recursively: deep nesting is refused before it is built.
+    if (!XmlWithinLimits(bytes, error))
+        return false;
     QXmlStreamReader stream(bytes);
     // Internal entities expand only a little; external ones are never fetched.
     stream.setEntityExpansionLimit(4096);
@@ -452,11 +467,21 @@ bool ReadIofXml(const QByteArray& bytes, TIofXmlData& data, QString& error)
     TReader r(data);
     r.Version(root);
     if (!data.IsV2() && !data.IsV3()) {
-        InternalErrorMessage(QStringLiteral("CsImportIofXmlDlg.Command: IOFVersion ") + data.IofVersion
-                             + QStringLiteral(" not supported"));
+        SilentErrorLog(QStringLiteral("CsImportIofXmlDlg.Command: IOFVersion ") + data.IofVersion
+                       + QStringLiteral(" not supported"));
+        ErrorMessage(QStringLiteral("The file is written in IOF XML version %1, which cannot be imported; "
+                                    "versions 2 and 3 can. Nothing was imported.")
+                         .arg(data.IofVersion.isEmpty() ? QStringLiteral("(none)") : data.IofVersion),
+                     QString(), HelpContext, false);
         return true;
     }
     r.Walk(root);
+    if (r.Failures > 0)
+        WarningMessage(QStringLiteral("%1 elements of the file hold values that cannot be read (the first is <%2>); "
+                                      "they were left out, and the rest of the file was read.")
+                           .arg(r.Failures)
+                           .arg(r.FirstFailure.left(40)),
+                       QString(), HelpContext);
     return true;
 }
 

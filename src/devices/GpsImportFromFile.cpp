@@ -25,6 +25,7 @@
 #include "document/Undo.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
+#include "foundation/XmlNode.h"
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
 #include "symbols/SymbolSys.h"
@@ -498,6 +499,11 @@ void TGpsFileImport::LoadGpxFile(const QString& sGpxFilename) {
 
 void TGpsFileImport::LoadGpxBytes(const QByteArray& bytes, const QString& fileName) {
     try {
+        QString why;
+        if (!XmlWithinLimits(bytes, why)) {
+            GpsFileFault(fileName, QString(), why);
+            return;
+        }
         TGpxReader(*this, bytes, fileName).Read();
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("GPSImportFromFileDlg.LoadGpxFile"), ExceptionText(e));

@@ -20,6 +20,7 @@ namespace Convert11 {
 namespace {
 
 constexpr int32_t CourseRecType = 2;
+constexpr int Convert11HelpOpenFailed = 1106;   // the help page of a map that fails to open
 constexpr uint32_t ObjectHeaderSize = sizeof(TObject11);
 
 QString Number(uint64_t v) { return QString::number(v); }
@@ -117,7 +118,10 @@ bool OpenZelk9_10_11File(TKmd& Kmd, const QString& FileName, bool /*AsTemplate*/
             return false;
         }
         if (old.Version == 11 && old.Subversion == 0 && old.SubSubversion == 0) {
-            InternalErrorMessage(QStringLiteral("Convert11.OpenZelk9_10_11File.Cannot open ZELK 11 Beta file. Convert this file in ZELK 11!"));
+            SilentErrorLog(QStringLiteral("Convert11.OpenZelk9_10_11File: ZELK 11 Beta file ") + FileName);
+            ErrorMessage(QStringLiteral("This map file was written by a Beta release of ZELK 11, which this version "
+                                        "cannot open. Open it in ZELK 11 and save it there first."),
+                         QStringLiteral("\n\"") + FileName + QLatin1Char('"'), Convert11HelpOpenFailed, false);
             return false;
         }
         const uint8_t fileType = old.FileType == 1 || old.FileType == 3 ? 1 : 0;

@@ -142,10 +142,19 @@ bool TOldMapReader::EndBatch()
     return Kmd.EndObjectBatch();
 }
 
+void TOldMapReader::RefuseCutFile(const QString& what, const QString& logText) const
+{
+    SilentErrorLog(Unit + QStringLiteral(": ") + logText + QStringLiteral(" ") + OldName);
+    ErrorMessage(QStringLiteral("The map file is damaged: the index of its %1 lies past the end of the file, which "
+                                "looks cut off. It cannot be opened; the file was not changed.")
+                     .arg(what),
+                 QStringLiteral("\n\"") + OldName + QLatin1Char('"'), 1106, false);
+}
+
 bool TOldMapReader::ReadStrings(uint32_t first, const QString& startMessage, const TStringVisitor& visit)
 {
     if (first > Size) {
-        InternalErrorMessage(Unit, QLatin1Char('\n') + startMessage);
+        RefuseCutFile(QStringLiteral("settings"), startMessage);
         return false;
     }
     std::unordered_set<uint32_t> visited;
@@ -254,7 +263,7 @@ bool TOldMapReader::ReadSymbols(int version, uint32_t first)
 bool TOldMapReader::ReadObjectIndex(uint32_t first, const TObjectVisitor& visit)
 {
     if (first > Size) {
-        InternalErrorMessage(Unit, QStringLiteral("\nObjectIndexBlock pointer out of file!"));
+        RefuseCutFile(QStringLiteral("objects"), QStringLiteral("ObjectIndexBlock pointer out of file!"));
         return false;
     }
     std::unordered_set<uint32_t> visited;
@@ -277,6 +286,7 @@ bool TOldMapReader::ReadObjectIndex(uint32_t first, const TObjectVisitor& visit)
             break;
         if (!ReadAt(pos, block.get(), sizeof(TObjectIndexBlockFile))) {
             Lost(&TFileDamage::IndexBlocks, QStringLiteral("Object index block cut off at position ") + Number(pos));
+            Damage.LoseObjectBlock(0);
             break;
         }
         for (int p = 0; p < ObjectsPerIndexBlock && BudgetLeft(); ++p) {
@@ -289,8 +299,10 @@ bool TOldMapReader::ReadObjectIndex(uint32_t first, const TObjectVisitor& visit)
         ++blocks;
         pos = block->pNextIndexBlock;
     }
-    if (pos >= Size)
+    if (pos >= Size) {
         Lost(&TFileDamage::IndexBlocks, QStringLiteral("Object index chain leads past the end of the file to ") + Number(pos));
+        Damage.LoseObjectBlock(0);
+    }
     return true;
 }
 

@@ -85,6 +85,8 @@ public:
     // False when the chain start is outside the file.
     using TObjectVisitor = std::function<void(const TObjectIndex& entry, uint32_t oldNumber)>;
     bool ReadObjectIndex(uint32_t first, const TObjectVisitor& visit);
+    // A chain that starts past the end of the file: refused in plain words.
+    void RefuseCutFile(const QString& what, const QString& logText) const;
 
     // The record of an entry: a header of headerSize bytes, then items of 8
     // bytes into poly (grown as needed). False (with a damage line) when the

@@ -97,10 +97,16 @@ QString AnsiText(const char* bytes, qsizetype length, int32_t codePage = 0)
     return AnsiCodePage::ToUnicode(bytes, length, codePage);
 }
 
-// The file cannot be converted: one message that names it.
-void Refuse(const QString& fileName, int version)
+// The file cannot be converted: one message that names it. A version we
+// convert that cannot be read is damaged, and says what is wrong with it.
+void Refuse(const QString& fileName, int version, const QString& damage = QString())
 {
-    ErrorMessage(MergeMessageParts(s_ZelkCannotOpenThisZelkXFile, QString::number(version)),
+    if (damage.isEmpty() || version < 6 || version > 8) {
+        ErrorMessage(MergeMessageParts(s_ZelkCannotOpenThisZelkXFile, QString::number(version)),
+                     QStringLiteral("\n\"") + fileName + QLatin1Char('"'), HelpOpenFailed, false);
+        return;
+    }
+    ErrorMessage(QStringLiteral("The map file is damaged: %1. It cannot be opened; the file was not changed.").arg(damage),
                  QStringLiteral("\n\"") + fileName + QLatin1Char('"'), HelpOpenFailed, false);
 }
 
@@ -160,6 +166,7 @@ private:
     Convert12::TOldMapReader Reader;
     TFileHeader8 Old;
     int Version = 0;
+    QString Damage;   // what is wrong with a file of a version we convert
     bool Renumber = false;
     std::unique_ptr<TSymbolHeader8> SymbolHeader = std::make_unique<TSymbolHeader8>();
     TSetup8 Setup{};
@@ -182,23 +189,29 @@ private:
 
 bool TConversion::ReadFixedParts()
 {
+    const auto damaged = [this](const char* why) {
+        Damage = QLatin1String(why);
+        return false;
+    };
     if (!Reader.ReadAt(0, &Old, sizeof Old))
-        return false;
+        return damaged("it is shorter than its header");
     Version = Old.Version;
-    if (Version < 6 || Version > 8 || Old.SetupPosition < 0)
+    if (Version < 6 || Version > 8)
         return false;
+    if (Old.SetupPosition < 0)
+        return damaged("its settings lie outside the file");
     Renumber = Version == 8 && Old.FileType == 3;
     if (!Reader.ReadAt(SymbolHeaderPosition8, SymbolHeader.get(), sizeof(TSymbolHeader8)))
-        return false;
+        return damaged("it ends inside its colour table");
     const TSymbolHeader8& sh = *SymbolHeader;
     if (sh.ColorCount < 0 || sh.ColorCount > MaxColors8 || sh.SeparationCount < 0 || sh.SeparationCount > MaxSeparations8)
-        return false;
+        return damaged("its colour table holds impossible counts");
     // Fields past the bytes the file gives stay 0, whatever file came before.
     const int32_t setupBytes = std::min<int32_t>(Old.SetupSize, int32_t(sizeof(TSetup8)));
     if (setupBytes > 0 && !Reader.ReadAt(uint32_t(Old.SetupPosition), &Setup, uint32_t(setupBytes)))
-        return false;
+        return damaged("its settings lie past the end of the file, which looks cut off");
     if (Setup.ZoomCount < 0 || Setup.ZoomCount > MaxZoomEntries8)
-        return false;
+        return damaged("its settings hold impossible counts");
     for (int j = 0; j < sh.SeparationCount; ++j)
         Separations << ShortStringToText(sh.Separations[j].Name, int(sizeof sh.Separations[j].Name));
     return true;
@@ -246,11 +259,15 @@ bool TConversion::WriteMapNotes()
 {
     if (Old.NotesSize <= 0)
         return true;
-    if (Old.NotesPosition < 0 || !Reader.Take(uint32_t(Old.NotesSize)))
+    if (Old.NotesPosition < 0 || !Reader.Take(uint32_t(Old.NotesSize))) {
+        Damage = QStringLiteral("its map notes are larger than the file");
         return false;
+    }
     QByteArray bytes(qsizetype(Old.NotesSize), '\0');
-    if (!Reader.ReadAt(uint32_t(Old.NotesPosition), bytes.data(), uint32_t(Old.NotesSize)))
+    if (!Reader.ReadAt(uint32_t(Old.NotesPosition), bytes.data(), uint32_t(Old.NotesSize))) {
+        Damage = QStringLiteral("its map notes lie past the end of the file, which looks cut off");
         return false;
+    }
     return Kmd.SavePStringType(AnsiText(bytes.constData(), bytes.size()), MapNotesRecType);
 }
 
@@ -568,6 +585,7 @@ void TConversion::ReadObjects()
             if (pos + int64_t(sizeof(TObjectIndexBlock8)) > size) {
                 // Its objects cannot be counted: the block is gone with them.
                 Reader.Lost(&TFileDamage::IndexBlocks, QStringLiteral("Object index block at position %1 lies past the end of the file").arg(pos));
+                Reader.Damage.LoseObjectBlock(0);
                 break;
             }
             if (read >= MaxObjectIndexBlocks)
@@ -601,7 +619,7 @@ bool TConversion::Run()
     if (!Reader.Open(FileName))
         return false;   // said by the reader
     if (!ReadFixedParts()) {
-        Refuse(FileName, Version ? Version : Kmd.GetOriginalVersion());
+        Refuse(FileName, Version ? Version : Kmd.GetOriginalVersion(), Damage);
         return false;
     }
     const uint8_t fileType = Version == 8 && (Old.FileType & 1) ? 1 : 0;
@@ -623,7 +641,7 @@ bool TConversion::Run()
     }
     try {
         if (!WriteMapNotes()) {
-            Refuse(FileName, Version);
+            Refuse(FileName, Version, Damage);
             return false;
         }
     } catch (const std::exception&) {

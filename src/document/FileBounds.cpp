@@ -1,6 +1,8 @@
 // FileBounds.cpp — claimed ranges of a map file and the damage found reading it.
 #include "document/FileBounds.h"
 
+#include <algorithm>
+
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 
@@ -67,9 +69,23 @@ void TFileDamage::Add(const TFileDamage& other)
     Strings += other.Strings;
     IndexBlocks += other.IndexBlocks;
     Repairs += other.Repairs;
+    ObjectsUncounted = ObjectsUncounted || other.ObjectsUncounted;
     for (const QString& line : other.Details)
         Note(line);
     Dropped += other.Dropped;
+}
+
+void TFileDamage::LoseObjectBlock(uint32_t visibleObjects)
+{
+    Objects += visibleObjects;
+    ObjectsUncounted = true;
+}
+
+QString TFileDamage::ObjectsText() const
+{
+    if (!ObjectsUncounted)
+        return QString::number(Objects);
+    return QStringLiteral("at least %1").arg(std::max<uint32_t>(Objects, 1));
 }
 
 void TFileDamage::Log(const QString& fileName) const
@@ -79,7 +95,7 @@ void TFileDamage::Log(const QString& fileName) const
     qCWarning(lcMapFileDamage).noquote()
         << QStringLiteral("%1: %2 objects, %3 symbols, %4 settings records and %5 index blocks could not be read")
                .arg(fileName)
-               .arg(Objects)
+               .arg(ObjectsText())
                .arg(Symbols)
                .arg(Strings)
                .arg(IndexBlocks);
@@ -94,7 +110,7 @@ void TFileDamage::Report(const QString& fileName) const
     if (!Any())
         return;
     Log(fileName);
-    const QString counts = QStringLiteral("%1;%2;%3;%4").arg(Objects).arg(Symbols).arg(Strings).arg(IndexBlocks);
+    const QString counts = QStringLiteral("%1;%2;%3;%4").arg(ObjectsText()).arg(Symbols).arg(Strings).arg(IndexBlocks);
     WarningMessage(MergeMessageParts(s_MapFileDamaged, counts) + QStringLiteral("\n\n") + s_File + QStringLiteral(": \"")
                        + fileName + QLatin1Char('"'),
                    QString(), HelpMapFileDamaged);

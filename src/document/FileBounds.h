@@ -44,9 +44,17 @@ struct TFileDamage {
     uint32_t Strings = 0;          // settings records left out
     uint32_t IndexBlocks = 0;      // index blocks left out (their entries with them)
     uint32_t Repairs = 0;          // links cut, entries cleared, records rewritten
+    // An object index block went unread with what it listed: Objects counts
+    // what could be seen, and the report says "at least" (a block is only
+    // made for an object, so at least one).
+    bool ObjectsUncounted = false;
     QStringList Details;
 
-    bool Any() const { return Objects + Symbols + Strings + IndexBlocks + Repairs > 0; }
+    bool Any() const { return Objects + Symbols + Strings + IndexBlocks + Repairs > 0 || ObjectsUncounted; }
+    // An object index block lost unread: its objects count from what it showed.
+    void LoseObjectBlock(uint32_t visibleObjects);
+    // The objects lost as the report says them: "at least 12" when uncounted.
+    QString ObjectsText() const;
     void Clear() { *this = TFileDamage(); }
     // Takes in what another reader of the same file left out.
     void Add(const TFileDamage& other);

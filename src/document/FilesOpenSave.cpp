@@ -21,6 +21,7 @@
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
+#include "platform/PlatformFile.h"
 #include "platform/PlatformFolders.h"
 #include "sketch/SketchLayerSys.h"
 #include "platform/PlatformMessages.h"
@@ -646,6 +647,9 @@ void InitFiles(const QString& CommandLineFileName, bool NoOtherInstance, QString
     QString name = CommandLineFileName.trimmed();
     if (NoOtherInstance)
         RecoverWorkFiles(WorkFileFolder());
+    // What a killed save or export left beside its file; a writer at work
+    // in another instance holds its file and keeps it.
+    Platform::RemoveLeftoversOfEarlierRuns();
     if (name.contains(QLatin1String(".xml")))
         return;   // scripts are run by the script unit
     try {

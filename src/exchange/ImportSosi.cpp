@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 #include <QFile>
 #include <QFileInfo>
 
@@ -101,6 +102,33 @@ QString SosNd7(const QByteArray& b) {
     return s;
 }
 
+bool SosInDrawingArea(const TZelkObject& obj) {
+    for (uint32_t i = 0; i < obj.nItem; ++i) {
+        const int32_t x = obj.Poly[i].x & CoordinateMask, y = obj.Poly[i].y & CoordinateMask;
+        if (x < DrawingAreaMin || x > DrawingAreaMax || y < DrawingAreaMin || y > DrawingAreaMax)
+            return false;
+    }
+    return true;
+}
+
+// Fewer than three distinct points, or all of them on one straight line.
+bool SosArcIsDegenerate(const TZelkObject& obj) {
+    if (obj.nItem < 3)
+        return true;
+    const double x0 = obj.Poly[0].x & CoordinateMask, y0 = obj.Poly[0].y & CoordinateMask;
+    for (uint32_t i = 1; i + 1 < obj.nItem; ++i) {
+        const double ax = (obj.Poly[i].x & CoordinateMask) - x0, ay = (obj.Poly[i].y & CoordinateMask) - y0;
+        const double bx = (obj.Poly[i + 1].x & CoordinateMask) - x0, by = (obj.Poly[i + 1].y & CoordinateMask) - y0;
+        // Twice the triangle's area over its longest side is the height: a
+        // middle point less than one coordinate unit off the line is on it.
+        const double cross = std::fabs(ax * by - ay * bx);
+        const double side = std::max({ax * ax + ay * ay, bx * bx + by * by, (bx - ax) * (bx - ax) + (by - ay) * (by - ay)});
+        if (side > 0 && cross > 256.0 * std::sqrt(side))
+            return false;
+    }
+    return true;
+}
+
 class TSosiBuilder {
 public:
     TSosiBuilder(TKmd& kmd, double on, double oe) : Kmd(kmd), OriginN(on), OriginE(oe) {}
@@ -146,7 +174,7 @@ private:
         }
         const int16_t layer = int16_t(GetImpLayerNumber(Layer, true));
         if (Arc && LMain.Otp == otLine)
-            PolylineToCurve::ObjectToCurve(LMain, 100, false, false, 180);
+            ArcToCurve();
         CrtFile::SetObjectSymbolFromCrtLayer(Layer, LMain.Otp);
         bool ok = true;
         if (LMain.Otp == otPoint && LMain.nItem > 1) {
@@ -166,6 +194,20 @@ private:
         }
         Text.clear();
         return ok;
+    }
+
+    // An arc through points on one line, or one whose curve would reach out of
+    // the drawing area, comes in as its line: every point stored is checked.
+    void ArcToCurve() {
+        if (SosArcIsDegenerate(LMain))
+            return;
+        const std::vector<TPoint> line(LMain.Poly.begin(), LMain.Poly.begin() + LMain.nItem);
+        PolylineToCurve::ObjectToCurve(LMain, 100, false, false, 180);
+        if (SosInDrawingArea(LMain))
+            return;
+        LMain.nItem = 0;
+        for (const TPoint& p : line)
+            LMain.AddPoint(p);
     }
 
     TKmd& Kmd;

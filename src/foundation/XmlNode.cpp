@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDomElement>
+#include <QXmlStreamReader>
 
 #include <stdexcept>
 
@@ -166,3 +167,58 @@ QString XmlDateTimeText(const QDateTime& moment) {
 }
 
 QString XmlNowAsDateTime() { return XmlDateTimeText(QDateTime::currentDateTime()); }
+
+namespace {
+
+QString XmlTooDeepReason(int maxDepth) {
+    return QStringLiteral("The file nests its elements deeper than %1 levels.").arg(maxDepth);
+}
+
+QString XmlTooLargeReason() {
+    return QStringLiteral("The file is larger than %1 MB.").arg(XmlMaxBytes / (1024 * 1024));
+}
+
+bool XmlScanDepth(QXmlStreamReader& reader, QString& reason, int maxDepth) {
+    // No namespace work and a small entity allowance: the scan only counts.
+    reader.setNamespaceProcessing(false);
+    reader.setEntityExpansionLimit(4096);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!XmlDepthWithinLimit(reader, depth, maxDepth)) {
+            reason = reader.errorString();
+            return false;
+        }
+    }
+    return true;
+}
+
+}
+
+bool XmlWithinLimits(const QByteArray& text, QString& reason, int maxDepth) {
+    if (text.size() > XmlMaxBytes) {
+        reason = XmlTooLargeReason();
+        return false;
+    }
+    QXmlStreamReader reader(text);
+    return XmlScanDepth(reader, reason, maxDepth);
+}
+
+bool XmlWithinLimits(const QString& text, QString& reason, int maxDepth) {
+    if (text.size() > XmlMaxBytes / 2) {
+        reason = XmlTooLargeReason();
+        return false;
+    }
+    QXmlStreamReader reader(text);
+    return XmlScanDepth(reader, reason, maxDepth);
+}
+
+bool XmlDepthWithinLimit(QXmlStreamReader& reader, int& depth, int maxDepth) {
+    if (reader.isStartElement() && ++depth > maxDepth) {
+        reader.raiseError(XmlTooDeepReason(maxDepth));
+        return false;
+    }
+    if (reader.isEndElement())
+        --depth;
+    return true;
+}

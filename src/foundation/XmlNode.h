@@ -3,6 +3,7 @@
 // and attributes. Nothing here changes a document.
 #pragma once
 #include <cstdint>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -45,3 +46,21 @@ QString XmlDateTimeText(const QDateTime& moment);
 
 // Leading and trailing characters of code 32 and below removed.
 QString XmlTrimmed(const QString& text);
+
+// The bounds every XML reader of the program keeps: a document parsed whole
+// is freed recursively and walked by recursive readers, so deep nesting would
+// cost minutes or the stack; a larger text is not a file any writer makes.
+constexpr int XmlMaxDepth = 256;
+constexpr qsizetype XmlMaxBytes = qsizetype(64) * 1024 * 1024;
+
+class QXmlStreamReader;
+
+// One pass over the text that builds nothing: false with the reason in plain
+// words when elements nest deeper than maxDepth or the text is larger than
+// XmlMaxBytes. Syntax errors are left to the parse that follows.
+bool XmlWithinLimits(const QByteArray& text, QString& reason, int maxDepth = XmlMaxDepth);
+bool XmlWithinLimits(const QString& text, QString& reason, int maxDepth = XmlMaxDepth);
+// For readers that stream: called after each token, counts the depth and
+// raises the reader's error (in plain words) once it passes maxDepth; true
+// while the reader may go on.
+bool XmlDepthWithinLimit(QXmlStreamReader& reader, int& depth, int maxDepth = XmlMaxDepth);

@@ -5,6 +5,7 @@
 #include <QXmlStreamReader>
 
 #include "foundation/Messages.h"
+#include "foundation/XmlNode.h"
 #include "online/Http.h"
 #include "online/Updater.h"
 #include "platform/PlatformRegistry.h"
@@ -91,6 +92,11 @@ TBlogPage ReadBlogFeed(const QByteArray& body) {
     QString posts;
     QString newest;
     bool content = false;
+    QString why;
+    if (!XmlWithinLimits(body, why)) {
+        SilentErrorLog(QStringLiteral("ZelkBlog: ") + why);
+        return TBlogPage();
+    }
     QXmlStreamReader xml(body);
     xml.setNamespaceProcessing(false);
     // No document type: it could declare entities, which the feed does not need.

@@ -1,4 +1,5 @@
 #include "platform/PlatformFile.h"
+#include "platform/PlatformFolders.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -17,6 +18,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -423,17 +427,20 @@ QRegularExpression ReplacementNamePattern(const QString& fileName) {
 }
 
 // A file a writer created this moment may not be marked yet; it is empty then.
-constexpr int64_t FreshSeconds = 30;
+// The mark follows the create at once: a few seconds cover any writer, and an
+// empty leftover of a killed export goes with the next export after them.
+constexpr int64_t FreshSeconds = 5;
 
-}  // namespace
+// Another file's replacement names a file we did not write this time: it is
+// only taken for a leftover once it has lain untouched this long, so that a
+// writer of another program that names its files alike is never disturbed.
+constexpr int64_t QuietSeconds = 60;
 
-int RemoveLeftoverReplacements(const QString& target) {
-    const QString path = ResolveLinks(target);
-    if (path.isEmpty())
-        return 0;
-    const QFileInfo info(path);
-    const QDir folder(info.absolutePath());
-    const QRegularExpression pattern = ReplacementNamePattern(info.fileName());
+// Removes the matching files of folder that are ours (our user's, regular,
+// not held by a live writer, untouched for minAge seconds): a killed save or
+// export left them.
+int RemoveMatchingLeftovers(const QString& folderPath, const QRegularExpression& pattern, int64_t minAge) {
+    const QDir folder(folderPath);
     int removed = 0;
     for (const QString& entry : folder.entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden | QDir::System)) {
         if (!pattern.match(entry).hasMatch())
@@ -443,14 +450,85 @@ int RemoveLeftoverReplacements(const QString& target) {
         if (fd < 0)
             continue;
         struct stat st, now;
-        const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-        const bool fresh = regular && st.st_size == 0 && ::time(nullptr) - st.st_mtime < FreshSeconds;
+        const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+        const int64_t age = int64_t(::time(nullptr)) - int64_t(st.st_mtime);
+        const bool fresh = regular && (age < minAge || (st.st_size == 0 && age < FreshSeconds));
         // Removed only while the name still is the file looked at.
         if (regular && !fresh && !IsOwned(fd) && ::lstat(native.constData(), &now) == 0 && now.st_dev == st.st_dev &&
             now.st_ino == st.st_ino && ::unlink(native.constData()) == 0)
             ++removed;
         ::close(fd);
     }
+    return removed;
+}
+
+// The folders replacements were begun in, one a line, so that the next start
+// can look for what a killed writer left there. Each folder once per run.
+QString WrittenFoldersList() {
+    const QString data = UserDataFolder();
+    return data.isEmpty() ? QString() : data + QStringLiteral("/written-folders");
+}
+
+QMutex WrittenFoldersLock;
+QSet<QString> WrittenFoldersNoted;   // list + folder, those in the list now
+
+void NoteWrittenFolder(const QString& folder) {
+    const QMutexLocker hold(&WrittenFoldersLock);
+    const QString list = WrittenFoldersList();
+    if (list.isEmpty() || WrittenFoldersNoted.contains(list + folder))
+        return;
+    WrittenFoldersNoted.insert(list + folder);
+    // One append of one line: writers of other runs do not mix into it.
+    const QByteArray line = folder.toUtf8() + '\n';
+    const int fd = ::open(Native(list).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return;
+    const ssize_t w = ::write(fd, line.constData(), size_t(line.size()));
+    (void)w;
+    ::close(fd);
+}
+
+}  // namespace
+
+int RemoveLeftoverReplacements(const QString& target) {
+    const QString path = ResolveLinks(target);
+    if (path.isEmpty())
+        return 0;
+    const QFileInfo info(path);
+    return RemoveMatchingLeftovers(info.absolutePath(), ReplacementNamePattern(info.fileName()), 0);
+}
+
+int RemoveLeftoverReplacementsInFolder(const QString& folder) {
+    static const QRegularExpression any(QStringLiteral("^\\..+\\.[0-9a-f]{1,8}\\.tmp$"));
+    return RemoveMatchingLeftovers(folder, any, QuietSeconds);
+}
+
+int RemoveLeftoversOfEarlierRuns() {
+    const QString list = WrittenFoldersList();
+    if (list.isEmpty())
+        return 0;
+    // Taken away whole first: what runs at work now note into a new list.
+    const QString taken = list + QStringLiteral(".") + QString::number(::getpid());
+    {
+        const QMutexLocker hold(&WrittenFoldersLock);
+        WrittenFoldersNoted.clear();
+        if (::rename(Native(list).constData(), Native(taken).constData()) != 0)
+            return 0;
+    }
+    QFile f(taken);
+    QSet<QString> folders;
+    if (f.open(QIODevice::ReadOnly))
+        while (!f.atEnd() && folders.size() < 10000) {
+            const QString folder = QString::fromUtf8(f.readLine()).chopped(1);
+            if (!folder.isEmpty())
+                folders.insert(folder);
+        }
+    f.close();
+    ::unlink(Native(taken).constData());
+    int removed = 0;
+    for (const QString& folder : folders)
+        if (QFileInfo(folder).isDir())
+            removed += RemoveLeftoverReplacementsInFolder(folder);
     return removed;
 }
 
@@ -497,8 +575,11 @@ bool TReplacement::Begin(const QString& target) {
         TargetUid = st.st_uid;
         TargetGid = st.st_gid;
     }
-    // What killed writers left beside the target goes first.
+    // What killed writers left beside the target goes first, and what they
+    // left beside other files of the folder once it has lain quiet.
     RemoveLeftoverReplacements(TargetPath);
+    RemoveLeftoverReplacementsInFolder(folder);
+    NoteWrittenFolder(folder);
     // A hidden name beside the target: the rename stays within one file
     // system, and the name is ours alone (exclusive create).
     for (int attempt = 0; attempt < 100 && Temp < 0; ++attempt) {

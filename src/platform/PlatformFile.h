@@ -155,6 +155,13 @@ private:
 // (killed midway); those of a writer still at work stay, and so does every
 // file not named as a replacement names them. Returns how many went.
 int RemoveLeftoverReplacements(const QString& target);
+// The same for the replacements of any file of the folder: only files named
+// as a replacement names them, of our user, with no live writer, untouched
+// for a minute. A replacement begun in a folder first does this there.
+int RemoveLeftoverReplacementsInFolder(const QString& folder);
+// At the start: the same in every folder replacements were begun in since the
+// last start (the user's data folder keeps the list).
+int RemoveLeftoversOfEarlierRuns();
 
 // Writes data as the whole new contents of target through a replacement.
 bool WriteFileReplacing(const QString& target, const QByteArray& data, QString& reason);

@@ -12,6 +12,7 @@
 #include "foundation/Messages.h"
 #include "foundation/Misc.h"
 #include "foundation/StringX.h"
+#include "foundation/XmlNode.h"
 #include "symbols/SymBox.h"
 #include "symbols/SymbolHost.h"
 #include "symbols/SymbolSys.h"
@@ -171,7 +172,13 @@ QStringList XmlToParameterString(const QString& fileName)
         QFile f(fileName);
         if (!f.exists() || f.size() > MaxXmlFileSize || !f.open(QIODevice::ReadOnly))
             return sets;
-        QXmlStreamReader r(f.readAll());
+        const QByteArray text = f.readAll();
+        QString why;
+        if (!XmlWithinLimits(text, why)) {
+            SilentErrorLog(QStringLiteral("XmlToParameterString ") + fileName + QStringLiteral(": ") + why);
+            return sets;
+        }
+        QXmlStreamReader r(text);
         // A document type declaration could declare entities; such files are not ours.
         while (!r.atEnd() && !r.isStartElement()) {
             r.readNext();

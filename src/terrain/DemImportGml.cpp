@@ -9,6 +9,7 @@
 #include <QXmlStreamReader>
 
 #include "foundation/Messages.h"
+#include "foundation/XmlNode.h"
 #include "geometry/Calc.h"
 #include "terrain/DemImportWgs84.h"
 
@@ -125,6 +126,7 @@ struct TGmlStream {
     bool SawTuples = false;
     bool Taking = false;   // the first list only
     QByteArray Pending;   // bytes not yet classified (a tag may be cut)
+    int Depth = 0;
 
     explicit TGmlStream(QFile& f) : File(f) {}
 
@@ -194,6 +196,8 @@ struct TGmlStream {
     {
         for (;;) {
             const QXmlStreamReader::TokenType t = Xml.readNext();
+            if (t != QXmlStreamReader::Invalid && !XmlDepthWithinLimit(Xml, Depth))
+                return QXmlStreamReader::Invalid;
             if (t != QXmlStreamReader::Invalid || Xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
                 return t;
             if (!Feed() && Pending.isEmpty()) {

@@ -274,6 +274,13 @@ TEST_F(XmlScriptRun, FailedSaveAsIsAnErrorAndUnreadableScriptsEndWithFive) {
     EXPECT_TRUE(unreadable.Errors.contains(QLatin1String("Line 2, column"))) << unreadable.Errors.toStdString();
     EXPECT_FALSE(unreadable.Errors.contains(QLatin1String("Internal error"))) << unreadable.Errors.toStdString();
     EXPECT_TRUE(unreadable.LogFile.isEmpty());
+    // Nested past the limit: refused before the document is built.
+    const QString deep = Write(QStringLiteral("deep.xml"), "<ZelkScript>" + QByteArray("<a>").repeated(100000)
+                                                              + QByteArray("</a>").repeated(100000) + "</ZelkScript>");
+    const TScriptRun tooDeep = Run(deep);
+    ASSERT_TRUE(tooDeep.Finished);
+    EXPECT_EQ(tooDeep.ExitCode, 5);
+    EXPECT_TRUE(tooDeep.Errors.contains(QLatin1String("deeper than 256 levels"))) << tooDeep.Errors.toStdString();
 
     // The log's place is taken by a folder: it cannot be written.
     const QString script2 = Write(QStringLiteral("nolog.xml"), Script(QString()));

@@ -165,7 +165,11 @@ TEST_F(WmsCapabilitiesTest, BadAnswersAreReportedOnceAndKeepTheServer) {
         kept.name = "kept";
         s.LayerList.push_back(kept);
         EXPECT_EQ(WmsCapabilities::ReadWms(c.document, s, 2056), c.read) << c.name;
-        EXPECT_EQ(ShownBoxes().size(), 1u) << c.name;
+        ASSERT_EQ(ShownBoxes().size(), 1u) << c.name;
+        // Plain words: no routine of ours in the box.
+        const QString shown = ShownBoxes()[0].Request.Text;
+        EXPECT_FALSE(shown.contains(QLatin1String("Internal")) || shown.contains(QLatin1String("XmlFile")))
+            << c.name << ": " << shown.toStdString();
         EXPECT_EQ(s.LayerList.front().name, "kept") << c.name;
     }
 }

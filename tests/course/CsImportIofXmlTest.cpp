@@ -420,3 +420,50 @@ TEST_F(CsIofImport, TheQuickCheck)
 }
 
 }
+
+// Each damaged file ends in a result or one reason, and quickly: a document
+// nested 300,000 deep (2.1 MB) is refused before it is built.
+TEST_F(CsIofImport, HostileTable)
+{
+    const QByteArray valid = V3("<RaceCourseData>" + V3Control("31", 1, 1) + V3Control("32", 20, 30)
+                                + "<Course><Name>A</Name><CourseControl type=\"Control\"><Control>31</Control>"
+                                  "</CourseControl></Course></RaceCourseData>");
+    struct Case { std::string what; QByteArray bytes; bool refused; };
+    std::vector<Case> cases = {
+        {"empty", QByteArray(), true},
+        {"nested 300,000 deep", "<CourseData>" + QByteArray("<a>").repeated(300000) + QByteArray("</a>").repeated(300000)
+                                    + "</CourseData>", true},
+        {"nested 257 deep", "<CourseData>" + QByteArray("<a>").repeated(256) + QByteArray("</a>").repeated(256)
+                                + "</CourseData>", true},
+        {"nested 200 deep", "<CourseData>" + QByteArray("<a>").repeated(199) + QByteArray("</a>").repeated(199)
+                                + "</CourseData>", false},
+        {"20,000 controls", V3("<RaceCourseData>" + V3Control("31", 1, 1).repeated(20000) + "</RaceCourseData>"), false},
+        {"a huge number", V3("<RaceCourseData>" + V3Control("31", 1e300, -1e300) + "</RaceCourseData>"), false},
+    };
+    for (int tenth = 1; tenth <= 9; ++tenth)
+        cases.push_back({"cut at " + std::to_string(tenth * 10) + " %", valid.left(valid.size() * tenth / 10), true});
+    for (int step : {7, 31, 97}) {
+        QByteArray flipped = valid;
+        for (qsizetype i = step; i < flipped.size(); i += step)
+            flipped[i] = char(flipped[i] ^ 0x5A);
+        cases.push_back({"every " + std::to_string(step) + "th byte flipped", flipped, false});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::ResetBoxes();
+        QString error;
+        const bool read = ReadIofXml(c.bytes, Data, error);
+        if (c.refused || !read) {
+            EXPECT_FALSE(read);
+            EXPECT_FALSE(error.isEmpty());
+            EXPECT_FALSE(error.contains(QLatin1String("Internal")));
+        }
+        EXPECT_LE(BoxTexts().size(), 1u);
+        for (const QString& box : BoxTexts())
+            EXPECT_FALSE(box.contains(QLatin1String("Internal")) || box.contains(QLatin1String("Dlg."))) << box.toStdString();
+    }
+    // The limit is said in plain words.
+    QString error;
+    ASSERT_FALSE(ReadIofXml(cases[1].bytes, Data, error));
+    EXPECT_TRUE(error.contains(QLatin1String("deeper than 256 levels"))) << error.toStdString();
+}

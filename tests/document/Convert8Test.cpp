@@ -468,9 +468,42 @@ TEST_F(Convert8Test, RefusedFilesSayWhichAndLeaveNoWorkFile) {
         EXPECT_EQ(Open8(w, name), nullptr);
         const std::vector<QString> errors = ErrorBoxes();
         ASSERT_EQ(errors.size(), 1u) << Boxes();
-        EXPECT_TRUE(errors[0].contains(QStringLiteral("ZELK 8 file"))) << Boxes();
+        // A file of a version we read is damaged, not too old or too new.
+        EXPECT_TRUE(errors[0].contains(QStringLiteral("The map file is damaged: its "))) << Boxes();
+        EXPECT_FALSE(errors[0].contains(QStringLiteral("ZELK 8 file"))) << Boxes();
         EXPECT_TRUE(errors[0].contains(name));
         EXPECT_TRUE(TempWorkFiles().isEmpty());
+    }
+    // Cut at each tenth: opened with a report of what was lost, or refused
+    // as damaged; never refused for its version.
+    TOldMapWriter8 w(8);
+    for (int k = 0; k < 50; ++k)
+        w.Objects.push_back(Object8(-2, 2, 3));
+    const QString whole = Folder.File(QStringLiteral("whole.kmd"));
+    ASSERT_TRUE(w.WriteTo(whole));
+    QFile f(whole);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    for (int tenth = 1; tenth <= 9; ++tenth) {
+        SCOPED_TRACE(tenth);
+        ResetBoxes();
+        const QString cut = Folder.File(QStringLiteral("cut%1.kmd").arg(tenth));
+        QFile out(cut);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes.left(bytes.size() * tenth / 10));
+        out.close();
+        TKmd* kmd = nullptr;
+        const bool opened = OpenKmd(cut, cut, false, false, kmd, true);
+        // The conversion's own notice aside, one message at most: the damage.
+        const std::vector<QString> errors = ErrorBoxes();
+        ASSERT_LE(errors.size(), 1u) << Boxes();
+        if (!opened) {
+            ASSERT_EQ(errors.size(), 1u) << Boxes();
+            EXPECT_TRUE(errors[0].contains(QStringLiteral("damaged"))) << Boxes();
+            EXPECT_TRUE(errors[0].contains(cut)) << Boxes();
+        } else {
+            ReleaseMap(kmd);
+        }
     }
 }
 
@@ -885,7 +918,10 @@ TEST_F(Convert8Test, ACutMapIsReportedWithWhatItLost) {
         const QString report = DamageReport();
         ASSERT_FALSE(report.isEmpty()) << Boxes();
         Lost lost;
-        ASSERT_EQ(std::sscanf(report.toLatin1().constData(), "objects %d symbols %d strings %d blocks %d", &lost.Objects,
+        // A lost object block makes the count a lower bound.
+        const bool atLeast = report.startsWith(QLatin1String("objects at least "));
+        ASSERT_EQ(std::sscanf(QString(report).remove(QStringLiteral("at least ")).toLatin1().constData(),
+                              "objects %d symbols %d strings %d blocks %d", &lost.Objects,
                               &lost.Symbols, &lost.Strings, &lost.Blocks),
                   4)
             << report.toStdString();
@@ -896,6 +932,9 @@ TEST_F(Convert8Test, ACutMapIsReportedWithWhatItLost) {
         else
             EXPECT_LE(int(kmd->nIndex) + lost.Objects, 300) << report.toStdString();
         EXPECT_GT(lost.Objects + lost.Symbols + lost.Strings + lost.Blocks, 0);
+        // A block lost unread still says objects went: at least one.
+        if (atLeast)
+            EXPECT_GE(lost.Objects, 1) << report.toStdString();
         ReleaseMap(kmd);
     }
 }

@@ -231,11 +231,11 @@ TEST_F(DamagedMapTest, DamageIsReportedOnceAndSavingWritesASoundFile) {
     };
     const Case cases[] = {
         {"object chain names itself", [](TSoundMap& m) { m.Bytes.Put32(m.ObjBlock, m.ObjBlock); }, "0 symbols 0 strings 0 blocks 0", 2, 2, 1, true},
-        {"object block overlaps the block before", [](TSoundMap& m) { m.Bytes.Put32(m.ObjBlock, m.ObjBlock + 40); }, "0 symbols 0 strings 0 blocks 1", 2, 2, 1, true},
-        {"object block over a symbol record", [](TSoundMap& m) { m.Bytes.Put32(m.ObjBlock, m.Sym1); }, "0 symbols 0 strings 0 blocks 1", 2, 2, 1, true},
-        {"object block past the end", [](TSoundMap& m) { m.Bytes.Put32(m.ObjBlock, uint32_t(m.Bytes.Size()) + 5000); }, "0 symbols 0 strings 0 blocks 1", 2, 2, 1, true},
-        {"first object block in the header", [](TSoundMap& m) { m.Bytes.Put32(12, 20); }, "0 symbols 0 strings 0 blocks 1", 0, 2, 1, true},
-        {"first object block past the end", [](TSoundMap& m) { m.Bytes.Put32(12, 100000); }, "0 symbols 0 strings 0 blocks 1", 0, 2, 1, true},
+        {"object block overlaps the block before", [](TSoundMap& m) { m.Bytes.Put32(m.ObjBlock, m.ObjBlock + 40); }, "at least 1 symbols 0 strings 0 blocks 1", 2, 2, 1, true},
+        {"object block over a symbol record", [](TSoundMap& m) { m.Bytes.Put32(m.ObjBlock, m.Sym1); }, "at least 1 symbols 0 strings 0 blocks 1", 2, 2, 1, true},
+        {"object block past the end", [](TSoundMap& m) { m.Bytes.Put32(m.ObjBlock, uint32_t(m.Bytes.Size()) + 5000); }, "at least 1 symbols 0 strings 0 blocks 1", 2, 2, 1, true},
+        {"first object block in the header", [](TSoundMap& m) { m.Bytes.Put32(12, 20); }, "at least 1 symbols 0 strings 0 blocks 1", 0, 2, 1, true},
+        {"first object block past the end", [](TSoundMap& m) { m.Bytes.Put32(12, 100000); }, "at least 1 symbols 0 strings 0 blocks 1", 0, 2, 1, true},
         {"first string block past the end", [](TSoundMap& m) { m.Bytes.Put32(32, 100000); }, "0 symbols 0 strings 0 blocks 1", 2, 2, 0, false},
         {"object record in the header", [](TSoundMap& m) { m.Bytes.Put32(m.Entry(1) + 16, 8); }, "1 symbols 0 strings 0 blocks 0", 1, 2, 1, true},
         {"object record over an index block", [](TSoundMap& m) { m.Bytes.Put32(m.Entry(1) + 16, m.StrBlock + 8); }, "1 symbols 0 strings 0 blocks 0", 1, 2, 1, true},
@@ -319,8 +319,8 @@ TEST_F(DamagedMapTest, TruncatedMapsOpenWithWhatTheyStillHold) {
         int objects;
     };
     const Case cases[] = {
-        {"at a block boundary", secondBlock, "0 symbols 0 strings 0 blocks 1", 256},
-        {"inside a block", secondBlock + 4 + 2 * 40 + 20, "2 symbols 0 strings 0 blocks 1", 256},
+        {"at a block boundary", secondBlock, "at least 1 symbols 0 strings 0 blocks 1", 256},
+        {"inside a block", secondBlock + 4 + 2 * 40 + 20, "at least 2 symbols 0 strings 0 blocks 1", 256},
         {"inside the last record", bytes.size() - 4, "1 symbols 0 strings 0 blocks 0", 299},
     };
     int n = 0;

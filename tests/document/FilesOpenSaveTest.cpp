@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <set>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -358,12 +359,19 @@ TEST_F(FilesOpenSave, AKilledSaveLeavesNothingForTheNextSaveOrOpen)
     EXPECT_EQ(FilesOpenSaveReadAll(path), old);
 
     // Names that only look alike, and a file this moment created empty (its
-    // writer may not have marked it yet), are no leftovers of this map.
+    // writer may not have marked it yet), are no leftovers of ours; those of
+    // other files of the folder are once they have lain quiet a minute (a
+    // writer of another program may name its files alike), and go with the
+    // next write into it.
     const QStringList others = {QStringLiteral(".map.kmd.zz.tmp"), QStringLiteral("map.kmd.1a2b.tmp"),
-                                QStringLiteral(".other.kmd.1a2b.tmp"), QStringLiteral(".map.kmd.1a2b.tmp.bak"),
-                                QStringLiteral(".amap.kmd.1a2b.tmp")};
-    for (const QString& f : others)
+                                QStringLiteral(".map.kmd.1a2b.tmp.bak"), QStringLiteral(".busy.kmd.1a2b.tmp")};
+    const QStringList otherLeftovers = {QStringLiteral(".other.kmd.1a2b.tmp"), QStringLiteral(".amap.kmd.1a2b.tmp")};
+    for (const QString& f : others + otherLeftovers)
         WriteAll(Dir.File(f), "keep");
+    for (const QString& f : otherLeftovers) {
+        const struct timespec quiet[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(Dir.File(f)).constData(), quiet, 0), 0);
+    }
     WriteAll(Dir.File(QStringLiteral(".map.kmd.0.tmp")), QByteArray());
     // A save of another map still at work keeps its file.
     const QString live = MakeMap(QStringLiteral("live.kmd"), 1);
@@ -383,6 +391,8 @@ TEST_F(FilesOpenSave, AKilledSaveLeavesNothingForTheNextSaveOrOpen)
     EXPECT_EQ(SaveLeftovers(Dir.Path()), QStringList{QStringLiteral(".map.kmd.0.tmp")});
     for (const QString& f : others)
         EXPECT_TRUE(QFileInfo::exists(Dir.File(f))) << f.toStdString();
+    for (const QString& f : otherLeftovers)
+        EXPECT_FALSE(QFileInfo::exists(Dir.File(f))) << f.toStdString();
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 
     // Opening removes one too: the empty one, now old enough to be a leftover.
@@ -395,6 +405,55 @@ TEST_F(FilesOpenSave, AKilledSaveLeavesNothingForTheNextSaveOrOpen)
     EXPECT_TRUE(QFileInfo::exists(workingTemp));
     working.Abort();
     EXPECT_FALSE(QFileInfo::exists(workingTemp));
+}
+
+// Save As to a new name killed at several moments: whatever it left, the
+// next start removes, and the map saved from stays as it was.
+TEST_F(FilesOpenSave, AKilledSaveAsLeavesNothingAfterTheNextStart)
+{
+    const QString path = MakeMap(QStringLiteral("map.kmd"), 8);
+    TKmd* kmd = Open(path);
+    ASSERT_NE(kmd, nullptr);
+    kmd->AppendParString(QString(30000, QLatin1Char('z')), 1059, 0);
+    kmd->FileChanged = true;
+    const QByteArray old = FilesOpenSaveReadAll(path);
+    struct Moment { const char* what; Platform::TFileFaultOp op; int nth; };
+    const Moment moments[] = {
+        {"first write", Platform::TFileFaultOp::Write, 1},
+        {"written, before the flush", Platform::TFileFaultOp::Flush, 1},
+        {"flushed, before it is in place", Platform::TFileFaultOp::Rename, 1},
+    };
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.what);
+        SaveAnswer = Dir.File(QStringLiteral("new.kmd"));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int seen = 0;
+            Platform::SetFileFaultHook([&](const Platform::TFileFault& x) -> int64_t {
+                // A rename names the file it puts in place.
+                const QString name = QFileInfo(x.Name).fileName();
+                if (x.Op == m.op && (name.startsWith(QLatin1String(".new.kmd.")) || name == QLatin1String("new.kmd"))
+                    && ++seen == m.nth)
+                    ::raise(SIGKILL);
+                return -1;
+            });
+            Files::SaveFile(true);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        EXPECT_FALSE(QDir(Dir.Path()).entryList({QStringLiteral(".new.kmd.*.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
+        // The next start, two minutes later.
+        for (const QString& f : QDir(Dir.Path()).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden)) {
+            const struct timespec times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+            ::utimensat(AT_FDCWD, QFile::encodeName(Dir.File(f)).constData(), times, 0);
+        }
+        Platform::RemoveLeftoversOfEarlierRuns();
+        EXPECT_TRUE(QDir(Dir.Path()).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_EQ(FilesOpenSaveReadAll(path), old);
+    }
 }
 
 // The open and save cases the file layer must get right, one row each.

@@ -3,7 +3,13 @@
 // separates it into, the patterns, the viewport, Escape and the dispatcher.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <ctime>
 #include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -24,6 +30,7 @@
 #include "exchange/ExportBlendMode.h"
 #include "exchange/Export.h"
 #include "exchange/VectorExport.h"
+#include "platform/PlatformFile.h"
 #include "print/Layout.h"
 #include "render/BackgroundMapDrawing.h"
 #include "render/GraphSys.h"
@@ -929,4 +936,55 @@ TEST_F(PdfExportTest, RasterReasonsOfBackgroundMaps) {
     EXPECT_EQ(VectorExport::RasterDpiForExpScale(0, 10000, 20000), 0);
     s_RasterBackgroundMap = savedRaster;
     s_TransparentZELKBackgroundMap = savedTransparent;
+}
+
+namespace {
+
+QStringList ExpPdfHiddenTemps(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden);
+}
+
+}  // namespace
+
+// A PDF export killed at several moments: the next start removes what it left,
+// and so does the next export into the folder.
+TEST_F(PdfExportTest, AKilledExportLeavesNothingAfterTheNextStartOrExport) {
+    BrownSquareUnderBlackLine();
+    struct Moment { const char* what; Platform::TFileFaultOp op; };
+    const Moment moments[] = {
+        {"first write", Platform::TFileFaultOp::Write},
+        {"written, before the flush", Platform::TFileFaultOp::Flush},
+        {"flushed, before it is in place", Platform::TFileFaultOp::Rename},
+    };
+    for (const bool byExport : {false, true})
+        for (const Moment& m : moments) {
+            SCOPED_TRACE(std::string(m.what) + (byExport ? ", then an export" : ", then a start"));
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                Platform::SetFileFaultHook([&](const Platform::TFileFault& x) -> int64_t {
+                    // A rename names the file it puts in place.
+                    const QString name = QFileInfo(x.Name).fileName();
+                    if (x.Op == m.op && (name.startsWith(QLatin1String(".map.pdf.")) || name == QLatin1String("map.pdf")))
+                        ::raise(SIGKILL);
+                    return -1;
+                });
+                ExpPdf::PrintPdfDocument(Doc, Job);
+                ::_exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            EXPECT_FALSE(ExpPdfHiddenTemps(Folder.Path()).isEmpty());
+            // Two minutes later.
+            for (const QString& f : ExpPdfHiddenTemps(Folder.Path())) {
+                const struct timespec times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+                ::utimensat(AT_FDCWD, QFile::encodeName(Folder.File(f)).constData(), times, 0);
+            }
+            if (byExport)
+                ASSERT_TRUE(Export());
+            else
+                Platform::RemoveLeftoversOfEarlierRuns();
+            EXPECT_TRUE(ExpPdfHiddenTemps(Folder.Path()).isEmpty());
+        }
 }

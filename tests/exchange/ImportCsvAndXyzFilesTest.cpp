@@ -154,6 +154,7 @@ TEST_F(ImportCsv_, LinesBecomePointsAndTextsWithHeightsAndCounts) {
                             "name;x;y;z\r\n"
                             "A;500100;6000200;512.3456\r\n"
                             "1;2;3\r\n"                         // 6 characters: skipped, not counted
+                            "E;8;9;0\r\n"                       // 7 characters: read (outside: not used)
                             "B;500100,5;6000200;x\r\n"          // height no number: 0
                             "C;east;6000200;1\r\n"              // no number: not used
                             "D;900000;6000200;1\r\n"            // outside the drawing area: not used
@@ -176,7 +177,7 @@ TEST_F(ImportCsv_, LinesBecomePointsAndTextsWithHeightsAndCounts) {
     EXPECT_EQ(objs[3].Text, "B");
     const QStringList boxes = BoxTexts();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0], s_ImportedPoints + ": 4\r\n" + s_NotImportedPoints + ": 2");
+    EXPECT_EQ(boxes[0], s_ImportedPoints + ": 4\r\n" + s_NotImportedPoints + ": 3");
     // The symbols are kept for the next import.
     EXPECT_EQ(GetIntField(Kmd->ImportCsvPar, 'n', -1), 101000);
     EXPECT_EQ(GetIntField(Kmd->ImportCsvPar, 't', -1), 701000);

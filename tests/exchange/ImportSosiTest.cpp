@@ -181,3 +181,37 @@ TEST_F(SosiImport, PointsOutsideTheDrawingAreaAreLeftOutWithOneWarning) {
     EXPECT_EQ(objs[0].Points.size(), 2u);
     EXPECT_EQ(BoxTexts().size(), 1);
 }
+
+TEST_F(SosiImport, ADegenerateArcComesInAsItsLineAndEveryPointIsInTheDrawingArea) {
+    struct Case { const char* what; QByteArray text; size_t points; bool curve; };
+    const Case cases[] = {
+        {"three points on one line", SosHead("1") + ".BUEP 1:\r\n..N\xC3\x98\r\n1000 1000\r\n1000 1050\r\n1000 1100\r\n",
+         3, false},
+        {"the middle point a hair off the line", SosHead("1") + ".BUEP 1:\r\n..N\xC3\x98\r\n1000 1000\r\n1000.001 1050\r\n1000 1100\r\n",
+         3, false},
+        {"two points", SosHead("1") + ".BUEP 1:\r\n..N\xC3\x98\r\n1000 1000\r\n1000 1100\r\n", 2, false},
+        {"a bend at the edge of the drawing area",
+         SosHead("1") + ".BUEP 1:\r\n..N\xC3\x98\r\n19000 -19999\r\n19999 0\r\n19000 19999\r\n", 0, false},
+        // What the fuzzer found: no head, a far middle point, all on one line.
+        {"found by fuzzing", QByteArray(".BUEP\n0 20\n0 2000006\n0 04\n"), 0, false},
+        {"a sound arc", SosHead("1") + ".BUEP 1:\r\n..N\xC3\x98\r\n1000 1000\r\n1050 1050\r\n1000 1100\r\n", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::ResetBoxes();
+        const auto objs = Import(c.text);
+        for (const TObj& o : objs) {
+            bool bezier = false;
+            for (size_t i = 0; i < o.Points.size(); ++i) {
+                bezier |= o.XFlags(i) == Bez1Flag;
+                const int32_t x = o.Points[i].x & CoordinateMask, y = o.Points[i].y & CoordinateMask;
+                EXPECT_TRUE(x >= DrawingAreaMin && x <= DrawingAreaMax && y >= DrawingAreaMin && y <= DrawingAreaMax)
+                    << "point " << i << ": " << x << ", " << y;
+            }
+            if (c.points > 0)
+                EXPECT_EQ(o.Points.size(), c.points);
+            if (c.points > 0 || c.curve)
+                EXPECT_EQ(bezier, c.curve);
+        }
+    }
+}

@@ -165,3 +165,36 @@ TEST(XmlNode, NowUsesTheSystemZone) {
         qunsetenv("TZ");
     tzset();
 }
+
+// The bounds every XML reader keeps: counted in one pass, said in plain words,
+// and a syntax error left to the parse that follows.
+TEST(XmlNode, DepthAndSizeLimits) {
+    const auto nested = [](int depth) {
+        return QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth);
+    };
+    struct Case { const char* what; QByteArray text; bool within; const char* reason; };
+    const Case cases[] = {
+        {"empty", QByteArray(), true, ""},
+        {"256 levels", nested(256), true, ""},
+        {"257 levels", nested(257), false, "deeper than 256 levels"},
+        {"300,000 levels", nested(300000), false, "deeper than 256 levels"},
+        {"deep but broken", QByteArray("<a>").repeated(300) + "<", false, "deeper than 256 levels"},
+        {"broken, shallow", "<a><b></a>", true, ""},
+        {"wide", QByteArray("<r>") + QByteArray("<a/>").repeated(100000) + "</r>", true, ""},
+        {"larger than 64 MB", QByteArray(XmlMaxBytes + 1, ' '), false, "larger than 64 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString reason;
+        EXPECT_EQ(XmlWithinLimits(c.text, reason), c.within);
+        EXPECT_TRUE(reason.contains(QLatin1String(c.reason))) << reason.toStdString();
+        // The same text as a string.
+        if (c.text.size() < 1000000) {
+            QString again;
+            EXPECT_EQ(XmlWithinLimits(QString::fromLatin1(c.text), again), c.within);
+        }
+    }
+    QString reason;
+    EXPECT_FALSE(XmlWithinLimits(nested(11), reason, 10));
+    EXPECT_TRUE(reason.contains(QLatin1String("deeper than 10 levels")));
+}

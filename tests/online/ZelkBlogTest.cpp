@@ -51,6 +51,8 @@ TEST(ZelkBlogFeed, FeedsThatAreNotShown) {
                               Item("&e;", "Course Setting") + Tail},
         {"unknown entity", Head + Item("&e;", "Course Setting") + Tail},
         {"above the cap", Head + Item("A", "Course Setting") + QByteArray(ZelkBlog::MaxFeedBytes, ' ') + Tail},
+        {"nested 100,000 deep", Head + Item("A", "Course Setting") + QByteArray("<x>").repeated(100000)
+                                    + QByteArray("</x>").repeated(100000) + Tail},
     };
     for (const TCase& c : cases)
         EXPECT_FALSE(ZelkBlog::ReadBlogFeed(c.Body).HasContent) << c.Name;

@@ -428,6 +428,8 @@ TEST_F(DemSources, GmlRefusesDocumentTypesAndBrokenGridsAndSkipsOtherDocuments)
         {"a start point outside", GmlDocument("1", "-1 0"), false, 1},
         {"broken XML", GmlDocument("1", "").left(200), false, 1},
         {"another document", "<?xml version=\"1.0\"?><Other><DEM/></Other>", true, 0},
+        {"nested 100,000 deep", "<Dataset><DEM>" + QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000)
+                                    + "</DEM></Dataset>", false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
