@@ -357,6 +357,8 @@ bool ExpGifFile(const LRect& Extent, double Resolution, const QString& FileName,
     } catch (const std::exception& e) {
         // Reported, where the failure used to pass unseen.
         file.Abort();
+        if (ExpRaster::ReportFileFailure(e, FileName, "ExpGif.ExpGifFile"))
+            return false;
         InternalErrorMessage(QStringLiteral("ExpGif.ExpGifFile"), FileName + QStringLiteral("\r\n") +
                                                                       QString::fromUtf8(e.what()));
         return false;

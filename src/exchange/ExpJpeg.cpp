@@ -95,6 +95,8 @@ bool ExpJpegFile(const LRect& Extent, double Resolution, int32_t Quality, const 
     } catch (const std::exception& e) {
         // Reported, where the failure used to pass unseen.
         file.Abort();
+        if (ExpRaster::ReportFileFailure(e, FileName, "ExpJpeg.ExpJpegFile"))
+            return false;
         InternalErrorMessage(QStringLiteral("ExpJpeg.ExpJpegFile"), FileName + QStringLiteral("\r\n") +
                                                                         QString::fromUtf8(e.what()));
         return false;

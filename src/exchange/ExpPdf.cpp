@@ -24,6 +24,7 @@
 #include "exchange/Export.h"
 #include "exchange/VectorExport.h"
 #include "foundation/AnsiCodePage.h"
+#include "foundation/FileClass.h"
 #include "foundation/Messages.h"
 #include "foundation/Misc.h"
 #include "geometry/Calc.h"
@@ -52,6 +53,23 @@ constexpr uint64_t MaxXrefOffset = 9999999999ull;
 
 // Escape: the file is completed, then discarded.
 struct TAborted {};
+
+// The file could not be created, written or put in place: the user is told
+// which file and why, in words; the routine goes to the log.
+class TPdfFileFailure : public std::runtime_error {
+public:
+    TPdfFileFailure(const char* where, const QString& file, int error, const QString& reason)
+        : std::runtime_error(QStringLiteral("%1: \"%2\" %3").arg(QLatin1String(where), file, reason).toStdString()),
+          File(file), Error(error), Create(QLatin1String(where) == QLatin1String("create")) {}
+    QString File;
+    int Error;
+    bool Create;
+};
+
+void ReportPdfFileFailure(const TPdfFileFailure& f) {
+    SilentErrorLog(QStringLiteral("ExpPdf: ") + QString::fromUtf8(f.what()));
+    FileFailureMessage(f.Create ? s_CannotCreate : s_CannotWrite, f.File, f.Error);
+}
 
 }
 
@@ -168,8 +186,7 @@ TPdfWriter::~TPdfWriter() { Abort(); }
 
 void TPdfWriter::Begin() {
     if (!Out.Begin(Job.FileName))
-        throw std::runtime_error(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(Job.FileName, Out.Reason()).toStdString());
+        throw TPdfFileFailure("create", Job.FileName, Out.ReasonCode(), Out.Reason());
     Open = true;
 }
 
@@ -192,8 +209,10 @@ void TPdfWriter::Flush() {
 void TPdfWriter::WriteOut(const char* data, size_t count) {
     if (!count)
         return;
-    if (Platform::FileWrite(Out.Handle(), data, count) != int64_t(count))
-        throw std::runtime_error(Platform::LastFileErrorText().toStdString());
+    if (Platform::FileWrite(Out.Handle(), data, count) != int64_t(count)) {
+        const int error = Platform::LastFileError();
+        throw TPdfFileFailure("write", Job.FileName, error, Platform::FileErrorText(error));
+    }
     Written += count;
     // The disk takes the file as it grows, not all at once when it is flushed at the end.
     if (Written - WriteBackFrom >= FileBufferSize) {
@@ -206,9 +225,7 @@ void TPdfWriter::Commit() {
     Settle();
     Flush();
     if (!Out.Commit())
-        throw std::runtime_error(("ExpPdf.PrintPdf: Can not copy the temporary pdf file.\r\n\"" + Out.TempName() +
-                                  "\"\r\n" + Out.Reason())
-                                     .toStdString());
+        throw TPdfFileFailure("put in place", Job.FileName, Out.ReasonCode(), Out.Reason());
     Open = false;
 }
 
@@ -692,6 +709,7 @@ void SetUpExport(TPdfWriter& w, TRenderDocument& D, const TPdfJob& job) {
     w.SpotColors = job.Export && job.Export->SpotColorsExport;
     w.SelectedSpot = job.Export ? job.Export->SelectedSpotColorIndex : -1;
     VectorExport::PatternNameList.clear();
+    VectorExport::StrokedPatternNameList.clear();
     VectorExport::PdfSpotPatternIndex = w.SpotColors ? w.SelectedSpot : -1;
     UserAbort = false;
     GraphSys::ViewRect = job.Extent;
@@ -761,6 +779,9 @@ bool PrintPdfDocument(TRenderDocument& D, const TPdfJob& job) {
         ok = true;
     } catch (const TAborted&) {
         w.Abort();
+    } catch (const TPdfFileFailure& f) {
+        w.Abort();
+        ReportPdfFileFailure(f);
     } catch (const std::exception& e) {
         w.Abort();
         InternalErrorMessage(QStringLiteral("ExpPdf.PrintPdf"), QString::fromUtf8(e.what()));
@@ -813,6 +834,10 @@ bool TPdfPrint::Begin(TRenderDocument& D, const TPdfJob& job, const QString& tit
         // What is not drawn as vectors becomes one image of the extent, placed on every page.
         if (!UserAbort && w.Job.RenderMode != 2 && w.Job.RenderMode != 5 && NeedsRasterBackground(D))
             WriteBackgroundImage(w);
+    } catch (const TPdfFileFailure& f) {
+        ReportPdfFileFailure(f);
+        Abort();
+        return false;
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("ExpPdf.TPdfPrint"), QString::fromUtf8(e.what()));
         Abort();
@@ -888,6 +913,10 @@ bool TPdfPrint::AddPage(const TPdfPrintPage& p, const std::function<void()>& ove
         w.ContentLine("Q");
         w.EndStream();
         S->Pages.push_back(page);
+    } catch (const TPdfFileFailure& f) {
+        ReportPdfFileFailure(f);
+        Abort();
+        return false;
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("ExpPdf.TPdfPrint"), QString::fromUtf8(e.what()));
         Abort();
@@ -918,6 +947,10 @@ bool TPdfPrint::End() {
             return false;
         }
         w.Commit();
+    } catch (const TPdfFileFailure& f) {
+        ReportPdfFileFailure(f);
+        Abort();
+        return false;
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("ExpPdf.TPdfPrint"), QString::fromUtf8(e.what()));
         Abort();
