@@ -46,8 +46,6 @@ namespace {
 constexpr double MapUnitsPerInch = 650240;
 constexpr size_t FileBufferSize = size_t(1) << 20;
 constexpr size_t DeflateChunk = size_t(1) << 18;
-// A deferred stream longer than this is deflated in chunks instead.
-constexpr size_t LargeDeferredStream = size_t(1) << 24;
 // The cross-reference table has ten digits per offset.
 constexpr uint64_t MaxXrefOffset = 9999999999ull;
 
@@ -236,7 +234,8 @@ void TPdfWriter::Abort() {
     DeferredRuns.clear();
     BufferObjects.clear();
     PendingStreams = 0;
-    Deferred = DeferAfterStream = false;
+    Deferred = false;
+    DeferredChunks.clear();
 }
 
 namespace {
@@ -273,12 +272,20 @@ void TPdfWriter::Drain(bool all) {
     const size_t most = 2 * Z->Threads + 8;
     while (!DeferredRuns.empty()) {
         TDeferredRun& front = DeferredRuns.front();
-        if (!all && front.Stream.valid() && PendingStreams <= most &&
-            front.Stream.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        if (!all && front.HasStream() && PendingStreams <= most && !front.StreamReady())
             break;
         WriteDeferredRun(front);
         DeferredRuns.pop_front();
     }
+}
+
+bool TPdfWriter::TDeferredRun::StreamReady() const {
+    auto ready = [](const std::future<std::vector<char>>& f) {
+        return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    };
+    if (Stream.valid())
+        return ready(Stream);
+    return std::all_of(Chunks.begin(), Chunks.end(), ready);
 }
 
 void TPdfWriter::WriteDeferredRun(TDeferredRun& run) {
@@ -286,10 +293,22 @@ void TPdfWriter::WriteDeferredRun(TDeferredRun& run) {
     for (const auto& [object, offset] : run.Objects)
         ObjectOffsetList[object] = Written + offset;
     put(run.Bytes.data(), run.Bytes.size());
-    if (!run.Stream.valid())
+    if (!run.HasStream())
         return;
     --PendingStreams;
-    const std::vector<char> data = run.Stream.get();
+    std::vector<char> data;
+    if (run.Stream.valid()) {
+        data = run.Stream.get();
+    } else {
+        // The chunks between the zlib header and an empty last block with the Adler-32.
+        data = {0x78, 0x5E};
+        for (std::future<std::vector<char>>& chunk : run.Chunks) {
+            const std::vector<char> out = chunk.get();
+            data.insert(data.end(), out.begin(), out.end());
+        }
+        const uint32_t a = run.Adler;
+        data.insert(data.end(), {0x03, 0x00, char(a >> 24), char(a >> 16), char(a >> 8), char(a)});
+    }
     put(data.data(), data.size());
     // As EndStream ends a stream, and its length object.
     static const char tail[] = "\r\nendstream\r\nendobj\r\n";
@@ -310,6 +329,17 @@ void TPdfWriter::EndDeferredStream() {
     run.LengthObject = ObjectOffsetList.size();
     ObjectOffsetList.push_back(0);
     run.LengthNumber = CurrentObjectNum;
+    if (!DeferredChunks.empty()) {
+        if (!Pending.empty())
+            DeferChunk();
+        run.Chunks = std::move(DeferredChunks);
+        DeferredChunks.clear();
+        run.Adler = DeferredAdler;
+        DeferredRuns.push_back(std::move(run));
+        ++PendingStreams;
+        Drain(false);
+        return;
+    }
     // One zlib stream of the whole content, however small (an empty one is valid too).
     auto task = std::make_shared<std::packaged_task<std::vector<char>()>>([data = std::move(Pending)] {
         z_stream z{};
@@ -335,6 +365,28 @@ void TPdfWriter::EndDeferredStream() {
     Drain(false);
 }
 
+// A deferred stream is deflated in chunks as it comes, on all cores, each
+// primed with the 32 KB before it: a large form (a colour of a big map on
+// one page) is neither held whole nor left to one thread, and nothing waits.
+void TPdfWriter::DeferChunk() {
+    std::vector<char> data;
+    data.swap(Pending);
+    Pending.reserve(DeflateChunk);
+    DeferredAdler = uint32_t(adler32(DeferredAdler, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size())));
+    std::vector<char> dictionary = DeferredWindow;
+    const size_t keep = std::min<size_t>(data.size(), 32768);
+    DeferredWindow.insert(DeferredWindow.end(), data.end() - ptrdiff_t(keep), data.end());
+    if (DeferredWindow.size() > 32768)
+        DeferredWindow.erase(DeferredWindow.begin(), DeferredWindow.end() - 32768);
+    auto task = std::make_shared<std::packaged_task<std::vector<char>()>>(
+        [data = std::move(data), dictionary = std::move(dictionary)]() mutable {
+            return TDeflate::Compress(std::move(data), std::move(dictionary)).Out;
+        });
+    DeferredChunks.push_back(task->get_future());
+    DeflatePool().start([task] { (*task)(); });
+    Drain(false);
+}
+
 void TPdfWriter::Raw(const char* data, size_t count) {
     if (!Open)
         throw std::runtime_error("the PDF file is not open");
@@ -354,15 +406,11 @@ void TPdfWriter::Content(const char* data, size_t count) {
         return;
     }
     Pending.insert(Pending.end(), data, data + count);
-    if (Deferred && Pending.size() >= LargeDeferredStream) {
-        // A large stream (an image) is not held whole: everything before it
-        // goes to the file, and it is deflated in chunks as it comes.
-        Flush();
-        Drain(true);
-        Deferred = false;
-        DeferAfterStream = true;
-    }
-    if (Pending.size() >= DeflateChunk && !Deferred)
+    if (Pending.size() < DeflateChunk)
+        return;
+    if (Deferred)
+        DeferChunk();
+    else
         DeflateInput(Z_NO_FLUSH);
 }
 
@@ -447,6 +495,9 @@ void TPdfWriter::OpenStream() {
     StreamStart = Position();
     StreamLength = 0;
     Pending.clear();
+    DeferredChunks.clear();
+    DeferredAdler = 1;
+    DeferredWindow.clear();
 }
 
 void TPdfWriter::EndStream() {
@@ -470,10 +521,6 @@ void TPdfWriter::EndStream() {
     Line("endstream");
     Line("endobj");
     NumberObject(length);
-    if (DeferAfterStream) {
-        DeferAfterStream = false;
-        Deferred = true;
-    }
 }
 
 void TPdfWriter::NumberObject(uint64_t value) {

@@ -330,16 +330,21 @@ TEST_F(PdfExportTest, DeferredStreamsKeepTheirPlaceLengthAndContent) {
     w.Begin();
     w.Line("%PDF-1.4");
     w.DeferStreams();
-    // Stream 20 holds 17 MB, 19 some 4 MB (still deflating when 20 comes),
-    // the others up to 90 lines.
+    // Stream 20 holds 17 MB, 19 some 4 MB, 21 some 700 KB and 18 some 600 KB
+    // (deflated in chunks on all cores as they come, still deflating when
+    // the next ones come), the others up to 90 lines (each deflated whole).
     std::vector<QByteArray> contents;
     for (int k = 0; k < 40; ++k) {
         QByteArray c;
-        const int lines = k == 19 ? 200000 : k == 20 ? 977 : (k * 37) % 91;
+        const int lines = k == 19 ? 200000 : k == 18 ? 27000 : k == 20 || k == 21 ? 977 : (k * 37) % 91;
         for (int i = 0; i < lines; ++i)
             c += QByteArray::number(i * 7 + k) + ' ' + QByteArray::number(i % 977) + " m 0.25 w\r\n";
-        contents.push_back(k == 20 ? c.repeated(1000) : c);
+        contents.push_back(k == 20 ? c.repeated(1000) : k == 21 ? c.repeated(36) : c);
     }
+    ASSERT_GT(contents[21].size(), 2 << 18);
+    ASSERT_LT(contents[21].size(), 1 << 20);
+    ASSERT_GT(contents[18].size(), 2 << 18);
+    ASSERT_LT(contents[18].size(), 1 << 20);
     for (const QByteArray& c : contents) {
         const int32_t n = w.BeginObject();
         w.Line("<< /Length " + QByteArray::number(n + 1) + " 0 R /Filter [/FlateDecode] >>");
