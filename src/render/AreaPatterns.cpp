@@ -59,7 +59,7 @@ void PdfPatternFill(const QString& name, const TDPoly& points, int32_t count) {
     WritePdfFill(points, count);
 }
 
-bool Stroked(const QString& name) { return VectorExport::StrokedPatternNameList.contains(name); }
+bool StrokedPatternListed(const QString& name) { return VectorExport::StrokedPatternNameList.contains(name); }
 
 // A hatch of an overprinting colour: its lines stroked in the colour's own
 // state, clipped to the area. The lines lie where the tiling pattern would
@@ -203,7 +203,7 @@ bool DrawVectorAreaPart(const TAreaSym& a, TDPoly& points, int32_t count) {
     case odPdf: {
         const QString spot = SpotSuffix();
         const QString hatch = Name(true, a, WrapPdfAngle(a.HatchAngle1 + ang)) + spot;
-        if (Stroked(hatch)) {
+        if (StrokedPatternListed(hatch)) {
             PdfHatchStrokes(a, WrapPdfAngle(a.HatchAngle1 + ang), points, count);
             if (a.HatchMode == 2)
                 PdfHatchStrokes(a, WrapPdfAngle(a.HatchAngle2 + ang), points, count);
@@ -213,7 +213,7 @@ bool DrawVectorAreaPart(const TAreaSym& a, TDPoly& points, int32_t count) {
                 PdfPatternFill(Name(true, a, WrapPdfAngle(a.HatchAngle2 + ang)) + spot, points, count);
         }
         const QString structure = Name(false, a, WrapPdfAngle(a.StructAngle + ang)) + spot;
-        if (Stroked(structure)) {
+        if (StrokedPatternListed(structure)) {
             if (!AreaStructures::DrawStructureClipped(a, points, count))
                 return false;
         } else if (Listed(structure)) {

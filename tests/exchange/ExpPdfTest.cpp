@@ -688,6 +688,21 @@ TEST_F(PdfExportTest, PatternsOncePerName) {
         const QByteArray out = ExpPdfRunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
         EXPECT_EQ(rc, 0) << out.constData();
     }
+
+    // In an overprinting colour neither is a pattern: the hatch lines and the
+    // structure's dots are drawn in the area's clip, the structure's as often
+    // as its cells (a dot a cell, 3 mm apart, in a 5 mm square).
+    Doc.Colors[0] = QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100\to1");
+    ASSERT_TRUE(Export());
+    const QByteArray overprinted = ExpPdfReadAll(File);
+    EXPECT_EQ(Count(overprinted, "/Type /Pattern"), 0);
+    EXPECT_FALSE(overprinted.contains("/Pattern cs"));
+    EXPECT_GE(Count(overprinted, "W* n"), 2);
+    if (ExpPdfHave("qpdf")) {
+        int rc = -1;
+        const QByteArray out = ExpPdfRunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
+        EXPECT_EQ(rc, 0) << out.constData();
+    }
 }
 
 // A map file that lists the exported map as its background map is walked
