@@ -229,7 +229,7 @@ TEST_F(TRasterExportFixture, AFailedWriteIsReportedAndKeepsTheOldFile) {
         expectPlainBox(file, ENOENT);
     }
     // A full disk midway through the pixels.
-    for (int32_t code : {efBmp, efPng}) {
+    for (int32_t code : {efBmp, efPng, efGif, efJpeg}) {
         SCOPED_TRACE(Name(code));
         ZelkTest::ResetBoxes();
         const QString file = Folder.File(FileOf(code));
