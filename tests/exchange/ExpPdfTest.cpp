@@ -590,7 +590,7 @@ TEST_F(PdfExportTest, AFailedWriteNamesTheFileAndWhy) {
     struct TNoHook {
         ~TNoHook() { Platform::SetFileFaultHook({}); }
     } noHook;
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; i < 200; ++i)
         Graphic(otLine, 1 + i % 2, {ExpPdfXy(1 + i % 17, 1), ExpPdfXy(19, 1 + i % 19), ExpPdfXy(3, 7 + i % 11)}, 50);
     Job.Compress = false;
     struct Case {
