@@ -54,6 +54,7 @@ const char* const PlateNames[4] = {"Cyan", "Magenta", "Yellow", "Black"};
 struct TClient {
     Platform::TReplacement Out;
     QString Error;
+    int WriteErrno = 0;   // of the first write that failed
 };
 
 TClient& ClientOf(thandle_t h) { return *static_cast<TClient*>(h); }
@@ -65,8 +66,10 @@ tmsize_t ReadProc(thandle_t h, void* buf, tmsize_t size) {
 tmsize_t WriteProc(thandle_t h, void* buf, tmsize_t size) {
     TClient& c = ClientOf(h);
     const int64_t n = Platform::FileWrite(c.Out.Handle(), buf, size_t(size));
-    if (n != int64_t(size) && c.Error.isEmpty())
-        c.Error = Platform::LastFileErrorText();
+    if (n != int64_t(size) && c.Error.isEmpty()) {
+        c.WriteErrno = Platform::LastFileError();
+        c.Error = Platform::FileErrorText(c.WriteErrno);
+    }
     return tmsize_t(n);
 }
 toff_t SeekProc(thandle_t h, toff_t off, int whence) {
@@ -111,9 +114,9 @@ public:
     void Begin(const QString& fileName, bool big) {
         Name = fileName;
         if (!Client.Out.Begin(fileName))
-            throw std::runtime_error(QStringLiteral("Cannot create file \"%1\". %2")
-                                         .arg(fileName, Client.Out.Reason())
-                                         .toStdString());
+            throw ExpRaster::ERasterFileFailure(
+                fileName, Client.Out.ReasonCode(), true,
+                QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, Client.Out.Reason()));
         Tiff::InstallGeoTiffTags();
         TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
         TIFFOpenOptionsSetErrorHandlerExtR(options, ErrorProc, &Client);
@@ -137,7 +140,8 @@ public:
     }
     void Commit() {
         if (!Client.Out.Commit())
-            throw std::runtime_error(QStringLiteral("%1\r\n%2").arg(Name, Client.Out.Reason()).toStdString());
+            throw ExpRaster::ERasterFileFailure(Name, Client.Out.ReasonCode(), false,
+                                                QStringLiteral("%1\r\n%2").arg(Name, Client.Out.Reason()));
         Committed = true;
     }
     bool IsCommitted() const { return Committed; }
@@ -149,6 +153,8 @@ public:
         Client.Out.Abort();
     }
     [[noreturn]] void Fail() const {
+        if (Client.WriteErrno != 0)
+            throw ExpRaster::ERasterFileFailure(Name, Client.WriteErrno, false, Client.Error);
         throw std::runtime_error(
             QStringLiteral("%1\r\n%2")
                 .arg(Name, Client.Error.isEmpty() ? QStringLiteral("libtiff could not write the file") : Client.Error)
@@ -737,8 +743,9 @@ bool ExpTiffFile(const LRect& Extent, double Resolution, int32_t Mode, const QSt
         for (auto& f : files)
             if (f->IsCommitted())
                 QFile::remove(f->FileName());
-        InternalErrorMessage(QStringLiteral("ExpTiff.ExpTiffFile"), FileName + QStringLiteral("\r\n") +
-                                                                        QString::fromUtf8(e.what()));
+        if (!ExpRaster::ReportFileFailure(e, FileName, "ExpTiff.ExpTiffFile"))
+            InternalErrorMessage(QStringLiteral("ExpTiff.ExpTiffFile"), FileName + QStringLiteral("\r\n") +
+                                                                            QString::fromUtf8(e.what()));
         return false;
     }
     if (CurrentKmd && GetBoolField(CurrentKmd->ExportPar, QLatin1Char('w'), true))

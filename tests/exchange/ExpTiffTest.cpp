@@ -6,6 +6,7 @@
 
 #include <tiffio.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include "exchange/ExpTiles.h"
 #include "exchange/HalftoneScreen.h"
 #include "geometry/CalcColors.h"
+#include "foundation/FileClass.h"
 #include "languages/Strings.h"
 #include "platform/PlatformFile.h"
 #include "render/Redraw.h"
@@ -586,7 +588,12 @@ TEST_F(TTiffExportFixture, EscapeOrAFailedWriteLeavesTheOldFiles) {
     Kmd->TiffPar = QStringLiteral("\tc5");
     EXPECT_FALSE(Tiff(tmCmykPlates, 100, 50, file));
     Platform::SetFileFaultHook({});
-    EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    // The plate that could not be written, and why, in words.
+    const QString& text = ZelkTest::ShownBoxes()[0].Request.Text;
+    EXPECT_TRUE(text.contains(Folder.File(QStringLiteral("a.Black.tif")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(PlainFileErrorText(ENOSPC))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("ExpTiff"))) << text.toStdString();
     EXPECT_EQ(FolderFiles(), before);
     for (const char* n : names)
         EXPECT_EQ(ReadAll(Folder.File(QString::fromLatin1(n))), QByteArray("old plate")) << n;
