@@ -3,7 +3,8 @@
 // alone (a printer that keeps nothing); 40 A4 pages of it printed into a PDF
 // file beside the PDF export of the same area at the same scale; and the
 // peak memory of printing on A4 and on A0, which must not grow with the
-// paper.
+// paper; the whole 269,500-object forest map printed into a PDF file beside
+// its PDF export.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -202,6 +203,54 @@ void PrintFortyA4PagesAgainstPdfExport(benchmark::State& state) {
         SetCurrentKmd(nullptr);
 }
 
+// The whole tiled forest map of 269,500 objects (1000 x 800 mm) printed into
+// a PDF file at the map's scale, on landscape A4 pages (16 of them) or on one
+// A0 sheet, beside the compressed PDF export of the same area at the same
+// scale; "ratio" is print / export, each timed on its own in one run.
+void PrintWholeForestMapAgainstPdfExport(benchmark::State& state) {
+    static TKmd* kmd = nullptr;
+    if (!kmd && !OpenKmd(BenchMaps::TiledForestMap(), BenchMaps::TiledForestMap(), false, false, kmd, true))
+        qFatal("cannot open the forest map");
+    SetCurrentKmd(kmd);
+    TKmdRenderDocument d(*kmd);
+    Redraw::ObjectDrawers = Redraw::TObjectDrawers();
+    const bool a0 = state.range(0) != 0;
+    UsePrinter<TPaperPdf>(a0 ? QPageSize::A0 : QPageSize::A4, 600);
+    PrinterSys::PdfFileName = QDir::temp().filePath(QStringLiteral("zelk_print_bench_forest.pdf"));
+    const QString exported = QDir::temp().filePath(QStringLiteral("zelk_print_bench_forest_export.pdf"));
+    const LRect area{0, 0, BenchMaps::ForestMapW, BenchMaps::ForestMapH};
+    double printS = 0, exportS = 0;
+    int32_t pages = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        if (!PrintMap(d, area, 15000, 15000, a0))
+            state.SkipWithError("the print failed");
+        printS = t.nsecsElapsed() / 1e9;
+        pages = PrintState().PagesAcross * PrintState().PagesDown;
+        UserAbort = false;
+        ExpPdf::TPdfJob job;
+        job.Extent = area;
+        job.FileName = exported;
+        job.Compress = true;
+        job.MapScale = job.OutputScale = 15000;
+        t.restart();
+        if (!ExpPdf::PrintPdfDocument(d, job))
+            state.SkipWithError("the export failed");
+        exportS = t.nsecsElapsed() / 1e9;
+    }
+    state.counters["pages"] = pages;
+    state.counters["print_s"] = printS;
+    state.counters["pdf_export_s"] = exportS;
+    state.counters["ratio"] = exportS > 0 ? printS / exportS : 0;
+    state.counters["print_MB"] = double(QFileInfo(PrinterSys::PdfFileName).size()) / 1e6;
+    state.counters["export_MB"] = double(QFileInfo(exported).size()) / 1e6;
+    state.SetLabel(a0 ? "one A0 sheet" : "A4 pages");
+    QFile::remove(PrinterSys::PdfFileName);
+    QFile::remove(exported);
+    SetCurrentKmd(nullptr);
+}
+
 // Peak memory of one A4 or A0 page at 600 dpi into a PDF file; run each in a
 // process of its own (--benchmark_filter) to compare them.
 void PrintPaperMemory(benchmark::State& state) {
@@ -242,6 +291,14 @@ BENCHMARK(PrintFortyA4PagesAgainstPdfExport)
     ->UseRealTime()
     ->Iterations(1)
     ->Repetitions(3);
+BENCHMARK(PrintWholeForestMapAgainstPdfExport)
+    ->ArgName("a0")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5);
 BENCHMARK(PrintPaperMemory)
     ->ArgName("a0")
     ->Arg(0)

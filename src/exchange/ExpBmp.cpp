@@ -69,6 +69,8 @@ bool ExpBmpMap(const LRect& Extent, double Resolution, const QString& FileName, 
         file.Commit();
     } catch (const std::exception& e) {
         file.Abort();
+        if (ExpRaster::ReportFileFailure(e, FileName, "ExpBmp.ExpBmpMap"))
+            return false;
         InternalErrorMessage(QStringLiteral("ExpBmp.ExpBmpMap"), QString::fromUtf8(e.what()));
         return false;
     }

@@ -477,6 +477,7 @@ bool ExpEpsDocument(TRenderDocument& D, const TEpsJob& job) {
     GraphSys::MapScale = j.MapScale;
     GraphSys::OutputScale = j.OutputScale;
     VectorExport::PatternNameList.clear();
+    VectorExport::StrokedPatternNameList.clear();
     UserAbort = false;
     GraphSys::ViewRect = j.Extent;
     GraphSys::WindowRect = j.Extent;

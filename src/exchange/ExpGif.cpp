@@ -247,6 +247,10 @@ public:
         Block[0] = uint8_t(Length);
         try {
             File.Append(Block, size_t(Length) + 1);
+        } catch (const EReplacementWriteFailed& e) {
+            Error = QString::fromUtf8(e.what());
+            WriteErrno = e.Error;
+            return false;
         } catch (const std::exception& e) {
             Error = QString::fromUtf8(e.what());
             return false;
@@ -255,6 +259,7 @@ public:
         return true;
     }
     QString Error;
+    int WriteErrno = 0;   // of a write that failed
 
 private:
     ExpRaster::TRasterFile& File;
@@ -299,7 +304,9 @@ bool ExpGifFile(const LRect& Extent, double Resolution, const QString& FileName,
 
         TSubBlocks blocks(file);
         TLzwEncoder lzw;
-        auto lzwFailed = [&blocks] {
+        auto lzwFailed = [&blocks, &FileName] {
+            if (blocks.WriteErrno != 0)
+                throw ExpRaster::ERasterFileFailure(FileName, blocks.WriteErrno, false, blocks.Error);
             throw std::runtime_error(blocks.Error.isEmpty() ? std::string("the LZW coder failed")
                                                             : blocks.Error.toStdString());
         };
@@ -357,6 +364,8 @@ bool ExpGifFile(const LRect& Extent, double Resolution, const QString& FileName,
     } catch (const std::exception& e) {
         // Reported, where the failure used to pass unseen.
         file.Abort();
+        if (ExpRaster::ReportFileFailure(e, FileName, "ExpGif.ExpGifFile"))
+            return false;
         InternalErrorMessage(QStringLiteral("ExpGif.ExpGifFile"), FileName + QStringLiteral("\r\n") +
                                                                       QString::fromUtf8(e.what()));
         return false;

@@ -26,6 +26,7 @@ class TFileDevice : public QIODevice {
 public:
     explicit TFileDevice(ExpRaster::TRasterFile& file) : File(file) { open(QIODevice::WriteOnly); }
     QString Error;
+    int WriteErrno = 0;   // of a write that failed
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -33,6 +34,10 @@ protected:
         try {
             File.Append(data, size_t(count));
             return count;
+        } catch (const EReplacementWriteFailed& e) {
+            Error = QString::fromUtf8(e.what());
+            WriteErrno = e.Error;
+            return -1;
         } catch (const std::exception& e) {
             Error = QString::fromUtf8(e.what());
             return -1;
@@ -63,7 +68,9 @@ bool ExpJpegFile(const LRect& Extent, double Resolution, int32_t Quality, const 
         file.Begin(FileName);
         TFileDevice device(file);
         ZelkJpeg::TJpegWriter jpeg;
-        auto failed = [&device](const char* what) {
+        auto failed = [&device, &FileName](const char* what) {
+            if (device.WriteErrno != 0)
+                throw ExpRaster::ERasterFileFailure(FileName, device.WriteErrno, false, device.Error);
             throw std::runtime_error(device.Error.isEmpty() ? std::string(what) : device.Error.toStdString());
         };
         if (!jpeg.JpegWriteBegin(device, W, H, Quality, Calc::RoundToInt32(Resolution)))
@@ -95,6 +102,8 @@ bool ExpJpegFile(const LRect& Extent, double Resolution, int32_t Quality, const 
     } catch (const std::exception& e) {
         // Reported, where the failure used to pass unseen.
         file.Abort();
+        if (ExpRaster::ReportFileFailure(e, FileName, "ExpJpeg.ExpJpegFile"))
+            return false;
         InternalErrorMessage(QStringLiteral("ExpJpeg.ExpJpegFile"), FileName + QStringLiteral("\r\n") +
                                                                         QString::fromUtf8(e.what()));
         return false;

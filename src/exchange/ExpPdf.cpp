@@ -24,6 +24,7 @@
 #include "exchange/Export.h"
 #include "exchange/VectorExport.h"
 #include "foundation/AnsiCodePage.h"
+#include "foundation/FileClass.h"
 #include "foundation/Messages.h"
 #include "foundation/Misc.h"
 #include "geometry/Calc.h"
@@ -45,13 +46,28 @@ namespace {
 constexpr double MapUnitsPerInch = 650240;
 constexpr size_t FileBufferSize = size_t(1) << 20;
 constexpr size_t DeflateChunk = size_t(1) << 18;
-// A deferred stream longer than this is deflated in chunks instead.
-constexpr size_t LargeDeferredStream = size_t(1) << 24;
 // The cross-reference table has ten digits per offset.
 constexpr uint64_t MaxXrefOffset = 9999999999ull;
 
 // Escape: the file is completed, then discarded.
 struct TAborted {};
+
+// The file could not be created, written or put in place: the user is told
+// which file and why, in words; the routine goes to the log.
+class TPdfFileFailure : public std::runtime_error {
+public:
+    TPdfFileFailure(const char* where, const QString& file, int error, const QString& reason)
+        : std::runtime_error(QStringLiteral("%1: \"%2\" %3").arg(QLatin1String(where), file, reason).toStdString()),
+          File(file), Error(error), Create(QLatin1String(where) == QLatin1String("create")) {}
+    QString File;
+    int Error;
+    bool Create;
+};
+
+void ReportPdfFileFailure(const TPdfFileFailure& f) {
+    SilentErrorLog(QStringLiteral("ExpPdf: ") + QString::fromUtf8(f.what()));
+    FileFailureMessage(f.Create ? s_CannotCreate : s_CannotWrite, f.File, f.Error);
+}
 
 }
 
@@ -168,8 +184,7 @@ TPdfWriter::~TPdfWriter() { Abort(); }
 
 void TPdfWriter::Begin() {
     if (!Out.Begin(Job.FileName))
-        throw std::runtime_error(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(Job.FileName, Out.Reason()).toStdString());
+        throw TPdfFileFailure("create", Job.FileName, Out.ReasonCode(), Out.Reason());
     Open = true;
 }
 
@@ -192,8 +207,10 @@ void TPdfWriter::Flush() {
 void TPdfWriter::WriteOut(const char* data, size_t count) {
     if (!count)
         return;
-    if (Platform::FileWrite(Out.Handle(), data, count) != int64_t(count))
-        throw std::runtime_error(Platform::LastFileErrorText().toStdString());
+    if (Platform::FileWrite(Out.Handle(), data, count) != int64_t(count)) {
+        const int error = Platform::LastFileError();
+        throw TPdfFileFailure("write", Job.FileName, error, Platform::FileErrorText(error));
+    }
     Written += count;
     // The disk takes the file as it grows, not all at once when it is flushed at the end.
     if (Written - WriteBackFrom >= FileBufferSize) {
@@ -206,9 +223,7 @@ void TPdfWriter::Commit() {
     Settle();
     Flush();
     if (!Out.Commit())
-        throw std::runtime_error(("ExpPdf.PrintPdf: Can not copy the temporary pdf file.\r\n\"" + Out.TempName() +
-                                  "\"\r\n" + Out.Reason())
-                                     .toStdString());
+        throw TPdfFileFailure("put in place", Job.FileName, Out.ReasonCode(), Out.Reason());
     Open = false;
 }
 
@@ -219,7 +234,8 @@ void TPdfWriter::Abort() {
     DeferredRuns.clear();
     BufferObjects.clear();
     PendingStreams = 0;
-    Deferred = DeferAfterStream = false;
+    Deferred = false;
+    DeferredChunks.clear();
 }
 
 namespace {
@@ -256,12 +272,20 @@ void TPdfWriter::Drain(bool all) {
     const size_t most = 2 * Z->Threads + 8;
     while (!DeferredRuns.empty()) {
         TDeferredRun& front = DeferredRuns.front();
-        if (!all && front.Stream.valid() && PendingStreams <= most &&
-            front.Stream.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        if (!all && front.HasStream() && PendingStreams <= most && !front.StreamReady())
             break;
         WriteDeferredRun(front);
         DeferredRuns.pop_front();
     }
+}
+
+bool TPdfWriter::TDeferredRun::StreamReady() const {
+    auto ready = [](const std::future<std::vector<char>>& f) {
+        return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    };
+    if (Stream.valid())
+        return ready(Stream);
+    return std::all_of(Chunks.begin(), Chunks.end(), ready);
 }
 
 void TPdfWriter::WriteDeferredRun(TDeferredRun& run) {
@@ -269,10 +293,22 @@ void TPdfWriter::WriteDeferredRun(TDeferredRun& run) {
     for (const auto& [object, offset] : run.Objects)
         ObjectOffsetList[object] = Written + offset;
     put(run.Bytes.data(), run.Bytes.size());
-    if (!run.Stream.valid())
+    if (!run.HasStream())
         return;
     --PendingStreams;
-    const std::vector<char> data = run.Stream.get();
+    std::vector<char> data;
+    if (run.Stream.valid()) {
+        data = run.Stream.get();
+    } else {
+        // The chunks between the zlib header and an empty last block with the Adler-32.
+        data = {0x78, 0x5E};
+        for (std::future<std::vector<char>>& chunk : run.Chunks) {
+            const std::vector<char> out = chunk.get();
+            data.insert(data.end(), out.begin(), out.end());
+        }
+        const uint32_t a = run.Adler;
+        data.insert(data.end(), {0x03, 0x00, char(a >> 24), char(a >> 16), char(a >> 8), char(a)});
+    }
     put(data.data(), data.size());
     // As EndStream ends a stream, and its length object.
     static const char tail[] = "\r\nendstream\r\nendobj\r\n";
@@ -293,6 +329,17 @@ void TPdfWriter::EndDeferredStream() {
     run.LengthObject = ObjectOffsetList.size();
     ObjectOffsetList.push_back(0);
     run.LengthNumber = CurrentObjectNum;
+    if (!DeferredChunks.empty()) {
+        if (!Pending.empty())
+            DeferChunk();
+        run.Chunks = std::move(DeferredChunks);
+        DeferredChunks.clear();
+        run.Adler = DeferredAdler;
+        DeferredRuns.push_back(std::move(run));
+        ++PendingStreams;
+        Drain(false);
+        return;
+    }
     // One zlib stream of the whole content, however small (an empty one is valid too).
     auto task = std::make_shared<std::packaged_task<std::vector<char>()>>([data = std::move(Pending)] {
         z_stream z{};
@@ -318,6 +365,28 @@ void TPdfWriter::EndDeferredStream() {
     Drain(false);
 }
 
+// A deferred stream is deflated in chunks as it comes, on all cores, each
+// primed with the 32 KB before it: a large form (a colour of a big map on
+// one page) is neither held whole nor left to one thread, and nothing waits.
+void TPdfWriter::DeferChunk() {
+    std::vector<char> data;
+    data.swap(Pending);
+    Pending.reserve(DeflateChunk);
+    DeferredAdler = uint32_t(adler32(DeferredAdler, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size())));
+    std::vector<char> dictionary = DeferredWindow;
+    const size_t keep = std::min<size_t>(data.size(), 32768);
+    DeferredWindow.insert(DeferredWindow.end(), data.end() - ptrdiff_t(keep), data.end());
+    if (DeferredWindow.size() > 32768)
+        DeferredWindow.erase(DeferredWindow.begin(), DeferredWindow.end() - 32768);
+    auto task = std::make_shared<std::packaged_task<std::vector<char>()>>(
+        [data = std::move(data), dictionary = std::move(dictionary)]() mutable {
+            return TDeflate::Compress(std::move(data), std::move(dictionary)).Out;
+        });
+    DeferredChunks.push_back(task->get_future());
+    DeflatePool().start([task] { (*task)(); });
+    Drain(false);
+}
+
 void TPdfWriter::Raw(const char* data, size_t count) {
     if (!Open)
         throw std::runtime_error("the PDF file is not open");
@@ -337,15 +406,11 @@ void TPdfWriter::Content(const char* data, size_t count) {
         return;
     }
     Pending.insert(Pending.end(), data, data + count);
-    if (Deferred && Pending.size() >= LargeDeferredStream) {
-        // A large stream (an image) is not held whole: everything before it
-        // goes to the file, and it is deflated in chunks as it comes.
-        Flush();
-        Drain(true);
-        Deferred = false;
-        DeferAfterStream = true;
-    }
-    if (Pending.size() >= DeflateChunk && !Deferred)
+    if (Pending.size() < DeflateChunk)
+        return;
+    if (Deferred)
+        DeferChunk();
+    else
         DeflateInput(Z_NO_FLUSH);
 }
 
@@ -430,6 +495,9 @@ void TPdfWriter::OpenStream() {
     StreamStart = Position();
     StreamLength = 0;
     Pending.clear();
+    DeferredChunks.clear();
+    DeferredAdler = 1;
+    DeferredWindow.clear();
 }
 
 void TPdfWriter::EndStream() {
@@ -453,10 +521,6 @@ void TPdfWriter::EndStream() {
     Line("endstream");
     Line("endobj");
     NumberObject(length);
-    if (DeferAfterStream) {
-        DeferAfterStream = false;
-        Deferred = true;
-    }
 }
 
 void TPdfWriter::NumberObject(uint64_t value) {
@@ -692,6 +756,7 @@ void SetUpExport(TPdfWriter& w, TRenderDocument& D, const TPdfJob& job) {
     w.SpotColors = job.Export && job.Export->SpotColorsExport;
     w.SelectedSpot = job.Export ? job.Export->SelectedSpotColorIndex : -1;
     VectorExport::PatternNameList.clear();
+    VectorExport::StrokedPatternNameList.clear();
     VectorExport::PdfSpotPatternIndex = w.SpotColors ? w.SelectedSpot : -1;
     UserAbort = false;
     GraphSys::ViewRect = job.Extent;
@@ -761,6 +826,9 @@ bool PrintPdfDocument(TRenderDocument& D, const TPdfJob& job) {
         ok = true;
     } catch (const TAborted&) {
         w.Abort();
+    } catch (const TPdfFileFailure& f) {
+        w.Abort();
+        ReportPdfFileFailure(f);
     } catch (const std::exception& e) {
         w.Abort();
         InternalErrorMessage(QStringLiteral("ExpPdf.PrintPdf"), QString::fromUtf8(e.what()));
@@ -813,6 +881,10 @@ bool TPdfPrint::Begin(TRenderDocument& D, const TPdfJob& job, const QString& tit
         // What is not drawn as vectors becomes one image of the extent, placed on every page.
         if (!UserAbort && w.Job.RenderMode != 2 && w.Job.RenderMode != 5 && NeedsRasterBackground(D))
             WriteBackgroundImage(w);
+    } catch (const TPdfFileFailure& f) {
+        ReportPdfFileFailure(f);
+        Abort();
+        return false;
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("ExpPdf.TPdfPrint"), QString::fromUtf8(e.what()));
         Abort();
@@ -888,6 +960,10 @@ bool TPdfPrint::AddPage(const TPdfPrintPage& p, const std::function<void()>& ove
         w.ContentLine("Q");
         w.EndStream();
         S->Pages.push_back(page);
+    } catch (const TPdfFileFailure& f) {
+        ReportPdfFileFailure(f);
+        Abort();
+        return false;
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("ExpPdf.TPdfPrint"), QString::fromUtf8(e.what()));
         Abort();
@@ -918,6 +994,10 @@ bool TPdfPrint::End() {
             return false;
         }
         w.Commit();
+    } catch (const TPdfFileFailure& f) {
+        ReportPdfFileFailure(f);
+        Abort();
+        return false;
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("ExpPdf.TPdfPrint"), QString::fromUtf8(e.what()));
         Abort();

@@ -165,9 +165,14 @@ void WriteHatchPatterns(TPdfWriter& w, const TPdfDocumentRef& d, const TAreaSym&
             continue;
         auto one = [&](int32_t spot, int32_t perc) {
             const QString name = NameOf(true, a, number, angle, spot);
-            if (Listed(name))
+            if (Listed(name) || VectorExport::StrokedPatternNameList.contains(name))
                 return;
-            BeginTilingPattern(w, 0, 0, HatchTileWidth, tileH, angle, PatternOverprints(w, D, c, spot >= 0));
+            const bool overprints = PatternOverprints(w, D, c, spot >= 0);
+            if (overprints) {
+                VectorExport::StrokedPatternNameList.append(name);
+                return;
+            }
+            BeginTilingPattern(w, 0, 0, HatchTileWidth, tileH, angle, overprints);
             const int32_t n = w.CurrentObjectNum;
             if (spot >= 0) {
                 SpotPatternColour(w, spot, perc, false);
@@ -206,9 +211,14 @@ void WriteStructurePatterns(TPdfWriter& w, const TPdfDocumentRef& d, const TArea
             continue;
         auto one = [&](int32_t spot, int32_t perc) {
             const QString name = NameOf(false, a, number, angle, spot);
-            if (Listed(name))
+            if (Listed(name) || VectorExport::StrokedPatternNameList.contains(name))
                 return;
-            BeginTilingPattern(w, 0, 0, tileW, tileH, angle, PatternOverprints(w, D, c, spot >= 0));
+            const bool overprints = PatternOverprints(w, D, c, spot >= 0);
+            if (overprints) {
+                VectorExport::StrokedPatternNameList.append(name);
+                return;
+            }
+            BeginTilingPattern(w, 0, 0, tileW, tileH, angle, overprints);
             const int32_t n = w.CurrentObjectNum;
             if (spot >= 0) {
                 SpotPatternColour(w, spot, perc, true);

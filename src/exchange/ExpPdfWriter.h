@@ -106,9 +106,10 @@ public:
     bool AbortShown = false;
     // A print shows its own progress by pages: the forms show none.
     bool QuietProgress = false;
-    // From now on each compressed stream is deflated whole on a thread of
-    // its own while the caller goes on writing (a print's many small forms);
-    // the file takes every byte in order all the same.
+    // From now on each compressed stream is deflated on other threads while
+    // the caller goes on writing (a print's many forms): a small one whole,
+    // a large one in chunks as it comes; the file takes every byte in order
+    // all the same.
     void DeferStreams();
     // Writes everything deferred (before the cross-reference table).
     void Settle();
@@ -117,13 +118,18 @@ public:
     QByteArray Pt(double mapUnits) const;
 
 private:
-    // Deferred bytes: a run of the file, then a stream being deflated (when valid).
+    // Deferred bytes: a run of the file, then a stream being deflated (when
+    // valid), whole or, when large, in chunks on all cores.
     struct TDeferredRun {
         std::vector<char> Bytes;
         std::vector<std::pair<size_t, size_t>> Objects;   // as BufferObjects
         std::future<std::vector<char>> Stream;
+        std::vector<std::future<std::vector<char>>> Chunks;   // raw deflate, in order
+        uint32_t Adler = 1;                                    // of the chunks' whole content
         size_t LengthObject = 0;                          // index in ObjectOffsetList
         int32_t LengthNumber = 0;
+        bool HasStream() const { return Stream.valid() || !Chunks.empty(); }
+        bool StreamReady() const;
     };
     void Flush();
     // Bytes to the file, in order.
@@ -131,6 +137,7 @@ private:
     void Drain(bool all);
     void WriteDeferredRun(TDeferredRun& run);
     void EndDeferredStream();
+    void DeferChunk();
     void StreamBytes(const char* data, size_t count);
     void DeflateInput(int flush);
     void WriteDeflated(const std::vector<char>& out, uint32_t adler, size_t size);
@@ -148,7 +155,10 @@ private:
     struct TDeflate;
     std::unique_ptr<TDeflate> Z;
     bool Deferred = false;
-    bool DeferAfterStream = false;   // a large stream is being written in chunks
+    // The chunks of the deferred stream being written, handed out so far.
+    std::vector<std::future<std::vector<char>>> DeferredChunks;
+    uint32_t DeferredAdler = 1;
+    std::vector<char> DeferredWindow;   // its last 32 KB
     // The objects begun in Buffer while deferring: index and offset in it.
     std::vector<std::pair<size_t, size_t>> BufferObjects;
     std::deque<TDeferredRun> DeferredRuns;

@@ -70,6 +70,8 @@ public:
         return true;
     }
     const char* Error() const { return Message; }
+    // The system's error number of a write that failed, else 0.
+    int WriteErrno() const { return WriteCode; }
 
 private:
     bool Fail(const char* message) {
@@ -88,6 +90,9 @@ private:
         try {
             self->File.Append(data, count);
             return;
+        } catch (const EReplacementWriteFailed& e) {
+            self->WriteError = e.what();
+            self->WriteCode = e.Error;
         } catch (const std::exception& e) {
             self->WriteError = e.what();
         }
@@ -102,6 +107,7 @@ private:
     png_infop Info = nullptr;
     const char* Message = "";
     std::string WriteError;
+    int WriteCode = 0;
     bool WriteFailed = false;
 };
 
@@ -132,6 +138,9 @@ bool ExpPngFile(const LRect& Extent, double Resolution, const QString& FileName,
         file.Begin(FileName);
         TPngEncoder png(file);
         auto failed = [&png, &FileName] {
+            if (png.WriteErrno() != 0)
+                throw ExpRaster::ERasterFileFailure(FileName, png.WriteErrno(), false,
+                                                    QString::fromUtf8(png.Error()));
             throw std::runtime_error(QStringLiteral("(1)\r\n%1\r\n%2")
                                          .arg(FileName, QString::fromUtf8(png.Error()))
                                          .toStdString());
@@ -188,6 +197,8 @@ bool ExpPngFile(const LRect& Extent, double Resolution, const QString& FileName,
         file.Commit();
     } catch (const std::exception& e) {
         file.Abort();
+        if (ExpRaster::ReportFileFailure(e, FileName, "ExpPng.ExpPngFile"))
+            return false;
         const QString what = QString::fromUtf8(e.what());
         InternalErrorMessage(what.startsWith(QLatin1String("(1)")) ? QStringLiteral("ExpPng.ExpPngFile ") + what
                                                                    : QStringLiteral("ExpPng.ExpPngFile\r\n") +

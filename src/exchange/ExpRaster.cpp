@@ -10,6 +10,7 @@
 #include "document/LongWork.h"
 #include "document/WorkState.h"
 #include "exchange/Export.h"
+#include "foundation/FileClass.h"
 #include "foundation/Messages.h"
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
@@ -223,20 +224,38 @@ TProgressScope::~TProgressScope() {
         LongWork::ClearHintOnStatusBar();
 }
 
+bool ReportFileFailure(const std::exception& e, const QString& fileName, const char* where) {
+    QString file = fileName;
+    int error = 0;
+    bool create = false;
+    if (const auto* f = dynamic_cast<const ERasterFileFailure*>(&e)) {
+        file = f->File;
+        error = f->Error;
+        create = f->Create;
+    } else if (const auto* w = dynamic_cast<const EReplacementWriteFailed*>(&e)) {
+        error = w->Error;
+    } else {
+        return false;
+    }
+    SilentErrorLog(QLatin1String(where) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    FileFailureMessage(create ? s_CannotCreate : s_CannotWrite, file, error);
+    return true;
+}
+
 TRasterFile::TRasterFile() : Out(1 << 20) {}
 
 void TRasterFile::Begin(const QString& fileName) {
     if (!Out.Out.Begin(fileName))
-        throw std::runtime_error(QStringLiteral("Cannot create file \"%1\". %2")
-                                     .arg(fileName, Out.Out.Reason())
-                                     .toStdString());
+        throw ERasterFileFailure(fileName, Out.Out.ReasonCode(), true,
+                                 QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, Out.Out.Reason()));
+    Name = fileName;
     Open = true;
 }
 
 void TRasterFile::Commit() {
     Out.Flush();
     if (!Out.Out.Commit())
-        throw std::runtime_error(Out.Out.Reason().toStdString());
+        throw ERasterFileFailure(Name, Out.Out.ReasonCode(), false, Out.Out.Reason());
     Open = false;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 #include <QRect>
 #include <QString>
@@ -120,10 +121,26 @@ private:
 // The output file, written beside its target and renamed over it only when
 // complete: an export that fails or is stopped leaves an old file as it was.
 // Failures throw std::runtime_error.
+// A raster file that could not be created, written or put in place: which
+// file and the system's error number, for a message in the user's words.
+class ERasterFileFailure : public std::runtime_error {
+public:
+    ERasterFileFailure(const QString& file, int error, bool create, const QString& text)
+        : std::runtime_error(text.toStdString()), File(file), Error(error), Create(create) {}
+    QString File;
+    int Error;
+    bool Create;
+};
+
+// A failed create, write or rename of fileName (ERasterFileFailure, or a
+// write of the buffered file that failed) told in the user's words, the
+// details logged; false for any other failure, which the caller reports.
+bool ReportFileFailure(const std::exception& e, const QString& fileName, const char* where);
+
 class TRasterFile {
 public:
     TRasterFile();
-    // Throws when the target cannot be replaced.
+    // Throws ERasterFileFailure when the target cannot be replaced (Commit too).
     void Begin(const QString& fileName);
     void Append(const void* data, size_t count) { Out.Append(data, count); }
     void WriteAt(uint32_t pos, const void* data, size_t count) { Out.WriteAt(pos, data, count); }
@@ -134,6 +151,7 @@ public:
 
 private:
     TBufferedReplacement Out;
+    QString Name;
     bool Open = false;
 };
 

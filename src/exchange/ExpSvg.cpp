@@ -573,6 +573,7 @@ bool ExpSvgDocument(TRenderDocument& D, const TSvgJob& job) {
         GraphSys::SetLineWidthAndIntensity(100, 100, false);
         GraphSys::SetHatchAreas(false);
         VectorExport::PatternNameList.clear();
+        VectorExport::StrokedPatternNameList.clear();
         WriteFrameGroups(r);
         VectorExport::RunVectorExportPasses(
             D, [&r](const VectorExport::TWalkDocument& d, bool second) { SvgDocument(r, d, second); }, [] {});

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <QFile>
 #include <QFileInfo>
+#include <QRgb>
 
 #include "background/Tiff.h"
 #include "coords/CooSys.h"
@@ -53,6 +54,7 @@ const char* const PlateNames[4] = {"Cyan", "Magenta", "Yellow", "Black"};
 struct TClient {
     Platform::TReplacement Out;
     QString Error;
+    int WriteErrno = 0;   // of the first write that failed
 };
 
 TClient& ClientOf(thandle_t h) { return *static_cast<TClient*>(h); }
@@ -64,8 +66,10 @@ tmsize_t ReadProc(thandle_t h, void* buf, tmsize_t size) {
 tmsize_t WriteProc(thandle_t h, void* buf, tmsize_t size) {
     TClient& c = ClientOf(h);
     const int64_t n = Platform::FileWrite(c.Out.Handle(), buf, size_t(size));
-    if (n != int64_t(size) && c.Error.isEmpty())
-        c.Error = Platform::LastFileErrorText();
+    if (n != int64_t(size) && c.Error.isEmpty()) {
+        c.WriteErrno = Platform::LastFileError();
+        c.Error = Platform::FileErrorText(c.WriteErrno);
+    }
     return tmsize_t(n);
 }
 toff_t SeekProc(thandle_t h, toff_t off, int whence) {
@@ -110,9 +114,9 @@ public:
     void Begin(const QString& fileName, bool big) {
         Name = fileName;
         if (!Client.Out.Begin(fileName))
-            throw std::runtime_error(QStringLiteral("Cannot create file \"%1\". %2")
-                                         .arg(fileName, Client.Out.Reason())
-                                         .toStdString());
+            throw ExpRaster::ERasterFileFailure(
+                fileName, Client.Out.ReasonCode(), true,
+                QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, Client.Out.Reason()));
         Tiff::InstallGeoTiffTags();
         TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
         TIFFOpenOptionsSetErrorHandlerExtR(options, ErrorProc, &Client);
@@ -136,7 +140,8 @@ public:
     }
     void Commit() {
         if (!Client.Out.Commit())
-            throw std::runtime_error(QStringLiteral("%1\r\n%2").arg(Name, Client.Out.Reason()).toStdString());
+            throw ExpRaster::ERasterFileFailure(Name, Client.Out.ReasonCode(), false,
+                                                QStringLiteral("%1\r\n%2").arg(Name, Client.Out.Reason()));
         Committed = true;
     }
     bool IsCommitted() const { return Committed; }
@@ -148,6 +153,8 @@ public:
         Client.Out.Abort();
     }
     [[noreturn]] void Fail() const {
+        if (Client.WriteErrno != 0)
+            throw ExpRaster::ERasterFileFailure(Name, Client.WriteErrno, false, Client.Error);
         throw std::runtime_error(
             QStringLiteral("%1\r\n%2")
                 .arg(Name, Client.Error.isEmpty() ? QStringLiteral("libtiff could not write the file") : Client.Error)
@@ -178,29 +185,64 @@ inline uint8_t Grey(uint32_t r, uint32_t g, uint32_t b) {
 // gives other inks: c38 m27 y89 k0 came back as c15 m0 y85 k27). A pixel
 // where two colours blend, or a colour and the paper (anti-aliased edges,
 // opacity), is blended in CMYK from theirs; any other pixel is converted.
+//
+// Colours of one RGB (the registration colour has black's) are drawn in
+// raster colours of their own for the run, so that every pixel still tells
+// which colour drew it: the lightest-inked of them keeps the RGB.
 class TCmykCache {
 public:
     TCmykCache() = default;
+    TCmykCache(const TCmykCache&) = delete;
+    TCmykCache& operator=(const TCmykCache&) = delete;
+    ~TCmykCache() { Uninstall(); }
+
     // The colours of the table the pixels are drawn with, as the renderer
-    // turns them into RGB (with or without the colour correction).
-    void TakeColours(TRenderDocument* d, bool correct) {
+    // turns them into RGB.
+    void TakeColours(TRenderDocument* d) {
+        Uninstall();
         Inks.clear();
         Known.clear();
+        Codes.clear();
         Last = -1;
         if (!d || ColorOutputMode != comNormal)
             return;
+        std::vector<uint32_t> table;
         for (int32_t c = 0; c < d->ColorCount(); ++c) {
             int32_t number;
             TCmyk cmyk;
             d->GetColorInfo(c, number, cmyk);
-            const int32_t rgb = Calc::CmykToRgb(GraphSys::CmykAsInt(cmyk), correct);
             const uint32_t ink = uint32_t(GraphSys::CmykAsInt(cmyk));
-            if (std::none_of(Inks.begin(), Inks.end(), [rgb](const TInk& i) { return i.Rgb == rgb; }))
-                Inks.push_back(TInk{rgb, ink});
+            if (std::find(table.begin(), table.end(), ink) == table.end())
+                table.push_back(ink);
         }
         // The paper: no ink.
-        if (std::none_of(Inks.begin(), Inks.end(), [](const TInk& i) { return i.Rgb == 0xFFFFFF; }))
-            Inks.push_back(TInk{0xFFFFFF, 0});
+        if (std::find(table.begin(), table.end(), 0u) == table.end())
+            table.push_back(0);
+        // Lighter inks first: they keep their RGB, the heavier ones of the same RGB get codes.
+        std::stable_sort(table.begin(), table.end(), [](uint32_t a, uint32_t b) { return TotalInk(a) < TotalInk(b); });
+        std::vector<uint32_t> coded;
+        for (const uint32_t ink : table) {
+            const int32_t rgb = ink == 0 ? 0xFFFFFF : Calc::CmykToRgb(int32_t(ink), false);
+            if (std::none_of(Inks.begin(), Inks.end(), [rgb](const TInk& i) { return i.Rgb == rgb; }))
+                Inks.push_back(TInk{rgb, ink});
+            else
+                coded.push_back(ink);
+        }
+        for (const uint32_t ink : coded) {
+            const int32_t rgb = FreeRgbNear(Calc::CmykToRgb(int32_t(ink), false));
+            Inks.push_back(TInk{rgb, ink});
+            Codes[int32_t(ink)] = qRgb(Channel(rgb, 0), Channel(rgb, 1), Channel(rgb, 2));
+        }
+        if (!Codes.empty()) {
+            GraphSys::SetRasterCodes(&Codes);
+            Installed = true;
+        }
+    }
+    // The renderer draws with the table's own RGB again.
+    void Uninstall() {
+        if (Installed && GraphSys::RasterCodes() == &Codes)
+            GraphSys::SetRasterCodes(nullptr);
+        Installed = false;
     }
     uint32_t Of(uint8_t r, uint8_t g, uint8_t b) {
         const int32_t rgb = int32_t(uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16));
@@ -217,6 +259,63 @@ private:
         uint32_t Cmyk;
     };
     static int32_t Channel(int32_t rgb, int32_t k) { return (rgb >> (8 * k)) & 0xFF; }
+    static int32_t TotalInk(uint32_t cmyk) {
+        return int32_t(cmyk & 0xFF) + int32_t((cmyk >> 8) & 0xFF) + int32_t((cmyk >> 16) & 0xFF) + int32_t(cmyk >> 24);
+    }
+    static double SquaredDistance(int32_t a, int32_t b) {
+        double d = 0;
+        for (int32_t k = 0; k < 3; ++k)
+            d += double(Channel(a, k) - Channel(b, k)) * double(Channel(a, k) - Channel(b, k));
+        return d;
+    }
+    // Squared distance of p from the segment a–b in RGB.
+    static double SquaredDistanceToBlend(int32_t p, int32_t a, int32_t b) {
+        double num = 0, den = 0;
+        for (int32_t k = 0; k < 3; ++k) {
+            const double d = Channel(a, k) - Channel(b, k);
+            num += (Channel(p, k) - Channel(b, k)) * d;
+            den += d * d;
+        }
+        const double t = den == 0 ? 0 : std::clamp(num / den, 0.0, 1.0);
+        double e = 0;
+        for (int32_t k = 0; k < 3; ++k) {
+            const double v = Channel(b, k) + t * (Channel(a, k) - Channel(b, k)) - Channel(p, k);
+            e += v * v;
+        }
+        return e;
+    }
+    // A raster colour near rgb, well apart from every ink and every blend of
+    // two inks, so that neither its pixels nor its blends with the paper are
+    // read as another colour's.
+    int32_t FreeRgbNear(int32_t rgb) const {
+        constexpr double Apart = 40.0 * 40.0, ApartFromBlends = 12.0 * 12.0;
+        int32_t best = rgb;
+        double bestGap = -1;
+        // The nearest ring that has room.
+        for (int32_t reach = 40; reach <= 280 && bestGap < 0; reach += 40)
+            for (int32_t dr = -reach; dr <= reach; dr += 20)
+                for (int32_t dg = -reach; dg <= reach; dg += 20)
+                    for (int32_t db = -reach; db <= reach; db += 20) {
+                        const int32_t r = Channel(rgb, 0) + dr, g = Channel(rgb, 1) + dg, b = Channel(rgb, 2) + db;
+                        if (r < 0 || r > 255 || g < 0 || g > 255 || b < 0 || b > 255)
+                            continue;
+                        const int32_t c = r | (g << 8) | (b << 16);
+                        double gap = 1e18;
+                        for (const TInk& i : Inks)
+                            gap = std::min(gap, SquaredDistance(c, i.Rgb));
+                        if (gap < Apart || gap <= bestGap)
+                            continue;
+                        bool clear = true;
+                        for (size_t i = 0; i < Inks.size() && clear; ++i)
+                            for (size_t j = i + 1; j < Inks.size() && clear; ++j)
+                                clear = SquaredDistanceToBlend(c, Inks[i].Rgb, Inks[j].Rgb) >= ApartFromBlends;
+                        if (!clear)
+                            continue;
+                        best = c;
+                        bestGap = gap;
+                    }
+        return best;
+    }
 
     uint32_t FromInks(int32_t rgb) {
         const auto known = Known.find(rgb);
@@ -288,6 +387,8 @@ private:
     }
 
     std::vector<TInk> Inks;
+    GraphSys::TRasterCodes Codes;
+    bool Installed = false;
     std::unordered_map<int32_t, uint32_t> Known;
     int32_t Last = -1;
     uint32_t Value = 0;
@@ -582,7 +683,7 @@ bool ExpTiffFile(const LRect& Extent, double Resolution, int32_t Mode, const QSt
         run.RowBytes = 3 * W;
         TCmykCache cache;
         if (bits == 32 || Mode == tmCmykPlates)
-            cache.TakeColours(CurrentRenderDocument, ColourCorrection);
+            cache.TakeColours(CurrentRenderDocument);
         for (int32_t p = 1; p <= plates; ++p) {
             files.push_back(std::make_unique<TTiffFile>());
             TTiffFile& file = *files.back();
@@ -642,8 +743,9 @@ bool ExpTiffFile(const LRect& Extent, double Resolution, int32_t Mode, const QSt
         for (auto& f : files)
             if (f->IsCommitted())
                 QFile::remove(f->FileName());
-        InternalErrorMessage(QStringLiteral("ExpTiff.ExpTiffFile"), FileName + QStringLiteral("\r\n") +
-                                                                        QString::fromUtf8(e.what()));
+        if (!ExpRaster::ReportFileFailure(e, FileName, "ExpTiff.ExpTiffFile"))
+            InternalErrorMessage(QStringLiteral("ExpTiff.ExpTiffFile"), FileName + QStringLiteral("\r\n") +
+                                                                            QString::fromUtf8(e.what()));
         return false;
     }
     if (CurrentKmd && GetBoolField(CurrentKmd->ExportPar, QLatin1Char('w'), true))

@@ -33,6 +33,7 @@ TFileClass* OutputFile = nullptr;
 thread_local TCmyk VectorColor{0, 0, 0, 255};
 bool SvgUnflipped = false;
 QStringList PatternNameList;
+QStringList StrokedPatternNameList;
 int32_t BackgroundMapDim = 0;
 int32_t BackgroundMapDepth = 0;
 int32_t PdfSpotPatternIndex = -1;
@@ -287,6 +288,7 @@ struct TExportDrawingState::TState {
         Redraw::TopObjectsAsVectors = Top;
         Redraw::BackgroundMapObjectsAsVectors = Back;
         VectorExport::PatternNameList.clear();
+        VectorExport::StrokedPatternNameList.clear();
         VectorExport::PdfSpotPatternIndex = -1;
         // The device goes back too: a window painting next finds its own.
         GraphSys::OutputDevice = Device;
@@ -301,15 +303,18 @@ TVectorTextFile::~TVectorTextFile() { Abort(); }
 
 void TVectorTextFile::Begin(const QString& target) {
     Abort();
-    if (!Out.Begin(target))
-        throw std::runtime_error(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(target, Out.Reason()).toStdString());
+    if (!Out.Begin(target)) {
+        FileFailureMessage(s_CannotCreate, target, Out.ReasonCode());
+        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(target, Out.Reason()));
+    }
     // An export often goes over its last one, as large.
     Out.ReleaseReplacedInBackground();
     File = std::make_unique<TFileClass>();
     File->iFileHandle = Out.Handle();
-    File->FileName = Out.TempName();
+    // A failed write names the file the user chose, not the hidden one beside it.
+    File->FileName = target;
     File->IsOpen = true;
+    Target = target;
     OutputFile = File.get();
 }
 
@@ -331,9 +336,10 @@ void TVectorTextFile::Commit() {
     if (!File)
         throw std::runtime_error("the export file is not open");
     Detach();
-    if (!Out.Commit())
-        throw std::runtime_error(
-            QStringLiteral("Cannot replace \"%1\". %2").arg(Out.Target(), Out.Reason()).toStdString());
+    if (!Out.Commit()) {
+        FileFailureMessage(s_CannotWrite, Target, Out.ReasonCode());
+        throw EFileError(QStringLiteral("Cannot replace \"%1\". %2").arg(Out.Target(), Out.Reason()));
+    }
 }
 
 void TVectorTextFile::Abort() {

@@ -47,6 +47,10 @@ extern bool SvgUnflipped;
 // The pattern names the running vector export has defined; the PostScript
 // structure procedures add their own names. Cleared by each export.
 extern QStringList PatternNameList;
+// The PDF patterns of overprinting colours, drawn as clipped strokes instead
+// of tiling patterns (separators knock out the colours under a tiling
+// pattern whatever overprint it sets). Cleared with PatternNameList.
+extern QStringList StrokedPatternNameList;
 // The two integers of the running export that go into every pattern name:
 // the dim percentage of the map file being written and its nesting depth.
 extern int32_t BackgroundMapDim;
@@ -162,9 +166,10 @@ public:
     ~TVectorTextFile();
     TVectorTextFile(const TVectorTextFile&) = delete;
     TVectorTextFile& operator=(const TVectorTextFile&) = delete;
-    // Throws std::runtime_error when the target cannot be replaced.
+    // A target that cannot be replaced, a failed write or rename: the box
+    // names the target and the reason, then EFileError is thrown.
     void Begin(const QString& target);
-    // Flushes the gathered lines, then renames; throws when that fails.
+    // Flushes the gathered lines, then renames.
     void Commit();
     // The lines gathered so far into the temporary file.
     void Flush();
@@ -176,6 +181,7 @@ private:
     void Detach();
     Platform::TReplacement Out;
     std::unique_ptr<TFileClass> File;
+    QString Target;
 };
 
 // The objects of one document by colour, grouped by symbol: graphic objects

@@ -1,6 +1,7 @@
 // AreaPatterns.cpp — area pattern output for the vector devices.
 #include "render/AreaPatterns.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "coords/Scale.h"
@@ -56,6 +57,52 @@ void SvgPatternFill(const QString& name, const TDPoly& points, int32_t count) {
 void PdfPatternFill(const QString& name, const TDPoly& points, int32_t count) {
     GraphWriteLn(QLatin1String("/Pattern cs /") + name + QLatin1String(" scn"));
     WritePdfFill(points, count);
+}
+
+bool StrokedPatternListed(const QString& name) { return VectorExport::StrokedPatternNameList.contains(name); }
+
+// A hatch of an overprinting colour: its lines stroked in the colour's own
+// state, clipped to the area. The lines lie where the tiling pattern would
+// put them: through the map's origin at angle (0.1 degree), a hatch
+// distance apart.
+void PdfHatchStrokes(const TAreaSym& a, int32_t angle, const TDPoly& points, int32_t count) {
+    const double dist = double(a.HatchDist) * 256;
+    if (dist <= 0 || a.HatchLineWidth <= 0)
+        return;
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (int32_t i = 0; i < count; ++i) {
+        const double x = points[size_t(i)].x & CoordinateMask, y = points[size_t(i)].y & CoordinateMask;
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+    const double r = angle / 1800.0 * M_PI, c = std::cos(r), n = std::sin(r);
+    // Along the lines (c, n), across them (-n, c): the box's reach both ways.
+    double along0 = 1e300, along1 = -1e300, across0 = 1e300, across1 = -1e300;
+    for (const double x : {x0, x1})
+        for (const double y : {y0, y1}) {
+            along0 = std::min(along0, x * c + y * n);
+            along1 = std::max(along1, x * c + y * n);
+            across0 = std::min(across0, -x * n + y * c);
+            across1 = std::max(across1, -x * n + y * c);
+        }
+    const double overhang = double(a.HatchLineWidth) * 256 + 256;
+    along0 -= overhang;
+    along1 += overhang;
+    GraphWriteLn(QStringLiteral("q"));
+    WritePdfClip(points, count);
+    GraphWriteLn(QLatin1String("0 j 0 J ") + FormatPdfLength(a.HatchLineWidth) + QLatin1String("w"));
+    auto at = [c, n](double along, double across) {
+        const double x = along * c - across * n, y = along * n + across * c;
+        return TPoint{int32_t(std::llround(x)) & CoordinateMask, int32_t(std::llround(y)) & CoordinateMask};
+    };
+    const int64_t first = int64_t(std::floor((across0 - overhang) / dist)),
+                  last = int64_t(std::ceil((across1 + overhang) / dist));
+    for (int64_t k = first; k <= last; ++k)
+        WritePdfSegment(at(along0, double(k) * dist), at(along1, double(k) * dist));
+    GraphWriteLn(QStringLiteral("S"));
+    GraphWriteLn(QStringLiteral("Q"));
 }
 
 }
@@ -156,14 +203,22 @@ bool DrawVectorAreaPart(const TAreaSym& a, TDPoly& points, int32_t count) {
     case odPdf: {
         const QString spot = SpotSuffix();
         const QString hatch = Name(true, a, WrapPdfAngle(a.HatchAngle1 + ang)) + spot;
-        if (Listed(hatch)) {
+        if (StrokedPatternListed(hatch)) {
+            PdfHatchStrokes(a, WrapPdfAngle(a.HatchAngle1 + ang), points, count);
+            if (a.HatchMode == 2)
+                PdfHatchStrokes(a, WrapPdfAngle(a.HatchAngle2 + ang), points, count);
+        } else if (Listed(hatch)) {
             PdfPatternFill(hatch, points, count);
             if (a.HatchMode == 2)
                 PdfPatternFill(Name(true, a, WrapPdfAngle(a.HatchAngle2 + ang)) + spot, points, count);
         }
         const QString structure = Name(false, a, WrapPdfAngle(a.StructAngle + ang)) + spot;
-        if (Listed(structure))
+        if (StrokedPatternListed(structure)) {
+            if (!AreaStructures::DrawStructureClipped(a, points, count))
+                return false;
+        } else if (Listed(structure)) {
             PdfPatternFill(structure, points, count);
+        }
         break;
     }
     default: break;

@@ -2,6 +2,7 @@
 // and circles on the raster devices, and the object-making devices.
 #include "render/GraphSys.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -558,7 +559,20 @@ TCmyk IntAsCmyk(int32_t v) {
     return c;
 }
 
+namespace {
+std::atomic<const TRasterCodes*> InstalledRasterCodes{nullptr};
+}
+
+void SetRasterCodes(const TRasterCodes* codes) { InstalledRasterCodes.store(codes); }
+const TRasterCodes* RasterCodes() { return InstalledRasterCodes.load(); }
+
 uint32_t CmykToQRgb(const TCmyk& c, bool correct) {
+    if (const TRasterCodes* codes = InstalledRasterCodes.load(std::memory_order_relaxed);
+        codes && !correct && OutputDevice == odBitmap) {
+        const auto code = codes->find(CmykAsInt(c));
+        if (code != codes->end())
+            return code->second;
+    }
     const int32_t rgb = Calc::CmykToRgb(CmykAsInt(c), correct);
     return qRgb(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }

@@ -1,6 +1,7 @@
 // GraphSys.h — the drawing layer: every map primitive passes through it,
 // whatever the output device is.
 #pragma once
+#include <unordered_map>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -166,8 +167,16 @@ void StrokePath(int32_t width, int32_t style);
 void TrimShortEndPieces(int32_t threshold);
 void CutRepeatedFirstSegment();
 bool FillRing(TDPoly& poly, int32_t count);
-// The QRgb of a CMYK colour, plain or screen-corrected.
+// The QRgb of a CMYK colour, plain or screen-corrected. While raster codes
+// are installed, a plain colour drawn into a bitmap takes its code instead.
 uint32_t CmykToQRgb(const TCmyk& c, bool correct);
+// Raster colours that stand for CMYK values (CMYK as an integer → QRgb):
+// a CMYK export draws colours that share one RGB in distinct pixels and
+// reads their inks back. Null removes them; the caller keeps the table
+// alive and unchanged while drawing.
+using TRasterCodes = std::unordered_map<int32_t, uint32_t>;
+void SetRasterCodes(const TRasterCodes* codes);
+const TRasterCodes* RasterCodes();
 int32_t CmykAsInt(const TCmyk& c);
 // The CMYK bytes of a colour kept as one integer (cyan in the low byte).
 TCmyk IntAsCmyk(int32_t v);

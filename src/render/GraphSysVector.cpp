@@ -829,6 +829,40 @@ void WriteSvgFillInColour(const TDPoly& points, int32_t n) {
     WriteSvgFill(points, n);
 }
 
+namespace {
+// The rings of a fill, each closed at its start; the caller ends the path.
+void PdfRings(const TDPoly& points, int32_t n) {
+    TPoint start = points[0];
+    PdfPointLine(start, 'm');
+    for (int32_t i = 1; i < n; ++i) {
+        const TPoint& p = points[size_t(i)];
+        if (VectorIsHole(p)) {
+            PdfPointLine(start, 'l');
+            PdfPointLine(p, 'm');
+            start = p;
+        } else if (CurveAt(points, n, i)) {
+            PdfCurveLine(points, i);
+            i += 2;
+        } else {
+            PdfPointLine(p, 'l');
+        }
+    }
+    PdfPointLine(start, 'l');
+}
+}
+
+void WritePdfClip(const TDPoly& points, int32_t n) {
+    if (n < 1)
+        return;
+    PdfRings(points, n);
+    Ln("W* n");
+}
+
+void WritePdfSegment(const TPoint& a, const TPoint& b) {
+    PdfPointLine(a, 'm');
+    PdfPointLine(b, 'l');
+}
+
 void WritePdfFill(const TDPoly& points, int32_t n) {
     if (n < 1)
         return;

@@ -63,6 +63,10 @@ void WriteDxfPolyline(const TDPoly& points, int32_t n);
 void WriteAiFill(const TDPoly& points, int32_t n);
 void WriteSvgFill(const TDPoly& points, int32_t n);
 void WritePdfFill(const TDPoly& points, int32_t n);
+// The rings with their holes as the clip (even-odd) of what follows.
+void WritePdfClip(const TDPoly& points, int32_t n);
+// A stroked segment of map points.
+void WritePdfSegment(const TPoint& a, const TPoint& b);
 void WriteDxfHatch(const TDPoly& points, int32_t n);
 // The SVG fill with its colour group.
 void WriteSvgFillInColour(const TDPoly& points, int32_t n);

@@ -30,6 +30,7 @@
 #include "exchange/ExportBlendMode.h"
 #include "exchange/Export.h"
 #include "exchange/VectorExport.h"
+#include "foundation/FileClass.h"
 #include "platform/PlatformFile.h"
 #include "print/Layout.h"
 #include "render/BackgroundMapDrawing.h"
@@ -335,16 +336,21 @@ TEST_F(PdfExportTest, DeferredStreamsKeepTheirPlaceLengthAndContent) {
     w.Begin();
     w.Line("%PDF-1.4");
     w.DeferStreams();
-    // Stream 20 holds 17 MB, 19 some 4 MB (still deflating when 20 comes),
-    // the others up to 90 lines.
+    // Stream 20 holds 17 MB, 19 some 4 MB, 21 some 700 KB and 18 some 600 KB
+    // (deflated in chunks on all cores as they come, still deflating when
+    // the next ones come), the others up to 90 lines (each deflated whole).
     std::vector<QByteArray> contents;
     for (int k = 0; k < 40; ++k) {
         QByteArray c;
-        const int lines = k == 19 ? 200000 : k == 20 ? 977 : (k * 37) % 91;
+        const int lines = k == 19 ? 200000 : k == 18 ? 27000 : k == 20 || k == 21 ? 977 : (k * 37) % 91;
         for (int i = 0; i < lines; ++i)
             c += QByteArray::number(i * 7 + k) + ' ' + QByteArray::number(i % 977) + " m 0.25 w\r\n";
-        contents.push_back(k == 20 ? c.repeated(1000) : c);
+        contents.push_back(k == 20 ? c.repeated(1000) : k == 21 ? c.repeated(36) : c);
     }
+    ASSERT_GT(contents[21].size(), 2 << 18);
+    ASSERT_LT(contents[21].size(), 1 << 20);
+    ASSERT_GT(contents[18].size(), 2 << 18);
+    ASSERT_LT(contents[18].size(), 1 << 20);
     for (const QByteArray& c : contents) {
         const int32_t n = w.BeginObject();
         w.Line("<< /Length " + QByteArray::number(n + 1) + " 0 R /Filter [/FlateDecode] >>");
@@ -477,11 +483,13 @@ TEST_F(PdfExportTest, SpotPlatesCarryTintsAndOverprint) {
     EXPECT_GT(both.at(QStringLiteral("Black")), 250);
 }
 
-// A hatch of an overprinting colour over another colour's fill. A pattern's
-// cell is painted in a graphics state of its own, not the fill's: the cell
-// sets overprint itself wherever the colour's solid fills overprint (a spot
-// colour always, a process colour with its overprint flag), and only there.
-TEST_F(PdfExportTest, HatchPatternsOverprintAsTheirSolidFills) {
+// A hatch of an overprinting colour over another colour's fill. Every
+// separator tried knocks the fill out under a tiling pattern, whatever
+// overprint the pattern sets: an overprinting hatch (a spot colour always, a
+// process colour with its overprint flag) is drawn as strokes clipped to the
+// area, and Ghostscript's separation keeps the fill's plate whole under it.
+// A hatch that does not overprint stays a tiling pattern, without overprint.
+TEST_F(PdfExportTest, OverprintingHatchesAreClippedStrokes) {
     TAreaRecord hatch(401000);
     TAreaSym& h = hatch.Area();
     h.HatchMode = 1;
@@ -494,52 +502,72 @@ TEST_F(PdfExportTest, HatchPatternsOverprintAsTheirSolidFills) {
     TZelkObject o;
     o.Sym = 401000;
     o.Otp = otArea;
-    const std::vector<TPoint> ring{ExpPdfXy(0, 0), ExpPdfXy(20, 0), ExpPdfXy(20, 20), ExpPdfXy(0, 20), ExpPdfXy(0, 0)};
+    // The hatched area leaves a 2 mm margin of the fill.
+    const std::vector<TPoint> ring{ExpPdfXy(2, 2), ExpPdfXy(18, 2), ExpPdfXy(18, 18), ExpPdfXy(2, 18), ExpPdfXy(2, 2)};
     o.Poly.assign(ring.begin(), ring.end());
     o.nItem = uint32_t(ring.size());
     Doc.AddObject(o);
-    Job.Compress = false;
-    // The pattern object: whether its resources and its cell set overprint.
-    auto cellOverprints = [this](bool& inResources) {
-        const QByteArray pdf = ExpPdfReadAll(File);
-        const qsizetype at = pdf.indexOf("/Type /Pattern");
-        const qsizetype end = pdf.indexOf("endstream", at);
-        EXPECT_GT(at, 0);
-        const QByteArray pattern = pdf.mid(at, end - at);
-        inResources = pattern.contains("/ExtGState << /GSOP1 ");
-        return pattern.contains("\r\n/GSOP1 gs\r\n");
-    };
     struct Case {
         const char* what;
         QString black;
         bool spot, overprints;
+        const char* fillPlate;
     };
     const Case cases[] = {
-        {"process, overprint", QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100\to1"), false, true},
-        {"process, no overprint", QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100"), false, false},
-        {"spot colours", QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100\tsBlack\tp100"), true, true},
+        {"process, overprint", QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100\to1"), false, true, "Yellow"},
+        {"process, no overprint", QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100"), false, false, "Yellow"},
+        {"spot colours", QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100\tsBlack\tp100"), true, true, "Sand"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Doc.Colors = {c.black, QStringLiteral("Brown\tn2\tc0\tm56\ty100\tk18\tsBrown\tp100")};
+        Doc.Colors = {c.black, QStringLiteral("Sand\tn2\tc0\tm0\ty100\tk0\tsSand\tp100")};
         TExport x(nullptr);
+        Job.Export = nullptr;
+        Job.RenderMode = 0;
         if (c.spot) {
-            Doc.SpotColors = {QStringLiteral("Brown\tc0\tm56\ty100\tk18\tv1"), QStringLiteral("Black\tc0\tm0\ty0\tk100\tv1")};
+            Doc.SpotColors = {QStringLiteral("Sand\tc0\tm0\ty100\tk0\tv1"), QStringLiteral("Black\tc0\tm0\ty0\tk100\tv1")};
             Doc.SelectedSpotColors = {true, true};
             x.SpotColorsExport = true;
             x.SelectedSpotColorIndex = 0;
             Job.Export = &x;
             Job.RenderMode = 5;
         }
+        Job.Compress = false;
         ASSERT_TRUE(Export());
-        bool inResources = false;
-        EXPECT_EQ(cellOverprints(inResources), c.overprints);
-        EXPECT_EQ(inResources, c.overprints);
+        const QByteArray pdf = ExpPdfReadAll(File);
+        EXPECT_EQ(pdf.contains("/Type /Pattern"), !c.overprints);
+        EXPECT_EQ(pdf.contains("W* n"), c.overprints);
+        if (!c.overprints) {
+            const qsizetype at = pdf.indexOf("/Type /Pattern");
+            EXPECT_FALSE(pdf.mid(at, pdf.indexOf("endstream", at) - at).contains("GSOP1"));
+        }
         if (ExpPdfHave("qpdf")) {
             int rc = -1;
             const QByteArray out = ExpPdfRunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
             EXPECT_EQ(rc, 0) << out.constData();
         }
+        if (!ExpPdfHave("gs"))
+            continue;
+        Job.Compress = true;
+        ASSERT_TRUE(Export());
+        // A row across the middle at 150 dpi: the hatched part spans 2 to 18 mm (12 to 106 pixels).
+        auto rows = InkRows(59);
+        const std::vector<int>& fill = rows[QString::fromLatin1(c.fillPlate)];
+        const std::vector<int>& black = rows[QStringLiteral("Black")];
+        ASSERT_GE(fill.size(), 118u);
+        ASSERT_GE(black.size(), 118u);
+        int holes = 0, inked = 0, edges = 0;
+        for (size_t px = 14; px < 104; ++px) {
+            holes += fill[px] < 250;
+            inked += black[px] > 128;
+            edges += (black[px] > 128) != (black[px - 1] > 128);
+        }
+        EXPECT_EQ(holes == 0, c.overprints) << holes << " pixels of the fill knocked out";
+        // Half the hatched width is hatch lines, eight of them.
+        EXPECT_NEAR(inked, 45, 6);
+        EXPECT_GE(edges, 15);
+        EXPECT_LT(black[5], 3);     // the margin: no hatch
+        EXPECT_LT(black[112], 3);
         Job.Export = nullptr;
         Job.RenderMode = 0;
     }
@@ -560,6 +588,51 @@ TEST_F(PdfExportTest, EscapeKeepsOldFile) {
     EXPECT_EQ(QDir(Folder.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("map.pdf")});
     ASSERT_FALSE(ZelkTest::ShownBoxes().empty());
     EXPECT_EQ(ZelkTest::ShownBoxes().back().Request.Text, s_ExportAborted);
+}
+
+// A full disk, a rename that fails or a folder that does not exist: one box
+// that names the file and says why in words, and the old file stays.
+TEST_F(PdfExportTest, AFailedWriteNamesTheFileAndWhy) {
+    struct TNoHook {
+        ~TNoHook() { Platform::SetFileFaultHook({}); }
+    } noHook;
+    for (int i = 0; i < 200; ++i)
+        Graphic(otLine, 1 + i % 2, {ExpPdfXy(1 + i % 17, 1), ExpPdfXy(19, 1 + i % 19), ExpPdfXy(3, 7 + i % 11)}, 50);
+    Job.Compress = false;
+    struct Case {
+        const char* what;
+        bool missingFolder;
+        Platform::TFileFaultOp failing;
+        int error;
+    };
+    const Case cases[] = {{"full disk", false, Platform::TFileFaultOp::Write, ENOSPC},
+                          {"rename", false, Platform::TFileFaultOp::Rename, EIO},
+                          {"no such folder", true, Platform::TFileFaultOp::Write, ENOENT}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::ResetBoxes();
+        File = c.missingFolder ? Folder.File(QStringLiteral("none/map.pdf")) : Folder.File(QStringLiteral("map.pdf"));
+        Job.FileName = File;
+        if (!c.missingFolder) {
+            QFile old(File);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        Platform::SetFileFaultHook([&c](const Platform::TFileFault& f) -> int64_t { return f.Op == c.failing ? 0 : -1; });
+        EXPECT_FALSE(ExpPdf::PrintPdfDocument(Doc, Job));
+        Platform::SetFileFaultHook({});
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        const QString& text = ZelkTest::ShownBoxes()[0].Request.Text;
+        EXPECT_TRUE(text.contains(File)) << text.toStdString();
+        EXPECT_TRUE(text.contains(PlainFileErrorText(c.error))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("ExpPdf"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral(".tmp"))) << text.toStdString();
+        EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.HelpContext, 0);
+        if (!c.missingFolder) {
+            EXPECT_EQ(ExpPdfReadAll(File), QByteArray("old"));
+            EXPECT_EQ(QDir(Folder.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("map.pdf")});
+        }
+    }
 }
 
 // Hatches at 10 and 190 degrees share one pattern; a structure whose symbol
@@ -602,6 +675,8 @@ TEST_F(PdfExportTest, PatternsOncePerName) {
     area(401000, 100, 1);
     area(401000, -1700, 8);
     area(402000, 0, 14);
+    // Colours that do not overprint: their hatches and structures are patterns.
+    Doc.Colors[0] = QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100");
     Job.Compress = false;
     ASSERT_TRUE(Export());
     const QByteArray pdf = ExpPdfReadAll(File);
@@ -614,6 +689,21 @@ TEST_F(PdfExportTest, PatternsOncePerName) {
     // Anchored at the map origin: the extent starts at 0, so no shift.
     EXPECT_TRUE(pdf.contains("/Matrix [0.98480775 0.17364818 -0.17364818 0.98480775 -0.00000000 -0.00000000]") ||
                 pdf.contains("/Matrix [0.98480775 0.17364818 -0.17364818 0.98480775 0.00000000 0.00000000]"));
+    if (ExpPdfHave("qpdf")) {
+        int rc = -1;
+        const QByteArray out = ExpPdfRunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
+        EXPECT_EQ(rc, 0) << out.constData();
+    }
+
+    // In an overprinting colour neither is a pattern: the hatch lines and the
+    // structure's dots are drawn in the area's clip, the structure's as often
+    // as its cells (a dot a cell, 3 mm apart, in a 5 mm square).
+    Doc.Colors[0] = QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100\to1");
+    ASSERT_TRUE(Export());
+    const QByteArray overprinted = ExpPdfReadAll(File);
+    EXPECT_EQ(Count(overprinted, "/Type /Pattern"), 0);
+    EXPECT_FALSE(overprinted.contains("/Pattern cs"));
+    EXPECT_GE(Count(overprinted, "W* n"), 2);
     if (ExpPdfHave("qpdf")) {
         int rc = -1;
         const QByteArray out = ExpPdfRunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <QImage>
 
@@ -11,7 +12,9 @@
 #include "coords/ExpWorldFile.h"
 #include "coords/Scale.h"
 #include "exchange/Export.h"
+#include "foundation/FileClass.h"
 #include "foundation/StringX.h"
+#include "platform/PlatformFile.h"
 #include "languages/Strings.h"
 #include "render/GraphSys.h"
 #include "render/KmdRenderDocument.h"
@@ -202,14 +205,46 @@ TEST_F(TRasterExportFixture, EscapeAfterTileThreeLeavesTheOldFile) {
     }
 }
 
+// A failure says which file and why in plain words (no routine names, no
+// hidden temporary file), and keeps the old file.
 TEST_F(TRasterExportFixture, AFailedWriteIsReportedAndKeepsTheOldFile) {
+    struct TNoHook {
+        ~TNoHook() { Platform::SetFileFaultHook({}); }
+    } noHook;
+    auto expectPlainBox = [](const QString& file, int error) {
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        const Platform::TMessageBoxRequest& box = ZelkTest::ShownBoxes()[0].Request;
+        EXPECT_EQ(box.HelpContext, 0);
+        EXPECT_TRUE(box.Text.contains(file)) << box.Text.toStdString();
+        EXPECT_TRUE(box.Text.contains(PlainFileErrorText(error))) << box.Text.toStdString();
+        EXPECT_FALSE(box.Text.contains(QStringLiteral(".tmp"))) << box.Text.toStdString();
+        EXPECT_FALSE(box.Text.contains(QStringLiteral(".Exp"))) << box.Text.toStdString();
+    };
     // A target inside a folder that does not exist cannot be created.
     for (int32_t code : {efBmp, efPng, efGif, efJpeg}) {
         SCOPED_TRACE(Name(code));
         ZelkTest::ResetBoxes();
-        EXPECT_FALSE(Export(code, PixelExtent(10, 10), Folder.File(QStringLiteral("none/") + FileOf(code))));
-        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
-        EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.HelpContext, 1362);
+        const QString file = Folder.File(QStringLiteral("none/") + FileOf(code));
+        EXPECT_FALSE(Export(code, PixelExtent(10, 10), file));
+        expectPlainBox(file, ENOENT);
+    }
+    // A full disk midway through the pixels.
+    for (int32_t code : {efBmp, efPng, efGif, efJpeg}) {
+        SCOPED_TRACE(Name(code));
+        ZelkTest::ResetBoxes();
+        const QString file = Folder.File(FileOf(code));
+        {
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        Platform::SetFileFaultHook([](const Platform::TFileFault& f) -> int64_t {
+            return f.Op == Platform::TFileFaultOp::Write ? 0 : -1;
+        });
+        EXPECT_FALSE(Export(code, PixelExtent(100, 61), file));
+        Platform::SetFileFaultHook({});
+        expectPlainBox(file, ENOSPC);
+        EXPECT_EQ(ReadAll(file), QByteArray("old"));
     }
 }
 

@@ -6,7 +6,9 @@
 
 #include <tiffio.h>
 
+#include <cerrno>
 #include <cstring>
+#include <functional>
 #include <QFile>
 
 #include "RasterExportFixture.h"
@@ -16,6 +18,7 @@
 #include "exchange/ExpTiles.h"
 #include "exchange/HalftoneScreen.h"
 #include "geometry/CalcColors.h"
+#include "foundation/FileClass.h"
 #include "languages/Strings.h"
 #include "platform/PlatformFile.h"
 #include "render/Redraw.h"
@@ -285,6 +288,96 @@ TEST_F(TTiffExportFixture, TableColoursKeepTheirOwnInks) {
     }
 }
 
+// Drawn by the renderer: a registration colour first in the table with
+// black's RGB, black, a 65 % black and a mix of inks, each a stripe. Every
+// one-colour pixel carries exactly its table entry, in the CMYK file and on
+// each plate; the registration colour only where it is drawn, also on the
+// anti-aliased edges of black.
+TEST_F(TTiffExportFixture, EveryColourOfOneRgbKeepsItsOwnInks) {
+    TMemoryRenderDocument doc;
+    doc.Colors = {QStringLiteral("Registration black (all printed colors)\tn1\tc100\tm100\ty100\tk100"),
+                  QStringLiteral("Black\tn2\tc0\tm0\ty0\tk100"), QStringLiteral("Black 65%\tn3\tc0\tm0\ty0\tk65"),
+                  QStringLiteral("Green 50%, Yellow\tn4\tc38\tm27\ty89\tk0")};
+    // Stripes of 8 pixels from x = 2 + 10 (colour - 1), the whole height;
+    // black also as a slanted line over the paper on the right.
+    auto at = [](double x, double y) {
+        return TPoint{int32_t(x * PixelUnits) & CoordinateMask, int32_t(y * PixelUnits) & CoordinateMask};
+    };
+    const int32_t W = 60, H = 12;
+    for (int32_t c = 1; c <= 4; ++c) {
+        const double x = 2 + 10 * (c - 1);
+        TZelkObject o;
+        o.Sym = symGraphicObject;
+        o.Otp = otArea;
+        o.Col = c;
+        const std::vector<TPoint> ring{at(x, -1), at(x + 8, -1), at(x + 8, H + 1), at(x, H + 1), at(x, -1)};
+        o.Poly.assign(ring.begin(), ring.end());
+        o.nItem = uint32_t(ring.size());
+        doc.AddObject(o);
+    }
+    TZelkObject line;
+    line.Sym = symGraphicObject;
+    line.Otp = otLine;
+    line.Col = 2;
+    line.LineWidth = 25;   // 0.25 mm: 2.5 pixels
+    const std::vector<TPoint> path{at(44, 1), at(58, 11)};
+    line.Poly.assign(path.begin(), path.end());
+    line.nItem = uint32_t(path.size());
+    doc.AddObject(line);
+
+    TRenderDocument* savedDocument = CurrentRenderDocument;
+    const double savedMap = GraphSys::MapScale, savedOutput = GraphSys::OutputScale;
+    struct TPutBack {
+        std::function<void()> Do;
+        ~TPutBack() { Do(); }
+    } putBack{[&] {
+        CurrentRenderDocument = savedDocument;
+        GraphSys::MapScale = savedMap;
+        GraphSys::OutputScale = savedOutput;
+        AntiAlias = false;
+    }};
+    CurrentRenderDocument = &doc;
+    GraphSys::MapScale = GraphSys::OutputScale = 10000;
+    ExpRaster::SetDrawTile(nullptr);   // the renderer itself
+
+    const uint8_t inks[4][4] = {{255, 255, 255, 255}, {0, 0, 0, 255}, {0, 0, 0, 166}, {97, 69, 227, 0}};
+    for (const bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth ? "anti-aliased" : "aliased");
+        AntiAlias = smooth;
+        const QString file = Folder.File(QStringLiteral("c.tif")), plates = Folder.File(QStringLiteral("p.tif"));
+        ASSERT_TRUE(Tiff(tmCmyk32, W, H, file));
+        ASSERT_TRUE(Tiff(tmCmykPlates, W, H, plates));
+        const TTiffImage t = Read(file);
+        ASSERT_EQ(t.W, uint32_t(W));
+        std::vector<TTiffImage> plate;
+        for (const char* n : {"p.Cyan.tif", "p.Magenta.tif", "p.Yellow.tif", "p.Black.tif"})
+            plate.push_back(Read(Folder.File(QString::fromLatin1(n))));
+        for (int32_t c = 0; c < 4; ++c) {
+            SCOPED_TRACE(c + 1);
+            for (const int32_t y : {0, H / 2, H - 1})
+                for (int32_t x = 3 + 10 * c; x <= 8 + 10 * c; ++x) {
+                    const uint8_t* q = t.Row(uint32_t(y)) + 4 * x;
+                    ASSERT_EQ(std::vector<uint8_t>(q, q + 4), std::vector<uint8_t>(inks[c], inks[c] + 4))
+                        << "x " << x << " y " << y;
+                    for (int p = 0; p < 4; ++p)
+                        ASSERT_EQ(plate[size_t(p)].Row(uint32_t(y))[x], 255 - inks[c][p]) << "plate " << p;
+                }
+        }
+        // Right of the stripes only black is drawn: nothing but black ink,
+        // its edges lighter than the line.
+        int inked = 0;
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 42; x < W; ++x) {
+                const uint8_t* q = t.Row(uint32_t(y)) + 4 * x;
+                EXPECT_EQ(q[0] | q[1] | q[2], 0) << "x " << x << " y " << y;
+                inked += q[3] > 0;
+                for (int p = 0; p < 3; ++p)
+                    EXPECT_EQ(plate[size_t(p)].Row(uint32_t(y))[x], 255);
+            }
+        EXPECT_GT(inked, 20);
+    }
+}
+
 TEST_F(TTiffExportFixture, TheCodersDecodeToTheSameImage) {
     Pattern = [](int32_t x, int32_t y) {
         const bool black = ((x / 3) + (y / 2)) % 3 == 0 || x == y;
@@ -495,7 +588,12 @@ TEST_F(TTiffExportFixture, EscapeOrAFailedWriteLeavesTheOldFiles) {
     Kmd->TiffPar = QStringLiteral("\tc5");
     EXPECT_FALSE(Tiff(tmCmykPlates, 100, 50, file));
     Platform::SetFileFaultHook({});
-    EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    // The plate that could not be written, and why, in words.
+    const QString& text = ZelkTest::ShownBoxes()[0].Request.Text;
+    EXPECT_TRUE(text.contains(Folder.File(QStringLiteral("a.Black.tif")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(PlainFileErrorText(ENOSPC))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("ExpTiff"))) << text.toStdString();
     EXPECT_EQ(FolderFiles(), before);
     for (const char* n : names)
         EXPECT_EQ(ReadAll(Folder.File(QString::fromLatin1(n))), QByteArray("old plate")) << n;

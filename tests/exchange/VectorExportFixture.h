@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <QStandardPaths>
 
 #include "document/LongWork.h"
+#include "foundation/FileClass.h"
 #include "document/WorkState.h"
 #include "exchange/ExpPng.h"
 #include "languages/Strings.h"
@@ -214,8 +216,11 @@ protected:
             EXPECT_EQ(ReadAll(file), QByteArray("old"));
             EXPECT_EQ(QDir(Folder.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
             ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
-            EXPECT_TRUE(ZelkTest::ShownBoxes().back().Request.Text.contains(name))
-                << ZelkTest::ShownBoxes().back().Request.Text.toStdString();
+            // The file the user chose (its whole path) and why: not the hidden one beside it.
+            const QString& text = ZelkTest::ShownBoxes().back().Request.Text;
+            EXPECT_TRUE(text.contains(file)) << text.toStdString();
+            EXPECT_TRUE(text.contains(PlainFileErrorText(ENOSPC))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral(".tmp"))) << text.toStdString();
         }
     }
 
