@@ -129,7 +129,8 @@ int32_t GpsTailPen() {
 // The tail through the points [from, end) on the edit surface, in a plain pen.
 void DrawGpsTailPoints(size_t from) {
     const std::vector<TPoint>& tail = RealTimeData().Tail;
-    if (!GpsPositionsShowTail || tail.size() < 2 || from + 1 >= tail.size())
+    // Only on the map it was gathered on, and only while the session runs.
+    if (!RealTimeData().ShowsTail() || tail.size() < 2 || from + 1 >= tail.size())
         return;
     Platform::TDeviceContext* dc = Work::EditDC();
     if (!dc)
@@ -335,6 +336,8 @@ TGpsRealTimeDlg::TGpsRealTimeDlg(QWidget* parent) : QWidget(parent) {
     HdopB = label("HdopB");
     DgpsL = label("DgpsL");
     PrecisionL = label("PrecisionL");
+    LinkL = label("LinkL");
+    LinkL->setWordWrap(true);
     for (QLabel* b : {XB, YB, HeightB, SatellitesB, HdopB})
         b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     DgpsPaintB = new TGpsDotBox(this);
@@ -380,6 +383,8 @@ TGpsRealTimeDlg::TGpsRealTimeDlg(QWidget* parent) : QWidget(parent) {
         buttons->addWidget(b);
     buttons->addStretch(1);
     grid->addLayout(buttons, row, 0, 1, 3);
+    ++row;
+    grid->addWidget(LinkL, row, 0, 1, 3);
     grid->setRowStretch(row + 1, 1);
     connect(StartGpsMeasurementBtn, &QToolButton::clicked, this, [this] {
         GpsRealTime::StartGpsMeasurementBtnClick();
@@ -490,6 +495,9 @@ void TGpsRealTimeDlg::ShowValues() {
     SatellitesB->setText(v.Satellites);
     HdopB->setText(v.Hdop);
     DgpsL->setText(v.DgpsCode == 4 ? s_Rtk : v.DgpsCode == 5 ? s_FloatRtk : s_Dgps);
+    LinkL->setText(v.Link);
+    LinkL->setVisible(!v.Link.isEmpty());
+    SetGpsLabelColour(LinkL, v.Link.isEmpty() ? 0 : 2);
     SetGpsLabelColour(SatellitesB, v.SatellitesColour);
     SetGpsLabelColour(HdopB, v.HdopColour);
     DgpsPaintB->update();
