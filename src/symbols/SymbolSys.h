@@ -69,6 +69,12 @@ enum TIofSpecification {
     spISMTBOM2010, spISMTBOM2022, spISSprOM2019_2,
 };
 
+class TSymbols;
+class TKmd;
+// The foot-O standard closest to a set no rule recognised, by the numbers and
+// kinds of its symbols (and the map's scale); spUndefined where none is close.
+TIofSpecification ClosestIofSpecification(TSymbols& symbols, TKmd* kmd);
+
 #pragma pack(push, 1)
 struct TCheckedSymbols {
     int32_t SymbolNumber;
@@ -115,6 +121,9 @@ public:
     TNumStringList StatusManagerList;
     TNumStringList TranslationList;   // type 55, the symbol-set translation
     TIofSpecification IofSpecification = spUndefined;
+    // No rule recognised the set: IofSpecification is the standard closest
+    // to it by its symbol numbers and types.
+    bool IofSpecificationAssumed = false;
     TSymList SymListImpassableFeatures;
     TSymList SymListAreaBoundingFeatures;
     QString AreaBoundingFeaturesSymbols;
