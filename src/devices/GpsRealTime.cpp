@@ -565,8 +565,10 @@ void TGpsRealTime::GpsTimerTimer() {
         return;
     GpsTimerDue = -1;
     // No data for the timeout: the receiver is silent or gone. The port
-    // closes and reopens, which also finds a device that came back.
-    if (Interface == 0 && RealTime) {
+    // closes and reopens, which also finds a device that came back. Without
+    // an active document window nothing is read, so silence tells nothing.
+    const bool reading = !Hooks().DocumentActive || Hooks().DocumentActive();
+    if (Interface == 0 && RealTime && reading) {
         if (Hooks().ClosePort)
             Hooks().ClosePort();
         sGpsComm.clear();

@@ -548,12 +548,18 @@ TIofSpecification TSymbols::GetIofSpecification(bool HasMapNoObjects)
         InternalErrorMessage(QStringLiteral("TSymbols.GetIofSpecification"), CurrentExceptionReason());
         result = spUndefined;
     }
+    IofSpecification = result;
+    return result;
+}
+
+TIofSpecification TSymbols::GetIofSpecificationOrClosest()
+{
+    TIofSpecification result = GetIofSpecification(false);
     IofSpecificationAssumed = false;
     if (result == spUndefined && IsSymbolSetRuzadidazazo()) {
         result = ClosestIofSpecification(*this, AsKmd(o));
         IofSpecificationAssumed = result != spUndefined;
     }
-    IofSpecification = result;
     return result;
 }
 

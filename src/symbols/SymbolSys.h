@@ -121,8 +121,8 @@ public:
     TNumStringList StatusManagerList;
     TNumStringList TranslationList;   // type 55, the symbol-set translation
     TIofSpecification IofSpecification = spUndefined;
-    // No rule recognised the set: IofSpecification is the standard closest
-    // to it by its symbol numbers and types.
+    // No rule recognised the set: GetIofSpecificationOrClosest gave the
+    // standard closest to it by its symbol numbers and types.
     bool IofSpecificationAssumed = false;
     TSymList SymListImpassableFeatures;
     TSymList SymListAreaBoundingFeatures;
@@ -154,6 +154,9 @@ public:
     // HasMapNoObjects the set alone decides; otherwise the ski and mountain
     // bike standards also need one of their symbols used in the map.
     TIofSpecification GetIofSpecification(bool HasMapNoObjects);
+    // The standard runnability and impassable features are judged by: the
+    // detected one, else the closest (IofSpecificationAssumed then set).
+    TIofSpecification GetIofSpecificationOrClosest();
     bool IsSymbolSetIsom2000() { return GetIofSpecification(false) == spISOM2000; }
     bool IsSymbolSetIsom2017() { return GetIofSpecification(false) == spISOM2017; }
     bool IsSymbolSetIssom2007() { return GetIofSpecification(false) == spISSOM2007; }

@@ -156,7 +156,7 @@ TEST_F(ProxyTest, EveryServiceGoesThroughTheSettingsProxy) {
     EXPECT_EQ(answer, "via proxy http://center.example.invalid/api/upload");
     // An encrypted service asks the proxy for a tunnel.
     THttpAnswer tunnel;
-    HttpDlg->ConnectTimeoutMs = HttpDlg->ReadTimeoutMs = 3000;
+    HttpDlg->ConnectTimeoutMs = HttpDlg->ReadTimeoutMs = 500;   // the tunnel carries no TLS: it fails
     HttpDlg->Send("GET", HttpDlg->Request(QUrl(QStringLiteral("https://api.livelox.example.invalid/events"))), nullptr,
                   1024, tunnel);
     ASSERT_EQ(proxy.Requests.size(), 2u);
