@@ -425,9 +425,18 @@ void TGpsRealTime::PanelShown() {
     LastGpsPanelPosLat = LastGpsPanelPosLon = 0;
     LinkStatus = 0;
     Panel.Link.clear();
-    InitGps();
+    const bool opened = InitGps();
     GpsStatus = 0;
     PanelWatch = TailWatch = Now();
+    // The receiver is not there yet (unplugged): said so, and looked for each second.
+    if (!opened && RealTime && Interface == 0) {
+        LinkStatus = 2;
+        Panel.Link = GetGpsStatus(2);
+        ShowGpsStatus();
+        if (Hooks().PanelChanged)
+            Hooks().PanelChanged();
+        GpsConnectionTimerDue = Now() + 1000;
+    }
 }
 
 void TGpsRealTime::CloseInterface() {

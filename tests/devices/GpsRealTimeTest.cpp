@@ -446,6 +446,26 @@ TEST_F(GpsRealTimeTest, NoDataClearsThenReopensEverySecond) {
     EXPECT_EQ(opens, 3);
 }
 
+// A receiver missing when the panel opens is said to be missing and looked
+// for each second, without a question.
+TEST_F(GpsRealTimeTest, AMissingReceiverIsToldAndLookedForEachSecond) {
+    int opens = 0, reopens = 0;
+    Hooks().OpenPort = [&] { ++opens; return false; };
+    Hooks().ReopenPort = [&] { ++reopens; return false; };
+    Hooks().PortOpen = [] { return false; };
+    RealTimeData().PanelShown();
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(RealTimeData().LinkStatus, 2);
+    EXPECT_FALSE(RealTimeData().Panel.Link.isEmpty());
+    for (int s = 1; s <= 3; ++s) {
+        Clock += 1000;
+        RealTimeData().Poll();
+        EXPECT_EQ(reopens, s);
+    }
+    EXPECT_EQ(opens, 1);
+    EXPECT_TRUE(RealTime);
+}
+
 TEST_F(GpsRealTimeTest, FilterAveragesTheValidEntries) {
     Filter = true;
     Fix.GpsError = GpsOk;

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -338,6 +339,11 @@ TGpsRealTimeDlg::TGpsRealTimeDlg(QWidget* parent) : QWidget(parent) {
     PrecisionL = label("PrecisionL");
     LinkL = label("LinkL");
     LinkL->setWordWrap(true);
+    LinkL->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // It takes the room left below the buttons and never asks for more: the
+    // panel keeps the height the right site gives it.
+    LinkL->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    LinkL->hide();
     for (QLabel* b : {XB, YB, HeightB, SatellitesB, HdopB})
         b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     DgpsPaintB = new TGpsDotBox(this);
@@ -382,10 +388,13 @@ TGpsRealTimeDlg::TGpsRealTimeDlg(QWidget* parent) : QWidget(parent) {
                            GpsVertexTypeSelector})
         buttons->addWidget(b);
     buttons->addStretch(1);
-    grid->addLayout(buttons, row, 0, 1, 3);
-    ++row;
-    grid->addWidget(LinkL, row, 0, 1, 3);
-    grid->setRowStretch(row + 1, 1);
+    // The connection's state below the buttons, in the same cell: no spacing of its own.
+    auto* lower = new QVBoxLayout;
+    lower->setSpacing(0);
+    lower->addLayout(buttons);
+    lower->addWidget(LinkL, 1);
+    grid->addLayout(lower, row, 0, 1, 3);
+    grid->setRowStretch(row, 1);
     connect(StartGpsMeasurementBtn, &QToolButton::clicked, this, [this] {
         GpsRealTime::StartGpsMeasurementBtnClick();
         UpdateRecordingButtons();
