@@ -177,7 +177,9 @@ bool HttpGet(TWmsServer& server, const QString& url, QByteArray& body, qint64 ma
         int Connect, Read, Port;
         bool Input;
         QString Proxy;
-    } saved{client.ConnectTimeoutMs, client.ReadTimeoutMs, client.ProxyPort, client.AllowUserInput, client.ProxyServer};
+        THttpClient::TProxyChoice Choice;
+    } saved{client.ConnectTimeoutMs, client.ReadTimeoutMs, client.ProxyPort, client.AllowUserInput, client.ProxyServer,
+            client.ProxyChoice};
     client.ConnectTimeoutMs = 60000;
     client.ReadTimeoutMs = 120000;
     // Escape must reach the watch while the request runs.
@@ -217,6 +219,7 @@ bool HttpGet(TWmsServer& server, const QString& url, QByteArray& body, qint64 ma
     client.AllowUserInput = saved.Input;
     client.ProxyServer = saved.Proxy;
     client.ProxyPort = saved.Port;
+    client.ProxyChoice = saved.Choice;
     client.ApplyProxy();
     if (got && !aborted) return true;
     body.clear();

@@ -45,7 +45,8 @@ QString SecretKey(const QString& serverName, const char* field) {
 
 class TFileSecretStore : public TSecretStore {
 public:
-    explicit TFileSecretStore(QString fileName) : FileName(std::move(fileName)) {}
+    explicit TFileSecretStore(QString fileName, bool tellWhere = false)
+        : FileName(std::move(fileName)), TellWhere(tellWhere) {}
     std::optional<QString> Read(const QString& key) override {
         const auto all = Load();
         for (const auto& [k, v] : all)
@@ -79,16 +80,39 @@ private:
         }
         return all;
     }
-    bool Save(const std::vector<std::pair<QString, QString>>& all) const {
+    bool Save(const std::vector<std::pair<QString, QString>>& all) {
+        if (FileName.isEmpty()) return false;
+        // The folder is made when the first secret is kept, for this user alone.
+        const QString folder = QFileInfo(FileName).absolutePath();
+        if (!QDir(folder).exists()) {
+            if (!QDir().mkpath(folder)) {
+                SilentErrorLog(QStringLiteral("Secret store: cannot make the folder ") + folder);
+                return false;
+            }
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
         QSaveFile file(FileName);
-        if (!file.open(QIODevice::WriteOnly)) return false;
+        if (!file.open(QIODevice::WriteOnly)) {
+            SilentErrorLog(QStringLiteral("Secret store: cannot write ") + FileName + QStringLiteral(": ") +
+                           file.errorString());
+            return false;
+        }
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         for (const auto& [k, v] : all)
             file.write(QUrl::toPercentEncoding(k) + '=' + QUrl::toPercentEncoding(v) + '\n');
         if (!file.commit()) return false;
-        return QFile::setPermissions(FileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (!QFile::setPermissions(FileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) return false;
+        if (TellWhere && !all.empty()) {
+            TellWhere = false;
+            InfoMessage(QStringLiteral("No keyring was found on this desktop. Passwords and keys you ask the program "
+                                       "to remember are kept in a file only you may read:\r\n") +
+                            QDir::toNativeSeparators(FileName),
+                        QString(), 0);
+        }
+        return true;
     }
     QString FileName;
+    bool TellWhere;
 };
 
 const QString KeyringService = QStringLiteral("Zelk map servers");
@@ -520,7 +544,11 @@ std::unique_ptr<TSecretStore> MakeDefaultSecretStore() {
     // Without a private data folder the store keeps nothing (an empty name
     // opens no file) rather than writing beside the working folder.
     const QString data = Platform::UserDataFolder();
-    return MakeFileSecretStore(data.isEmpty() ? QString() : QDir(data).filePath(QStringLiteral("Wms/secrets")));
+    return MakeFallbackSecretStore(data.isEmpty() ? QString() : QDir(data).filePath(QStringLiteral("Wms/secrets")));
+}
+
+std::unique_ptr<TSecretStore> MakeFallbackSecretStore(const QString& fileName) {
+    return std::make_unique<TFileSecretStore>(fileName, true);
 }
 
 TSecretStore& TWmsWmts::Secrets() {

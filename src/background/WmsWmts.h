@@ -161,8 +161,12 @@ public:
 
 // The desktop's keyring, else a file only this user may read.
 std::unique_ptr<TSecretStore> MakeDefaultSecretStore();
-// A file of key=value lines with mode 0600.
+// A file of key=value lines with mode 0600, its folder (0700) made when the
+// first secret is written.
 std::unique_ptr<TSecretStore> MakeFileSecretStore(const QString& fileName);
+// The same file as the store without a keyring: the first secret written
+// tells the user, once, that no keyring was found and where the file lies.
+std::unique_ptr<TSecretStore> MakeFallbackSecretStore(const QString& fileName);
 
 struct TWmsWmts {
     TWmsServer* ActServer = nullptr;

@@ -115,7 +115,9 @@ double GetDemClimbing(int32_t courseIndex)
             return 0;
         double climb = 0;
         int32_t prev = 0;
-        for (const QString& field : CsPreview::LegLengths.split(QLatin1Char('\t'), Qt::SkipEmptyParts)) {
+        // The resolved course, not the leg lengths: those list starts, controls
+        // and finishes only, so a marked route's own climb would be lost.
+        for (const QString& field : CsPreview::ResolvedCourse.split(QLatin1Char('\t'), Qt::SkipEmptyParts)) {
             const QChar letter = field.at(0);
             if (letter != QLatin1Char('s') && letter != QLatin1Char('c') && letter != QLatin1Char('m') &&
                 letter != QLatin1Char('f'))

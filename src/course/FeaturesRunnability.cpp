@@ -136,6 +136,14 @@ uint8_t CombinePixel(std::span<const uint16_t> list, const std::vector<TRunnabil
     return uint8_t(v);
 }
 
+bool HasManMadeFeature(std::span<const uint16_t> list, const std::vector<TRunnabilitySymbolRecord>& records)
+{
+    for (const uint16_t i : list)
+        if (i < records.size() && records[i].IofSymNum >= 500000 && records[i].IofSymNum <= 599999)
+            return true;
+    return false;
+}
+
 bool IsUrban(int64_t covered, int64_t urban)
 {
     return std::nearbyint(double(urban) * 100.0 / double(covered)) > 40;
@@ -160,7 +168,9 @@ bool TFeaturesRunnability::CombineRunnabilityLayers(int32_t iRunnabilityWhiteOnM
                 out[size_t(c)] = v;
                 if (!list.empty()) {
                     ++covered;
-                    if (v == 0 || v > 90)
+                    // Fast or closed ground is a town's only where it is built
+                    // on: open land, contours and cliffs of a forest are not.
+                    if ((v == 0 || v > 90) && FeaturesRunnabilityRules::HasManMadeFeature(list, SymbolSemanticsIndex.List))
                         ++urban;
                 }
             }

@@ -105,6 +105,9 @@ uint8_t CombinePixel(std::span<const uint16_t> list, const std::vector<TRunnabil
                      int32_t white);
 // Covered pixels at 0 or above 90 make up more than 40 % (rounded).
 bool IsUrban(int64_t covered, int64_t urban);
+// Whether a pixel's list holds a man-made feature (roads, tracks, buildings,
+// paved areas: the 500 numbers of the standards).
+bool HasManMadeFeature(std::span<const uint16_t> list, const std::vector<TRunnabilitySymbolRecord>& records);
 }
 
 class TFeaturesRunnability {

@@ -56,7 +56,7 @@ bool RunImgIsomOrIssom(TKmd* d)
 {
     if (!d || !d->Symbols)
         return false;
-    const TIofSpecification s = d->Symbols->GetIofSpecification(false);
+    const TIofSpecification s = d->Symbols->GetIofSpecificationOrClosest();
     return s == spISOM2000 || s == spISOM2017 || s == spISSOM2007 || s == spISSprOM2019 || s == spISSprOM2019_2;
 }
 

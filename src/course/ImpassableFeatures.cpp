@@ -55,6 +55,33 @@ QStringList& UnassignedSpecFileList()
     return list;
 }
 
+namespace {
+
+QString ImpFeatSpecName(TIofSpecification spec)
+{
+    switch (spec) {
+    case spISOM2000: return QStringLiteral("ISOM 2000");
+    case spISOM2017: return QStringLiteral("ISOM 2017");
+    case spISSOM2007: return QStringLiteral("ISSOM 2007");
+    case spISSprOM2019: return QStringLiteral("ISSprOM 2019");
+    case spISSprOM2019_2: return QStringLiteral("ISSprOM 2019-2");
+    case spISSkiOM: return QStringLiteral("ISSkiOM");
+    case spISMTBOM2010: return QStringLiteral("ISMTBOM 2010");
+    case spISMTBOM2022: return QStringLiteral("ISMTBOM 2022");
+    case spUndefined: break;
+    }
+    return QString();
+}
+
+// Maps whose standard was taken as the closest one, already told this run.
+QStringList& ImpFeatAssumedTold()
+{
+    static QStringList list;
+    return list;
+}
+
+}
+
 }
 
 namespace {
@@ -92,6 +119,12 @@ TImpassableDocuments& ImpassableDocs()
 double ImpFeatMapScale(TKmd* doc)
 {
     return doc && doc->ScaleCs ? doc->ScaleCs->MapScale : CurrentScaleCs().MapScale;
+}
+
+// The foot-O standards, detected or the closest to an unrecognised set.
+bool ImpFeatFootOSpec(TIofSpecification s)
+{
+    return s == spISOM2000 || s == spISOM2017 || s == spISSOM2007 || s == spISSprOM2019 || s == spISSprOM2019_2;
 }
 
 bool ImpFeatSymbolSetKnown(TKmd* doc)
@@ -191,7 +224,7 @@ bool IsImpassableSymbolIsomOrIssprom(TKmd* doc, const TBaseSym* s)
 {
     if (!doc || !s || s->SymNum >= 1000000)
         return false;
-    const bool footO = (doc->Symbols && (doc->Symbols->IsSymbolSetIsom() || doc->Symbols->IsSymbolSetIssomOrIssprom()))
+    const bool footO = (doc->Symbols && ImpFeatFootOSpec(doc->Symbols->GetIofSpecificationOrClosest()))
         || (doc->Cs && (doc->Cs->IsIofSpecificationISOM() || doc->Cs->IsIofSpecificationIssomOrIssprom()));
     if (!footO || ImpFeatSem::IsRailway(doc, s))
         return false;
@@ -270,7 +303,7 @@ void UpdateImpassableSymList(TKmd* doc)
     if (!doc || !doc->Symbols)
         return;
     try {
-        doc->Symbols->GetIofSpecification(false);
+        const TIofSpecification judgedBy = doc->Symbols->GetIofSpecificationOrClosest();
         doc->Symbols->SymListImpassableFeatures.Clear();
         std::set<int32_t>& listed = ImpassableDocs().Listed[doc->FileName];
         listed.clear();
@@ -282,6 +315,23 @@ void UpdateImpassableSymList(TKmd* doc)
         if (!ImpassableLegibilityMode && !ImpFeatSymbolSetKnown(doc)) {
             UnassignedSpecFileList().append(doc->FileName);
             return;
+        }
+        // A set no standard fits, without one chosen for the courses: nothing
+        // could be judged impassable, so it counts as unassigned.
+        const bool courseStandard = doc->Cs && (doc->Cs->IsIofSpecificationISOM() || doc->Cs->IsIofSpecificationIssomOrIssprom()
+                                                || doc->Cs->IsIofSpecificationIsSkiOM() || doc->Cs->IsIofSpecificationISMTBOM());
+        if (!ImpassableLegibilityMode && judgedBy == spUndefined && !courseStandard) {
+            UnassignedSpecFileList().append(doc->FileName);
+            return;
+        }
+        if (!ImpassableLegibilityMode && doc->Symbols->IofSpecificationAssumed && !courseStandard
+            && !ImpFeatAssumedTold().contains(doc->FileName)) {
+            ImpFeatAssumedTold().append(doc->FileName);
+            InfoMessage(QStringLiteral("The symbol set of %1 follows no standard the program recognises. Its impassable "
+                                       "features and runnability are taken from %2, the closest standard by its symbol "
+                                       "numbers. Choose the standard in the course-setting options to change it.")
+                            .arg(InDoubleQuotes(doc->FileName), ImpFeatSpecName(judgedBy)),
+                        QString(), 0);
         }
         const TSymList& all = doc->Symbols->SymList;
         for (int i = 0; i < all.Count(); ++i) {

@@ -311,14 +311,15 @@ bool ReadIntoAnalyzer(TRouteAnalyzer& analyzer, const QString& graphFile)
         // A graph file that cannot be read or is damaged is a fault of the
         // file, told with its name, not one of the program.
         if (!f.open(QIODevice::ReadOnly)) {
-            ErrorMessage(where + QStringLiteral(": ") + f.errorString(), graphFile, 0);
+            SilentErrorLog(where + QStringLiteral(": ") + f.errorString());
+            ErrorMessage(QStringLiteral("The route graph file could not be read: ") + f.errorString(), graphFile, 0);
             return false;
         }
         const QByteArray bytes = f.readAll();
         f.close();
         // What a crash right after a save can leave: said as it is.
         if (bytes.isEmpty()) {
-            ErrorMessage(where + QStringLiteral(": The route graph file is empty."), graphFile, 0);
+            ErrorMessage(QStringLiteral("The route graph file is empty."), graphFile, 0);
             return false;
         }
         TContents contents;
@@ -328,9 +329,9 @@ bool ReadIntoAnalyzer(TRouteAnalyzer& analyzer, const QString& graphFile)
             if (fault == TFault::VersionOrEmpty)
                 DebugOutput(QStringLiteral("TRouteAnalyzer.LoadGraphFromFile: invalid graph file version or empty graph"));
             else if (fault == TFault::Mark)
-                ErrorMessage(QStringLiteral("TRouteAnalyzer.LoadGraphFromFile: Invalid mark"), graphFile, 0);
+                ErrorMessage(QStringLiteral("Invalid mark: this is no route graph file, or it is damaged."), graphFile, 0);
             else
-                ErrorMessage(where + QStringLiteral(": ") + why, graphFile, 0);
+                ErrorMessage(QStringLiteral("The route graph file is damaged: ") + why, graphFile, 0);
             return false;
         }
         // The start has reached itself; every other node waits for the search.
@@ -396,8 +397,14 @@ bool TRouteAnalyzer::SaveGraphToFile()
         TFault fault = TFault::None;
         QString why;
         // Checked before the companions are copied: a graph the file cannot take leaves nothing behind.
+        // A file that cannot be written is the user's to mend: told in plain
+        // words with its name, the routine goes to the log.
+        const auto tell = [&](const QString& reason) {
+            SilentErrorLog(where + QStringLiteral(": ") + reason);
+            ErrorMessage(QStringLiteral("The route graph could not be saved: ") + reason, g, 0);
+        };
         if (!Build(graph, IsWeightedGraph(), outline, bytes, fault, why)) {
-            InternalErrorMessage(where, why);
+            tell(why);
             return false;
         }
         // The images first: a graph file appears only with its companions.
@@ -406,11 +413,11 @@ bool TRouteAnalyzer::SaveGraphToFile()
             || (IsWeightedGraph()
                 && (!GraphFileCopyCompanion(RunnabilityFile, run, why)
                     || !GraphFileCopyCompanion(GraphFileWorldFileOf(RunnabilityFile), GraphFileWorldFileOf(run), why)))) {
-            InternalErrorMessage(where, why);
+            tell(why);
             return false;
         }
         if (!WriteBeside(g, bytes, why)) {
-            InternalErrorMessage(where, why);
+            tell(why);
             return false;
         }
         SetFirstField(ParameterString, g);

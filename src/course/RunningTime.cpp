@@ -211,10 +211,12 @@ void TRouteAnalyzer::InitDem(bool /*flag*/)
         if (!dem || dem->Loaded)
             return;
         const QString file = GetFirstField(dem->ParameterString);
-        // A model neither on disk nor embedded would be a background map's;
-        // that search is not offered, so the model stays unloaded.
-        if ((file.isEmpty() || !QFileInfo::exists(file)) && !dem->IsEmbeddedDem())
+        // A model neither on disk nor embedded is looked for in the maps used
+        // as background maps (their embedded or linked model).
+        if ((file.isEmpty() || !QFileInfo::exists(file)) && !dem->IsEmbeddedDem()) {
+            dem->FindAndLoadKmdBackgroundMapEmbeddedOrLinkedDem();
             return;
+        }
         SetBoolField(dem->ParameterString, QLatin1Char('l'), true);
         dem->LoadKmdDem(true, false);
     } catch (const std::exception& e) {

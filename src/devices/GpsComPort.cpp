@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <QSerialPort>
-#include <QSerialPortInfo>
+#include <QDir>
+#include <QFile>
 
 #include "devices/GpsRealTime.h"
 #include "devices/GpsSys.h"
@@ -24,19 +25,84 @@ QString TGpsComPort::ConfiguredPortName() {
     return QStringLiteral("ttyS") + QString::number(std::max(0, Port - 1));
 }
 
-QStringList TGpsComPort::LoadAvailableComPorts() {
+QStringList TGpsComPort::SerialDevices(const QString& devFolder, const QString& sysTtyFolder) {
     QStringList names;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        if (!names.contains(info.portName()))
-            names << info.portName();
+    const QDir dev(devFolder);
+    for (const QString& name : dev.entryList({QStringLiteral("ttyS*")}, QDir::System | QDir::Files)) {
+        // The kernel makes ttyS0 to ttyS31 whether or not a UART is behind them.
+        QFile type(QDir(sysTtyFolder).filePath(name + QStringLiteral("/type")));
+        if (type.open(QIODevice::ReadOnly) && type.readAll().trimmed() != "0")
+            names << name;
+    }
+    names << dev.entryList({QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")}, QDir::System | QDir::Files);
+    const QDir byId(dev.filePath(QStringLiteral("serial/by-id")));
+    for (const QString& name : byId.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+        names << byId.filePath(name);
+    return names;
+}
+
+QStringList TGpsComPort::LoadAvailableComPorts() {
+    QStringList names = SerialDevices(QStringLiteral("/dev"), QStringLiteral("/sys/class/tty"));
     const QString stored = PortName.trimmed();
     if (!stored.isEmpty() && !names.contains(stored))
         names << stored;
     names.sort();
+    names.removeDuplicates();
     return names;
 }
 
 bool TGpsComPort::IsGpsComPortOpen() const { return Device && Device->isOpen(); }
+
+bool TGpsComPort::OpenGpsDevice(const QString& path, QString& error) {
+    CloseGpsComPort();
+    if (BufferClearHook)
+        BufferClearHook();
+    Device = std::make_unique<QSerialPort>();
+    Device->setPortName(path);
+    // While no document window is active nothing is read: the port keeps
+    // a bounded backlog, the driver drops the rest.
+    Device->setReadBufferSize(GpsRealTime::MaxBufferLength);
+    if (!Device->open(QIODevice::ReadWrite)) {
+        error = Device->errorString();
+        Device.reset();
+        return false;
+    }
+    RefusedLineSettings.clear();
+    // A pseudo-terminal has no lines: refusals are noted, the port stays usable.
+    const auto note = [this](bool ok, const char* what) {
+        if (!ok)
+            RefusedLineSettings << QString::fromLatin1(what);
+    };
+    note(Device->setBaudRate(Speed), "BaudRate");
+    note(Device->setDataBits(QSerialPort::Data8), "DataBits");
+    note(Device->setParity(QSerialPort::NoParity), "Parity");
+    note(Device->setStopBits(QSerialPort::OneStop), "StopBits");
+    note(Device->setFlowControl(QSerialPort::NoFlowControl), "FlowControl");
+    note(Device->setDataTerminalReady(false), "DTR");
+    note(Device->setRequestToSend(false), "RTS");
+    Device->clearError();
+    if (!RefusedLineSettings.isEmpty())
+        SilentErrorLog("GpsComPort.OpenGpsComPort: " + path + " refused " + RefusedLineSettings.join(", "));
+    QObject::connect(Device.get(), &QSerialPort::readyRead, this, [this] { ReadWaiting(); });
+    QObject::connect(Device.get(), &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
+        // The device went away (unplugged, far end closed) or fails to read:
+        // after this signal the port is closed, so the reconnection can retry.
+        if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError)
+            QMetaObject::invokeMethod(this, [this] { GpsDeviceLost(); }, Qt::QueuedConnection);
+    });
+    OpenName = path;
+    OpenSpeed = Speed;
+    return true;
+}
+
+void TGpsComPort::GpsDeviceLost() {
+    if (!Device)
+        return;
+    SilentErrorLog("GpsComPort: " + OpenName + " went away: " + Device->errorString());
+    CloseGpsComPort();
+    if (LostHook)
+        LostHook();
+}
 
 bool TGpsComPort::OpenGpsComPort() {
     bool opened = false, refused = false;
@@ -49,49 +115,17 @@ bool TGpsComPort::OpenGpsComPort() {
             opened = true;
             break;
         }
-        CloseGpsComPort();
-        if (BufferClearHook)
-            BufferClearHook();
-        Device = std::make_unique<QSerialPort>();
-        Device->setPortName(path);
-        // While no document window is active nothing is read: the port keeps
-        // a bounded backlog, the driver drops the rest.
-        Device->setReadBufferSize(GpsRealTime::MaxBufferLength);
         QString error;
-        if (Device->open(QIODevice::ReadWrite)) {
-            RefusedLineSettings.clear();
-            // A pseudo-terminal has no lines: refusals are noted, the port stays usable.
-            const auto note = [this](bool ok, const char* what) {
-                if (!ok)
-                    RefusedLineSettings << QString::fromLatin1(what);
-            };
-            note(Device->setBaudRate(Speed), "BaudRate");
-            note(Device->setDataBits(QSerialPort::Data8), "DataBits");
-            note(Device->setParity(QSerialPort::NoParity), "Parity");
-            note(Device->setStopBits(QSerialPort::OneStop), "StopBits");
-            note(Device->setFlowControl(QSerialPort::NoFlowControl), "FlowControl");
-            note(Device->setDataTerminalReady(false), "DTR");
-            note(Device->setRequestToSend(false), "RTS");
-            Device->clearError();
-            if (!RefusedLineSettings.isEmpty())
-                SilentErrorLog("GpsComPortDlg.OpenGpsComPort: " + path + " refused " + RefusedLineSettings.join(", "));
-            QObject::connect(Device.get(), &QSerialPort::readyRead, this, [this] { ReadWaiting(); });
-            QObject::connect(Device.get(), &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
-                // The device went away (unplugged, far end closed): closed, so the reconnection can retry.
-                if (e == QSerialPort::ResourceError)
-                    QMetaObject::invokeMethod(this, [this] { CloseGpsComPort(); }, Qt::QueuedConnection);
-            });
-            OpenName = path;
-            OpenSpeed = Speed;
+        if (OpenGpsDevice(path, error)) {
             opened = true;
             break;
         }
-        error = Device->errorString();
-        Device.reset();
+        SilentErrorLog("GpsComPort.OpenGpsComPort: " + path + ": " + error);
         RealTime = false;
         refused = true;
-        const QString message = "GpsComPortDlg.OpenGpsComPort failed.\r\nPort=" + name +
-                                " SpeedRealTime=" + QString::number(Speed) + "\r\n" + error + "\r\nRetry?";
+        const QString message = QStringLiteral("The GPS receiver's port could not be opened.\r\nPort: ") + name +
+                                QStringLiteral(", speed: ") + QString::number(Speed) + QStringLiteral("\r\n") + error +
+                                QStringLiteral("\r\nRetry?");
         if (!AskRetryHook || !AskRetryHook(message))
             break;
         RealTime = true;
@@ -100,6 +134,17 @@ bool TGpsComPort::OpenGpsComPort() {
     if (refused && SaveSettingsHook)
         SaveSettingsHook();
     return opened;
+}
+
+bool TGpsComPort::ReopenGpsComPort() {
+    const QString name = ConfiguredPortName();
+    const QString path = GpsPortDevicePath(name);
+    if (path.isEmpty() || !CheckComPort(name))
+        return false;
+    if (IsGpsComPortOpen() && OpenName == path && OpenSpeed == Speed)
+        return true;
+    QString error;
+    return OpenGpsDevice(path, error);
 }
 
 void TGpsComPort::CloseGpsComPort() {
@@ -113,7 +158,7 @@ void TGpsComPort::CloseGpsComPort() {
         OpenName.clear();
         OpenSpeed = 0;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("GpsComPortDlg.CloseGpsComPort failed."), ExceptionText(e));
+        SilentErrorLog("GpsComPort.CloseGpsComPort: " + ExceptionText(e));
     }
 }
 
@@ -153,7 +198,9 @@ bool TGpsComPort::OpenLaserComPort() {
         const QString error = LaserDevice->errorString();
         LaserDevice.reset();
         LaserDistanceMeterConnected = false;
-        InternalErrorMessage(QStringLiteral("GpsComPortDlg.OpenLaserComPort failed."), name + "\r\n" + error);
+        SilentErrorLog("GpsComPort.OpenLaserComPort: " + path + ": " + error);
+        ErrorMessage(QStringLiteral("The laser rangefinder's port could not be opened."),
+                     QStringLiteral("Port: ") + name + QStringLiteral("\r\n") + error, 0, false);
         return false;
     }
     // A pseudo-terminal has no lines: what it refuses does not matter.
@@ -184,7 +231,7 @@ void TGpsComPort::CloseLaserComPort() {
         LaserOpenName.clear();
         LaserOpenSpeed = 0;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("GpsComPortDlg.CloseLaserComPort failed."), ExceptionText(e));
+        SilentErrorLog("GpsComPort.CloseLaserComPort: " + ExceptionText(e));
     }
 }
 
@@ -204,7 +251,9 @@ void InstallGpsComPortSource() {
     GpsRealTime::THooks& h = GpsRealTime::Hooks();
     h.OpenPort = [] { return GpsComPort().OpenGpsComPort(); };
     h.PortOpen = [] { return GpsComPort().IsGpsComPortOpen(); };
+    h.ReopenPort = [] { return GpsComPort().ReopenGpsComPort(); };
     h.ClosePort = [] { GpsComPort().CloseGpsComPort(); };
+    GpsComPort().LostHook = [] { GpsRealTime::RealTimeData().ConnectionLost(); };
     GpsComPort().BufferClearHook = [] { GpsRealTime::RealTimeData().sGpsComm.clear(); };
     GpsComPort().ReceivedHook = [](const QByteArray& bytes) { GpsRealTime::RealTimeData().Receive(bytes); };
 }
@@ -213,7 +262,9 @@ void UninstallGpsComPortSource() {
     GpsRealTime::THooks& h = GpsRealTime::Hooks();
     h.OpenPort = nullptr;
     h.PortOpen = nullptr;
+    h.ReopenPort = nullptr;
     h.ClosePort = nullptr;
+    GpsComPort().LostHook = nullptr;
     GpsComPort().CloseGpsComPort();
     GpsComPort().BufferClearHook = nullptr;
     GpsComPort().ReceivedHook = nullptr;

@@ -22,12 +22,19 @@ public:
     // A refused port switches "RealTime" off and the settings are saved;
     // AskRetryHook may switch it on again and try once more.
     bool OpenGpsComPort();
+    // Opens the configured port again after a loss: once, without a question,
+    // "RealTime" left as it is; false while the device is not back.
+    bool ReopenGpsComPort();
     void CloseGpsComPort();
     bool IsGpsComPortOpen() const;
     // The device name the settings give.
     static QString ConfiguredPortName();
-    // The ports the system lists, and the stored name, sorted by name.
+    // The serial devices there are, and the stored name, sorted by name.
     static QStringList LoadAvailableComPorts();
+    // The serial devices below devFolder: ttyS* that sysTtyFolder shows as a
+    // real port (a type other than 0), ttyUSB*, ttyACM*, and serial/by-id/*
+    // as full paths. The folders are parameters so a test can lay out its own.
+    static QStringList SerialDevices(const QString& devFolder, const QString& sysTtyFolder);
 
     // Whether a document window is active; without it, reading goes on.
     std::function<bool()> DocumentActiveHook;
@@ -39,6 +46,8 @@ public:
     std::function<void()> BufferClearHook;
     // Called after received bytes were read.
     std::function<void(const QByteArray& bytes)> ReceivedHook;
+    // Called once the open port went away (hang-up, read error); it is closed by then.
+    std::function<void()> LostHook;
     // Line settings the device refused (DTR and RTS on a pseudo-terminal), for tests.
     QStringList RefusedLineSettings;
 
@@ -56,6 +65,8 @@ public:
     void ReadLaserWaiting();
 
 private:
+    bool OpenGpsDevice(const QString& path, QString& error);
+    void GpsDeviceLost();
     std::unique_ptr<QSerialPort> Device;
     QString OpenName;
     int32_t OpenSpeed = 0;

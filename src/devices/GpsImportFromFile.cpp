@@ -315,42 +315,51 @@ private:
 };
 
 // One NMEA line into the track: GGA and RMC of any talker with a fix and a
-// sound checksum; other lines and sentences without a position are skipped.
-void GpsNmeaLine(const QString& raw, TTrack& t, bool& truncated) {
+// sound checksum; other sentences and those without a position are skipped.
+// False for a line that is no sound sentence (wrong checksum, cut short,
+// junk) or whose position cannot be one: those are counted.
+bool GpsNmeaLine(const QString& raw, TTrack& t, bool& truncated) {
     const QString line = raw.trimmed();
+    if (line.isEmpty())
+        return true;
     if (!GpsRealTime::IsSoundSentence(line))
-        return;
+        return false;
     const QString body = line.left(line.indexOf(QLatin1Char('*')) < 0 ? line.size() : line.indexOf(QLatin1Char('*')));
     const QStringList f = body.split(QLatin1Char(','));
     if (f.size() < 7)
-        return;
+        return true;
     const QString type = f[0].mid(3, 3);
     int latAt = 0;
     if (type == QLatin1String("GGA")) {
         const QString quality = f[6].trimmed();
         if (quality.isEmpty() || quality == QLatin1String("0"))
-            return;
+            return true;
         latAt = 2;
     } else if (type == QLatin1String("RMC")) {
         if (f[2].trimmed() != QLatin1String("A"))
-            return;
+            return true;
         latAt = 3;
     } else {
-        return;
+        return true;
     }
+    if (f.size() < latAt + 4)
+        return false;
+    // Empty fields are a receiver's way of saying it has no position.
+    if (f[latAt].trimmed().isEmpty() && f[latAt + 2].trimmed().isEmpty())
+        return true;
     double lat = 0, lon = 0;
     if (!Wgs84ToDegDec(f[latAt].trimmed(), lat) || !Wgs84ToDegDec(f[latAt + 2].trimmed(), lon))
-        return;
+        return false;
     if (f[latAt + 1].trimmed() == QLatin1String("S"))
         lat = -lat;
     if (f[latAt + 3].trimmed() == QLatin1String("W"))
         lon = -lon;
     // A damaged sentence can still carry a sound checksum.
     if (!GpsValidPosition(lat, lon))
-        return;
+        return false;
     if (t.Points.size() >= MaxTrackPoints) {
         truncated = true;
-        return;
+        return true;
     }
     TTrackPoint q;
     q.Lat = lat;
@@ -358,6 +367,7 @@ void GpsNmeaLine(const QString& raw, TTrack& t, bool& truncated) {
     double z = 0;
     GpsToGrid(lat, lon, 0, q.X, q.Y, z, true);
     t.Points.push_back(q);
+    return true;
 }
 
 // The sketch-app log's handles, closed on every way out.
@@ -525,6 +535,7 @@ void TGpsFileImport::LoadNmeaDevice(QIODevice& device, const QString& fileName) 
     auto t = std::make_unique<TTrack>();
     t->Name = GpsShortName(fileName);
     bool truncated = false, fault = false;
+    SkippedSentences = 0;
     try {
         QByteArray pending;
         qint64 lineNumber = 0, total = 0;
@@ -534,7 +545,8 @@ void TGpsFileImport::LoadNmeaDevice(QIODevice& device, const QString& fileName) 
             if (first && line.startsWith("\xEF\xBB\xBF"))
                 line.remove(0, 3);
             first = false;
-            GpsNmeaLine(QString::fromUtf8(line), *t, truncated);
+            if (!GpsNmeaLine(QString::fromUtf8(line), *t, truncated))
+                ++SkippedSentences;
         };
         for (;;) {
             const QByteArray chunk = device.read(1 << 16);
@@ -571,6 +583,12 @@ void TGpsFileImport::LoadNmeaDevice(QIODevice& device, const QString& fileName) 
         if (truncated)
             GpsFileFault(fileName, QString(),
                          QStringLiteral("The log has more than %1 positions; the rest is left out.").arg(MaxTrackPoints));
+        if (SkippedSentences > 0)
+            WarningMessage(QStringLiteral("%1: %2 lines were skipped because they are no sound NMEA sentence "
+                                          "(wrong checksum, cut short, or no position that can be one).")
+                               .arg(InDoubleQuotes(fileName))
+                               .arg(SkippedSentences),
+                           QString(), 0);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("GpsImportFromFile.LoadNmeaFile"), ExceptionText(e));
         return;

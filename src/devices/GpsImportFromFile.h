@@ -53,6 +53,8 @@ public:
     // the last field-app file; both kept from one import to the next.
     QString Creator;
     QString OribookletIofSpecification;
+    // Lines of the last NMEA log that were no sound sentence, told once per file.
+    int64_t SkippedSentences = 0;
 
     void LoadGpxFile(const QString& sGpxFilename);
     void LoadNmeaFile(const QString& sNmeaFilename);

@@ -11,6 +11,7 @@
 #include "coords/ScaleAndCooSystemSys.h"
 #include "devices/GpsLogger.h"
 #include "devices/GpsRecording.h"
+#include "document/Kmd.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -144,9 +145,18 @@ bool IsGpsPositionShowAllowed() { return GpsRequirementsPass(2); }
 bool IsSoundSentence(const QString& piece) {
     if (piece.size() > MaxSentenceLength || piece.size() < 7 || piece[0] != QLatin1Char('$'))
         return false;
+    // A "$" inside: the line end of a sentence cut short was lost.
+    if (piece.indexOf(QLatin1Char('$'), 1) >= 0)
+        return false;
     const qsizetype star = piece.indexOf(QLatin1Char('*'));
-    if (star < 0)
+    if (star < 0) {
+        // Without a checksum only the field count tells a sentence cut short.
+        const QStringView type = QStringView(piece).mid(3, 3);
+        const qsizetype fields = piece.count(QLatin1Char(','));
+        if ((type == u"GGA" && fields < 14) || (type == u"RMC" && fields < 11))
+            return false;
         return true;
+    }
     if (piece.size() < star + 3)
         return false;
     const int hi = GpsHexDigit(piece[star + 1]), lo = GpsHexDigit(piece[star + 2]);
@@ -221,6 +231,11 @@ bool IsTestVisible() { return TestHooks().Visible && TestHooks().Visible(); }
 void TGpsRealTime::ReadComPortString() {
     GpsConnectionTimerDue = -1;
     GpsTimerDue = Now() + 4000;
+    if (LinkStatus != 0) {
+        LinkStatus = 0;
+        Panel.Link.clear();
+        ShowGpsStatus();
+    }
     const bool testing = IsTestVisible();
     if (!sGpsComm.contains(QLatin1String("\r\n"))) {
         if (testing && !sGpsComm.contains(QLatin1Char('$')) && TestHooks().InvalidData)
@@ -368,7 +383,7 @@ void TGpsRealTime::SetGpsStatusFromError() {
 }
 
 QString TGpsRealTime::Caption() const {
-    QString c = s_Gps + QStringLiteral(": ") + GetGpsStatus(GpsStatus);
+    QString c = s_Gps + QStringLiteral(": ") + GetGpsStatus(LinkStatus != 0 ? LinkStatus : GpsStatus);
     if (BadSentences > 0)
         c += QStringLiteral(" (") + s_Error + QStringLiteral(": ") + QString::number(BadSentences) +
              QLatin1Char(')');
@@ -408,9 +423,20 @@ void TGpsRealTime::PanelShown() {
     GpsPointZ = 0;
     FilterCount = 0;
     LastGpsPanelPosLat = LastGpsPanelPosLon = 0;
-    InitGps();
+    LinkStatus = 0;
+    Panel.Link.clear();
+    const bool opened = InitGps();
     GpsStatus = 0;
     PanelWatch = TailWatch = Now();
+    // The receiver is not there yet (unplugged): said so, and looked for each second.
+    if (!opened && RealTime && Interface == 0) {
+        LinkStatus = 2;
+        Panel.Link = GetGpsStatus(2);
+        ShowGpsStatus();
+        if (Hooks().PanelChanged)
+            Hooks().PanelChanged();
+        GpsConnectionTimerDue = Now() + 1000;
+    }
 }
 
 void TGpsRealTime::CloseInterface() {
@@ -421,6 +447,37 @@ void TGpsRealTime::CloseInterface() {
     GpsTimerDue = GpsConnectionTimerDue = -1;
     if (Interface == 0 && Hooks().ClosePort)
         Hooks().ClosePort();
+    // The session is over: no stale values, status or tail outlive it.
+    sGpsComm.clear();
+    FilterCount = 0;
+    LinkStatus = 12;
+    Panel.Link = GetGpsStatus(12);
+    ClearPanel();
+    ShowGpsStatus();
+    if (!Tail.empty() || !TailLog.empty()) {
+        ClearTail();
+        if (Hooks().RedrawView)
+            Hooks().RedrawView();
+    }
+}
+
+void TGpsRealTime::ConnectionLost() {
+    if (Interface != 0 || LinkStatus == 2)
+        return;
+    SilentErrorLog(QStringLiteral("GpsRealTime.ConnectionLost: the receiver's port closed or failed"));
+    if (Hooks().ClosePort)
+        Hooks().ClosePort();
+    sGpsComm.clear();
+    LinkStatus = 2;
+    Panel.Link = GetGpsStatus(2);
+    if (Hooks().Unmark)
+        Hooks().Unmark();
+    FilterCount = 0;
+    ClearPanel();
+    ShowGpsStatus();
+    GpsTimerDue = -1;
+    if (RealTime)
+        GpsConnectionTimerDue = Now() + 1000;
 }
 
 void TGpsRealTime::UpdateGpsRealTimeData(double lat, double lon, double height, const QString& source,
@@ -515,8 +572,25 @@ void TGpsRealTime::Poll() {
 void TGpsRealTime::GpsTimerTimer() {
     if (Interface == 1 && IsOwnStatus(GpsStatus))
         return;
-    ClearPanel();
     GpsTimerDue = -1;
+    // No data for the timeout: the receiver is silent or gone. The port
+    // closes and reopens, which also finds a device that came back. Without
+    // an active document window nothing is read, so silence tells nothing.
+    const bool reading = !Hooks().DocumentActive || Hooks().DocumentActive();
+    if (Interface == 0 && RealTime && reading) {
+        if (Hooks().ClosePort)
+            Hooks().ClosePort();
+        sGpsComm.clear();
+        if (LinkStatus != 2) {
+            LinkStatus = 13;
+            Panel.Link = GetGpsStatus(13);
+        }
+        if (Hooks().Unmark)
+            Hooks().Unmark();
+        FilterCount = 0;
+    }
+    ClearPanel();
+    ShowGpsStatus();
     GpsConnectionTimerDue = Now() + 1000;
 }
 
@@ -526,14 +600,27 @@ void TGpsRealTime::GpsConnectionTimerTimer() {
         GpsConnectionTimerDue = -1;
         return;
     }
-    if (!(h.PortOpen && h.PortOpen()) && h.OpenPort)
-        h.OpenPort();
+    if (!(h.PortOpen && h.PortOpen())) {
+        if (h.ReopenPort)
+            h.ReopenPort();
+        else if (h.OpenPort)
+            h.OpenPort();
+    }
     // The timer keeps running while the port is closed, and while it is open
     // without data: the next reception stops it.
     GpsConnectionTimerDue = Now() + 1000;
 }
 
 bool TGpsRealTime::HasMark() const { return FilterCount > 0 && CheckPointInsideDrawingArea(GpsPoint); }
+
+bool TGpsRealTime::ShowsTail() const { return RealTime && GpsPositionsShowTail && TailDocument == CurrentKmd; }
+
+void TGpsRealTime::ClearTail() {
+    Tail.clear();
+    TailLog.clear();
+    TailRefreshIndex = 0;
+    TailDocument = nullptr;
+}
 
 void TGpsRealTime::AutoScrollToGpsPosition(double e, double n) {
     if (!GpsMovingMap || !Hooks().ScreenPoint)
@@ -646,6 +733,11 @@ void TGpsRealTime::UpdateGpsTail(double e, double n) {
         TPoint p;
         if (!GpsGridToMap(e, n, p))
             return;
+        // A tail belongs to the map it was gathered on: another map starts its own.
+        if (TailDocument != CurrentKmd) {
+            ClearTail();
+            TailDocument = CurrentKmd;
+        }
         if (Tail.empty() || GpsMapDistance(p, Tail.back()) >= MinTailStep) {
             if (Tail.empty())
                 TailRefreshIndex = 0;

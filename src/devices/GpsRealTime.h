@@ -83,15 +83,18 @@ bool IsTestVisible();
 // The satellite count of a GNS sentence, when it has one.
 void SplitGnsString(const QString& sentence);
 
-// Whether the piece is a sentence worth reading: starts with "$", bounded in
-// length, and where it carries "*" the two hex digits after it match the XOR
-// of the characters between "$" and "*".
+// Whether the piece is a sentence worth reading: starts with "$" and holds no
+// other, bounded in length, and where it carries "*" the two hex digits after
+// it match the XOR of the characters between "$" and "*"; a GGA or RMC
+// without "*" must have all its fields (else it was cut short).
 bool IsSoundSentence(const QString& piece);
 
 // The values the panel shows, as texts, with what colours them.
 struct TPanelValues {
     QString X, Y, Height, Satellites, Hdop;
     QString XCaption, YCaption;
+    // What the panel says of the connection when no data comes; empty while it does.
+    QString Link;
     uint8_t DgpsCode = 0;
     bool DotShown = false;       // the fix dot is painted
     int SatellitesColour = 0;    // 0 window text, 1 green, 2 red
@@ -109,7 +112,9 @@ struct THooks {
     // The sketch eraser is being dragged.
     std::function<bool()> EraserDragging;
     // The serial port: open it ("Port"/"PortName" at "Speed"), whether it is open, close it.
+    // ReopenPort tries again after a loss: quietly, "RealTime" stays on.
     std::function<bool()> OpenPort;
+    std::function<bool()> ReopenPort;
     std::function<bool()> PortOpen;
     std::function<void()> ClosePort;
     // The panel: its values changed; its caption.
@@ -150,8 +155,16 @@ public:
     void ReadRMM(const QString& rmm);
     bool IsNewPanelPosition(double lat, double lon);
     void SetGpsStatusFromError();
-    // Sentences dropped for a bad checksum, an overlong line or a missing "$".
+    // Sentences dropped for a bad checksum, an overlong or truncated line or a missing "$".
     int64_t BadSentences = 0;
+
+    // --- Connection ---
+    // 0 while data comes; else the status the caption shows instead of the
+    // reading's: 2 the device went away, 13 it sends nothing, 12 disconnected.
+    int32_t LinkStatus = 0;
+    // The device went away (hang-up, read error): the port closes, caption and
+    // panel say so, and the connection timer reopens it once the device is back.
+    void ConnectionLost();
 
     // --- Panel ---
     int32_t GpsStatus = 0;
@@ -165,7 +178,7 @@ public:
     bool InitGps();
     // The panel is shown: values cleared, state reset, the source started.
     void PanelShown();
-    // Stops the source: mark off, port closed.
+    // Stops the source: mark off, port closed, the tail and the values gone.
     void CloseInterface();
     // The position pipeline.
     void UpdateGpsRealTimeData(double lat, double lon, double height, const QString& source, double hdop,
@@ -190,6 +203,7 @@ public:
     int32_t FilterCount = 0;
     std::vector<TPoint> TailLog;         // every tail point gathered, oldest dropped past the bound
     std::vector<TPoint> Tail;            // the tail shown, cut by length
+    const void* TailDocument = nullptr;  // the document the tail was gathered on; shown on it alone
     size_t TailRefreshIndex = 0;
     void AutoScrollToGpsPosition(double e, double n);
     void UpdateGpsMark(double e, double n, double h);
@@ -201,6 +215,9 @@ public:
     double TailLength() const;
     // The mark shows: a position arrived and lies in the drawing area.
     bool HasMark() const;
+    // The tail is drawn on the current document: real-time GPS runs and the tail is its own.
+    bool ShowsTail() const;
+    void ClearTail();
 };
 
 TGpsRealTime& RealTimeData();

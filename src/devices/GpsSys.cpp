@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <sys/stat.h>
+#include <QDir>
 #include <QFile>
 
 #include "coords/CooSys.h"
@@ -108,19 +109,15 @@ QString GpsPortDevicePath(const QString& name) {
     const QString n = name.trimmed();
     if (n.isEmpty() || n.contains(QChar(0)))
         return {};
-    QString rest;
-    if (n.startsWith(QLatin1Char('/'))) {
-        if (!n.startsWith(QLatin1String("/dev/")))
-            return {};
-        rest = n.mid(5);
-    } else {
-        rest = n;
-    }
-    const QStringList steps = rest.split(QLatin1Char('/'));
+    // A typed path names the device itself (a pseudo-terminal, a link a
+    // helper made); only a character device is opened from it.
+    if (n.startsWith(QLatin1Char('/')))
+        return QDir::cleanPath(n);
+    const QStringList steps = n.split(QLatin1Char('/'));
     for (const QString& step : steps)
         if (step.isEmpty() || step == QLatin1String(".") || step == QLatin1String(".."))
             return {};
-    return QStringLiteral("/dev/") + rest;
+    return QStringLiteral("/dev/") + n;
 }
 
 bool CheckComPort(const QString& name) {

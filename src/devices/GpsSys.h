@@ -70,9 +70,9 @@ QString UtcTimeText(const QString& hhmmss);
 // 23 to 29 the location sensor's state; any other code is taken as 0.
 QString GetGpsStatus(int32_t code);
 
-// The device path of a serial port name: a name without a folder lies in
-// /dev ("ttyUSB0", "serial/by-id/usb-..."), an absolute name must lie there
-// too. No "." or ".." steps, no empty steps; empty when the name is refused.
+// The device path of a serial port name: a relative name lies in /dev
+// ("ttyUSB0", "serial/by-id/usb-...", without "." or ".." or empty steps), an
+// absolute path stands as typed, cleaned. Empty when the name is refused.
 QString GpsPortDevicePath(const QString& name);
 // Whether the name is a character device that exists (a pseudo-terminal passes).
 bool CheckComPort(const QString& name);

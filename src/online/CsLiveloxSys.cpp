@@ -94,7 +94,9 @@ void TLiveloxAuthorization::SaveRefreshTokenInRegistry() {
     }
     if (!store.Write(Livelox::RefreshTokenSecret, RefreshToken) ||
         store.Read(Livelox::RefreshTokenSecret).value_or(QString()) != RefreshToken)
-        InternalErrorMessage(QStringLiteral("CsLiveloxSys.Encryption failed!"));
+        ErrorMessage(QStringLiteral("The Livelox login could not be remembered: the secret store could not "
+                                    "keep it. You will be asked to log in again next time."),
+                     QString(), 0);
 }
 
 void TLiveloxAuthorization::LoadRefreshTokenFromRegistry() {

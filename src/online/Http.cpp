@@ -61,6 +61,23 @@ QNetworkRequest THttpClient::Request(const QUrl& url) const {
     return r;
 }
 
+void THttpClient::ChooseProxyFor(const QUrl& url) {
+    const QString origin = url.scheme().toLower() + QStringLiteral("://") + url.host().toLower();
+    if (url.host().isEmpty() || origin == ProxyChoice.For)
+        return;
+    if (ProxyServer != ProxyChoice.Server || ProxyPort != ProxyChoice.Port)
+        return;
+    ProxyServer.clear();
+    ProxyPort = 0;
+    Proxy::GetProxyInfoFromRegistry(*this, origin);
+    if (!ProxyServer.isEmpty() && Proxy::IsBypassedHost(url.host(), Proxy::ProxyBypassList)) {
+        ProxyServer.clear();
+        ProxyPort = 0;
+    }
+    ProxyChoice = TProxyChoice{origin, ProxyServer, ProxyPort};
+    ApplyProxy();
+}
+
 void THttpClient::ApplyProxy() {
     if (ProxyServer.isEmpty())
         Access->setProxy(QNetworkProxy::NoProxy);
@@ -74,6 +91,7 @@ bool THttpClient::Get(const QUrl& url, QIODevice* sink) {
         ResponseText = QStringLiteral("Another request is running");
         return false;
     }
+    ChooseProxyFor(url);
     return Run(Access->get(Request(url)), sink, nullptr);
 }
 
@@ -84,6 +102,7 @@ bool THttpClient::Post(const QUrl& url, const QByteArray& body, QByteArray& resp
         ResponseText = QStringLiteral("Another request is running");
         return false;
     }
+    ChooseProxyFor(url);
     return Run(Access->post(Request(url), body), nullptr, &response);
 }
 
@@ -96,6 +115,7 @@ bool THttpClient::Send(const QByteArray& method, const QNetworkRequest& request,
         ResponseText = QStringLiteral("Another request is running");
         return false;
     }
+    ChooseProxyFor(request.url());
     MaxBytes = maxBytes;
     struct TReset {
         qint64& Limit;
@@ -133,6 +153,7 @@ bool THttpClient::Send(const QByteArray& verb, const QNetworkRequest& request, Q
         answer.ErrorText = QStringLiteral("Another request is running");
         return false;
     }
+    ChooseProxyFor(request.url());
     QByteArray method = verb;
     QNetworkRequest next = request;
     while (GoesDirect(next, body)) {

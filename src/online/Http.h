@@ -55,6 +55,14 @@ struct THttpClient {
     // The proxy the requests go through; an empty server goes direct.
     QString ProxyServer;
     int ProxyPort = 0;
+    // What the settings (environment, proxy settings) gave for one origin
+    // ("scheme://host"). While ProxyServer and ProxyPort are still that
+    // choice, each request takes the settings' proxy for its own origin; a
+    // caller that sets a proxy of its own keeps it.
+    struct TProxyChoice {
+        QString For, Server;
+        int Port = 0;
+    } ProxyChoice;
 
     // The last answer: its status code (0 when none came) and its status
     // text, or the error's text when the request failed.
@@ -103,6 +111,7 @@ private:
     bool SendThroughAccess(const QByteArray& verb, const QNetworkRequest& request, QIODevice* body, qint64 maxBody,
                            THttpAnswer& answer);
     bool GoesDirect(const QNetworkRequest& request, QIODevice* body) const;
+    void ChooseProxyFor(const QUrl& url);
     QNetworkReply* Running = nullptr;
     QPointer<QAbstractSocket> RunningSocket;
     qint64 MaxBytes = -1;

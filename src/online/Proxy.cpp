@@ -112,12 +112,41 @@ void GetProxyInfoFromRegistry(THttpClient& client, const QString& url) {
                 }
             }
         }
+        const QUrl chosenFor(target);
+        client.ProxyChoice = THttpClient::TProxyChoice{
+            chosenFor.scheme().toLower() + QStringLiteral("://") + chosenFor.host().toLower(), client.ProxyServer,
+            client.ProxyPort};
     } catch (const std::exception& e) {
         // The text read last may carry credentials before an "@": they are left out.
         InternalErrorMessage(QStringLiteral("http.GetProxyInfoFromRegistry.ProxyServer") +
                                  lastRead.mid(lastRead.lastIndexOf(QLatin1Char('@')) + 1),
                              QStringLiteral("\r\n") + QString::fromUtf8(e.what()));
     }
+}
+
+bool IsBypassedHost(const QString& host, const QStringList& bypass) {
+    const QString h = host.toLower();
+    for (QString entry : bypass) {
+        entry = entry.trimmed();
+        if (entry.isEmpty())
+            continue;
+        if (entry == QStringLiteral("*"))
+            return true;
+        if (entry == QStringLiteral("<local>")) {
+            if (!h.contains(QLatin1Char('.')))
+                return true;
+            continue;
+        }
+        if (entry.startsWith(QStringLiteral("*.")))
+            entry.remove(0, 1);
+        if (entry.startsWith(QLatin1Char('.'))) {
+            if (h.endsWith(entry) || h == entry.mid(1))
+                return true;
+        } else if (h == entry || h.endsWith(QLatin1Char('.') + entry)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void UpdateZelkHttpProxy(const QString& url) {

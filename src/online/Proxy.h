@@ -26,6 +26,10 @@ QString InternetSettingsKey();
 void GetProxyInfoFromRegistry(THttpClient& client, const QString& url);
 // The same for the shared client; failures are reported.
 void UpdateZelkHttpProxy(const QString& url);
+// Whether host goes direct by the bypass entries: "*", "<local>" (a name
+// without a dot), a domain (".example.org", "*.example.org", or
+// "example.org" for itself and below it).
+bool IsBypassedHost(const QString& host, const QStringList& bypass);
 
 // Writes the candidates ("host:port", or "scheme=host:port" when there are
 // several) into the client; the last usable one wins. A port that is not a

@@ -159,7 +159,7 @@ bool TZelkAppExport::CheckSettings(const TZelkAppExportSettings& settings)
         if (settings.IsPartOfMap) {
             const LRect& r = settings.PartOfMapRect;
             if (r.IsEmpty()) {
-                ErrorMessage(QStringLiteral("TZelkSketchAppExport.CheckSettings: Part of map extent is not defined."),
+                ErrorMessage(QStringLiteral("The part of the map to export is not defined: draw its extent first."),
                              QString(), 0, false);
                 return false;
             }

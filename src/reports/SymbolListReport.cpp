@@ -244,8 +244,9 @@ bool CommandFile(const QString& chosen, bool openAfter)
             return false;
         }
     } catch (...) {
-        InternalErrorMessage(QStringLiteral("SymbolListReport.WriteSymData\r\nCan not write data!"),
-                             CurrentExceptionReason());
+        const QString reason = CurrentExceptionReason();
+        SilentErrorLog(QStringLiteral("SymbolListReport.WriteSymData: ") + reason);
+        ErrorMessage(QStringLiteral("Can not write data!"), fileName + QStringLiteral("\r\n") + reason, 0, false);
         return false;
     }
     RecentlyExportedDocuments::AddDoc(fileName);

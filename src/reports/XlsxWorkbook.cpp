@@ -135,11 +135,23 @@ void TStream::RowHeight(int row, double height)
         Check(worksheet_set_row(Sheet, lxw_row_t(row - 1), height, nullptr));
 }
 
+QString CellText(const QString& text)
+{
+    if (text.size() <= MaxCellCharacters)
+        return text;
+    const QString mark = QStringLiteral(" \u2026 [cut: %1 characters in all]").arg(text.size());
+    qsizetype keep = MaxCellCharacters - mark.size();
+    // Never split a surrogate pair.
+    if (keep > 0 && text.at(keep - 1).isHighSurrogate())
+        --keep;
+    return text.left(keep) + mark;
+}
+
 void TStream::Text(int row, int column, const QString& text, const TStyle* style)
 {
     if (Sheet)
-        Check(worksheet_write_string(Sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), text.toUtf8().constData(),
-                                     Format(style)));
+        Check(worksheet_write_string(Sheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
+                                     CellText(text).toUtf8().constData(), Format(style)));
 }
 
 void TStream::Number(int row, int column, double value, const TStyle* style)

@@ -42,6 +42,12 @@ bool ParseRange(const QString& text, int& row1, int& column1, int& row2, int& co
 // 1 → "A", 27 → "AA".
 QString ColumnName(int column);
 
+// A cell holds at most this many characters; a reader refuses a longer one.
+constexpr int MaxCellCharacters = 32767;
+// text as a cell holds it: a longer text is cut and ends with a mark saying
+// how long it was, so one long value never costs the whole file.
+QString CellText(const QString& text);
+
 // Writes rows in order straight into the file (libxlsxwriter's constant-memory
 // mode when asked), for lists of millions of cells.
 class TStream {

@@ -329,7 +329,9 @@ TFeatureFacts DocumentFacts(const QString& menu) {
                 f.TextSymbols = sm->IsTextOrMultiTextSymbol() || sm->IsLineTextSymbol();
             }
             const TIofSpecification standard = s->GetIofSpecification(false);
-            f.RunnabilitySymbolSet = standard != spUndefined || (kmd->Cs && kmd->Cs->IsNotExportedCourseMap());
+            // A set no rule recognises is judged as the closest standard: its features can be shown.
+            f.RunnabilitySymbolSet = standard != spUndefined || s->GetIofSpecificationOrClosest() != spUndefined ||
+                                     (kmd->Cs && kmd->Cs->IsNotExportedCourseMap());
             f.UpdatableSymbolSet = standard == spISOM2017 || standard == spISSprOM2019 || standard == spISSprOM2019_2 ||
                                    standard == spISMTBOM2010 || standard == spISMTBOM2022;
             f.AllSelectedFavorites = kmd->IsSymbolInSymbolFavorites(true);

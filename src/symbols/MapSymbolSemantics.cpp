@@ -27,7 +27,8 @@ const TPointSym* P(Sym sm) { return sm->IsPointSymbol() ? static_cast<const TPoi
 
 TIofSpecification Spec(Doc doc)
 {
-    return doc && doc->Symbols ? doc->Symbols->GetIofSpecification(false) : spUndefined;
+    // A set no rule recognises is judged as the standard closest to it.
+    return doc && doc->Symbols ? doc->Symbols->GetIofSpecificationOrClosest() : spUndefined;
 }
 bool IsIsom2017(Doc doc) { return Spec(doc) == spISOM2017; }
 bool IsIsom2000(Doc doc) { return Spec(doc) == spISOM2000; }

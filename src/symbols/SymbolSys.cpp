@@ -552,6 +552,56 @@ TIofSpecification TSymbols::GetIofSpecification(bool HasMapNoObjects)
     return result;
 }
 
+TIofSpecification TSymbols::GetIofSpecificationOrClosest()
+{
+    TIofSpecification result = GetIofSpecification(false);
+    IofSpecificationAssumed = false;
+    if (result == spUndefined && IsSymbolSetRuzadidazazo()) {
+        result = ClosestIofSpecification(*this, AsKmd(o));
+        IofSpecificationAssumed = result != spUndefined;
+    }
+    return result;
+}
+
+TIofSpecification ClosestIofSpecification(TSymbols& symbols, TKmd* kmd)
+{
+    // Symbols that mark each foot-O standard, by number and kind: an older
+    // set (road 503 as a double line, say) still shares most of them.
+    struct TMark { int32_t Number; uint8_t Kind; };
+    struct TCandidate { TIofSpecification Spec; std::vector<TMark> Marks; };
+    const TCandidate candidates[] = {
+        {spISOM2000, {{101000, stLineSym}, {201000, stLineSym}, {203000, stLineSym}, {301000, stAreaSym},
+                      {401000, stAreaSym}, {405000, stAreaSym}, {502000, stLineSym}, {503000, stLineSym},
+                      {526000, stAreaSym}, {527000, stAreaSym}, {528000, stAreaSym}}},
+        {spISOM2017, {{101000, stLineSym}, {201000, stLineSym}, {202000, stLineSym}, {301000, stAreaSym},
+                      {401000, stAreaSym}, {405000, stAreaSym}, {502000, stLineSym}, {503000, stLineSym},
+                      {520000, stAreaSym}, {521000, stAreaSym}, {104000, stLineSym}}},
+        {spISSprOM2019, {{101000, stLineSym}, {201000, stLineSym}, {301000, stAreaSym}, {401000, stAreaSym},
+                         {405000, stAreaSym}, {501000, stAreaSym}, {520000, stAreaSym}, {521000, stAreaSym},
+                         {513000, stLineSym}, {506000, stLineSym}}},
+    };
+    const double scale = kmd && kmd->ScaleCs ? kmd->ScaleCs->MapScale : 0;
+    TIofSpecification best = spUndefined;
+    int bestScore = 0;
+    for (const TCandidate& c : candidates) {
+        int score = 0;
+        for (const TMark& m : c.Marks) {
+            const PBaseSym sm = symbols.FindSymbol(m.Number);
+            if (sm && sm->Otp == m.Kind)
+                ++score;
+        }
+        // A sprint standard only for a map of sprint scale, and the other way round.
+        if ((c.Spec == spISSprOM2019) != (scale > 0 && scale <= 5000))
+            score -= 2;
+        if (score > bestScore) {
+            bestScore = score;
+            best = c.Spec;
+        }
+    }
+    // Fewer than half of a standard's marks is no likeness.
+    return bestScore >= 5 ? best : spUndefined;
+}
+
 bool TSymbols::IsSymbolSetIsom()
 {
     const TIofSpecification sp = GetIofSpecification(false);

@@ -69,6 +69,12 @@ enum TIofSpecification {
     spISMTBOM2010, spISMTBOM2022, spISSprOM2019_2,
 };
 
+class TSymbols;
+class TKmd;
+// The foot-O standard closest to a set no rule recognised, by the numbers and
+// kinds of its symbols (and the map's scale); spUndefined where none is close.
+TIofSpecification ClosestIofSpecification(TSymbols& symbols, TKmd* kmd);
+
 #pragma pack(push, 1)
 struct TCheckedSymbols {
     int32_t SymbolNumber;
@@ -115,6 +121,9 @@ public:
     TNumStringList StatusManagerList;
     TNumStringList TranslationList;   // type 55, the symbol-set translation
     TIofSpecification IofSpecification = spUndefined;
+    // No rule recognised the set: GetIofSpecificationOrClosest gave the
+    // standard closest to it by its symbol numbers and types.
+    bool IofSpecificationAssumed = false;
     TSymList SymListImpassableFeatures;
     TSymList SymListAreaBoundingFeatures;
     QString AreaBoundingFeaturesSymbols;
@@ -145,6 +154,9 @@ public:
     // HasMapNoObjects the set alone decides; otherwise the ski and mountain
     // bike standards also need one of their symbols used in the map.
     TIofSpecification GetIofSpecification(bool HasMapNoObjects);
+    // The standard runnability and impassable features are judged by: the
+    // detected one, else the closest (IofSpecificationAssumed then set).
+    TIofSpecification GetIofSpecificationOrClosest();
     bool IsSymbolSetIsom2000() { return GetIofSpecification(false) == spISOM2000; }
     bool IsSymbolSetIsom2017() { return GetIofSpecification(false) == spISOM2017; }
     bool IsSymbolSetIssom2007() { return GetIofSpecification(false) == spISSOM2007; }

@@ -7,6 +7,7 @@
 
 #include "coords/Scale.h"
 #include "course/Cs.h"
+#include "course/RouteAnalyzer.h"
 #include "document/Check.h"
 #include "document/Files.h"
 #include "document/Index.h"
@@ -445,11 +446,23 @@ bool IsMovingCourseObject()
         || (WorkMode == wmComposeCourse && ActTool == 13 && status == Edit::esCourseInsert);
 }
 
+int32_t RouteAnalysisState()
+{
+    if (!MapIsOpen || WorkMode != wmAnalyzeRoute || !CurrentKmd || !CurrentKmd->Cs || !CurrentKmd->Cs->RouteAnalyzer)
+        return -1;
+    return CurrentKmd->Cs->RouteAnalyzer->status;
+}
+
 void Install()
 {
     // Composing a course and placing a course object snap whether the button is on or not.
     ForcedSnappingHook = [] { return MapIsOpen && (WorkMode == wmComposeCourse || IsMovingCourseObject()); };
-    Redraw::SnappingForcedHook = [] { return TabSnapping || IsCourseSettingSnapping(); };
+    // A leg runs between course objects, a via point lies on a route.
+    RouteLegSnappingHook = [] { return RouteAnalysisState() == st_AnalyzeRouteAddLeg; };
+    RouteViaPointSnappingHook = [] { return RouteAnalysisState() == st_AnalyzeRouteAddViaPoint; };
+    Redraw::SnappingForcedHook = [] {
+        return TabSnapping || IsCourseSettingSnapping() || IsRouteLegSnapping() || IsRouteViaPointSnapping();
+    };
     Work::PaintOverlays().Snapping = [] {
         // The paint drew the map afresh under the mark: it goes on again.
         if (MarkShown)
@@ -461,6 +474,8 @@ void Uninstall()
 {
     ResetSnapping();
     ForcedSnappingHook = nullptr;
+    RouteLegSnappingHook = nullptr;
+    RouteViaPointSnappingHook = nullptr;
     Redraw::SnappingForcedHook = nullptr;
     Work::PaintOverlays().Snapping = nullptr;
     ViewStale = true;

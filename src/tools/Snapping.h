@@ -54,12 +54,17 @@ void ResetSnapping();
 // The view list is read again before the next check (the window painted).
 void ViewChanged();
 
-// Composing a course and placing a course object force snapping (Install puts
-// the rule in); the route analysis states are not built yet.
+// Composing a course and placing a course object force snapping, and so do
+// the route analysis's leg state (onto course objects) and via-point state
+// (onto routes); Install puts the rules in.
 inline std::function<bool()> ForcedSnappingHook;
+inline std::function<bool()> RouteLegSnappingHook;
+inline std::function<bool()> RouteViaPointSnappingHook;
 inline bool IsCourseSettingSnapping() { return ForcedSnappingHook && ForcedSnappingHook(); }
-inline bool IsRouteLegSnapping() { return false; }
-inline bool IsRouteViaPointSnapping() { return false; }
+inline bool IsRouteLegSnapping() { return RouteLegSnappingHook && RouteLegSnappingHook(); }
+inline bool IsRouteViaPointSnapping() { return RouteViaPointSnappingHook && RouteViaPointSnappingHook(); }
+// The route analysis's state on the current map, or -1 outside its work mode.
+int32_t RouteAnalysisState();
 // A course-setting object is being placed by the edit or compose tool.
 bool IsMovingCourseObject();
 // Fills the candidate list from the objects in view.

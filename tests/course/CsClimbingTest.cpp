@@ -55,6 +55,30 @@ protected:
     }
 };
 
+// Climb along courses with a marked route: its start and end both count,
+// and the next object is measured from its end.
+TEST_F(CsClimbingFixture, ClimbAlongMarkedRoutes)
+{
+    // M1 runs downhill from 850 m to 750 m, M2 uphill from 750 m to 850 m.
+    const TPoint downFrom = CsTest::Xy(45, 0), downTo = CsTest::Xy(35, 0);
+    AddCsObject(QStringLiteral("m"), QStringLiteral("M1"), 707000, downFrom, &downTo);
+    AddCsObject(QStringLiteral("m"), QStringLiteral("M2"), 707000, downTo, &downFrom);
+    Load();
+    struct Case { const char* course; double climb; };
+    const Case cases[] = {
+        {"A|sS1|c31|c34|mM1|fF1", 60000},   // 400, 500, 800, 850 > 750, 900: 100 + 300 + 50 + 150
+        {"B|sS1|c31|mM2|fF1", 50000},       // 400, 500, 750 > 850, 900: 100 + 250 + 100 + 50
+        {"C|sS1|mM1|c31|fF1", 85000},       // 400, 850 > 750, 500, 900: 450 + 400
+    };
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        AddCourseText(cases[i].course);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].course);
+        EXPECT_DOUBLE_EQ(CsClimbing::GetDemClimbing(i), cases[i].climb);
+    }
+    EXPECT_EQ(CsClimbing::GetObjectEndHeight(QStringLiteral("M1")), 75000);
+}
+
 TEST_F(CsClimbingFixture, ClimbAlongTheLegsWithEnteredHeightsAndGaps)
 {
     AddCourseText("A|sS1|c31|c33|c32|fF1");

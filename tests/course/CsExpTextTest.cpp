@@ -2,6 +2,7 @@
 // them, and the files read back by xmllint, GDAL's ogrinfo and PROJ's cs2cs.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
@@ -16,6 +17,7 @@
 #include "course/CsExpText.h"
 #include "course/CsExportKml.h"
 #include "languages/Strings.h"
+#include "terrain/Dem.h"
 
 using namespace CsTest;
 
@@ -93,6 +95,31 @@ protected:
 };
 
 // ---- GPX ----
+
+// With an elevation model loaded every waypoint and track point has its
+// height from the model, in metres with two decimals, before its name as
+// the GPX schema orders a point's elements.
+TEST_F(CsExpTextTest, GpxHeightsFromTheLoadedModel)
+{
+    Course("A|sS1|c31|c32|fF1");
+    struct Case { uint32_t centimetres; const char* ele; };
+    const Case cases[] = {{43215, "432.15"}, {100000, "1000.00"}, {7, "0.07"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ele);
+        // A flat model of 10 km square round the map's origin, 10 m cells.
+        std::vector<uint32_t> h(size_t(1000) * 1000, c.centimetres);
+        ASSERT_TRUE(Kmd->Dem->SetGrid(43500000, 526500000, 1000, 1000, 1000, std::move(h)));
+        ASSERT_TRUE(Kmd->Dem->Loaded);
+        const QString text = CsExpGpx::CourseGpxLines(QDateTime::currentDateTime()).join(u'\n');
+        const QStringList wpt = CsExpMatches(text, QStringLiteral("  <wpt [^\n]*\n    <ele>([^<]*)</ele>\n    <name>"));
+        const QStringList trk =
+            CsExpMatches(text, QStringLiteral("<trkpt [^\n]*\n        <ele>([^<]*)</ele>\n        <name>"));
+        EXPECT_EQ(wpt.size(), CsExpMatches(text, QStringLiteral("(<wpt )")).size());
+        EXPECT_EQ(trk, QStringList(4, QString::fromLatin1(c.ele)));
+        EXPECT_TRUE(!wpt.isEmpty() && wpt.count(QString::fromLatin1(c.ele)) == wpt.size());
+    }
+    Kmd->Dem->Reset();
+}
 
 TEST_F(CsExpTextTest, GpxWaypointsTracksAndBounds)
 {

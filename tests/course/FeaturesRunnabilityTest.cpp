@@ -66,6 +66,16 @@ TEST(RunnabilityLayers, UrbanAboveFortyPercentRounded)
     ASSERT_TRUE(f.CombineRunnabilityLayers(83, QString(), raster, urban));
     EXPECT_EQ(raster, (Calc::TByteImageArray{{100, 31, 31, 0, 83}}));
     EXPECT_TRUE(urban);   // 50 %
+    // A forest map: open land, contours and a cliff are fast or closed but no
+    // town; only the path among four covered pixels is built ground.
+    f.SymbolSemanticsIndex.List = {Rec(401000, 95), Rec(101000, 100), Rec(201000, 0, pbImpassableForbidden),
+                                   Rec(505000, 100)};
+    f.SymbolsIdxImageArray.Init(1, 4);
+    for (uint16_t i = 0; i < 4; ++i)
+        f.AddSymbolIdxToImageArray(0, i, i, false);
+    urban = true;
+    ASSERT_TRUE(f.CombineRunnabilityLayers(83, QString(), raster, urban));
+    EXPECT_FALSE(urban);   // 25 % built on
     // Nothing covered: the flag keeps its value.
     f.SymbolsIdxImageArray.Init(2, 2);
     urban = true;

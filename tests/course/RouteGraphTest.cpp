@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -17,6 +18,7 @@
 #include "course/ImpassableFeatures.h"
 #include "course/RouteGraph.h"
 #include "course/RouteGraphFile.h"
+#include "course/RouteSearch.h"
 #include "document/LongWork.h"
 #include "document/WorkState.h"
 #include "geometry/Calc.h"
@@ -437,6 +439,63 @@ protected:
     LongWork::THooks SavedLongWork;
     CsAnalyzeRoute::THooks SavedRoute;
 };
+
+// A map of an older set (numbers of the 2000 standard, its road a double
+// line): no rule recognises it, the closest standard is taken, and a leg
+// across a cliff goes round the cliff's end instead of through it.
+TEST_F(RouteGraphBuild, OnAnOlderSetALegGoesRoundTheCliff)
+{
+    Kmd->ColorList.AddNum(QStringLiteral("Brown\tn3\tc0\tm56\ty100\tk18"), 0);
+    CsTest::AppendPlainLine(Kmd, 101000, 14, 3);    // contour
+    CsTest::AppendPlainLine(Kmd, 201000, 35, 1);    // impassable cliff
+    CsTest::AppendPlainLine(Kmd, 203000, 18, 1);    // passable rock face
+    CsTest::AppendPlainArea(Kmd, 401000, 2);        // open land
+    CsTest::AppendPlainArea(Kmd, 526000, 1);        // building
+    CsTest::AppendPlainArea(Kmd, 527000, 2);        // settlement
+    CsTest::AppendPlainArea(Kmd, 528000, 2);        // out of bounds
+    ZelkTest::TSymbolRecordBuilder road(stLineSym, 503000);
+    TLineSym& r = road.As<TLineSym>();
+    r.DblMode = 1;
+    r.DblWidth = 60;
+    r.DblLeftWidth = r.DblRightWidth = 14;
+    r.DblLeftColor = r.DblRightColor = 1;
+    CsTest::AppendBuiltSymbol(Kmd, road);
+    const auto clearLists = [] {
+        RouteList().clear();
+        ViaRouteList().clear();
+        RemovedNodesList().clear();
+        BlockedNodesList().clear();
+        StartFinishTwinNodesList().clear();
+    };
+    clearLists();
+    const auto restore = qScopeGuard(clearLists);
+    LMain.Init(201000, otLine, 0, 0);
+    LMain.AddPoint(Xy(9, 3));
+    LMain.AddPoint(Xy(9, 15));
+    ASSERT_TRUE(Kmd->AppendObject(0, 0, isNormal, false, false));
+
+    EXPECT_EQ(Kmd->Symbols->GetIofSpecification(false), spUndefined) << "no rule recognises the set";
+    ASSERT_EQ(Kmd->Symbols->GetIofSpecificationOrClosest(), spISOM2000);
+    EXPECT_TRUE(Kmd->Symbols->IofSpecificationAssumed);
+    A->ParameterString = QStringLiteral("\tr0\te0");
+    ASSERT_TRUE(CreateRouteGraph(Kmd));
+    ASSERT_GT(A->graph.size(), 4u) << "an impassable image of one value gives the two ends alone";
+    QString message;
+    const TPoint start = Xy(7, 9), finish = Xy(11, 9);
+    ASSERT_TRUE(UpdateRouteGraphWithStartAndFinish(Kmd, start, finish, QStringLiteral("L"), message))
+        << message.toStdString();
+    FindShortestPath(Kmd, QStringLiteral("L"), false);
+    ASSERT_FALSE(RouteList().empty());
+    const TRoute& best = RouteList()[0];
+    ASSERT_GE(best.nodes.size(), 3u) << "a straight line through the cliff";
+    bool roundAnEnd = false;
+    for (const int32_t n : best.nodes) {
+        const TPoint p = A->graph[size_t(n)].pt;
+        roundAnEnd = roundAnEnd || p.y < Xy(0, 3.2).y || p.y > Xy(0, 14.8).y;
+    }
+    EXPECT_TRUE(roundAnEnd);
+    EXPECT_GT(best.length, Calc::GetPoint2PointDistance(start, finish) * 3 / 2);
+}
 
 TEST_F(RouteGraphBuild, AnUnweightedGraphOfTheObjectsExtentIsBuiltAndStoredBesideTheMap)
 {

@@ -12,7 +12,13 @@
 #include "course/ExtractFeaturesFromRaster.h"
 #include "course/RouteAnalyzer.h"
 #include "course/RunningTime.h"
+#include "terrain/CsDem.h"
 #include "terrain/Dem.h"
+#include "document/SubsetTestSupport.h"
+#include "foundation/StringX.h"
+#include "support/TestSupport.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -113,6 +119,39 @@ protected:
     double SavedScale = 0;
     bool SavedRealWorld = false;
 };
+
+// A map without a model of its own takes the one a map shown as its
+// background map carries.
+TEST_F(RunningTimeProject, InitDemTakesABackgroundMapsModel)
+{
+    ZelkTest::TTempFolder folder;
+    TKmd* const own = Kmd;
+    const QString ownParameters = Kmd->Dem->ParameterString;
+    TKmd* lender = ZelkTest::OpenNewMap(folder.File(QStringLiteral("lender.kmd")));
+    SetCurrentKmd(own);
+    ASSERT_TRUE(lender);
+    const auto restore = qScopeGuard([&] {
+        TDem::BackgroundMapDocumentsHook = nullptr;
+        own->Dem->CommandClose();
+        own->Dem->ParameterString = ownParameters;
+        lender->Usage = 1;
+        ReleaseMap(lender);
+        SetCurrentKmd(own);
+    });
+    TDem grid(nullptr);
+    ASSERT_TRUE(grid.SetGrid(50000000, 20000000, 100, 4, 3,
+                             {10000, 20000, 30000, 45001, 40000, 50000, 60000, 70000, 80000, 10001, 10003, 55555}));
+    TCsDem embedded;
+    ASSERT_TRUE(embedded.ConvertFromKmdDem(grid));
+    ASSERT_TRUE(lender->Dem->EmbedCsDemBinaryIntoKmdFile(embedded, false));
+    TDem::BackgroundMapDocumentsHook = [own, lender](TKmd*) { return std::vector<TKmd*>{own, lender}; };
+    SetFirstField(own->Dem->ParameterString, folder.File(QStringLiteral("no such model.kmdDem")));
+    ASSERT_FALSE(own->Dem->Loaded);
+    A->InitDem(false);
+    ASSERT_TRUE(own->Dem->Loaded);
+    EXPECT_EQ(own->Dem->BackgroundMapEmbeddedDemKmdPointer, lender);
+    EXPECT_EQ(own->Dem->Columns(), 4);
+}
 
 TEST_F(RunningTimeProject, CalculateTimeOverRunnabilityHeightsAndFactors)
 {

@@ -6,10 +6,13 @@
 #include <termios.h>
 #include <unistd.h>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include "devices/GpsComPort.h"
 #include "devices/GpsRealTime.h"
+#include "languages/Strings.h"
 #include "settings/Settings.h"
 #include "support/TestSupport.h"
 
@@ -54,8 +57,10 @@ protected:
         GpsDgpsSetting = SavedDgps;
         GpsMin4SatSetting = SavedSat;
         GpsHdopSetting = SavedHdop;
-        ::close(Master);
-        ::close(Slave);
+        if (Master >= 0)
+            ::close(Master);
+        if (Slave >= 0)
+            ::close(Slave);
     }
     void Write(const QByteArray& bytes) { ASSERT_EQ(::write(Master, bytes.constData(), size_t(bytes.size())), bytes.size()); }
     // Runs the event loop until the reader has seen n positions (or gives up after 5 s).
@@ -151,9 +156,102 @@ TEST_F(GpsComPortTest, ARefusedPortAsksToRetryAndNoLeavesRealTimeOff) {
     };
     EXPECT_FALSE(GpsComPort().OpenGpsComPort());
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("GpsComPortDlg.OpenGpsComPort failed.\r\nPort=null SpeedRealTime=4800")));
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("The GPS receiver's port could not be opened.\r\nPort: null, speed: 4800")));
     EXPECT_TRUE(messages[0].endsWith(QStringLiteral("\r\nRetry?")));
     EXPECT_FALSE(RealTime);
     EXPECT_EQ(Saves, 1);
     EXPECT_FALSE(GpsComPort().IsGpsComPortOpen());
+}
+
+// The receiver goes away while the panel reads (the far end of the pair
+// closes): caption and panel say so, the port closes, and once a device is
+// behind the typed path again the connection timer opens it and positions flow.
+TEST_F(GpsComPortTest, AReceiverThatGoesAwayIsNoticedAndReconnected) {
+    ZelkTest::TEnglishTexts english;
+    ASSERT_TRUE(english.Loaded);
+    ZelkTest::TTempFolder folder;
+    const QString link = folder.File(QStringLiteral("gps-receiver"));
+    ASSERT_TRUE(QFile::link(SlaveName, link));
+    PortName = link;
+    QStringList captions;
+    GpsRealTime::Hooks().SetCaption = [&](const QString& c) { captions << c; };
+    int64_t clock = 100000;
+    GpsRealTime::ClockHook = [&] { return clock; };
+    GpsRealTime::TGpsRealTime& d = GpsRealTime::RealTimeData();
+    ASSERT_TRUE(d.InitGps());
+    const QByteArray gga = PtyNmea("GPGGA,123519.00,4717.12345,N,00830.50000,E,1,08,0.9,400.0,M,47.0,M,,");
+    Write(gga);
+    ASSERT_TRUE(WaitForPositions(1));
+    EXPECT_EQ(captions.last(), s_Gps + ": " + s_GpsStatus1 + "!");
+    EXPECT_FALSE(d.Panel.X.isEmpty());
+
+    ::close(Master);
+    Master = -1;
+    QElapsedTimer t;
+    t.start();
+    while (d.LinkStatus == 0 && t.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(d.LinkStatus, 2);
+    EXPECT_FALSE(GpsComPort().IsGpsComPortOpen());
+    EXPECT_TRUE(d.Panel.X.isEmpty());
+    EXPECT_FALSE(d.Panel.Link.isEmpty());
+    EXPECT_EQ(captions.last(), s_Gps + ": " + s_GpsStatus2 + "!");
+    EXPECT_EQ(d.Panel.Link, s_GpsStatus2 + "!");
+    EXPECT_TRUE(RealTime);
+
+    // While nothing is behind the path, each second tries quietly.
+    int asked = 0;
+    GpsComPort().AskRetryHook = [&](const QString&) { ++asked; return false; };
+    ::close(Slave);
+    Slave = -1;
+    clock += 1000;
+    d.Poll();
+    clock += 1000;
+    d.Poll();
+    EXPECT_FALSE(GpsComPort().IsGpsComPortOpen());
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(RealTime);
+
+    // A device comes back behind the same path.
+    ASSERT_EQ(openpty(&Master, &Slave, nullptr, nullptr, nullptr), 0);
+    termios raw{};
+    tcgetattr(Slave, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(Slave, TCSANOW, &raw);
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(QFile::link(QString::fromLocal8Bit(ttyname(Slave)), link));
+    clock += 1000;
+    d.Poll();
+    ASSERT_TRUE(GpsComPort().IsGpsComPortOpen());
+    Write(PtyNmea("GPGGA,123521.00,4718.00000,N,00830.50000,E,1,08,0.9,400.0,M,47.0,M,,"));
+    ASSERT_TRUE(WaitForPositions(2));
+    EXPECT_EQ(d.LinkStatus, 0);
+    EXPECT_TRUE(d.Panel.Link.isEmpty());
+    EXPECT_EQ(captions.last(), s_Gps + ": " + s_GpsStatus1 + "!");
+    GpsRealTime::ClockHook = nullptr;
+}
+
+// The port list: real UART ports among ttyS*, USB and ACM devices, and the
+// stable names of serial/by-id, from a laid-out folder pair.
+TEST(GpsComPortList, SerialDevicesOfTheSystem) {
+    ZelkTest::TTempFolder folder;
+    const QString dev = folder.File(QStringLiteral("dev")), sys = folder.File(QStringLiteral("sys"));
+    ASSERT_TRUE(QDir().mkpath(dev + "/serial/by-id"));
+    const auto device = [&](const QString& name) {
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), dev + "/" + name));
+    };
+    const auto sysType = [&](const QString& name, const QByteArray& type) {
+        ASSERT_TRUE(QDir().mkpath(sys + "/" + name));
+        QFile f(sys + "/" + name + "/type");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(type + "\n");
+    };
+    for (const char* n : {"ttyS0", "ttyS1", "ttyS2", "ttyUSB0", "ttyACM3", "tty0", "null"})
+        device(QString::fromLatin1(n));
+    sysType(QStringLiteral("ttyS0"), "4");
+    sysType(QStringLiteral("ttyS1"), "0");   // no UART behind it
+    device(QStringLiteral("serial/by-id/usb-u-blox_GNSS_receiver-if00"));
+    QStringList got = TGpsComPort::SerialDevices(dev, sys);
+    got.sort();
+    EXPECT_EQ(got, (QStringList{dev + "/serial/by-id/usb-u-blox_GNSS_receiver-if00", "ttyACM3", "ttyS0", "ttyUSB0"}));
 }

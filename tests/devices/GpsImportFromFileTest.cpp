@@ -128,10 +128,17 @@ TEST_F(GpsFileReaders, NmeaPositionsOfAnyTalkerWithAFix) {
     log += "not a sentence at all\n";
     log += SentenceOf("GPGGA,081844,14717.112,N,00830.500,E,1,08,0.9,4.0,M,47.0,M,,");  // 147 degrees north
     log += SentenceOf("GNRMC,081845,A,4807.038,S,18100.000,W,0.0,0.0,181226,,,A");      // 181 degrees west
+    log += "$GPGGA,081846,4717.112,N,008\r\n";                                         // cut short
+    log += SentenceOf("GPGGA,081847,4717.112,N,00830.500,E,1,08,0.9,400.0,M,47.0,M,,").left(30) +
+           SentenceOf("GPGSV,3,2,11,07,03,111,00");                                  // line end lost
     log += SentenceOf("GPRMC,081843,A,4717.112,N,00830.500,E,0.0,0.0,181226,,,A").chopped(2);   // no line end
     const QString file = Write(QStringLiteral("ride.NMEA"), log);
     List().LoadNmeaFile(file);
-    EXPECT_EQ(Boxes(), 0);
+    // Wrong checksum, junk, two positions that cannot be, two sentences cut short: told once.
+    EXPECT_EQ(List().SkippedSentences, 6);
+    ASSERT_EQ(Boxes(), 1);
+    EXPECT_TRUE(BoxText().contains(QStringLiteral("6 lines were skipped"))) << BoxText().toStdString();
+    EXPECT_TRUE(BoxText().contains(QStringLiteral("ride.NMEA")));
     ASSERT_EQ(Lines(), QStringList{QStringLiteral("nmea log track: ride.NMEA")});
     const TTrack& t = TrackAt(0);
     EXPECT_EQ(t.Name, QStringLiteral("ride.NMEA"));

@@ -9,6 +9,7 @@
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "devices/GpsRealTime.h"
+#include "document/Kmd.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
 #include "settings/Settings.h"
@@ -170,16 +171,16 @@ TEST(GetGpsStatus, CodesAndSensorStates) {
     EXPECT_EQ(UtcTimeText(QStringLiteral("123519")), QStringLiteral("12h 35min 19sec"));
 }
 
-TEST(GpsPortDevicePath, KeepsToDevices) {
+TEST(GpsPortDevicePath, NamesInDevAndTypedPaths) {
     struct Case { const char* name; const char* path; };
     const Case cases[] = {
         {"ttyUSB0", "/dev/ttyUSB0"},
         {"serial/by-id/usb-Receiver_1-if00", "/dev/serial/by-id/usb-Receiver_1-if00"},
         {"/dev/pts/7", "/dev/pts/7"},
-        {"/etc/passwd", ""},
+        {"/tmp/gps-link", "/tmp/gps-link"},   // a typed path stands; only a character device opens
+        {"/dev//pts/../null", "/dev/null"},
         {"../etc/passwd", ""},
         {"pts/../../etc/passwd", ""},
-        {"/dev//null", ""},
         {"./ttyS0", ""},
         {"", ""},
     };
@@ -190,6 +191,8 @@ TEST(GpsPortDevicePath, KeepsToDevices) {
     EXPECT_TRUE(CheckComPort(QStringLiteral("null")));          // any character device
     EXPECT_FALSE(CheckComPort(QStringLiteral("shm")));          // a folder
     EXPECT_FALSE(CheckComPort(QStringLiteral("ttyNoSuchPort")));
+    EXPECT_TRUE(CheckComPort(QStringLiteral("/dev/null")));
+    EXPECT_FALSE(CheckComPort(QStringLiteral("/etc/passwd")));   // a file is no port
 }
 
 TEST(IsSoundSentence, ChecksumLengthAndStart) {
@@ -201,7 +204,11 @@ TEST(IsSoundSentence, ChecksumLengthAndStart) {
         {good, true},
         {good.toLower().replace(QStringLiteral("$gpgga"), QStringLiteral("$GPGGA")), true},   // lower-case hex
         {wrong, false},
-        {QStringLiteral("$GPGGA,1,2,3"), true},            // no checksum to test
+        {QStringLiteral("$GPGGA,123519,4717.1,N,00830.5,E,1,08,0.9,400,M,47,M,,0000"), true},   // no checksum
+        {QStringLiteral("$GPGGA,1,2,3"), false},           // no checksum, cut short
+        {QStringLiteral("$GPRMC,123520,A,4717.2,N"), false},
+        {QStringLiteral("$GPGSV,1,2,3"), true},            // a sentence not read: no count to test
+        {QStringLiteral("$GPGGA,1235$") + good.mid(1), false},   // the line end of a cut sentence lost
         {good.left(good.size() - 1), false},               // one hex digit
         {good.mid(1), false},                              // no "$"
         {QStringLiteral("$GPGGA,") + QString(300, QLatin1Char('1')), false},
@@ -404,10 +411,11 @@ TEST_F(GpsRealTimeTest, SecondPositionWithin200MsIsDropped) {
 }
 
 TEST_F(GpsRealTimeTest, NoDataClearsThenReopensEverySecond) {
-    int opens = 0;
+    int opens = 0, closes = 0;
     bool farEndBack = false;
     Hooks().OpenPort = [&] { ++opens; return farEndBack; };
     Hooks().PortOpen = [&] { return false; };
+    Hooks().ClosePort = [&] { ++closes; };
     Receive(Gga());
     EXPECT_FALSE(RealTimeData().Panel.X.isEmpty());
     Clock += 3999;
@@ -417,6 +425,10 @@ TEST_F(GpsRealTimeTest, NoDataClearsThenReopensEverySecond) {
     RealTimeData().Poll();
     EXPECT_TRUE(RealTimeData().Panel.X.isEmpty());
     EXPECT_EQ(opens, 0);
+    // The silence is told, and the port closed for the reopening.
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(RealTimeData().LinkStatus, 13);
+    EXPECT_EQ(RealTimeData().Caption(), s_Gps + ": " + GetGpsStatus(13));
     for (int s = 1; s <= 3; ++s) {
         Clock += 1000;
         RealTimeData().Poll();
@@ -425,11 +437,33 @@ TEST_F(GpsRealTimeTest, NoDataClearsThenReopensEverySecond) {
     farEndBack = true;
     Receive(Gga());   // a reception stops the reconnection
     EXPECT_EQ(RealTimeData().GpsConnectionTimerDue, -1);
+    EXPECT_EQ(RealTimeData().LinkStatus, 0);
+    EXPECT_TRUE(RealTimeData().Panel.Link.isEmpty());
     for (int s = 0; s < 3; ++s) {
         Clock += 1000;
         RealTimeData().Poll();
     }
     EXPECT_EQ(opens, 3);
+}
+
+// A receiver missing when the panel opens is said to be missing and looked
+// for each second, without a question.
+TEST_F(GpsRealTimeTest, AMissingReceiverIsToldAndLookedForEachSecond) {
+    int opens = 0, reopens = 0;
+    Hooks().OpenPort = [&] { ++opens; return false; };
+    Hooks().ReopenPort = [&] { ++reopens; return false; };
+    Hooks().PortOpen = [] { return false; };
+    RealTimeData().PanelShown();
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(RealTimeData().LinkStatus, 2);
+    EXPECT_FALSE(RealTimeData().Panel.Link.isEmpty());
+    for (int s = 1; s <= 3; ++s) {
+        Clock += 1000;
+        RealTimeData().Poll();
+        EXPECT_EQ(reopens, s);
+    }
+    EXPECT_EQ(opens, 1);
+    EXPECT_TRUE(RealTime);
 }
 
 TEST_F(GpsRealTimeTest, FilterAveragesTheValidEntries) {
@@ -495,6 +529,45 @@ TEST_F(GpsRealTimeTest, TailStepAndCut) {
     GpsPositionsShowTail = false;
     d.UpdateGpsTail(GpsTestE0 + 200, GpsTestN0);
     EXPECT_EQ(d.TailLog.size(), 13u);
+}
+
+// The tail is its map's and its session's: another map starts its own and
+// shows none of the first; a disconnect takes tail, values and status away.
+TEST_F(GpsRealTimeTest, TheTailBelongsToItsMapAndSession) {
+    ZelkTest::TEnglishTexts english;
+    GpsPositionsShowTail = true;
+    int redraws = 0;
+    QString caption;
+    Hooks().RedrawView = [&] { ++redraws; };
+    Hooks().SetCaption = [&](const QString& c) { caption = c; };
+    TGpsRealTime& d = RealTimeData();
+    TKmd* const saved = CurrentKmd;
+    alignas(8) char first[8], second[8];   // two documents' identities; never read
+    CurrentKmd = reinterpret_cast<TKmd*>(first);
+    d.UpdateGpsTail(GpsTestE0, GpsTestN0);
+    d.UpdateGpsTail(GpsTestE0 + 10, GpsTestN0);
+    EXPECT_EQ(d.Tail.size(), 2u);
+    EXPECT_TRUE(d.ShowsTail());
+    CurrentKmd = reinterpret_cast<TKmd*>(second);
+    EXPECT_FALSE(d.ShowsTail());
+    d.UpdateGpsTail(GpsTestE0 + 20, GpsTestN0);
+    EXPECT_EQ(d.Tail.size(), 1u);
+    EXPECT_EQ(d.TailLog.size(), 1u);
+    d.UpdateGpsTail(GpsTestE0 + 30, GpsTestN0);
+    Receive(Gga());
+    ASSERT_FALSE(d.Panel.X.isEmpty());
+    ASSERT_EQ(caption, s_Gps + ": " + s_GpsStatus1 + "!");
+
+    d.CloseInterface();
+    RealTime = false;
+    EXPECT_TRUE(d.Tail.empty());
+    EXPECT_TRUE(d.TailLog.empty());
+    EXPECT_FALSE(d.ShowsTail());
+    EXPECT_EQ(redraws, 1);
+    EXPECT_TRUE(d.Panel.X.isEmpty());
+    EXPECT_FALSE(d.Panel.DotShown);
+    EXPECT_EQ(caption, s_Gps + ": " + s_GpsStatus12 + "!");
+    CurrentKmd = saved;
 }
 
 TEST_F(GpsRealTimeTest, TailRefreshesOnceASecondAndStaysBounded) {

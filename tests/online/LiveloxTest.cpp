@@ -2,6 +2,7 @@
 // browser's redirect to the local receiver, the status table with its one
 // repeat, and the event requests' answers.
 #include <deque>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QNetworkInterface>
 #include <QRegularExpression>
@@ -426,6 +427,30 @@ TEST_F(LiveloxTest, EventInfoNamesClubsAndTimes) {
     // Without the imported event the call fails.
     Answer("GET /api/importableEvents/9?includeImportedEvent=true", {Status(200, "{\"importedEvent\":[]}")});
     EXPECT_FALSE(CommunicationApiLivelox().GetEventInfo());
+}
+
+// Without a keyring the first "remember me" makes the secrets' folder, keeps
+// the token in a file only the user may read, and says so once.
+TEST_F(LiveloxTest, WithoutAKeyringTheFirstRememberMeMakesTheFileAndTellsWhere) {
+    const QString file = Folder.File(QStringLiteral("data/Wms/secrets"));
+    TWmsWmts::SecretStore = MakeFallbackSecretStore(file);
+    LiveloxData().RememberMe = true;
+    for (const char* token : {"refresh-a", "refresh-b"}) {
+        LiveloxAuthorization().RefreshToken = QString::fromLatin1(token);
+        LiveloxAuthorization().SaveRefreshTokenInRegistry();
+    }
+    ASSERT_TRUE(QFile::exists(file));
+    // Neither the file nor its folder open to group or others.
+    EXPECT_EQ(int(QFile::permissions(file) & 0x00FF), 0);
+    EXPECT_EQ(int(QFile::permissions(QFileInfo(file).absolutePath()) & 0x00FF), 0);
+    TLiveloxAuthorization fresh;
+    fresh.LoadRefreshTokenFromRegistry();
+    EXPECT_EQ(fresh.RefreshToken, QStringLiteral("refresh-b"));
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ShownTexts().contains(QStringLiteral("No keyring was found")));
+    EXPECT_TRUE(ShownTexts().contains(file));
+    EXPECT_FALSE(ShownTexts().contains(QStringLiteral("Internal error")));
+    EXPECT_FALSE(ShownTexts().contains(QStringLiteral("refresh-")));
 }
 
 TEST_F(LiveloxTest, RefreshTokenKeptOnlyWithRememberMeAndNeverLogged) {

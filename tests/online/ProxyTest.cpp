@@ -139,6 +139,64 @@ TEST_F(ProxyTest, EnvironmentProxyFollowsTheAddressScheme) {
     }
 }
 
+// Without the maker's site the proxy of the settings still serves every
+// service, chosen for each request's own scheme and host; a proxy a caller
+// set itself stays.
+TEST_F(ProxyTest, EveryServiceGoesThroughTheSettingsProxy) {
+    TFakeServer proxy;
+    proxy.Handler = [](const TFakeRequest& r) { return TFakeResponse::Ok("via proxy " + r.Target); };
+    const QByteArray address = "http://127.0.0.1:" + QByteArray::number(proxy.Port());
+    Env.Set("http_proxy", address.constData());
+    Env.Set("https_proxy", address.constData());
+    Online::MakerSite.clear();
+    HttpDlg = std::make_unique<THttpClient>();
+    Proxy::UpdateZelkHttpProxy(Online::ServerProbeUrl());
+    QByteArray answer;
+    EXPECT_TRUE(HttpDlg->Post(QUrl(QStringLiteral("http://center.example.invalid/api/upload")), "x=1", answer));
+    EXPECT_EQ(answer, "via proxy http://center.example.invalid/api/upload");
+    // An encrypted service asks the proxy for a tunnel.
+    THttpAnswer tunnel;
+    HttpDlg->ConnectTimeoutMs = HttpDlg->ReadTimeoutMs = 500;   // the tunnel carries no TLS: it fails
+    HttpDlg->Send("GET", HttpDlg->Request(QUrl(QStringLiteral("https://api.livelox.example.invalid/events"))), nullptr,
+                  1024, tunnel);
+    ASSERT_EQ(proxy.Requests.size(), 2u);
+    EXPECT_EQ(proxy.Requests[1].Method, "CONNECT");
+    EXPECT_EQ(proxy.Requests[1].Target, "api.livelox.example.invalid:443");
+    // A host the bypass list names goes direct.
+    Env.Set("no_proxy", ".bypassed.invalid");
+    HttpDlg->ConnectTimeoutMs = HttpDlg->ReadTimeoutMs = 2000;
+    HttpDlg->Get(QUrl(QStringLiteral("http://cloud.bypassed.invalid/")), nullptr);
+    EXPECT_EQ(proxy.Requests.size(), 2u);
+    EXPECT_TRUE(HttpDlg->ProxyServer.isEmpty());
+    // A proxy set by the caller stays for any host.
+    HttpDlg->ProxyServer = QStringLiteral("127.0.0.1");
+    HttpDlg->ProxyPort = proxy.Port();
+    HttpDlg->ApplyProxy();
+    EXPECT_TRUE(HttpDlg->Get(QUrl(QStringLiteral("http://other.bypassed.invalid/x")), nullptr));
+    EXPECT_EQ(proxy.Requests.size(), 3u);
+}
+
+TEST(ProxyBypass, HostsAgainstEntries) {
+    struct Case { const char* host; const char* entries; bool bypassed; };
+    const Case cases[] = {
+        {"a.example.org", ".example.org", true},
+        {"example.org", ".example.org", true},
+        {"a.example.org", "*.example.org", true},
+        {"a.example.org", "example.org", true},
+        {"badexample.org", "example.org", false},
+        {"intranet", "<local>", true},
+        {"intranet.example.org", "<local>", false},
+        {"anything.org", "*", true},
+        {"A.Example.ORG", "example.org", true},
+        {"example.com", "example.org,localhost", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        EXPECT_EQ(Proxy::IsBypassedHost(QString::fromLatin1(c.host), QString::fromLatin1(c.entries).split(u',')),
+                  c.bypassed);
+    }
+}
+
 TEST_F(ProxyTest, PrivateAddresses) {
     struct TCase {
         const char* Address;

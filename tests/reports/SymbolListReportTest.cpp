@@ -8,6 +8,7 @@
 #include "platform/PlatformLocale.h"
 #include "reports/ReportsFixture.h"
 #include "reports/SymbolListReport.h"
+#include "reports/XlsxWorkbook.h"
 
 using namespace ReportsTest;
 using namespace SymbolListReport;
@@ -116,6 +117,60 @@ for n in (1, 2):
                            "A1 bold:True", "widths:8.7109375,36.7109375,36.7109375,120.7109375", "E2:",
                            "A1 bold:True", "widths:", "E2:1"}))
         << p.readAllStandardError().toStdString();
+}
+
+// A point symbol whose element text is far beyond what a cell holds: the
+// workbook is still written, and the cell is cut at the limit and marked.
+TEST_F(SymbolWorkbook, LongElementTextIsCutInItsCell)
+{
+    std::vector<TPoint> points;
+    for (int i = 0; i < 3600; ++i)
+        points.push_back(TPoint{(i % 200) * 25600, (i / 200) * 25600});
+    CsTest::AddSymbolTo(Kmd, stPointSym, 102000, 0, 0, {{seLine, 1, 20, 0, points}});
+    const std::vector<TSymbolSheet> sheets = SymbolSheets(*Kmd);
+    ASSERT_EQ(sheets[0].Rows.size(), 1u);
+    const qsizetype full = sheets[0].Rows[0][3].size();
+    ASSERT_GE(full, 100000);
+
+    ASSERT_TRUE(CommandFile(Folder.File(QStringLiteral("long.xlsx")), false));
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("python3")), {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, zipfile, xml.etree.ElementTree as ET
+ns = {'m': 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'}
+z = zipfile.ZipFile(sys.argv[1])
+shared = [si.find('m:t', ns).text or '' for si in ET.fromstring(z.read('xl/sharedStrings.xml'))]
+sheet = ET.fromstring(z.read('xl/worksheets/sheet1.xml'))
+t = shared[int(sheet.find('.//m:c[@r="D2"]', ns).find('m:v', ns).text)]
+print(len(t))
+print(t[:6])
+print(t[-40:])
+)"),
+                                                                       Folder.File(QStringLiteral("long.xlsx"))});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(out.size(), 3) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(out[0].toInt(), Xlsx::MaxCellCharacters);
+    EXPECT_EQ(out[1], "Line, ");
+    EXPECT_TRUE(out[2].endsWith(QStringLiteral("[cut: %1 characters in all]").arg(full))) << out[2].toStdString();
+}
+
+TEST(XlsxCellText, StaysWithinTheLimit)
+{
+    struct Case { const char* what; QString text; qsizetype size; bool marked; };
+    const QString pair = QString::fromUtf8("\xF0\x9F\x97\xBA");   // one character of two code units
+    const Case cases[] = {
+        {"short", QStringLiteral("abc"), 3, false},
+        {"at the limit", QString(Xlsx::MaxCellCharacters, u'x'), Xlsx::MaxCellCharacters, false},
+        {"one over", QString(Xlsx::MaxCellCharacters + 1, u'x'), Xlsx::MaxCellCharacters, true},
+        {"pair at the cut", u'a' + pair.repeated(Xlsx::MaxCellCharacters), Xlsx::MaxCellCharacters - 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString cell = Xlsx::CellText(c.text);
+        EXPECT_EQ(cell.size(), c.size);
+        EXPECT_EQ(cell.endsWith(u']'), c.marked);
+        EXPECT_FALSE(cell.isEmpty() || cell.back().isHighSurrogate());
+    }
 }
 
 }

@@ -9,6 +9,8 @@
 #include <QScopeGuard>
 
 #include "course/Cs.h"
+#include "course/RouteAnalyzer.h"
+#include "document/WorkState.h"
 #include "support/SymbolRecordBuilder.h"
 #include "symbols/Symbols.h"
 
@@ -238,6 +240,64 @@ TEST_F(SnappingWindow, ComposingACourseSnapsToCourseObjectsOnly)
     EXPECT_EQ(Snapping::SnapType, Snapping::snPointObject);
     EXPECT_EQ(CursorPosMap.x, routeStart.x);
     EXPECT_EQ(CursorPosMap.y, routeStart.y);
+}
+
+// The route analysis: while a leg is placed the cursor snaps onto course
+// objects (the button off), while a via point is placed onto routes only;
+// its other states and other work modes leave the cursor alone.
+TEST_F(SnappingWindow, RouteAnalysisLegsSnapToCourseObjects)
+{
+    TKmd* kmd = CurrentKmd;
+    ASSERT_TRUE(kmd->Cs);
+    TCs& cs = *kmd->Cs;
+    const bool wasCourseSetting = cs.IsCourseSetting;
+    std::unique_ptr<TRouteAnalyzer> saved = std::move(cs.RouteAnalyzer);
+    const auto restore = qScopeGuard([&] {
+        cs.IsCourseSetting = wasCourseSetting;
+        cs.RouteAnalyzer = std::move(saved);
+    });
+    cs.IsCourseSetting = true;
+    cs.InitStandardSymbolNumbers();
+    ZelkTest::TSymbolRecordBuilder b(stPointSym, cs.SymbolNumbers.ControlPoint);
+    b.Add({seCircle, 0, 35, 600, {TPoint{0, 0}}});
+    std::vector<uint8_t>& bytes = b.Finish();
+    PBaseSym sm = AllocSym(int32_t(bytes.size()));
+    std::memcpy(sm, bytes.data(), bytes.size());
+    Symbols::CheckSymbol(sm);
+    ASSERT_EQ(Symbols::AppendSymbol(kmd, sm), cs.SymbolNumbers.ControlPoint);
+    const TPoint control{10 * Mm, 30 * Mm};
+    LMain.Init(cs.SymbolNumbers.ControlPoint, otPoint, 0, 0);
+    LMain.AddPoint(control);
+    LMain.ObjectStringType = ostCsObject;
+    LMain.ObjectString = QStringLiteral("31");
+    ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, true));
+    Snapping::ViewChanged();
+    cs.RouteAnalyzer = std::make_unique<TRouteAnalyzer>(&cs);
+
+    SnappingEnabled = false;
+    WorkMode = wmAnalyzeRoute;
+    ActTool = 0;
+    const TPoint nearControl{control.x + Tolerance / 2, control.y};
+    struct Case { const char* what; TRouteAnalyzerStatus status; bool leg, via; int32_t snap; };
+    const Case cases[] = {
+        {"placing a leg", st_AnalyzeRouteAddLeg, true, false, Snapping::snPointObject},
+        {"placing a via point", st_AnalyzeRouteAddViaPoint, false, true, Snapping::snNone},
+        {"drawing the perimeter", st_AnalyzeRoutePerimeter, false, false, Snapping::snNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cs.RouteAnalyzer->status = c.status;
+        EXPECT_EQ(Snapping::IsRouteLegSnapping(), c.leg);
+        EXPECT_EQ(Snapping::IsRouteViaPointSnapping(), c.via);
+        Snapping::ResetSnapping();
+        Check(nearControl);
+        EXPECT_EQ(Snapping::SnapType, c.snap);
+        EXPECT_EQ(CursorPosMap.x, c.snap == Snapping::snNone ? nearControl.x : control.x);
+    }
+    // Another work mode: the analysis's state no longer counts.
+    cs.RouteAnalyzer->status = st_AnalyzeRouteAddLeg;
+    WorkMode = 13;
+    EXPECT_FALSE(Snapping::IsRouteLegSnapping());
 }
 
 TEST_F(SnappingWindow, AStaleViewListIsNeverReadPastTheObjects)

@@ -153,7 +153,7 @@ void TGpsImportSettingsDlg::FormShow() {
 void TGpsImportSettingsDlg::done(int result) {
     // A name that is no device under /dev keeps the dialog open.
     if (result == Platform::IDOK && GpsPortDevicePath(PortB->currentText()).isEmpty()) {
-        ErrorMessage(QStringLiteral("GpsImportSettingsDlg.FormCloseQuery: No COM port found!\r\nPort: ") +
+        ErrorMessage(QStringLiteral("No COM port found!\r\nPort: ") +
                          PortB->currentText(),
                      QString(), HelpContext);
         return;

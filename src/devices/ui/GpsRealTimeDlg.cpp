@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -129,7 +130,8 @@ int32_t GpsTailPen() {
 // The tail through the points [from, end) on the edit surface, in a plain pen.
 void DrawGpsTailPoints(size_t from) {
     const std::vector<TPoint>& tail = RealTimeData().Tail;
-    if (!GpsPositionsShowTail || tail.size() < 2 || from + 1 >= tail.size())
+    // Only on the map it was gathered on, and only while the session runs.
+    if (!RealTimeData().ShowsTail() || tail.size() < 2 || from + 1 >= tail.size())
         return;
     Platform::TDeviceContext* dc = Work::EditDC();
     if (!dc)
@@ -335,6 +337,13 @@ TGpsRealTimeDlg::TGpsRealTimeDlg(QWidget* parent) : QWidget(parent) {
     HdopB = label("HdopB");
     DgpsL = label("DgpsL");
     PrecisionL = label("PrecisionL");
+    LinkL = label("LinkL");
+    LinkL->setWordWrap(true);
+    LinkL->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // It takes the room left below the buttons and never asks for more: the
+    // panel keeps the height the right site gives it.
+    LinkL->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    LinkL->hide();
     for (QLabel* b : {XB, YB, HeightB, SatellitesB, HdopB})
         b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     DgpsPaintB = new TGpsDotBox(this);
@@ -379,8 +388,13 @@ TGpsRealTimeDlg::TGpsRealTimeDlg(QWidget* parent) : QWidget(parent) {
                            GpsVertexTypeSelector})
         buttons->addWidget(b);
     buttons->addStretch(1);
-    grid->addLayout(buttons, row, 0, 1, 3);
-    grid->setRowStretch(row + 1, 1);
+    // The connection's state below the buttons, in the same cell: no spacing of its own.
+    auto* lower = new QVBoxLayout;
+    lower->setSpacing(0);
+    lower->addLayout(buttons);
+    lower->addWidget(LinkL, 1);
+    grid->addLayout(lower, row, 0, 1, 3);
+    grid->setRowStretch(row, 1);
     connect(StartGpsMeasurementBtn, &QToolButton::clicked, this, [this] {
         GpsRealTime::StartGpsMeasurementBtnClick();
         UpdateRecordingButtons();
@@ -490,6 +504,9 @@ void TGpsRealTimeDlg::ShowValues() {
     SatellitesB->setText(v.Satellites);
     HdopB->setText(v.Hdop);
     DgpsL->setText(v.DgpsCode == 4 ? s_Rtk : v.DgpsCode == 5 ? s_FloatRtk : s_Dgps);
+    LinkL->setText(v.Link);
+    LinkL->setVisible(!v.Link.isEmpty());
+    SetGpsLabelColour(LinkL, v.Link.isEmpty() ? 0 : 2);
     SetGpsLabelColour(SatellitesB, v.SatellitesColour);
     SetGpsLabelColour(HdopB, v.HdopColour);
     DgpsPaintB->update();

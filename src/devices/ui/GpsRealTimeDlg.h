@@ -34,6 +34,8 @@ public:
 
     QLabel *XL, *YL, *HeightL, *SatellitesL, *HdopL, *DgpsL;
     QLabel *XB, *YB, *HeightB, *SatellitesB, *HdopB, *PrecisionL;
+    // The state of the connection while no data comes (the receiver went away, is silent, disconnected).
+    QLabel* LinkL = nullptr;
     QWidget* DgpsPaintB;
     QToolButton *FilterGpsSettingsBtn, *AccCircleGpsSettingsBtn, *ShowTailBtn, *FindBtn, *SettingsBtn;
     QToolButton *StartGpsMeasurementBtn, *PauseGpsMeasurementBtn, *StopGpsMeasurementBtn, *AddGpsPositionBtn;

@@ -367,8 +367,9 @@ bool TGpsRealTimeSettingsDlg::SaveDataToRegistry() {
     const int r = InterfaceIndex();
     const QString port = ComPortB->currentText().trimmed();
     if (r == 0 && GpsPortDevicePath(port).isEmpty()) {
-        ErrorMessage(QStringLiteral("GpsRealTimeSettingsDlg.SaveDataToRegistry: No COM port found!\r\nPort: ") + port,
-                     QString(), HelpContext);
+        ErrorMessage(QStringLiteral("Please enter the receiver's serial port: a name in /dev such as ttyUSB0, or "
+                                    "the full path of the device."),
+                     port.isEmpty() ? QString() : QStringLiteral("Port: ") + port, HelpContext, false);
         return false;
     }
     double antenna = 0;

@@ -176,7 +176,7 @@ void TGpsTestDlg::Command() {
     try {
         GpsRealTime::RealTimeData().sGpsComm.clear();
         if (!GpsComPort().OpenGpsComPort() && !CheckComPort(TGpsComPort::ConfiguredPortName()))
-            ErrorMessage(QStringLiteral("GpsTestDlg.Command: No COM port found!\r\nPort: ") +
+            ErrorMessage(QStringLiteral("No COM port found!\r\nPort: ") +
                              TGpsComPort::ConfiguredPortName(),
                          QString(), HelpContext);
         Showing = true;

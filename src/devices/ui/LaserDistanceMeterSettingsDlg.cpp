@@ -131,7 +131,7 @@ void TLaserDistanceMeterTestDlg::UpdateLaserDistanceMeterTest(const QString& sen
 void TLaserDistanceMeterTestDlg::Command() {
     try {
         if (!GpsComPort().OpenLaserComPort() && !CheckComPort(TGpsComPort::ConfiguredLaserPortName()))
-            ErrorMessage(QStringLiteral("LaserDistanceMeterTestDlg.Command: No COM port found!\r\nPort: ") +
+            ErrorMessage(QStringLiteral("No COM port found!\r\nPort: ") +
                              TGpsComPort::ConfiguredLaserPortName(),
                          QString(), HelpContext);
         Showing = true;
@@ -241,7 +241,7 @@ void TLaserDistanceMeterSettingsDlg::FormShow() {
 bool TLaserDistanceMeterSettingsDlg::SaveDataToRegistry() {
     const QString port = PortB->currentText().trimmed();
     if (GpsPortDevicePath(port).isEmpty()) {
-        ErrorMessage(QStringLiteral("TLaserRangefinderSettingsDlg.SaveDataToRegistry: No COM port found!\r\nPort: ") +
+        ErrorMessage(QStringLiteral("No COM port found!\r\nPort: ") +
                          port,
                      QString(), HelpContext);
         return false;

@@ -192,13 +192,41 @@ TEST_F(GpsRealTimeSettings, AWrongFieldStoresNothing) {
             return int(Platform::IDOK);
         });
         d.Command();
-        EXPECT_EQ(Boxes(), 1);
+        ASSERT_EQ(Boxes(), 1);
+        EXPECT_FALSE(BoxText().contains(QStringLiteral("Dlg."))) << "no routine name in a box";
         EXPECT_FALSE(Filter);
         EXPECT_FALSE(GpsMovingMap);
         EXPECT_FALSE(GpsPositionsShowTail);
         EXPECT_FALSE(RealTime);
         EXPECT_EQ(StoredInteger("GpsPositionsTailLength"), -1) << "nothing written";
     }
+}
+
+// Any typed path is taken: a pseudo-terminal's, or a link to one anywhere.
+TEST_F(GpsRealTimeSettings, ATypedDevicePathIsTaken) {
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    const QString pts = QString::fromLocal8Bit(ttyname(slave));
+    const QString link = Folder.File(QStringLiteral("receiver"));
+    ASSERT_TRUE(QFile::link(pts, link));
+    TGpsRealTimeSettingsDlg& d = GpsRealTimeSettingsDlg();
+    for (const QString& typed : {pts, link}) {
+        SCOPED_TRACE(typed.toStdString());
+        ZelkTest::ResetBoxes();
+        RealTime = false;
+        Platform::SetModalAnswerer([&](QDialog&) {
+            d.ComPortB->setEditText(typed);
+            return int(Platform::IDOK);
+        });
+        d.Command();
+        EXPECT_EQ(Boxes(), 0);
+        EXPECT_EQ(PortName, typed);
+        EXPECT_TRUE(RealTime);
+        EXPECT_TRUE(CheckComPort(PortName));
+    }
+    RealTime = false;
+    ::close(master);
+    ::close(slave);
 }
 
 // A stored location-sensor choice: told there is none, and picking the serial
