@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <sqlite3.h>
+#include <QDir>
 #include <QDomElement>
 #include <QHash>
 #include <QMap>
@@ -42,6 +43,36 @@ using namespace GeoPackageSys;
 // transform into.
 bool GpkTransforms(const TGeoPackageImport& r, const TScaleAndCooSystem& cs) {
     return r.GridZone != 0 && r.GridZone != cs.GridZone && cs.GridZone != 0 && cs.GridZone != 1000;
+}
+
+bool GpkNoGrid(int32_t key) { return key == 0 || CooSys::GridZoneToGridId(key) == int32_t(TGridId::GRID_UNDEFINED); }
+
+// The data's system must be one the program can convert into the map's;
+// otherwise the import says so before it places anything.
+bool GpkSystemUsable(TKmd& kmd, TGeoPackageImport& r) {
+    const TScaleAndCooSystem& cs = *kmd.ScaleCs;
+    if (r.GridZone == 0 && r.SrsId > 0 && !CooSys::GetGridZoneFromEpsgCode(r.SrsId, r.GridZone))
+        r.GridZone = 0;
+    int32_t grid = 0;
+    const bool mapGrid = !GpkNoGrid(cs.GridZone)
+                         || (!kmd.HasMapObjects() && TScaleAndCooSystem::FindCoordinateSystemByEpsgCode(r.SrsId, grid));
+    const QString file = QDir::toNativeSeparators(r.GpkgFilename);
+    if (r.GridZone == 0 && r.SrsId > 0 && mapGrid) {
+        GpkgReport(QStringLiteral("The table '%1' of \"%2\" is in a coordinate system the program does not know "
+                                  "(srs_id %3): its coordinates cannot be converted into the map's. Nothing was "
+                                  "imported.")
+                       .arg(r.TableName, file)
+                       .arg(r.SrsId));
+        return false;
+    }
+    if (r.GridZone != 0 && GpkNoGrid(r.GridZone) && !mapGrid) {
+        GpkgReport(QStringLiteral("The table '%1' of \"%2\" holds longitudes and latitudes, and the map has no "
+                                  "coordinate system to convert them into: choose one for the map first. Nothing "
+                                  "was imported.")
+                       .arg(r.TableName, file));
+        return false;
+    }
+    return true;
 }
 
 // The grid and the offset an empty or new document takes from the data.
@@ -266,6 +297,8 @@ void Command(TGeoPackageImport& r) {
         return;
     const uint32_t n0 = kmd->nIndex;
     try {
+        if (!GpkSystemUsable(*kmd, r))
+            return;
         GpkGeoreference(*kmd, r);
         GpkRead(*kmd, r);
     } catch (const std::exception& e) {

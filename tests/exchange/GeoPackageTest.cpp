@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QProcess>
 
+#include "coords/CooSys.h"
 #include "coords/Scale.h"
 #include "exchange/ConvertLayers.h"
 #include "exchange/GeoPackage.h"
@@ -302,6 +303,66 @@ TEST_F(GeoPackage_, ObjectsAgreeWithOgrinfo) {
     EXPECT_EQ(heights, 2);
     EXPECT_EQ(LayerName(objs[0].Layer), "x");
     EXPECT_EQ(Sha256(main), before);
+}
+
+TEST_F(GeoPackage_, OtherSystemsComeInThroughTheProgramsConversions) {
+    // ogr2ogr reprojected the tables points and lines of main.gpkg: each comes
+    // into a map in SWEREF 99 TM where main's own coordinates lie.
+    int32_t sweref = 0;
+    ASSERT_TRUE(TScaleAndCooSystem::FindCoordinateSystemByEpsgCode(3006, sweref));
+    struct Case { const char* file; double tolerance; };
+    const Case cases[] = {{"crs-3006.gpkg", 0.001}, {"crs-4326.gpkg", 0.05}, {"crs-25832.gpkg", 0.05}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ZelkTest::ResetBoxes();
+        for (uint32_t l = 1; l <= Kmd->nIndex; ++l)
+            Kmd->DeleteObject(l);
+        TScaleAndCooSystem& cs = *Kmd->ScaleCs;
+        cs.GridZone = sweref;
+        cs.IsRealWorldCord = true;
+        cs.RealWorldOfsX = 500000;
+        cs.RealWorldOfsY = 6500000;
+        cs.SaveDataInParameterStrings();
+        const auto sets = Datasets(File(c.file));
+        ASSERT_EQ(sets.size(), 2u);
+        std::vector<std::pair<double, double>> ours;
+        for (const char* table : {"points", "lines"}) {
+            const TGeoPackageDataset* d = Find(sets, QString::fromLatin1(table));
+            ASSERT_NE(d, nullptr);
+            TGeoPackageImport r = Request(File(c.file), *d);
+            ASSERT_TRUE(CooSys::GetGridZoneFromEpsgCode(d->SrsId, r.GridZone)) << d->SrsId;
+            GeoPackage::Command(r);
+            EXPECT_EQ(r.ObjectsImported, 2);
+        }
+        EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join('\n').toStdString();
+        for (const auto& o : Objects())
+            for (const TPoint& p : o.Points) {
+                const TFPoint rw = Zelk2RealWorld(cs, TPoint{p.x & CoordinateMask, p.y & CoordinateMask});
+                ours.emplace_back(rw.x, rw.y);
+            }
+        const std::vector<std::pair<double, double>> main = {
+            {500100.25, 6500200.5}, {500300, 6500400}, {500000, 6500000}, {500500.5, 6500250.25},
+            {501000, 6500000},      {500000, 6500500}, {500000.5, 6500500.5}};
+        ASSERT_EQ(ours.size(), main.size());
+        // The map keeps 0.01 mm at 1:1000: 1 cm on the ground.
+        for (size_t i = 0; i < main.size(); ++i) {
+            EXPECT_NEAR(ours[i].first, main[i].first, c.tolerance + 0.005) << i;
+            EXPECT_NEAR(ours[i].second, main[i].second, c.tolerance + 0.005) << i;
+        }
+    }
+    // A system the program does not know is said before anything is placed.
+    ZelkTest::ResetBoxes();
+    const uint32_t n0 = Kmd->nIndex;
+    const auto sets = Datasets(File("crs-9999.gpkg"));
+    ASSERT_EQ(sets.size(), 1u);
+    TGeoPackageImport r = Request(File("crs-9999.gpkg"), sets[0]);
+    EXPECT_FALSE(CooSys::GetGridZoneFromEpsgCode(sets[0].SrsId, r.GridZone));
+    GeoPackage::Command(r);
+    EXPECT_EQ(r.ObjectsImported, 0);
+    EXPECT_EQ(Kmd->nIndex, n0);
+    ASSERT_EQ(BoxTexts().size(), 1);
+    EXPECT_TRUE(BoxTexts()[0].contains("crs-9999.gpkg")) << BoxTexts()[0].toStdString();
+    EXPECT_TRUE(BoxTexts()[0].contains("coordinate system")) << BoxTexts()[0].toStdString();
 }
 
 TEST_F(GeoPackage_, TheCentreGoesToTheKilometreHalvesToEven) {
