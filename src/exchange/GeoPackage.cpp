@@ -178,18 +178,16 @@ private:
 // One report per table for what had to be skipped, with the counts.
 void GpkReportSkipped(const QString& table, const QMap<uint32_t, int>& unknown, const QString& firstBad) {
     if (GpkSkipped.BadBlobs > 0)
-        GpkgReport(QStringLiteral("GeoPackage.Command: ") + QString::number(GpkSkipped.BadBlobs) +
-                                 QStringLiteral(" invalid geometry records in table '") + table +
-                                 QStringLiteral("' skipped"),
-                             QLatin1Char('\n') + firstBad);
+        GpkgReport(QString::number(GpkSkipped.BadBlobs) + QStringLiteral(" invalid geometry records in table '") + table +
+                       QStringLiteral("' were skipped."),
+                   QLatin1Char('\n') + firstBad);
     for (auto it = unknown.begin(); it != unknown.end(); ++it)
         GpkgReport(QStringLiteral("Unknown wkbType: ") + QString::number(it.key()) + QStringLiteral(" !"),
                              QLatin1Char('\n') + QString::number(it.value()) + QStringLiteral(" records of table '") +
                                  table + QStringLiteral("' skipped"));
     if (GpkSkipped.OutsideArea > 0)
-        GpkgReport(QStringLiteral("GeoPackage.Command: ") + QString::number(GpkSkipped.OutsideArea) +
-                             QStringLiteral(" objects of table '") + table +
-                             QStringLiteral("' lie outside the drawing area and were skipped"));
+        GpkgReport(QString::number(GpkSkipped.OutsideArea) + QStringLiteral(" objects of table '") + table +
+                   QStringLiteral("' lie outside the map's drawing area and were skipped."));
 }
 
 void GpkRead(TKmd& kmd, TGeoPackageImport& r) {
@@ -202,15 +200,22 @@ void GpkRead(TKmd& kmd, TGeoPackageImport& r) {
         sqlite3_stmt* s = nullptr;
         const QByteArray sql = (QStringLiteral("SELECT column_name FROM gpkg_geometry_columns WHERE table_name = ") +
                                 SqlLiteral(r.TableName)).toUtf8();
-        const bool found = sqlite3_prepare_v2(catalogue.Db(), sql.constData(), -1, &s, nullptr) == SQLITE_OK &&
-                           sqlite3_step(s) == SQLITE_ROW;
+        if (sqlite3_prepare_v2(catalogue.Db(), sql.constData(), -1, &s, nullptr) != SQLITE_OK) {
+            const std::string why = sqlite3_errmsg(catalogue.Db());
+            sqlite3_finalize(s);
+            throw std::runtime_error(why);
+        }
+        const bool found = sqlite3_step(s) == SQLITE_ROW;
         if (found)
             geometryColumn = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
         sqlite3_finalize(s);
         catalogue.Close();
         if (!found) {
-            GpkgReport(QStringLiteral("GeoPackage.Command: Field column_name for database '") + r.TableName +
-                                 QStringLiteral("' not found!"));
+            // A damaged catalogue, or a table that is no feature table.
+            SilentErrorLog(QStringLiteral("GeoPackage.GpkRead: no gpkg_geometry_columns row for ") + r.TableName);
+            GpkgReport(QStringLiteral("\"%1\" names no geometry column for the table '%2': the file is damaged or the "
+                                      "table holds no features. Nothing was imported.")
+                           .arg(QDir::toNativeSeparators(r.GpkgFilename), r.TableName));
             return;
         }
     }
@@ -302,7 +307,10 @@ void Command(TGeoPackageImport& r) {
         GpkGeoreference(*kmd, r);
         GpkRead(*kmd, r);
     } catch (const std::exception& e) {
-        GpkgReport(QStringLiteral("GeoPackage.Command"), QLatin1Char('\n') + ExceptionText(e) + QLatin1Char('\n') + r.GpkgFilename);
+        SilentErrorLog(QStringLiteral("GeoPackage.Command: ") + ExceptionText(e));
+        GpkgReport(QStringLiteral("The table '%1' of \"%2\" could not be read: the file is damaged or no GeoPackage "
+                                  "(%3). The objects read before stay.")
+                       .arg(r.TableName, QDir::toNativeSeparators(r.GpkgFilename), ExceptionText(e)));
         return;
     }
     if (!r.CrtFilename.isEmpty())

@@ -221,7 +221,7 @@ TEST_F(GeoPackage_, QuotingKeepsNamesInsideTheirQuotes) {
     EXPECT_EQ(r.ObjectsImported, 0);
     EXPECT_EQ(Kmd->nIndex, 0u);
     ASSERT_EQ(BoxTexts().size(), 1);
-    EXPECT_TRUE(BoxTexts()[0].contains("not found"));
+    EXPECT_TRUE(BoxTexts()[0].contains("names no geometry column for the table 'lines' OR")) << BoxTexts()[0].toStdString();
 }
 
 // Every table read into an empty map: the map takes the grid of the EPSG code
@@ -363,6 +363,35 @@ TEST_F(GeoPackage_, OtherSystemsComeInThroughTheProgramsConversions) {
     ASSERT_EQ(BoxTexts().size(), 1);
     EXPECT_TRUE(BoxTexts()[0].contains("crs-9999.gpkg")) << BoxTexts()[0].toStdString();
     EXPECT_TRUE(BoxTexts()[0].contains("coordinate system")) << BoxTexts()[0].toStdString();
+}
+
+TEST_F(GeoPackage_, EveryDamagedFileEndsInObjectsOrInAMessage) {
+    QFile f(File("main.gpkg"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray whole = f.readAll();
+    const TGeoPackageDataset lines = *Find(Datasets(File("main.gpkg")), "lines");
+    struct Case { std::string what; QByteArray bytes; };
+    std::vector<Case> cases = {{"empty", QByteArray()}, {"zeros", QByteArray(whole.size(), '\0')}};
+    for (int tenth = 1; tenth < 10; ++tenth)
+        cases.push_back({"cut at " + std::to_string(tenth) + "/10", whole.left(whole.size() * tenth / 10)});
+    const QString damaged = QDir(Fixtures->path()).filePath("damaged.gpkg");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::ResetBoxes();
+        QFile::remove(damaged);
+        WriteBytes(damaged, c.bytes);
+        const uint32_t n0 = Kmd->nIndex;
+        // The listing says what it cannot read; the import of a table it once listed too.
+        Datasets(damaged);
+        const int listed = int(BoxTexts().size());
+        TGeoPackageImport r = Request(damaged, lines);
+        GeoPackage::Command(r);
+        const QStringList boxes = BoxTexts();
+        EXPECT_TRUE(Kmd->nIndex > n0 || boxes.size() > listed) << boxes.join('\n').toStdString();
+        for (const QString& b : boxes)
+            EXPECT_FALSE(b.contains("GeoPackage.") || b.contains("column_name")) << b.toStdString();
+    }
+    QFile::remove(damaged);
 }
 
 TEST_F(GeoPackage_, TheCentreGoesToTheKilometreHalvesToEven) {
