@@ -212,6 +212,13 @@ void TAiReader::Token(const QByteArray& t) {
             TextRun = true;
         if (t != "TX" || !run)
             s.TextText += DecodeAiString(H[0]);
+    } else if (t == "Xa" || t == "XA") {
+        // RGB fill and stroke.
+        double r = 0, g = 0, b = 0;
+        if (IaNumber(H[2], r) && IaNumber(H[1], g) && IaNumber(H[0], b)) {
+            (t == "Xa" ? s.AreaCol : s.LineCol) = RgbToCmyk(r, g, b);
+            (t == "Xa" ? s.ActAColor : s.ActLColor) = QString::fromLatin1(Key(3, t));
+        }
     } else if (t.size() == 1) {
         OneCharacter(t[0]);
     }

@@ -72,6 +72,8 @@ TEST_F(ImpAi_, PaintingOperatorsAndColours) {
         {"k", "0 1 0 0 k\n0 0 m 10 0 l 10 10 l F", otArea, {0, 255, 0, 0}},
         {"K strokes", "0 0 0.2 0 K 1 w\n0 0 m 10 0 l S", otLine, {0, 0, 51, 0}},
         {"custom colour x", "0 0 1 0 (Gold) 1 x\n0 0 m 10 0 l 10 10 l f", otArea, {0, 0, 255, 0}},
+        {"RGB fill Xa", "1 0 0 Xa\n0 0 m 10 0 l 10 10 l f", otArea, {0, 255, 255, 0}},
+        {"RGB stroke XA", "0 0 1 XA 1 w\n0 0 m 10 0 l S", otLine, {255, 255, 0, 0}},
         {"a pattern hides its definition", "%%BeginPattern\n0 0 m 5 5 l S\n%%EndPattern\n0 0 m 10 0 l S", otLine,
          {0, 0, 0, 100}},
     };

@@ -156,7 +156,7 @@ TEST_F(ImpPdf_, PathOperatorsMakeLinesAndAreas) {
     EXPECT_EQ(o[0].Points[4], (TPoint{U(10), U(0)}));
 }
 
-TEST_F(ImpPdf_, ColoursAndWidthsComeFromCmykAndGrey) {
+TEST_F(ImpPdf_, ColoursAndWidthsComeFromRgbCmykAndGreyThroughTheMatrix) {
     struct Case {
         const char* what;
         const char* content;
@@ -169,9 +169,18 @@ TEST_F(ImpPdf_, ColoursAndWidthsComeFromCmykAndGrey) {
         {"0 G strokes black", "0 G 2 w 0 0 m 9 9 l S", {0, 0, 0, 255}, 71},
         {"1 g fills white", "1 g 0 0 9 9 re f", {0, 0, 0, 0}, 0},
         {"default colour", "0 0 9 9 re f", {0, 0, 0, 100}, 0},
-        {"RGB is not read", "1 0 0 rg 0.5 0.5 0 0 k 0 1 0 rg 0 0 9 9 re f", {128, 128, 0, 0}, 0},
+        {"rg fills green", "1 0 0 rg 0.5 0.5 0 0 k 0 1 0 rg 0 0 9 9 re f", {255, 0, 255, 0}, 0},
+        {"rg of a dark orange", "0.5 0.25 0 rg 0 0 9 9 re f", {0, 128, 255, 128}, 0},
+        {"rg black", "0 0 0 rg 0 0 9 9 re f", {0, 0, 0, 255}, 0},
         {"scn of four components", "0.1 0.2 0.3 0.4 scn 0 0 9 9 re f", {26, 51, 76, 102}, 0},
-        {"SC of three components is not CMYK", "0 0 0 1 K 1 0 0 SC 0 0 m 9 9 l S", {0, 0, 0, 255}, 1},
+        {"SC of three components is RGB", "0 0 0 1 K 1 0 0 SC 0 0 m 9 9 l S", {0, 255, 255, 0}, 1},
+        {"RG strokes", "0 0 1 RG 0 0 m 9 9 l S", {255, 255, 0, 0}, 1},
+        {"sc of one component is grey", "/CS0 cs 0.25 sc 0 0 9 9 re f", {0, 0, 0, 191}, 0},
+        // Widths go through the matrix in force at the stroke.
+        {"a scaled matrix thins the width", "0.1 0 0 0.1 0 0 cm 10 w 0 0 m 90 90 l S", {0, 0, 0, 100}, 35},
+        {"the width set before the matrix", "10 w 0.1 0 0 0.1 0 0 cm 0 0 m 90 90 l S", {0, 0, 0, 100}, 35},
+        {"a matrix restored", "q 4 0 0 4 0 0 cm Q 2 w 0 0 m 9 9 l S", {0, 0, 0, 100}, 71},
+        {"stretched: the root of the determinant", "4 0 0 1 0 0 cm 1 w 0 0 m 2 2 l S", {0, 0, 0, 100}, 71},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
