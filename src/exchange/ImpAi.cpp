@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -452,7 +453,8 @@ bool DecompressPartialAi(QByteArray& bytes) {
     // Inflated in memory: no fixed names in the shared temporary folder.
     QByteArray data = bytes.mid(start, end - start);
     if (!UnPackStream(data)) {
-        InternalErrorMessage(QStringLiteral("ImpMisc.UnPackStream failed."));
+        // A damaged stream: the import says that it found nothing.
+        SilentErrorLog(QStringLiteral("ImpMisc.UnPackStream failed."));
         return false;
     }
     bytes = data;
@@ -495,6 +497,11 @@ void ImportAi(const QString& FileName) {
             TKmd::TObjectBatch batch(*kmd);
             ReadAi(bytes);
         }
+        if (Written.empty())
+            WarningMessage(QStringLiteral("The Illustrator file \"%1\" holds no drawing that could be imported: it "
+                                          "is empty, cut short or damaged.")
+                               .arg(QDir::toNativeSeparators(FileName)),
+                           QString(), 0);
         PlaceWritten(*kmd);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("ImpAi.ImportAi"), ExceptionText(e));

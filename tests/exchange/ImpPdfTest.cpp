@@ -3,6 +3,8 @@
 // images, optional content, object streams, damage, passwords).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "exchange/PaintImportFixture.h"
 
 // A build whose compiler cannot use qpdf reads no PDF file: nothing to test.
@@ -475,6 +477,38 @@ TEST_F(ImpPdf_, AFileThatCannotBeOpenedGivesOneBoxAndNothing) {
     Clear();
     ImpPdf::ImportPdf(open);
     EXPECT_EQ(Objects().size(), 1u);
+}
+
+TEST_F(ImpPdf_, EveryDamagedFileEndsInObjectsOrInAMessage) {
+    const QString good = Folder.File(QStringLiteral("good.pdf"));
+    std::string content;
+    for (int k = 0; k < 40; ++k)
+        content += std::to_string(k) + " 0 m " + std::to_string(k) + " 50 l S\n";
+    WritePdf(good, {{content, {}}});
+    QFile f(good);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray whole = f.readAll();
+    f.close();
+    QByteArray flipped = whole;
+    std::reverse(flipped.begin(), flipped.end());
+    struct Case { std::string what; QByteArray bytes; };
+    std::vector<Case> cases = {{"empty", QByteArray()}, {"flipped", flipped}, {"header only", "%PDF-1.4\n"}};
+    for (int tenth = 1; tenth < 10; ++tenth)
+        cases.push_back({"cut at " + std::to_string(tenth) + "/10", whole.left(whole.size() * tenth / 10)});
+    const QString damaged = Folder.File(QStringLiteral("damaged.pdf"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        ZelkTest::ResetBoxes();
+        QFile out(damaged);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.bytes);
+        out.close();
+        ImpPdf::ImportPdf(damaged);
+        EXPECT_TRUE(!Objects().empty() || !BoxTexts().isEmpty());
+        for (const QString& b : BoxTexts())
+            EXPECT_FALSE(b.contains(QLatin1String("ImpPdf"))) << b.toStdString();
+    }
 }
 
 TEST_F(ImpPdf_, AtMostTwoHundredStaySelected) {
