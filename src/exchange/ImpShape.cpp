@@ -281,14 +281,18 @@ QString ShpDbfName(const QString& file) {
 }
 
 // Opens the attribute table, with the reports of a missing or damaged one.
-bool ShpOpenDbf(const QString& file, ShapeFile::TDbfTable& dbf) {
+// A missing attribute table leaves the geometry to import without attributes
+// (missing is set then); a damaged one is reported.
+bool ShpOpenDbf(const QString& file, ShapeFile::TDbfTable& dbf, bool* missing = nullptr) {
     const QString name = ShpDbfName(file);
     switch (dbf.Open(name)) {
     case ShapeFile::TDbfTable::TOpenResult::Opened:
         return true;
     case ShapeFile::TDbfTable::TOpenResult::Missing:
         SilentErrorLog(QStringLiteral("TImpShapeDlg.GetDbFields: File ") + InDoubleQuotes(name) + QStringLiteral(" not found!"));
-        return false;
+        if (missing)
+            *missing = true;
+        return true;
     case ShapeFile::TDbfTable::TOpenResult::NoTerminator:
         ErrorMessage(s_ErrorInDBase, name, 0);
         return false;
@@ -455,7 +459,8 @@ TFileResult ImportShapeMap(const QString& file, TKmd& kmd, const TSettings& s) {
         return result;
     }
     ShapeFile::TDbfTable dbf;
-    if (!ShpOpenDbf(file, dbf))
+    bool dbfMissing = false;
+    if (!ShpOpenDbf(file, dbf, &dbfMissing))
         return result;
     const int field1 = dbf.FieldIndex(s.LayerField1);
     const int field2 = s.UseLayerField2 ? dbf.FieldIndex(s.LayerField2) : -1;
@@ -513,6 +518,36 @@ TFileResult ImportShapeMap(const QString& file, TKmd& kmd, const TSettings& s) {
     result.OutOfRange = builder.OutOfRange;
     if (!result.Damage.isEmpty())
         ErrorMessage(result.Damage, QString(), 0, false);
+    // What the sidecar files lacked, and what came in all the same: once a file.
+    const QString shpName = QDir::toNativeSeparators(file);
+    const QString base = shpName.left(shpName.size() - QFileInfo(file).suffix().size());
+    using TProblem = ShapeFile::TReader::TIndexProblem;
+    if (reader.IndexProblem != TProblem::None) {
+        const QString why = reader.IndexProblem == TProblem::Missing ? QStringLiteral("is missing")
+                            : reader.IndexProblem == TProblem::Empty ? QStringLiteral("is empty")
+                            : reader.IndexProblem == TProblem::Cut   ? QStringLiteral("is cut short or damaged")
+                                                                     : QStringLiteral("cannot be read");
+        WarningMessage(QStringLiteral("The index file \"%1shx\" %2: the %3 records of \"%4\" were found by their own "
+                                      "headers instead, and %5 objects came in.")
+                           .arg(base, why)
+                           .arg(reader.RecordCount())
+                           .arg(shpName)
+                           .arg(builder.Imported),
+                       QString(), 0);
+    }
+    if (dbfMissing)
+        WarningMessage(QStringLiteral("The attribute table \"%1dbf\" is missing: the %2 objects of \"%3\" came in "
+                                      "without attributes.")
+                           .arg(base)
+                           .arg(builder.Imported)
+                           .arg(shpName),
+                       QString(), 0);
+    else if (builder.Imported == 0 && result.Damage.isEmpty() && !result.OutOfRange && !result.Aborted
+             && reader.IndexProblem == TProblem::None)
+        WarningMessage(QStringLiteral("No object of \"%1\" came in: it holds no records, or none lies within the "
+                                      "chosen extent.")
+                           .arg(shpName),
+                       QString(), 0);
     if (result.OutOfRange && !result.Aborted)
         ErrorMessage(s_Warning + QStringLiteral(": ") + s_ObjectsReachingOutside + QStringLiteral("\r\n")
                          + s_ObjectsNotImported,

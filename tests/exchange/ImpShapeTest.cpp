@@ -2,6 +2,10 @@
 // becomes, layer names, extent, placement, code pages and damaged files.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
+#include <functional>
+
 #include "exchange/ShapeFixture.h"
 #include <QProcess>
 
@@ -205,13 +209,65 @@ TEST_F(ImpShape_, DamagedFilesEndWithAReportAndKeepWhatWasStored) {
         EXPECT_EQ(Objects().size(), c.objects);
         EXPECT_EQ(!ZelkTest::ShownBoxes().empty(), c.report);
     }
-    // Without its table the file is not imported, and nothing is shown.
-    ZelkTest::ResetBoxes();
-    const QString shp = WriteShape(Folder.File(QStringLiteral("nodbf")), good, false);
-    const auto before = Objects().size();
-    EXPECT_TRUE(ImpShape::Command({shp}));
-    EXPECT_EQ(Objects().size(), before);
-    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+}
+
+TEST_F(ImpShape_, MissingOrDamagedSidecarsAreToldAndTheGeometryStillComesIn) {
+    const TShapeBytes good = MakeShape({{1, {}, {ShpAt(0, 0)}}, {3, {0}, {ShpAt(0, 0), ShpAt(9, 9)}}}, {{"NAME"}});
+    struct Case {
+        std::string what;
+        std::function<void(const QString& base)> spoil;
+        size_t objects;
+        const char* told;   // in the one box; nullptr: no box
+    };
+    const std::vector<Case> cases = {
+        {"whole", [](const QString&) {}, 2, nullptr},
+        {"no index", [](const QString& b) { QFile::remove(b + ".shx"); }, 2, "is missing"},
+        {"an empty index", [](const QString& b) { WriteBytes(b + ".shx", {}); }, 2, "is empty"},
+        {"an index cut short", [&](const QString& b) { WriteBytes(b + ".shx", good.Shx.left(108)); }, 2, "is cut short"},
+        {"an index of half a header", [&](const QString& b) { WriteBytes(b + ".shx", good.Shx.left(50)); }, 2, "is cut short"},
+        {"no attribute table", [](const QString& b) { QFile::remove(b + ".dbf"); }, 2, "without attributes"},
+        {"no index and no table",
+         [](const QString& b) {
+             QFile::remove(b + ".shx");
+             QFile::remove(b + ".dbf");
+         },
+         2, nullptr},
+        {"no records", [&](const QString& b) { WriteShape(b, MakeShape({}, {{"NAME"}})); }, 0, "holds no records"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::ResetBoxes();
+        for (uint32_t l = 1; l <= Kmd->nIndex; ++l)
+            Kmd->DeleteObject(l);
+        const QString base = Folder.File(QStringLiteral("side%1").arg(n++));
+        WriteShape(base, good);
+        c.spoil(base);
+        EXPECT_TRUE(ImpShape::Command({base + ".shp"}));
+        EXPECT_EQ(Objects().size(), c.objects);
+        const QStringList boxes = BoxTexts();
+        if (c.what == "no index and no table") {
+            EXPECT_EQ(boxes.size(), 2);
+        } else if (!c.told) {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+        } else {
+            ASSERT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
+            EXPECT_TRUE(boxes[0].contains(QLatin1String(c.told))) << boxes[0].toStdString();
+            EXPECT_TRUE(boxes[0].contains(QFileInfo(base).fileName())) << boxes[0].toStdString();
+        }
+    }
+    // The main file cut at every tenth: what its records hold, or a message.
+    for (int tenth = 0; tenth < 10; ++tenth) {
+        SCOPED_TRACE(tenth);
+        ZelkTest::ResetBoxes();
+        for (uint32_t l = 1; l <= Kmd->nIndex; ++l)
+            Kmd->DeleteObject(l);
+        const QString base = Folder.File(QStringLiteral("cut%1").arg(tenth));
+        WriteShape(base, good);
+        WriteBytes(base + ".shp", good.Shp.left(good.Shp.size() * tenth / 10));
+        ImpShape::Command({base + ".shp"});
+        EXPECT_TRUE(!Objects().empty() || !BoxTexts().isEmpty());
+    }
 }
 
 TEST_F(ImpShape_, AttributeTextsFollowTheCpgFileOrTheLanguageDriver) {
