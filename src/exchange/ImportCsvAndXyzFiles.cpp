@@ -343,8 +343,10 @@ bool Command(const QStringList& files) {
                       + CsvQuoted(files.first()));
             return false;
         }
-        if (first.isEmpty() && QFile(files.first()).size() <= 3)
+        if (first.isEmpty() && QFile(files.first()).size() <= 3) {
+            CsvReport(QStringLiteral("The file %1 is empty: nothing was imported.").arg(CsvQuoted(files.first())));
             return false;
+        }
         TPrepared p;
         p.cSeparator = DetectSeparator(first);
         if (p.cSeparator.isNull()) {

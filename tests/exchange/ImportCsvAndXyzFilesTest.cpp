@@ -112,7 +112,7 @@ TEST_F(ImportCsv_, TheFirstLineGivesTheSeparatorAndTheFields) {
     }
 }
 
-TEST_F(ImportCsv_, PreconditionsAreReportedAndAnEmptyFileEndsSilently) {
+TEST_F(ImportCsv_, PreconditionsAreReportedAndAnEmptyFileIsToldSo) {
     struct Case {
         const char* what;
         QStringList files;
@@ -124,7 +124,8 @@ TEST_F(ImportCsv_, PreconditionsAreReportedAndAnEmptyFileEndsSilently) {
         {"empty list", {}, true, "TImportCsvAndXyzFilesDlg.Command: File list is empty!"},
         {"other extension", {good, Folder.File("a.txt")}, true, "Invalid file \""},
         {"no real-world coordinates", {good}, false, "No real world coordinate settings!"},
-        {"empty file", {Write("e.CSV", "")}, true, ""},
+        {"empty file", {Write("e.CSV", "")}, true, "e.CSV\" is empty: nothing was imported."},
+        {"a byte-order mark alone", {Write("bom.xyz", "\xEF\xBB\xBF")}, true, "is empty"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
