@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
@@ -494,10 +495,28 @@ void Command(const QString& sFilename, const QString& sCrtFile, bool IsNewMapWiz
                 RedrawScreen();
             }
         }
-        if (result.Read) {
-            const QString table = CrtFile::SaveCrt(IsNewMapWizard);
-            if (!IsNewMapWizard && choice.ConvertLayerToSymbol)
-                ConvertLayer::Command(table, 1, 10000);
+        if (result.Read && result.ObjectsCreated == 0 && !IsNewMapWizard) {
+            // A fault in the file or nodes off the drawing area were told already.
+            if (result.Reading.Ok && result.NodesOutside == 0)
+                ErrorMessage(QStringLiteral("The OSM file \"%1\" gave no object: it holds no node or way that could "
+                                            "be imported.")
+                                 .arg(QDir::toNativeSeparators(sFilename)),
+                             QString(), 0, false);
+        } else if (result.Read && !IsNewMapWizard && choice.ConvertLayerToSymbol) {
+            // As Map > Convert Imported Layers to Symbols does: the table as it
+            // stands, for the objects of this import; kept beside the map.
+            CrtFile::SaveCrt(true);
+            std::vector<ConvertLayer::TRow> rows;
+            for (const CrtFile::TCrt& e : CrtFile::CrtTable) {
+                int32_t n = 0;
+                const QString sym = e.Symbol.trimmed().section(QLatin1Char(' '), 0, 0);
+                if (sym == QLatin1String("-1") || TryStrToSym(sym, n))
+                    rows.push_back(ConvertLayer::TRow{e.Layer, sym});
+            }
+            if (!rows.empty())
+                ConvertLayer::ConvertLayers(rows, result.FirstObject != 0 ? result.FirstObject : 1, 10000);
+        } else if (result.Read) {
+            CrtFile::SaveCrt(IsNewMapWizard);
         }
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("ImportOsmDlg.Command\r\n") + ExceptionText(e));
