@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 #include "coords/Scale.h"
@@ -404,6 +405,12 @@ bool Command(const QStringList& files) {
                 ErrorMessage(s_ImportAborted, QString(), 0);
                 break;
             }
+            // Nothing stored and nothing else told: the file is empty, cut or no SOSI.
+            if (r.Stored == 0 && !r.OutOfRange && r.UnknownGroups.isEmpty() && r.OnePieceLines.isEmpty())
+                ErrorMessage(QStringLiteral("The SOSI file \"%1\" gave no object: it is empty, cut short or holds no "
+                                            "group that could be imported.")
+                                 .arg(QDir::toNativeSeparators(f)),
+                             QString(), 0, false);
         }
         if (outOfRange)
             ErrorMessage(s_Warning + QStringLiteral(": ") + s_ObjectsReachingOutside, QString(), 0, false);

@@ -3,6 +3,8 @@
 // and the mended faults of damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFileInfo>
 
 #include "coords/Scale.h"
@@ -180,4 +182,29 @@ TEST_F(SosiImport, PointsOutsideTheDrawingAreaAreLeftOutWithOneWarning) {
     ASSERT_EQ(objs.size(), 1u);
     EXPECT_EQ(objs[0].Points.size(), 2u);
     EXPECT_EQ(BoxTexts().size(), 1);
+}
+
+TEST_F(SosiImport, EveryDamagedFileEndsInObjectsOrInAMessage) {
+    QByteArray whole = SosHead("1");
+    for (int k = 0; k < 20; ++k)
+        whole += ".PUNKT " + QByteArray::number(k + 1) + ":\r\n..N\xC3\x98\r\n" + QByteArray::number(1000 + k) + " 1000\r\n";
+    whole += ".SLUTT\r\n";
+    QByteArray flipped = whole;
+    std::reverse(flipped.begin(), flipped.end());
+    struct Case { std::string what; QByteArray bytes; };
+    std::vector<Case> cases = {{"empty", QByteArray()}, {"flipped", flipped}, {"only the head", SosHead("1")}};
+    for (int tenth = 1; tenth < 10; ++tenth)
+        cases.push_back({"cut at " + std::to_string(tenth) + "/10", whole.left(whole.size() * tenth / 10)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::ResetBoxes();
+        const auto objs = Import(c.bytes, "damaged.sos");
+        const QStringList boxes = BoxTexts();
+        EXPECT_TRUE(!objs.empty() || !boxes.isEmpty());
+        for (const QString& b : boxes) {
+            if (objs.empty()) {
+                EXPECT_TRUE(b.contains(QLatin1String("damaged.sos"))) << b.toStdString();
+            }
+        }
+    }
 }
