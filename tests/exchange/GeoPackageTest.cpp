@@ -12,6 +12,7 @@
 #include "exchange/ConvertLayers.h"
 #include "exchange/GeoPackage.h"
 #include "exchange/GeoPackageSys.h"
+#include "exchange/ImpShape.h"
 #include "exchange/ShapeFixture.h"
 #include "platform/PlatformFolders.h"
 #include "symbols/Config.h"
@@ -392,6 +393,47 @@ TEST_F(GeoPackage_, EveryDamagedFileEndsInObjectsOrInAMessage) {
             EXPECT_FALSE(b.contains("GeoPackage.") || b.contains("column_name")) << b.toStdString();
     }
     QFile::remove(damaged);
+}
+
+TEST_F(GeoPackage_, ShapefilesOfOtherSystemsComeInWhereOgrPutsThem) {
+    // The lines of main.gpkg as Shapefiles by ogr2ogr, into a map in SWEREF 99 TM,
+    // each in the system the import dialog takes for it.
+    int32_t sweref = 0, utm32 = 0;
+    ASSERT_TRUE(TScaleAndCooSystem::FindCoordinateSystemByEpsgCode(3006, sweref));
+    ASSERT_TRUE(CooSys::GetGridZoneFromEpsgCode(25832, utm32));
+    struct Case { const char* folder; int32_t system; double tolerance; };
+    const Case cases[] = {{"shp-3006", sweref, 0.001}, {"shp-4326", -1, 0.05}, {"shp-25832", utm32, 0.05}};
+    const std::vector<std::pair<double, double>> main = {
+        {500000, 6500000}, {500500.5, 6500250.25}, {501000, 6500000}, {500000, 6500500}, {500000.5, 6500500.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        ZelkTest::ResetBoxes();
+        for (uint32_t l = 1; l <= Kmd->nIndex; ++l)
+            Kmd->DeleteObject(l);
+        TScaleAndCooSystem& cs = *Kmd->ScaleCs;
+        cs.GridZone = sweref;
+        cs.IsRealWorldCord = true;
+        cs.RealWorldOfsX = 500000;
+        cs.RealWorldOfsY = 6500000;
+        cs.SaveDataInParameterStrings();
+        ImpShape::TSettings s;
+        s.ShapeCoordinateSystem = c.system;
+        const ImpShape::TFileResult r =
+            ImpShape::ImportShapeMap(QDir(Fixtures->filePath(c.folder)).filePath("lines.shp"), *Kmd, s);
+        EXPECT_EQ(r.Imported, 2);
+        EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join('\n').toStdString();
+        std::vector<std::pair<double, double>> ours;
+        for (const auto& o : Objects())
+            for (const TPoint& p : o.Points) {
+                const TFPoint rw = Zelk2RealWorld(cs, TPoint{p.x & CoordinateMask, p.y & CoordinateMask});
+                ours.emplace_back(rw.x, rw.y);
+            }
+        ASSERT_EQ(ours.size(), main.size());
+        for (size_t i = 0; i < main.size(); ++i) {
+            EXPECT_NEAR(ours[i].first, main[i].first, c.tolerance + 0.005) << i;
+            EXPECT_NEAR(ours[i].second, main[i].second, c.tolerance + 0.005) << i;
+        }
+    }
 }
 
 TEST_F(GeoPackage_, TheCentreGoesToTheKilometreHalvesToEven) {
