@@ -402,10 +402,6 @@ bool GetGridZoneFromEpsgCode(int32_t code, int32_t& key) {
         InternalErrorMessage("CooSys.GetGridZoneFromEpsgCode\r\n" + QString::fromUtf8(e.what()));
         return false;
     }
-    // WGS 84 longitude and latitude: the key without a grid, which the
-    // transformation reads as longitude and latitude.
-    if (key == 0 && code == 4326)
-        key = int32_t(TGridId::GRID_UNDEFINED) * 1000;
     return key != 0;
 }
 

@@ -225,8 +225,6 @@ TGridItem GetGrid(int32_t key);
 int32_t GridZoneToGridId(int32_t key);
 // EPSG codes pass as full 32-bit values, so the rows above 65535 can be found too.
 bool GetGridEpsgCode(int32_t key, int32_t& code);
-// The grid of an EPSG code; 4326 without a grid row of its own gives the key
-// without a grid (longitude and latitude).
 bool GetGridZoneFromEpsgCode(int32_t code, int32_t& key);
 QString GetGridNameText(int32_t key);
 QString GetGridLocation(int32_t key);

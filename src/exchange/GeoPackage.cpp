@@ -53,6 +53,10 @@ bool GpkSystemUsable(TKmd& kmd, TGeoPackageImport& r) {
     const TScaleAndCooSystem& cs = *kmd.ScaleCs;
     if (r.GridZone == 0 && r.SrsId > 0 && !CooSys::GetGridZoneFromEpsgCode(r.SrsId, r.GridZone))
         r.GridZone = 0;
+    // WGS 84 longitude and latitude have no grid row: the key without a grid,
+    // which the transformation reads as longitude and latitude.
+    if (r.GridZone == 0 && r.SrsId == 4326)
+        r.GridZone = int32_t(TGridId::GRID_UNDEFINED) * 1000;
     int32_t grid = 0;
     const bool mapGrid = !GpkNoGrid(cs.GridZone)
                          || (!kmd.HasMapObjects() && TScaleAndCooSystem::FindCoordinateSystemByEpsgCode(r.SrsId, grid));

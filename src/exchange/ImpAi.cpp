@@ -217,7 +217,7 @@ void TAiReader::Token(const QByteArray& t) {
         // RGB fill and stroke.
         double r = 0, g = 0, b = 0;
         if (IaNumber(H[2], r) && IaNumber(H[1], g) && IaNumber(H[0], b)) {
-            (t == "Xa" ? s.AreaCol : s.LineCol) = RgbToCmyk(r, g, b);
+            (t == "Xa" ? s.AreaCol : s.LineCol) = ImpRgbToCmyk(r, g, b);
             (t == "Xa" ? s.ActAColor : s.ActLColor) = QString::fromLatin1(Key(3, t));
         }
     } else if (t.size() == 1) {

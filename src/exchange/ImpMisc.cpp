@@ -87,7 +87,7 @@ void TGrStStack::SetGrStateStack(int idx, const TGrState& value) {
     GrState[size_t(idx)] = value;
 }
 
-TCmyk RgbToCmyk(double r, double g, double b) {
+TCmyk ImpRgbToCmyk(double r, double g, double b) {
     r = std::clamp(std::isfinite(r) ? r : 0, 0.0, 1.0);
     g = std::clamp(std::isfinite(g) ? g : 0, 0.0, 1.0);
     b = std::clamp(std::isfinite(b) ? b : 0, 0.0, 1.0);

@@ -60,7 +60,7 @@ struct TGrState {
 
 // RGB components (0 to 1) as CMYK of 0 to 255: black the complement of the
 // brightest component, the others what is left of each.
-TCmyk RgbToCmyk(double r, double g, double b);
+TCmyk ImpRgbToCmyk(double r, double g, double b);
 
 // The stack of saved states by level.
 class TGrStStack {

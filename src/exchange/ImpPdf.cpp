@@ -788,7 +788,7 @@ void TPdfReader::Operator(const TOp& op) {
         if (Operands.size() != 3 || !IpNumber(Arg(2), r) || !IpNumber(Arg(1), g) || !IpNumber(Arg(0), bl))
             return;
         const bool fill = op == "rg" || op == "scn" || op == "sc";
-        (fill ? s.AreaCol : s.LineCol) = RgbToCmyk(r, g, bl);
+        (fill ? s.AreaCol : s.LineCol) = ImpRgbToCmyk(r, g, bl);
         (fill ? s.ActAColor : s.ActLColor) = Key(op.Text);
     } else if ((op == "scn" || op == "sc" || op == "SCN" || op == "SC") && Operands.size() == 1
                && Arg(0).Kind != PdfContent::tkName) {

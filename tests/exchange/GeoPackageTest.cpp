@@ -330,8 +330,10 @@ TEST_F(GeoPackage_, OtherSystemsComeInThroughTheProgramsConversions) {
         for (const char* table : {"points", "lines"}) {
             const TGeoPackageDataset* d = Find(sets, QString::fromLatin1(table));
             ASSERT_NE(d, nullptr);
+            // As the dialog asks: WGS 84 has no grid row, and is placed all the same.
             TGeoPackageImport r = Request(File(c.file), *d);
-            ASSERT_TRUE(CooSys::GetGridZoneFromEpsgCode(d->SrsId, r.GridZone)) << d->SrsId;
+            if (!CooSys::GetGridZoneFromEpsgCode(d->SrsId, r.GridZone))
+                r.GridZone = 0;
             GeoPackage::Command(r);
             EXPECT_EQ(r.ObjectsImported, 2);
         }
