@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "exchange/PaintImportFixture.h"
 
@@ -19,6 +20,9 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <QFile>
+#include <QStandardPaths>
+#include <QProcess>
+#include <QImage>
 
 #include "exchange/ExpPdf.h"
 #include "render/GraphSys.h"
@@ -359,6 +363,39 @@ TEST_F(ImpPdf_, ThePageChosenIsReadAlone) {
         EXPECT_EQ(Objects().size(), c.objects);
         EXPECT_TRUE(BoxTexts().isEmpty());
     }
+}
+
+TEST_F(ImpPdf_, AnRgbPageInAScaledMatrixAgreesWithPoppler) {
+    // A red line 5 pt wide and a blue square, drawn in a matrix of a tenth.
+    const QString file = Folder.File(QStringLiteral("rgb.pdf"));
+    WritePdf(file, {{"0.1 0 0 0.1 0 0 cm 1 0 0 RG 50 w 1000 4000 m 5000 4000 l S 0 0 1 rg 3000 1000 1000 1000 re f", {}}});
+    Clear();
+    ImpPdf::ImportPdf(file);
+    ASSERT_EQ(Objects().size(), 2u);
+    const TZelkObject line = Read(0), square = Read(1);
+    EXPECT_EQ(line.LineWidth, 176);   // 5 pt in 0.01 mm
+    const TCmyk red = Cmyk(line.Col), blue = Cmyk(square.Col);
+    EXPECT_EQ((std::array<int, 4>{red.cyan, red.magenta, red.yellow, red.black}), (std::array<int, 4>{0, 255, 255, 0}));
+    EXPECT_EQ((std::array<int, 4>{blue.cyan, blue.magenta, blue.yellow, blue.black}), (std::array<int, 4>{255, 255, 0, 0}));
+    // Poppler's rendering at 72 dpi: the line 5 px high in red, the square 100 px in blue.
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    const QString base = Folder.File(QStringLiteral("rgb"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("pdftoppm"), {"-r", "72", "-png", "-singlefile", file, base}), 0);
+    const QImage page(base + QStringLiteral(".png"));
+    ASSERT_EQ(page.size(), QSize(612, 792));
+    int redRows = 0, blueRows = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        const QRgb a = page.pixel(300, y), b = page.pixel(350, y);
+        redRows += qRed(a) > 200 && qGreen(a) < 60 && qBlue(a) < 60;
+        blueRows += qBlue(b) > 200 && qRed(b) < 60 && qGreen(b) < 60;
+    }
+    EXPECT_EQ(redRows, 5);
+    EXPECT_EQ(blueRows, 100);
+    // Ours: 5 pt wide, the square 100 pt a side.
+    EXPECT_NEAR(line.LineWidth / 100.0 / 25.4 * 72, redRows, 0.05);
+    const auto objs = Objects();
+    EXPECT_NEAR((objs[1].Points[2].y - objs[1].Points[0].y) / Pt, blueRows, 0.05);
 }
 
 TEST_F(ImpPdf_, AnArrayOfContentStreamsReadsAsOne) {
