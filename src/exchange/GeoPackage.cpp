@@ -194,7 +194,7 @@ void GpkReportSkipped(const QString& table, const QMap<uint32_t, int>& unknown, 
                    QStringLiteral("' lie outside the map's drawing area and were skipped."));
 }
 
-void GpkRead(TKmd& kmd, TGeoPackageImport& r) {
+bool GpkRead(TKmd& kmd, TGeoPackageImport& r) {
     TConnection catalogue;
     QString error;
     QString geometryColumn;
@@ -220,7 +220,7 @@ void GpkRead(TKmd& kmd, TGeoPackageImport& r) {
             GpkgReport(QStringLiteral("\"%1\" names no geometry column for the table '%2': the file is damaged or the "
                                       "table holds no features. Nothing was imported.")
                            .arg(QDir::toNativeSeparators(r.GpkgFilename), r.TableName));
-            return;
+            return false;
         }
     }
     TBlobCopy copy;
@@ -293,32 +293,35 @@ void GpkRead(TKmd& kmd, TGeoPackageImport& r) {
     if (rc != SQLITE_DONE)
         throw std::runtime_error(copy.Connection().LastError().toStdString());
     GpkReportSkipped(r.TableName, unknown, firstBad);
+    return true;
 }
 
 }  // namespace
 
 const TSkipped& LastSkipped() { return GpkSkipped; }
 
-void Command(TGeoPackageImport& r) {
+bool Command(TGeoPackageImport& r) {
     GpkSkipped = TSkipped{};
     TKmd* kmd = CurrentKmd;
     if (!kmd)
-        return;
+        return false;
     const uint32_t n0 = kmd->nIndex;
     try {
         if (!GpkSystemUsable(*kmd, r))
-            return;
+            return false;
         GpkGeoreference(*kmd, r);
-        GpkRead(*kmd, r);
+        if (!GpkRead(*kmd, r))
+            return false;
     } catch (const std::exception& e) {
         SilentErrorLog(QStringLiteral("GeoPackage.Command: ") + ExceptionText(e));
         GpkgReport(QStringLiteral("The table '%1' of \"%2\" could not be read: the file is damaged or no GeoPackage "
                                   "(%3). The objects read before stay.")
                        .arg(r.TableName, QDir::toNativeSeparators(r.GpkgFilename), ExceptionText(e)));
-        return;
+        return false;
     }
     if (!r.CrtFilename.isEmpty())
         ConvertLayer::Command(r.CrtFilename, n0 + 1, 10);
+    return true;
 }
 
 bool CommandXml(const QDomElement& node) {
@@ -342,8 +345,7 @@ bool CommandXml(const QDomElement& node) {
             if (!CooSys::GetGridZoneFromEpsgCode(d.SrsId, r.GridZone))
                 r.GridZone = 0;
         }
-        Command(r);
-        return true;
+        return Command(r);
     } catch (const std::exception& e) {
         GpkgReport(QStringLiteral("GeoPackage.CommandXml"), QLatin1Char('\n') + ExceptionText(e));
     }

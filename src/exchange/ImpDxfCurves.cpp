@@ -392,7 +392,8 @@ bool DxcBuildFromKnots(TZelkObject& o, const TDxfSpline& s, double tol) {
         rational |= b.C[i].w != b.C[0].w;
     const bool exact = degree <= 3 && !rational;
     o.nItem = 0;
-    uint32_t budget = 200000;
+    // Pieces enough for any real drawing; a hostile one ends as straight cubics.
+    uint32_t budget = 20000;
     for (size_t k = size_t(degree); k < n; ++k) {
         const double a = s.Knots[k], e = s.Knots[k + 1];
         if (!(e > a))

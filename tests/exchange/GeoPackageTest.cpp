@@ -334,7 +334,7 @@ TEST_F(GeoPackage_, OtherSystemsComeInThroughTheProgramsConversions) {
             TGeoPackageImport r = Request(File(c.file), *d);
             if (!CooSys::GetGridZoneFromEpsgCode(d->SrsId, r.GridZone))
                 r.GridZone = 0;
-            GeoPackage::Command(r);
+            EXPECT_TRUE(GeoPackage::Command(r));
             EXPECT_EQ(r.ObjectsImported, 2);
         }
         EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join('\n').toStdString();
@@ -360,7 +360,8 @@ TEST_F(GeoPackage_, OtherSystemsComeInThroughTheProgramsConversions) {
     ASSERT_EQ(sets.size(), 1u);
     TGeoPackageImport r = Request(File("crs-9999.gpkg"), sets[0]);
     EXPECT_FALSE(CooSys::GetGridZoneFromEpsgCode(sets[0].SrsId, r.GridZone));
-    GeoPackage::Command(r);
+    // The command fails with it: a script's run ends in its error.
+    EXPECT_FALSE(GeoPackage::Command(r));
     EXPECT_EQ(r.ObjectsImported, 0);
     EXPECT_EQ(Kmd->nIndex, n0);
     ASSERT_EQ(BoxTexts().size(), 1);
