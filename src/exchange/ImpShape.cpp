@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "coords/CooSys.h"
 #include "coords/CooTransformation.h"
@@ -303,6 +305,48 @@ bool ShpOpenDbf(const QString& file, ShapeFile::TDbfTable& dbf, bool* missing = 
     return false;
 }
 
+// A system's name as the .prj and the grid table spell it alike: letters and
+// digits in lower case, years of two digits, without "zone".
+QString ShpSystemName(QString n) {
+    static const QRegularExpression other(QStringLiteral("[^a-z0-9]+")), year(QStringLiteral("19([0-9][0-9])"));
+    n = n.toLower();
+    n.replace(other, QString());
+    n.replace(year, QStringLiteral("\\1"));
+    n.remove(QStringLiteral("zone"));
+    return n;
+}
+
+// The grid of the .prj beside the file: -1 for longitude and latitude, a grid
+// key for a system the program knows (by its EPSG code, else by its name),
+// 0 when there is no .prj or its system is unknown.
+int32_t ShpPrjGrid(const QString& shpFile) {
+    QFile f(shpFile.left(shpFile.size() - QFileInfo(shpFile).suffix().size()) + QStringLiteral("prj"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QString wkt = QString::fromUtf8(f.read(65536)).trimmed();
+    if (wkt.startsWith(QLatin1String("GEOGCS"), Qt::CaseInsensitive))
+        return -1;
+    if (!wkt.startsWith(QLatin1String("PROJCS"), Qt::CaseInsensitive))
+        return 0;
+    // The last authority of WKT 1 is the top-level system's.
+    static const QRegularExpression authority(QStringLiteral("AUTHORITY\\[\"EPSG\",\"?([0-9]+)\"?\\]\\]\\s*$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    int32_t key = 0;
+    const auto a = authority.match(wkt);
+    if (a.hasMatch() && CooSys::GetGridZoneFromEpsgCode(a.captured(1).toInt(), key))
+        return key;
+    static const QRegularExpression name(QStringLiteral("^PROJCS\\[\"([^\"]+)\""), QRegularExpression::CaseInsensitiveOption);
+    const auto m = name.match(wkt);
+    if (!m.hasMatch())
+        return 0;
+    const QString wanted = ShpSystemName(m.captured(1));
+    CooSys::EnsureCooSysTables();
+    for (const TGridItem& row : GridTable)
+        if (row.Id != TGridId::G_BLANK && row.Epsg > 0 && ShpSystemName(row.EpsgName) == wanted)
+            return CooSys::GetGridZoneFromEpsgCode(row.Epsg, key) ? key : 0;
+    return 0;
+}
+
 }  // namespace
 
 TXmlDataImpShape* Xml() { return TheShpXml.get(); }
@@ -345,6 +389,15 @@ bool Prepare(const QString& firstFile, TKmd& kmd, TPrepared& p) {
     const ShapeFile::TBox& b = p.Header.Box;
     p.IsGeographicCoordinate = TCooTransformation::IsWgs84BoundingBox(TFRect{b.XMin, b.YMin, b.XMax, b.YMax});
     p.ShapeCoordinateSystem = p.IsGeographicCoordinate ? -1 : cs.GridZone;
+    // A .prj naming a system the program knows proposes it instead.
+    const int32_t prj = ShpPrjGrid(firstFile);
+    if (prj == -1) {
+        p.IsGeographicCoordinate = true;
+        p.ShapeCoordinateSystem = -1;
+    } else if (prj != 0) {
+        p.IsGeographicCoordinate = false;
+        p.ShapeCoordinateSystem = prj;
+    }
     if (p.IsGeographicCoordinate) {
         double e = 0, n = 0, z = 0;
         TCooTransformation tr;
@@ -357,8 +410,21 @@ bool Prepare(const QString& firstFile, TKmd& kmd, TPrepared& p) {
             SilentErrorLog(QStringLiteral("TImpShapeDlg.GetNewOffset: ") + ExceptionText(ex));
         }
     } else {
-        p.ProposedOffsetX = ShpRoundThousands((b.XMin + b.XMax) / 2);
-        p.ProposedOffsetY = ShpRoundThousands((b.YMin + b.YMax) / 2);
+        double x = (b.XMin + b.XMax) / 2, y = (b.YMin + b.YMax) / 2;
+        // The centre in the map's grid when the files have another.
+        if (p.ShapeCoordinateSystem != cs.GridZone && cs.GridZone != ShpNoGrid && cs.GridZone != 0) {
+            TCooTransformation tr;
+            double nx = x, ny = y;
+            try {
+                if (tr.CalculateGeographicTransformation(x, y, p.ShapeCoordinateSystem, nx, ny, cs.GridZone)
+                    && std::isfinite(nx) && std::isfinite(ny))
+                    x = nx, y = ny;
+            } catch (const std::exception& ex) {
+                SilentErrorLog(QStringLiteral("TImpShapeDlg.GetNewOffset: ") + ExceptionText(ex));
+            }
+        }
+        p.ProposedOffsetX = ShpRoundThousands(x);
+        p.ProposedOffsetY = ShpRoundThousands(y);
     }
     ShapeFile::TDbfTable dbf;
     if (!ShpOpenDbf(firstFile, dbf))

@@ -400,7 +400,7 @@ TEST_F(GeoPackage_, EveryDamagedFileEndsInObjectsOrInAMessage) {
 
 TEST_F(GeoPackage_, ShapefilesOfOtherSystemsComeInWhereOgrPutsThem) {
     // The lines of main.gpkg as Shapefiles by ogr2ogr, into a map in SWEREF 99 TM,
-    // each in the system the import dialog takes for it.
+    // each in the system its .prj names.
     int32_t sweref = 0, utm32 = 0;
     ASSERT_TRUE(TScaleAndCooSystem::FindCoordinateSystemByEpsgCode(3006, sweref));
     ASSERT_TRUE(CooSys::GetGridZoneFromEpsgCode(25832, utm32));
@@ -419,10 +419,21 @@ TEST_F(GeoPackage_, ShapefilesOfOtherSystemsComeInWhereOgrPutsThem) {
         cs.RealWorldOfsX = 500000;
         cs.RealWorldOfsY = 6500000;
         cs.SaveDataInParameterStrings();
+        // The system the dialog proposes: that of the .prj ogr2ogr wrote.
+        const QString shp = QDir(Fixtures->filePath(c.folder)).filePath("lines.shp");
+        ImpShape::TPrepared prepared;
+        ASSERT_TRUE(ImpShape::Prepare(shp, *Kmd, prepared));
+        if (c.system == -1) {
+            EXPECT_EQ(prepared.ShapeCoordinateSystem, -1);
+        } else {
+            int32_t epsg = 0, expected = 0;
+            EXPECT_TRUE(CooSys::GetGridEpsgCode(prepared.ShapeCoordinateSystem, epsg));
+            EXPECT_TRUE(CooSys::GetGridEpsgCode(c.system, expected));
+            EXPECT_EQ(epsg, expected);
+        }
         ImpShape::TSettings s;
-        s.ShapeCoordinateSystem = c.system;
-        const ImpShape::TFileResult r =
-            ImpShape::ImportShapeMap(QDir(Fixtures->filePath(c.folder)).filePath("lines.shp"), *Kmd, s);
+        s.ShapeCoordinateSystem = prepared.ShapeCoordinateSystem;
+        const ImpShape::TFileResult r = ImpShape::ImportShapeMap(shp, *Kmd, s);
         EXPECT_EQ(r.Imported, 2);
         EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join('\n').toStdString();
         std::vector<std::pair<double, double>> ours;

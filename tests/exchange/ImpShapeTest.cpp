@@ -453,3 +453,29 @@ TEST_F(ImpShape_, HiddenObjectsWithoutSymbolAreShownAfterTheImport) {
     Import({{1, {}, {ShpAt(0, 0)}}});
     EXPECT_EQ(GetIntField(Kmd->DisplayPar, QLatin1Char('i'), -1), 0);
 }
+
+TEST_F(ImpShape_, TheProjectionFileProposesTheFilesSystem) {
+    int32_t sweref = 0;
+    ASSERT_TRUE(TScaleAndCooSystem::FindCoordinateSystemByEpsgCode(3006, sweref));
+    const QByteArray tm = "GEOGCS[\"GCS_SWEREF99\",DATUM[\"D_SWEREF99\",SPHEROID[\"GRS_1980\",6378137.0,298.257222101]],"
+                          "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"]";
+    struct Case { const char* what; QByteArray prj; int32_t expected; };
+    const Case cases[] = {
+        {"no .prj: the map's grid", {}, 2032},
+        {"by its EPSG code", "PROJCS[\"made up\"," + tm + ",UNIT[\"Meter\",1.0],AUTHORITY[\"EPSG\",\"3006\"]]", sweref},
+        {"by its name", "PROJCS[\"SWEREF99_TM\"," + tm + ",UNIT[\"Meter\",1.0]]", sweref},
+        {"an unknown name: the map's grid", "PROJCS[\"Nowhere_Grid\"," + tm + ",UNIT[\"Meter\",1.0]]", 2032},
+        {"longitude and latitude", "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\"]]", -1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString base = Folder.File(QStringLiteral("prj%1").arg(n++));
+        WriteShape(base, MakeShape({{1, {}, {ShpAt(0, 0)}}}, {{"NAME"}}));
+        if (!c.prj.isEmpty())
+            WriteBytes(base + ".prj", c.prj);
+        ImpShape::TPrepared p;
+        ASSERT_TRUE(ImpShape::Prepare(base + ".shp", *Kmd, p));
+        EXPECT_EQ(p.ShapeCoordinateSystem, c.expected);
+    }
+}
