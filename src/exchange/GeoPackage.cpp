@@ -180,15 +180,41 @@ private:
 };
 
 // One report per table for what had to be skipped, with the counts.
+// A geometry type code in words: the kinds the import leaves out.
+QString GpkGeometryKind(uint32_t code) {
+    QString kind;
+    switch (code % 1000) {
+    case 4: kind = QStringLiteral("multi point"); break;
+    case 7: kind = QStringLiteral("geometry collection"); break;
+    default: kind = QStringLiteral("of type %1").arg(code % 1000); break;
+    }
+    const uint32_t dims = code / 1000;
+    if (dims == 1)
+        kind += QStringLiteral(" with heights");
+    else if (dims == 2)
+        kind += QStringLiteral(" with measures");
+    else if (dims == 3)
+        kind += QStringLiteral(" with heights and measures");
+    else if (dims > 3)
+        kind = QStringLiteral("of the unknown type %1").arg(code);
+    return (code % 1000 == 4 || code % 1000 == 7) && dims <= 3 ? QStringLiteral("a ") + kind : kind;
+}
+
 void GpkReportSkipped(const QString& table, const QMap<uint32_t, int>& unknown, const QString& firstBad) {
     if (GpkSkipped.BadBlobs > 0)
         GpkgReport(QString::number(GpkSkipped.BadBlobs) + QStringLiteral(" invalid geometry records in table '") + table +
                        QStringLiteral("' were skipped."),
                    QLatin1Char('\n') + firstBad);
     for (auto it = unknown.begin(); it != unknown.end(); ++it)
-        GpkgReport(QStringLiteral("Unknown wkbType: ") + QString::number(it.key()) + QStringLiteral(" !"),
-                             QLatin1Char('\n') + QString::number(it.value()) + QStringLiteral(" records of table '") +
-                                 table + QStringLiteral("' skipped"));
+        GpkgReport((it.value() == 1 ? QStringLiteral("%1 record of table '%2' was left out: its geometry is %3, a kind "
+                                                     "the import cannot bring in (Unknown wkbType: %4 !). The other "
+                                                     "records were imported.")
+                                    : QStringLiteral("%1 records of table '%2' were left out: their geometry is %3, a "
+                                                     "kind the import cannot bring in (Unknown wkbType: %4 !). The other "
+                                                     "records were imported."))
+                       .arg(it.value())
+                       .arg(table, GpkGeometryKind(it.key()))
+                       .arg(it.key()));
     if (GpkSkipped.OutsideArea > 0)
         GpkgReport(QString::number(GpkSkipped.OutsideArea) + QStringLiteral(" objects of table '") + table +
                    QStringLiteral("' lie outside the map's drawing area and were skipped."));
@@ -347,7 +373,9 @@ bool CommandXml(const QDomElement& node) {
         }
         return Command(r);
     } catch (const std::exception& e) {
-        GpkgReport(QStringLiteral("GeoPackage.CommandXml"), QLatin1Char('\n') + ExceptionText(e));
+        SilentErrorLog(QStringLiteral("GeoPackage.CommandXml: ") + ExceptionText(e));
+        GpkgReport(QStringLiteral("The GeoPackage import of the script stopped (%1); the objects read before it stay.")
+                       .arg(ExceptionText(e)));
     }
     return false;
 }

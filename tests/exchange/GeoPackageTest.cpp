@@ -189,7 +189,8 @@ TEST_F(GeoPackage_, AFileWithoutContentsIsReportedOnce) {
     }
     EXPECT_TRUE(Datasets(plain).empty());
     ASSERT_EQ(BoxTexts().size(), 1);
-    EXPECT_TRUE(BoxTexts()[0].contains("gpkg_contents not found")) << BoxTexts()[0].toStdString();
+    EXPECT_EQ(BoxTexts()[0], "\"" + plain + "\" is no GeoPackage or is damaged: it has no table of contents "
+                             "(gpkg_contents). Nothing can be imported from it.");
     // Rows of other kinds or of missing tables are passed over without a word.
     ZelkTest::ResetBoxes();
     const auto sets = Datasets(File("hostile.gpkg"));
@@ -245,7 +246,9 @@ TEST_F(GeoPackage_, ObjectsAgreeWithOgrinfo) {
         EXPECT_EQ(Kmd->nIndex - n0, uint32_t(c.objects));
         if (c.table == "mpoints") {
             ASSERT_EQ(BoxTexts().size(), 1);
-            EXPECT_TRUE(BoxTexts()[0].contains("Unknown wkbType: 4 !"));
+            EXPECT_EQ(BoxTexts()[0], "1 record of table 'mpoints' was left out: its geometry is a multi point, a "
+                                     "kind the import cannot bring in (Unknown wkbType: 4 !). The other records were "
+                                     "imported.");
         } else {
             EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join('\n').toStdString();
         }
@@ -393,7 +396,7 @@ TEST_F(GeoPackage_, EveryDamagedFileEndsInObjectsOrInAMessage) {
         const QStringList boxes = BoxTexts();
         EXPECT_TRUE(Kmd->nIndex > n0 || boxes.size() > listed) << boxes.join('\n').toStdString();
         for (const QString& b : boxes)
-            EXPECT_FALSE(b.contains("GeoPackage.") || b.contains("column_name")) << b.toStdString();
+            EXPECT_FALSE(b.contains("GeoPackage.") || b.contains("GeoPackageSys") || b.contains("column_name") || b.contains("::")) << b.toStdString();
     }
     QFile::remove(damaged);
 }
