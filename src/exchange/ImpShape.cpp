@@ -22,6 +22,7 @@
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
+#include "platform/PlatformMessages.h"
 
 namespace ImpShape {
 
@@ -318,14 +319,22 @@ QString ShpSystemName(QString n) {
 
 // The grid of the .prj beside the file: -1 for longitude and latitude, a grid
 // key for a system the program knows (by its EPSG code, else by its name),
-// 0 when there is no .prj or its system is unknown.
-int32_t ShpPrjGrid(const QString& shpFile) {
+// 0 when there is no .prj or its system is unknown. For a .prj the program
+// cannot take, unknown tells why in words.
+int32_t ShpPrjGrid(const QString& shpFile, QString& unknown) {
+    unknown.clear();
     QFile f(shpFile.left(shpFile.size() - QFileInfo(shpFile).suffix().size()) + QStringLiteral("prj"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     const QString wkt = QString::fromUtf8(f.read(65536)).trimmed();
     if (wkt.startsWith(QLatin1String("GEOGCS"), Qt::CaseInsensitive))
         return -1;
+    static const QRegularExpression name(QStringLiteral("^PROJCS\\[\"([^\"]+)\""), QRegularExpression::CaseInsensitiveOption);
+    const auto m = name.match(wkt);
+    unknown = m.hasMatch() ? QStringLiteral("names the coordinate system \"%1\", which the program does not know")
+                                 .arg(m.captured(1).left(200))
+              : wkt.isEmpty() ? QStringLiteral("is empty")
+                              : QStringLiteral("holds no coordinate system the program can read");
     if (!wkt.startsWith(QLatin1String("PROJCS"), Qt::CaseInsensitive))
         return 0;
     // The last authority of WKT 1 is the top-level system's.
@@ -333,17 +342,20 @@ int32_t ShpPrjGrid(const QString& shpFile) {
                                               QRegularExpression::CaseInsensitiveOption);
     int32_t key = 0;
     const auto a = authority.match(wkt);
-    if (a.hasMatch() && CooSys::GetGridZoneFromEpsgCode(a.captured(1).toInt(), key))
+    if (a.hasMatch() && CooSys::GetGridZoneFromEpsgCode(a.captured(1).toInt(), key)) {
+        unknown.clear();
         return key;
-    static const QRegularExpression name(QStringLiteral("^PROJCS\\[\"([^\"]+)\""), QRegularExpression::CaseInsensitiveOption);
-    const auto m = name.match(wkt);
+    }
     if (!m.hasMatch())
         return 0;
     const QString wanted = ShpSystemName(m.captured(1));
     CooSys::EnsureCooSysTables();
     for (const TGridItem& row : GridTable)
-        if (row.Id != TGridId::G_BLANK && row.Epsg > 0 && ShpSystemName(row.EpsgName) == wanted)
-            return CooSys::GetGridZoneFromEpsgCode(row.Epsg, key) ? key : 0;
+        if (row.Id != TGridId::G_BLANK && row.Epsg > 0 && ShpSystemName(row.EpsgName) == wanted
+            && CooSys::GetGridZoneFromEpsgCode(row.Epsg, key)) {
+            unknown.clear();
+            return key;
+        }
     return 0;
 }
 
@@ -390,7 +402,19 @@ bool Prepare(const QString& firstFile, TKmd& kmd, TPrepared& p) {
     p.IsGeographicCoordinate = TCooTransformation::IsWgs84BoundingBox(TFRect{b.XMin, b.YMin, b.XMax, b.YMax});
     p.ShapeCoordinateSystem = p.IsGeographicCoordinate ? -1 : cs.GridZone;
     // A .prj naming a system the program knows proposes it instead.
-    const int32_t prj = ShpPrjGrid(firstFile);
+    QString unknown;
+    const int32_t prj = ShpPrjGrid(firstFile, unknown);
+    if (!unknown.isEmpty())
+        p.UnknownSystem =
+            QStringLiteral("The file \"%1\" %2. Nothing has been placed yet: the import proposes %3 for the "
+                           "Shapefile; choose the right one with \"Choose...\" if its coordinates "
+                           "are in another.")
+                .arg(QDir::toNativeSeparators(firstFile.left(firstFile.size() - QFileInfo(firstFile).suffix().size()) +
+                                              QStringLiteral("prj")),
+                     unknown, p.IsGeographicCoordinate
+                                  ? QStringLiteral("longitude and latitude (WGS 84), as its extent suggests")
+                                  : QStringLiteral("the map's coordinate system (%1)")
+                                        .arg(CooSys::GetGridNameText(cs.GridZone)));
     if (prj == -1) {
         p.IsGeographicCoordinate = true;
         p.ShapeCoordinateSystem = -1;
@@ -635,8 +659,13 @@ bool Command(const QStringList& files) {
             return true;
         TSettings s;
         if (XmlScriptRunning && Xml()) {
+            if (!prepared.UnknownSystem.isEmpty())
+                XmlScriptLog::WriteLogFileWarning(prepared.UnknownSystem);
             SettingsFromXml(*Xml(), prepared, kmd.ScaleCs->GridZone, s);
         } else {
+            // Said before the dialog, so before anything is placed.
+            if (!prepared.UnknownSystem.isEmpty())
+                ShowMessageBox(prepared.UnknownSystem, QString(), 0, Platform::MB_ICONWARNING, false);
             s.ShapeCoordinateSystem = prepared.ShapeCoordinateSystem;
             s.LayerField1 = prepared.FieldNames.value(prepared.LayerField);
             s.LayerField2 = prepared.FieldNames.value(prepared.LayerField2);

@@ -9,6 +9,7 @@
 #include "exchange/ShapeFixture.h"
 #include <QProcess>
 
+#include "coords/CooSys.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
 
@@ -459,12 +460,18 @@ TEST_F(ImpShape_, TheProjectionFileProposesTheFilesSystem) {
     ASSERT_TRUE(TScaleAndCooSystem::FindCoordinateSystemByEpsgCode(3006, sweref));
     const QByteArray tm = "GEOGCS[\"GCS_SWEREF99\",DATUM[\"D_SWEREF99\",SPHEROID[\"GRS_1980\",6378137.0,298.257222101]],"
                           "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"]";
-    struct Case { const char* what; QByteArray prj; int32_t expected; };
+    // unknown: what the user is told before the dialog, empty for nothing.
+    struct Case { const char* what; QByteArray prj; int32_t expected; const char* unknown = ""; };
     const Case cases[] = {
         {"no .prj: the map's grid", {}, 2032},
         {"by its EPSG code", "PROJCS[\"made up\"," + tm + ",UNIT[\"Meter\",1.0],AUTHORITY[\"EPSG\",\"3006\"]]", sweref},
         {"by its name", "PROJCS[\"SWEREF99_TM\"," + tm + ",UNIT[\"Meter\",1.0]]", sweref},
-        {"an unknown name: the map's grid", "PROJCS[\"Nowhere_Grid\"," + tm + ",UNIT[\"Meter\",1.0]]", 2032},
+        {"an unknown name: the map's grid", "PROJCS[\"Nowhere_Grid\"," + tm + ",UNIT[\"Meter\",1.0]]", 2032,
+         "names the coordinate system \"Nowhere_Grid\", which the program does not know."},
+        {"an unknown code and name", "PROJCS[\"Far\"," + tm + ",UNIT[\"Meter\",1.0],AUTHORITY[\"EPSG\",\"99999\"]]",
+         2032, "names the coordinate system \"Far\", which"},
+        {"another kind of text", "PROJCRS[\"SWEREF99 TM\"]", 2032, "holds no coordinate system the program can read."},
+        {"an empty .prj", " \n", 2032, "is empty."},
         {"longitude and latitude", "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\"]]", -1},
     };
     int n = 0;
@@ -477,5 +484,28 @@ TEST_F(ImpShape_, TheProjectionFileProposesTheFilesSystem) {
         ImpShape::TPrepared p;
         ASSERT_TRUE(ImpShape::Prepare(base + ".shp", *Kmd, p));
         EXPECT_EQ(p.ShapeCoordinateSystem, c.expected);
+        if (!*c.unknown) {
+            EXPECT_TRUE(p.UnknownSystem.isEmpty()) << p.UnknownSystem.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(p.UnknownSystem.startsWith("The file \"" + base + ".prj\" " + c.unknown)) << p.UnknownSystem.toStdString();
+        EXPECT_TRUE(p.UnknownSystem.contains("Nothing has been placed yet: the import proposes the map's coordinate "
+                                             "system (" + CooSys::GetGridNameText(2032) + ")"))
+            << p.UnknownSystem.toStdString();
+        // The import says it once, before its dialog.
+        ZelkTest::ResetBoxes();
+        int boxesBeforeDialog = -1;
+        const auto shown = ImpShape::DialogHook;
+        ImpShape::DialogHook = [&](const ImpShape::TPrepared& pp, ImpShape::TSettings& ss) {
+            boxesBeforeDialog = int(BoxTexts().size());
+            return shown(pp, ss);
+        };
+        Accept = false;
+        ImpShape::Command({base + ".shp"});
+        ImpShape::DialogHook = shown;
+        Accept = true;
+        EXPECT_EQ(boxesBeforeDialog, 1);
+        ASSERT_EQ(BoxTexts().size(), 1);
+        EXPECT_EQ(BoxTexts()[0], p.UnknownSystem);
     }
 }
