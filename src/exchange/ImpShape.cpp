@@ -404,17 +404,23 @@ bool Prepare(const QString& firstFile, TKmd& kmd, TPrepared& p) {
     // A .prj naming a system the program knows proposes it instead.
     QString unknown;
     const int32_t prj = ShpPrjGrid(firstFile, unknown);
-    if (!unknown.isEmpty())
+    if (!unknown.isEmpty()) {
+        const QString proposal =
+            p.IsGeographicCoordinate
+                ? QStringLiteral("the import proposes longitude and latitude (WGS 84) for the Shapefile, as its extent "
+                                 "suggests")
+            : cs.GridZone == ShpNoGrid || cs.GridZone == 0
+                ? QStringLiteral("the map has no coordinate system either, so the Shapefile's coordinates are taken as "
+                                 "they stand")
+                : QStringLiteral("the import proposes the map's coordinate system (%1) for the Shapefile")
+                      .arg(CooSys::GetGridNameText(cs.GridZone));
         p.UnknownSystem =
-            QStringLiteral("The file \"%1\" %2. Nothing has been placed yet: the import proposes %3 for the "
-                           "Shapefile; choose the right one with \"Choose...\" if its coordinates "
-                           "are in another.")
+            QStringLiteral("The file \"%1\" %2. Nothing has been placed yet: %3. If its coordinates are in another "
+                           "system, choose it with \"Choose...\".")
                 .arg(QDir::toNativeSeparators(firstFile.left(firstFile.size() - QFileInfo(firstFile).suffix().size()) +
                                               QStringLiteral("prj")),
-                     unknown, p.IsGeographicCoordinate
-                                  ? QStringLiteral("longitude and latitude (WGS 84), as its extent suggests")
-                                  : QStringLiteral("the map's coordinate system (%1)")
-                                        .arg(CooSys::GetGridNameText(cs.GridZone)));
+                     unknown, proposal);
+    }
     if (prj == -1) {
         p.IsGeographicCoordinate = true;
         p.ShapeCoordinateSystem = -1;

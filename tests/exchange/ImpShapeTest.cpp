@@ -489,8 +489,9 @@ TEST_F(ImpShape_, TheProjectionFileProposesTheFilesSystem) {
             continue;
         }
         EXPECT_TRUE(p.UnknownSystem.startsWith("The file \"" + base + ".prj\" " + c.unknown)) << p.UnknownSystem.toStdString();
-        EXPECT_TRUE(p.UnknownSystem.contains("Nothing has been placed yet: the import proposes the map's coordinate "
-                                             "system (" + CooSys::GetGridNameText(2032) + ")"))
+        EXPECT_TRUE(p.UnknownSystem.endsWith("Nothing has been placed yet: the import proposes the map's coordinate "
+                                             "system (" + CooSys::GetGridNameText(2032) + ") for the Shapefile. If its "
+                                             "coordinates are in another system, choose it with \"Choose...\"."))
             << p.UnknownSystem.toStdString();
         // The import says it once, before its dialog.
         ZelkTest::ResetBoxes();
