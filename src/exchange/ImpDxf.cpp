@@ -1268,8 +1268,11 @@ bool Command(const QStringList& files) {
     if (files.isEmpty()) {
         if (XmlScriptRunning)
             XmlScriptLog::WriteLogFileError(QStringLiteral("TImpDxfDlg.Command: File list is empty!"));
-        else
-            InternalErrorMessage(QStringLiteral("TImpDxfDlg.Command: File list is empty!"));
+        else {
+            SilentErrorLog(QStringLiteral("TImpDxfDlg.Command: File list is empty!"));
+            ErrorMessage(QStringLiteral("File list is empty! No DXF file was given, so nothing was imported."), QString(),
+                         0, false);
+        }
         return false;
     }
     if (!CurrentKmd)

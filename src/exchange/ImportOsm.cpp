@@ -446,7 +446,11 @@ void Command(const QString& sFilename, const QString& sCrtFile, bool IsNewMapWiz
     if (!sCrtFile.isEmpty()) {
         crt = sCrtFile;
         if (!QFileInfo::exists(crt)) {
-            InternalErrorMessage(QStringLiteral("ImportOsmDlg.Command: Crt file not found!"), crt);
+            SilentErrorLog(QStringLiteral("ImportOsmDlg.Command: Crt file not found! ") + crt);
+            ErrorMessage(QStringLiteral("The symbol table file \"%1\" was not found: the OpenStreetMap data is imported "
+                                        "without it.")
+                             .arg(QDir::toNativeSeparators(crt)),
+                         QString(), 0, false);
             crt.clear();
         }
     }
