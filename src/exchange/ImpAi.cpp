@@ -504,7 +504,10 @@ void ImportAi(const QString& FileName) {
                            QString(), 0);
         PlaceWritten(*kmd);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("ImpAi.ImportAi"), ExceptionText(e));
+        SilentErrorLog(QStringLiteral("ImpAi.ImportAi: ") + ExceptionText(e));
+        ErrorMessage(QStringLiteral("The import of the Illustrator file \"%1\" stopped: %2. The objects read before it stay.")
+                         .arg(QDir::toNativeSeparators(FileName), ExceptionText(e)),
+                     QString(), 0, false);
     }
     Undo::UndoEnabled = true;
     if (kmd->ImageObjects)

@@ -1348,7 +1348,9 @@ bool Command(const QStringList& files) {
         if (wasEmpty && imported && ShowEntireMapHook)
             ShowEntireMapHook();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TImpDxfDlg.Command"), ExceptionText(e));
+        SilentErrorLog(QStringLiteral("TImpDxfDlg.Command: ") + ExceptionText(e));
+        ErrorMessage(QStringLiteral("The DXF import stopped: %1. The objects read before it stay.").arg(ExceptionText(e)),
+                     QString(), 0, false);
     }
     CrtFile::ClearCrtArray();
     RedrawScreen();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <vector>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -1107,7 +1108,10 @@ void ImportPdf(const QString& FileName) {
         if (kmd->ImageObjects)
             kmd->ImageObjects->SetVisible();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("ImpPdf.ImportPdf"), ExceptionText(e));
+        SilentErrorLog(QStringLiteral("ImpPdf.ImportPdf: ") + ExceptionText(e));
+        ErrorMessage(QStringLiteral("The import of the PDF file \"%1\" stopped: %2. The objects read before it stay.")
+                         .arg(QDir::toNativeSeparators(FileName), ExceptionText(e)),
+                     QString(), 0, false);
     }
     Undo::UndoEnabled = true;
     ImpSymList.clear();

@@ -481,7 +481,10 @@ void Command(const QString& sFilename, const QString& sCrtFile, bool IsNewMapWiz
     try {
         result = ImportFile(sFilename, IsNewMapWizard);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("ImportOsmDlg.Command"), ExceptionText(e));
+        SilentErrorLog(QStringLiteral("ImportOsmDlg.Command: ") + ExceptionText(e));
+        ErrorMessage(QStringLiteral("The import of the OSM file \"%1\" stopped: %2. The objects read before it stay.")
+                         .arg(QDir::toNativeSeparators(sFilename), ExceptionText(e)),
+                     QString(), 0, false);
     }
     Undo::UndoEnabled = undoWas;
     try {
@@ -523,7 +526,10 @@ void Command(const QString& sFilename, const QString& sCrtFile, bool IsNewMapWiz
             CrtFile::SaveCrt(IsNewMapWizard);
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("ImportOsmDlg.Command\r\n") + ExceptionText(e));
+        SilentErrorLog(QStringLiteral("ImportOsmDlg.Command: ") + ExceptionText(e));
+        ErrorMessage(QStringLiteral("The import of the OSM file \"%1\" stopped: %2. The objects read before it stay.")
+                         .arg(QDir::toNativeSeparators(sFilename), ExceptionText(e)),
+                     QString(), 0, false);
     }
     OsmHourGlass(false);
     kmd->FlushWork();
