@@ -26,6 +26,10 @@ using ScaleRounding::Subtract32;
 bool FitsInt64(double v) { return std::isfinite(v) && std::fabs(v) < 9.2e18; }
 bool FitsInt32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
+// Map units to the nearest 0.01 mm (256 units); masking after rounding to one unit
+// would floor, moving every point up to 0.01 mm south-west.
+int64_t NearestHundredthMm(double v) { return Nearest64(v / 256) * 256; }
+
 // The map angle's sine and cosine, computed once per distinct angle.
 thread_local double CachedAngle = 0;
 thread_local double CachedSin = 0;
@@ -55,8 +59,8 @@ bool RealWorldToMap64(const TScaleAndCooSystem& cs, double easting, double north
     }
     if (!FitsInt64(vx) || !FitsInt64(vy))
         return false;
-    x = Nearest64(vx) & CoordinateMask;
-    y = Nearest64(vy) & CoordinateMask;
+    x = NearestHundredthMm(vx);
+    y = NearestHundredthMm(vy);
     return true;
 }
 
@@ -95,9 +99,10 @@ TPoint RealWorld2ZelkClamped(const TScaleAndCooSystem& cs, double easting, doubl
     const auto clamp = [](double v) {
         if (std::isnan(v))
             return int32_t(0);
-        return int32_t(std::clamp(v, double(MinCoord), double(MaxCoord))) & CoordinateMask;
+        return int32_t(std::clamp(std::nearbyint(v / 256) * 256, double(MinCoord), double(MaxCoord)))
+               & CoordinateMask;
     };
-    return TPoint{clamp(std::nearbyint(dx)), clamp(std::nearbyint(dy))};
+    return TPoint{clamp(dx), clamp(dy)};
 }
 
 bool TryRealWorld2Zelk(const TScaleAndCooSystem& cs, double easting, double northing, TPoint& p) {
@@ -128,7 +133,7 @@ bool TRealWorldToMap::Map(double easting, double northing, TPoint& p) const {
     }
     if (!FitsInt64(vx) || !FitsInt64(vy))
         return false;
-    const int64_t x = Nearest64(vx) & CoordinateMask, y = Nearest64(vy) & CoordinateMask;
+    const int64_t x = NearestHundredthMm(vx), y = NearestHundredthMm(vy);
     if (!FitsInt32(x) || !FitsInt32(y))
         return false;
     p = TPoint{int32_t(x), int32_t(y)};

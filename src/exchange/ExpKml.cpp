@@ -332,8 +332,11 @@ bool PrintKml(const QString& FileName, bool Zip, bool LookAtFromView) {
     } restore{savedDevice};
     bool ok = false;
     try {
-        // The georeference is asked once, before the camera is placed.
-        if (ExpWeb::EnsureRealWorldGrid(*kmd) && LookAtFromView)
+        // The georeference is asked once, before the camera is placed; without
+        // one its error was shown, and no file is written.
+        if (!ExpWeb::EnsureRealWorldGrid(*kmd))
+            return false;
+        if (LookAtFromView)
             GoogleCoords(*kmd, KmlInfo().LookAtLatitude, KmlInfo().LookAtLongitude);
         QStringList lines;
         PrintKmlXml(*kmd, lines, false);

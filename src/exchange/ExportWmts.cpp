@@ -3,6 +3,7 @@
 // north-west corner.
 #include "exchange/ExportWmts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <QDir>
@@ -10,6 +11,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QPointF>
+#include <QTemporaryDir>
+#include <QTransform>
 
 #include "coords/CooSys.h"
 #include "coords/Scale.h"
@@ -105,6 +112,66 @@ void WmtsCopyLeafletFile(const QString& from, const QString& to) {
         return;
     QFile::remove(to);
     QFile::copy(from, to);
+}
+
+// Map units of a real-world position, unrounded: the arithmetic of the
+// real-world conversion, so a tile's pixels can be followed into the map.
+QPointF WmtsMapPoint(const TScaleAndCooSystem& cs, double east, double north) {
+    const double k = CooSys::GetGridUnitLength(cs.GridZone) / cs.MapScale * 2.56e7;
+    const double dx = (east - cs.RealWorldOfsX) * k, dy = (north - cs.RealWorldOfsY) * k;
+    const double a = cs.RealWorldAngle * 3.14159265358979323846 / 180, c = std::cos(a), s = std::sin(a);
+    return {dx * c - dy * s, dy * c + dx * s};
+}
+
+// A tile of a map turned against its grid: the map rectangle around the
+// tile's four corners is drawn at the tile's resolution, and the tile's
+// pixels are taken from it along the grid.
+bool WmtsTurnedTile(const TScaleAndCooSystem& cs, double east, double north, double res, int32_t size, double dpi,
+                    const QString& file) {
+    const QPointF corner[4] = {WmtsMapPoint(cs, east, north), WmtsMapPoint(cs, east + size * res, north),
+                               WmtsMapPoint(cs, east, north - size * res),
+                               WmtsMapPoint(cs, east + size * res, north - size * res)};
+    double x1 = corner[0].x(), x2 = x1, y1 = corner[0].y(), y2 = y1;
+    for (const QPointF& q : corner) {
+        x1 = std::min(x1, q.x());
+        x2 = std::max(x2, q.x());
+        y1 = std::min(y1, q.y());
+        y2 = std::max(y2, q.y());
+    }
+    // Two pixels of margin, on the map's 0.01 mm.
+    const double margin = 2 * (WmtsMapPoint(cs, east + res, north) - corner[0]).manhattanLength();
+    const auto on = [](double v) { return int32_t(std::floor(v / 256) * 256); };
+    const LRect around{on(x1 - margin), on(y1 - margin), on(x2 + margin) + 256, on(y2 + margin) + 256};
+    QTemporaryDir work(Platform::TempFolder() + QStringLiteral("/WmtsTile-XXXXXX"));
+    if (!work.isValid())
+        return false;
+    const QString drawn = work.filePath(QStringLiteral("around.png"));
+    if (!ExpPng::ExpPngFile(around, dpi, drawn, true, true, false, 0))
+        return false;
+    const QImage image(drawn);
+    if (image.isNull())
+        return false;
+    const double sx = image.width() / double(around.x2 - around.x1), sy = image.height() / double(around.y2 - around.y1);
+    const auto pixel = [&](double u, double v) {
+        const QPointF m = WmtsMapPoint(cs, east + u * res, north - v * res);
+        return QPointF((m.x() - around.x1) * sx, (around.y2 - m.y()) * sy);
+    };
+    const QPointF o = pixel(0, 0), du = pixel(1, 0) - o, dv = pixel(0, 1) - o;
+    const QTransform tileToImage(du.x(), du.y(), dv.x(), dv.y(), o.x(), o.y());
+    QImage tile(size, size, QImage::Format_RGB32);
+    tile.fill(Qt::white);
+    {
+        QPainter painter(&tile);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(tileToImage.inverted());
+        painter.drawImage(0, 0, image);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !tile.save(&buffer, "PNG"))
+        return false;
+    QString reason;
+    return Platform::WriteFileReplacing(file, bytes, reason);
 }
 
 }  // namespace
@@ -320,30 +387,23 @@ bool Command(const TExportWmtsParameter& P) {
             const auto tileFile = [&level](int64_t row, int64_t col) {
                 return level + QString::number(row) + QLatin1Char('/') + QString::number(col) + QStringLiteral(".png");
             };
-            if (cs.RealWorldAngle == 0) {
-                const int64_t firstCol = int64_t(std::floor((P.MapExtent.EastingMin - P.TileExtent.EastingMin) / span));
-                const int64_t firstRow = int64_t(std::floor((P.TileExtent.NorthingMax - P.MapExtent.NorthingMax) / span));
-                for (int64_t row = firstRow; P.TileExtent.NorthingMax - row * span > P.MapExtent.NorthingMin; ++row) {
-                    QDir().mkdir(level + QString::number(row));
-                    for (int64_t col = firstCol; P.TileExtent.EastingMin + col * span < P.MapExtent.EastingMax; ++col) {
-                        const TPoint o = RealWorld2Zelk(cs, P.TileExtent.EastingMin + col * span,
-                                                        P.TileExtent.NorthingMax - row * span);
-                        const LRect extent{o.x, o.y - T, o.x + T, o.y};
-                        if (!ExpPng::ExpPngFile(extent, dpi, tileFile(row, col), true, true, false, 0))
-                            throw std::runtime_error(("The tile " + tileFile(row, col) + " was not written.").toStdString());
+            // The tiles lie on the grid the capabilities declare, whatever the map's angle.
+            const int64_t firstCol = int64_t(std::floor((P.MapExtent.EastingMin - P.TileExtent.EastingMin) / span));
+            const int64_t firstRow = int64_t(std::floor((P.TileExtent.NorthingMax - P.MapExtent.NorthingMax) / span));
+            for (int64_t row = firstRow; P.TileExtent.NorthingMax - row * span > P.MapExtent.NorthingMin; ++row) {
+                QDir().mkdir(level + QString::number(row));
+                for (int64_t col = firstCol; P.TileExtent.EastingMin + col * span < P.MapExtent.EastingMax; ++col) {
+                    const double east = P.TileExtent.EastingMin + col * span, north = P.TileExtent.NorthingMax - row * span;
+                    bool written = false;
+                    if (cs.RealWorldAngle == 0) {
+                        const TPoint o = RealWorld2Zelk(cs, east, north);
+                        written = ExpPng::ExpPngFile(LRect{o.x, o.y - T, o.x + T, o.y}, dpi, tileFile(row, col), true,
+                                                     true, false, 0);
+                    } else {
+                        written = WmtsTurnedTile(cs, east, north, res, P.TileSize, dpi, tileFile(row, col));
                     }
-                }
-            } else {
-                const TPoint a = RealWorld2Zelk(cs, P.TileExtent.EastingMin, P.TileExtent.NorthingMin);
-                const TPoint b = RealWorld2Zelk(cs, P.TileExtent.EastingMax, P.TileExtent.NorthingMax);
-                for (int64_t row = 0; int64_t(b.y) - row * T > a.y; ++row) {
-                    QDir().mkdir(level + QString::number(row));
-                    const int32_t top = int32_t(int64_t(b.y) - row * T);
-                    for (int64_t col = 0; int64_t(a.x) + col * T < b.x; ++col) {
-                        const int32_t left = int32_t(int64_t(a.x) + col * T);
-                        ExpPng::ExpPngFile(LRect{left, top - T, left + T, top}, dpi, tileFile(row, col), true, true,
-                                           false, 0);
-                    }
+                    if (!written)
+                        throw std::runtime_error(("The tile " + tileFile(row, col) + " was not written.").toStdString());
                 }
             }
         }

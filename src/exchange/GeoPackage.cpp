@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <sqlite3.h>
+#include <QDir>
 #include <QDomElement>
 #include <QHash>
 #include <QMap>
@@ -42,6 +43,40 @@ using namespace GeoPackageSys;
 // transform into.
 bool GpkTransforms(const TGeoPackageImport& r, const TScaleAndCooSystem& cs) {
     return r.GridZone != 0 && r.GridZone != cs.GridZone && cs.GridZone != 0 && cs.GridZone != 1000;
+}
+
+bool GpkNoGrid(int32_t key) { return key == 0 || CooSys::GridZoneToGridId(key) == int32_t(TGridId::GRID_UNDEFINED); }
+
+// The data's system must be one the program can convert into the map's;
+// otherwise the import says so before it places anything.
+bool GpkSystemUsable(TKmd& kmd, TGeoPackageImport& r) {
+    const TScaleAndCooSystem& cs = *kmd.ScaleCs;
+    if (r.GridZone == 0 && r.SrsId > 0 && !CooSys::GetGridZoneFromEpsgCode(r.SrsId, r.GridZone))
+        r.GridZone = 0;
+    // WGS 84 longitude and latitude have no grid row: the key without a grid,
+    // which the transformation reads as longitude and latitude.
+    if (r.GridZone == 0 && r.SrsId == 4326)
+        r.GridZone = int32_t(TGridId::GRID_UNDEFINED) * 1000;
+    int32_t grid = 0;
+    const bool mapGrid = !GpkNoGrid(cs.GridZone)
+                         || (!kmd.HasMapObjects() && TScaleAndCooSystem::FindCoordinateSystemByEpsgCode(r.SrsId, grid));
+    const QString file = QDir::toNativeSeparators(r.GpkgFilename);
+    if (r.GridZone == 0 && r.SrsId > 0 && mapGrid) {
+        GpkgReport(QStringLiteral("The table '%1' of \"%2\" is in a coordinate system the program does not know "
+                                  "(srs_id %3): its coordinates cannot be converted into the map's. Nothing was "
+                                  "imported.")
+                       .arg(r.TableName, file)
+                       .arg(r.SrsId));
+        return false;
+    }
+    if (r.GridZone != 0 && GpkNoGrid(r.GridZone) && !mapGrid) {
+        GpkgReport(QStringLiteral("The table '%1' of \"%2\" holds longitudes and latitudes, and the map has no "
+                                  "coordinate system to convert them into: choose one for the map first. Nothing "
+                                  "was imported.")
+                       .arg(r.TableName, file));
+        return false;
+    }
+    return true;
 }
 
 // The grid and the offset an empty or new document takes from the data.
@@ -145,23 +180,47 @@ private:
 };
 
 // One report per table for what had to be skipped, with the counts.
-void GpkReportSkipped(const QString& table, const QMap<uint32_t, int>& unknown, const QString& firstBad) {
-    if (GpkSkipped.BadBlobs > 0)
-        GpkgReport(QStringLiteral("GeoPackage.Command: ") + QString::number(GpkSkipped.BadBlobs) +
-                                 QStringLiteral(" invalid geometry records in table '") + table +
-                                 QStringLiteral("' skipped"),
-                             QLatin1Char('\n') + firstBad);
-    for (auto it = unknown.begin(); it != unknown.end(); ++it)
-        GpkgReport(QStringLiteral("Unknown wkbType: ") + QString::number(it.key()) + QStringLiteral(" !"),
-                             QLatin1Char('\n') + QString::number(it.value()) + QStringLiteral(" records of table '") +
-                                 table + QStringLiteral("' skipped"));
-    if (GpkSkipped.OutsideArea > 0)
-        GpkgReport(QStringLiteral("GeoPackage.Command: ") + QString::number(GpkSkipped.OutsideArea) +
-                             QStringLiteral(" objects of table '") + table +
-                             QStringLiteral("' lie outside the drawing area and were skipped"));
+// A geometry type code in words: the kinds the import leaves out.
+QString GpkGeometryKind(uint32_t code) {
+    QString kind;
+    switch (code % 1000) {
+    case 4: kind = QStringLiteral("multi point"); break;
+    case 7: kind = QStringLiteral("geometry collection"); break;
+    default: kind = QStringLiteral("of type %1").arg(code % 1000); break;
+    }
+    const uint32_t dims = code / 1000;
+    if (dims == 1)
+        kind += QStringLiteral(" with heights");
+    else if (dims == 2)
+        kind += QStringLiteral(" with measures");
+    else if (dims == 3)
+        kind += QStringLiteral(" with heights and measures");
+    else if (dims > 3)
+        kind = QStringLiteral("of the unknown type %1").arg(code);
+    return (code % 1000 == 4 || code % 1000 == 7) && dims <= 3 ? QStringLiteral("a ") + kind : kind;
 }
 
-void GpkRead(TKmd& kmd, TGeoPackageImport& r) {
+void GpkReportSkipped(const QString& table, const QMap<uint32_t, int>& unknown, const QString& firstBad) {
+    if (GpkSkipped.BadBlobs > 0)
+        GpkgReport(QString::number(GpkSkipped.BadBlobs) + QStringLiteral(" invalid geometry records in table '") + table +
+                       QStringLiteral("' were skipped."),
+                   QLatin1Char('\n') + firstBad);
+    for (auto it = unknown.begin(); it != unknown.end(); ++it)
+        GpkgReport((it.value() == 1 ? QStringLiteral("%1 record of table '%2' was left out: its geometry is %3, a kind "
+                                                     "the import cannot bring in (Unknown wkbType: %4 !). The other "
+                                                     "records were imported.")
+                                    : QStringLiteral("%1 records of table '%2' were left out: their geometry is %3, a "
+                                                     "kind the import cannot bring in (Unknown wkbType: %4 !). The other "
+                                                     "records were imported."))
+                       .arg(it.value())
+                       .arg(table, GpkGeometryKind(it.key()))
+                       .arg(it.key()));
+    if (GpkSkipped.OutsideArea > 0)
+        GpkgReport(QString::number(GpkSkipped.OutsideArea) + QStringLiteral(" objects of table '") + table +
+                   QStringLiteral("' lie outside the map's drawing area and were skipped."));
+}
+
+bool GpkRead(TKmd& kmd, TGeoPackageImport& r) {
     TConnection catalogue;
     QString error;
     QString geometryColumn;
@@ -171,16 +230,23 @@ void GpkRead(TKmd& kmd, TGeoPackageImport& r) {
         sqlite3_stmt* s = nullptr;
         const QByteArray sql = (QStringLiteral("SELECT column_name FROM gpkg_geometry_columns WHERE table_name = ") +
                                 SqlLiteral(r.TableName)).toUtf8();
-        const bool found = sqlite3_prepare_v2(catalogue.Db(), sql.constData(), -1, &s, nullptr) == SQLITE_OK &&
-                           sqlite3_step(s) == SQLITE_ROW;
+        if (sqlite3_prepare_v2(catalogue.Db(), sql.constData(), -1, &s, nullptr) != SQLITE_OK) {
+            const std::string why = sqlite3_errmsg(catalogue.Db());
+            sqlite3_finalize(s);
+            throw std::runtime_error(why);
+        }
+        const bool found = sqlite3_step(s) == SQLITE_ROW;
         if (found)
             geometryColumn = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
         sqlite3_finalize(s);
         catalogue.Close();
         if (!found) {
-            GpkgReport(QStringLiteral("GeoPackage.Command: Field column_name for database '") + r.TableName +
-                                 QStringLiteral("' not found!"));
-            return;
+            // A damaged catalogue, or a table that is no feature table.
+            SilentErrorLog(QStringLiteral("GeoPackage.GpkRead: no gpkg_geometry_columns row for ") + r.TableName);
+            GpkgReport(QStringLiteral("\"%1\" names no geometry column for the table '%2': the file is damaged or the "
+                                      "table holds no features. Nothing was imported.")
+                           .arg(QDir::toNativeSeparators(r.GpkgFilename), r.TableName));
+            return false;
         }
     }
     TBlobCopy copy;
@@ -253,27 +319,35 @@ void GpkRead(TKmd& kmd, TGeoPackageImport& r) {
     if (rc != SQLITE_DONE)
         throw std::runtime_error(copy.Connection().LastError().toStdString());
     GpkReportSkipped(r.TableName, unknown, firstBad);
+    return true;
 }
 
 }  // namespace
 
 const TSkipped& LastSkipped() { return GpkSkipped; }
 
-void Command(TGeoPackageImport& r) {
+bool Command(TGeoPackageImport& r) {
     GpkSkipped = TSkipped{};
     TKmd* kmd = CurrentKmd;
     if (!kmd)
-        return;
+        return false;
     const uint32_t n0 = kmd->nIndex;
     try {
+        if (!GpkSystemUsable(*kmd, r))
+            return false;
         GpkGeoreference(*kmd, r);
-        GpkRead(*kmd, r);
+        if (!GpkRead(*kmd, r))
+            return false;
     } catch (const std::exception& e) {
-        GpkgReport(QStringLiteral("GeoPackage.Command"), QLatin1Char('\n') + ExceptionText(e) + QLatin1Char('\n') + r.GpkgFilename);
-        return;
+        SilentErrorLog(QStringLiteral("GeoPackage.Command: ") + ExceptionText(e));
+        GpkgReport(QStringLiteral("The table '%1' of \"%2\" could not be read: the file is damaged or no GeoPackage "
+                                  "(%3). The objects read before stay.")
+                       .arg(r.TableName, QDir::toNativeSeparators(r.GpkgFilename), ExceptionText(e)));
+        return false;
     }
     if (!r.CrtFilename.isEmpty())
         ConvertLayer::Command(r.CrtFilename, n0 + 1, 10);
+    return true;
 }
 
 bool CommandXml(const QDomElement& node) {
@@ -297,10 +371,11 @@ bool CommandXml(const QDomElement& node) {
             if (!CooSys::GetGridZoneFromEpsgCode(d.SrsId, r.GridZone))
                 r.GridZone = 0;
         }
-        Command(r);
-        return true;
+        return Command(r);
     } catch (const std::exception& e) {
-        GpkgReport(QStringLiteral("GeoPackage.CommandXml"), QLatin1Char('\n') + ExceptionText(e));
+        SilentErrorLog(QStringLiteral("GeoPackage.CommandXml: ") + ExceptionText(e));
+        GpkgReport(QStringLiteral("The GeoPackage import of the script stopped (%1); the objects read before it stay.")
+                       .arg(ExceptionText(e)));
     }
     return false;
 }

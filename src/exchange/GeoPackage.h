@@ -24,7 +24,8 @@ struct TGeoPackageImport {
 namespace GeoPackage {
 
 // Reads the request's table into the current document; failures are reported.
-void Command(TGeoPackageImport& request);
+// False when the table could not be read or placed (the reason was told).
+bool Command(TGeoPackageImport& request);
 // The script command "File.Import.GeoPackage": the children GpkgFilename,
 // TableName, Layer and CrtFilename. False when the command failed.
 bool CommandXml(const QDomElement& node);

@@ -26,6 +26,18 @@ void GpkgReport(const QString& text, const QString& detail = QString()) {
 }
 
 
+QString GpsNoContents(const QString& fileName) {
+    return QStringLiteral("\"%1\" is no GeoPackage or is damaged: it has no table of contents (gpkg_contents). "
+                          "Nothing can be imported from it.")
+        .arg(QDir::toNativeSeparators(fileName));
+}
+
+QString GpsUnreadable(const QString& fileName, const std::exception& e) {
+    return QStringLiteral("\"%1\" cannot be read as a GeoPackage (%2): the file is damaged or of another kind. "
+                          "Nothing can be imported from it.")
+        .arg(QDir::toNativeSeparators(fileName), ExceptionText(e));
+}
+
 QString GpsText(const unsigned char* t) { return t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QString(); }
 
 // A prepared statement, finalised with the object.
@@ -208,7 +220,9 @@ bool GpsMulti(TWkbReader& r, bool be, TWkbGeometry& g, QString& detail, uint32_t
             return false;
         }
         if (type % 1000 != base || type / 1000 == 2 || type / 1000 > 3) {
-            detail = QStringLiteral("Invalid type\nwkbType: ") + QString::number(type);
+            detail = QStringLiteral("a part of geometry type %1 where the record's type allows only parts of type %2")
+                         .arg(type)
+                         .arg(base);
             return false;
         }
         if (!readPart(r, partBe, GpsDims(type), g, detail))
@@ -467,7 +481,8 @@ void GetTablesWithGeodata(const QString& fileName, QStringList& list) {
             throw std::runtime_error(error.toStdString());
         QStringList names;
         if (!GpsTableNames(c, names)) {
-            GpkgReport(QStringLiteral("GeoPackageSys.GetTablesWithGeodata: Database table gpkg_contents not found!"));
+            SilentErrorLog(QStringLiteral("GeoPackageSys.GetTablesWithGeodata: Database table gpkg_contents not found!"));
+            GpkgReport(GpsNoContents(fileName));
             return;
         }
         TStatement s(c.Db(), QStringLiteral("SELECT table_name, data_type FROM gpkg_contents"));
@@ -477,7 +492,8 @@ void GetTablesWithGeodata(const QString& fileName, QStringList& list) {
             if (s.Text(1) == QLatin1String("features"))
                 list << s.Text(0);
     } catch (const std::exception& e) {
-        GpkgReport(QStringLiteral("GeoPackageSys.GetTablesWithGeodata"), QLatin1Char('\n') + ExceptionText(e) + QLatin1Char('\n') + fileName);
+        SilentErrorLog(QStringLiteral("GeoPackageSys.GetTablesWithGeodata: ") + ExceptionText(e));
+        GpkgReport(GpsUnreadable(fileName, e));
     }
 }
 
@@ -542,7 +558,8 @@ void GetDatsets(const QString& fileName, std::vector<TGeoPackageDataset>& list) 
             throw std::runtime_error(error.toStdString());
         QStringList names;
         if (!GpsTableNames(c, names)) {
-            GpkgReport(QStringLiteral("GeoPackageSys.GetDatsets: Database table gpkg_contents not found!"));
+            SilentErrorLog(QStringLiteral("GeoPackageSys.GetDatsets: Database table gpkg_contents not found!"));
+            GpkgReport(GpsNoContents(fileName));
             return;
         }
         TStatement s(c.Db(), QStringLiteral("SELECT table_name, data_type, identifier, min_x, max_x, min_y, max_y, srs_id "
@@ -564,8 +581,11 @@ void GetDatsets(const QString& fileName, std::vector<TGeoPackageDataset>& list) 
                 TStatement g(c.Db(), QStringLiteral("SELECT column_name FROM gpkg_geometry_columns WHERE table_name = ") +
                                          SqlLiteral(d.TableName));
                 if (!g.Next()) {
-                    GpkgReport(QStringLiteral("GeoPackageSys.GetDatsets: Field column_name for database '") +
-                                         d.TableName + QStringLiteral("' not found!"));
+                    SilentErrorLog(QStringLiteral("GeoPackageSys.GetDatsets: Field column_name for database '") +
+                                   d.TableName + QStringLiteral("' not found!"));
+                    GpkgReport(QStringLiteral("\"%1\" names no geometry column for the table '%2': the file is damaged. "
+                                              "Its tables cannot be listed.")
+                                   .arg(QDir::toNativeSeparators(fileName), d.TableName));
                     return;
                 }
                 d.GeometryField = g.Text(0);
@@ -583,7 +603,8 @@ void GetDatsets(const QString& fileName, std::vector<TGeoPackageDataset>& list) 
             list.push_back(std::move(d));
         }
     } catch (const std::exception& e) {
-        GpkgReport(QStringLiteral("GeoPackageSys.GetDatsets"), QLatin1Char('\n') + ExceptionText(e) + QLatin1Char('\n') + fileName);
+        SilentErrorLog(QStringLiteral("GeoPackageSys.GetDatsets: ") + ExceptionText(e));
+        GpkgReport(GpsUnreadable(fileName, e));
     }
 }
 
@@ -617,7 +638,10 @@ int32_t GetDataType(const QString& fileName, const QString& tableName, const QSt
             throw std::runtime_error(error.toStdString());
         return std::max(0, GpsFirstBlobType(copy.Connection(), tableName, copy.BlobColumn()));
     } catch (const std::exception& e) {
-        GpkgReport(QStringLiteral("GeoPackageSys.GetDataType"), QLatin1Char('\n') + ExceptionText(e) + QLatin1Char('\n') + fileName);
+        SilentErrorLog(QStringLiteral("GeoPackageSys.GetDataType: ") + ExceptionText(e));
+        GpkgReport(QStringLiteral("The geometry type of the table '%1' of \"%2\" could not be read (%3): the file is "
+                                  "damaged.")
+                       .arg(tableName, QDir::toNativeSeparators(fileName), ExceptionText(e)));
     }
     return 0;
 }
@@ -672,7 +696,10 @@ LRect GetExtentOfGpkgFiles(const QStringList& files) {
             }
         }
     } catch (const std::exception& e) {
-        GpkgReport(QStringLiteral("GeoPackageSys.GetExtentOfGpkgFiles"), QLatin1Char('\n') + ExceptionText(e));
+        SilentErrorLog(QStringLiteral("GeoPackageSys.GetExtentOfGpkgFiles: ") + ExceptionText(e));
+        GpkgReport(QStringLiteral("The extent of the GeoPackage files could not be read (%1): a file is damaged. The "
+                                  "extent shown covers the files read before it.")
+                       .arg(ExceptionText(e)));
     }
     return r;
 }

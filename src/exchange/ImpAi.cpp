@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -212,6 +213,13 @@ void TAiReader::Token(const QByteArray& t) {
             TextRun = true;
         if (t != "TX" || !run)
             s.TextText += DecodeAiString(H[0]);
+    } else if (t == "Xa" || t == "XA") {
+        // RGB fill and stroke.
+        double r = 0, g = 0, b = 0;
+        if (IaNumber(H[2], r) && IaNumber(H[1], g) && IaNumber(H[0], b)) {
+            (t == "Xa" ? s.AreaCol : s.LineCol) = ImpRgbToCmyk(r, g, b);
+            (t == "Xa" ? s.ActAColor : s.ActLColor) = QString::fromLatin1(Key(3, t));
+        }
     } else if (t.size() == 1) {
         OneCharacter(t[0]);
     }
@@ -445,7 +453,8 @@ bool DecompressPartialAi(QByteArray& bytes) {
     // Inflated in memory: no fixed names in the shared temporary folder.
     QByteArray data = bytes.mid(start, end - start);
     if (!UnPackStream(data)) {
-        InternalErrorMessage(QStringLiteral("ImpMisc.UnPackStream failed."));
+        // A damaged stream: the import says that it found nothing.
+        SilentErrorLog(QStringLiteral("ImpMisc.UnPackStream failed."));
         return false;
     }
     bytes = data;
@@ -488,9 +497,17 @@ void ImportAi(const QString& FileName) {
             TKmd::TObjectBatch batch(*kmd);
             ReadAi(bytes);
         }
+        if (Written.empty())
+            WarningMessage(QStringLiteral("The Illustrator file \"%1\" holds no drawing that could be imported: it "
+                                          "is empty, cut short or damaged.")
+                               .arg(QDir::toNativeSeparators(FileName)),
+                           QString(), 0);
         PlaceWritten(*kmd);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("ImpAi.ImportAi"), ExceptionText(e));
+        SilentErrorLog(QStringLiteral("ImpAi.ImportAi: ") + ExceptionText(e));
+        ErrorMessage(QStringLiteral("The import of the Illustrator file \"%1\" stopped: %2. The objects read before it stay.")
+                         .arg(QDir::toNativeSeparators(FileName), ExceptionText(e)),
+                     QString(), 0, false);
     }
     Undo::UndoEnabled = true;
     if (kmd->ImageObjects)

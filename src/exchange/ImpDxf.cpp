@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -85,6 +86,37 @@ int32_t DxfCodePageNumber(const QString& name) {
 
 bool DxfSame(const TPoint& a, const TPoint& b) {
     return (a.x & CoordinateMask) == (b.x & CoordinateMask) && (a.y & CoordinateMask) == (b.y & CoordinateMask);
+}
+
+// The bounds of every point pair (codes 10-18 with 20-28) in the ENTITIES section.
+void DxfEntitiesExtent(const QByteArray& bytes, std::optional<double>& minX, std::optional<double>& minY,
+                       std::optional<double>& maxX, std::optional<double>& maxY) {
+    TZelkObject scratch{TZelkObject::TGrowOnDemand{16}};
+    TDxfReader r(bytes, scratch, TPlacement{}, TTextOptions{});
+    bool inside = false;
+    int32_t xCode = -1;
+    double x = 0;
+    while (r.ReadGroup() && !r.Is("EOF")) {
+        if (r.Code == 2 && r.Is("ENTITIES"))
+            inside = true;
+        if (!inside)
+            continue;
+        if (r.Code == 0 && r.Is("ENDSEC"))
+            break;
+        double v = 0;
+        if (!DxfReal(r.Value, v) || !(std::fabs(v) < 1e19)) {
+            xCode = -1;
+        } else if (r.Code >= 10 && r.Code <= 18) {
+            xCode = r.Code;
+            x = v;
+        } else if (r.Code == xCode + 10) {
+            minX = std::min(minX.value_or(x), x);
+            maxX = std::max(maxX.value_or(x), x);
+            minY = std::min(minY.value_or(v), v);
+            maxY = std::max(maxY.value_or(v), v);
+            xCode = -1;
+        }
+    }
 }
 
 bool DxfReadFile(const QString& name, QByteArray& bytes) {
@@ -330,6 +362,9 @@ void TDxfReader::NewObject(uint8_t otp, uint32_t points) {
 
 void TDxfReader::SetLayerAndSymbol() {
     Layer = ValueText();
+    // Inside a block, what lies on layer 0 lies on the insert's layer.
+    if (Layer == QLatin1String("0") && !InsertLayer.isEmpty())
+        Layer = InsertLayer;
     O.Sym = -1;
     Drop = false;
     const int32_t n = std::min<int32_t>(CrtFile::CrtLayerCount, int32_t(CrtFile::CrtLayerTable.size()));
@@ -354,6 +389,17 @@ void TDxfReader::SetLayerAndSymbol() {
 bool TDxfReader::FinishObject() {
     if (!Valid)
         return false;
+    // A block's entity: its insert's scale, rotation and place, in map units.
+    if (!InsIdentity)
+        for (uint32_t i = 0; i < O.nItem; ++i) {
+            TPoint& p = O.Poly[i];
+            const double x = p.x & CoordinateMask, y = p.y & CoordinateMask;
+            const double xr = InsA[0] * x + InsA[1] * y + InsT[0], yr = InsA[2] * x + InsA[3] * y + InsT[1];
+            if (!(std::fabs(xr) < 2147483000.0) || !(std::fabs(yr) < 2147483000.0))
+                return false;
+            p.x = (int32_t(std::nearbyint(xr / 256) * 256) & CoordinateMask) | (p.x & FlagByteMask);
+            p.y = (int32_t(std::nearbyint(yr / 256) * 256) & CoordinateMask) | (p.y & FlagByteMask);
+        }
     if (P.Angle != 0)
         for (uint32_t i = 0; i < O.nItem; ++i) {
             TPoint& p = O.Poly[i];
@@ -361,8 +407,8 @@ bool TDxfReader::FinishObject() {
             const double xr = x * CosA - y * SinA, yr = x * SinA + y * CosA;
             if (!(std::fabs(xr) < 2147483000.0) || !(std::fabs(yr) < 2147483000.0))
                 return false;
-            p.x = (int32_t(std::lround(xr)) & CoordinateMask) | (p.x & FlagByteMask);
-            p.y = (int32_t(std::lround(yr)) & CoordinateMask) | (p.y & FlagByteMask);
+            p.x = (int32_t(std::nearbyint(xr / 256) * 256) & CoordinateMask) | (p.x & FlagByteMask);
+            p.y = (int32_t(std::nearbyint(yr / 256) * 256) & CoordinateMask) | (p.y & FlagByteMask);
         }
     for (uint32_t i = 0; i < O.nItem; ++i) {
         const int32_t x = O.Poly[i].x & CoordinateMask, y = O.Poly[i].y & CoordinateMask;
@@ -373,8 +419,10 @@ bool TDxfReader::FinishObject() {
 }
 
 bool TDxfReader::AppendDxfObject() {
-    if (Drop)
+    if (Drop) {
+        DroppedByLayer = true;
         return true;
+    }
     if (Store && !Store(O, Layer))
         return false;
     ++ObjectCount;
@@ -429,7 +477,8 @@ bool TDxfReader::ReadFile() {
         }
     }
     if (Truncated) {
-        Report = QStringLiteral("TImpDxfDlg.ImportDxfFile (Line:%1)").arg(Line);
+        SilentErrorLog(QStringLiteral("ImpDxf.ReadFile: cut at line %1").arg(Line));
+        Report = QStringLiteral("it ends in the middle of a value at line %1").arg(Line);
         return false;
     }
     return true;
@@ -565,55 +614,95 @@ bool TDxfReader::ReadText(bool mtext) {
 }
 
 bool TDxfReader::ReadInsert(int depth) {
-    const double ofsX = P.OffsetX, ofsY = P.OffsetY;
-    QString name;
+    QString name, layer;
+    double insX = 0, insY = 0, sx = 1, sy = 1, rotation = 0;
     while (NextPairOfEntity()) {
         double v = 0;
         if (Code == 2)
             name = ValueText();
-        else if (Code == 10 && ReadReal(v))
-            P.OffsetX -= v;
-        else if (Code == 20 && ReadReal(v))
-            P.OffsetY -= v;
+        else if (Code == 8)
+            layer = ValueText();
+        else if (!ReadReal(v))
+            continue;
+        else if (Code == 10)
+            insX = v;
+        else if (Code == 20)
+            insY = v;
+        else if (Code == 41)
+            sx = v;
+        else if (Code == 42)
+            sy = v;
+        else if (Code == 50)
+            rotation = v;
     }
-    bool ok = true;
     const auto block = Blocks.constFind(name);
-    if (block != Blocks.cend() && !Inserting.contains(name) && depth < DxfMaxInsertDepth) {
-        const qsizetype pos = Pos;
-        const int64_t line = Line;
-        const int32_t code = Code;
-        const QByteArray value = Value;
-        const bool already = AlreadyRead;
-        Pos = block->first;
-        Line = block->second;
-        AlreadyRead = false;
-        // The block's base point, up to its first entity.
-        bool started = false;
-        while (ReadGroup()) {
-            double v = 0;
-            if (Code == 0) {
-                started = true;
-                break;
-            }
-            if (Code == 10 && ReadReal(v))
-                P.OffsetX += v;
-            else if (Code == 20 && ReadReal(v))
-                P.OffsetY += v;
+    if (block == Blocks.cend() || Inserting.contains(name) || depth >= DxfMaxInsertDepth)
+        return true;
+    if (!(std::fabs(sx) < 1e9) || !(std::fabs(sy) < 1e9) || !(std::fabs(rotation) < 1e6))
+        return true;
+    const double ofsX = P.OffsetX, ofsY = P.OffsetY, angle = P.Angle;
+    const double savedA[4] = {InsA[0], InsA[1], InsA[2], InsA[3]}, savedT[2] = {InsT[0], InsT[1]};
+    const bool savedIdentity = InsIdentity;
+    const QString savedLayer = InsertLayer;
+    // Block coordinates are placed from the block's base point; the insert's
+    // linear part and the place of that base point in the enclosing
+    // coordinates follow, in map units.
+    const double r = rotation * DxfPi / 180, c = std::cos(r), s = std::sin(r);
+    const double a[4] = {c * sx, -s * sy, s * sx, c * sy};
+    const double f = P.Factor * 256, dx = (insX - P.OffsetX) * f, dy = (insY - P.OffsetY) * f;
+    InsT[0] = savedA[0] * dx + savedA[1] * dy + savedT[0];
+    InsT[1] = savedA[2] * dx + savedA[3] * dy + savedT[1];
+    InsA[0] = savedA[0] * a[0] + savedA[1] * a[2];
+    InsA[1] = savedA[0] * a[1] + savedA[1] * a[3];
+    InsA[2] = savedA[2] * a[0] + savedA[3] * a[2];
+    InsA[3] = savedA[2] * a[1] + savedA[3] * a[3];
+    InsIdentity = false;
+    P.Angle += rotation;
+    if (!(layer.isEmpty() || layer == QLatin1String("0")))
+        InsertLayer = layer;
+    P.OffsetX = 0;
+    P.OffsetY = 0;
+    bool ok = true;
+    const qsizetype pos = Pos;
+    const int64_t line = Line;
+    const int32_t code = Code;
+    const QByteArray value = Value;
+    const bool already = AlreadyRead;
+    Pos = block->first;
+    Line = block->second;
+    AlreadyRead = false;
+    // The block's base point, up to its first entity.
+    bool started = false;
+    while (ReadGroup()) {
+        double v = 0;
+        if (Code == 0) {
+            started = true;
+            break;
         }
-        if (started) {
-            AlreadyRead = true;
-            Inserting.insert(name);
-            ok = ImportEntities(depth + 1);
-            Inserting.remove(name);
-        }
-        Pos = pos;
-        Line = line;
-        Code = code;
-        Value = value;
-        AlreadyRead = already;
+        if (Code == 10 && ReadReal(v))
+            P.OffsetX = v;
+        else if (Code == 20 && ReadReal(v))
+            P.OffsetY = v;
     }
+    if (started) {
+        AlreadyRead = true;
+        Inserting.insert(name);
+        ok = ImportEntities(depth + 1);
+        Inserting.remove(name);
+    }
+    Pos = pos;
+    Line = line;
+    Code = code;
+    Value = value;
+    AlreadyRead = already;
     P.OffsetX = ofsX;
     P.OffsetY = ofsY;
+    P.Angle = angle;
+    std::copy(savedA, savedA + 4, InsA);
+    InsT[0] = savedT[0];
+    InsT[1] = savedT[1];
+    InsIdentity = savedIdentity;
+    InsertLayer = savedLayer;
     return ok;
 }
 
@@ -854,23 +943,69 @@ bool TDxfReader::ReadSpline() {
     NewObject(otLine, 0);
     int32_t flags = 0;
     TKnotTable knots;
+    TDxfSpline spline;
+    double x = 0;
+    bool hasX = false;
+    auto exact = [&](double v, double offset, double& out) {
+        out = (v - offset) * P.Factor * 256;
+        return out > -DxfBound && out < DxfBound;
+    };
+    auto take = [&](std::vector<TDxfXY>* list, TDxfXY* one, bool* has) {
+        double v = 0;
+        if (!ReadReal(v)) {
+            NotANumber();
+            return;
+        }
+        if (Code < 20) {
+            x = v;
+            hasX = true;
+            return;
+        }
+        if (!hasX)
+            return;
+        hasX = false;
+        if (one) {
+            *one = {x, v};
+            *has = true;
+            return;
+        }
+        TDxfXY p;
+        if (exact(x, P.OffsetX, p.x) && exact(v, P.OffsetY, p.y))
+            list->push_back(p);
+        else
+            Valid = false;
+    };
     while (NextPairOfEntity()) {
         double v = 0;
         switch (Code) {
         case 8: SetLayerAndSymbol(); break;
         case 70: DxfInt(Value, flags); break;
-        case 10: ReadX(O.nItem); break;
-        case 20: ReadY(O.nItem); Count(); break;
+        case 71: DxfInt(Value, spline.Degree); break;
+        case 10: ReadX(O.nItem); take(&spline.Control, nullptr, nullptr); break;
+        case 20: ReadY(O.nItem); Count(); take(&spline.Control, nullptr, nullptr); break;
+        case 11: case 21: take(&spline.Fit, nullptr, nullptr); break;
+        case 12: case 22: take(nullptr, &spline.StartTangent, &spline.HasStartTangent); break;
+        case 13: case 23: take(nullptr, &spline.EndTangent, &spline.HasEndTangent); break;
         case 40:
-            if (ReadReal(v))
+            if (ReadReal(v)) {
                 CountKnot(knots, v);
+                spline.Knots.push_back(v);
+            }
+            break;
+        case 41:
+            if (ReadReal(v))
+                spline.Weights.push_back(v);
             break;
         default: break;
         }
     }
+    const bool closed = flags & 1;
+    spline.Closed = closed;
+    // The curve itself, within 0.01 mm on paper.
+    if (Valid && BuildSpline(O, spline, 256))
+        return FinishAndStore();
     if (O.nItem < 2)
         return true;
-    const bool closed = flags & 1;
     if (closed && !DxfSame(O.Poly[0], O.Poly[O.nItem - 1])) {
         O.Poly[O.nItem] = TPoint{O.Poly[0].x & CoordinateMask, O.Poly[0].y & CoordinateMask};
         Count();
@@ -962,17 +1097,17 @@ bool GetDxfExtent(const QString& fileName, TPrepared& p) {
         return true;
     }
     TZelkObject scratch{TZelkObject::TGrowOnDemand{16}};
-    TDxfReader r(std::move(bytes), scratch, TPlacement{}, TTextOptions{});
+    TDxfReader r(bytes, scratch, TPlacement{}, TTextOptions{});
     std::optional<double> minX, minY, maxX, maxY;
     auto readXY = [&](std::optional<double>& x, std::optional<double>& y) {
         double v = 0;
         if (!r.ReadGroup() || r.Code != 10)
             return;
-        const QByteArrayView t = DxfTrim(r.Value);
-        if (t == "1.000000000000000E+20" || t == "-1.000000000000000E+20" || !DxfReal(t, v))
+        // An unset extent is written as plus or minus 1e20.
+        if (!DxfReal(r.Value, v) || !(std::fabs(v) < 1e19))
             return;
         double w = 0;
-        if (!r.ReadGroup() || r.Code != 20 || !DxfReal(r.Value, w))
+        if (!r.ReadGroup() || r.Code != 20 || !DxfReal(r.Value, w) || !(std::fabs(w) < 1e19))
             return;
         x = v;
         y = w;
@@ -998,15 +1133,24 @@ bool GetDxfExtent(const QString& fileName, TPrepared& p) {
         if (minX && maxX)
             break;
     }
-    p.ExtentKnown = minX && maxX;
+    p.ExtentKnown = minX && maxX && *minX <= *maxX && *minY <= *maxY;
+    const bool headerKnown = p.ExtentKnown;
+    const double hMinX = minX.value_or(0), hMaxX = maxX.value_or(0), hMinY = minY.value_or(0), hMaxY = maxY.value_or(0);
+    // The offset proposal reads the header alone.
+    double ofsX = std::nearbyint((minX.value_or(0) + maxX.value_or(0)) / 2);
+    double ofsY = std::nearbyint((minY.value_or(0) + maxY.value_or(0)) / 2);
+    if (!p.ExtentKnown) {
+        // No extent in the header: that of the entities' coordinates.
+        minX = minY = maxX = maxY = std::nullopt;
+        DxfEntitiesExtent(bytes, minX, minY, maxX, maxY);
+        p.ExtentKnown = minX && maxX;
+    }
     if (p.ExtentKnown) {
         p.MinX = *minX;
         p.MinY = *minY;
         p.MaxX = *maxX;
         p.MaxY = *maxY;
     }
-    double ofsX = std::nearbyint((minX.value_or(0) + maxX.value_or(0)) / 2);
-    double ofsY = std::nearbyint((minY.value_or(0) + maxY.value_or(0)) / 2);
     // On to the first entity of the kinds that carry coordinates.
     while (!entities && r.ReadGroup() && !r.Is("EOF"))
         entities = r.Code == 2 && r.Is("ENTITIES");
@@ -1024,12 +1168,12 @@ bool GetDxfExtent(const QString& fileName, TPrepared& p) {
     while (found && r.ReadGroup() && !r.Is("EOF")) {
         double v = 0;
         if (r.Code == 10 && DxfReal(r.Value, v)) {
-            if (ofsX != 0 && (!p.ExtentKnown || (p.MinX <= v && v <= p.MaxX)))
+            if (ofsX != 0 && (!headerKnown || (hMinX <= v && v <= hMaxX)))
                 ++inX;
             else if (v > 1000)
                 ++outX, lastX = v;
         } else if (r.Code == 20 && DxfReal(r.Value, v)) {
-            if (ofsY != 0 && (!p.ExtentKnown || (p.MinY <= v && v <= p.MaxY)))
+            if (ofsY != 0 && (!headerKnown || (hMinY <= v && v <= hMaxY)))
                 ++inY;
             else if (std::fabs(v) > 1000)
                 ++outY, lastY = v;
@@ -1085,7 +1229,8 @@ bool ImportDxfFile(const QString& file, TKmd& kmd, const TPlacement& placement, 
         TKmd::TObjectBatch batch(kmd);
         ok = r.ReadFile();
     } catch (const std::exception& e) {
-        r.Report = QStringLiteral("TImpDxfDlg.ImportDxfFile: ") + ExceptionText(e);
+        SilentErrorLog(QStringLiteral("ImpDxf.ImportDxfFile: ") + ExceptionText(e));
+        r.Report = QStringLiteral("it could not be read to its end");
         ok = false;
     }
     kmd.FlushWork();
@@ -1094,14 +1239,27 @@ bool ImportDxfFile(const QString& file, TKmd& kmd, const TPlacement& placement, 
         ErrorMessage(s_ImportAborted, QString(), 0);
         return false;
     }
+    // Which file, what is wrong with it, and what was kept: once.
+    const QString name = QDir::toNativeSeparators(file);
+    const QString kept = r.ObjectCount > 1    ? QStringLiteral("the %1 objects read before it were kept.").arg(r.ObjectCount)
+                         : r.ObjectCount == 1 ? QStringLiteral("the one object read before it was kept.")
+                                              : QStringLiteral("no object could be read.");
     if (!ok)
-        ErrorMessage(r.Report, file, 0, false);
+        ErrorMessage(QStringLiteral("The DXF file \"%1\" is damaged: %2; %3").arg(name, r.Report, kept), QString(), 0,
+                     false);
+    else if (r.ObjectCount == 0 && !r.DroppedByLayer)
+        ErrorMessage(QStringLiteral("The DXF file \"%1\" holds no entity that could be imported: it is empty, cut short "
+                                    "or not a drawing.")
+                         .arg(name),
+                     QString(), 0, false);
     // One report for every value that is no number: its entity was left out.
     if (r.NotANumberCount > 0)
-        ErrorMessage(QStringLiteral("ImpDxf.ReadValue: %1 values are no numbers, their entities left out (first at line %2)")
+        ErrorMessage(QStringLiteral("In the DXF file \"%1\", %2 values are no numbers; their entities were left out "
+                                    "(the first at line %3).")
+                         .arg(name)
                          .arg(r.NotANumberCount)
                          .arg(r.FirstNotANumberLine),
-                     file, 0, false);
+                     QString(), 0, false);
     return true;
 }
 
@@ -1110,8 +1268,11 @@ bool Command(const QStringList& files) {
     if (files.isEmpty()) {
         if (XmlScriptRunning)
             XmlScriptLog::WriteLogFileError(QStringLiteral("TImpDxfDlg.Command: File list is empty!"));
-        else
-            InternalErrorMessage(QStringLiteral("TImpDxfDlg.Command: File list is empty!"));
+        else {
+            SilentErrorLog(QStringLiteral("TImpDxfDlg.Command: File list is empty!"));
+            ErrorMessage(QStringLiteral("File list is empty! No DXF file was given, so nothing was imported."), QString(),
+                         0, false);
+        }
         return false;
     }
     if (!CurrentKmd)
@@ -1173,6 +1334,11 @@ bool Command(const QStringList& files) {
                 cs.IsRealWorldCord = true;
             }
             cs.SaveDataInParameterStrings();
+        } else {
+            ErrorMessage(QStringLiteral("The DXF file \"%1\" cannot be read as a drawing: it is empty, cut short "
+                                        "or not a DXF file. Nothing was imported.")
+                             .arg(QDir::toNativeSeparators(files.first())),
+                         QString(), 0, false);
         }
         // Objects without a symbol must show.
         if (GetIntField(kmd.DisplayPar, QLatin1Char('i'), 0) == 2) {
@@ -1182,7 +1348,9 @@ bool Command(const QStringList& files) {
         if (wasEmpty && imported && ShowEntireMapHook)
             ShowEntireMapHook();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TImpDxfDlg.Command"), ExceptionText(e));
+        SilentErrorLog(QStringLiteral("TImpDxfDlg.Command: ") + ExceptionText(e));
+        ErrorMessage(QStringLiteral("The DXF import stopped: %1. The objects read before it stay.").arg(ExceptionText(e)),
+                     QString(), 0, false);
     }
     CrtFile::ClearCrtArray();
     RedrawScreen();

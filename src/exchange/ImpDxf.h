@@ -110,6 +110,8 @@ public:
     QString Report;
     bool WasAborted = false;
     int64_t ObjectCount = 0;
+    // An entity was left out because its layer imports nothing.
+    bool DroppedByLayer = false;
     // Values that should be numbers and are not; the line of the first.
     int64_t NotANumberCount = 0, FirstNotANumberLine = 0;
 
@@ -177,6 +179,11 @@ private:
     bool Mirror = false;
     bool Drop = false;          // the layer's table entry has no symbol
     QString Layer;
+    // Inside blocks: map units of the block's entities to map units of the
+    // drawing (InsA linear, InsT shift), and the layer of layer 0.
+    double InsA[4] = {1, 0, 0, 1}, InsT[2] = {0, 0};
+    bool InsIdentity = true;
+    QString InsertLayer;
     QHash<QString, std::pair<qsizetype, int64_t>> Blocks;
     QSet<QString> Inserting;
     int64_t Entities = 0;
@@ -198,6 +205,24 @@ bool AddBulgeArc(TZelkObject& o, double bulge);
 // An ARC (angles in degrees) or, with circle, a whole circle in four segments.
 bool BuildArc(TZelkObject& o, double cx, double cy, double radius, double startDeg, double endDeg, bool circle);
 void SetOpenSplineFlags(TZelkObject& o, const TKnotTable& knots);
+
+// A point in map units, before rounding.
+struct TDxfXY {
+    double x = 0, y = 0;
+};
+// What a SPLINE entity gives, in map units.
+struct TDxfSpline {
+    int Degree = 0;   // 0: from the number of knots
+    bool Closed = false;
+    std::vector<double> Knots, Weights;
+    std::vector<TDxfXY> Control, Fit;
+    bool HasStartTangent = false, HasEndTangent = false;
+    TDxfXY StartTangent, EndTangent;   // directions only
+};
+// The spline as Bezier segments of the object: by its control points and knots
+// (within the tolerance, map units, where its degree passes 3 or it has
+// weights), else through its fit points; false when it gives neither.
+bool BuildSpline(TZelkObject& o, const TDxfSpline& spline, double tolerance);
 void ClosedBSplineToBezier(TZelkObject& o);
 void SetBezierChainFlags(TZelkObject& o);
 

@@ -1,6 +1,7 @@
 // ImpMisc.cpp — imported layers and the writers of painted paths and texts.
 #include "exchange/ImpMisc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <zlib.h>
@@ -84,6 +85,17 @@ void TGrStStack::SetGrStateStack(int idx, const TGrState& value) {
     if (size_t(idx) >= GrState.size())
         GrState.resize(size_t(idx) + 1);
     GrState[size_t(idx)] = value;
+}
+
+TCmyk ImpRgbToCmyk(double r, double g, double b) {
+    r = std::clamp(std::isfinite(r) ? r : 0, 0.0, 1.0);
+    g = std::clamp(std::isfinite(g) ? g : 0, 0.0, 1.0);
+    b = std::clamp(std::isfinite(b) ? b : 0, 0.0, 1.0);
+    const double k = 1 - std::max({r, g, b});
+    if (k >= 1)
+        return TCmyk{0, 0, 0, 255};
+    auto part = [k](double v) { return uint8_t(std::nearbyint((1 - v - k) / (1 - k) * 255)); };
+    return TCmyk{part(r), part(g), part(b), uint8_t(std::nearbyint(k * 255))};
 }
 
 void BeginImport() {

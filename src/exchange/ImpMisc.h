@@ -32,6 +32,7 @@ struct TGrState {
     uint32_t nItem = 0;            // path length saved with the state
     bool HolesPresent = false;
     int32_t LineWid = 1;           // 0.01 mm
+    double UserLineWidth = -1;     // PDF: the width as set, in user space; -1 none set
     int ActJoin = 0;
     int ActCap = 0;
     bool TextObj = false;
@@ -56,6 +57,10 @@ struct TGrState {
     void copyFrom(const TGrState& s);
     void SetSubPathStartPIdx(int i) { SubPathStartPIdx = i < 0 ? 0 : i; }
 };
+
+// RGB components (0 to 1) as CMYK of 0 to 255: black the complement of the
+// brightest component, the others what is left of each.
+TCmyk ImpRgbToCmyk(double r, double g, double b);
 
 // The stack of saved states by level.
 class TGrStStack {

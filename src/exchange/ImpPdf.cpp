@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <vector>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -517,6 +518,14 @@ private:
             Paint([] { SaveImpArea(0); });
     }
     void Stroke() {
+        TGrState& s = GrState;
+        if (s.UserLineWidth >= 0) {
+            // The width on the page: the matrix's mean scale, the root of its determinant.
+            const TMatrix& m = s.TrMatrix;
+            const double scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+            s.LineWid = IpRound(s.UserLineWidth * scale * 2540 / 72);
+            s.ActWidth = QString::number(s.LineWid);
+        }
         if (LMain.nItem > 0)
             Paint([] { SaveImpStroke(0); });
         LMain.nItem = 0;
@@ -774,6 +783,25 @@ void TPdfReader::Operator(const TOp& op) {
             if (!IpNumber(Arg(5 - i), m[i]))
                 return;
         s.TrMatrix.Muiltiply(IpMatrix(m[0], m[1], m[2], m[3], m[4], m[5]));
+    } else if (op == "rg" || op == "RG" || ((op == "scn" || op == "sc" || op == "SCN" || op == "SC") && Operands.size() == 3)) {
+        // Three components are RGB, as CMYK without black generation's subtleties.
+        double r = 0, g = 0, bl = 0;
+        if (Operands.size() != 3 || !IpNumber(Arg(2), r) || !IpNumber(Arg(1), g) || !IpNumber(Arg(0), bl))
+            return;
+        const bool fill = op == "rg" || op == "scn" || op == "sc";
+        (fill ? s.AreaCol : s.LineCol) = ImpRgbToCmyk(r, g, bl);
+        (fill ? s.ActAColor : s.ActLColor) = Key(op.Text);
+    } else if ((op == "scn" || op == "sc" || op == "SCN" || op == "SC") && Operands.size() == 1
+               && Arg(0).Kind != PdfContent::tkName) {
+        // One component: grey.
+        uint8_t grey = 0;
+        double v = 0;
+        if (!IpNumber(Arg(0), v))
+            return;
+        IpColor(Arg(0), grey);
+        const bool fill = op == "scn" || op == "sc";
+        (fill ? s.AreaCol : s.LineCol) = TCmyk{0, 0, 0, uint8_t(255 - grey)};
+        (fill ? s.ActAColor : s.ActLColor) = Key(op.Text);
     } else if (op == "scn" || op == "sc" || op == "k" || op == "SCN" || op == "SC" || op == "K") {
         // Four components are CMYK; other colour spaces keep the colour and key.
         double v = 0;
@@ -824,8 +852,10 @@ void TPdfReader::Operator(const TOp& op) {
         if (!s.LineTextObj)
             LMain.nItem = 0;
     } else if (op == "w") {
+        // A width in user space: the matrix in force at the stroke scales it.
         double w = 0;
         if (IpNumber(Arg(0), w)) {
+            s.UserLineWidth = w;
             s.LineWid = IpRound(w * 2540 / 72);
             s.ActWidth = IpUnparse(Arg(0));
         }
@@ -1078,7 +1108,10 @@ void ImportPdf(const QString& FileName) {
         if (kmd->ImageObjects)
             kmd->ImageObjects->SetVisible();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("ImpPdf.ImportPdf"), ExceptionText(e));
+        SilentErrorLog(QStringLiteral("ImpPdf.ImportPdf: ") + ExceptionText(e));
+        ErrorMessage(QStringLiteral("The import of the PDF file \"%1\" stopped: %2. The objects read before it stay.")
+                         .arg(QDir::toNativeSeparators(FileName), ExceptionText(e)),
+                     QString(), 0, false);
     }
     Undo::UndoEnabled = true;
     ImpSymList.clear();

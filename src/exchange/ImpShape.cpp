@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "coords/CooSys.h"
 #include "coords/CooTransformation.h"
@@ -20,6 +22,7 @@
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
+#include "platform/PlatformMessages.h"
 
 namespace ImpShape {
 
@@ -281,14 +284,18 @@ QString ShpDbfName(const QString& file) {
 }
 
 // Opens the attribute table, with the reports of a missing or damaged one.
-bool ShpOpenDbf(const QString& file, ShapeFile::TDbfTable& dbf) {
+// A missing attribute table leaves the geometry to import without attributes
+// (missing is set then); a damaged one is reported.
+bool ShpOpenDbf(const QString& file, ShapeFile::TDbfTable& dbf, bool* missing = nullptr) {
     const QString name = ShpDbfName(file);
     switch (dbf.Open(name)) {
     case ShapeFile::TDbfTable::TOpenResult::Opened:
         return true;
     case ShapeFile::TDbfTable::TOpenResult::Missing:
         SilentErrorLog(QStringLiteral("TImpShapeDlg.GetDbFields: File ") + InDoubleQuotes(name) + QStringLiteral(" not found!"));
-        return false;
+        if (missing)
+            *missing = true;
+        return true;
     case ShapeFile::TDbfTable::TOpenResult::NoTerminator:
         ErrorMessage(s_ErrorInDBase, name, 0);
         return false;
@@ -297,6 +304,59 @@ bool ShpOpenDbf(const QString& file, ShapeFile::TDbfTable& dbf) {
         return false;
     }
     return false;
+}
+
+// A system's name as the .prj and the grid table spell it alike: letters and
+// digits in lower case, years of two digits, without "zone".
+QString ShpSystemName(QString n) {
+    static const QRegularExpression other(QStringLiteral("[^a-z0-9]+")), year(QStringLiteral("19([0-9][0-9])"));
+    n = n.toLower();
+    n.replace(other, QString());
+    n.replace(year, QStringLiteral("\\1"));
+    n.remove(QStringLiteral("zone"));
+    return n;
+}
+
+// The grid of the .prj beside the file: -1 for longitude and latitude, a grid
+// key for a system the program knows (by its EPSG code, else by its name),
+// 0 when there is no .prj or its system is unknown. For a .prj the program
+// cannot take, unknown tells why in words.
+int32_t ShpPrjGrid(const QString& shpFile, QString& unknown) {
+    unknown.clear();
+    QFile f(shpFile.left(shpFile.size() - QFileInfo(shpFile).suffix().size()) + QStringLiteral("prj"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QString wkt = QString::fromUtf8(f.read(65536)).trimmed();
+    if (wkt.startsWith(QLatin1String("GEOGCS"), Qt::CaseInsensitive))
+        return -1;
+    static const QRegularExpression name(QStringLiteral("^PROJCS\\[\"([^\"]+)\""), QRegularExpression::CaseInsensitiveOption);
+    const auto m = name.match(wkt);
+    unknown = m.hasMatch() ? QStringLiteral("names the coordinate system \"%1\", which the program does not know")
+                                 .arg(m.captured(1).left(200))
+              : wkt.isEmpty() ? QStringLiteral("is empty")
+                              : QStringLiteral("holds no coordinate system the program can read");
+    if (!wkt.startsWith(QLatin1String("PROJCS"), Qt::CaseInsensitive))
+        return 0;
+    // The last authority of WKT 1 is the top-level system's.
+    static const QRegularExpression authority(QStringLiteral("AUTHORITY\\[\"EPSG\",\"?([0-9]+)\"?\\]\\]\\s*$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    int32_t key = 0;
+    const auto a = authority.match(wkt);
+    if (a.hasMatch() && CooSys::GetGridZoneFromEpsgCode(a.captured(1).toInt(), key)) {
+        unknown.clear();
+        return key;
+    }
+    if (!m.hasMatch())
+        return 0;
+    const QString wanted = ShpSystemName(m.captured(1));
+    CooSys::EnsureCooSysTables();
+    for (const TGridItem& row : GridTable)
+        if (row.Id != TGridId::G_BLANK && row.Epsg > 0 && ShpSystemName(row.EpsgName) == wanted
+            && CooSys::GetGridZoneFromEpsgCode(row.Epsg, key)) {
+            unknown.clear();
+            return key;
+        }
+    return 0;
 }
 
 }  // namespace
@@ -341,6 +401,33 @@ bool Prepare(const QString& firstFile, TKmd& kmd, TPrepared& p) {
     const ShapeFile::TBox& b = p.Header.Box;
     p.IsGeographicCoordinate = TCooTransformation::IsWgs84BoundingBox(TFRect{b.XMin, b.YMin, b.XMax, b.YMax});
     p.ShapeCoordinateSystem = p.IsGeographicCoordinate ? -1 : cs.GridZone;
+    // A .prj naming a system the program knows proposes it instead.
+    QString unknown;
+    const int32_t prj = ShpPrjGrid(firstFile, unknown);
+    if (!unknown.isEmpty()) {
+        const QString proposal =
+            p.IsGeographicCoordinate
+                ? QStringLiteral("the import proposes longitude and latitude (WGS 84) for the Shapefile, as its extent "
+                                 "suggests")
+            : cs.GridZone == ShpNoGrid || cs.GridZone == 0
+                ? QStringLiteral("the map has no coordinate system either, so the Shapefile's coordinates are taken as "
+                                 "they stand")
+                : QStringLiteral("the import proposes the map's coordinate system (%1) for the Shapefile")
+                      .arg(CooSys::GetGridNameText(cs.GridZone));
+        p.UnknownSystem =
+            QStringLiteral("The file \"%1\" %2. Nothing has been placed yet: %3. If its coordinates are in another "
+                           "system, choose it with \"Choose...\".")
+                .arg(QDir::toNativeSeparators(firstFile.left(firstFile.size() - QFileInfo(firstFile).suffix().size()) +
+                                              QStringLiteral("prj")),
+                     unknown, proposal);
+    }
+    if (prj == -1) {
+        p.IsGeographicCoordinate = true;
+        p.ShapeCoordinateSystem = -1;
+    } else if (prj != 0) {
+        p.IsGeographicCoordinate = false;
+        p.ShapeCoordinateSystem = prj;
+    }
     if (p.IsGeographicCoordinate) {
         double e = 0, n = 0, z = 0;
         TCooTransformation tr;
@@ -353,8 +440,21 @@ bool Prepare(const QString& firstFile, TKmd& kmd, TPrepared& p) {
             SilentErrorLog(QStringLiteral("TImpShapeDlg.GetNewOffset: ") + ExceptionText(ex));
         }
     } else {
-        p.ProposedOffsetX = ShpRoundThousands((b.XMin + b.XMax) / 2);
-        p.ProposedOffsetY = ShpRoundThousands((b.YMin + b.YMax) / 2);
+        double x = (b.XMin + b.XMax) / 2, y = (b.YMin + b.YMax) / 2;
+        // The centre in the map's grid when the files have another.
+        if (p.ShapeCoordinateSystem != cs.GridZone && cs.GridZone != ShpNoGrid && cs.GridZone != 0) {
+            TCooTransformation tr;
+            double nx = x, ny = y;
+            try {
+                if (tr.CalculateGeographicTransformation(x, y, p.ShapeCoordinateSystem, nx, ny, cs.GridZone)
+                    && std::isfinite(nx) && std::isfinite(ny))
+                    x = nx, y = ny;
+            } catch (const std::exception& ex) {
+                SilentErrorLog(QStringLiteral("TImpShapeDlg.GetNewOffset: ") + ExceptionText(ex));
+            }
+        }
+        p.ProposedOffsetX = ShpRoundThousands(x);
+        p.ProposedOffsetY = ShpRoundThousands(y);
     }
     ShapeFile::TDbfTable dbf;
     if (!ShpOpenDbf(firstFile, dbf))
@@ -455,7 +555,8 @@ TFileResult ImportShapeMap(const QString& file, TKmd& kmd, const TSettings& s) {
         return result;
     }
     ShapeFile::TDbfTable dbf;
-    if (!ShpOpenDbf(file, dbf))
+    bool dbfMissing = false;
+    if (!ShpOpenDbf(file, dbf, &dbfMissing))
         return result;
     const int field1 = dbf.FieldIndex(s.LayerField1);
     const int field2 = s.UseLayerField2 ? dbf.FieldIndex(s.LayerField2) : -1;
@@ -513,6 +614,36 @@ TFileResult ImportShapeMap(const QString& file, TKmd& kmd, const TSettings& s) {
     result.OutOfRange = builder.OutOfRange;
     if (!result.Damage.isEmpty())
         ErrorMessage(result.Damage, QString(), 0, false);
+    // What the sidecar files lacked, and what came in all the same: once a file.
+    const QString shpName = QDir::toNativeSeparators(file);
+    const QString base = shpName.left(shpName.size() - QFileInfo(file).suffix().size());
+    using TProblem = ShapeFile::TReader::TIndexProblem;
+    if (reader.IndexProblem != TProblem::None) {
+        const QString why = reader.IndexProblem == TProblem::Missing ? QStringLiteral("is missing")
+                            : reader.IndexProblem == TProblem::Empty ? QStringLiteral("is empty")
+                            : reader.IndexProblem == TProblem::Cut   ? QStringLiteral("is cut short or damaged")
+                                                                     : QStringLiteral("cannot be read");
+        WarningMessage(QStringLiteral("The index file \"%1shx\" %2: the %3 records of \"%4\" were found by their own "
+                                      "headers instead, and %5 objects came in.")
+                           .arg(base, why)
+                           .arg(reader.RecordCount())
+                           .arg(shpName)
+                           .arg(builder.Imported),
+                       QString(), 0);
+    }
+    if (dbfMissing)
+        WarningMessage(QStringLiteral("The attribute table \"%1dbf\" is missing: the %2 objects of \"%3\" came in "
+                                      "without attributes.")
+                           .arg(base)
+                           .arg(builder.Imported)
+                           .arg(shpName),
+                       QString(), 0);
+    else if (builder.Imported == 0 && result.Damage.isEmpty() && !result.OutOfRange && !result.Aborted
+             && reader.IndexProblem == TProblem::None)
+        WarningMessage(QStringLiteral("No object of \"%1\" came in: it holds no records, or none lies within the "
+                                      "chosen extent.")
+                           .arg(shpName),
+                       QString(), 0);
     if (result.OutOfRange && !result.Aborted)
         ErrorMessage(s_Warning + QStringLiteral(": ") + s_ObjectsReachingOutside + QStringLiteral("\r\n")
                          + s_ObjectsNotImported,
@@ -534,8 +665,13 @@ bool Command(const QStringList& files) {
             return true;
         TSettings s;
         if (XmlScriptRunning && Xml()) {
+            if (!prepared.UnknownSystem.isEmpty())
+                XmlScriptLog::WriteLogFileWarning(prepared.UnknownSystem);
             SettingsFromXml(*Xml(), prepared, kmd.ScaleCs->GridZone, s);
         } else {
+            // Said before the dialog, so before anything is placed.
+            if (!prepared.UnknownSystem.isEmpty())
+                ShowMessageBox(prepared.UnknownSystem, QString(), 0, Platform::MB_ICONWARNING, false);
             s.ShapeCoordinateSystem = prepared.ShapeCoordinateSystem;
             s.LayerField1 = prepared.FieldNames.value(prepared.LayerField);
             s.LayerField2 = prepared.FieldNames.value(prepared.LayerField2);

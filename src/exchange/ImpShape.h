@@ -42,6 +42,9 @@ struct TPrepared {
     ShapeFile::THeader Header;
     bool IsGeographicCoordinate = false;
     int32_t ShapeCoordinateSystem = 1000;   // grid key of the files, -1 WGS84
+    // A .prj beside the file the program cannot take: what it says, in words
+    // for the user; empty when there is none or its system is known.
+    QString UnknownSystem;
     double ProposedOffsetX = 0, ProposedOffsetY = 0;
     QStringList FieldNames;
     int LayerField = 0, LayerField2 = 0;   // default selections

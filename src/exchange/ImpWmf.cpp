@@ -14,6 +14,7 @@
 #include "document/View.h"
 #include "document/WorkState.h"
 #include "foundation/Messages.h"
+#include "platform/PlatformMessages.h"
 #include "languages/Strings.h"
 
 namespace ImpWmf {
@@ -217,8 +218,14 @@ TResult PasteWmf(const QByteArray& wmf, const TInput& input) {
     Undo::UndoEnabled = true;
     if (!result.Damage.isEmpty())
         ErrorMessage(result.Damage, QString(), 1118, false);
-    if (result.Bitmap)
-        WarningMessage(QStringLiteral("ImpWmf.PasteWmf.Cannot Import Bitmap!"), QString(), 1118);
+    if (result.Bitmap) {
+        SilentErrorLog(QStringLiteral("ImpWmf.PasteWmf.Cannot Import Bitmap!"));
+        ShowMessageBox(QStringLiteral("Cannot Import Bitmap! The pasted picture holds bitmap images, which cannot become "
+                                      "map objects: they were left out. ") +
+                           (result.Objects > 0 ? QStringLiteral("The rest of the picture came in.")
+                                               : QStringLiteral("Nothing else in it could be imported.")),
+                       QString(), 1118, Platform::MB_ICONWARNING, false);
+    }
     if (result.Objects > 0) {
         Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
         Undo::StoreUndo(Undo::u_AppendMulti, 0, 0, 0);

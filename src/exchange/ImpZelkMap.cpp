@@ -781,7 +781,10 @@ void Command(const QString& sFilename, uint32_t step) {
         }
     } catch (const std::exception& e) {
         Undo::UndoEnabled = true;
-        InternalErrorMessage(QStringLiteral("ImpZelkMap.Command"), QLatin1Char('\n') + ExceptionText(e));
+        SilentErrorLog(QStringLiteral("ImpZelkMap.Command: ") + ExceptionText(e));
+        ErrorMessage(QStringLiteral("The import of the map \"%1\" stopped: %2. The objects read before it stay.")
+                         .arg(QDir::toNativeSeparators(sFilename), ExceptionText(e)),
+                     QString(), 0, false);
     }
     SetCurrentKmd(&dest);
 }

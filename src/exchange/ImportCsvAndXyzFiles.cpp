@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 
@@ -26,6 +27,7 @@ namespace {
 
 constexpr int CsvHelpContext = 1129;
 const QString CsvCommand = QStringLiteral("TImportCsvAndXyzFilesDlg.Command: ");
+const QString CsvImportFile = QStringLiteral("TImportCsvAndXyzFilesDlg.ImportFile: ");
 
 // How the bytes of a file become text: the byte-order mark, else UTF-8 when
 // the whole file is valid UTF-8, else the 8-bit code page of the settings.
@@ -157,8 +159,41 @@ private:
 
 QString CsvQuoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
 
-// Reports through an ordinary error box: the texts name what is wrong with the file.
-void CsvReport(const QString& text) { ErrorMessage(text, QString(), CsvHelpContext, false); }
+// Reports through an ordinary error box: the text names the file and what is
+// wrong with it in words; where in the program it was found goes to the log.
+void CsvReport(const QString& text, const QString& where) {
+    SilentErrorLog(where + text);
+    ErrorMessage(text, QString(), CsvHelpContext, false);
+}
+
+QString CsvName(const QString& fileName) { return CsvQuoted(QDir::toNativeSeparators(fileName)); }
+
+QString CsvKept(const TCounts& counts) {
+    if (counts.iPointUsed == 0)
+        return QStringLiteral("No object was made from it.");
+    return counts.iPointUsed == 1 ? QStringLiteral("The object made before it was kept.")
+                                  : QStringLiteral("The %1 objects made before it were kept.").arg(counts.iPointUsed);
+}
+
+// Why a line cannot be cut into the fields the settings read, in words.
+QString CsvWhyInvalid(bool tooLong, qsizetype fieldCount, const TSettings& s) {
+    if (tooLong)
+        return QStringLiteral("it is longer than %1 characters").arg(MaxLineLength);
+    if (fieldCount > MaxFieldCount)
+        return QStringLiteral("it has %1 fields, more than the %2 a line may have").arg(fieldCount).arg(MaxFieldCount);
+    struct Wanted { int field; const char* name; };
+    const Wanted wanted[] = {{s.EastingField, "easting"}, {s.NorthingField, "northing"},
+                             {s.HeightField, "height"}, {s.TextField, "text"}};
+    QStringList missing;
+    for (const Wanted& w : wanted)
+        if (w.field > fieldCount)
+            missing << QStringLiteral("the %1 (field %2)").arg(QLatin1String(w.name)).arg(w.field);
+    return QStringLiteral("it has %1 field%2, so %3 %4 missing")
+        .arg(fieldCount)
+        .arg(fieldCount == 1 ? QString() : QStringLiteral("s"))
+        .arg(missing.join(QStringLiteral(" and ")))
+        .arg(missing.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+}
 
 bool CsvNumber(const QString& field, double& v) { return TryTextToFloat(field.trimmed(), v) && std::isfinite(v); }
 
@@ -223,7 +258,9 @@ bool ImportFile(const QString& fileName, const TSettings& s, QChar separator, TC
         return false;
     TCsvLineReader reader;
     if (!reader.Open(fileName)) {
-        CsvReport(QStringLiteral("TImportCsvAndXyzFilesDlg.ImportFile: Can not open file ") + CsvQuoted(fileName));
+        CsvReport(QStringLiteral("Can not open file %1: it is missing or cannot be read. Nothing was imported from it; "
+                                 "the files after it were not read.").arg(CsvName(fileName)),
+                  CsvImportFile);
         return false;
     }
     // The file size is the total: counting lines first would read the file twice.
@@ -257,8 +294,12 @@ bool ImportFile(const QString& fileName, const TSettings& s, QChar separator, TC
                 continue;
             const QStringList fields = tooLong ? QStringList() : line.split(separator);
             if (tooLong || fields.size() < least || fields.size() > MaxFieldCount) {
-                CsvReport(QStringLiteral(": TImportCsvAndXyzFilesDlg.ImportFile: Invalid data in line ")
-                          + QString::number(number) + QStringLiteral("\r\n") + line.left(200));
+                CsvReport(QStringLiteral("Invalid data in line %1 of %2: %3.\r\n%4\r\n%5 The rest of this file and the "
+                                         "files after it were not read.")
+                              .arg(number)
+                              .arg(CsvName(fileName), CsvWhyInvalid(tooLong, fields.size(), s), line.left(200),
+                                   CsvKept(counts)),
+                          CsvImportFile);
                 result = false;
                 break;
             }
@@ -306,7 +347,9 @@ bool ImportFile(const QString& fileName, const TSettings& s, QChar separator, TC
             }
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral(": TImportCsvAndXyzFilesDlg.ImportFile"), ExceptionText(e));
+        CsvReport(QStringLiteral("%1 could not be read to its end (%2). %3 The files after it were not read.")
+                      .arg(CsvName(fileName), ExceptionText(e), CsvKept(counts)),
+                  CsvImportFile);
         result = false;
     }
     LongWork::CloseProgress();
@@ -324,36 +367,50 @@ bool Command(const QStringList& files) {
         return false;
     try {
         if (files.isEmpty()) {
-            CsvReport(CsvCommand + QStringLiteral("File list is empty!"));
+            CsvReport(QStringLiteral("File list is empty! No file was given to import, so nothing was imported."),
+                      CsvCommand);
             return false;
         }
         for (const QString& f : files)
             if (!Check(f)) {
-                CsvReport(CsvCommand + QStringLiteral("Invalid file ") + CsvQuoted(f) + QStringLiteral(" in list!"));
+                CsvReport(QStringLiteral("Invalid file %1 in list! Only files whose names end in .csv or .xyz can be "
+                                         "imported here. Nothing was imported.").arg(CsvName(f)),
+                          CsvCommand);
                 return false;
             }
         if (!CurrentKmd->ScaleCs->IsRealWorldCord) {
-            CsvReport(CsvCommand + QStringLiteral("No real world coordinate settings! Please change settings in "
-                                                  "'Map' -> 'Scale and Coordinate System'."));
+            CsvReport(QStringLiteral("No real world coordinate settings! The map has no real-world coordinates, so the "
+                                     "points cannot be placed; nothing was imported. Please change settings in "
+                                     "'Map' -> 'Scale and Coordinate System'."),
+                      CsvCommand);
             return false;
         }
         QString first;
         if (!ReadFirstLine(files.first(), first)) {
-            CsvReport(QStringLiteral("TImportCsvAndXyzFilesDlg.ImportFile: Can not open file ")
-                      + CsvQuoted(files.first()));
+            CsvReport(QStringLiteral("Can not open file %1: it is missing or cannot be read. Nothing was imported.")
+                          .arg(CsvName(files.first())),
+                      CsvImportFile);
             return false;
         }
-        if (first.isEmpty() && QFile(files.first()).size() <= 3)
+        if (first.isEmpty() && QFile(files.first()).size() <= 3) {
+            CsvReport(QStringLiteral("The file %1 is empty: nothing was imported.").arg(CsvName(files.first())), CsvCommand);
             return false;
+        }
         TPrepared p;
         p.cSeparator = DetectSeparator(first);
         if (p.cSeparator.isNull()) {
-            CsvReport(CsvCommand + QStringLiteral("Separator not found in file ") + CsvQuoted(files.first()));
+            CsvReport(QStringLiteral("Separator not found in file %1: its first line has 5 characters or fewer, too few "
+                                     "to tell how the fields are separated. Nothing was imported.")
+                          .arg(CsvName(files.first())),
+                      CsvCommand);
             return false;
         }
         p.Fields = first.split(p.cSeparator);
         if (p.Fields.size() <= 1) {
-            CsvReport(CsvCommand + QStringLiteral("Invalid separator in file ") + CsvQuoted(files.first()));
+            CsvReport(QStringLiteral("Invalid separator in file %1: its first line is a single field, with no ';', tab, "
+                                     "',', '|' or blank between fields. Nothing was imported.")
+                          .arg(CsvName(files.first())),
+                      CsvCommand);
             return false;
         }
         if (p.Fields.size() > MaxFieldCount)
@@ -375,7 +432,9 @@ bool Command(const QStringList& files) {
         RedrawScreen();
         return true;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TImportCsvAndXyzFilesDlg.Command"), ExceptionText(e));
+        CsvReport(QStringLiteral("The import of the point files stopped (%1); the objects made before it stay.")
+                      .arg(ExceptionText(e)),
+                  CsvCommand);
         return false;
     }
 }

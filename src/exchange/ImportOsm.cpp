@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
@@ -445,7 +446,11 @@ void Command(const QString& sFilename, const QString& sCrtFile, bool IsNewMapWiz
     if (!sCrtFile.isEmpty()) {
         crt = sCrtFile;
         if (!QFileInfo::exists(crt)) {
-            InternalErrorMessage(QStringLiteral("ImportOsmDlg.Command: Crt file not found!"), crt);
+            SilentErrorLog(QStringLiteral("ImportOsmDlg.Command: Crt file not found! ") + crt);
+            ErrorMessage(QStringLiteral("The symbol table file \"%1\" was not found: the OpenStreetMap data is imported "
+                                        "without it.")
+                             .arg(QDir::toNativeSeparators(crt)),
+                         QString(), 0, false);
             crt.clear();
         }
     }
@@ -476,7 +481,10 @@ void Command(const QString& sFilename, const QString& sCrtFile, bool IsNewMapWiz
     try {
         result = ImportFile(sFilename, IsNewMapWizard);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("ImportOsmDlg.Command"), ExceptionText(e));
+        SilentErrorLog(QStringLiteral("ImportOsmDlg.Command: ") + ExceptionText(e));
+        ErrorMessage(QStringLiteral("The import of the OSM file \"%1\" stopped: %2. The objects read before it stay.")
+                         .arg(QDir::toNativeSeparators(sFilename), ExceptionText(e)),
+                     QString(), 0, false);
     }
     Undo::UndoEnabled = undoWas;
     try {
@@ -494,13 +502,34 @@ void Command(const QString& sFilename, const QString& sCrtFile, bool IsNewMapWiz
                 RedrawScreen();
             }
         }
-        if (result.Read) {
-            const QString table = CrtFile::SaveCrt(IsNewMapWizard);
-            if (!IsNewMapWizard && choice.ConvertLayerToSymbol)
-                ConvertLayer::Command(table, 1, 10000);
+        if (result.Read && result.ObjectsCreated == 0 && !IsNewMapWizard) {
+            // A fault in the file or nodes off the drawing area were told already.
+            if (result.Reading.Ok && result.NodesOutside == 0)
+                ErrorMessage(QStringLiteral("The OSM file \"%1\" gave no object: it holds no node or way that could "
+                                            "be imported.")
+                                 .arg(QDir::toNativeSeparators(sFilename)),
+                             QString(), 0, false);
+        } else if (result.Read && !IsNewMapWizard && choice.ConvertLayerToSymbol) {
+            // As Map > Convert Imported Layers to Symbols does: the table as it
+            // stands, for the objects of this import; kept beside the map.
+            CrtFile::SaveCrt(true);
+            std::vector<ConvertLayer::TRow> rows;
+            for (const CrtFile::TCrt& e : CrtFile::CrtTable) {
+                int32_t n = 0;
+                const QString sym = e.Symbol.trimmed().section(QLatin1Char(' '), 0, 0);
+                if (sym == QLatin1String("-1") || TryStrToSym(sym, n))
+                    rows.push_back(ConvertLayer::TRow{e.Layer, sym});
+            }
+            if (!rows.empty())
+                ConvertLayer::ConvertLayers(rows, result.FirstObject != 0 ? result.FirstObject : 1, 10000);
+        } else if (result.Read) {
+            CrtFile::SaveCrt(IsNewMapWizard);
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("ImportOsmDlg.Command\r\n") + ExceptionText(e));
+        SilentErrorLog(QStringLiteral("ImportOsmDlg.Command: ") + ExceptionText(e));
+        ErrorMessage(QStringLiteral("The import of the OSM file \"%1\" stopped: %2. The objects read before it stay.")
+                         .arg(QDir::toNativeSeparators(sFilename), ExceptionText(e)),
+                     QString(), 0, false);
     }
     OsmHourGlass(false);
     kmd->FlushWork();

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 #include "coords/Scale.h"
@@ -253,8 +254,11 @@ bool CheckSosi(const QString& fileName, TPrepared& p) {
         return false;
     QByteArray bytes;
     if (!SosReadBytes(fileName, bytes)) {
-        InternalErrorMessage(QStringLiteral(" TImportSosiDlg.CheckSosi.File: ") + InDoubleQuotes(fileName),
-                             s_CannotOpen);
+        SilentErrorLog(QStringLiteral("TImportSosiDlg.CheckSosi.File: ") + InDoubleQuotes(fileName));
+        ErrorMessage(QStringLiteral("The SOSI file \"%1\" cannot be read: it is missing or not readable, so its "
+                                    "extent and origin are unknown.")
+                         .arg(QDir::toNativeSeparators(fileName)),
+                     QString(), 0, false);
         return true;
     }
     const QStringList lines = DecodeSosi(bytes).split(QLatin1Char('\n'));
@@ -386,7 +390,9 @@ TFileResult ImportSosiFile(const QString& text, TKmd& kmd, double originN, doubl
 
 bool Command(const QStringList& files) {
     if (files.isEmpty()) {
-        InternalErrorMessage(QStringLiteral("TImportSosiDlg.Command: File list is empty!"));
+        SilentErrorLog(QStringLiteral("TImportSosiDlg.Command: File list is empty!"));
+        ErrorMessage(QStringLiteral("File list is empty! No SOSI file was given, so nothing was imported."), QString(),
+                     0, false);
         return false;
     }
     if (!CurrentKmd)
@@ -430,28 +436,48 @@ bool Command(const QStringList& files) {
             const TFileResult r = ImportSosiFile(DecodeSosi(bytes), kmd, p.OriginNorthing, p.OriginEasting);
             outOfRange |= r.OutOfRange;
             for (const QString& u : r.UnknownGroups)
-                unknown << u + QStringLiteral(" ") + QFileInfo(f).fileName();
+                unknown << u + QStringLiteral(" in ") + QFileInfo(f).fileName();
             if (!r.OnePieceLines.isEmpty()) {
                 QStringList numbers;
                 for (int64_t n : r.OnePieceLines.mid(0, 10))
                     numbers << QString::number(n);
                 if (r.OnePieceLines.size() > 10)
                     numbers << QStringLiteral("...");
-                ErrorMessage(QStringLiteral("TImportSosiDlg.Command: coordinate line without easting, skipped (line ")
-                                 + numbers.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                             f, 0, false);
+                SilentErrorLog(QStringLiteral("TImportSosiDlg.Command: coordinate line without easting, skipped (line ")
+                               + numbers.join(QStringLiteral(", ")) + QStringLiteral(") ") + f);
+                ErrorMessage(QStringLiteral("In the SOSI file \"%1\", %2 coordinate %3 a northing but no easting "
+                                            "(line %4): %5 left out, the rest of the file was imported.")
+                                 .arg(QDir::toNativeSeparators(f))
+                                 .arg(r.OnePieceLines.size())
+                                 .arg(r.OnePieceLines.size() == 1 ? QStringLiteral("line holds")
+                                                                  : QStringLiteral("lines hold"))
+                                 .arg(numbers.join(QStringLiteral(", ")),
+                                      r.OnePieceLines.size() == 1 ? QStringLiteral("that point was")
+                                                                  : QStringLiteral("those points were")),
+                             QString(), 0, false);
             }
             if (r.Aborted) {
                 aborted = true;
                 ErrorMessage(s_ImportAborted, QString(), 0);
                 break;
             }
+            // Nothing stored and nothing else told: the file is empty, cut or no SOSI.
+            if (r.Stored == 0 && !r.OutOfRange && r.UnknownGroups.isEmpty() && r.OnePieceLines.isEmpty())
+                ErrorMessage(QStringLiteral("The SOSI file \"%1\" gave no object: it is empty, cut short or holds no "
+                                            "group that could be imported.")
+                                 .arg(QDir::toNativeSeparators(f)),
+                             QString(), 0, false);
         }
         if (outOfRange)
             ErrorMessage(s_Warning + QStringLiteral(": ") + s_ObjectsReachingOutside, QString(), 0, false);
         if (!unknown.isEmpty())
-            ErrorMessage(QStringLiteral("TImportSosiDlg.Command.UnknownObject: ") + unknown.join(QStringLiteral(", ")),
+        {
+            SilentErrorLog(QStringLiteral("TImportSosiDlg.Command.UnknownObject: ") + unknown.join(QStringLiteral(", ")));
+            ErrorMessage(QStringLiteral("Unknown objects were left out, groups of kinds the SOSI import does not know "
+                                        "(with their count): %1. The rest was imported.")
+                             .arg(unknown.join(QStringLiteral(", "))),
                          QString(), 0, false);
+        }
         if (!aborted) {
             for (const char* layer : {"Takkant", "Teiggrense", "ArealressursGrense"})
                 Merge::MergeByImportLayer(QString::fromLatin1(layer), firstNew, otLine);
@@ -462,7 +488,9 @@ bool Command(const QStringList& files) {
         if (firstNew == 1 && ShowEntireMapHook)
             ShowEntireMapHook();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TImportSosiDlg.Command"), ExceptionText(e));
+        SilentErrorLog(QStringLiteral("TImportSosiDlg.Command: ") + ExceptionText(e));
+        ErrorMessage(QStringLiteral("The SOSI import stopped (%1); the objects read before it stay.").arg(ExceptionText(e)),
+                     QString(), 0, false);
     }
     RedrawScreen();
     return true;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 #include <QStringList>
 
@@ -53,6 +54,28 @@ void WktReport(const char* where, const QString& text, const std::exception& e) 
 
 // The objects of one paste, selected once the batch has measured the index blocks.
 std::vector<uint32_t> WktAppended;
+// During a paste: one transformation for all its pairs (it loads the grid
+// once), and the pairs of numbers that could not be placed.
+TCooTransformation* WktTransformation = nullptr;
+int64_t WktUnplaced = 0;
+
+// Lines end in CR LF, LF or CR.
+QList<QStringView> WktLines(const QString& text) {
+    QList<QStringView> lines;
+    const QStringView all(text);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const QChar c = all[i];
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lines.append(all.sliced(start, i - start));
+        if (c == QLatin1Char('\r') && i + 1 < all.size() && all[i + 1] == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    lines.append(all.sliced(start));
+    return lines;
+}
 
 bool WktAppend(const char* layer) {
     const int32_t n = GetImpLayerNumber(QLatin1String(layer), true);
@@ -179,14 +202,17 @@ bool CoordinateStringToPoint(const QString& text, TPoint& p) {
         double lon = 0, lat = 0;
         if (!TryTextToFloat(v[0], lon) || !TryTextToFloat(v[1], lat) || !std::isfinite(lon) || !std::isfinite(lat))
             return false;
-        if (!TCooTransformation::IsWgs84Coordinate(lon, lat))
-            return false;
+        // From here on the pair is numbers: failing to place it is counted.
         const TScaleAndCooSystem& cs = *CurrentKmd->ScaleCs;
         double e = 0, n = 0, z = 0;
-        TCooTransformation tr;
-        if (!tr.CalculateCoo(lat, lon, 0, e, n, z, cs.GridZone, false))
-            return false;
-        return std::isfinite(e) && std::isfinite(n) && TryRealWorld2Zelk(cs, e, n, p);
+        std::optional<TCooTransformation> own;
+        TCooTransformation& tr = WktTransformation ? *WktTransformation : own.emplace();
+        const bool placed = TCooTransformation::IsWgs84Coordinate(lon, lat)
+                            && tr.CalculateCoo(lat, lon, 0, e, n, z, cs.GridZone, false) && std::isfinite(e)
+                            && std::isfinite(n) && TryRealWorld2Zelk(cs, e, n, p);
+        if (!placed)
+            ++WktUnplaced;
+        return placed;
     } catch (const std::exception& e) {
         WktReport("CoordinateStringToPoint", text, e);
         return false;
@@ -197,17 +223,22 @@ bool Command(const QString& text) {
     if (!CurrentKmd)
         return false;
     WktAppended.clear();
+    TCooTransformation transformation;
+    WktTransformation = &transformation;
+    WktUnplaced = 0;
     struct TSelectAppended {
         ~TSelectAppended() {
             for (const uint32_t l : WktAppended)
                 ObjectIteration::ToggleObjectSelection(l);
             WktAppended.clear();
+            WktTransformation = nullptr;
         }
     } selectAppended;
     try {
+        {
         TKmd::TObjectBatch batch(*CurrentKmd);
-        for (const QString& raw : text.split(QLatin1Char('\r'))) {
-            QString line = WktTrim(raw);
+        for (const QStringView raw : WktLines(text)) {
+            QString line = WktTrim(raw.toString());
             for (const char* k : WktKeywords) {
                 const QString spaced = QLatin1String(k) + QStringLiteral(" (");
                 const qsizetype at = line.indexOf(spaced);
@@ -228,6 +259,15 @@ bool Command(const QString& text) {
                 DoMulitPolygon(line);
             }
         }
+        }
+        // Said once: projected coordinates where longitude and latitude belong, or
+        // positions off the map's drawing area.
+        if (WktUnplaced > 0)
+            ErrorMessage(QStringLiteral("%1 of the pasted coordinate pairs could not be placed on the map and were left "
+                                        "out: Well-Known Text is read as WGS 84 longitude and latitude, and the pairs are "
+                                        "no such positions or lie outside the drawing area.")
+                             .arg(WktUnplaced),
+                         QString(), 0, false);
         return true;
     } catch (const std::exception& e) {
         SilentErrorLog(QStringLiteral("ImportWellKnownText.Command\r\n") + text + QStringLiteral(": ") + ExceptionText(e));

@@ -83,12 +83,31 @@ bool TReader::Open(const QString& shpFile, QString& error) {
         Close();
         return false;
     }
-    if (!ShpMapFile(Shx, shx, ShxData, ShxSize)) {
-        error = shx;
-        Close();
-        return false;
+    // An index that is missing, empty or not as long as its header says: the
+    // records are found by walking the main file's record headers instead.
+    const bool mapped = QFileInfo::exists(shx) && ShpMapFile(Shx, shx, ShxData, ShxSize);
+    if (!mapped)
+        IndexProblem = QFileInfo::exists(shx) ? TIndexProblem::Unreadable : TIndexProblem::Missing;
+    else if (ShxSize == 0)
+        IndexProblem = TIndexProblem::Empty;
+    else if (ShxSize < 100 || ShpBigEndian32(ShxData) != 9994 || (ShxSize - 100) % 8 != 0
+             || int64_t(ShpBigEndian32(ShxData + 24)) * 2 != ShxSize)
+        IndexProblem = TIndexProblem::Cut;
+    if (IndexProblem == TIndexProblem::None) {
+        Count = (ShxSize - 100) / 8;
+        return true;
     }
-    Count = ShxSize >= 100 ? (ShxSize - 100) / 8 : 0;
+    Shx.close();
+    ShxData = nullptr;
+    ShxSize = 0;
+    for (int64_t pos = 100; pos + 8 <= ShpSize;) {
+        const int64_t length = int64_t(ShpBigEndian32(ShpData + pos + 4)) * 2;
+        if (length < 4 || pos + 8 + length > ShpSize)
+            break;
+        Walked.push_back(pos);
+        pos += 8 + length;
+    }
+    Count = int64_t(Walked.size());
     return true;
 }
 
@@ -97,6 +116,8 @@ void TReader::Close() {
     Shx.close();
     ShpData = ShxData = nullptr;
     ShpSize = ShxSize = Count = LastEnd = 0;
+    Walked.clear();
+    IndexProblem = TIndexProblem::None;
 }
 
 bool TReader::Content(int64_t i, const uchar*& p, int64_t& length, QString& error) {
@@ -104,10 +125,16 @@ bool TReader::Content(int64_t i, const uchar*& p, int64_t& length, QString& erro
         error = ShpRecordText(Name, i, "no such record");
         return false;
     }
-    const uchar* e = ShxData + 100 + 8 * i;
     // Offsets and lengths count 16-bit words; negative ones are damage too.
-    const int64_t offset = int64_t(ShpBigEndian32(e)) * 2;
-    length = int64_t(ShpBigEndian32(e + 4)) * 2;
+    int64_t offset = 0;
+    if (!Walked.empty()) {
+        offset = Walked[size_t(i)];
+        length = int64_t(ShpBigEndian32(ShpData + offset + 4)) * 2;
+    } else {
+        const uchar* e = ShxData + 100 + 8 * i;
+        offset = int64_t(ShpBigEndian32(e)) * 2;
+        length = int64_t(ShpBigEndian32(e + 4)) * 2;
+    }
     if (offset < 100 || length < 4 || offset + 8 + length > ShpSize) {
         error = ShpRecordText(Name, i, "lies past the end of the file");
         return false;

@@ -44,7 +44,8 @@ struct TRecord {
 // The main file with its index, both held in memory maps.
 class TReader {
 public:
-    // False with a message text when either file cannot be opened.
+    // False with a message text when the main file cannot be opened; an index
+    // that cannot be used is noted in IndexProblem.
     bool Open(const QString& shpFile, QString& error);
     void Close();
     int64_t RecordCount() const { return Count; }
@@ -56,6 +57,10 @@ public:
     // The main-file position reached by the last record read, for progress.
     int64_t Position() const { return LastEnd; }
     int64_t MainSize() const { return ShpSize; }
+    // What was wrong with the index file; the records were then found by
+    // their headers in the main file.
+    enum class TIndexProblem { None, Missing, Unreadable, Empty, Cut };
+    TIndexProblem IndexProblem = TIndexProblem::None;
 
 private:
     bool Content(int64_t i, const uchar*& p, int64_t& length, QString& error);
@@ -63,6 +68,7 @@ private:
     const uchar* ShpData = nullptr;
     const uchar* ShxData = nullptr;
     int64_t ShpSize = 0, ShxSize = 0, Count = 0, LastEnd = 0;
+    std::vector<int64_t> Walked;   // record offsets found without the index
     QString Name;
 };
 

@@ -66,6 +66,28 @@ TEST_F(ScaleConversions, RealWorldAndMapWithoutAngle) {
     EXPECT_DOUBLE_EQ(back.y, 4999925);
 }
 
+TEST_F(ScaleConversions, RealWorldRoundsToTheNearestHundredthMillimetre) {
+    // At 1:10,000 one metre is 0.1 mm = 2560 units; 0.01 mm = 256 units = 0.1 m.
+    const TScaleAndCooSystem cs = Settings("\tm10000");
+    const TRealWorldToMap toMap(cs);
+    struct Case { double metres; int32_t units; };
+    const Case cases[] = {
+        {0.04, 0}, {0.06, 256}, {-0.04, 0}, {-0.06, -256}, {0.14, 256}, {0.16, 512}, {-0.16, -512},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.metres);
+        EXPECT_EQ(RealWorld2Zelk(cs, c.metres, c.metres).x, c.units);
+        EXPECT_EQ(RealWorld2Zelk(cs, c.metres, c.metres).y, c.units);
+        EXPECT_EQ(RealWorld2ZelkClamped(cs, c.metres, 0).x, c.units);
+        TPoint p;
+        ASSERT_TRUE(toMap.Map(c.metres, c.metres, p));
+        EXPECT_EQ(p.x, c.units);
+        EXPECT_EQ(p.y, c.units);
+        ASSERT_TRUE(TryRealWorld2Zelk(cs, 0, c.metres, p));
+        EXPECT_EQ(p.y, c.units);
+    }
+}
+
 TEST_F(ScaleConversions, MapAngleTurnsTheMapAgainstTheGrid) {
     const TScaleAndCooSystem turned = Settings("\tm10000\ta90");
     const TPoint p = RealWorld2Zelk(turned, 100, 0);
@@ -100,7 +122,8 @@ TEST_F(ScaleConversions, FlagsSurviveTheWayToTheRealWorld) {
 TEST_F(ScaleConversions, InsideTheDrawingAreaInRealWorldTerms) {
     const TScaleAndCooSystem cs = Settings("\tm10000");
     EXPECT_TRUE(TestInOfBoundsRw(cs, 20000, 0));
-    EXPECT_TRUE(TestInOfBoundsRw(cs, 20000.09, -20000));   // masked back onto MaxCoord
+    EXPECT_TRUE(TestInOfBoundsRw(cs, 20000.04, -20000));   // rounded back onto MaxCoord
+    EXPECT_FALSE(TestInOfBoundsRw(cs, 20000.06, 0));       // rounded to the next 0.01 mm
     EXPECT_FALSE(TestInOfBoundsRw(cs, 20000.1, 0));
     EXPECT_FALSE(TestInOfBoundsRw(cs, 0, -20000.1));
     // About 2^32 map units away: must not wrap back into the area.

@@ -507,7 +507,8 @@ TEST_F(GpsRealTimeTest, TailStepAndCut) {
     TGpsRealTime& d = RealTimeData();
     // 1 m is 25,600 map units at 1:1000: 0.2 mm on the map is 0.2 m.
     d.UpdateGpsTail(GpsTestE0, GpsTestN0);
-    d.UpdateGpsTail(GpsTestE0 + 5119 / 25600.0, GpsTestN0);
+    // Positions round to the nearest 0.01 mm (256 units): 4990 units land on 4864.
+    d.UpdateGpsTail(GpsTestE0 + 4990 / 25600.0, GpsTestN0);
     EXPECT_EQ(d.Tail.size(), 1u);
     d.UpdateGpsTail(GpsTestE0 + 5120 / 25600.0, GpsTestN0);
     EXPECT_EQ(d.Tail.size(), 2u);

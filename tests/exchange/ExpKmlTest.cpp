@@ -226,6 +226,20 @@ TEST_F(KmlExport, FileWithMarkAndGdalReadsPlacesLikeProj) {
     EXPECT_NEAR(m.captured(4).toDouble(), lat, 1.5e-8);
 }
 
+TEST_F(KmlExport, AMapWithoutRealWorldCoordinatesWritesNoFile) {
+    Add(LineSym, otLine, {P(0, 0), P(10, 0)});
+    Kmd->ScaleCs->GridZone = 0;
+    Kmd->ScaleCs->IsRealWorldCord = false;
+    for (const bool zip : {false, true}) {
+        SCOPED_TRACE(zip);
+        ZelkTest::ResetBoxes();
+        const QString file = Folder.File(zip ? QStringLiteral("nogrid.kmz") : QStringLiteral("nogrid.kml"));
+        EXPECT_FALSE(ExpKml::PrintKml(file, zip));
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_EQ(BoxTexts().size(), 1);
+    }
+}
+
 TEST_F(KmlExport, KmzHoldsOneEntryAndAFailureKeepsTheOldFile) {
     Add(LineSym, otLine, {P(0, 0), P(10, 0)});
     const QString kmz = Folder.File(QStringLiteral("forest.kmz"));

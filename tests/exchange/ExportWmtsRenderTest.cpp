@@ -3,6 +3,7 @@
 // extent shows, up to the pixels along the seams.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QDomDocument>
 #include <QImage>
 #include <QPainter>
@@ -93,6 +94,67 @@ TEST_F(WmtsRendering, MosaicMatchesADirectExport) {
         }
     EXPECT_GT(coloured, 128 * 128 / 3);
     EXPECT_EQ(differ, 0);
+}
+
+TEST_F(WmtsRendering, AMapTurnedAgainstItsGridIsTiledOnTheGrid) {
+    // A map turned by 4 degrees; a line along the grid easting 440,064 and one
+    // along the grid northing 5,260,040, both 10 m wide... drawn as lines of the map.
+    TScaleAndCooSystem& cs = *Kmd->ScaleCs;
+    cs.RealWorldAngle = 4;
+    cs.SaveDataInParameterStrings();
+    struct TRestoreAngle {
+        TScaleAndCooSystem& cs;
+        ~TRestoreAngle() {
+            cs.RealWorldAngle = 0;
+            cs.SaveDataInParameterStrings();
+        }
+    } restore{cs};
+    Add(LineSym, otLine, {RealWorld2Zelk(cs, 440064, 5260000), RealWorld2Zelk(cs, 440064, 5260128)});
+    Add(LineSym, otLine, {RealWorld2Zelk(cs, 440000, 5260040), RealWorld2Zelk(cs, 440128, 5260040)});
+    const QString out = Folder.File(QStringLiteral("turned"));
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(QStringLiteral(
+        "<File.ExportWmts><ExportPath>%1</ExportPath><TileExtent><EastingMin>440000</EastingMin>"
+        "<EastingMax>440128</EastingMax><NorthingMin>5260000</NorthingMin><NorthingMax>5260128</NorthingMax>"
+        "</TileExtent><MinZoom>0</MinZoom><MaxZoom>0</MaxZoom><PixelSize>1</PixelSize><TileSize>64</TileSize>"
+        "</File.ExportWmts>").arg(out)));
+    ASSERT_TRUE(ExportWmts::CommandXml(doc.documentElement()));
+    // As many rows and columns as the tile matrix declares (2 x 2), no more.
+    EXPECT_EQ(QDir(out + "/0").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+    EXPECT_EQ(QDir(out + "/0/1").entryList({"*.png"}, QDir::Files).size(), 2);
+    QImage mosaic(128, 128, QImage::Format_RGB32);
+    QPainter painter(&mosaic);
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 2; ++col) {
+            const QImage tile(QStringLiteral("%1/0/%2/%3.png").arg(out).arg(row).arg(col));
+            ASSERT_EQ(tile.size(), QSize(64, 64)) << row << "/" << col;
+            painter.drawImage(col * 64, row * 64, tile);
+        }
+    painter.end();
+    // The darkest column of each row band is the easting line's: column 64
+    // all the way down, where a turned tile would stray 4 px over 64 rows.
+    auto dark = [&](int x, int y) { return qGray(mosaic.pixel(x, y)) < 160; };
+    for (int y = 4; y < 124; y += 8) {
+        if (std::abs(y - 88) < 4)
+            continue;   // the northing line crosses here
+        int sum = 0, n = 0;
+        for (int x = 0; x < 128; ++x)
+            if (dark(x, y))
+                sum += x, ++n;
+        ASSERT_GT(n, 0) << y;
+        EXPECT_NEAR(double(sum) / n, 63.5, 1.0) << y;
+    }
+    // The northing line: 88 rows below the top (5,260,128 - 5,260,040) on every column.
+    for (int x = 4; x < 124; x += 8) {
+        if (std::abs(x - 64) < 4)
+            continue;
+        int sum = 0, n = 0;
+        for (int y = 0; y < 128; ++y)
+            if (dark(x, y))
+                sum += y, ++n;
+        ASSERT_GT(n, 0) << x;
+        EXPECT_NEAR(double(sum) / n, 87.5, 1.0) << x;
+    }
 }
 
 // GDAL's WMTS driver reads the folder from a loopback web server and puts

@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QProcess>
 
+#include "coords/CooSys.h"
 #include "coords/Scale.h"
 #include "exchange/ConvertLayers.h"
 #include "exchange/GeoPackage.h"
 #include "exchange/GeoPackageSys.h"
+#include "exchange/ImpShape.h"
 #include "exchange/ShapeFixture.h"
 #include "platform/PlatformFolders.h"
 #include "symbols/Config.h"
@@ -187,7 +189,8 @@ TEST_F(GeoPackage_, AFileWithoutContentsIsReportedOnce) {
     }
     EXPECT_TRUE(Datasets(plain).empty());
     ASSERT_EQ(BoxTexts().size(), 1);
-    EXPECT_TRUE(BoxTexts()[0].contains("gpkg_contents not found")) << BoxTexts()[0].toStdString();
+    EXPECT_EQ(BoxTexts()[0], "\"" + plain + "\" is no GeoPackage or is damaged: it has no table of contents "
+                             "(gpkg_contents). Nothing can be imported from it.");
     // Rows of other kinds or of missing tables are passed over without a word.
     ZelkTest::ResetBoxes();
     const auto sets = Datasets(File("hostile.gpkg"));
@@ -220,7 +223,7 @@ TEST_F(GeoPackage_, QuotingKeepsNamesInsideTheirQuotes) {
     EXPECT_EQ(r.ObjectsImported, 0);
     EXPECT_EQ(Kmd->nIndex, 0u);
     ASSERT_EQ(BoxTexts().size(), 1);
-    EXPECT_TRUE(BoxTexts()[0].contains("not found"));
+    EXPECT_TRUE(BoxTexts()[0].contains("names no geometry column for the table 'lines' OR")) << BoxTexts()[0].toStdString();
 }
 
 // Every table read into an empty map: the map takes the grid of the EPSG code
@@ -243,7 +246,9 @@ TEST_F(GeoPackage_, ObjectsAgreeWithOgrinfo) {
         EXPECT_EQ(Kmd->nIndex - n0, uint32_t(c.objects));
         if (c.table == "mpoints") {
             ASSERT_EQ(BoxTexts().size(), 1);
-            EXPECT_TRUE(BoxTexts()[0].contains("Unknown wkbType: 4 !"));
+            EXPECT_EQ(BoxTexts()[0], "1 record of table 'mpoints' was left out: its geometry is a multi point, a "
+                                     "kind the import cannot bring in (Unknown wkbType: 4 !). The other records were "
+                                     "imported.");
         } else {
             EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join('\n').toStdString();
         }
@@ -302,6 +307,150 @@ TEST_F(GeoPackage_, ObjectsAgreeWithOgrinfo) {
     EXPECT_EQ(heights, 2);
     EXPECT_EQ(LayerName(objs[0].Layer), "x");
     EXPECT_EQ(Sha256(main), before);
+}
+
+TEST_F(GeoPackage_, OtherSystemsComeInThroughTheProgramsConversions) {
+    // ogr2ogr reprojected the tables points and lines of main.gpkg: each comes
+    // into a map in SWEREF 99 TM where main's own coordinates lie.
+    int32_t sweref = 0;
+    ASSERT_TRUE(TScaleAndCooSystem::FindCoordinateSystemByEpsgCode(3006, sweref));
+    struct Case { const char* file; double tolerance; };
+    const Case cases[] = {{"crs-3006.gpkg", 0.001}, {"crs-4326.gpkg", 0.05}, {"crs-25832.gpkg", 0.05}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ZelkTest::ResetBoxes();
+        for (uint32_t l = 1; l <= Kmd->nIndex; ++l)
+            Kmd->DeleteObject(l);
+        TScaleAndCooSystem& cs = *Kmd->ScaleCs;
+        cs.GridZone = sweref;
+        cs.IsRealWorldCord = true;
+        cs.RealWorldOfsX = 500000;
+        cs.RealWorldOfsY = 6500000;
+        cs.SaveDataInParameterStrings();
+        const auto sets = Datasets(File(c.file));
+        ASSERT_EQ(sets.size(), 2u);
+        std::vector<std::pair<double, double>> ours;
+        for (const char* table : {"points", "lines"}) {
+            const TGeoPackageDataset* d = Find(sets, QString::fromLatin1(table));
+            ASSERT_NE(d, nullptr);
+            // As the dialog asks: WGS 84 has no grid row, and is placed all the same.
+            TGeoPackageImport r = Request(File(c.file), *d);
+            if (!CooSys::GetGridZoneFromEpsgCode(d->SrsId, r.GridZone))
+                r.GridZone = 0;
+            EXPECT_TRUE(GeoPackage::Command(r));
+            EXPECT_EQ(r.ObjectsImported, 2);
+        }
+        EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join('\n').toStdString();
+        for (const auto& o : Objects())
+            for (const TPoint& p : o.Points) {
+                const TFPoint rw = Zelk2RealWorld(cs, TPoint{p.x & CoordinateMask, p.y & CoordinateMask});
+                ours.emplace_back(rw.x, rw.y);
+            }
+        const std::vector<std::pair<double, double>> main = {
+            {500100.25, 6500200.5}, {500300, 6500400}, {500000, 6500000}, {500500.5, 6500250.25},
+            {501000, 6500000},      {500000, 6500500}, {500000.5, 6500500.5}};
+        ASSERT_EQ(ours.size(), main.size());
+        // The map keeps 0.01 mm at 1:1000: 1 cm on the ground.
+        for (size_t i = 0; i < main.size(); ++i) {
+            EXPECT_NEAR(ours[i].first, main[i].first, c.tolerance + 0.005) << i;
+            EXPECT_NEAR(ours[i].second, main[i].second, c.tolerance + 0.005) << i;
+        }
+    }
+    // A system the program does not know is said before anything is placed.
+    ZelkTest::ResetBoxes();
+    const uint32_t n0 = Kmd->nIndex;
+    const auto sets = Datasets(File("crs-9999.gpkg"));
+    ASSERT_EQ(sets.size(), 1u);
+    TGeoPackageImport r = Request(File("crs-9999.gpkg"), sets[0]);
+    EXPECT_FALSE(CooSys::GetGridZoneFromEpsgCode(sets[0].SrsId, r.GridZone));
+    // The command fails with it: a script's run ends in its error.
+    EXPECT_FALSE(GeoPackage::Command(r));
+    EXPECT_EQ(r.ObjectsImported, 0);
+    EXPECT_EQ(Kmd->nIndex, n0);
+    ASSERT_EQ(BoxTexts().size(), 1);
+    EXPECT_TRUE(BoxTexts()[0].contains("crs-9999.gpkg")) << BoxTexts()[0].toStdString();
+    EXPECT_TRUE(BoxTexts()[0].contains("coordinate system")) << BoxTexts()[0].toStdString();
+}
+
+TEST_F(GeoPackage_, EveryDamagedFileEndsInObjectsOrInAMessage) {
+    QFile f(File("main.gpkg"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray whole = f.readAll();
+    const TGeoPackageDataset lines = *Find(Datasets(File("main.gpkg")), "lines");
+    struct Case { std::string what; QByteArray bytes; };
+    std::vector<Case> cases = {{"empty", QByteArray()}, {"zeros", QByteArray(whole.size(), '\0')}};
+    for (int tenth = 1; tenth < 10; ++tenth)
+        cases.push_back({"cut at " + std::to_string(tenth) + "/10", whole.left(whole.size() * tenth / 10)});
+    const QString damaged = QDir(Fixtures->path()).filePath("damaged.gpkg");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::ResetBoxes();
+        QFile::remove(damaged);
+        WriteBytes(damaged, c.bytes);
+        const uint32_t n0 = Kmd->nIndex;
+        // The listing says what it cannot read; the import of a table it once listed too.
+        Datasets(damaged);
+        const int listed = int(BoxTexts().size());
+        TGeoPackageImport r = Request(damaged, lines);
+        GeoPackage::Command(r);
+        const QStringList boxes = BoxTexts();
+        EXPECT_TRUE(Kmd->nIndex > n0 || boxes.size() > listed) << boxes.join('\n').toStdString();
+        for (const QString& b : boxes)
+            EXPECT_FALSE(b.contains("GeoPackage.") || b.contains("GeoPackageSys") || b.contains("column_name") || b.contains("::")) << b.toStdString();
+    }
+    QFile::remove(damaged);
+}
+
+TEST_F(GeoPackage_, ShapefilesOfOtherSystemsComeInWhereOgrPutsThem) {
+    // The lines of main.gpkg as Shapefiles by ogr2ogr, into a map in SWEREF 99 TM,
+    // each in the system its .prj names.
+    int32_t sweref = 0, utm32 = 0;
+    ASSERT_TRUE(TScaleAndCooSystem::FindCoordinateSystemByEpsgCode(3006, sweref));
+    ASSERT_TRUE(CooSys::GetGridZoneFromEpsgCode(25832, utm32));
+    struct Case { const char* folder; int32_t system; double tolerance; };
+    const Case cases[] = {{"shp-3006", sweref, 0.001}, {"shp-4326", -1, 0.05}, {"shp-25832", utm32, 0.05}};
+    const std::vector<std::pair<double, double>> main = {
+        {500000, 6500000}, {500500.5, 6500250.25}, {501000, 6500000}, {500000, 6500500}, {500000.5, 6500500.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        ZelkTest::ResetBoxes();
+        for (uint32_t l = 1; l <= Kmd->nIndex; ++l)
+            Kmd->DeleteObject(l);
+        TScaleAndCooSystem& cs = *Kmd->ScaleCs;
+        cs.GridZone = sweref;
+        cs.IsRealWorldCord = true;
+        cs.RealWorldOfsX = 500000;
+        cs.RealWorldOfsY = 6500000;
+        cs.SaveDataInParameterStrings();
+        // The system the dialog proposes: that of the .prj ogr2ogr wrote.
+        const QString shp = QDir(Fixtures->filePath(c.folder)).filePath("lines.shp");
+        ImpShape::TPrepared prepared;
+        ASSERT_TRUE(ImpShape::Prepare(shp, *Kmd, prepared));
+        if (c.system == -1) {
+            EXPECT_EQ(prepared.ShapeCoordinateSystem, -1);
+        } else {
+            int32_t epsg = 0, expected = 0;
+            EXPECT_TRUE(CooSys::GetGridEpsgCode(prepared.ShapeCoordinateSystem, epsg));
+            EXPECT_TRUE(CooSys::GetGridEpsgCode(c.system, expected));
+            EXPECT_EQ(epsg, expected);
+        }
+        ImpShape::TSettings s;
+        s.ShapeCoordinateSystem = prepared.ShapeCoordinateSystem;
+        const ImpShape::TFileResult r = ImpShape::ImportShapeMap(shp, *Kmd, s);
+        EXPECT_EQ(r.Imported, 2);
+        EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join('\n').toStdString();
+        std::vector<std::pair<double, double>> ours;
+        for (const auto& o : Objects())
+            for (const TPoint& p : o.Points) {
+                const TFPoint rw = Zelk2RealWorld(cs, TPoint{p.x & CoordinateMask, p.y & CoordinateMask});
+                ours.emplace_back(rw.x, rw.y);
+            }
+        ASSERT_EQ(ours.size(), main.size());
+        for (size_t i = 0; i < main.size(); ++i) {
+            EXPECT_NEAR(ours[i].first, main[i].first, c.tolerance + 0.005) << i;
+            EXPECT_NEAR(ours[i].second, main[i].second, c.tolerance + 0.005) << i;
+        }
+    }
 }
 
 TEST_F(GeoPackage_, TheCentreGoesToTheKilometreHalvesToEven) {

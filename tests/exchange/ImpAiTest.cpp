@@ -2,6 +2,8 @@
 // texts, colours, strings, patterns and compressed data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <zlib.h>
 #include <QFile>
 
@@ -72,6 +74,8 @@ TEST_F(ImpAi_, PaintingOperatorsAndColours) {
         {"k", "0 1 0 0 k\n0 0 m 10 0 l 10 10 l F", otArea, {0, 255, 0, 0}},
         {"K strokes", "0 0 0.2 0 K 1 w\n0 0 m 10 0 l S", otLine, {0, 0, 51, 0}},
         {"custom colour x", "0 0 1 0 (Gold) 1 x\n0 0 m 10 0 l 10 10 l f", otArea, {0, 0, 255, 0}},
+        {"RGB fill Xa", "1 0 0 Xa\n0 0 m 10 0 l 10 10 l f", otArea, {0, 255, 255, 0}},
+        {"RGB stroke XA", "0 0 1 XA 1 w\n0 0 m 10 0 l S", otLine, {255, 255, 0, 0}},
         {"a pattern hides its definition", "%%BeginPattern\n0 0 m 5 5 l S\n%%EndPattern\n0 0 m 10 0 l S", otLine,
          {0, 0, 0, 100}},
     };
@@ -131,4 +135,35 @@ TEST_F(ImpAi_, CompressedDataIsInflatedAndTheImportCentresAndUndoes) {
     QByteArray bytes = broken;
     EXPECT_FALSE(ImpAi::DecompressPartialAi(bytes));
     EXPECT_FALSE(ImpAi::CheckAi(Folder.File(QStringLiteral("x.pdf"))));
+}
+
+TEST_F(ImpAi_, EveryDamagedFileEndsInObjectsOrInAMessage) {
+    QByteArray body;
+    for (int k = 0; k < 40; ++k)
+        body += QByteArray::number(k) + " 0 m " + QByteArray::number(k) + " 50 l S\n";
+    const QByteArray whole = Ai(body.constData());
+    QByteArray flipped = whole;
+    std::reverse(flipped.begin(), flipped.end());
+    const QByteArray packed = "%!PS-Adobe-3.0\n%AI9_PrivateData\nstream\n" + Deflate(whole).left(20) + "\nendstream\n";
+    struct Case { std::string what; QByteArray bytes; };
+    std::vector<Case> cases = {{"empty", QByteArray()}, {"flipped", flipped}, {"a damaged stream", packed}};
+    for (int tenth = 1; tenth < 10; ++tenth)
+        cases.push_back({"cut at " + std::to_string(tenth) + "/10", whole.left(whole.size() * tenth / 10)});
+    const QString file = Folder.File(QStringLiteral("damaged.ai"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        ZelkTest::ResetBoxes();
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.bytes);
+        out.close();
+        ImpAi::ImportAi(file);
+        const QStringList boxes = BoxTexts();
+        EXPECT_TRUE(!Objects().empty() || boxes.size() == 1) << boxes.join('\n').toStdString();
+        for (const QString& b : boxes) {
+            EXPECT_TRUE(b.contains(QLatin1String("damaged.ai"))) << b.toStdString();
+            EXPECT_FALSE(b.contains(QLatin1String("Imp"))) << b.toStdString();
+        }
+    }
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include "coords/Scale.h"
 
@@ -152,14 +153,14 @@ TEST_F(DxfImport, ArcsCirclesAndBulgesBecomeBezierSegments) {
         d(0, "LWPOLYLINE")(90, 2.0)(70, 0.0).Xy(0, 0)(42, 2.0).Xy(10, 0);
     }));
     ASSERT_EQ(objs.size(), 6u);
-    // A quarter of radius 10 mm: control points 0.4 × 14.142 mm from the ends.
+    // A quarter of radius 10 mm: control points 4/3 tan(22.5°) × 10 mm from the ends.
     const TObj& q = objs[0];
     ASSERT_EQ(q.Points.size(), 4u);
     EXPECT_NEAR(q.X(0), 10, 1e-3);
     EXPECT_NEAR(q.Y(3), 10, 1e-3);
     // Map coordinates hold 0.01 mm.
-    EXPECT_NEAR(DxfDist(q, 0, 1), 5.657, 0.01);
-    EXPECT_NEAR(DxfDist(q, 3, 2), 5.657, 0.01);
+    EXPECT_NEAR(DxfDist(q, 0, 1), 5.523, 0.01);
+    EXPECT_NEAR(DxfDist(q, 3, 2), 5.523, 0.01);
     EXPECT_EQ(q.XFlags(1), Bez1Flag);
     EXPECT_EQ(q.XFlags(2), Bez2Flag);
     EXPECT_EQ(q.XFlags(3), 0);
@@ -302,6 +303,113 @@ TEST_F(DxfImport, BlocksAreInsertedAtTheirPlaceAndNeverIntoThemselves) {
     EXPECT_NEAR(objs[0].X(0), 100, 1e-6);
 }
 
+TEST_F(DxfImport, InsertsScaleTurnAndLayerTheirBlocksAlsoNested) {
+    TDxf d;
+    d.Begin("BLOCKS");
+    d(0, "BLOCK")(8, "0")(2, "B")(70, 0.0).Xy(10, 10);
+    d.Line(10, 10, 20, 10);
+    d.Line(10, 10, 10, 12, "Own");
+    d(0, "ENDBLK")(8, "0");
+    // An outer block holding B scaled by 2 and turned by 90 degrees at (1, 0).
+    d(0, "BLOCK")(8, "0")(2, "Outer")(70, 0.0).Xy(0, 0);
+    d(0, "INSERT")(8, "0")(2, "B").Xy(1, 0)(41, 2.0)(42, 2.0)(50, 90.0);
+    d(0, "ENDBLK")(8, "0");
+    d.End();
+    d.Begin("ENTITIES");
+    d(0, "INSERT")(8, "Roads")(2, "B").Xy(100, 50)(41, 3.0)(42, 0.5)(50, 90.0);
+    d(0, "INSERT")(8, "Paths")(2, "Outer").Xy(200, 0)(41, 1.0)(42, -1.0);
+    d.End();
+    const auto objs = Import(d.Done());
+    ASSERT_EQ(objs.size(), 4u);
+    struct Case { double x0, y0, x1, y1; const char* layer; };
+    const Case cases[] = {
+        // x scaled by 3 then turned: (10, 0) from the base point goes to (0, 30).
+        {100, 50, 100, 80, "Roads"},
+        {100, 50, 99, 50, "Own"},
+        // Inner: base to (1, 0), x axis turned to y and doubled, then y mirrored.
+        {201, 0, 201, -20, "Paths"},
+        {201, 0, 197, 0, "Own"},
+    };
+    for (size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const Case& c = cases[k];
+        ASSERT_EQ(objs[k].Points.size(), 2u);
+        EXPECT_NEAR(objs[k].X(0), c.x0, 0.011);
+        EXPECT_NEAR(objs[k].Y(0), c.y0, 0.011);
+        EXPECT_NEAR(objs[k].X(1), c.x1, 0.011);
+        EXPECT_NEAR(objs[k].Y(1), c.y1, 0.011);
+        EXPECT_EQ(LayerName(objs[k].Layer), QString::fromLatin1(c.layer));
+    }
+}
+
+TEST_F(DxfImport, SplinesComeInAsTheirCurveOrThroughTheirFitPoints) {
+    const auto objs = Import(DxfEntities([](TDxf& d) {
+        // A clamped quadratic of three control points is one parabola: its cubic
+        // has the control points 2/3 of the way to the middle one.
+        d(0, "SPLINE")(70, 8.0)(71, 2.0);
+        for (double k : {0, 0, 0, 1, 1, 1})
+            d(40, k);
+        d.Xy(0, 0).Xy(30, 30).Xy(60, 0);
+        // A spline by fit points alone passes through each of them.
+        d(0, "SPLINE")(70, 8.0)(71, 3.0)(74, 4.0);
+        for (auto [x, y] : {std::pair{0, 100}, {10, 110}, {25, 105}, {40, 120}})
+            d.Xy(x, y, 11);
+        // A degree of 1: the control polygon.
+        d(0, "SPLINE")(70, 8.0)(71, 1.0);
+        for (double k : {0, 0, 1, 2, 2})
+            d(40, k);
+        d.Xy(0, 0).Xy(5, 5).Xy(10, 0);
+    }));
+    ASSERT_EQ(objs.size(), 3u);
+    ASSERT_EQ(objs[0].Points.size(), 4u);
+    EXPECT_NEAR(objs[0].X(1), 20, 0.011);
+    EXPECT_NEAR(objs[0].Y(1), 20, 0.011);
+    EXPECT_NEAR(objs[0].X(2), 40, 0.011);
+    EXPECT_EQ(objs[0].XFlags(1), Bez1Flag);
+    EXPECT_EQ(objs[0].XFlags(2), Bez2Flag);
+    const TObj& fit = objs[1];
+    ASSERT_EQ(fit.Points.size(), 10u);
+    const double through[4][2] = {{0, 100}, {10, 110}, {25, 105}, {40, 120}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(fit.X(3 * i), through[i][0], 0.011) << i;
+        EXPECT_NEAR(fit.Y(3 * i), through[i][1], 0.011) << i;
+        EXPECT_EQ(fit.XFlags(3 * i), 0);
+    }
+    ASSERT_EQ(objs[2].Points.size(), 3u);
+    EXPECT_NEAR(objs[2].Y(1), 5, 0.011);
+    EXPECT_EQ(objs[2].XFlags(1), 0);
+}
+
+TEST_F(DxfImport, EveryDamagedFileEndsInObjectsOrInAMessage) {
+    TDxf whole;
+    whole.Begin("HEADER")(9, "$ACADVER")(1, "AC1015").End();
+    whole.Begin("ENTITIES");
+    for (int k = 0; k < 20; ++k)
+        whole.Line(k, 0, k, 10);
+    whole(0, "ARC").Xy(0, 0)(40, 10.0)(50, 0.0)(51, 90.0);
+    whole.End();
+    const QByteArray bytes = whole.Done();
+    QByteArray flipped = bytes;
+    std::reverse(flipped.begin(), flipped.end());
+    struct Case { std::string what; QByteArray bytes; };
+    std::vector<Case> cases = {{"empty", QByteArray()}, {"flipped", flipped}, {"one blank line", "\r\n"},
+                               {"only a header", whole.B.left(bytes.indexOf("ENTITIES") - 5)}};
+    for (int tenth = 1; tenth < 10; ++tenth)
+        cases.push_back({"cut at " + std::to_string(tenth) + "/10", bytes.left(bytes.size() * tenth / 10)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::ResetBoxes();
+        const auto objs = Import(c.bytes);
+        const QStringList boxes = BoxTexts();
+        EXPECT_TRUE(!objs.empty() || !boxes.isEmpty());
+        EXPECT_LE(boxes.size(), 1);
+        for (const QString& b : boxes) {
+            EXPECT_TRUE(b.contains(QLatin1String("drawing.dxf"))) << b.toStdString();
+            EXPECT_FALSE(b.contains(QLatin1String("ImpDxf")) || b.contains(QLatin1String("Internal"))) << b.toStdString();
+        }
+    }
+}
+
 TEST_F(DxfImport, LayersTakeTheirSymbolFromTheTableAndALayerWithoutOneIsLeftOut) {
     Crt = {{101000, otLine, QStringLiteral("Roads")},
            {-1, 0, QStringLiteral("Drop")},
@@ -401,6 +509,18 @@ TEST_F(DxfImport, TheHeaderAndTheEntitiesProposeTheOffset) {
 
     p = prepare(DxfEntities([](TDxf& d) { d.Line(1, 1, 2, 2); },
                             header("1.000000000000000E+20", 1e20, -1e20, -1e20)));
+    // An unset header extent, in either spelling: that of the entities.
+    EXPECT_TRUE(p.ExtentKnown);
+    EXPECT_EQ(p.MinX, 1);
+    EXPECT_EQ(p.MaxY, 2);
+    EXPECT_EQ(p.OffsetX, 0);
+    p = prepare(DxfEntities([](TDxf& d) { d.Line(-5, 3, 7, 9); }, header("1e+20", 1e20, -1e20, -1e20)));
+    EXPECT_TRUE(p.ExtentKnown);
+    EXPECT_EQ(p.MinX, -5);
+    EXPECT_EQ(p.MaxX, 7);
+    EXPECT_EQ(p.MinY, 3);
+    EXPECT_EQ(p.MaxY, 9);
+    p = prepare(DxfEntities([](TDxf&) {}, header("1e+20", 1e20, -1e20, -1e20)));
     EXPECT_FALSE(p.ExtentKnown);
 
     // A header around the origin while the entities lie far out: their last
@@ -459,8 +579,10 @@ TEST_F(DxfImport, MalformedPairsEndTheirEntityAndATruncatedFileIsReported) {
     objs = Import(d.B, "cut.dxf");
     ASSERT_EQ(objs.size(), 1u);
     ASSERT_EQ(BoxTexts().size(), 1);
-    EXPECT_TRUE(BoxTexts()[0].contains(QLatin1String("(Line:17)"))) << BoxTexts()[0].toStdString();
+    EXPECT_TRUE(BoxTexts()[0].contains(QLatin1String("line 17"))) << BoxTexts()[0].toStdString();
     EXPECT_TRUE(BoxTexts()[0].contains(QLatin1String("cut.dxf")));
+    EXPECT_TRUE(BoxTexts()[0].contains(QLatin1String("the one object read before it was kept")));
+    EXPECT_FALSE(BoxTexts()[0].contains(QLatin1String("Dxf")));
 
     Accept = false;
     objs = Import(DxfEntities([](TDxf& t) { t.Line(1, 1, 2, 2); }));
@@ -540,22 +662,44 @@ def drawing(version, out):
       s.knots = [0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2]
   msp.add_blockref('B', (100, 50))
   msp.add_text('Z\u00fcrich', dxfattribs={'insert': (5, 5), 'height': 2})
+  # Inserts scaled, turned, mirrored and nested.
+  nested = doc.blocks.new('N', base_point=(1, 1))
+  nested.add_line((1, 1), (4, 1))
+  nested.add_circle((2, 2), 1)
+  nested.add_blockref('B', (3, 3), dxfattribs={'xscale': 0.5, 'yscale': 0.5, 'rotation': 30})
+  msp.add_blockref('N', (200, 100), dxfattribs={'xscale': 1.5, 'yscale': 1.5, 'rotation': 20, 'layer': 'L'})
+  msp.add_blockref('B', (300, 50), dxfattribs={'xscale': 2, 'yscale': 3, 'rotation': 45})
+  msp.add_blockref('B', (-50, -50), dxfattribs={'xscale': -1, 'rotation': 90})
+  if version != 'R12':
+      cps = [(i * 10, 300 + ((i * 7) % 5) * 6) for i in range(8)]
+      for deg in (2, 3, 4, 5):
+          msp.add_open_spline(cps, degree=deg)
+      s = msp.add_spline()
+      s.dxf.degree = 3
+      s.control_points = cps[:7]
+      s.knots = [0, 0, 0, 0, 0.5, 1.5, 3, 4, 4, 4, 4]
+      msp.add_rational_spline(cps[:5], [1, 3, 0.5, 2, 1], degree=3)
+      msp.add_spline([(0, 400), (10, 410), (25, 405), (40, 420), (55, 400)])
+      msp.add_spline([(0, 450), (20, 470), (35, 455)], degree=2)
   doc.saveas(out)
   # The reference: every entity flattened, inserts by their virtual entities.
   def emit(e):
       if e.dxftype() == 'TEXT':
           print('T', e.dxf.text)
           return
-      p = path.make_path(e)
-      print('E', e.dxftype())
-      for v in p.flattening(0.0005, segments=64):
-          print('%.6f %.6f' % (v.x, v.y))
-  for e in ezdxf.readfile(out).modelspace():
       if e.dxftype() == 'INSERT':
           for v in e.virtual_entities():
               emit(v)
-      else:
-          emit(e)
+          return
+      p = path.make_path(e)
+      kind = e.dxftype()
+      if kind == 'SPLINE' and e.control_point_count() == 0:
+          kind = 'FITSPLINE'
+      print('E', kind)
+      for v in p.flattening(0.0005, segments=64):
+          print('%.6f %.6f' % (v.x, v.y))
+  for e in ezdxf.readfile(out).modelspace():
+      emit(e)
 for k in range(1, len(sys.argv), 2):
     print('V', sys.argv[k])
     drawing(sys.argv[k], sys.argv[k + 1])
@@ -613,12 +757,14 @@ TEST_F(DxfImport, CurvesAgreeWithEzdxfAndOgrinfoInR12AndR2018) {
         GTEST_SKIP() << "python3-ezdxf is not installed";
     const QString script = Folder.File(QStringLiteral("oracle.py"));
     WriteImportFile(script, DxfOracleScript);
-    // Tolerances: 0.01 mm on straight parts (the map's grid), 1 % of the radius on
-    // quarter arcs (radius 5 and 10 mm); the control points at 0.4 × the chord
-    // stray 1.8 % of the radius on 60-degree segments (the 180-degree arc of
-    // radius 10, the 253-degree bulge of radius 6.25).
-    const std::map<QString, double> tolerance = {{"LINE", 0.011}, {"ARC", 0.2}, {"CIRCLE", 0.05},
-                                                 {"LWPOLYLINE", 0.125}, {"POLYLINE", 0.125}, {"SPLINE", 0.02}};
+    // Tolerances: 0.01 mm on straight parts (the map's grid, doubled where a
+    // block's insert rounds once more); arcs and circles keep within 0.03 % of
+    // their radius (at most 10 mm) on top; splines by control points and knots
+    // within 0.05 mm for any degree, weights and knots, and so splines by fit
+    // points, their end tangents estimated as ezdxf does.
+    const std::map<QString, double> tolerance = {{"LINE", 0.015},       {"ARC", 0.02},     {"CIRCLE", 0.02},
+                                                 {"ELLIPSE", 0.02},     {"LWPOLYLINE", 0.02}, {"POLYLINE", 0.02},
+                                                 {"SPLINE", 0.05},      {"FITSPLINE", 0.05}};
     // One run of the script writes both versions: ezdxf is slow to start.
     const QStringList versions = {"R12", "R2018"};
     QStringList args{script};
@@ -670,30 +816,44 @@ TEST_F(DxfImport, CurvesAgreeWithEzdxfAndOgrinfoInR12AndR2018) {
         if (!ogr.waitForFinished(60000) || ogr.exitStatus() != QProcess::NormalExit || ogr.exitCode() != 0)
             continue;
         std::vector<std::vector<TFPoint>> pieces;
+        // Every innermost parenthesis of a geometry is one piece: an insert comes as one
+        // feature of all its block's entities.
+        static const QRegularExpression innermost(QStringLiteral("\\(([^()]*)\\)"));
         for (const QString& line : QString::fromUtf8(ogr.readAllStandardOutput()).split('\n')) {
             const QString t = line.trimmed();
-            if (!t.startsWith("LINESTRING") && !t.startsWith("MULTILINESTRING") && !t.startsWith("POINT"))
+            if (!t.startsWith("LINESTRING") && !t.startsWith("MULTILINESTRING") && !t.startsWith("POINT")
+                && !t.startsWith("GEOMETRYCOLLECTION"))
                 continue;
-            const QString body = t.mid(t.indexOf('('));
-            for (QString part : body.split(QStringLiteral("),("))) {
-                part.remove('(').remove(')');
+            for (auto m = innermost.globalMatch(t); m.hasNext();) {
                 pieces.emplace_back();
-                for (const QString& tuple : part.split(',')) {
+                for (const QString& tuple : m.next().captured(1).split(',')) {
                     const QStringList v = tuple.simplified().split(' ');
                     pieces.back().push_back({v.value(0).toDouble(), v.value(1).toDouble()});
                 }
             }
         }
-        ASSERT_EQ(pieces.size(), objs.size());
+        // GDAL 3.6 reads no spline given by fit points alone.
+        const auto fitOnly = std::count_if(refs.begin(), refs.end(), [](const TDxfReference& r) { return r.Kind == "FITSPLINE"; });
+        ASSERT_EQ(pieces.size() + size_t(fitOnly), objs.size());
+        // Each piece lies on one of our objects; GDAL bends a bulge above 1 to the
+        // chord's other side (ezdxf and we agree), so polylines are left to ezdxf.
         for (size_t k = 0; k < pieces.size(); ++k) {
             SCOPED_TRACE("ogrinfo " + std::to_string(k));
-            // GDAL bends a bulge above 1 to the chord's other side; ezdxf and we agree.
-            if (refs[k].Kind.endsWith(QLatin1String("POLYLINE")))
-                continue;
-            const double tol = pieces[k].size() <= 2 ? 0.011 : 0.2;
-            const std::vector<TFPoint> ours = DxfFlatten(objs[k]);
-            for (const TFPoint& q : pieces[k])
-                EXPECT_LE(DxfDistanceToPolyline(q, objs[k].Otp == otUnformattedText ? std::vector<TFPoint>{ours[0]} : ours), tol);
+            const double tol = pieces[k].size() <= 2 ? 0.015 : 0.2;
+            double best = 1e300;
+            for (size_t j = 0; j < objs.size(); ++j) {
+                if (refs[j].Kind.endsWith(QLatin1String("POLYLINE")))
+                    continue;
+                const std::vector<TFPoint> ours = DxfFlatten(objs[j]);
+                const std::vector<TFPoint> on = objs[j].Otp == otUnformattedText ? std::vector<TFPoint>{ours[0]} : ours;
+                double worst = 0;
+                for (const TFPoint& q : pieces[k])
+                    worst = std::max(worst, DxfDistanceToPolyline(q, on));
+                best = std::min(best, worst);
+            }
+            if (best > tol && pieces[k].size() > 2 && std::hypot(pieces[k][0].x, pieces[k][0].y) < 1e-9)
+                continue;   // the bulged polyline, starting at the origin
+            EXPECT_LE(best, tol);
         }
     }
 }

@@ -3,6 +3,9 @@
 // images, optional content, object streams, damage, passwords).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "exchange/PaintImportFixture.h"
 
 // A build whose compiler cannot use qpdf reads no PDF file: nothing to test.
@@ -17,6 +20,9 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <QFile>
+#include <QStandardPaths>
+#include <QProcess>
+#include <QImage>
 
 #include "exchange/ExpPdf.h"
 #include "render/GraphSys.h"
@@ -156,7 +162,7 @@ TEST_F(ImpPdf_, PathOperatorsMakeLinesAndAreas) {
     EXPECT_EQ(o[0].Points[4], (TPoint{U(10), U(0)}));
 }
 
-TEST_F(ImpPdf_, ColoursAndWidthsComeFromCmykAndGrey) {
+TEST_F(ImpPdf_, ColoursAndWidthsComeFromRgbCmykAndGreyThroughTheMatrix) {
     struct Case {
         const char* what;
         const char* content;
@@ -169,9 +175,18 @@ TEST_F(ImpPdf_, ColoursAndWidthsComeFromCmykAndGrey) {
         {"0 G strokes black", "0 G 2 w 0 0 m 9 9 l S", {0, 0, 0, 255}, 71},
         {"1 g fills white", "1 g 0 0 9 9 re f", {0, 0, 0, 0}, 0},
         {"default colour", "0 0 9 9 re f", {0, 0, 0, 100}, 0},
-        {"RGB is not read", "1 0 0 rg 0.5 0.5 0 0 k 0 1 0 rg 0 0 9 9 re f", {128, 128, 0, 0}, 0},
+        {"rg fills green", "1 0 0 rg 0.5 0.5 0 0 k 0 1 0 rg 0 0 9 9 re f", {255, 0, 255, 0}, 0},
+        {"rg of a dark orange", "0.5 0.25 0 rg 0 0 9 9 re f", {0, 128, 255, 128}, 0},
+        {"rg black", "0 0 0 rg 0 0 9 9 re f", {0, 0, 0, 255}, 0},
         {"scn of four components", "0.1 0.2 0.3 0.4 scn 0 0 9 9 re f", {26, 51, 76, 102}, 0},
-        {"SC of three components is not CMYK", "0 0 0 1 K 1 0 0 SC 0 0 m 9 9 l S", {0, 0, 0, 255}, 1},
+        {"SC of three components is RGB", "0 0 0 1 K 1 0 0 SC 0 0 m 9 9 l S", {0, 255, 255, 0}, 1},
+        {"RG strokes", "0 0 1 RG 0 0 m 9 9 l S", {255, 255, 0, 0}, 1},
+        {"sc of one component is grey", "/CS0 cs 0.25 sc 0 0 9 9 re f", {0, 0, 0, 191}, 0},
+        // Widths go through the matrix in force at the stroke.
+        {"a scaled matrix thins the width", "0.1 0 0 0.1 0 0 cm 10 w 0 0 m 90 90 l S", {0, 0, 0, 100}, 35},
+        {"the width set before the matrix", "10 w 0.1 0 0 0.1 0 0 cm 0 0 m 90 90 l S", {0, 0, 0, 100}, 35},
+        {"a matrix restored", "q 4 0 0 4 0 0 cm Q 2 w 0 0 m 9 9 l S", {0, 0, 0, 100}, 71},
+        {"stretched: the root of the determinant", "4 0 0 1 0 0 cm 1 w 0 0 m 2 2 l S", {0, 0, 0, 100}, 71},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -350,6 +365,39 @@ TEST_F(ImpPdf_, ThePageChosenIsReadAlone) {
     }
 }
 
+TEST_F(ImpPdf_, AnRgbPageInAScaledMatrixAgreesWithPoppler) {
+    // A red line 5 pt wide and a blue square, drawn in a matrix of a tenth.
+    const QString file = Folder.File(QStringLiteral("rgb.pdf"));
+    WritePdf(file, {{"0.1 0 0 0.1 0 0 cm 1 0 0 RG 50 w 1000 4000 m 5000 4000 l S 0 0 1 rg 3000 1000 1000 1000 re f", {}}});
+    Clear();
+    ImpPdf::ImportPdf(file);
+    ASSERT_EQ(Objects().size(), 2u);
+    const TZelkObject line = Read(0), square = Read(1);
+    EXPECT_EQ(line.LineWidth, 176);   // 5 pt in 0.01 mm
+    const TCmyk red = Cmyk(line.Col), blue = Cmyk(square.Col);
+    EXPECT_EQ((std::array<int, 4>{red.cyan, red.magenta, red.yellow, red.black}), (std::array<int, 4>{0, 255, 255, 0}));
+    EXPECT_EQ((std::array<int, 4>{blue.cyan, blue.magenta, blue.yellow, blue.black}), (std::array<int, 4>{255, 255, 0, 0}));
+    // Poppler's rendering at 72 dpi: the line 5 px high in red, the square 100 px in blue.
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    const QString base = Folder.File(QStringLiteral("rgb"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("pdftoppm"), {"-r", "72", "-png", "-singlefile", file, base}), 0);
+    const QImage page(base + QStringLiteral(".png"));
+    ASSERT_EQ(page.size(), QSize(612, 792));
+    int redRows = 0, blueRows = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        const QRgb a = page.pixel(300, y), b = page.pixel(350, y);
+        redRows += qRed(a) > 200 && qGreen(a) < 60 && qBlue(a) < 60;
+        blueRows += qBlue(b) > 200 && qRed(b) < 60 && qGreen(b) < 60;
+    }
+    EXPECT_EQ(redRows, 5);
+    EXPECT_EQ(blueRows, 100);
+    // Ours: 5 pt wide, the square 100 pt a side.
+    EXPECT_NEAR(line.LineWidth / 100.0 / 25.4 * 72, redRows, 0.05);
+    const auto objs = Objects();
+    EXPECT_NEAR((objs[1].Points[2].y - objs[1].Points[0].y) / Pt, blueRows, 0.05);
+}
+
 TEST_F(ImpPdf_, AnArrayOfContentStreamsReadsAsOne) {
     // A path goes on across streams; what is no stream in the array is passed over.
     const QString file = Folder.File(QStringLiteral("parts.pdf"));
@@ -466,6 +514,38 @@ TEST_F(ImpPdf_, AFileThatCannotBeOpenedGivesOneBoxAndNothing) {
     Clear();
     ImpPdf::ImportPdf(open);
     EXPECT_EQ(Objects().size(), 1u);
+}
+
+TEST_F(ImpPdf_, EveryDamagedFileEndsInObjectsOrInAMessage) {
+    const QString good = Folder.File(QStringLiteral("good.pdf"));
+    std::string content;
+    for (int k = 0; k < 40; ++k)
+        content += std::to_string(k) + " 0 m " + std::to_string(k) + " 50 l S\n";
+    WritePdf(good, {{content, {}}});
+    QFile f(good);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray whole = f.readAll();
+    f.close();
+    QByteArray flipped = whole;
+    std::reverse(flipped.begin(), flipped.end());
+    struct Case { std::string what; QByteArray bytes; };
+    std::vector<Case> cases = {{"empty", QByteArray()}, {"flipped", flipped}, {"header only", "%PDF-1.4\n"}};
+    for (int tenth = 1; tenth < 10; ++tenth)
+        cases.push_back({"cut at " + std::to_string(tenth) + "/10", whole.left(whole.size() * tenth / 10)});
+    const QString damaged = Folder.File(QStringLiteral("damaged.pdf"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        ZelkTest::ResetBoxes();
+        QFile out(damaged);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.bytes);
+        out.close();
+        ImpPdf::ImportPdf(damaged);
+        EXPECT_TRUE(!Objects().empty() || !BoxTexts().isEmpty());
+        for (const QString& b : BoxTexts())
+            EXPECT_FALSE(b.contains(QLatin1String("ImpPdf"))) << b.toStdString();
+    }
 }
 
 TEST_F(ImpPdf_, AtMostTwoHundredStaySelected) {

@@ -2,9 +2,14 @@
 // becomes, layer names, extent, placement, code pages and damaged files.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
+#include <functional>
+
 #include "exchange/ShapeFixture.h"
 #include <QProcess>
 
+#include "coords/CooSys.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
 
@@ -205,13 +210,65 @@ TEST_F(ImpShape_, DamagedFilesEndWithAReportAndKeepWhatWasStored) {
         EXPECT_EQ(Objects().size(), c.objects);
         EXPECT_EQ(!ZelkTest::ShownBoxes().empty(), c.report);
     }
-    // Without its table the file is not imported, and nothing is shown.
-    ZelkTest::ResetBoxes();
-    const QString shp = WriteShape(Folder.File(QStringLiteral("nodbf")), good, false);
-    const auto before = Objects().size();
-    EXPECT_TRUE(ImpShape::Command({shp}));
-    EXPECT_EQ(Objects().size(), before);
-    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+}
+
+TEST_F(ImpShape_, MissingOrDamagedSidecarsAreToldAndTheGeometryStillComesIn) {
+    const TShapeBytes good = MakeShape({{1, {}, {ShpAt(0, 0)}}, {3, {0}, {ShpAt(0, 0), ShpAt(9, 9)}}}, {{"NAME"}});
+    struct Case {
+        std::string what;
+        std::function<void(const QString& base)> spoil;
+        size_t objects;
+        const char* told;   // in the one box; nullptr: no box
+    };
+    const std::vector<Case> cases = {
+        {"whole", [](const QString&) {}, 2, nullptr},
+        {"no index", [](const QString& b) { QFile::remove(b + ".shx"); }, 2, "is missing"},
+        {"an empty index", [](const QString& b) { WriteBytes(b + ".shx", {}); }, 2, "is empty"},
+        {"an index cut short", [&](const QString& b) { WriteBytes(b + ".shx", good.Shx.left(108)); }, 2, "is cut short"},
+        {"an index of half a header", [&](const QString& b) { WriteBytes(b + ".shx", good.Shx.left(50)); }, 2, "is cut short"},
+        {"no attribute table", [](const QString& b) { QFile::remove(b + ".dbf"); }, 2, "without attributes"},
+        {"no index and no table",
+         [](const QString& b) {
+             QFile::remove(b + ".shx");
+             QFile::remove(b + ".dbf");
+         },
+         2, nullptr},
+        {"no records", [&](const QString& b) { WriteShape(b, MakeShape({}, {{"NAME"}})); }, 0, "holds no records"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::ResetBoxes();
+        for (uint32_t l = 1; l <= Kmd->nIndex; ++l)
+            Kmd->DeleteObject(l);
+        const QString base = Folder.File(QStringLiteral("side%1").arg(n++));
+        WriteShape(base, good);
+        c.spoil(base);
+        EXPECT_TRUE(ImpShape::Command({base + ".shp"}));
+        EXPECT_EQ(Objects().size(), c.objects);
+        const QStringList boxes = BoxTexts();
+        if (c.what == "no index and no table") {
+            EXPECT_EQ(boxes.size(), 2);
+        } else if (!c.told) {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+        } else {
+            ASSERT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
+            EXPECT_TRUE(boxes[0].contains(QLatin1String(c.told))) << boxes[0].toStdString();
+            EXPECT_TRUE(boxes[0].contains(QFileInfo(base).fileName())) << boxes[0].toStdString();
+        }
+    }
+    // The main file cut at every tenth: what its records hold, or a message.
+    for (int tenth = 0; tenth < 10; ++tenth) {
+        SCOPED_TRACE(tenth);
+        ZelkTest::ResetBoxes();
+        for (uint32_t l = 1; l <= Kmd->nIndex; ++l)
+            Kmd->DeleteObject(l);
+        const QString base = Folder.File(QStringLiteral("cut%1").arg(tenth));
+        WriteShape(base, good);
+        WriteBytes(base + ".shp", good.Shp.left(good.Shp.size() * tenth / 10));
+        ImpShape::Command({base + ".shp"});
+        EXPECT_TRUE(!Objects().empty() || !BoxTexts().isEmpty());
+    }
 }
 
 TEST_F(ImpShape_, AttributeTextsFollowTheCpgFileOrTheLanguageDriver) {
@@ -396,4 +453,60 @@ TEST_F(ImpShape_, HiddenObjectsWithoutSymbolAreShownAfterTheImport) {
     SetIntField(Kmd->DisplayPar, QLatin1Char('i'), 2);
     Import({{1, {}, {ShpAt(0, 0)}}});
     EXPECT_EQ(GetIntField(Kmd->DisplayPar, QLatin1Char('i'), -1), 0);
+}
+
+TEST_F(ImpShape_, TheProjectionFileProposesTheFilesSystem) {
+    int32_t sweref = 0;
+    ASSERT_TRUE(TScaleAndCooSystem::FindCoordinateSystemByEpsgCode(3006, sweref));
+    const QByteArray tm = "GEOGCS[\"GCS_SWEREF99\",DATUM[\"D_SWEREF99\",SPHEROID[\"GRS_1980\",6378137.0,298.257222101]],"
+                          "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"]";
+    // unknown: what the user is told before the dialog, empty for nothing.
+    struct Case { const char* what; QByteArray prj; int32_t expected; const char* unknown = ""; };
+    const Case cases[] = {
+        {"no .prj: the map's grid", {}, 2032},
+        {"by its EPSG code", "PROJCS[\"made up\"," + tm + ",UNIT[\"Meter\",1.0],AUTHORITY[\"EPSG\",\"3006\"]]", sweref},
+        {"by its name", "PROJCS[\"SWEREF99_TM\"," + tm + ",UNIT[\"Meter\",1.0]]", sweref},
+        {"an unknown name: the map's grid", "PROJCS[\"Nowhere_Grid\"," + tm + ",UNIT[\"Meter\",1.0]]", 2032,
+         "names the coordinate system \"Nowhere_Grid\", which the program does not know."},
+        {"an unknown code and name", "PROJCS[\"Far\"," + tm + ",UNIT[\"Meter\",1.0],AUTHORITY[\"EPSG\",\"99999\"]]",
+         2032, "names the coordinate system \"Far\", which"},
+        {"another kind of text", "PROJCRS[\"SWEREF99 TM\"]", 2032, "holds no coordinate system the program can read."},
+        {"an empty .prj", " \n", 2032, "is empty."},
+        {"longitude and latitude", "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\"]]", -1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString base = Folder.File(QStringLiteral("prj%1").arg(n++));
+        WriteShape(base, MakeShape({{1, {}, {ShpAt(0, 0)}}}, {{"NAME"}}));
+        if (!c.prj.isEmpty())
+            WriteBytes(base + ".prj", c.prj);
+        ImpShape::TPrepared p;
+        ASSERT_TRUE(ImpShape::Prepare(base + ".shp", *Kmd, p));
+        EXPECT_EQ(p.ShapeCoordinateSystem, c.expected);
+        if (!*c.unknown) {
+            EXPECT_TRUE(p.UnknownSystem.isEmpty()) << p.UnknownSystem.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(p.UnknownSystem.startsWith("The file \"" + base + ".prj\" " + c.unknown)) << p.UnknownSystem.toStdString();
+        EXPECT_TRUE(p.UnknownSystem.endsWith("Nothing has been placed yet: the import proposes the map's coordinate "
+                                             "system (" + CooSys::GetGridNameText(2032) + ") for the Shapefile. If its "
+                                             "coordinates are in another system, choose it with \"Choose...\"."))
+            << p.UnknownSystem.toStdString();
+        // The import says it once, before its dialog.
+        ZelkTest::ResetBoxes();
+        int boxesBeforeDialog = -1;
+        const auto shown = ImpShape::DialogHook;
+        ImpShape::DialogHook = [&](const ImpShape::TPrepared& pp, ImpShape::TSettings& ss) {
+            boxesBeforeDialog = int(BoxTexts().size());
+            return shown(pp, ss);
+        };
+        Accept = false;
+        ImpShape::Command({base + ".shp"});
+        ImpShape::DialogHook = shown;
+        Accept = true;
+        EXPECT_EQ(boxesBeforeDialog, 1);
+        ASSERT_EQ(BoxTexts().size(), 1);
+        EXPECT_EQ(BoxTexts()[0], p.UnknownSystem);
+    }
 }

@@ -178,7 +178,9 @@ TEST_F(ImpWmf_, ClippingExclusionSkipsUntilTheRestoreAndBitmapsWarn) {
         if (c.objects == 1) {
             EXPECT_EQ(objs[0].Otp, otLine);
         }
-        EXPECT_EQ(BoxTexts().contains("ImpWmf.PasteWmf.Cannot Import Bitmap!"), c.warning);
+        EXPECT_EQ(BoxTexts().contains("Cannot Import Bitmap! The pasted picture holds bitmap images, which cannot "
+                                      "become map objects: they were left out. Nothing else in it could be imported."),
+                  c.warning);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "exchange/ShapeFixture.h"
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include "exchange/ImportCsvAndXyzFiles.h"
@@ -69,6 +70,12 @@ private:
     std::function<bool(const Csv::TPrepared&, Csv::TSettings&)> SavedDialog;
 };
 
+// A box tells the user in words: no unit or routine name of the program.
+bool CsvNamesNoRoutine(const QString& box) {
+    static const QRegularExpression routine(QStringLiteral("T[A-Z][A-Za-z]+\\.|::|\\b[A-Z][A-Za-z]+\\.[A-Z][A-Za-z]+:"));
+    return !routine.match(box).hasMatch();
+}
+
 }  // namespace
 
 TEST_F(ImportCsv_, TheFirstLineGivesTheSeparatorAndTheFields) {
@@ -86,8 +93,8 @@ TEST_F(ImportCsv_, TheFirstLineGivesTheSeparatorAndTheFields) {
         {"comma", "east,north\n", ',', {"", "east", "north"}},
         {"bar", "e|n|h|t\n", '|', {"", "e", "n", "h", "t"}},
         {"blanks, two give an empty field", "100  200 3\n", ' ', {"", "100", "", "200", "3"}},
-        {"5 characters", "1;2;3\n", 0, {}, "Separator not found in file"},
-        {"one field", "eastnorth\n", 0, {}, "Invalid separator in file"},
+        {"5 characters", "1;2;3\n", 0, {}, "Separator not found in file \"%1\": its first line has 5 characters"},
+        {"one field", "eastnorth\n", 0, {}, "Invalid separator in file \"%1\": its first line is a single field"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -100,9 +107,9 @@ TEST_F(ImportCsv_, TheFirstLineGivesTheSeparatorAndTheFields) {
             EXPECT_FALSE(ok);
             EXPECT_EQ(Shown, 0);
             ASSERT_EQ(BoxTexts().size(), 1);
-            EXPECT_TRUE(BoxTexts()[0].startsWith("TImportCsvAndXyzFilesDlg.Command: "));
-            EXPECT_TRUE(BoxTexts()[0].contains(c.report));
-            EXPECT_TRUE(BoxTexts()[0].contains('"' + f + '"'));
+            EXPECT_TRUE(BoxTexts()[0].startsWith(QString::fromUtf8(c.report).arg(f))) << BoxTexts()[0].toStdString();
+            EXPECT_TRUE(BoxTexts()[0].endsWith("Nothing was imported."));
+            EXPECT_TRUE(CsvNamesNoRoutine(BoxTexts()[0])) << BoxTexts()[0].toStdString();
             continue;
         }
         EXPECT_TRUE(ok);   // cancelled
@@ -112,7 +119,7 @@ TEST_F(ImportCsv_, TheFirstLineGivesTheSeparatorAndTheFields) {
     }
 }
 
-TEST_F(ImportCsv_, PreconditionsAreReportedAndAnEmptyFileEndsSilently) {
+TEST_F(ImportCsv_, PreconditionsAreReportedAndAnEmptyFileIsToldSo) {
     struct Case {
         const char* what;
         QStringList files;
@@ -121,10 +128,12 @@ TEST_F(ImportCsv_, PreconditionsAreReportedAndAnEmptyFileEndsSilently) {
     };
     const QString good = Write("g.xyz", "500100 6000100 12\n");
     const Case cases[] = {
-        {"empty list", {}, true, "TImportCsvAndXyzFilesDlg.Command: File list is empty!"},
-        {"other extension", {good, Folder.File("a.txt")}, true, "Invalid file \""},
-        {"no real-world coordinates", {good}, false, "No real world coordinate settings!"},
-        {"empty file", {Write("e.CSV", "")}, true, ""},
+        {"empty list", {}, true, "File list is empty! No file was given to import, so nothing was imported."},
+        {"other extension", {good, Folder.File("a.txt")}, true, "a.txt\" in list! Only files whose names end in .csv"},
+        {"no real-world coordinates", {good}, false, "No real world coordinate settings! The map has no real-world"},
+        {"missing file", {Folder.File("gone.csv")}, true, "Can not open file \""},
+        {"empty file", {Write("e.CSV", "")}, true, "e.CSV\" is empty: nothing was imported."},
+        {"a byte-order mark alone", {Write("bom.xyz", "\xEF\xBB\xBF")}, true, "is empty"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,6 +144,7 @@ TEST_F(ImportCsv_, PreconditionsAreReportedAndAnEmptyFileEndsSilently) {
         if (*c.report) {
             ASSERT_EQ(BoxTexts().size(), 1);
             EXPECT_TRUE(BoxTexts()[0].contains(c.report)) << BoxTexts()[0].toStdString();
+            EXPECT_TRUE(CsvNamesNoRoutine(BoxTexts()[0])) << BoxTexts()[0].toStdString();
         } else {
             EXPECT_TRUE(BoxTexts().isEmpty());
         }
@@ -196,7 +206,19 @@ TEST_F(ImportCsv_, KilometresMultiplyAndTooFewFieldsEndTheImport) {
     ASSERT_EQ(objs.size(), 1u);   // the first line only: the file ended, the next not read
     EXPECT_EQ(objs[0].Poly[0].x, 100 * CsvUnitsPerMetre);
     ASSERT_EQ(BoxTexts().size(), 1);   // no summary
-    EXPECT_EQ(BoxTexts()[0], ": TImportCsvAndXyzFilesDlg.ImportFile: Invalid data in line 2\r\n500.3 6000.2");
+    EXPECT_EQ(BoxTexts()[0], "Invalid data in line 2 of \"" + a + "\": it has 2 fields, so the height (field 3) is "
+                             "missing.\r\n500.3 6000.2\r\nThe object made before it was kept. The rest of this "
+                             "file and the files after it were not read.");
+    // Easting and northing beyond the fields, from the first line on.
+    ClearObjects();
+    ZelkTest::ResetBoxes();
+    Settings.EastingField = 4;
+    Settings.NorthingField = 5;
+    EXPECT_FALSE(Csv::Command({b}));
+    ASSERT_EQ(BoxTexts().size(), 1);
+    EXPECT_TRUE(BoxTexts()[0].contains(": it has 3 fields, so the easting (field 4) and the northing (field 5) are "
+                                       "missing.\r\n500.5 6000.2 1\r\nNo object was made from it."))
+        << BoxTexts()[0].toStdString();
 }
 
 TEST_F(ImportCsv_, TextIsReadByItsMarkElseUtf8ElseTheCodePage) {
@@ -248,7 +270,9 @@ TEST_F(ImportCsv_, HostileLinesAreRefusedWithTheirNumber) {
         EXPECT_EQ(Live().size(), 1u);
         ASSERT_EQ(BoxTexts().size(), 1);
         EXPECT_TRUE(BoxTexts()[0].contains("Invalid data in line 2")) << BoxTexts()[0].left(100).toStdString();
-        EXPECT_LT(BoxTexts()[0].size(), 400);
+        EXPECT_TRUE(BoxTexts()[0].contains(bad == longLine ? "it is longer than" : "fields, more than the"));
+        EXPECT_TRUE(CsvNamesNoRoutine(BoxTexts()[0])) << BoxTexts()[0].toStdString();
+        EXPECT_LT(BoxTexts()[0].size(), 400 + Folder.File("h.csv").size());
     }
 }
 

@@ -2,6 +2,8 @@
 // layer names, texts, multipolygons, the wizard's renames, one undo step,
 // hostile files, and the counts and positions other readers give.
 #include <gtest/gtest.h>
+#include "symbols/Config.h"
+#include "document/SubsetTestSupport.h"
 
 #include "exchange/ShapeFixture.h"
 #include <QBuffer>
@@ -72,7 +74,7 @@ protected:
         ImportOsm::DialogHook = [this](TDialogChoice& c) {
             ++Dialogs;
             c.CrtFile = Table;
-            c.ConvertLayerToSymbol = false;
+            c.ConvertLayerToSymbol = Convert;
             return Accept;
         };
         GpsOffset::CommandHook = [this] { OffsetAt.push_back(Kmd->nIndex); };
@@ -146,6 +148,7 @@ protected:
     }
 
     bool Accept = true;
+    bool Convert = false;
     int Dialogs = 0;
     QString Table;
     std::vector<uint32_t> OffsetAt;
@@ -205,7 +208,13 @@ TEST_F(ImportOsm_, TagRulesGiveTheirObjectsAndLayers) {
         SCOPED_TRACE(c.what);
         const uint32_t before = Kmd->nIndex;
         EXPECT_EQ(Layers(Import(Osm(c.body))), c.expected);
-        EXPECT_TRUE(ZelkTest::ShownBoxes().empty()) << BoxTexts().join(" | ").toStdString();
+        // A file that makes nothing says so, once.
+        if (c.expected.isEmpty()) {
+            ASSERT_EQ(BoxTexts().size(), 1);
+            EXPECT_TRUE(BoxTexts()[0].contains("gave no object")) << BoxTexts()[0].toStdString();
+        } else {
+            EXPECT_TRUE(ZelkTest::ShownBoxes().empty()) << BoxTexts().join(" | ").toStdString();
+        }
         for (uint32_t l = before + 1; l <= Kmd->nIndex; ++l)
             Kmd->DeleteObject(l);
         ZelkTest::ResetBoxes();
@@ -396,6 +405,32 @@ TEST_F(ImportOsm_, OneUndoStepTheSelectionAndTheTable) {
     // Cancel imports nothing.
     Accept = false;
     EXPECT_TRUE(Import(Osm(N(1, 0, 0, T("natural", "tree")))).empty());
+}
+
+TEST_F(ImportOsm_, ConvertingOnImportGivesTheSymbolsAndAFileWithoutObjectsSaysSo) {
+    // A line symbol of the map for the way's layer, as Map > Convert Imported Layers to Symbols takes it.
+    const int32_t lineSym = 102000;
+    PBaseSym line = NewSymbolRecord(stLineSym);
+    line->SymNum = lineSym;
+    static_cast<TLineSym*>(line)->LineWidth = 35;
+    ASSERT_TRUE(ZelkTest::AddSymbol(Kmd, line));
+    WriteBytes(Folder.File("start.kmdCrt"), (SymToStr(lineSym) + " way_highway_primary\r\n").toUtf8());
+    Table = Folder.File("start.kmdCrt");
+    Convert = true;
+    int asked = 0;
+    CrtFile::AskSaveCrtFileName() = [&asked](QString&) { return ++asked, false; };
+    const auto objs = Import(Osm(N(1, 0, 0) + N(2, 10, 0) + W(10, {1, 2}, T("highway", "primary"))));
+    ASSERT_EQ(objs.size(), 1u);
+    ASSERT_TRUE(Kmd->GetObjectIndex(Kmd->nIndex, false));
+    EXPECT_EQ(MainObjectIndex.Sym, lineSym);
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join('\n').toStdString();
+
+    ZelkTest::ResetBoxes();
+    EXPECT_TRUE(Import(Osm(QString())).empty());
+    ASSERT_EQ(BoxTexts().size(), 1);
+    EXPECT_TRUE(BoxTexts()[0].contains("gave no object")) << BoxTexts()[0].toStdString();
+    EXPECT_FALSE(BoxTexts()[0].contains("Invalid symbol")) << BoxTexts()[0].toStdString();
 }
 
 TEST_F(ImportOsm_, BoundsOutsideTheDrawingAreaAskForAnOffsetFirst) {

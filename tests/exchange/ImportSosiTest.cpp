@@ -3,7 +3,10 @@
 // and the mended faults of damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "coords/Scale.h"
 #include "exchange/ImportMapFixture.h"
@@ -169,9 +172,31 @@ TEST_F(SosiImport, DamagedFilesAreReportedOnceAndTheRestImported) {
     EXPECT_EQ(objs[1].Otp, otPoint);
     const QStringList boxes = BoxTexts();
     ASSERT_EQ(boxes.size(), 2) << boxes.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(boxes[0].contains(QLatin1String("line 11"))) << boxes[0].toStdString();
-    EXPECT_TRUE(boxes[1].contains(QLatin1String(".UKJENT (2)"))) << boxes[1].toStdString();
-    EXPECT_TRUE(boxes[1].contains(QLatin1String(".RASTER (1)")));
+    EXPECT_EQ(boxes[0], "In the SOSI file \"" + Folder.File("data.sos") + "\", 1 coordinate line holds a northing but "
+                        "no easting (line 11): that point was left out, the rest of the file was imported.");
+    EXPECT_EQ(boxes[1], "Unknown objects were left out, groups of kinds the SOSI import does not know (with their "
+                        "count): .RASTER (1) in data.sos, .UKJENT (2) in data.sos. The rest was imported.");
+}
+
+// What a user is told of a file that cannot be read or a list without files.
+TEST_F(SosiImport, AFileThatCannotBeReadIsToldInWords) {
+    struct Case { const char* what; QStringList files; const char* first; };
+    const QString gone = Folder.File("gone.sos");
+    const Case cases[] = {
+        {"no file", {}, "File list is empty! No SOSI file was given, so nothing was imported."},
+        {"missing file", {gone}, "The SOSI file \"%1\" cannot be read: it is missing or not readable"},
+    };
+    static const QRegularExpression routine(QStringLiteral("T[A-Z][A-Za-z]+\\.|::"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::ResetBoxes();
+        ImportSosi::Command(c.files);
+        const QStringList boxes = BoxTexts();
+        ASSERT_FALSE(boxes.isEmpty());
+        EXPECT_TRUE(boxes[0].startsWith(QString::fromUtf8(c.first).arg(gone))) << boxes[0].toStdString();
+        for (const QString& b : boxes)
+            EXPECT_FALSE(routine.match(b).hasMatch()) << b.toStdString();
+    }
 }
 
 TEST_F(SosiImport, PointsOutsideTheDrawingAreaAreLeftOutWithOneWarning) {
@@ -212,6 +237,32 @@ TEST_F(SosiImport, ADegenerateArcComesInAsItsLineAndEveryPointIsInTheDrawingArea
                 EXPECT_EQ(o.Points.size(), c.points);
             if (c.points > 0 || c.curve)
                 EXPECT_EQ(bezier, c.curve);
+        }
+    }
+}
+
+TEST_F(SosiImport, EveryDamagedFileEndsInObjectsOrInAMessage) {
+    QByteArray whole = SosHead("1");
+    for (int k = 0; k < 20; ++k)
+        whole += ".PUNKT " + QByteArray::number(k + 1) + ":\r\n..N\xC3\x98\r\n" + QByteArray::number(1000 + k) + " 1000\r\n";
+    whole += ".SLUTT\r\n";
+    QByteArray flipped = whole;
+    std::reverse(flipped.begin(), flipped.end());
+    struct Case { std::string what; QByteArray bytes; };
+    std::vector<Case> cases = {{"empty", QByteArray()}, {"flipped", flipped}, {"only the head", SosHead("1")}};
+    for (int tenth = 1; tenth < 10; ++tenth)
+        cases.push_back({"cut at " + std::to_string(tenth) + "/10", whole.left(whole.size() * tenth / 10)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::ResetBoxes();
+        const auto objs = Import(c.bytes, "damaged.sos");
+        const QStringList boxes = BoxTexts();
+        EXPECT_TRUE(!objs.empty() || !boxes.isEmpty());
+        for (const QString& b : boxes) {
+            EXPECT_FALSE(b.contains(QLatin1String("TImportSosiDlg"))) << b.toStdString();
+            if (objs.empty()) {
+                EXPECT_TRUE(b.contains(QLatin1String("damaged.sos"))) << b.toStdString();
+            }
         }
     }
 }

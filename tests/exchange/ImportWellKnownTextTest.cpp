@@ -125,6 +125,34 @@ TEST_F(Wkt_, LinesOfOneTextGoToTheLayerOfTheirKind) {
     EXPECT_EQ(LayerName(objs[2].Layer), "WKT_POLYGON");
 }
 
+TEST_F(Wkt_, LinesEndInAnyFormAndUnplaceablePairsAreToldOnce) {
+    struct Case { const char* what; const char* text; size_t objects; int unplaced; };
+    const Case cases[] = {
+        {"LF", "POINT(9.01 54.11)\nLINESTRING(9.01 54.11, 9.02 54.12)\n", 2, 0},
+        {"CR LF", "POINT(9.01 54.11)\r\nPOINT(9.02 54.11)", 2, 0},
+        {"CR", "POINT(9.01 54.11)\rPOINT(9.02 54.11)\r", 2, 0},
+        {"mixed", "POINT(9.01 54.11)\nPOINT(9.02 54.11)\r\nPOINT(9.03 54.11)\rPOINT(9.04 54.11)", 4, 0},
+        {"projected", "POINT(500100 6000100)\nLINESTRING(500100 6000100, 500200 6000200, 9.01 54.11)", 0, 3},
+        {"partly projected", "POINT(9.01 54.11)\nPOINT(500100 6000100)", 1, 1},
+        {"no numbers", "POINT(a b)\nLINESTRING EMPTY", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearObjects();
+        ZelkTest::ResetBoxes();
+        EXPECT_TRUE(ImportWellKnownText::Command(QString::fromLatin1(c.text)));
+        EXPECT_EQ(Objects().size(), c.objects);
+        const auto& boxes = ZelkTest::ShownBoxes();
+        ASSERT_EQ(boxes.size(), c.unplaced > 0 ? 1u : 0u);
+        if (c.unplaced > 0) {
+            const QString t = boxes[0].Request.Text;
+            EXPECT_TRUE(t.startsWith(QString::number(c.unplaced) + QLatin1Char(' '))) << t.toStdString();
+            EXPECT_TRUE(t.contains(QLatin1String("WGS 84"))) << t.toStdString();
+        }
+    }
+    ZelkTest::ResetBoxes();
+}
+
 TEST_F(Wkt_, TheCopyWritesPointsLinesAndAreasAndPastesBackInPlace) {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German));

@@ -87,7 +87,8 @@ void TImportGmlDlg::UnselectAllBtnClick() {
 bool TImportGmlDlg::FormCloseQuery() {
     if (!LayerTreeView->selectedItems().isEmpty())
         return true;
-    ErrorMessage(QStringLiteral("TImportGmlDlg.FormCloseQuery: No layer selected."), QString(), HelpContext, false);
+    ErrorMessage(QStringLiteral("No layer selected. Select the layers to import, or cancel."), QString(), HelpContext,
+                 false);
     return false;
 }
 

@@ -225,7 +225,7 @@ TEST_F(PointImportDialogs, TheOptionDialogsWithoutAnImportShowTheirStates) {
         auto& dlg = static_cast<TImportGmlDlg&>(d);
         EXPECT_TRUE(dlg.SelectAllBtn->isEnabled());
         dlg.ImportBtn->click();   // nothing selected: refused, stays open
-        EXPECT_EQ(ZelkTest::ShownBoxes().back().Request.Text, "TImportGmlDlg.FormCloseQuery: No layer selected.");
+        EXPECT_EQ(ZelkTest::ShownBoxes().back().Request.Text, "No layer selected. Select the layers to import, or cancel.");
         dlg.SelectAllBtn->click();
         selected = int(dlg.LayerTreeView->selectedItems().size());
         dlg.ImportBtn->click();
