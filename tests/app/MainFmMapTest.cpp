@@ -18,6 +18,8 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
+#include <QToolBar>
+#include <functional>
 
 #include "app/MainFm.h"
 #include "shell/RightBox.h"
@@ -47,6 +49,9 @@
 #include "window/ViewCommands.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
+#include "online/Homepage.h"
+#include "online/Http.h"
+#include "tools/DrNumeric.h"
 
 namespace {
 
@@ -782,4 +787,174 @@ TEST(MainFmStart, TheSavedToolbarStateLeavesTheSymbolBoxWhereItWasLeft) {
     StartWithAFloatingSymbolBox(true);
 }
 
+}
+
+// With a map open, no menu item or tool button is greyed for want of a
+// command: every control of the window has something to run.
+TEST_F(MainFmWithMap, NoItemIsGreyedForWantOfItsCommand) {
+    ASSERT_TRUE(Open());
+    for (const QString& n : Fm->UnbuiltItems())
+        ADD_FAILURE() << n.toStdString();
+}
+
+namespace {
+
+// Clicks the tool button of the action where the window shows it; its bar is
+// shown first when it is not (and hidden again by the caller's guard).
+bool MainFmClickButton(TMainFm& fm, const QString& name) {
+    QAction* a = fm.Action(name);
+    if (!a)
+        return false;
+    for (QToolBar* bar : fm.findChildren<QToolBar*>())
+        if (QWidget* button = bar->widgetForAction(a)) {
+            bar->show();
+            MainFmMapSettle();
+            if (!button->isVisible() || !button->isEnabled()) {
+                ADD_FAILURE() << name.toStdString() << " visible " << button->isVisible() << " enabled "
+                              << button->isEnabled() << " action visible " << a->isVisible();
+                return false;
+            }
+            QTest::mouseClick(button, Qt::LeftButton);
+            MainFmMapSettle();
+            return true;
+        }
+    return false;
+}
+
+}
+
+// Snapping, auto-join and the ruler guides: each button switches its state and
+// shows it pressed while it is on; a second click switches it back.
+TEST_F(MainFmWithMap, TheSwitchButtonsSwitchTheirState) {
+    const bool keptSnapping = SnappingEnabled, keptAutoJoin = AutoJoin;
+    const auto back = qScopeGuard([&] {
+        SnappingEnabled = keptSnapping;
+        AutoJoin = keptAutoJoin;
+    });
+    ASSERT_TRUE(Open());
+    // Room for the whole edit functions toolbar on its row.
+    Fm->resize(1900, 700);
+    MainFmMapSettle();
+    struct Case { const char* button; std::function<bool()> state; };
+    const Case cases[] = {
+        {"SnappingBtn", [] { return SnappingEnabled; }},
+        {"AutoJoinBtn", [] { return AutoJoin; }},
+        {"ShowRulerGuidesBtn", [] { return CurrentKmd->View->ShowRulerGuides; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        const QString n = QString::fromLatin1(c.button);
+        const bool before = c.state();
+        ASSERT_TRUE(MainFmClickButton(*Fm, n));
+        EXPECT_EQ(c.state(), !before);
+        EXPECT_EQ(Fm->Action(n)->isChecked(), !before);
+        ASSERT_TRUE(MainFmClickButton(*Fm, n));
+        EXPECT_EQ(c.state(), before);
+        EXPECT_EQ(Fm->Action(n)->isChecked(), before);
+    }
+}
+
+// The drawing area's right-click menu: Zoom Out halves the zoom, Show Entire
+// Map zooms to the map, Zoom in and Pan start their tools.
+TEST_F(MainFmWithMap, TheDrawingAreasPopUpPansAndZooms) {
+    const bool keptChange = ChangeBetweenDrawingAndEditing, keptMenu = ContextMenu;
+    const auto back = qScopeGuard([&] {
+        ChangeBetweenDrawingAndEditing = keptChange;
+        ContextMenu = keptMenu;
+        if (ActTool == 1)
+            View::PanModeClose();
+    });
+    ChangeBetweenDrawingAndEditing = true;
+    ContextMenu = true;
+    ASSERT_TRUE(Open());
+    TWorkWin* work = Work();
+    ASSERT_NE(work, nullptr);
+    QMenu* popup = Fm->findChild<QMenu*>(QStringLiteral("WorkPopUp"));
+    ASSERT_NE(popup, nullptr);
+    auto choose = [&](const char* item) {
+        QTest::mousePress(work, Qt::RightButton, {}, work->rect().center());
+        QTest::mouseRelease(work, Qt::RightButton, {}, work->rect().center());
+        if (!QTest::qWaitFor([&] { return popup->isVisible(); }, 2000))
+            return false;
+        QAction* a = Fm->Action(QString::fromLatin1(item));
+        if (!a || !a->isEnabled())
+            return false;
+        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(a).center());
+        MainFmMapSettle();
+        return !popup->isVisible();
+    };
+    TView& view = *CurrentKmd->View;
+    const double zoom = view.Zoom;
+    ASSERT_TRUE(choose("WorkZoomOut"));
+    EXPECT_DOUBLE_EQ(view.Zoom, zoom / 2);
+    ASSERT_TRUE(choose("WorkEntire"));
+    EXPECT_NE(view.Zoom, zoom / 2);
+    ASSERT_TRUE(choose("WorkZoomIn"));
+    EXPECT_EQ(ActTool, 1);
+    EXPECT_EQ(View::ViewToolState, 2);
+    ASSERT_TRUE(choose("WorkMove"));
+    EXPECT_EQ(ActTool, 1);
+    EXPECT_EQ(View::ViewToolState, 0);
+}
+
+// The numeric toolbar's unit and angle-sense buttons: one of each pair is down,
+// the one clicked stays down as the numeric tool reads it.
+TEST_F(MainFmWithMap, TheNumericToolbarsUnitAndAngleButtonsSwitch) {
+    ASSERT_TRUE(Open());
+    QToolBar* numeric = Fm->ToolBarNamed(QStringLiteral("Zelk2018NumericToolbar"));
+    ASSERT_NE(numeric, nullptr);
+    const int32_t keptMode = WorkMode;
+    const auto back = qScopeGuard([&] {
+        Work::CloseWorkMode();
+        WorkMode = keptMode;
+        numeric->hide();
+    });
+    // A point symbol: its numeric entry shows the angle and its sense.
+    SymBox::SelectSymbolByNumber(2000);
+    ASSERT_TRUE(MainFmClickButton(*Fm, QStringLiteral("NumericBtn")));
+    ASSERT_EQ(WorkMode, 6);
+    const std::pair<const char*, const char*> pairs[] = {{"NumMBtn", "NumMMBtn"}, {"NumCWBtn", "NumCCWBtn"}};
+    for (const auto& [one, other] : pairs) {
+        SCOPED_TRACE(one);
+        for (const char* clicked : {one, other, one}) {
+            ASSERT_TRUE(MainFmClickButton(*Fm, QString::fromLatin1(clicked)));
+            EXPECT_TRUE(Fm->Action(QString::fromLatin1(clicked))->isChecked());
+            EXPECT_NE(Fm->Action(QString::fromLatin1(one))->isChecked(), Fm->Action(QString::fromLatin1(other))->isChecked());
+        }
+    }
+}
+
+// Help > ZELK Blog... opens the blog's page in the browser; a build without
+// the maker's site says that there is no address.
+TEST_F(MainFmWithMap, HelpBlogOpensTheBlogPage) {
+    const QString keptSite = Online::MakerSite;
+    std::vector<QString> opened;
+    const auto back = qScopeGuard([&] {
+        Online::MakerSite = keptSite;
+        OpenUrlInBrowserHook = nullptr;
+    });
+    OpenUrlInBrowserHook = [&](const QString& address) { opened.push_back(address); };
+    ASSERT_TRUE(Open());
+    QAction* blog = Fm->Action(QStringLiteral("HelpZelkBlogMenuItem"));
+    ASSERT_NE(blog, nullptr);
+    QMenu* help = Fm->Menu(QStringLiteral("HelpMenu"));
+    ASSERT_NE(help, nullptr);
+    auto choose = [&] {
+        help->popup(Fm->mapToGlobal(QPoint(20, 20)));
+        if (!QTest::qWaitFor([&] { return help->isVisible(); }, 2000) || !blog->isEnabled())
+            return false;
+        QTest::mouseClick(help, Qt::LeftButton, {}, help->actionGeometry(blog).center());
+        MainFmMapSettle();
+        return true;
+    };
+    Online::MakerSite = QStringLiteral("https://maker.example");
+    ASSERT_TRUE(choose());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QStringLiteral("https://maker.example/blog/"));
+    ZelkTest::ResetBoxes();
+    Online::MakerSite.clear();
+    ASSERT_TRUE(choose());
+    EXPECT_EQ(opened.size(), 1u);
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, s_NoInternetConnectionOrInvalidUrl);
 }
