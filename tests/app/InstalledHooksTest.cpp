@@ -88,6 +88,8 @@
 #include "symbols/Symbols.h"
 #include "tools/DrFillBoundedArea.h"
 #include "tools/Snapping.h"
+#include "tools/WrText.h"
+#include "devices/LaserDistanceMeter.h"
 #include "window/Work.h"
 
 namespace {
@@ -1102,4 +1104,20 @@ TEST_F(InstalledHooksOnScreen, TheLayoutEditorFollowsUndoAndOptimize)
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty()) << ZelkTest::ShownBoxes().front().Request.Text.toStdString();
 }
 
+}
+
+// A text the laser rangefinder stored is typed with the text tool.
+TEST_F(InstalledHooks, ALaserTextIsTypedWithTheTextTool)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    ASSERT_TRUE(LaserDistanceMeter::DrawHooks().StartTyping);
+    LMain.Init(symGraphicObject, otLineText, 0, 0);
+    LMain.AddPoint(TPoint{0, 0});
+    LMain.AddPoint(TPoint{25600, 0});
+    LaserDistanceMeter::DrawHooks().StartTyping();
+    EXPECT_TRUE(WrTextActive);
+    WrText::WrTextClose();
+    EXPECT_FALSE(WrTextActive);
+    LMain.nItem = 0;
 }
