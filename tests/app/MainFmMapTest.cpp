@@ -9,6 +9,10 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDockWidget>
+#include <QUrl>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -32,6 +36,9 @@
 #include "document/View.h"
 #include "document/WorkState.h"
 #include "forms/Status.h"
+#include "shell/Commands.h"
+#include "forms/ZelkVcl.h"
+#include "foundation/Help.h"
 #include "platform/PlatformRegistry.h"
 #include "print/PrintDlg.h"
 #include "settings/Settings.h"
@@ -957,4 +964,54 @@ TEST_F(MainFmWithMap, HelpBlogOpensTheBlogPage) {
     EXPECT_EQ(opened.size(), 1u);
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
     EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, s_NoInternetConnectionOrInvalidUrl);
+}
+
+// The QR code and the marks-and-bleeds dialogs are made once: a second
+// opening finds what was typed in the first; each has its Help button and topic.
+TEST_F(MainFmWithMap, TheQrCodeAndMarksDialogsAreKeptAndHaveTheirHelp) {
+    ASSERT_TRUE(Open());
+    std::vector<QUrl> opened;
+    Help::SetOpener([&](const QUrl& url) { opened.push_back(url); });
+    const auto back = qScopeGuard([] {
+        Help::SetOpener({});
+        Platform::SetModalAnswerer(nullptr);
+        ZelkTest::InstallRecordingAnswerers();
+        if (ZelkTest::InstallInterfaceAnswerers)
+            ZelkTest::InstallInterfaceAnswerers();
+    });
+    struct Case { const char* command; int topic; };
+    for (const Case& c : {Case{"GenerateQrCodeMenuItem", 1371}, Case{"LayoutAddMarksandBleeds", 1264}}) {
+        SCOPED_TRACE(c.command);
+        opened.clear();
+        std::vector<QDialog*> seen;
+        std::vector<QString> typed;
+        Platform::SetModalAnswerer([&](QDialog& d) {
+            seen.push_back(&d);
+            auto* form = dynamic_cast<TOForm*>(&d);
+            EXPECT_NE(form, nullptr);
+            if (form) {
+                EXPECT_EQ(form->HelpContext, c.topic);
+            }
+            auto* helpBtn = d.findChild<QPushButton*>(QStringLiteral("HelpBtn"));
+            EXPECT_NE(helpBtn, nullptr);
+            if (helpBtn && seen.size() == 1)
+                helpBtn->click();
+            // The first edit field of the dialog keeps what the first opening typed.
+            if (auto* spin = d.findChild<QDoubleSpinBox*>()) {
+                typed.push_back(QString::number(spin->value()));
+                spin->setValue(12.5);
+            } else if (auto* edit = d.findChild<QLineEdit*>()) {
+                typed.push_back(edit->text());
+                edit->setText(QStringLiteral("kept"));
+            }
+            return int(QDialog::Accepted);
+        });
+        for (int i = 0; i < 2; ++i)
+            Commands::FeatureCommand(QString::fromLatin1(c.command));
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0], seen[1]);
+        EXPECT_EQ(opened.size(), 1u);
+        ASSERT_EQ(typed.size(), 2u);
+        EXPECT_TRUE(typed[1] == QStringLiteral("kept") || typed[1] == QStringLiteral("12.5")) << typed[1].toStdString();
+    }
 }
