@@ -235,6 +235,7 @@ TEST_F(CrtTables, TheShippedConversionTablesMapTheOlderEditions)
           {521000, 521000}, {702000, 703000}, {706000, 706000}}},
         {"ISSOM 2007 to ISSprOM 2019.kmdCrt", {{106000, 104000}, {206000, 204000}, {532000, 532000}, {702000, 703000}}},
         {"ISSprOM 2019 to ISSprOM 2019.kmdCrt", {{101000, 101000}, {532000, 532000}, {703000, 703000}}},
+        {"ISOM 2017 to ISOM 2017-2.kmdCrt", {{104000, 104000}, {106000, 106000}, {703000, 703000}}},
     };
     const QStringList listed = SymbolSetConversion::CrtFileNames(SymbolSetConversion::CrtFolder());
     for (const Case& c : cases) {
