@@ -333,6 +333,8 @@ bool ReadIntoAnalyzer(TRouteAnalyzer& analyzer, const QString& graphFile)
         TContents contents;
         TFault fault = TFault::None;
         QString why;
+        // An Escape pressed before the read began is not meant for it.
+        LongWork::ForgetAbort();
         if (!Parse(bytes, contents, fault, why)) {
             // Stopped by the user: nothing to tell.
             if (fault == TFault::Aborted)
