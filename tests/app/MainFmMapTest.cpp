@@ -21,6 +21,9 @@
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QSpinBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
 #include <QToolBar>
 #include <functional>
@@ -44,6 +47,9 @@
 #include "settings/Settings.h"
 #include "symbols/ui/SymBoxDlg.h"
 #include "terrain/Dem.h"
+#include "terrain/DemLidarPointCloudMergeRasterMapTiles.h"
+#include "terrain/ui/DemTilesAndWebDemDlgs.h"
+#include "languages/Strings.h"
 #include "shell/Config.h"
 #include "support/SymbolRecordBuilder.h"
 #include "support/TestSupport.h"
@@ -1014,4 +1020,77 @@ TEST_F(MainFmWithMap, TheQrCodeAndMarksDialogsAreKeptAndHaveTheirHelp) {
         ASSERT_EQ(typed.size(), 2u);
         EXPECT_TRUE(typed[1] == QStringLiteral("kept") || typed[1] == QStringLiteral("12.5")) << typed[1].toStdString();
     }
+}
+
+// DEM > Merge Raster Map Tiles... and DEM > Create DEM from Web Elevation
+// Service... are enabled on a georeferenced map and, clicked, hand what their
+// dialog asked for to their work; a merge of a folder without images says so.
+TEST_F(MainFmWithMap, TheDemMenuMergesRasterTilesAndAsksTheWebForAModel) {
+    ASSERT_TRUE(Open());
+    CurrentKmd->ScaleCs->IsRealWorldCord = true;
+    CurrentKmd->ScaleCs->GridZone = 14001;   // Swiss grid CH1903 / LV03
+    const QString input = Folder.File(QStringLiteral("tiles-in")), output = Folder.File(QStringLiteral("tiles-out"));
+    ASSERT_TRUE(QDir().mkpath(input));
+    std::vector<QString> merged;
+    std::vector<std::vector<int32_t>> asked;
+    const auto back = qScopeGuard([] {
+        DemTilesAndWebDemHooks() = {};
+        Platform::SetModalAnswerer(nullptr);
+        ZelkTest::InstallRecordingAnswerers();
+        if (ZelkTest::InstallInterfaceAnswerers)
+            ZelkTest::InstallInterfaceAnswerers();
+    });
+    DemTilesAndWebDemHooks().MergeRasterMapTiles = [&](const TMergeRasterMapTilesSettings& s) {
+        merged.push_back(s.PngInputFolder + QLatin1Char('|') + s.PngOutputFolder + QLatin1Char('|') +
+                         QString::number(s.TileSizeMeter));
+        return true;
+    };
+    DemTilesAndWebDemHooks().WebElevationModel = [&](int32_t e1, int32_t e2, int32_t n1, int32_t n2, int32_t step) {
+        asked.push_back({e1, e2, n1, n2, step});
+        return true;
+    };
+    QStringList shown;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        shown << d.objectName();
+        if (auto* in = d.findChild<QLineEdit*>(QStringLiteral("InputFolderE"))) {
+            in->setText(input);
+            d.findChild<QLineEdit*>(QStringLiteral("OutputFolderE"))->setText(output);
+            d.findChild<QSpinBox*>(QStringLiteral("TileSizeE"))->setValue(5000);
+        } else if (auto* e1 = d.findChild<QSpinBox*>(QStringLiteral("EastingMinE"))) {
+            e1->setValue(600000);
+            d.findChild<QSpinBox*>(QStringLiteral("EastingMaxE"))->setValue(601000);
+            d.findChild<QSpinBox*>(QStringLiteral("NorthingMinE"))->setValue(200000);
+            d.findChild<QSpinBox*>(QStringLiteral("NorthingMaxE"))->setValue(200500);
+            d.findChild<QSpinBox*>(QStringLiteral("StepE"))->setValue(25);
+        }
+        d.accept();
+        return d.result();
+    });
+    QMenu* menu = Fm->Menu(QStringLiteral("DemMenu"));
+    ASSERT_NE(menu, nullptr);
+    auto choose = [&](const char* item) {
+        QAction* a = Fm->Action(QString::fromLatin1(item));
+        if (!a)
+            return false;
+        menu->popup(Fm->mapToGlobal(QPoint(20, 20)));
+        if (!QTest::qWaitFor([&] { return menu->isVisible(); }, 2000) || !a->isEnabled() || !a->isVisible())
+            return false;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+        MainFmMapSettle();
+        return true;
+    };
+    ASSERT_TRUE(choose("DemMergeRasterMapTilesMenuItem"));
+    ASSERT_TRUE(choose("DemWebElevationModelMenuItem"));
+    EXPECT_EQ(shown, QStringList({QStringLiteral("DemMergeRasterMapTilesDlg"), QStringLiteral("DemWebElevationModelDlg")}));
+    EXPECT_EQ(merged, std::vector<QString>{input + QLatin1Char('|') + output + QStringLiteral("|5000")});
+    EXPECT_TRUE(QFileInfo(output).isDir());
+    EXPECT_EQ(asked, (std::vector<std::vector<int32_t>>{{600000, 601000, 200000, 200500, 25}}));
+
+    // The real merge of a folder without images: a plain message, no tile.
+    DemTilesAndWebDemHooks().MergeRasterMapTiles = nullptr;
+    ZelkTest::ResetBoxes();
+    ASSERT_TRUE(choose("DemMergeRasterMapTilesMenuItem"));
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.startsWith(s_NoRasterMapTilesMerged));
+    EXPECT_TRUE(QDir(output).isEmpty());
 }
