@@ -48,7 +48,7 @@ TRememberedTiles& RememberedTiles()
 
 int RememberedWebDemStep = 20;
 
-QDialogButtonBox* OkCancelButtons(QDialog* dialog)
+QDialogButtonBox* TilesWebDemButtons(QDialog* dialog)
 {
     auto* buttons = new QDialogButtonBox(dialog);
     buttons->addButton(s_Ok, QDialogButtonBox::AcceptRole)->setDefault(true);
@@ -58,7 +58,7 @@ QDialogButtonBox* OkCancelButtons(QDialog* dialog)
     return buttons;
 }
 
-QSpinBox* MetresBox(QWidget* parent, const char* name, int minimum, int value)
+QSpinBox* TilesWebDemMetresBox(QWidget* parent, const char* name, int minimum, int value)
 {
     auto* box = new QSpinBox(parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -69,21 +69,21 @@ QSpinBox* MetresBox(QWidget* parent, const char* name, int minimum, int value)
 }
 
 // The wait cursor and a hint on the status bar while the work runs.
-class TBusyHint {
+class TTilesBusyHint {
 public:
-    explicit TBusyHint(const QString& hint)
+    explicit TTilesBusyHint(const QString& hint)
     {
         ShowHintOnStatusBar(hint + QStringLiteral("..."));
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QApplication::processEvents();
     }
-    ~TBusyHint()
+    ~TTilesBusyHint()
     {
         QApplication::restoreOverrideCursor();
         ClearHintOnStatusBar();
     }
-    TBusyHint(const TBusyHint&) = delete;
-    TBusyHint& operator=(const TBusyHint&) = delete;
+    TTilesBusyHint(const TTilesBusyHint&) = delete;
+    TTilesBusyHint& operator=(const TTilesBusyHint&) = delete;
 };
 
 }  // namespace
@@ -112,12 +112,12 @@ TDemMergeRasterMapTilesDlg::TDemMergeRasterMapTilesDlg(QWidget* parent) : QDialo
         connect(choose, &QPushButton::clicked, this, [this, edit = edit, title = title] { ChooseFolder(edit, title); });
         ++row;
     }
-    TileSizeE = MetresBox(this, "TileSizeE", 1000, r.TileSizeMeter);
+    TileSizeE = TilesWebDemMetresBox(this, "TileSizeE", 1000, r.TileSizeMeter);
     TileSizeE->setSingleStep(1000);
     grid->addWidget(new QLabel(s_TileSize + QLatin1Char(':'), this), row, 0);
     grid->addWidget(TileSizeE, row, 1);
     layout->addLayout(grid);
-    layout->addWidget(OkCancelButtons(this));
+    layout->addWidget(TilesWebDemButtons(this));
 }
 
 void TDemMergeRasterMapTilesDlg::ChooseFolder(QLineEdit* edit, const QString& title)
@@ -166,7 +166,7 @@ bool TDemMergeRasterMapTilesDlg::Command()
         }
         bool ok = false;
         {
-            TBusyHint busy(s_MergeRasterMapTiles);
+            TTilesBusyHint busy(s_MergeRasterMapTiles);
             const auto& hook = DemTilesAndWebDemHooks().MergeRasterMapTiles;
             ok = hook ? hook(s) : DemLidarPointCloudMergeRasterMapTiles::Command(s);
         }
@@ -201,11 +201,11 @@ TDemWebElevationModelDlg::TDemWebElevationModelDlg(QWidget* parent) : QDialog(pa
     }
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    EastingMinE = MetresBox(this, "EastingMinE", 0, e1);
-    EastingMaxE = MetresBox(this, "EastingMaxE", 0, e2);
-    NorthingMinE = MetresBox(this, "NorthingMinE", 0, n1);
-    NorthingMaxE = MetresBox(this, "NorthingMaxE", 0, n2);
-    StepE = MetresBox(this, "StepE", 1, RememberedWebDemStep);
+    EastingMinE = TilesWebDemMetresBox(this, "EastingMinE", 0, e1);
+    EastingMaxE = TilesWebDemMetresBox(this, "EastingMaxE", 0, e2);
+    NorthingMinE = TilesWebDemMetresBox(this, "NorthingMinE", 0, n1);
+    NorthingMaxE = TilesWebDemMetresBox(this, "NorthingMaxE", 0, n2);
+    StepE = TilesWebDemMetresBox(this, "StepE", 1, RememberedWebDemStep);
     int row = 0;
     for (auto [box, label] : {std::pair{EastingMinE, s_MinimumEasting}, std::pair{EastingMaxE, s_MaximumEasting},
                               std::pair{NorthingMinE, s_MinimumNorthing}, std::pair{NorthingMaxE, s_MaximumNorthing},
@@ -215,7 +215,7 @@ TDemWebElevationModelDlg::TDemWebElevationModelDlg(QWidget* parent) : QDialog(pa
         ++row;
     }
     layout->addLayout(grid);
-    layout->addWidget(OkCancelButtons(this));
+    layout->addWidget(TilesWebDemButtons(this));
 }
 
 bool TDemWebElevationModelDlg::Command()
