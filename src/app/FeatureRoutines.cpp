@@ -24,6 +24,7 @@
 #include "terrain/ui/DemMergeContourLinesBySelectedSymbolsDlg.h"
 #include "terrain/ui/DemMergeDlg.h"
 #include "terrain/ui/DemResizeDlg.h"
+#include "terrain/ui/DemTilesAndWebDemDlgs.h"
 #include "terrain/ui/DemUi.h"
 #include "terrain/ui/DemKmdLasInfoDlg.h"
 #include "terrain/ui/DemLidarPointCloudManagerDlg.h"
@@ -64,6 +65,10 @@ std::map<QString, FeatureMenus::TRoutine> WindowRoutines() {
          [](const QVariantList&) { TDemMergeContourLinesBySelectedSymbolsDlg::Command(); }},
         {QStringLiteral("TDemResizeDlg.Command"), [](const QVariantList&) { TDemResizeDlg::Command(); }},
         {QStringLiteral("TDemMergeDlg.Command"), [](const QVariantList&) { TDemMergeDlg::Command(); }},
+        {QStringLiteral("TDemMergeRasterMapTilesDlg.Command"),
+         [](const QVariantList&) { TDemMergeRasterMapTilesDlg::Command(); }},
+        {QStringLiteral("TDemWebElevationModelDlg.Command"),
+         [](const QVariantList&) { TDemWebElevationModelDlg::Command(); }},
         {QStringLiteral("TKmdLas.Open"), KmdLasUi::Open},
         {QStringLiteral("TKmdLas.ToggleShowFrame"), KmdLasUi::ToggleShowFrame},
         {QStringLiteral("TKmdLas.Close"), KmdLasUi::Close},

@@ -26,6 +26,7 @@
 #include "online/DownloadUpdate.h"
 #include "platform/PlatformMessages.h"
 #include "online/Homepage.h"
+#include "online/ZelkBlog.h"
 #include "print/Layout.h"
 #include "reports/Db.h"
 #include "sketch/SketchLayerSys.h"
@@ -54,7 +55,7 @@ const std::pair<const char*, double> ZoomFactors[] = {{"View01X", 0.1}, {"View02
                                                      {"View8X", 8},    {"View16X", 16},    {"View32X", 32},
                                                      {"View64X", 64}};
 const char* const OwnFrameNames[] = {"LayoutDelete", "SketchDeleteAllSketchFeatures", "HelpHomepage",
-                                     "HelpServiceUpdateMenuItem", "HelpGettingStarted"};
+                                     "HelpServiceUpdateMenuItem", "HelpGettingStarted", "HelpZelkBlogMenuItem"};
 
 TSketchLayer* Sketch() { return MapIsOpen && CurrentKmd ? CurrentKmd->SketchLayer.get() : nullptr; }
 
@@ -267,6 +268,16 @@ void Install() {
     own[QStringLiteral("LayoutDelete")] = DeleteLayout;
     own[QStringLiteral("SketchDeleteAllSketchFeatures")] = DeleteAllSketchFeatures;
     own[QStringLiteral("HelpHomepage")] = [] { AfterEmptyBracket(OpenZelkHomepage); };
+    // A build without the maker's site has no blog to open: it says so.
+    own[QStringLiteral("HelpZelkBlogMenuItem")] = [] {
+        AfterEmptyBracket([] {
+            const QString address = ZelkBlog::BlogUrl();
+            if (address.isEmpty())
+                ErrorMessage(s_NoInternetConnectionOrInvalidUrl, QString(), 0);
+            else
+                OpenUrlInBrowser(address);
+        });
+    };
     // The update dialog of the online services installs itself behind this.
     own[QStringLiteral("HelpServiceUpdateMenuItem")] = [] { AfterEmptyBracket(DownloadUpdate::Command); };
     own[QStringLiteral("HelpGettingStarted")] = [] {

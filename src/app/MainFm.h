@@ -55,6 +55,8 @@ public:
     void MenuOpening(const QString& menu);
     // Sets the state of the menu holding the item; whether the item may run.
     bool RefreshMenuOf(QAction* a);
+    // Items and buttons greyed because no feature registered their command.
+    const std::set<QString>& UnbuiltItems() const { return UnbuiltDisabled; }
 
     // F1: the topic of an open message box, else of the item of an open
     // menu, else the main window's; the number opened, 0 none.

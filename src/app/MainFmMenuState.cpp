@@ -41,6 +41,15 @@ void TMainFm::ConnectMenuStates() {
     if (WorkPopUp)
         QObject::connect(WorkPopUp, &QMenu::aboutToShow, this, [this] { MenuOpening(QStringLiteral("WorkPopUp")); });
 
+    // Select Group and Reload Selection are submenus made as the Select menu
+    // opens, their entries running the group and selection dialogs.
+    for (const char* n : {"SelectGroup", "SelectReloadSelection"}) {
+        const QString name = QString::fromLatin1(n);
+        FeatureItems.erase(name);
+        if (UnbuiltDisabled.erase(name))
+            if (QAction* a = Action(name))
+                a->setEnabled(true);
+    }
     // The recent files: 50 entries made once, filled as the submenu opens.
     if (QAction* recent = Action(QStringLiteral("FileOpenRecentlyUsedZelkFiles"))) {
         // A submenu now, not a command waiting for its feature.

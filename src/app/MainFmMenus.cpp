@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <exception>
 #include <string_view>
+#include <utility>
 #include <QMenu>
 #include <QLabel>
 #include <QMenuBar>
@@ -37,7 +38,9 @@
 #include "platform/PlatformRegistry.h"
 #include "render/GraphFont.h"
 #include "render/GraphSys.h"
+#include "settings/Settings.h"
 #include "symbols/SymbolSys.h"
+#include "tools/Snapping.h"
 #include "tools/MarkPens.h"
 #include "sketch/SketchLayer.h"
 #include "tools/Snapping.h"
@@ -197,6 +200,44 @@ void TMainFm::ConnectHandlers() {
             FeatureItems[n] = item.isEmpty() ? n : item;
         }
     }
+
+    // The drawing area's pop-up pans and zooms as the View menu does, and the
+    // ruler-guides button shows and hides the guides as View > Ruler Guides > Show.
+    for (const auto& [own, item] : {std::pair{"WorkMove", "ViewPan"}, std::pair{"WorkZoomIn", "ViewZoomIn"},
+                                    std::pair{"WorkZoomOut", "ViewZoomOut"},
+                                    std::pair{"WorkEntire", "ViewShowEntireMap"},
+                                    std::pair{"ShowRulerGuidesBtn", "ViewRulerGuidesShow"}}) {
+        const QString n = QString::fromLatin1(own);
+        const QString shared = QString::fromLatin1(item);
+        if (!Handlers.count(shared))
+            continue;
+        Handlers[n] = Handlers[shared];
+        if (auto it = FeatureItems.find(shared); it != FeatureItems.end())
+            FeatureItems[n] = it->second;
+        else
+            FeatureItems.erase(n);
+    }
+    // Snapping and auto-join are program settings the two buttons switch; the
+    // running tool goes on.
+    Handlers[QStringLiteral("SnappingBtn")] = [this] {
+        Commands::RunView([this] {
+            Snapping::ResetSnapping();
+            SnappingEnabled = !SnappingEnabled;
+            if (QAction* a = Action(QStringLiteral("SnappingBtn")))
+                a->setChecked(SnappingEnabled);
+            if (SnappingEnabled)
+                Snapping::BuildSnappingObjectList(0);
+        });
+    };
+    Handlers[QStringLiteral("AutoJoinBtn")] = [this] {
+        Commands::RunView([this] {
+            AutoJoin = !AutoJoin;
+            if (QAction* a = Action(QStringLiteral("AutoJoinBtn")))
+                a->setChecked(AutoJoin);
+        });
+    };
+    FeatureItems.erase(QStringLiteral("SnappingBtn"));
+    FeatureItems.erase(QStringLiteral("AutoJoinBtn"));
 
     // Fill from its button with Shift held goes on to move the edge parallel.
     Handlers[QStringLiteral("FillBtn")] = [] {

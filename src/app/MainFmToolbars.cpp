@@ -351,6 +351,10 @@ void TMainFm::ConnectNumericToolbar() {
     // These two switch the fields while a command may run; they wait their turn like the others.
     Handlers[QStringLiteral("NumVectorBtn")] = view(&DrNumeric::UpdateNumericToolbar);
     Handlers[QStringLiteral("NumPosBtn")] = view(&DrNumeric::UpdateNumericToolbar);
+    // The unit and the angle sense are the buttons' own state (their group
+    // keeps one of each pair down); the fields follow as for the entry mode.
+    for (const char* n : {"NumMMBtn", "NumMBtn", "NumCCWBtn", "NumCWBtn"})
+        Handlers[QString::fromLatin1(n)] = view(&DrNumeric::UpdateNumericToolbar);
     Handlers[QStringLiteral("NumNextBtn")] = view(&DrNumeric::DrNumericNext);
     Handlers[QStringLiteral("NumEntireBtn")] = view(&DrNumeric::DrNumericEntire);
     Handlers[QStringLiteral("NumFinishBtn")] = [this] {

@@ -501,6 +501,36 @@ bool IsEkmdBackgroundMap(const QString& record) {
     return GetFirstField(record).endsWith(QLatin1String(".ekmd"), Qt::CaseInsensitive);
 }
 
+namespace {
+
+void CollectLoadedMapBackgrounds(TKmd* kmd, std::vector<TKmd*>& visited) {
+    if (!kmd || std::find(visited.begin(), visited.end(), kmd) != visited.end())
+        return;
+    visited.push_back(kmd);
+    if (!kmd->Bm || kmd->Bm->Hide)
+        return;
+    const TNumStringList& list = kmd->Bm->BackgroundMapList;
+    for (int i = 0; i < list.Count(); ++i) {
+        const QString& record = list.Strings(i);
+        if (!IsKmdBackgroundMap(record) || !GetBoolField(record, QLatin1Char('s'), false))
+            continue;
+        const QString key = RasterKey(BackgroundMapFileName(*kmd, record));
+        for (const TOpenDocument& d : OpenDocumentList())
+            if (d.Name == key && d.Kmd) {
+                CollectLoadedMapBackgrounds(d.Kmd, visited);
+                break;
+            }
+    }
+}
+
+}
+
+std::vector<TKmd*> DocumentAndLoadedMapBackgrounds(TKmd* current) {
+    std::vector<TKmd*> visited;
+    CollectLoadedMapBackgrounds(current, visited);
+    return visited;
+}
+
 QString BackgroundMapFileName(const TKmd& kmd, const QString& record) {
     const QString name = Slashed(GetFirstField(record));
     if (name.isEmpty())

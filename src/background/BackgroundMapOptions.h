@@ -10,6 +10,7 @@
 // The load at document opening holds one use, so a load in mode 2 only
 // counts a use and an unload gives it back; nothing is decoded again.
 #pragma once
+#include <vector>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -37,6 +38,10 @@ bool IsEkmdBackgroundMap(const QString& record);
 QString BackgroundMapFileName(const TKmd& kmd, const QString& record);
 // The cache key of a file: its canonical path when it exists, else the name cleaned.
 QString RasterKey(const QString& fullName);
+// The document and, depth first, every map file it shows as a visible
+// background map that is loaded, each once: where a course-setting map looks
+// for an elevation model it does not carry itself.
+std::vector<TKmd*> DocumentAndLoadedMapBackgrounds(TKmd* current);
 // The first field a record stores for a file: the bare name when the file
 // lies in the document's folder, else the full name.
 QString StoredFileName(const TKmd& kmd, const QString& fullName);

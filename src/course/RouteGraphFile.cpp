@@ -17,6 +17,8 @@
 #include "course/Cs.h"
 #include "course/ImpassableFeatures.h"
 #include "document/Kmd.h"
+#include "document/LongWork.h"
+#include "document/WorkState.h"
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
 #include "foundation/Misc.h"
@@ -251,6 +253,13 @@ bool Parse(const QByteArray& bytes, TContents& contents, TFault& fault, QString&
     nodes.Reserve(size_t(count), size_t((size - at - qint64(count) * NodeSize) / EdgeSize));
     const char* data = bytes.constData();
     for (int32_t i = 0; i < count; ++i) {
+        // A graph of millions of nodes takes a while: Escape is looked for
+        // every few thousand of them.
+        if (i % 4096 == 0) {
+            LongWork::TestAbort();
+            if (UserAbort)
+                return GraphFileRefuse(fault, faultText, TFault::Aborted, QStringLiteral("Reading was stopped."));
+        }
         if (size - at < NodeSize)
             return GraphFileRefuse(fault, faultText, TFault::Damaged,
                                    QStringLiteral("The file ends inside node %1.").arg(i));
@@ -325,7 +334,12 @@ bool ReadIntoAnalyzer(TRouteAnalyzer& analyzer, const QString& graphFile)
         TContents contents;
         TFault fault = TFault::None;
         QString why;
+        // An Escape pressed before the read began is not meant for it.
+        LongWork::ForgetAbort();
         if (!Parse(bytes, contents, fault, why)) {
+            // Stopped by the user: nothing to tell.
+            if (fault == TFault::Aborted)
+                return false;
             if (fault == TFault::VersionOrEmpty)
                 DebugOutput(QStringLiteral("TRouteAnalyzer.LoadGraphFromFile: invalid graph file version or empty graph"));
             else if (fault == TFault::Mark)

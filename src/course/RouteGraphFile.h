@@ -22,7 +22,7 @@ constexpr int32_t WrittenVersion = 3;
 // The count is one byte.
 constexpr int32_t MaxPerimeterPoints = 255;
 
-enum class TFault { None, Mark, VersionOrEmpty, Damaged, PerimeterTooLong };
+enum class TFault { None, Mark, VersionOrEmpty, Damaged, PerimeterTooLong, Aborted };
 
 struct TContents {
     int32_t Version = WrittenVersion;
@@ -44,6 +44,7 @@ bool Build(const TRouteGraph& graph, bool weighted, const std::vector<TPoint>& p
 bool WriteBeside(const QString& target, const QByteArray& bytes, QString& why);
 // Reads a whole file; false with the fault and a plain-language text, and
 // the contents untouched, when the bytes are not a graph file we can take.
+// Escape (polled between nodes) stops the read with the fault Aborted.
 bool Parse(const QByteArray& bytes, TContents& contents, TFault& fault, QString& faultText);
 
 // The analyzer's graph file loader: the graph, the perimeter when the file

@@ -128,6 +128,8 @@ bool CheckComPort(const QString& name) {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISCHR(st.st_mode);
 }
 
+int32_t GetNoGridGpsStatus() { return CurrentScaleCs().GridZone == 1000 ? 6 : 0; }
+
 void GetGridAxisLabels(QString& first, QString& second) {
     first = QStringLiteral("X");
     second = QStringLiteral("Y");

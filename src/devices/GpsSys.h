@@ -45,6 +45,9 @@ struct TTrack {
     std::vector<TTrackPoint> Points;
 };
 
+// 6 (the status "no grid") when the current map has no grid (key 1000), else 0.
+int32_t GetNoGridGpsStatus();
+
 // The axis letters of the current map's grid: "X", "Y", swapped when the
 // grid's azimuth flag is set.
 void GetGridAxisLabels(QString& first, QString& second);

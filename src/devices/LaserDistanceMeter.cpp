@@ -412,21 +412,29 @@ bool Finish(TLaserFields& f) {
         const std::vector<TPoint>& v = d.Traverse.Vertices;
         // A line needs a segment; a point its one target.
         const bool enough = d.Otp == otPoint ? v.size() == 1 : v.size() >= 2;
+        bool typing = false;
         if (enough && d.Otp != otRectangle) {
             PrepareObjectChange(0, 0);
             ObjectIteration::DeselectAllObjects();
             FillEditObject(d.Sym, d.Otp);
             if (d.Otp == otUnformattedText)
                 LMain.nItem = 5;
-            if (kmd->AppendObject(0, 0, isNormal, true, true))
+            if (kmd->AppendObject(0, 0, isNormal, true, true)) {
                 ObjectIteration::SelectSingleObject(MainObjectIndex.Index);
+                // A text stands as the edit object, its text typed next.
+                typing = (d.Otp == otUnformattedText || d.Otp == otFormattedText || d.Otp == otLineText) &&
+                         DrawHooks().StartTyping;
+            }
             if (Undo::UndoRedoButtonsHook)
                 Undo::UndoRedoButtonsHook();
         }
         kmd->FlushWork();
         d.Traverse = TTraverse();
-        LMain.nItem = 0;
+        if (!typing)
+            LMain.nItem = 0;
         Redraw();
+        if (typing)
+            DrawHooks().StartTyping();
         return true;
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TLaserRangefinderDlg.DrLaserDistanceFinish"), ExceptionText(e));

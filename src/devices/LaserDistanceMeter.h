@@ -117,6 +117,8 @@ struct TLaserDrawHooks {
     std::function<void(TAreaCheck)> AreaError;
     std::function<void(const QString&)> Hint;
     std::function<void()> RedrawView;
+    // A text object was stored and is the edit object: its text is typed next.
+    std::function<void()> StartTyping;
 };
 TLaserDrawHooks& DrawHooks();
 

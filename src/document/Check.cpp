@@ -18,6 +18,7 @@
 #include "geometry/AreaCalc.h"
 #include "geometry/Bezier.h"
 #include "geometry/Calc.h"
+#include "geometry/Parallel.h"
 #include "print/Layers.h"
 #include "print/Layout.h"
 #include "symbols/Config.h"
@@ -355,8 +356,9 @@ bool CheckSideOfDoublelines(TPoint P, const TZelkObject& O, TZelkObject& M, int3
             const int32_t t = std::max(MarkSizeDistance(), (side == 1 ? leftWidth : rightWidth) * 128);
             D = 2 * t;
             if (nearP && offset != 0) {
-                if (addVertices && PrepareMovingAndAddVertexesHook)
-                    PrepareMovingAndAddVertexesHook(C, false);
+                // Sharp curves halved first, so that the offset follows them.
+                if (addVertices)
+                    Parallel::PrepareMovingAndAddVertexes(C);
                 if (C.MoveParallel(M, offset, false, 0))
                     WalkMoved(P, M, t, D);
             }

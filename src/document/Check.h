@@ -55,9 +55,6 @@ bool CheckLine(TPoint P, const TZelkObject& O);
 bool CheckLineBody(TPoint P, const TZelkObject& O);
 bool CheckSideOfDoublelines(TPoint P, const TZelkObject& O, TZelkObject& M, int32_t& D, bool addVertices,
                             bool mapBack);
-// The editing tools add the vertices a parallel move needs; until they
-// install it the copy is moved as it is.
-inline void (*PrepareMovingAndAddVertexesHook)(TZelkObject& object, bool flag) = nullptr;
 bool CheckArea(TPoint P, const TZelkObject& O);
 bool IsSelectableInPreview();
 bool CheckObject(TPoint P);

@@ -101,7 +101,4 @@ struct TFileResult {
 // One Shapefile into the document, placed by its current settings.
 TFileResult ImportShapeMap(const QString& file, TKmd& kmd, const TSettings& settings);
 
-// Where the dialog's texts come from: the grid's display name.
-inline std::function<QString(int32_t gridZone)> GridNameHook;
-
 }

@@ -239,6 +239,8 @@ TMenuState DemMenu(const TFeatureFacts& f) {
     b.Enable("DemInfo", loaded || f.DemEmbedded);
     b.Enable("DemClose", loaded && !f.DemEmbeddedOrBackgroundMapLoaded);
     b.Enable("DemMerge", !cs);
+    b.Enable("DemMergeRasterMapTilesMenuItem", !cs);
+    b.Enable("DemWebElevationModelMenuItem", !cs && f.RealWorldGrid);
     b.Enable("DemCalculateDifferenceBetween2Dems", !cs);
     b.Enable("DemCreateContourLines", usable);
     b.Enable("DemCreateHypsometricMap", usable);

@@ -1,6 +1,7 @@
 // CrtFile.cpp — cross-reference tables in their symbol-number and layer forms.
 #include "symbols/CrtFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "document/Index.h"
@@ -80,17 +81,20 @@ bool ParseCrtSymbolLine(const QString& raw, TCrtSymbol& entry) {
 bool LoadCrtFile(QString& FileName, bool NoDialog) {
     if (FileName.isEmpty()) {
         if (ShiftKeyDownHook && ShiftKeyDownHook())
-            FileName = Platform::ProgramDataFolder() + QStringLiteral("/crt/");
+            FileName = Platform::ProgramDataFolder() + QStringLiteral("/Crt/");
         else if (CurrentKmd)
             FileName = QFileInfo(CurrentKmd->FileName).path() + QLatin1Char('/');
     }
     if (!NoDialog && (!AskCrtFileName() || !AskCrtFileName()(FileName)))
         return false;
     CrtSymbolTable.clear();
+    // A table that is not there is the user's to know, not a fault of ours.
+    if (!QFileInfo(FileName).isFile()) {
+        ErrorMessage(MergeMessageParts(s_FileNotFound, QDir::toNativeSeparators(FileName)), QString(), 0);
+        return false;
+    }
     QString line;
     try {
-        if (!QFileInfo(FileName).isFile())
-            throw std::runtime_error("no file");
         TStringListRecord lines;
         lines.LoadFromFile(FileName);
         for (int i = 0; i < lines.GetCount(); ++i) {

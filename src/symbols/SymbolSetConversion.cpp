@@ -316,7 +316,7 @@ TDefaults DefaultChoices(double mapScale, TIofSpecification standard)
     return d;
 }
 
-QString CrtFolder() { return Platform::ProgramDataFolder() + QStringLiteral("/crt/"); }
+QString CrtFolder() { return Platform::ProgramDataFolder() + QStringLiteral("/Crt/"); }
 QString SymbolSetFolder() { return Platform::ProgramDataFolder() + QStringLiteral("/Symbol/"); }
 
 QStringList CrtFileNames(const QString& folder)

@@ -2,11 +2,13 @@
 #include "terrain/DemKmdLasAnalyzeRaster.h"
 
 #include <stdexcept>
+#include <QDir>
 #include <QFileInfo>
 
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "foundation/Messages.h"
+#include "languages/Strings.h"
 #include "foundation/Misc.h"
 #include "reports/XlsxWorkbook.h"
 #include "terrain/KmdLas.h"
@@ -195,6 +197,12 @@ void Command()
     const QString output = OutputFileName(kmd->FileName);
     QString error;
     try {
+        // The two images are the user's to make: one not there is said plainly.
+        for (const QString& name : {mapImage, modelImage})
+            if (!QFileInfo::exists(name)) {
+                ErrorMessage(MergeMessageParts(s_FileNotFound, QDir::toNativeSeparators(name)), QString(), 0);
+                return;
+            }
         const QImage map(mapImage), model(modelImage);
         if (map.isNull())
             throw std::runtime_error(("Can not read " + mapImage).toStdString());

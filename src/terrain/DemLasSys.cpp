@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
 
 #include <sys/mman.h>
@@ -14,6 +17,8 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +29,7 @@
 #include "coords/CooTransformation.h"
 #include "coords/ScaleAndCooSystem.h"
 #include "coords/ScaleAndCooSystemSys.h"
+#include "document/LongWork.h"
 #include "foundation/Compress.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -582,6 +588,33 @@ bool HasLasSignature(const QString& fileName)
     return f.open(QIODevice::ReadOnly) && f.read(4) == QByteArrayLiteral("LASF");
 }
 
+// Waits in 100 ms steps until done says so or the time is up: the status
+// bar's hint names the file with a growing row of points, and the window
+// repaints meanwhile (its input waits, so no command starts under the work).
+// False when the time ran out.
+bool LasUnpackWait(const QString& kind, const QString& fileName, int timeoutMs, const std::function<bool()>& done)
+{
+    const QString hint = MergeMessageParts(s_DecompressFile, kind) + QStringLiteral("  ") + fileName;
+    LongWork::ShowHintOnStatusBar(hint);
+    QElapsedTimer clock;
+    clock.start();
+    bool finished = false;
+    for (int round = 0;; ++round) {
+        if (done()) {
+            finished = true;
+            break;
+        }
+        if (clock.elapsed() > timeoutMs)
+            break;
+        LongWork::ShowHintOnStatusBar(hint + QString(round % 20 + 1, QLatin1Char('.')));
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+        std::this_thread::sleep_for(std::chrono::milliseconds(round == 0 ? 10 : 100));
+    }
+    LongWork::ClearHintOnStatusBar();
+    return finished;
+}
+
 }
 
 void RemoveUnpackedFile(const QString& unpackedFileName)
@@ -637,7 +670,8 @@ QString DecrompressLazFile(const QString& fileName, QString& fault)
     process.start(d.Program, arguments, QIODevice::ReadOnly);
     if (!process.waitForStarted(10000))
         return failed(QStringLiteral("The program cannot be started."));
-    if (!process.waitForFinished(LazDecompressorTimeoutMs)) {
+    if (!LasUnpackWait(QStringLiteral("LAZ"), fileName, LazDecompressorTimeoutMs,
+                       [&process] { return process.waitForFinished(0) || process.state() == QProcess::NotRunning; })) {
         process.kill();
         process.waitForFinished(5000);
         return failed(QStringLiteral("The program did not finish in time."));
@@ -659,32 +693,23 @@ QString DecompressZlasFile(const QString& fileName, QString& fault)
     return QString();
 }
 
-QString DecrompressRarFile(const QString& fileName, QString& fault)
+namespace {
+
+// The LAS entries of a RAR archive, flat into the folder: found the one of
+// the wanted name, firstLas the first one; why tells what was skipped or
+// went wrong. Touches nothing but its arguments and the files it writes.
+void ExtractLasEntries(const QString& fileName, const QString& folder, const QString& wanted, QString& found,
+                       QString& firstLas, QString& why)
 {
-    fault.clear();
-    if (!fileName.endsWith(QLatin1String(".rar"), Qt::CaseInsensitive))
-        return QString();
-    const auto failed = [&](const QString& folder, const QString& why) {
-        if (!folder.isEmpty())
-            QDir(folder).removeRecursively();
-        fault = QStringLiteral("DemLasSys.DecrompressRarFile.Filename: ") + InDoubleQuotes(fileName) +
-                QStringLiteral("\r\n") + why;
-        return QString();
-    };
-    const QString folder = LasUnpackFolder();
-    if (folder.isEmpty())
-        return failed(QString(), QStringLiteral("No temporary folder"));
-    const QString wanted = QFileInfo(fileName).completeBaseName() + QStringLiteral(".las");
     struct archive* a = archive_read_new();
     archive_read_support_format_rar(a);
     archive_read_support_format_rar5(a);
     const QByteArray path = QFile::encodeName(fileName);
     if (archive_read_open_filename(a, path.constData(), 65536) != ARCHIVE_OK) {
-        const QString why = QString::fromUtf8(archive_error_string(a));
+        why = QString::fromUtf8(archive_error_string(a));
         archive_read_free(a);
-        return failed(folder, why);
+        return;
     }
-    QString found, firstLas, why;
     struct archive_entry* entry = nullptr;
     int r = ARCHIVE_OK;
     while ((r = archive_read_next_header(a, &entry)) == ARCHIVE_OK) {
@@ -740,6 +765,41 @@ QString DecrompressRarFile(const QString& fileName, QString& fault)
     if (r != ARCHIVE_EOF && r != ARCHIVE_OK && why.isEmpty())
         why = QString::fromUtf8(archive_error_string(a));
     archive_read_free(a);
+}
+
+}
+
+QString DecrompressRarFile(const QString& fileName, QString& fault)
+{
+    fault.clear();
+    if (!fileName.endsWith(QLatin1String(".rar"), Qt::CaseInsensitive))
+        return QString();
+    const auto failed = [&](const QString& folder, const QString& why) {
+        if (!folder.isEmpty())
+            QDir(folder).removeRecursively();
+        fault = QStringLiteral("DemLasSys.DecrompressRarFile.Filename: ") + InDoubleQuotes(fileName) +
+                QStringLiteral("\r\n") + why;
+        return QString();
+    };
+    const QString folder = LasUnpackFolder();
+    if (folder.isEmpty())
+        return failed(QString(), QStringLiteral("No temporary folder"));
+    const QString wanted = QFileInfo(fileName).completeBaseName() + QStringLiteral(".las");
+    // The archive is read on a thread of its own: a large one takes a while.
+    QString found, firstLas, why;
+    std::atomic<bool> extracted{false};
+    std::thread worker([&] {
+        try {
+            ExtractLasEntries(fileName, folder, wanted, found, firstLas, why);
+        } catch (const std::exception& e) {
+            found.clear();
+            firstLas.clear();
+            why = QString::fromUtf8(e.what());
+        }
+        extracted = true;
+    });
+    LasUnpackWait(QStringLiteral("RAR"), fileName, INT32_MAX, [&extracted] { return extracted.load(); });
+    worker.join();
     if (found.isEmpty())
         found = firstLas;
     if (found.isEmpty())

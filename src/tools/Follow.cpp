@@ -129,7 +129,7 @@ bool HitFollowObject(const TPoint& p, int32_t& index, double& parameter, bool si
     if (mayFollowSide) {
         int32_t ds = 32000;
         TZelkObject& side = SideObject();
-        if (Check::CheckSideOfDoublelines(p, o, side, ds, false, false) && (!centre || ds < d) && side.nItem > 1) {
+        if (Check::CheckSideOfDoublelines(p, o, side, ds, true, false) && (!centre || ds < d) && side.nItem > 1) {
             o.CopyPolyFromTDPoly(side.Poly, side.nItem);
             index = HitSegmentIndex;
             parameter = HitSegmentParameter;

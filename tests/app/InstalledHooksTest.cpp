@@ -88,6 +88,8 @@
 #include "symbols/Symbols.h"
 #include "tools/DrFillBoundedArea.h"
 #include "tools/Snapping.h"
+#include "tools/WrText.h"
+#include "devices/LaserDistanceMeter.h"
 #include "window/Work.h"
 
 namespace {
@@ -1100,6 +1102,63 @@ TEST_F(InstalledHooksOnScreen, TheLayoutEditorFollowsUndoAndOptimize)
     Settle();
     EXPECT_FALSE(kmd->EditLayout);
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty()) << ZelkTest::ShownBoxes().front().Request.Text.toStdString();
+}
+
+}
+
+// A text the laser rangefinder stored is typed with the text tool.
+TEST_F(InstalledHooks, ALaserTextIsTypedWithTheTextTool)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    ASSERT_TRUE(LaserDistanceMeter::DrawHooks().StartTyping);
+    LMain.Init(symGraphicObject, otLineText, 0, 0);
+    LMain.AddPoint(TPoint{0, 0});
+    LMain.AddPoint(TPoint{25600, 0});
+    LaserDistanceMeter::DrawHooks().StartTyping();
+    EXPECT_TRUE(WrTextActive);
+    WrText::WrTextClose();
+    EXPECT_FALSE(WrTextActive);
+    LMain.nItem = 0;
+}
+
+namespace {
+
+// A course-setting map without an elevation model of its own takes the one
+// embedded in a map it shows as background map, once its window has painted.
+TEST_F(InstalledHooksOnScreen, ACourseMapTakesTheModelOfItsBackgroundMap)
+{
+    const QString lenderName = Folder.File(QStringLiteral("lender.kmd"));
+    ASSERT_TRUE(WriteNewMapFile(lenderName, false));
+    TKmd* lender = nullptr;
+    ASSERT_TRUE(OpenKmd(BackgroundMapOptions::RasterKey(lenderName), BackgroundMapOptions::RasterKey(lenderName), true,
+                        false, lender, true));
+    TDem grid(nullptr);
+    grid.SetGrid(50000000, 20000000, 100, 4, 3, {10000, 20000, 30000, 40000, 50000, 60000, 70000, 80000, 10000, 20000,
+                                                30000, 40000});
+    TCsDem cs;
+    ASSERT_TRUE(cs.ConvertFromKmdDem(grid));
+    ASSERT_TRUE(lender->Dem->EmbedCsDemBinaryIntoKmdFile(cs, false));
+    TKmd* kmd = OpenShippedCourseProject();
+    ASSERT_NE(kmd, nullptr);
+    ASSERT_FALSE(kmd->Dem->Loaded);
+    const QString record = lenderName + QStringLiteral("\ts1");
+    kmd->Bm->BackgroundMapList.AddNum(record, kmd->AppendParString(record, 8, 0));
+    ASSERT_TRUE(TDem::BackgroundMapDocumentsHook);
+    EXPECT_EQ(TDem::BackgroundMapDocumentsHook(kmd), (std::vector<TKmd*>{kmd, lender}));
+    RedrawScreen();
+    Settle();
+    EXPECT_TRUE(kmd->Dem->Loaded);
+    EXPECT_EQ(kmd->Dem->BackgroundMapEmbeddedDemKmdPointer, lender);
+    // The background map hidden: the model goes with it.
+    kmd->Bm->BackgroundMapList.SetStrings(0, lenderName + QStringLiteral("\ts0"));
+    RedrawScreen();
+    Settle();
+    EXPECT_FALSE(kmd->Dem->Loaded);
+    kmd->FileChanged = false;
+    for (QMdiSubWindow* w : Fm->MdiArea()->subWindowList())
+        w->close();
+    ReleaseMap(lender);
 }
 
 }

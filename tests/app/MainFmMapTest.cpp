@@ -9,6 +9,10 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDockWidget>
+#include <QUrl>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -17,7 +21,12 @@
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QSpinBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
+#include <QToolBar>
+#include <functional>
 
 #include "app/MainFm.h"
 #include "shell/RightBox.h"
@@ -30,11 +39,17 @@
 #include "document/View.h"
 #include "document/WorkState.h"
 #include "forms/Status.h"
+#include "shell/Commands.h"
+#include "forms/ZelkVcl.h"
+#include "foundation/Help.h"
 #include "platform/PlatformRegistry.h"
 #include "print/PrintDlg.h"
 #include "settings/Settings.h"
 #include "symbols/ui/SymBoxDlg.h"
 #include "terrain/Dem.h"
+#include "terrain/DemLidarPointCloudMergeRasterMapTiles.h"
+#include "terrain/ui/DemTilesAndWebDemDlgs.h"
+#include "languages/Strings.h"
 #include "shell/Config.h"
 #include "support/SymbolRecordBuilder.h"
 #include "support/TestSupport.h"
@@ -47,6 +62,9 @@
 #include "window/ViewCommands.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
+#include "online/Homepage.h"
+#include "online/Http.h"
+#include "tools/DrNumeric.h"
 
 namespace {
 
@@ -782,4 +800,297 @@ TEST(MainFmStart, TheSavedToolbarStateLeavesTheSymbolBoxWhereItWasLeft) {
     StartWithAFloatingSymbolBox(true);
 }
 
+}
+
+// With a map open, no menu item or tool button is greyed for want of a
+// command: every control of the window has something to run.
+TEST_F(MainFmWithMap, NoItemIsGreyedForWantOfItsCommand) {
+    ASSERT_TRUE(Open());
+    for (const QString& n : Fm->UnbuiltItems())
+        ADD_FAILURE() << n.toStdString();
+}
+
+namespace {
+
+// Clicks the tool button of the action where the window shows it; its bar is
+// shown first when it is not (and hidden again by the caller's guard).
+bool MainFmClickButton(TMainFm& fm, const QString& name) {
+    QAction* a = fm.Action(name);
+    if (!a)
+        return false;
+    for (QToolBar* bar : fm.findChildren<QToolBar*>())
+        if (QWidget* button = bar->widgetForAction(a)) {
+            bar->show();
+            MainFmMapSettle();
+            if (!button->isVisible() || !button->isEnabled()) {
+                ADD_FAILURE() << name.toStdString() << " visible " << button->isVisible() << " enabled "
+                              << button->isEnabled() << " action visible " << a->isVisible();
+                return false;
+            }
+            QTest::mouseClick(button, Qt::LeftButton);
+            MainFmMapSettle();
+            return true;
+        }
+    return false;
+}
+
+}
+
+// Snapping, auto-join and the ruler guides: each button switches its state and
+// shows it pressed while it is on; a second click switches it back.
+TEST_F(MainFmWithMap, TheSwitchButtonsSwitchTheirState) {
+    const bool keptSnapping = SnappingEnabled, keptAutoJoin = AutoJoin;
+    const auto back = qScopeGuard([&] {
+        SnappingEnabled = keptSnapping;
+        AutoJoin = keptAutoJoin;
+    });
+    ASSERT_TRUE(Open());
+    // Room for the whole edit functions toolbar on its row.
+    Fm->resize(1900, 700);
+    MainFmMapSettle();
+    struct Case { const char* button; std::function<bool()> state; };
+    const Case cases[] = {
+        {"SnappingBtn", [] { return SnappingEnabled; }},
+        {"AutoJoinBtn", [] { return AutoJoin; }},
+        {"ShowRulerGuidesBtn", [] { return CurrentKmd->View->ShowRulerGuides; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        const QString n = QString::fromLatin1(c.button);
+        const bool before = c.state();
+        ASSERT_TRUE(MainFmClickButton(*Fm, n));
+        EXPECT_EQ(c.state(), !before);
+        EXPECT_EQ(Fm->Action(n)->isChecked(), !before);
+        ASSERT_TRUE(MainFmClickButton(*Fm, n));
+        EXPECT_EQ(c.state(), before);
+        EXPECT_EQ(Fm->Action(n)->isChecked(), before);
+    }
+}
+
+// The drawing area's right-click menu: Zoom Out halves the zoom, Show Entire
+// Map zooms to the map, Zoom in and Pan start their tools.
+TEST_F(MainFmWithMap, TheDrawingAreasPopUpPansAndZooms) {
+    const bool keptChange = ChangeBetweenDrawingAndEditing, keptMenu = ContextMenu;
+    const auto back = qScopeGuard([&] {
+        ChangeBetweenDrawingAndEditing = keptChange;
+        ContextMenu = keptMenu;
+        if (ActTool == 1)
+            View::PanModeClose();
+    });
+    ChangeBetweenDrawingAndEditing = true;
+    ContextMenu = true;
+    ASSERT_TRUE(Open());
+    TWorkWin* work = Work();
+    ASSERT_NE(work, nullptr);
+    QMenu* popup = Fm->findChild<QMenu*>(QStringLiteral("WorkPopUp"));
+    ASSERT_NE(popup, nullptr);
+    auto choose = [&](const char* item) {
+        QTest::mousePress(work, Qt::RightButton, {}, work->rect().center());
+        QTest::mouseRelease(work, Qt::RightButton, {}, work->rect().center());
+        if (!QTest::qWaitFor([&] { return popup->isVisible(); }, 2000))
+            return false;
+        QAction* a = Fm->Action(QString::fromLatin1(item));
+        if (!a || !a->isEnabled())
+            return false;
+        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(a).center());
+        MainFmMapSettle();
+        return !popup->isVisible();
+    };
+    TView& view = *CurrentKmd->View;
+    const double zoom = view.Zoom;
+    ASSERT_TRUE(choose("WorkZoomOut"));
+    EXPECT_DOUBLE_EQ(view.Zoom, zoom / 2);
+    ASSERT_TRUE(choose("WorkEntire"));
+    EXPECT_NE(view.Zoom, zoom / 2);
+    ASSERT_TRUE(choose("WorkZoomIn"));
+    EXPECT_EQ(ActTool, 1);
+    EXPECT_EQ(View::ViewToolState, 2);
+    ASSERT_TRUE(choose("WorkMove"));
+    EXPECT_EQ(ActTool, 1);
+    EXPECT_EQ(View::ViewToolState, 0);
+}
+
+// The numeric toolbar's unit and angle-sense buttons: one of each pair is down,
+// the one clicked stays down as the numeric tool reads it.
+TEST_F(MainFmWithMap, TheNumericToolbarsUnitAndAngleButtonsSwitch) {
+    ASSERT_TRUE(Open());
+    QToolBar* numeric = Fm->ToolBarNamed(QStringLiteral("Zelk2018NumericToolbar"));
+    ASSERT_NE(numeric, nullptr);
+    const int32_t keptMode = WorkMode;
+    const auto back = qScopeGuard([&] {
+        Work::CloseWorkMode();
+        WorkMode = keptMode;
+        numeric->hide();
+    });
+    // A point symbol: its numeric entry shows the angle and its sense.
+    SymBox::SelectSymbolByNumber(2000);
+    ASSERT_TRUE(MainFmClickButton(*Fm, QStringLiteral("NumericBtn")));
+    ASSERT_EQ(WorkMode, 6);
+    const std::pair<const char*, const char*> pairs[] = {{"NumMBtn", "NumMMBtn"}, {"NumCWBtn", "NumCCWBtn"}};
+    for (const auto& [one, other] : pairs) {
+        SCOPED_TRACE(one);
+        for (const char* clicked : {one, other, one}) {
+            ASSERT_TRUE(MainFmClickButton(*Fm, QString::fromLatin1(clicked)));
+            EXPECT_TRUE(Fm->Action(QString::fromLatin1(clicked))->isChecked());
+            EXPECT_NE(Fm->Action(QString::fromLatin1(one))->isChecked(), Fm->Action(QString::fromLatin1(other))->isChecked());
+        }
+    }
+}
+
+// Help > ZELK Blog... opens the blog's page in the browser; a build without
+// the maker's site says that there is no address.
+TEST_F(MainFmWithMap, HelpBlogOpensTheBlogPage) {
+    const QString keptSite = Online::MakerSite;
+    std::vector<QString> opened;
+    const auto back = qScopeGuard([&] {
+        Online::MakerSite = keptSite;
+        OpenUrlInBrowserHook = nullptr;
+    });
+    OpenUrlInBrowserHook = [&](const QString& address) { opened.push_back(address); };
+    ASSERT_TRUE(Open());
+    QAction* blog = Fm->Action(QStringLiteral("HelpZelkBlogMenuItem"));
+    ASSERT_NE(blog, nullptr);
+    QMenu* help = Fm->Menu(QStringLiteral("HelpMenu"));
+    ASSERT_NE(help, nullptr);
+    auto choose = [&] {
+        help->popup(Fm->mapToGlobal(QPoint(20, 20)));
+        if (!QTest::qWaitFor([&] { return help->isVisible(); }, 2000) || !blog->isEnabled())
+            return false;
+        QTest::mouseClick(help, Qt::LeftButton, {}, help->actionGeometry(blog).center());
+        MainFmMapSettle();
+        return true;
+    };
+    Online::MakerSite = QStringLiteral("https://maker.example");
+    ASSERT_TRUE(choose());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QStringLiteral("https://maker.example/blog/"));
+    ZelkTest::ResetBoxes();
+    Online::MakerSite.clear();
+    ASSERT_TRUE(choose());
+    EXPECT_EQ(opened.size(), 1u);
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, s_NoInternetConnectionOrInvalidUrl);
+}
+
+// The QR code and the marks-and-bleeds dialogs are made once: a second
+// opening finds what was typed in the first; each has its Help button and topic.
+TEST_F(MainFmWithMap, TheQrCodeAndMarksDialogsAreKeptAndHaveTheirHelp) {
+    ASSERT_TRUE(Open());
+    std::vector<QUrl> opened;
+    Help::SetOpener([&](const QUrl& url) { opened.push_back(url); });
+    const auto back = qScopeGuard([] {
+        Help::SetOpener({});
+        Platform::SetModalAnswerer(nullptr);
+        ZelkTest::InstallRecordingAnswerers();
+        if (ZelkTest::InstallInterfaceAnswerers)
+            ZelkTest::InstallInterfaceAnswerers();
+    });
+    struct Case { const char* command; int topic; };
+    for (const Case& c : {Case{"GenerateQrCodeMenuItem", 1371}, Case{"LayoutAddMarksandBleeds", 1264}}) {
+        SCOPED_TRACE(c.command);
+        opened.clear();
+        std::vector<QDialog*> seen;
+        std::vector<QString> typed;
+        Platform::SetModalAnswerer([&](QDialog& d) {
+            seen.push_back(&d);
+            auto* form = dynamic_cast<TOForm*>(&d);
+            EXPECT_NE(form, nullptr);
+            if (form) {
+                EXPECT_EQ(form->HelpContext, c.topic);
+            }
+            auto* helpBtn = d.findChild<QPushButton*>(QStringLiteral("HelpBtn"));
+            EXPECT_NE(helpBtn, nullptr);
+            if (helpBtn && seen.size() == 1)
+                helpBtn->click();
+            // The first edit field of the dialog keeps what the first opening typed.
+            if (auto* spin = d.findChild<QDoubleSpinBox*>()) {
+                typed.push_back(QString::number(spin->value()));
+                spin->setValue(12.5);
+            } else if (auto* edit = d.findChild<QLineEdit*>()) {
+                typed.push_back(edit->text());
+                edit->setText(QStringLiteral("kept"));
+            }
+            return int(QDialog::Accepted);
+        });
+        for (int i = 0; i < 2; ++i)
+            Commands::FeatureCommand(QString::fromLatin1(c.command));
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0], seen[1]);
+        EXPECT_EQ(opened.size(), 1u);
+        ASSERT_EQ(typed.size(), 2u);
+        EXPECT_TRUE(typed[1] == QStringLiteral("kept") || typed[1] == QStringLiteral("12.5")) << typed[1].toStdString();
+    }
+}
+
+// DEM > Merge Raster Map Tiles... and DEM > Create DEM from Web Elevation
+// Service... are enabled on a georeferenced map and, clicked, hand what their
+// dialog asked for to their work; a merge of a folder without images says so.
+TEST_F(MainFmWithMap, TheDemMenuMergesRasterTilesAndAsksTheWebForAModel) {
+    ASSERT_TRUE(Open());
+    CurrentKmd->ScaleCs->IsRealWorldCord = true;
+    CurrentKmd->ScaleCs->GridZone = 14001;   // Swiss grid CH1903 / LV03
+    const QString input = Folder.File(QStringLiteral("tiles-in")), output = Folder.File(QStringLiteral("tiles-out"));
+    ASSERT_TRUE(QDir().mkpath(input));
+    std::vector<QString> merged;
+    std::vector<std::vector<int32_t>> asked;
+    const auto back = qScopeGuard([] {
+        DemTilesAndWebDemHooks() = {};
+        Platform::SetModalAnswerer(nullptr);
+        ZelkTest::InstallRecordingAnswerers();
+        if (ZelkTest::InstallInterfaceAnswerers)
+            ZelkTest::InstallInterfaceAnswerers();
+    });
+    DemTilesAndWebDemHooks().MergeRasterMapTiles = [&](const TMergeRasterMapTilesSettings& s) {
+        merged.push_back(s.PngInputFolder + QLatin1Char('|') + s.PngOutputFolder + QLatin1Char('|') +
+                         QString::number(s.TileSizeMeter));
+        return true;
+    };
+    DemTilesAndWebDemHooks().WebElevationModel = [&](int32_t e1, int32_t e2, int32_t n1, int32_t n2, int32_t step) {
+        asked.push_back({e1, e2, n1, n2, step});
+        return true;
+    };
+    QStringList shown;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        shown << d.objectName();
+        if (auto* in = d.findChild<QLineEdit*>(QStringLiteral("InputFolderE"))) {
+            in->setText(input);
+            d.findChild<QLineEdit*>(QStringLiteral("OutputFolderE"))->setText(output);
+            d.findChild<QSpinBox*>(QStringLiteral("TileSizeE"))->setValue(5000);
+        } else if (auto* e1 = d.findChild<QSpinBox*>(QStringLiteral("EastingMinE"))) {
+            e1->setValue(600000);
+            d.findChild<QSpinBox*>(QStringLiteral("EastingMaxE"))->setValue(601000);
+            d.findChild<QSpinBox*>(QStringLiteral("NorthingMinE"))->setValue(200000);
+            d.findChild<QSpinBox*>(QStringLiteral("NorthingMaxE"))->setValue(200500);
+            d.findChild<QSpinBox*>(QStringLiteral("StepE"))->setValue(25);
+        }
+        d.accept();
+        return d.result();
+    });
+    QMenu* menu = Fm->Menu(QStringLiteral("DemMenu"));
+    ASSERT_NE(menu, nullptr);
+    auto choose = [&](const char* item) {
+        QAction* a = Fm->Action(QString::fromLatin1(item));
+        if (!a)
+            return false;
+        menu->popup(Fm->mapToGlobal(QPoint(20, 20)));
+        if (!QTest::qWaitFor([&] { return menu->isVisible(); }, 2000) || !a->isEnabled() || !a->isVisible())
+            return false;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+        MainFmMapSettle();
+        return true;
+    };
+    ASSERT_TRUE(choose("DemMergeRasterMapTilesMenuItem"));
+    ASSERT_TRUE(choose("DemWebElevationModelMenuItem"));
+    EXPECT_EQ(shown, QStringList({QStringLiteral("DemMergeRasterMapTilesDlg"), QStringLiteral("DemWebElevationModelDlg")}));
+    EXPECT_EQ(merged, std::vector<QString>{input + QLatin1Char('|') + output + QStringLiteral("|5000")});
+    EXPECT_TRUE(QFileInfo(output).isDir());
+    EXPECT_EQ(asked, (std::vector<std::vector<int32_t>>{{600000, 601000, 200000, 200500, 25}}));
+
+    // The real merge of a folder without images: a plain message, no tile.
+    DemTilesAndWebDemHooks().MergeRasterMapTiles = nullptr;
+    ZelkTest::ResetBoxes();
+    ASSERT_TRUE(choose("DemMergeRasterMapTilesMenuItem"));
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.startsWith(s_NoRasterMapTilesMerged));
+    EXPECT_TRUE(QDir(output).isEmpty());
 }

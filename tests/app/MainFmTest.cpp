@@ -77,12 +77,16 @@ TEST(MainFm, EveryMenuItemHasCaptionAndHandler) {
 // its tool button; it comes alive once the feature is there.
 TEST(MainFm, ItemsOfFeaturesNotBuiltShowDisabled) {
     auto& features = Commands::FeatureCommands();
+    auto& own = Commands::OwnFrameCommands();
     const auto kept = features;
+    const auto keptOwn = own;
     {
         TMainFm fm;
-        // File > New is built and installs itself: taken away again here.
+        // File > New and Help > ZELK Blog are built and install themselves:
+        // taken away again here.
         features.erase(QStringLiteral("FileNew"));
         features.erase(QStringLiteral("HelpZelkBlogMenuItem"));
+        own.erase(QStringLiteral("HelpZelkBlogMenuItem"));
         Toolbar::UpdateToolBar();
         EXPECT_FALSE(fm.Action(QStringLiteral("FileNew"))->isEnabled());
         EXPECT_FALSE(fm.Action(QStringLiteral("NewBtn"))->isEnabled());
@@ -99,6 +103,7 @@ TEST(MainFm, ItemsOfFeaturesNotBuiltShowDisabled) {
         EXPECT_EQ(opened, 1);
     }
     features = kept;
+    own = keptOwn;
 }
 
 // A key reaches an item without its menu opening: the item's state is set

@@ -10,11 +10,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include "course/CsFixture.h"
 #include "course/RouteAnalyzer.h"
 #include "course/RouteGraphFile.h"
+#include "document/LongWork.h"
+#include "document/WorkState.h"
 #include "platform/PlatformFile.h"
 
 namespace {
@@ -440,4 +443,32 @@ TEST_F(RouteGraphFileProject, UnweightedSavesNoRunnabilityAndTheMovedMapFindsIts
     }
 }
 
+}
+
+// Escape while a graph is read stops the read: no graph, no message, and the
+// contents as they were.
+TEST(RouteGraphFileBytes, EscapeStopsTheRead)
+{
+    LongWork::THooks kept = LongWork::Hooks();
+    const auto back = qScopeGuard([&] {
+        LongWork::Hooks() = kept;
+        UserAbort = false;
+    });
+    int polls = 0;
+    LongWork::Hooks().TestAbort = [&polls] {
+        ++polls;
+        UserAbort = true;
+    };
+    RouteGraphFile::TContents read;
+    TFault fault = TFault::None;
+    QString why;
+    EXPECT_FALSE(RouteGraphFile::Parse(GraphFileV3(4), read, fault, why));
+    EXPECT_EQ(fault, TFault::Aborted);
+    EXPECT_EQ(polls, 1);
+    EXPECT_TRUE(read.Nodes.empty());
+    EXPECT_TRUE(read.Perimeter.empty());
+    // Without Escape the same bytes read whole.
+    LongWork::Hooks().TestAbort = [] {};
+    UserAbort = false;
+    EXPECT_TRUE(RouteGraphFile::Parse(GraphFileV3(4), read, fault, why)) << why.toStdString();
 }

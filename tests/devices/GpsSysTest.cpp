@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "coords/ScaleAndCooSystemSys.h"
 #include "devices/GpsSys.h"
 #include "foundation/StringX.h"
 #include "support/TestSupport.h"
@@ -30,4 +31,17 @@ TEST(CheckFPointInsideDrawingArea, BoundsAreInside) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
         EXPECT_EQ(CheckFPointInsideDrawingArea(c.x, c.y), c.inside);
     }
+}
+
+// A map without grid (key 1000) gives the status "no grid", any grid none.
+TEST(GetNoGridGpsStatus, SixOnlyWithoutGrid) {
+    TScaleAndCooSystem& cs = CurrentScaleCs();
+    const int32_t kept = cs.GridZone;
+    struct Case { int32_t grid; int32_t status; };
+    for (const Case& c : {Case{1000, 6}, Case{2032, 0}, Case{60000, 0}}) {
+        SCOPED_TRACE(c.grid);
+        cs.GridZone = c.grid;
+        EXPECT_EQ(GetNoGridGpsStatus(), c.status);
+    }
+    cs.GridZone = kept;
 }

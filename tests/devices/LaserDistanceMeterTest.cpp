@@ -290,3 +290,30 @@ TEST_F(LaserDrawing, TheGpsStationGivesTheTargetsAloneFromWhereTheReceiverIs) {
     Kmd->ScaleCs->IsRealWorldCord = false;
     EXPECT_FALSE(AutomaticGpsStation());
 }
+
+// A line text measured like a line is stored and stays the edit object, its
+// text typed next; a line asks for no typing.
+TEST_F(LaserDrawing, AStoredTextIsTypedNext) {
+    constexpr int32_t LineTextSym = 401000;
+    ASSERT_EQ(Symbols::AppendSymbol(Kmd, SymTest::Make(SymTest::LineTextSymbol(LineTextSym, 20, 1))), LineTextSym);
+    int typed = 0;
+    DrawHooks().StartTyping = [&typed] { ++typed; };
+    for (const int32_t sym : {LineSym, LineTextSym}) {
+        SCOPED_TRACE(sym);
+        typed = 0;
+        Activate(sym);
+        ASSERT_TRUE(StartObject());
+        F.X = QStringLiteral("462800");
+        F.Y = QStringLiteral("5237000");
+        Measure(10, 90);
+        ASSERT_TRUE(Add(F));
+        Measure(10, 0);
+        ASSERT_TRUE(Finish(F));
+        const bool text = sym == LineTextSym;
+        EXPECT_EQ(typed, text ? 1 : 0);
+        EXPECT_EQ(LMain.nItem, text ? 3u : 0u);
+        if (text) {
+            EXPECT_EQ(LMain.Sym, LineTextSym);
+        }
+    }
+}

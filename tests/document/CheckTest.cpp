@@ -285,6 +285,25 @@ TEST_F(CheckHitTest, DoubleLineSidesAreFoundLeftFirst)
     }
 }
 
+// With vertices added first (the follow mode's call) the side line of a sharp
+// curve is built from the halved curve; without, from the curve as it is.
+TEST_F(CheckHitTest, DoubleLineSidesOfASharpCurveAreBuiltFromItsHalves)
+{
+    auto* road = AddSymbol<TLineSym>(stLineSym, 61, 100);
+    road->DblMode = 1;
+    road->DblWidth = 100;
+    road->DblLeftWidth = 20;
+    road->DblRightWidth = 20;
+    // A U: up, across and down again.
+    Read(AddObject(61000, otLine, {{0, 0}, {0, 10, Bez1Flag}, {10, 10, Bez2Flag}, {10, 0}}));
+    TZelkObject plain, halved;
+    int32_t d = 0;
+    Check::CheckSideOfDoublelines(At(0, 0.6), LMain, plain, d, false, false);
+    Check::CheckSideOfDoublelines(At(0, 0.6), LMain, halved, d, true, false);
+    EXPECT_EQ(LMain.nItem, 4u);   // the object itself is left as it was
+    EXPECT_GT(halved.nItem, plain.nItem);
+}
+
 TEST_F(CheckHitTest, StretchHandlesOverlapToTheHighestNumber)
 {
     EditSys::StretchMarked = true;

@@ -269,24 +269,24 @@ TEST(FeatureMenuState, DemMenuFromTheModelsState)
 {
     struct Case {
         const char* what;
-        bool courseSetting, loaded, frame, embedded, line;
+        bool courseSetting, loaded, frame, embedded, line, georeferenced;
         std::vector<const char*> on;
         bool frameChecked;
     };
     const Case cases[] = {
-        {"nothing loaded", false, false, false, false, false,
-         {"DemImport", "DemOpen", "DemMerge", "DemCalculateDifferenceBetween2Dems", "DemOptimizeForCourseSetting",
+        {"nothing loaded", false, false, false, false, false, false,
+         {"DemImport", "DemOpen", "DemMerge", "DemMergeRasterMapTilesMenuItem", "DemCalculateDifferenceBetween2Dems", "DemOptimizeForCourseSetting",
           "DemLidarPointCloudMenuItem"},
          false},
         // A profile can be made: the frame's check still tells the frame.
-        {"loaded, a line selected, frame not shown", false, true, false, false, true,
-         {"DemImport", "DemOpen", "DemShowFrame", "DemResize", "DemInfo", "DemClose", "DemMerge",
-          "DemCalculateDifferenceBetween2Dems", "DemCreateContourLines", "DemCreateHypsometricMap",
+        {"loaded, a line selected, frame not shown, georeferenced", false, true, false, false, true, true,
+         {"DemImport", "DemWebElevationModelMenuItem", "DemOpen", "DemShowFrame", "DemResize", "DemInfo", "DemClose",
+          "DemMerge", "DemMergeRasterMapTilesMenuItem", "DemCalculateDifferenceBetween2Dems", "DemCreateContourLines", "DemCreateHypsometricMap",
           "DemCreateHillShading", "DemCalculateSlopeGradient", "DemClassifyVegetationHeight",
           "DemMergeContourLinesBySelectedSymbolsMenuItem", "DemCreateProfile", "DemOptimizeForCourseSetting",
           "DemExport", "DemLidarPointCloudMenuItem"},
          false},
-        {"embedded in a course project", true, true, true, true, false,
+        {"embedded in a course project", true, true, true, true, false, true,
          {"DemShowFrame", "DemInfo", "DemCreateHillShading", "DemCalculateSlopeGradient", "DemRemoveEmbedded",
           "DemExport", "DemLidarPointCloudMenuItem"},
          true},
@@ -302,6 +302,7 @@ TEST(FeatureMenuState, DemMenuFromTheModelsState)
         f.DemEmbeddedOrBackgroundMapLoaded = c.embedded;
         f.EditObjectIndex = c.line ? 2 : 0;
         f.EditObjectType = c.line ? 2 : 0;
+        f.RealWorldGrid = c.georeferenced;
         const TMenuState s = FeatureMenuState::DemMenu(f);
         QStringList expected;
         for (const char* n : c.on)

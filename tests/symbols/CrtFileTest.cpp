@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <algorithm>
+#include <set>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include "document/Files.h"
+#include "platform/PlatformFolders.h"
+#include "symbols/SymbolSetConversion.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "support/TestSupport.h"
@@ -205,3 +209,48 @@ TEST_F(CrtTables, LayerTablesAsTextAndTheSymbolOfAnImportedObject)
 }
 
 } // namespace
+
+// A table that is not there is said plainly, with its name; the table is empty.
+TEST_F(CrtTables, AMissingTableIsSaidPlainly)
+{
+    CrtSymbolTable = {{101000, 102000}};
+    QString name = Folder.File(QStringLiteral("absent.kmdCrt"));
+    EXPECT_FALSE(LoadCrtFile(name, true));
+    EXPECT_TRUE(CrtSymbolTable.empty());
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    const QString text = ZelkTest::ShownBoxes()[0].Request.Text;
+    EXPECT_TRUE(text.contains(QStringLiteral("absent.kmdCrt"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("CrtFile"))) << text.toStdString();
+}
+
+// The tables shipped for symbol-set conversion lie in the folder the
+// conversion lists, read whole, and carry the standards' renumbering.
+TEST_F(CrtTables, TheShippedConversionTablesMapTheOlderEditions)
+{
+    struct Case { const char* table; std::vector<TCrtSymbol> some; };
+    const Case cases[] = {
+        {"ISOM 2000 to ISOM 2017.kmdCrt",
+         {{101000, 101000}, {106000, 104000}, {109000, 107000}, {116000, 115000}, {203000, 202000}, {208000, 209000},
+          {209000, 207000}, {211000, 213000}, {305000, 304000}, {310000, 308000}, {412000, 413000}, {415000, 412000},
+          {521000, 521000}, {702000, 703000}, {706000, 706000}}},
+        {"ISSOM 2007 to ISSprOM 2019.kmdCrt", {{106000, 104000}, {206000, 204000}, {532000, 532000}, {702000, 703000}}},
+        {"ISSprOM 2019 to ISSprOM 2019.kmdCrt", {{101000, 101000}, {532000, 532000}, {703000, 703000}}},
+        {"ISOM 2017 to ISOM 2017-2.kmdCrt", {{104000, 104000}, {106000, 106000}, {703000, 703000}}},
+    };
+    const QStringList listed = SymbolSetConversion::CrtFileNames(SymbolSetConversion::CrtFolder());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString fileName = QString::fromLatin1(c.table);
+        EXPECT_TRUE(listed.contains(fileName));
+        QString name = SymbolSetConversion::CrtFolder() + fileName;
+        ASSERT_TRUE(LoadCrtFile(name, true));
+        for (const TCrtSymbol& e : c.some)
+            EXPECT_NE(std::find(CrtSymbolTable.begin(), CrtSymbolTable.end(), e), CrtSymbolTable.end())
+                << e.OldNum << " -> " << e.NewNum;
+        // Each old number once: the table gives one answer for it.
+        std::set<int32_t> olds;
+        for (const TCrtSymbol& e : CrtSymbolTable)
+            EXPECT_TRUE(olds.insert(e.OldNum).second) << e.OldNum;
+    }
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+}

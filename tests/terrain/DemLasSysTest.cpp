@@ -3,6 +3,10 @@
 // the unpacking of LAZ files through an outside program and of RAR archives.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QScopeGuard>
+#include <QTimer>
+
 #include <algorithm>
 
 #include <QDir>
@@ -13,6 +17,7 @@
 
 #include "support/TestSupport.h"
 #include "settings/Settings.h"
+#include "document/LongWork.h"
 #include "terrain/DemLasSys.h"
 #include "terrain/LasFileBytes.h"
 
@@ -333,6 +338,36 @@ TEST_F(LasUnpacking, LazCountsOnlyAfterExitZeroWithALasFile)
     EXPECT_TRUE(fault.contains(File("x.zlas")));
     EXPECT_TRUE(DemLasSys::DecrompressLazFile(File("x.las"), fault).isEmpty());
     EXPECT_TRUE(fault.isEmpty()) << "another extension is no unpacking";
+}
+
+// While the outside program unpacks, the status bar's hint names the file
+// and the program's own events go on; the hint goes when the file is there.
+TEST_F(LasUnpacking, TheHintShowsAndEventsRunWhileUnpacking)
+{
+    ASSERT_NE(QCoreApplication::instance(), nullptr);
+    ASSERT_TRUE(ProjectedTile(2, 1, {{60000100, 20000100, 100, 1}}).Write(File("good.las")));
+    FakeLaszip("sleep 0.4\ncp \"" + QFile::encodeName(File("good.las")) + "\" \"$4\"\n");
+    QFile(File("slow.laz")).open(QIODevice::WriteOnly);
+    const LongWork::THooks kept = LongWork::Hooks();
+    const auto back = qScopeGuard([&] { LongWork::Hooks() = kept; });
+    QStringList hints;
+    bool shown = false;
+    LongWork::Hooks().ShowHint = [&](const QString& text) {
+        hints << text;
+        shown = true;
+    };
+    LongWork::Hooks().ClearHint = [&] { shown = false; };
+    bool firedWhileShown = false;
+    QTimer::singleShot(50, [&] { firedWhileShown = shown; });
+    QString fault;
+    const QString out = DemLasSys::DecrompressLazFile(File("slow.laz"), fault);
+    ASSERT_TRUE(fault.isEmpty()) << fault.toStdString();
+    EXPECT_TRUE(firedWhileShown);
+    EXPECT_FALSE(shown);
+    ASSERT_FALSE(hints.isEmpty());
+    EXPECT_TRUE(hints.front().contains(QLatin1String("LAZ")) && hints.front().contains(File("slow.laz")))
+        << hints.front().toStdString();
+    DemLasSys::RemoveUnpackedFile(out);
 }
 
 TEST(LasDecompressorSetting, CommandLineSplitsWithoutAShell)

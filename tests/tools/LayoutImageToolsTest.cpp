@@ -16,6 +16,13 @@
 #include "print/LayoutMoveImage.h"
 #include "support/ui/WorkWindowFixture.h"
 #include "tools/LayoutImageTools.h"
+#include "tools/RotateObjectsByAngleDlg.h"
+#include "platform/PlatformModal.h"
+#include "shell/Commands.h"
+#include "shell/MenuState.h"
+#include "support/TestSupport.h"
+#include <QDialog>
+#include <QLineEdit>
 #include "window/ViewCommands.h"
 
 namespace {
@@ -398,4 +405,36 @@ TEST_F(LayoutImageTools, MarkThenUnmarkLeavesTheSurface)
     EXPECT_EQ(Surface(), clean);
 }
 
+}
+
+// Rotate (Enter Angle) with a layout image picked in layout editing turns the
+// image by the angle typed, as one undo step.
+TEST_F(LayoutImageTools, RotateEnterAngleTurnsThePickedImage)
+{
+    RotateObjectsByAngle::InstallDialog();
+    const auto back = qScopeGuard([] {
+        Commands::FeatureCommands().erase(QStringLiteral("ObjectRotateEnterAngle"));
+        MenuState::FeatureQueries().erase(QStringLiteral("TRotateObjectsByAngleDlg.IsFunctionEnabled"));
+        Platform::SetModalAnswerer(nullptr);
+        ZelkTest::InstallRecordingAnswerers();
+        if (ZelkTest::InstallInterfaceAnswerers)
+            ZelkTest::InstallInterfaceAnswerers();
+    });
+    AddImage(QStringLiteral("logo.png\tr1\ts1\tx0\ty0\ta10\tb20"));
+    Click(LayoutImageToolsP(5, 2));
+    ASSERT_TRUE(Kmd->Layout->IsImageSelected());
+    Undo::ClearUndo();
+    Platform::SetModalAnswerer([](QDialog& d) {
+        auto* dlg = dynamic_cast<TRotateObjectsByAngleDlg*>(&d);
+        if (!dlg)
+            return int(QDialog::Rejected);
+        dlg->AngleE->setText(QStringLiteral("90"));
+        return int(QDialog::Accepted);
+    });
+    Commands::FeatureCommand(QStringLiteral("ObjectRotateEnterAngle"));
+    EXPECT_DOUBLE_EQ(Field(0, 'a'), 100);
+    EXPECT_DOUBLE_EQ(Field(0, 'b'), 110);
+    ASSERT_TRUE(Undo::CanUndo());
+    Undo::MakeUndo();
+    EXPECT_DOUBLE_EQ(Field(0, 'a'), 10);
 }

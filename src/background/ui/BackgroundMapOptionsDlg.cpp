@@ -29,6 +29,7 @@
 #include "background/ui/BackgroundMapAdjustDlg.h"
 #include "background/ui/BackgroundMapGeorefDlg.h"
 #include "background/ui/BackgroundMapInfoDlg.h"
+#include "document/ui/EkmdInfoDlg.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
@@ -575,6 +576,26 @@ void TBackgroundMapOptionsDlg::ShowInformation(int row) {
     try {
         QString record = kmd->Bm->BackgroundMapList.Strings(row - 1);
         const QString full = BgManager::FullName(*kmd, record);
+        // An encrypted map shows its owner's settings: from the loaded map,
+        // else opened for the dialog (which asks its password).
+        if (BackgroundMapOptions::IsEkmdBackgroundMap(record)) {
+            const QString key = BackgroundMapOptions::RasterKey(full);
+            for (const TOpenDocument& d : OpenDocumentList())
+                if (d.Name == key && d.Kmd) {
+                    EkmdInfoDlg().Command(d.Kmd);
+                    return;
+                }
+            if (!QFileInfo(full).isFile()) {
+                ErrorMessage(s_FileNotFound, full, 0);
+                return;
+            }
+            TKmd* bg = nullptr;
+            if (!OpenKmd(key, key, true, false, bg, false) || !bg)
+                return;
+            EkmdInfoDlg().Command(bg);
+            ReleaseMap(bg);
+            return;
+        }
         if (BackgroundMapOptions::IsKmdBackgroundMap(record)) {
             if (!QFileInfo(full).isFile()) {
                 ErrorMessage(s_FileNotFound, full, 0);

@@ -451,8 +451,9 @@ void TWmsDlg::ConnectBtnClick() {
         SrsEpsgL->setText(label);
         const QString& rule1 = WmsMap::Rules().GridTopRowServerUrl;
         if (!rule1.isEmpty() && WmsWmts.ActServer->url.startsWith(rule1) && WmsLayerGrid->rowCount() + 1 > 174) {
-            WmsLayerGrid->selectRow(172);
-            WmsLayerGrid->scrollToItem(WmsLayerGrid->item(172, 0), QAbstractItemView::PositionAtTop);
+            // Row 174 counts the header row, which this grid keeps apart.
+            WmsLayerGrid->selectRow(173);
+            WmsLayerGrid->scrollToItem(WmsLayerGrid->item(173, 0), QAbstractItemView::PositionAtTop);
         }
         WmsLayerGridClick();
         UpdateEnable();

@@ -18,6 +18,7 @@
 #include "devices/GpsRealTime.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "document/Check.h"
 #include "document/WorkState.h"
 #include "forms/MessageDialogs.h"
 #include "forms/Status.h"
@@ -27,6 +28,7 @@
 #include "settings/Settings.h"
 #include "tools/DrNumeric.h"
 #include "tools/FeatureMarks.h"
+#include "tools/WrText.h"
 #include "window/ViewCommands.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
@@ -353,6 +355,8 @@ void DrLaserDistanceInit() {
 void DrLaserDistanceClose() {
     if (ActTool != ToolNumber)
         return;
+    if (WrTextActive)
+        WrText::WrTextClose();
     Unmark();
     ActTool = 0;
     if (PanelExists()) {
@@ -367,8 +371,17 @@ void DrLaserDistanceClose() {
     Work::WorkCursor(0);
 }
 
-// A click sets the station while no object is under measurement.
+// A click sets the station while no object is under measurement. While the
+// text just stored is typed, a click on it places the caret, and a click
+// beside it ends the typing first.
 void DrLaserDistanceLDown() {
+    if (WrTextActive) {
+        if (Check::CheckArea(CursorPosMap, LMain)) {
+            WrText::WrTextLdown();
+            return;
+        }
+        WrText::WrTextClose();
+    }
     if (Drawing().Traverse.LaserState != 0 || !PanelExists())
         return;
     StartObject();
@@ -384,6 +397,10 @@ void DrLaserDistanceLDown() {
 
 void DrLaserDistanceChar(uint16_t ch) {
     try {
+        if (WrTextActive) {
+            WrText::WrTextAddChar(ch);
+            return;
+        }
         if (ch == 8)
             DropLastVertex();
     } catch (const std::exception& e) {
@@ -399,7 +416,22 @@ void InstallLaserDistanceMeterDlg() {
     t.Init = [](int32_t, bool) { DrLaserDistanceInit(); };
     t.Close = DrLaserDistanceClose;
     t.LDown = DrLaserDistanceLDown;
-    t.Move1 = [] { Work::WorkCursor(54); };
+    t.Move1 = [] {
+        if (WrTextActive && Check::CheckArea(CursorPosMap, LMain)) {
+            Work::WorkCursor(41);
+            WrText::WrTextMove1();
+        } else {
+            Work::WorkCursor(54);
+        }
+    };
+    t.Move2 = [] {
+        if (WrTextActive && Check::CheckArea(CursorPosMap, LMain))
+            WrText::WrTextMove2();
+    };
+    t.LUp = [] {
+        if (WrTextActive)
+            WrText::WrTextLUp();
+    };
     t.Char = DrLaserDistanceChar;
     TLaserDistanceMeterDlg::SetVisibleHook = [](bool visible) {
         if (visible)
@@ -435,6 +467,7 @@ void InstallLaserDistanceMeterDlg() {
     };
     DrawHooks().Hint = [](const QString& text) { TempHintOnStatusBar(text); };
     DrawHooks().RedrawView = [] { View::RedrawScreen(); };
+    DrawHooks().StartTyping = [] { WrText::WrTextInit(); };
 }
 
 void UninstallLaserDistanceMeterDlg() {

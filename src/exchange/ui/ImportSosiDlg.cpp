@@ -161,7 +161,7 @@ bool TImportSosiDlg::Execute(const ImportSosi::TPrepared& p, ImportSosi::TSettin
     QString table = Platform::ProgramDataFolder();
     if (!table.endsWith(QLatin1Char('/')))
         table += QLatin1Char('/');
-    table += QStringLiteral("crt/SOSI_N50 to ISOM 2000.kmdCrt");
+    table += QStringLiteral("Crt/SOSI_N50 to ISOM 2000.kmdCrt");
     if (QFileInfo::exists(table) && CrtFile::LoadCrtFileText(table)) {
         ShowCrtFile(table);
     } else {

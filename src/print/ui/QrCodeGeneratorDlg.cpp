@@ -14,6 +14,8 @@
 
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "forms/MessageDialogs.h"
+#include "forms/ZelkVcl.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "platform/PlatformModal.h"
@@ -48,85 +50,128 @@ protected:
     }
 };
 
+// Made once and kept: the text, the quiet zone, the encoding and the size
+// stay as they were left for the next opening.
+class TQrCodeGeneratorDlg : public TOForm {
+public:
+    TQrCodeGeneratorDlg() : TOForm(nullptr) {
+        setObjectName(QStringLiteral("QrCodeGeneratorDlg"));
+        HelpContext = 1371;
+        auto* grid = new QGridLayout(this);
+        Text = new QLineEdit(QStringLiteral("https://"));
+        Quiet = new QLineEdit(QStringLiteral("4"));
+        Encoding = new QComboBox;
+        Encoding->addItems({QStringLiteral("Auto"), QStringLiteral("Numeric"), QStringLiteral("Alphanumeric"),
+                            QStringLiteral("ISO-8859-1"), QStringLiteral("UTF-8 without BOM"),
+                            QStringLiteral("UTF-8 with BOM")});
+        Size = new QLineEdit(QStringLiteral("25"));
+        Colour = new QPushButton;
+        Preview = new TQrPreview;
+        AddToMapBtn = new QPushButton;
+        CloseBtn = new QPushButton;
+        HelpBtn = new QPushButton;
+        HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
+        Message = new QLabel;
+        TextL = new QLabel;
+        QuietZoneL = new QLabel;
+        ModulesL = new QLabel;
+        SizeL = new QLabel;
+        ColorL = new QLabel;
+        PreviewL = new QLabel;
+        grid->addWidget(TextL, 0, 0);
+        grid->addWidget(Text, 0, 1, 1, 3);
+        grid->addWidget(QuietZoneL, 1, 0);
+        grid->addWidget(Quiet, 1, 1);
+        grid->addWidget(ModulesL, 1, 2);
+        grid->addWidget(Encoding, 2, 1, 1, 2);
+        grid->addWidget(SizeL, 3, 0);
+        grid->addWidget(Size, 3, 1);
+        grid->addWidget(new QLabel(QStringLiteral("mm")), 3, 2);
+        grid->addWidget(ColorL, 4, 0);
+        grid->addWidget(Colour, 4, 1);
+        grid->addWidget(PreviewL, 5, 0);
+        grid->addWidget(Preview, 5, 1, 1, 3);
+        grid->addWidget(Message, 6, 0, 1, 4);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        buttons->addWidget(AddToMapBtn);
+        buttons->addWidget(CloseBtn);
+        buttons->addWidget(HelpBtn);
+        grid->addLayout(buttons, 7, 0, 1, 4);
+
+        for (QLineEdit* e : {Text, Quiet, Size})
+            QObject::connect(e, &QLineEdit::textChanged, this, [this] { UpdateQRCode(); });
+        QObject::connect(Encoding, &QComboBox::currentIndexChanged, this, [this] { UpdateQRCode(); });
+        QObject::connect(Colour, &QPushButton::clicked, this, [this] {
+            TCmyk c = QrDlgColour;
+            if (ColorPickerDlg().Command(c, false))
+                QrDlgColour = c;
+            UpdateQRCode();
+        });
+        QObject::connect(AddToMapBtn, &QPushButton::clicked, this, [this] {
+            if (Preview->Matrix.Size == 0 || !Kmd)
+                return;
+            QrCode::AddToMap(*Kmd, Text->text(), Preview->Matrix, QuietZone(), SizeMm(), QrDlgColour);
+        });
+        QObject::connect(CloseBtn, &QPushButton::clicked, this, &QDialog::accept);
+        QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    }
+
+    TKmd* Kmd = nullptr;
+
+protected:
+    void FormShow() override {
+        setWindowTitle(s_GenerateQrCode);
+        TextL->setText(s_Text + QLatin1Char(':'));
+        QuietZoneL->setText(s_QuietZone + QLatin1Char(':'));
+        ModulesL->setText(s_Modules);
+        SizeL->setText(s_Size + QLatin1Char(':'));
+        ColorL->setText(s_Color + QLatin1Char(':'));
+        PreviewL->setText(s_Preview + QLatin1Char(':'));
+        Colour->setToolTip(s_Change + QStringLiteral("..."));
+        AddToMapBtn->setText(s_AddToMap);
+        CloseBtn->setText(s_Close);
+        HelpBtn->setText(s_Help);
+        UpdateQRCode();
+        AddToMapBtn->setFocus();
+    }
+
+private:
+    int QuietZone() const {
+        bool ok = false;
+        const int q = Quiet->text().trimmed().toInt(&ok);
+        return ok && q >= 0 ? q : 4;
+    }
+    double SizeMm() const {
+        double v = 0;
+        return TryTextToFloat(Size->text().trimmed(), v) && v > 0 ? v : 25.0;
+    }
+    void UpdateQRCode() {
+        QString error;
+        QrCode::Encode(Text->text(), Encoding->currentIndex(), QuietZone(), Preview->Matrix, error);
+        Preview->Colour = QColor::fromRgb(GraphSys::CmykToQRgb(QrDlgColour, false));
+        Colour->setStyleSheet(QStringLiteral("background-color: %1;").arg(Preview->Colour.name()));
+        const bool room = QrCode::ModuleSize(SizeMm(), Preview->Matrix.Size, QuietZone()) > 0;
+        Message->setText(error.isEmpty() && !room ? QStringLiteral("The quiet zone leaves no room for the code.") : error);
+        AddToMapBtn->setEnabled(Preview->Matrix.Size > 0 && room);
+        Preview->update();
+    }
+
+    QLineEdit *Text, *Quiet, *Size;
+    QComboBox* Encoding;
+    QPushButton *Colour, *AddToMapBtn, *CloseBtn, *HelpBtn;
+    TQrPreview* Preview;
+    QLabel *Message, *TextL, *QuietZoneL, *ModulesL, *SizeL, *ColorL, *PreviewL;
+};
+
 void QrDlgCommand() {
     TKmd* kmd = CurrentKmd;
     if (!MapIsOpen || !kmd)
         return;
-    QDialog dlg(ShellWindow());
-    dlg.setObjectName(QStringLiteral("QrCodeGeneratorDlg"));
-    dlg.setWindowTitle(s_GenerateQrCode);
-    auto* grid = new QGridLayout(&dlg);
-    auto* text = new QLineEdit(QStringLiteral("https://"));
-    auto* quiet = new QLineEdit(QStringLiteral("4"));
-    auto* encoding = new QComboBox;
-    encoding->addItems({QStringLiteral("Auto"), QStringLiteral("Numeric"), QStringLiteral("Alphanumeric"),
-                        QStringLiteral("ISO-8859-1"), QStringLiteral("UTF-8 without BOM"),
-                        QStringLiteral("UTF-8 with BOM")});
-    auto* size = new QLineEdit(QStringLiteral("25"));
-    auto* colour = new QPushButton;
-    colour->setToolTip(s_Change + QStringLiteral("..."));
-    auto* preview = new TQrPreview;
-    auto* add = new QPushButton(s_AddToMap);
-    auto* close = new QPushButton(s_Close);
-    auto* message = new QLabel;
-    grid->addWidget(new QLabel(s_Text + QLatin1Char(':')), 0, 0);
-    grid->addWidget(text, 0, 1, 1, 3);
-    grid->addWidget(new QLabel(s_QuietZone + QLatin1Char(':')), 1, 0);
-    grid->addWidget(quiet, 1, 1);
-    grid->addWidget(new QLabel(s_Modules), 1, 2);
-    grid->addWidget(encoding, 2, 1, 1, 2);
-    grid->addWidget(new QLabel(s_Size + QLatin1Char(':')), 3, 0);
-    grid->addWidget(size, 3, 1);
-    grid->addWidget(new QLabel(QStringLiteral("mm")), 3, 2);
-    grid->addWidget(new QLabel(s_Color + QLatin1Char(':')), 4, 0);
-    grid->addWidget(colour, 4, 1);
-    grid->addWidget(new QLabel(s_Preview + QLatin1Char(':')), 5, 0);
-    grid->addWidget(preview, 5, 1, 1, 3);
-    grid->addWidget(message, 6, 0, 1, 4);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(add);
-    buttons->addWidget(close);
-    grid->addLayout(buttons, 7, 0, 1, 4);
-
-    auto quietZone = [quiet] {
-        bool ok = false;
-        const int q = quiet->text().trimmed().toInt(&ok);
-        return ok && q >= 0 ? q : 4;
-    };
-    auto sizeMm = [size] {
-        double v = 0;
-        return TryTextToFloat(size->text().trimmed(), v) && v > 0 ? v : 25.0;
-    };
-    auto update = [&] {
-        QString error;
-        QrCode::Encode(text->text(), encoding->currentIndex(), quietZone(), preview->Matrix, error);
-        preview->Colour = QColor::fromRgb(GraphSys::CmykToQRgb(QrDlgColour, false));
-        colour->setStyleSheet(QStringLiteral("background-color: %1;").arg(preview->Colour.name()));
-        const bool room = QrCode::ModuleSize(sizeMm(), preview->Matrix.Size, quietZone()) > 0;
-        message->setText(error.isEmpty() && !room ? QStringLiteral("The quiet zone leaves no room for the code.") : error);
-        add->setEnabled(preview->Matrix.Size > 0 && room);
-        preview->update();
-    };
-    QObject::connect(text, &QLineEdit::textChanged, &dlg, update);
-    QObject::connect(quiet, &QLineEdit::textChanged, &dlg, update);
-    QObject::connect(size, &QLineEdit::textChanged, &dlg, update);
-    QObject::connect(encoding, &QComboBox::currentIndexChanged, &dlg, update);
-    QObject::connect(colour, &QPushButton::clicked, &dlg, [&] {
-        TCmyk c = QrDlgColour;
-        if (ColorPickerDlg().Command(c, false))
-            QrDlgColour = c;
-        update();
-    });
-    QObject::connect(add, &QPushButton::clicked, &dlg, [&] {
-        if (preview->Matrix.Size == 0)
-            return;
-        QrCode::AddToMap(*kmd, text->text(), preview->Matrix, quietZone(), sizeMm(), QrDlgColour);
-    });
-    QObject::connect(close, &QPushButton::clicked, &dlg, &QDialog::accept);
-    update();
-    add->setFocus();
-    Platform::RunModal(dlg);
+    TQrCodeGeneratorDlg& dlg = MessageDialogs::Instance<TQrCodeGeneratorDlg>();
+    dlg.Kmd = kmd;
+    dlg.ShowModal();
+    dlg.Kmd = nullptr;
     RedrawScreen();
 }
 

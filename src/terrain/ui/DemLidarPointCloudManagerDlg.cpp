@@ -355,7 +355,7 @@ TDemLidarPointCloudManagerDlg::TDemLidarPointCloudManagerDlg(QWidget* parent) : 
     CreateStatisticsBtn->setObjectName(QStringLiteral("CreateStatisticsBtn"));
     statistics->addWidget(CreateStatisticsBtn);
     connect(CreateStatisticsBtn, &QPushButton::clicked, this, [this] { CreateStatisticsBtnClick(); });
-    // The point list and the raster analysis stay hidden, as the form keeps them.
+    // The point list goes to a workbook; saving as LAS has no command behind it.
     PointCloudGb = new QGroupBox(QStringLiteral("Point cloud"), StatisticsTabSheet);
     auto* pointCloud = new QVBoxLayout(PointCloudGb);
     ExportPointCloudBtn = new QPushButton(QStringLiteral("Export the Excel sheet"), PointCloudGb);
@@ -363,12 +363,11 @@ TDemLidarPointCloudManagerDlg::TDemLidarPointCloudManagerDlg(QWidget* parent) : 
     pointCloud->addWidget(ExportPointCloudBtn);
     pointCloud->addWidget(SaveAsLasBtn);
     connect(ExportPointCloudBtn, &QPushButton::clicked, this, [this] { ExportPointCloudBtnClick(); });
-    PointCloudGb->hide();
+    SaveAsLasBtn->hide();
     statistics->addWidget(PointCloudGb);
     AnalyzeRasterBtn = new QPushButton(StatisticsTabSheet);
     AnalyzeRasterBtn->setObjectName(QStringLiteral("AnalyzeRasterBtn"));
     connect(AnalyzeRasterBtn, &QPushButton::clicked, this, [this] { AnalyzeRasterBtnClick(); });
-    AnalyzeRasterBtn->hide();
     statistics->addWidget(AnalyzeRasterBtn);
     statistics->addStretch(1);
 

@@ -8,8 +8,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "background/BackgroundMapOptions.h"
+#include "course/Cs.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "foundation/Help.h"
@@ -40,8 +43,29 @@ QWidget* Owner() { return QApplication::activeWindow(); }
 
 TDem* DocumentDem() { return MapIsOpen && CurrentKmd && CurrentKmd->Dem ? CurrentKmd->Dem.get() : nullptr; }
 
+// A course-setting map follows the elevation model of its background maps:
+// looked at after each paint, outside it, since a load may read a block.
+bool DemFollowPending = false;
+
+void FollowBackgroundMapDem()
+{
+    DemFollowPending = false;
+    TDem* dem = DocumentDem();
+    if (!dem || !CurrentKmd->Cs || !CurrentKmd->Cs->IsCourseSetting)
+        return;
+    const bool loaded = dem->Loaded;
+    const TKmd* lender = dem->BackgroundMapEmbeddedDemKmdPointer;
+    dem->CheckAndLoadOrUnloadKmdBackgroundMapEmbeddedOrLinkedDem();
+    if (dem->Loaded != loaded || dem->BackgroundMapEmbeddedDemKmdPointer != lender)
+        RedrawScreen();
+}
+
 void PaintFrame()
 {
+    if (!DemFollowPending && CurrentKmd && CurrentKmd->Cs && CurrentKmd->Cs->IsCourseSetting) {
+        DemFollowPending = true;
+        QTimer::singleShot(0, qApp, FollowBackgroundMapDem);
+    }
     const TDem* dem = DocumentDem();
     if (!dem || !dem->Loaded || !dem->IsShowingFrame)
         return;
@@ -119,6 +143,7 @@ void Install()
     DemExportDlg::Hooks().Dialog = ExportDialog;
     DemExportDlg::Hooks().SaveDialog = h.SaveFileDialog;
     Work::PaintOverlays().Frames = PaintFrame;
+    TDem::BackgroundMapDocumentsHook = BackgroundMapOptions::DocumentAndLoadedMapBackgrounds;
     // The contours look for Escape between levels and let the window breathe.
     TDemContourHooks& contours = DemContourHooks();
     contours.PeekEscapeKey = [] { Work::PeekEscapeKey(); };
@@ -132,6 +157,7 @@ void Uninstall()
     DemContourHooks() = TDemContourHooks();
     DemExportDlg::Hooks() = DemExportDlg::THooks();
     Work::PaintOverlays().Frames = nullptr;
+    TDem::BackgroundMapDocumentsHook = nullptr;
 }
 
 void LoadDroppedKmdDem(const QString& file)

@@ -1,6 +1,8 @@
 #include "background/ui/BackgroundMapOptionsDlg.h"
 
 #include <gtest/gtest.h>
+
+#include <QScopeGuard>
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
@@ -17,6 +19,14 @@
 #include "document/WorkState.h"
 #include "forms/MessageDialogs.h"
 #include "languages/Strings.h"
+#include "document/EkmdPassword.h"
+#include "document/EkmdCrypt.h"
+#include "document/ExpEkmd.h"
+#include "document/ui/ExpEkmdDlg.h"
+#include "shell/Commands.h"
+#include "document/ui/EkmdInfoDlg.h"
+#include "document/ui/EkmdPasswordDlg.h"
+#include "platform/PlatformModal.h"
 #include "platform/PlatformRegistry.h"
 #include "shell/FeatureMenus.h"
 #include "shell/NonModalForms.h"
@@ -179,4 +189,54 @@ TEST_F(BackgroundMapManagerWindow, SpotColoursAreChosenInTheBoxOverTheCell) {
     dlg.SepColorB->setCurrentIndex(0);
     Q_EMIT dlg.SepColorB->activated(0);
     EXPECT_FALSE(HasField(Stored(0), QLatin1Char('p'))) << "no spot colour";
+}
+
+namespace {
+
+// The information column of an encrypted map shows its owner's settings,
+// after its password when it is not loaded.
+TEST_F(BackgroundMapManagerWindow, TheInformationOfAnEncryptedMapShowsItsOwnerSettings) {
+    const int iterations = EkmdKeyIterations;
+    EkmdKeyIterations = 1000;
+    InstallEkmdDialogs();
+    ExpEkmd::TExportRequest r;
+    r.FileName = Folder.File(QStringLiteral("bg.ekmd"));
+    r.Password = QStringLiteral("secret");
+    r.MapOwner = QStringLiteral("Club North");
+    r.AllowPrintExport = false;
+    ASSERT_TRUE(ExpEkmd::Export(r));
+    const QString record = QStringLiteral("bg.ekmd\ts0");
+    Kmd->Bm->BackgroundMapList.AddNum(record, Kmd->AppendParString(record, 8, 0));
+    QString owner, permission;
+    int passwords = 0;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        if (auto* p = dynamic_cast<TEkmdPasswordDlg*>(&d)) {
+            ++passwords;
+            p->PassE->setText(QStringLiteral("secret"));
+            p->OkBtn->click();
+            return d.result();
+        }
+        if (auto* info = dynamic_cast<TEkmdInfoDlg*>(&d)) {
+            owner = info->MapOwnerL->text();
+            permission = info->AllowPrintExportL->text();
+        }
+        return int(QDialog::Accepted);
+    });
+    const auto back = qScopeGuard([iterations] {
+        Platform::SetModalAnswerer(nullptr);
+        ZelkTest::InstallRecordingAnswerers();
+        if (ZelkTest::InstallInterfaceAnswerers)
+            ZelkTest::InstallInterfaceAnswerers();
+        EkmdPassword::SetAskPasswordHook({});
+        Commands::FeatureCommands().erase(QStringLiteral("FileExportEncryptedFile"));
+        EkmdKeyIterations = iterations;
+    });
+    TBackgroundMapOptionsDlg& dlg = Shown();
+    dlg.CellClicked(4, colInfo);
+    EXPECT_EQ(passwords, 1);
+    EXPECT_TRUE(owner.endsWith(QStringLiteral("Club North"))) << owner.toStdString();
+    EXPECT_TRUE(permission.endsWith(s_No)) << permission.toStdString();
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+}
+
 }

@@ -1,6 +1,8 @@
 #include "background/ui/WmsDlg.h"
 
 #include <gtest/gtest.h>
+
+#include <QScopeGuard>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -14,6 +16,7 @@
 #include "background/WmsFixture.h"
 #include "background/WmsLoopServer.h"
 #include "background/WmsHttp.h"
+#include "background/WmsMap.h"
 #include "background/ui/WmsServerDlg.h"
 #include "coords/CooSys.h"
 #include "online/Http.h"
@@ -150,6 +153,40 @@ TEST_F(WmsDlgTest, ConnectFillsTheGridAndAClickShowsWhatWasRead) {
     EXPECT_EQ(Dlg->WmsLayerGrid->rowCount(), 3);
     EXPECT_EQ(Server.Requests.size(), 1u);
     EXPECT_TRUE(ShownBoxes().empty());
+}
+
+// The server of request rule 1 shows row 174 of its grid (the header row
+// counted) at the top and current once it lists more than 174 rows; with
+// fewer, or on any other server, the grid keeps the row its filling chose.
+TEST_F(WmsDlgTest, RuleOneShowsRow174OfALongList) {
+    WmsMap::TRequestRules& rules = WmsMap::Rules();
+    const QString kept = rules.GridTopRowServerUrl;
+    const auto back = qScopeGuard([&] { rules.GridTopRowServerUrl = kept; });
+    struct Case { const char* what; int layers; bool rule; int current; };
+    const Case cases[] = {
+        {"rule 1, 300 layers", 300, true, 173},
+        {"rule 1, 150 layers", 150, true, 1},
+        {"another server, 300 layers", 300, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray caps = "<?xml version=\"1.0\"?><WMS_Capabilities version=\"1.3.0\"><Capability><Request><GetMap>"
+                          "<Format>image/png</Format></GetMap></Request><Layer><Title>Group</Title><CRS>EPSG:32632</CRS>";
+        for (int i = 0; i < c.layers; ++i)
+            caps += "<Layer><Name>l" + QByteArray::number(i) + "</Name><Title>t</Title></Layer>";
+        caps += "</Layer></Capability></WMS_Capabilities>";
+        Server.Handler = [caps](const QString&) { return TLoopAnswer{"200 OK", "text/xml", caps, 0}; };
+        rules.GridTopRowServerUrl = c.rule ? Server.Base() : QString();
+        Dlg = std::make_unique<TWmsDlg>();
+        Show();
+        Select(0);
+        Dlg->ConnectBtnClick();
+        ASSERT_EQ(Dlg->WmsLayerGrid->rowCount(), c.layers + 1);
+        EXPECT_EQ(Dlg->WmsLayerGrid->currentRow(), c.current);
+        Dlg->close();
+        WmsWmts.ActServer = nullptr;
+        WmsWmts.ServiceList.clear();
+    }
 }
 
 TEST_F(WmsDlgTest, SearchFindsLayersByNameAndTitleIgnoringCase) {

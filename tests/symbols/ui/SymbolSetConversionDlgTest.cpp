@@ -1,5 +1,5 @@
 // The conversion and update commands through their dialogs, with the
-// program's Symbol and crt folders made here: the default set and table
+// program's Symbol and Crt folders made here: the default set and table
 // pre-fill the rows, OK converts and Cancel leaves the map; a missing
 // update template is reported and shows no dialog.
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ protected:
         ZelkTest::ResetBoxes();
         qputenv("ZELK_DATA_DIR", QFile::encodeName(Folder.Path()));
         ASSERT_TRUE(QDir(Folder.Path()).mkpath(QStringLiteral("Symbol")));
-        ASSERT_TRUE(QDir(Folder.Path()).mkpath(QStringLiteral("crt")));
+        ASSERT_TRUE(QDir(Folder.Path()).mkpath(QStringLiteral("Crt")));
         const QString set = Folder.File(QStringLiteral("Symbol/Ruzadidazazo Map ISOM 2017 10 000.kmd"));
         {
             ASSERT_TRUE(WriteNewMapFile(Folder.File(QStringLiteral("w.kmd")), false));
@@ -43,7 +43,7 @@ protected:
             ASSERT_TRUE(kmd->WorkFile.CopyTo(set));
             ReleaseMap(kmd);
         }
-        QFile crt(Folder.File(QStringLiteral("crt/ISOM 2000 to ISOM 2017.kmdCrt")));
+        QFile crt(Folder.File(QStringLiteral("Crt/ISOM 2000 to ISOM 2017.kmdCrt")));
         ASSERT_TRUE(crt.open(QIODevice::WriteOnly));
         crt.write("101.000\t201.000\r\n");
         crt.close();

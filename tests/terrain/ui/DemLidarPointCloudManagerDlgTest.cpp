@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <QScrollArea>
 
+#include <QTest>
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFileInfo>
@@ -354,8 +356,11 @@ TEST_F(ManagerDlg, TheRightButtonShowsTheCellAndTheStatisticsPageIsWired)
 {
     TDemLidarPointCloudManagerDlg& dlg = Open();
     EXPECT_TRUE(dlg.CreateStatisticsBtn->isEnabled());
-    EXPECT_TRUE(dlg.PointCloudGb->isHidden());
-    EXPECT_TRUE(dlg.AnalyzeRasterBtn->isHidden());
+    // The point list and the raster analysis are offered; saving as LAS is not.
+    EXPECT_FALSE(dlg.PointCloudGb->isHidden());
+    EXPECT_FALSE(dlg.ExportPointCloudBtn->isHidden());
+    EXPECT_TRUE(dlg.SaveAsLasBtn->isHidden());
+    EXPECT_FALSE(dlg.AnalyzeRasterBtn->isHidden());
     // The point-cloud picture of a 40 x 30 view of 1 m from 600 km / 200.025 km.
     TAct act;
     act.WorkWidth = 40;
@@ -412,4 +417,22 @@ TEST_F(ManagerDlg, TheRightButtonShowsTheCellAndTheStatisticsPageIsWired)
     EXPECT_EQ(f.ReturnFilter, 0);
     EXPECT_EQ(f.Width, 40);
     EXPECT_TRUE(bool(f.ToScreen));
+
+    // The point list's button writes the filtered points to a workbook and
+    // opens it (a map without objects gives none).
+    LMain.Init(symGraphicObject, otPoint, 0, 0);
+    LMain.AddPoint(TPoint{0, 0});
+    ASSERT_TRUE(Kmd->AppendObject(0, 0, isNormal, false, false));
+    opened.clear();
+    QTest::mouseClick(dlg.ExportPointCloudBtn, Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral(".xlsx"))) << opened[0].toStdString();
+    // The raster analysis without the map's image says which file it wants.
+    ZelkTest::ResetBoxes();
+    QTest::mouseClick(dlg.AnalyzeRasterBtn, Qt::LeftButton);
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    const QString text = ZelkTest::ShownBoxes()[0].Request.Text;
+    EXPECT_TRUE(text.contains(QStringLiteral("_RuzadidazazoBaseMap.png"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("DemKmdLasAnalyzeRaster"))) << text.toStdString();
+    EXPECT_EQ(opened.size(), 1);
 }
