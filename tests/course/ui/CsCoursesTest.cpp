@@ -125,6 +125,31 @@ TEST_F(CsCoursesDialog, RenamingReachesClassesAndPreviews)
     EXPECT_EQ(Kmd->GetObjectString(preview), S("B|o31"));
 }
 
+// Return in the name cell takes the name; the table stays open for the next edit.
+TEST_F(CsCoursesDialog, ReturnInTheNameCellTakesTheNameAndKeepsTheTableOpen)
+{
+    Course("A|sS1|c31|fF1");
+    bool openAfterReturn = false, editorClosed = false;
+    QString nameAfterReturn;
+    EXPECT_TRUE(Run(false, QString(), [&](TCsCoursesDlg& d) {
+        d.resize(1000, 400);
+        d.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        d.ListBMouseUp(0, 2);
+        d.EditNameE->setText(QStringLiteral("Long"));
+        QTest::keyClick(d.EditNameE, Qt::Key_Return);
+        QApplication::processEvents();
+        openAfterReturn = d.isVisible();
+        editorClosed = d.EditNamePanelB->isHidden();
+        nameAfterReturn = GetFirstField(Cs->CourseList.Strings(0));
+        return d.CloseBtnClick();
+    }));
+    EXPECT_TRUE(openAfterReturn);
+    EXPECT_TRUE(editorClosed);
+    EXPECT_EQ(nameAfterReturn, QStringLiteral("Long"));
+    EXPECT_EQ(Names(), QStringList{QStringLiteral("Long")});
+}
+
 TEST_F(CsCoursesDialog, RelayWithoutLegsKeepsTheDialogOpen)
 {
     Course("R|Ys|sS1|c31|fF1");
