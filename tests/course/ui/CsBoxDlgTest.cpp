@@ -95,6 +95,42 @@ bool Blue(QColor c) { return c.blue() > 200 && c.red() < 60 && c.green() < 60; }
 bool Reddish(QColor c) { return c.red() > 150 && c.green() < 100 && c.blue() < 100; }
 bool Fuchsia(QColor c) { return c.red() > 150 && c.blue() > 150 && c.green() < 100; }
 
+// A new project with no course object chosen: the object panel lays out at
+// once (no two shown editors over each other), the lock buttons draw their
+// padlocks themselves, and the length label holds its whole text.
+TEST_F(CsBoxDialog, ANewProjectsPanelLaysOutAtOnce)
+{
+    Dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Dlg.get()));
+    Dlg->LoadDataFromParameterStrings();
+    QApplication::processEvents();
+    std::vector<QWidget*> shown;
+    for (QWidget* w : Dlg->ObjectGrp->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->isVisibleTo(Dlg.get()))
+            shown.push_back(w);
+    for (QWidget* w : Dlg->RightPanel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w != Dlg->ObjectGrp && w != Dlg->CourseGrp && w->isVisibleTo(Dlg.get()))
+            shown.push_back(w);
+    auto onPanel = [&](QWidget* w) { return QRect(w->mapTo(Dlg->RightPanel, QPoint(0, 0)), w->size()); };
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(onPanel(shown[i]).intersects(onPanel(shown[j])))
+                << shown[i]->metaObject()->className() << " " << shown[j]->metaObject()->className();
+    for (QToolButton* lock : {Dlg->ObjectsLockBtn, Dlg->CoursesLockBtn}) {
+        EXPECT_TRUE(lock->text().isEmpty());
+        EXPECT_FALSE(lock->icon().isNull());
+    }
+    // A wider dock: the groups and the classes field follow at once.
+    Dlg->resize(400, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(Dlg->ObjectGrp->width(), Dlg->RightPanel->width() - 12);
+    EXPECT_EQ(Dlg->CourseGrp->width(), Dlg->ObjectGrp->width());
+    EXPECT_GT(Dlg->RightPanel->width(), 300);
+    Dlg->LengthL->setText(s_Length + QStringLiteral(": 12.340 km"));
+    EXPECT_LE(Dlg->LengthL->sizeHint().width(), Dlg->LengthL->width());
+    EXPECT_LE(Dlg->LengthL->geometry().right(), Dlg->ClimbL->geometry().left());
+}
+
 TEST_F(CsBoxDialog, TheDropDownListsPseudoEntriesAndCourses)
 {
     Course("A|sS1|c31|fF1");
