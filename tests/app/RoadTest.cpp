@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <QAction>
 #include <QApplication>
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QElapsedTimer>
@@ -19,6 +21,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMdiSubWindow>
@@ -32,6 +35,11 @@
 #include <QUrl>
 
 #include "app/CommandLine.h"
+#include "course/Cs.h"
+#include "course/ui/CsBoxDlg.h"
+#include "course/ui/CsCourses.h"
+#include "course/ui/CsObject.h"
+#include "document/ui/NewFileDlg.h"
 #include "shell/Commands.h"
 #include "shell/Config.h"
 #include "app/MainFm.h"
@@ -110,6 +118,9 @@ struct TDialogAnswers {
     QString FileName;
     int FileType = 0;   // from 1; 0 keeps the dialog's
     QString LineWidth;  // mm
+    int NewMapType = -1;    // File > New: the map type's button, -1 cancels
+    QString NewTemplate;    // and the template chosen in its list
+    bool CoursesAdd = false;   // the courses table: one course added, then Close
     QStringList Titles;
 };
 
@@ -186,6 +197,26 @@ protected:
             Dialogs.FileName.clear();
             Dialogs.FileType = 0;
             return int(QDialog::Accepted);
+        }
+        if (auto* newFile = dynamic_cast<TNewFileDlg*>(&d); newFile && Dialogs.NewMapType >= 0) {
+            newFile->MapTypeItems->button(Dialogs.NewMapType)->click();
+            const QList<QListWidgetItem*> found = newFile->FileB->findItems(Dialogs.NewTemplate, Qt::MatchExactly);
+            if (found.isEmpty())
+                return int(QDialog::Rejected);
+            newFile->FileB->setCurrentItem(found.front());
+            Dialogs.NewMapType = -1;
+            newFile->OkBtn->click();
+            return newFile->result();
+        }
+        // A new course object keeps the code the dialog proposes.
+        if (auto* object = dynamic_cast<TCsObjectDlg*>(&d)) {
+            object->OKBtn->click();
+            return object->result();
+        }
+        if (auto* courses = dynamic_cast<TCsCoursesDlg*>(&d); courses && Dialogs.CoursesAdd) {
+            Dialogs.CoursesAdd = false;
+            courses->AddBtnClick();
+            return courses->CloseBtnClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
         }
         if (auto* line = dynamic_cast<TLineSymDlg*>(&d); line && !Dialogs.LineWidth.isEmpty()) {
             line->LineWidthE->setText(Dialogs.LineWidth);
@@ -896,4 +927,54 @@ TEST_F(Road, PrintIntoPdfExportPngAndPdfAndClose)
     Click(QStringLiteral("FileClose"));
     EXPECT_TRUE(RoadWaitFor([&] { return Fm->MdiArea()->subWindowList().isEmpty(); })) << Boxes();
     EXPECT_FALSE(MapIsOpen);
+}
+
+// The course setter's road: a new course-setting map from the shipped
+// template, a start, three controls and a finish placed with their tools, a
+// course added in the courses table and composed with the Compose tool by a
+// click on each; the course begins at its start and ends at its finish.
+TEST_F(Road, CourseSettingNewMapObjectsAComposedCourseAndItsPrint)
+{
+    Start();
+    Dialogs.NewMapType = NewFile::mtCourseSetting;
+    Dialogs.NewTemplate = QStringLiteral("Course Setting ISOM 2017 15 000.kmd");
+    Click(QStringLiteral("FileNew"));
+    ASSERT_TRUE(RoadWaitFor([] { return CurrentKmd && MapIsOpen && CurrentKmd->Cs && CurrentKmd->Cs->IsCourseSetting; }))
+        << Boxes();
+    Settle();
+    TCs& cs = *CurrentKmd->Cs;
+    const QPoint centre = WorkWin()->rect().center();
+    const QPoint start = centre + QPoint(-160, 60), finish = centre + QPoint(-120, 100);
+    const QPoint controls[] = {centre + QPoint(-60, -80), centre + QPoint(60, -60), centre + QPoint(140, 40)};
+    Click(QStringLiteral("DrawingAddStart"));
+    ClickAt(start);
+    Click(QStringLiteral("DrawingAddControl"));
+    for (const QPoint& c : controls)
+        ClickAt(c);
+    Click(QStringLiteral("DrawingAddFinish"));
+    ClickAt(finish);
+    ASSERT_EQ(cs.ObjectList.Count(), 5) << Boxes();
+
+    Dialogs.CoursesAdd = true;
+    Click(QStringLiteral("CourseCourses"));
+    ASSERT_EQ(cs.CourseList.Count(), 1) << Boxes();
+    TCsBoxDlg* box = CsBoxDlg();
+    ASSERT_NE(box, nullptr);
+    box->UpdateCourses();
+    box->CourseSelB->setCurrentIndex(3);
+    Q_EMIT box->CourseSelB->activated(3);
+    Settle();
+    ASSERT_EQ(cs.SelectedCourseIndex, 0);
+
+    Click(QStringLiteral("DrawingComposeCourse"));
+    ClickAt(start);
+    for (const QPoint& c : controls)
+        ClickAt(c);
+    ClickAt(finish);
+    QStringList letters;
+    const QString course = cs.CourseList.Strings(0);
+    for (const QString& field : course.split(u'\t'))
+        if (!field.isEmpty() && QStringLiteral("scf").contains(field.front()))
+            letters << field;
+    EXPECT_EQ(letters, (QStringList{"sS1", "c31", "c32", "c33", "fF1"})) << course.toStdString() << " " << Boxes();
 }
