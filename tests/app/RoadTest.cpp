@@ -15,6 +15,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -28,6 +29,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -38,6 +40,7 @@
 #include "course/Cs.h"
 #include "course/ui/CsBoxDlg.h"
 #include "course/ui/CsCourses.h"
+#include "course/ui/CsPrint.h"
 #include "course/ui/CsObject.h"
 #include "document/ui/NewFileDlg.h"
 #include "shell/Commands.h"
@@ -61,6 +64,7 @@
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformModal.h"
 #include "platform/PlatformRegistry.h"
+#include "print/Print.h"
 #include "print/ui/PrintDlg.h"
 #include "settings/Settings.h"
 #include "support/TestSupport.h"
@@ -68,6 +72,7 @@
 #include "symbols/SymbolSys.h"
 #include "symbols/ui/LineSymDlg.h"
 #include "symbols/ui/SymBoxDlg.h"
+#include "window/ViewCommands.h"
 #include "window/Work.h"
 
 using RoadMaps::Mm;
@@ -943,6 +948,10 @@ TEST_F(Road, CourseSettingNewMapObjectsAComposedCourseAndItsPrint)
         << Boxes();
     Settle();
     TCs& cs = *CurrentKmd->Cs;
+    // The course lies away from the map's origin, as courses on a real map do.
+    ASSERT_TRUE(View::SetViewPort(QStringLiteral("400"), QStringLiteral("300"), QStringLiteral("15000")))
+        << Boxes();
+    Settle();
     const QPoint centre = WorkWin()->rect().center();
     const QPoint start = centre + QPoint(-160, 60), finish = centre + QPoint(-120, 100);
     const QPoint controls[] = {centre + QPoint(-60, -80), centre + QPoint(60, -60), centre + QPoint(140, 40)};
@@ -977,4 +986,35 @@ TEST_F(Road, CourseSettingNewMapObjectsAComposedCourseAndItsPrint)
         if (!field.isEmpty() && QStringLiteral("scf").contains(field.front()))
             letters << field;
     EXPECT_EQ(letters, (QStringList{"sS1", "c31", "c32", "c33", "fF1"})) << course.toStdString() << " " << Boxes();
+
+    // Course Setting > Print > Courses on one page: the page lies over the
+    // course, and it prints into a PDF file.
+    Click(QStringLiteral("EditPointBtn"));
+    Click(QStringLiteral("CoursePrintCourses"));
+    TCsPrintDlg& print = CsPrintPanel();
+    ASSERT_TRUE(RoadWaitFor([&] { return print.IsPanelVisible(); })) << Boxes();
+    const int pdfPrinter = print.PrinterB->findText(QStringLiteral("PDF file"));
+    ASSERT_GE(pdfPrinter, 0);
+    print.PrinterB->setCurrentIndex(pdfPrinter);
+    if (!print.OnePageB->isChecked())
+        QTest::mouseClick(print.OnePageB, Qt::LeftButton);
+    Settle();
+    LRect objects;
+    ASSERT_TRUE(CurrentKmd->MapExtent(objects, false));
+    const LRect page = PrintState().PrintRect;
+    EXPECT_TRUE(page.x1 <= objects.x1 && objects.x2 <= page.x2 && page.y1 <= objects.y1 && objects.y2 <= page.y2)
+        << "page " << page.x1 / Mm << " " << page.y1 / Mm << " " << page.x2 / Mm << " " << page.y2 / Mm << ", course "
+        << objects.x1 / Mm << " " << objects.y1 / Mm << " " << objects.x2 / Mm << " " << objects.y2 / Mm;
+    for (int i = 0; i < print.CourseListB->count(); ++i)
+        print.CourseListB->item(i)->setSelected(print.CourseListB->item(i)->text() == QLatin1String("Course 1"));
+    ASSERT_EQ(print.CourseListB->selectedItems().size(), 1);
+    Dialogs.FileName = Folder.File(QStringLiteral("courses.pdf"));
+    QTest::mouseClick(print.OkBtn, Qt::LeftButton);
+    const QString printed = Folder.File(QStringLiteral("courses.Course 1.pdf"));
+    ASSERT_TRUE(RoadWaitFor([&] { return QFileInfo(printed).size() > 1000; }))
+        << Boxes() << " " << QDir(Folder.File(QString())).entryList(QDir::Files).join(u',').toStdString() << " "
+        << Dialogs.Titles.join(u',').toStdString();
+    QFile pdf(printed);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
 }
