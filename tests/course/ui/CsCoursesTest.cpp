@@ -243,6 +243,27 @@ TEST_F(CsCoursesDialog, PickerOkTakesTheFirstCourse)
     EXPECT_EQ(index, 7);
 }
 
+// A start asks only its code: the dialog is as small as its controls, with no empty half.
+TEST_F(CsCoursesDialog, CourseObjectDialogWithoutTheDescriptionRowKeepsToItsControls)
+{
+    CsObject::ShowDialogHook = [](CsObject::TDialogRequest& r) { return CsObjectDlg().ShowRequest(r); };
+    MakeActive(701000);
+    LMain.Init(701000, otPoint, 0, 0);
+    LMain.AddPoint(Xy(50, 50));
+    ASSERT_TRUE(Kmd->AppendObject(0, 0, isNormal, false, false));
+    QSize size, hint;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        auto& dlg = dynamic_cast<TCsObjectDlg&>(d);
+        size = dlg.size();
+        hint = dlg.sizeHint();
+        EXPECT_TRUE(dlg.ObjectGrid->isHidden());
+        return int(QDialog::Rejected);
+    });
+    CsObject::CheckAndAddCsObjectCommand(true);
+    EXPECT_EQ(size, hint);
+    EXPECT_LT(size.width(), 555);
+}
+
 TEST_F(CsCoursesDialog, CourseObjectDialogRefusesTakenCodesAndEditsColumnF)
 {
     CsObject::ShowDialogHook = [](CsObject::TDialogRequest& r) { return CsObjectDlg().ShowRequest(r); };
