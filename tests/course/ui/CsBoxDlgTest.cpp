@@ -23,6 +23,7 @@
 #include "course/CsEventFixture.h"
 #include "course/Preview.h"
 #include "course/ui/CsBoxDlg.h"
+#include "course/ui/CsBoxRoutePanel.h"
 #include "course/ui/CsInsertVariation.h"
 #include "forms/PaintSafety.h"
 #include "platform/PlatformMessages.h"
@@ -129,6 +130,38 @@ TEST_F(CsBoxDialog, ANewProjectsPanelLaysOutAtOnce)
     Dlg->LengthL->setText(s_Length + QStringLiteral(": 12.340 km"));
     EXPECT_LE(Dlg->LengthL->sizeHint().width(), Dlg->LengthL->width());
     EXPECT_LE(Dlg->LengthL->geometry().right(), Dlg->ClimbL->geometry().left());
+}
+
+// The route analyzer opens from a click anywhere on its collapsed strip, and
+// each of its buttons shows its whole text.
+TEST_F(CsBoxDialog, TheRouteAnalyzerOpensFromItsStripAndShowsWholeButtons)
+{
+    const bool savedOpen = MapIsOpen;
+    MapIsOpen = true;
+    SetIntField(Kmd->DisplayPar, u'R', 1);
+    Dlg->resize(600, 700);
+    Dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Dlg.get()));
+    TCsBoxRoutePanel& route = *Dlg->RoutePanelUi;
+    route.InitRoutePanelState();
+    if (!TCsBoxRoutePanel::IsOffered()) {
+        MapIsOpen = savedOpen;
+        GTEST_SKIP() << "the fixture's project offers no route analyzer";
+    }
+    QApplication::processEvents();
+    ASSERT_FALSE(route.RoutePanelResizeBtn->isChecked());
+    ASSERT_TRUE(route.RouteAnalyzerL->isVisible());
+    QTest::mouseClick(route.RouteAnalyzerL, Qt::LeftButton, {}, route.RouteAnalyzerL->rect().center());
+    QApplication::processEvents();
+    EXPECT_TRUE(route.RoutePanelResizeBtn->isChecked());
+    for (QPushButton* b : {route.CalculateRouteCurrentCourseBtn, route.CalculateRouteAllCoursesBtn,
+                           route.ResetRoutingGraphBtn, route.ShowCurrentCourseRoutesBtn, route.ShowAllRoutesBtn,
+                           route.HideAllRoutesBtn, route.DeleteAllRoutesBtn}) {
+        SCOPED_TRACE(b->text().toStdString());
+        EXPECT_TRUE(b->isVisibleTo(Dlg.get()));
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 8, b->width());
+    }
+    MapIsOpen = savedOpen;
 }
 
 TEST_F(CsBoxDialog, TheDropDownListsPseudoEntriesAndCourses)
