@@ -1018,3 +1018,47 @@ TEST_F(Road, CourseSettingNewMapObjectsAComposedCourseAndItsPrint)
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
 }
+
+// Save As under a new name, twice: each time the window's title and the main
+// window's name the file just written, not the one saved before.
+TEST_F(Road, SaveAsNamesTheNewFileInTheTitle)
+{
+    const QString file = Copy(Maps.Current);
+    ASSERT_NO_FATAL_FAILURE(StartWith(file));
+    QString before = QFileInfo(file).fileName();
+    for (const char* name : {"first copy.kmd", "second copy.kmd"}) {
+        SCOPED_TRACE(name);
+        const QString renamed = Folder.File(QLatin1String(name));
+        Dialogs.FileName = renamed;
+        Dialogs.FileType = 1;
+        Click(QStringLiteral("FileSaveAs"));
+        ASSERT_EQ(CurrentKmd->FileName, renamed) << Boxes();
+        QMdiSubWindow* window = Fm->MdiArea()->activeSubWindow();
+        ASSERT_NE(window, nullptr);
+        for (const QString& title : {window->windowTitle(), Fm->windowTitle()}) {
+            EXPECT_TRUE(title.contains(QLatin1String(name))) << title.toStdString();
+            EXPECT_FALSE(title.contains(before)) << title.toStdString();
+        }
+        before = QLatin1String(name);
+    }
+}
+
+// A new map saved the first time: its window takes the file's name.
+TEST_F(Road, ANewMapSavedTheFirstTimeTakesItsNameInTheTitle)
+{
+    Start();
+    Dialogs.NewMapType = NewFile::mtEmptySymbolSet;
+    Dialogs.NewTemplate = QStringLiteral("Empty Symbol Set.kmd");
+    Click(QStringLiteral("FileNew"));
+    ASSERT_TRUE(RoadWaitFor([] { return CurrentKmd && MapIsOpen; })) << Boxes();
+    Settle();
+    const QString saved = Folder.File(QStringLiteral("new map.kmd"));
+    Dialogs.FileName = saved;
+    Dialogs.FileType = 1;
+    Click(QStringLiteral("FileSave"));
+    ASSERT_EQ(CurrentKmd->FileName, saved) << Boxes();
+    QMdiSubWindow* window = Fm->MdiArea()->activeSubWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->windowTitle().contains(QLatin1String("new map.kmd"))) << window->windowTitle().toStdString();
+    EXPECT_TRUE(Fm->windowTitle().contains(QLatin1String("new map.kmd"))) << Fm->windowTitle().toStdString();
+}
