@@ -1062,3 +1062,23 @@ TEST_F(Road, ANewMapSavedTheFirstTimeTakesItsNameInTheTitle)
     EXPECT_TRUE(window->windowTitle().contains(QLatin1String("new map.kmd"))) << window->windowTitle().toStdString();
     EXPECT_TRUE(Fm->windowTitle().contains(QLatin1String("new map.kmd"))) << Fm->windowTitle().toStdString();
 }
+
+// An object copied by Ctrl+C in one map, and Ctrl+V pressed first thing in a
+// second map just opened: it pastes, as Object > Paste does.
+TEST_F(Road, TheFirstCtrlVInAMapJustOpenedPastes)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWith(Copy(Maps.Current)));
+    Click(QStringLiteral("EditObjBtn"));
+    ClickAt(PixelMm(RoadMaps::TPlayground::CentreXMm + 18, RoadMaps::TPlayground::CentreYMm + 15));
+    ASSERT_EQ(Selected(), std::vector<uint32_t>{Ground.Point});
+    QTest::keyClick(WorkWin(), Qt::Key_C, Qt::ControlModifier);
+    Settle();
+    OpenThroughMenu(Copy(Maps.Current, QStringLiteral("second.kmd")));
+    const uint32_t live = LiveObjects();
+    // The key goes where the keyboard is, as a user's key does.
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : Fm.get();
+    QTest::keyClick(focus, Qt::Key_V, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(LiveObjects(), live + 1) << Boxes() << " keys went to " << focus->metaObject()->className() << " "
+                                       << focus->objectName().toStdString();
+}
