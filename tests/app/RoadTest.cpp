@@ -1082,3 +1082,27 @@ TEST_F(Road, TheFirstCtrlVInAMapJustOpenedPastes)
     EXPECT_EQ(LiveObjects(), live + 1) << Boxes() << " keys went to " << focus->metaObject()->className() << " "
                                        << focus->objectName().toStdString();
 }
+
+// Change Symbol on the selected point: the left status panel names the new
+// symbol at once.
+TEST_F(Road, ChangeSymbolNamesTheNewSymbolOnTheStatusBar)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWith(Copy(Maps.Current)));
+    Click(QStringLiteral("EditObjBtn"));
+    ClickAt(PixelMm(RoadMaps::TPlayground::CentreXMm + 18, RoadMaps::TPlayground::CentreYMm + 15));
+    ASSERT_EQ(Selected(), std::vector<uint32_t>{Ground.Point});
+    const int32_t before = Stored(Ground.Point).Sym;
+    int32_t other = 0;
+    const TSymList& list = CurrentKmd->Symbols->SymList;
+    for (int i = 0; i < list.Count() && !other; ++i)
+        if (list.GetSym(i)->Otp == stPointSym && list.GetSym(i)->SymNum != before && list.GetSym(i)->GetStatus() == 0)
+            other = list.GetSym(i)->SymNum;
+    ASSERT_NE(other, 0);
+    ChooseSymbol(other);
+    ASSERT_EQ(Selected(), std::vector<uint32_t>{Ground.Point});
+    Click(QStringLiteral("ObjectChangeSymbolSelectedObjects"));
+    ASSERT_EQ(Stored(Ground.Point).Sym, other) << Boxes();
+    const QString left = StatusBarControls()->LeftStatus->text();
+    EXPECT_TRUE(left.contains(SymToStr(other))) << left.toStdString();
+    EXPECT_FALSE(left.contains(SymToStr(before))) << left.toStdString();
+}
