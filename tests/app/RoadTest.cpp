@@ -1106,3 +1106,20 @@ TEST_F(Road, ChangeSymbolNamesTheNewSymbolOnTheStatusBar)
     EXPECT_TRUE(left.contains(SymToStr(other))) << left.toStdString();
     EXPECT_FALSE(left.contains(SymToStr(before))) << left.toStdString();
 }
+
+// A text typed and ended by Escape: nothing of its caret stays on screen, so
+// a redraw of the view changes no pixel.
+TEST_F(Road, EscapeAfterTypingLeavesNoCaretOnScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWith(Copy(Maps.Current)));
+    ChooseSymbol(Stored(Ground.Text).Sym);
+    ClickAt(PixelMm(345, -55));
+    QTest::keyClicks(WorkWin(), QStringLiteral("Knoll"));
+    Settle(100);
+    QTest::keyClick(WorkWin(), Qt::Key_Escape);
+    Settle(100);
+    const QImage afterEscape = Shot();
+    Click(QStringLiteral("ViewRedraw"));
+    Settle(100);
+    EXPECT_EQ(Differing(afterEscape, Shot()), 0);
+}
