@@ -109,15 +109,18 @@ TEST(HelpMenu, GettingStartedInTheLanguageElseEnglish) {
     EXPECT_TRUE(FurtherMenus::GettingStartedFile(folder, QStringLiteral("Norwegian")).endsWith(QStringLiteral("_Norwegian.pdf")));
 }
 
-// Without the document the menu item says which file it looked for.
+// Without the document the menu item says that the guide is not installed,
+// and where one would be found, rather than reporting a missing file.
 TEST(HelpMenu, AMissingGettingStartedIsNamed) {
     ZelkTest::ResetBoxes();
     ZelkTest::TTempFolder program;
     const QString folder = program.Path() + QStringLiteral("/");
     FurtherMenus::OpenGettingStarted(folder, QStringLiteral("Norwegian"));
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
-    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("Getting Started_ZELK_English.pdf")))
-        << ZelkTest::ShownBoxes()[0].Request.Text.toStdString();
+    const QString text = ZelkTest::ShownBoxes()[0].Request.Text;
+    EXPECT_TRUE(text.contains(QStringLiteral("not part of this installation"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Getting Started_ZELK_English.pdf"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(folder + QStringLiteral("Getting Started")))) << text.toStdString();
     ZelkTest::ResetBoxes();
 }
 
