@@ -109,7 +109,7 @@ namespace {
 
 // Without an object the panel shows a control's editors, greyed: no two
 // editors lie over each other.
-CsBoxObject::TPanelView NoObjectView()
+CsBoxObject::TPanelView CsBoxNoObjectView()
 {
     CsBoxObject::TPanelView v;
     v.Description = v.Grid = v.Classes = true;
@@ -176,7 +176,7 @@ TCsBoxObjectPanel::TCsBoxObjectPanel(TCsBoxDlg* box) : Box(box)
                      [this] { ControlDescriptionPositionRbClick(); });
     LoadStrings();
     LayOut();
-    ShowView(NoObjectView());
+    ShowView(CsBoxNoObjectView());
 }
 
 void TCsBoxObjectPanel::LoadStrings()
@@ -250,7 +250,7 @@ void TCsBoxObjectPanel::LoadDataFromParameterStrings()
         if (!cs || !cs->ObjectList.InRange(row)) {
             Box->ObjectGrp->setEnabled(false);
             Box->ObjectGrp->setTitle(s_Object);
-            ShowView(NoObjectView());
+            ShowView(CsBoxNoObjectView());
             for (QWidget* w : editors)
                 w->setEnabled(false);
             DescB->clear();
