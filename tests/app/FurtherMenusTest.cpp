@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -12,6 +13,8 @@
 #include "shell/RegistryZelk.h"
 #include "shell/ShortCut.h"
 #include "app/ui/BackupAndRestoreOptionsDlg.h"
+#include "coords/CooSys.h"
+#include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/WorkState.h"
@@ -322,6 +325,40 @@ TEST_F(MapMenus, TheDemMenuOpensTheResizeAndMergeDialogs) {
     fm.Handler(QStringLiteral("DemMerge"))();
     ZelkTest::InstallRecordingAnswerers();
     EXPECT_EQ(shown, QStringList({QStringLiteral("DemResizeDlg"), QStringLiteral("DemMergeDlg")}));
+    CurrentKmd->FileChanged = false;
+}
+
+// On a map in paper coordinates the DEM and GPS menus offer what needs no
+// loaded model, and a GPS command names the missing coordinate system first.
+TEST_F(MapMenus, TheDemAndGpsMenusServeAMapWithoutRealWorldCoordinates) {
+    const ZelkTest::TEnglishTexts english;
+    ASSERT_EQ(s_NoGridMsg, QStringLiteral("The map has no coordinate system."));
+    TMainFm fm;
+    fm.show();
+    Open(fm);
+    ASSERT_TRUE(CurrentKmd);
+    ASSERT_FALSE(CurrentScaleCs().IsRealWorldCord);
+    ASSERT_EQ(CurrentScaleCs().GridZone, GRID_KEY_UNDEFINED);
+    fm.Menu(QStringLiteral("DemMenu"))->aboutToShow();
+    for (const char* n : {"DemImport", "DemOpen", "DemMerge", "DemCalculateDifferenceBetween2Dems"})
+        EXPECT_TRUE(fm.Action(QString::fromLatin1(n))->isEnabled()) << n;
+    fm.Menu(QStringLiteral("GpsMenu"))->aboutToShow();
+    for (const char* n : {"GpsStartGpsRealTime", "GpsImportDataFromGpsDevice", "GpsImportFromFile"})
+        EXPECT_TRUE(fm.Action(QString::fromLatin1(n))->isEnabled()) << n;
+    QStringList shown, said;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        shown << d.objectName();
+        for (QLabel* l : d.findChildren<QLabel*>())
+            if (!l->isHidden() && l->text() == s_NoGridMsg)
+                said << l->text();
+        return int(QDialog::Rejected);
+    });
+    fm.Handler(QStringLiteral("GpsStartGpsRealTime"))();
+    ZelkTest::InstallRecordingAnswerers();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown[0], QStringLiteral("CooSystemDlg"));
+    EXPECT_EQ(said, QStringList({s_NoGridMsg}));
+    EXPECT_FALSE(CurrentScaleCs().IsRealWorldCord) << "nothing chosen, nothing set";
     CurrentKmd->FileChanged = false;
 }
 
