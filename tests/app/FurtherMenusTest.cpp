@@ -316,6 +316,10 @@ TEST_F(MapMenus, TheDemMenuOpensTheResizeAndMergeDialogs) {
     CurrentKmd->Dem->Filename = file;
     CurrentKmd->Dem->LoadKmdDem(false, false);
     ASSERT_TRUE(CurrentKmd->Dem->Loaded);
+    fm.Menu(QStringLiteral("DemMenu"))->aboutToShow();
+    QAction* contours = fm.Action(QStringLiteral("DemCreateContourLines"));
+    EXPECT_TRUE(contours->isEnabled());
+    EXPECT_FALSE(contours->toolTip().startsWith(QStringLiteral("No DEM"))) << "the tip goes with the model's opening";
     QStringList shown;
     Platform::SetModalAnswerer([&](QDialog& d) {
         shown << d.objectName();
@@ -342,6 +346,11 @@ TEST_F(MapMenus, TheDemAndGpsMenusServeAMapWithoutRealWorldCoordinates) {
     fm.Menu(QStringLiteral("DemMenu"))->aboutToShow();
     for (const char* n : {"DemImport", "DemOpen", "DemMerge", "DemCalculateDifferenceBetween2Dems"})
         EXPECT_TRUE(fm.Action(QString::fromLatin1(n))->isEnabled()) << n;
+    // What waits for a model says so, with the commands that open one.
+    QAction* contours = fm.Action(QStringLiteral("DemCreateContourLines"));
+    EXPECT_FALSE(contours->isEnabled());
+    EXPECT_EQ(contours->toolTip(), QStringLiteral("No DEM is open: DEM > Open... or DEM > Import Wizard... opens one."));
+    EXPECT_TRUE(fm.Menu(QStringLiteral("DemMenu"))->toolTipsVisible());
     fm.Menu(QStringLiteral("GpsMenu"))->aboutToShow();
     for (const char* n : {"GpsStartGpsRealTime", "GpsImportDataFromGpsDevice", "GpsImportFromFile"})
         EXPECT_TRUE(fm.Action(QString::fromLatin1(n))->isEnabled()) << n;
