@@ -525,37 +525,45 @@ QString T(const char* s) { return QString::fromUtf8(s); }
 // forest sizes (see the closing table).
 struct TCourseSizes { double Start, Control, FinishInner, FinishOuter, Line, NumberPt; };
 
-void CourseSymbols(TWriter& w, const TCourseSizes& z, bool sprint)
+// In a map template the overprint symbols are ordinary map symbols: no
+// course-setting mode, no course object kind, and without the layout texts and
+// description frame of a course-setting project.
+void CourseSymbols(TWriter& w, const TCourseSizes& z, bool sprint, bool mapTemplate = false)
 {
+    const uint8_t cs = mapTemplate ? 0 : 1;
+    auto kind = [&](uint8_t k) { return mapTemplate ? uint8_t(0) : k; };
     const double side = z.Start, r = side / std::sqrt(3.0);
     std::vector<std::pair<double, double>> tri;
     for (int k = 0; k <= 3; ++k)
         tri.emplace_back(r * std::cos((90 + 120 * k) * M_PI / 180), r * std::sin((90 + 120 * k) * M_PI / 180));
-    w.Point(701000, T("Start"), {Poly(cPurple, z.Line, tri)}, 1, csStart, true);
+    w.Point(701000, T("Start"), {Poly(cPurple, z.Line, tri)}, cs, kind(csStart), true);
     w.Point(702000, T("Map issue point (size assumed)"),
-            {Poly(cPurple, z.Line, {{-1.5, -2.0}, {-1.5, 2.0}, {1.5, 2.0}, {1.5, 0.5}, {-1.5, 0.5}})}, 1, csStart);
-    w.Point(703000, T("Control point"), {Circle(cPurple, z.Line, z.Control)}, 1, csControl);
-    w.Text(704000, T("Control number"), cPurple, z.NumberPt, false, 1, 0, 1, cWhitePurple, 0.0);
-    w.Text(704001, T("Code of all controls (size assumed)"), cPurple, z.NumberPt * 0.75, false, 1, 0, 1);
-    w.Line(705000, T("Course line"), cPurple, z.Line, 0, 0, 1);
+            {Poly(cPurple, z.Line, {{-1.5, -2.0}, {-1.5, 2.0}, {1.5, 2.0}, {1.5, 0.5}, {-1.5, 0.5}})}, cs, kind(csStart));
+    w.Point(703000, T("Control point"), {Circle(cPurple, z.Line, z.Control)}, cs, kind(csControl));
+    w.Text(704000, T("Control number"), cPurple, z.NumberPt, false, cs, 0, 1, cWhitePurple, 0.0);
+    if (!mapTemplate)
+        w.Text(704001, T("Code of all controls (size assumed)"), cPurple, z.NumberPt * 0.75, false, 1, 0, 1);
+    w.Line(705000, T("Course line"), cPurple, z.Line, 0, 0, cs);
     w.Point(706000, T("Finish"), {Circle(cPurple, z.Line, z.FinishInner), Circle(cPurple, z.Line, z.FinishOuter)},
-            1, csFinish);
-    w.Line(707000, T("Marked route"), cPurple, z.Line, 2.0, 0.5, 1, csMarkedRoute);
-    w.Line(708000, T("Out-of-bounds boundary"), cPurple, 0.7, 0, 0, 1);
-    w.Area(709000, T("Out-of-bounds area"), 0, 1, cPurple, 0.35, 1.0, 900);
+            cs, kind(csFinish));
+    w.Line(707000, T("Marked route"), cPurple, z.Line, 2.0, 0.5, cs, kind(csMarkedRoute));
+    w.Line(708000, T("Out-of-bounds boundary"), cPurple, 0.7, 0, 0, cs);
+    w.Area(709000, T("Out-of-bounds area"), 0, cs, cPurple, 0.35, 1.0, 900);
     w.Point(710000, T("Crossing point"),
             {Poly(cPurple, z.Line, Arc(-2.2, 0, 1.5, -40, 40, 8)), Poly(cPurple, z.Line, Arc(2.2, 0, 1.5, 140, 220, 8))},
-            1, 0, true);
-    w.Line(710200, T("Crossing section (simplified)"), cPurple, z.Line, 1.0, 0.5, 1);
+            cs, 0, true);
+    w.Line(710200, T("Crossing section (simplified)"), cPurple, z.Line, 1.0, 0.5, cs);
     w.SymbolLine(711000, T("Out-of-bounds route (spacing assumed)"), 3.0,
                  {Poly(cPurple, z.Line, {{-0.9, -0.9}, {0.9, 0.9}}), Poly(cPurple, z.Line, {{-0.9, 0.9}, {0.9, -0.9}})},
-                 1);
+                 cs);
     w.Point(712000, T("First aid post (size assumed)"),
-            {Poly(cPurple, 0.7, {{-1.5, 0}, {1.5, 0}}), Poly(cPurple, 0.7, {{0, -1.5}, {0, 1.5}})}, 1);
+            {Poly(cPurple, 0.7, {{-1.5, 0}, {1.5, 0}}), Poly(cPurple, 0.7, {{0, -1.5}, {0, 1.5}})}, cs);
     w.Point(713000, T("Refreshment point (size assumed)"),
-            {Poly(cPurple, z.Line, {{-1.5, 1.5}, {-0.75, -1.5}, {0.75, -1.5}, {1.5, 1.5}, {-1.5, 1.5}})}, 1);
+            {Poly(cPurple, z.Line, {{-1.5, 1.5}, {-0.75, -1.5}, {0.75, -1.5}, {1.5, 1.5}, {-1.5, 1.5}})}, cs);
     if (sprint)
-        w.Area(714000, T("Temporary construction or closed area"), cPurple, 1);
+        w.Area(714000, T("Temporary construction or closed area"), cPurple, cs);
+    if (mapTemplate)
+        return;
     w.Point(720000, T("Control description"),
             {Poly(cPurple, z.Line, {{-4, -3}, {4, -3}, {4, 3}, {-4, 3}, {-4, -3}})}, 1, 4);
     w.Text(721000, T("Course title"), cPurple, 14, true, 1, 5, 0);
@@ -776,132 +784,160 @@ bool MakeCourseTemplate(const QString& fileName, int32_t scale, bool sprint)
 
 // ---- map symbols ----
 
-// The main symbols of the forest standard at 1:15,000; sizes in mm.
-void IsomSymbols(TWriter& w)
+// Every symbol of the forest standard ISOM 2017-2 (sizes for 1:15,000, in mm)
+// or of the sprint standard ISSprOM 2019-2 (sizes for 1:4000), in the order of
+// their numbers. The sprint standard leaves out a few forest symbols and adds
+// its own; the course overprint follows at the end.
+void StandardMapSymbols(TWriter& w, bool sprint)
 {
+    const bool forest = !sprint;
+    auto cross = [](int16_t color, double width, double arm) {
+        return std::vector<TElt>{Poly(color, width, {{-arm, -arm}, {arm, arm}}), Poly(color, width, {{-arm, arm}, {arm, -arm}})};
+    };
+    auto triangle = [](double wide, double high) {
+        return Fill(cBlack, {{-wide / 2, -high / 3}, {0, high * 2 / 3}, {wide / 2, -high / 3}, {-wide / 2, -high / 3}});
+    };
+    auto ellipse = [](int16_t color, double length, double width) {
+        std::vector<std::pair<double, double>> pts;
+        for (int i = 0; i <= 16; ++i) {
+            const double a = i * M_PI / 8;
+            pts.emplace_back(length / 2 * std::cos(a), width / 2 * std::sin(a));
+        }
+        return Fill(color, pts);
+    };
+    // A tag hanging down the right of the line's direction.
+    auto tag = [](double width, double length) { return std::vector<TElt>{Poly(cBlack, width, {{0, 0}, {0, -length}})}; };
+
     // Landforms.
     w.Line(101000, T("Contour"), cBrown, 0.14);
     w.Line(102000, T("Index contour"), cBrown, 0.25);
     w.Line(103000, T("Form line"), cBrown, 0.14, 2.5, 0.25);
-    w.Line(104000, T("Earth bank (simplified)"), cBrown, 0.37);
-    w.Line(106000, T("Earth wall"), cBrown, 0.25);
-    w.Line(107000, T("Erosion gully"), cBrown, 0.37, 0, 0, 0, 0, true);
-    w.Line(108000, T("Small erosion gully (simplified)"), cBrown, 0.25, 0.35, 0.35);
+    w.SymbolLine(104000, T("Earth bank (simplified)"), 0.8, {Poly(cBrown, 0.14, {{0, 0}, {0, -0.5}})}, 0, cBrown, 0.37);
+    w.Line(105000, T("Earth wall"), cBrown, 0.37);
+    w.Line(106000, T("Ruined earth wall"), cBrown, 0.25, 2.0, 0.25);
+    w.Line(107000, T("Erosion gully (simplified)"), cBrown, 0.37, 0, 0, 0, 0, true);
+    w.SymbolLine(108000, T("Small erosion gully"), 0.65, {Dot(cBrown, 0.35)});
     w.Point(109000, T("Small knoll"), {Dot(cBrown, 0.75)});
-    w.Point(110000, T("Small elongated knoll (simplified)"), {Fill(cBrown, Arc(0, 0, 0.6, 0, 360, 12))}, 0, 0, true);
-    w.Point(111000, T("Small depression"), {Poly(cBrown, 0.18, Arc(0, 0.3, 0.55, 180, 360, 10))});
+    w.Point(110000, T("Small elongated knoll"), {ellipse(cBrown, 1.2, 0.7)}, 0, 0, true);
+    w.Point(111000, T("Small depression"), {Poly(cBrown, 0.18, Arc(0, 0.275, 0.55, 180, 360, 10))});
     w.Point(112000, T("Pit"), {Poly(cBrown, 0.18, {{-0.5, 0.5}, {0, -0.4}, {0.5, 0.5}})});
-    w.Area(113000, T("Broken ground (simplified)"), 0, 0, 0, 0, 0, 0, 0, {Dot(cBrown, 0.3)}, 1.2);
-    w.Point(115000, T("Prominent landform feature"), {Poly(cBrown, 0.25, {{-0.5, -0.5}, {0.5, 0.5}}), Poly(cBrown, 0.25, {{-0.5, 0.5}, {0.5, -0.5}})});
+    w.Area(113000, T("Broken ground (simplified)"), 0, 0, 0, 0, 0, 0, 0, {Dot(cBrown, 0.25)}, 1.2);
+    if (forest)
+        w.Area(114000, T("Very broken ground (simplified)"), 0, 0, 0, 0, 0, 0, 0, {Dot(cBrown, 0.25)}, 0.8);
+    w.Point(115000, T("Prominent landform feature"), cross(cBrown, 0.25, 0.4));
     // Rock and boulders.
-    w.Line(201000, T("Impassable cliff (simplified)"), cBlack, 0.35);
+    w.SymbolLine(201000, T("Impassable cliff (simplified)"), 0.6, tag(0.18, 0.6), 0, cBlack, 0.35);
     w.Line(202000, T("Cliff"), cBlack, 0.25);
     w.Point(203000, T("Rocky pit or cave"), {Poly(cBlack, 0.18, {{-0.5, -0.45}, {0, 0.45}, {0.5, -0.45}})}, 0, 0, true);
     w.Point(204000, T("Boulder"), {Dot(cBlack, 0.4)});
     w.Point(205000, T("Large boulder"), {Dot(cBlack, 0.6)});
-    w.Point(206000, T("Gigantic boulder (simplified)"), {Fill(cBlack, {{-0.6, -0.5}, {0, 0.6}, {0.6, -0.5}})});
-    w.Area(208000, T("Boulder field (simplified)"), 0, 0, 0, 0, 0, 0, 0, {Fill(cBlack, {{-0.3, -0.25}, {0, 0.3}, {0.3, -0.25}})}, 1.5);
+    w.Area(206000, T("Gigantic boulder"), cBlack);
+    w.Point(207000, T("Boulder cluster"), {triangle(0.8, 0.7)}, 0, 0, true);
+    w.Area(208000, T("Boulder field (simplified)"), 0, 0, 0, 0, 0, 0, 0, {triangle(0.5, 0.45)}, 1.5);
+    if (forest)
+        w.Area(209000, T("Dense boulder field (simplified)"), 0, 0, 0, 0, 0, 0, 0, {triangle(0.5, 0.45)}, 1.0);
     w.Area(210000, T("Stony ground, slow running (simplified)"), 0, 0, 0, 0, 0, 0, 0, {Dot(cBlack, 0.2)}, 1.0);
+    if (forest) {
+        w.Area(211000, T("Stony ground, walk (simplified)"), 0, 0, 0, 0, 0, 0, 0, {Dot(cBlack, 0.2)}, 0.7);
+        w.Area(212000, T("Stony ground, fight (simplified)"), 0, 0, 0, 0, 0, 0, 0, {Dot(cBlack, 0.2)}, 0.5);
+    }
+    w.Area(213000, T("Sandy ground (simplified)"), cYellow50, 0, 0, 0, 0, 0, 0, {Dot(cBlack, 0.18)}, 0.9);
     w.Area(214000, T("Bare rock"), cBlack20);
+    w.SymbolLine(215000, T("Trench (simplified)"), 1.0, {Poly(cBlack, 0.14, {{0, -0.25}, {0, 0.25}})}, 0, cBlack, 0.18);
     // Water and marsh.
-    w.Area(301000, T("Uncrossable body of water"), cBlue);
-    w.Area(302000, T("Shallow body of water"), cBlue50);
+    w.Line(301100, T("Uncrossable body of water, bank line"), cBlack, 0.18);
+    w.Area(301000, T("Uncrossable body of water"), cBlue, 0, 0, 0, 0, 0, 301100);
+    w.Line(302100, T("Shallow body of water, bank line"), cBlue, 0.1);
+    w.Area(302000, T("Shallow body of water"), cBlue50, 0, 0, 0, 0, 0, 302100);
     w.Point(303000, T("Waterhole"), {Poly(cBlue, 0.18, {{-0.5, 0.45}, {0, -0.45}, {0.5, 0.45}})});
-    w.DoubleLine(304000, T("Crossable watercourse (simplified)"), cBlue, 0.5, cBlue, 0.0);
+    w.Line(304000, T("Crossable watercourse"), cBlue, 0.5);
     w.Line(305000, T("Small crossable watercourse"), cBlue, 0.25);
     w.Line(306000, T("Minor or seasonal water channel"), cBlue, 0.18, 1.0, 0.25);
-    w.Line(307000, T("Uncrossable marsh (simplified)"), cBlue, 0.35);
+    w.Line(307100, T("Uncrossable marsh, bounding line"), cBlue, 0.35);
+    w.Area(307000, T("Uncrossable marsh"), 0, 0, cBlue, 0.25, 0.45, 0, 307100);
     w.Area(308000, T("Marsh"), 0, 0, cBlue, 0.18, 0.5, 0);
-    w.Area(309000, T("Narrow marsh (simplified)"), 0, 0, cBlue, 0.25, 0.75, 0);
-    w.Area(310000, T("Indistinct marsh"), 0, 0, cBlue50, 0.18, 0.5, 0);
+    w.Line(309000, T("Narrow marsh (simplified)"), cBlue, 0.35, 1.0, 0.25);
+    w.Area(310000, T("Indistinct marsh (simplified)"), 0, 0, cBlue50, 0.18, 0.5, 0);
     w.Point(311000, T("Well, fountain or water tank"), {Circle(cBlue, 0.18, 0.9)});
     w.Point(312000, T("Spring"), {Poly(cBlue, 0.18, Arc(0, 0.3, 0.45, 180, 360, 10)), Poly(cBlue, 0.18, {{0, -0.15}, {0, -0.7}})}, 0, 0, true);
+    w.Point(313000, T("Prominent water feature"), cross(cBlue, 0.25, 0.4));
     // Vegetation.
     w.Area(401000, T("Open land"), cYellow);
-    w.Area(402000, T("Open land with scattered trees (simplified)"), cYellow);
+    w.Area(402000, T("Open land with scattered trees"), cYellow, 0, 0, 0, 0, 0, 0, {Dot(cWhite, 0.6)}, 1.3);
     w.Area(403000, T("Rough open land"), cYellow50);
+    w.Area(404000, T("Rough open land with scattered trees"), cYellow50, 0, 0, 0, 0, 0, 0, {Dot(cWhite, 0.6)}, 1.3);
     w.Area(405000, T("Forest"), cWhite);
     w.Area(406000, T("Vegetation: slow running"), cGreen30);
+    w.Area(407000, T("Vegetation: slow running, good visibility"), 0, 0, cGreen30, 0.6, 1.0, 900);
     w.Area(408000, T("Vegetation: walk"), cGreen60);
+    w.Area(409000, T("Vegetation: walk, good visibility"), 0, 0, cGreen60, 0.6, 1.0, 900);
     w.Area(410000, T("Vegetation: fight"), cGreen);
-    w.Area(412000, T("Cultivated land (simplified)"), cYellow, 0, 0, 0, 0, 0, 0, {Dot(cBlack, 0.15)}, 1.0);
-    w.Area(413000, T("Orchard (simplified)"), cYellow, 0, 0, 0, 0, 0, 0, {Dot(cGreen, 0.5)}, 1.6);
-    w.Area(415000, T("Distinct cultivation boundary"), 0);
+    w.Area(411000, T("Vegetation: impassable (simplified)"), cGreen, 0, cBlack, 0.1, 0.5, 900);
+    w.Area(412000, T("Cultivated land"), cYellow, 0, 0, 0, 0, 0, 0, {Dot(cBlack, 0.15)}, 1.0);
+    w.Area(413000, T("Orchard"), cYellow, 0, 0, 0, 0, 0, 0, {Dot(cGreen, 0.5)}, 1.6);
+    w.Area(414000, T("Vineyard or similar"), cYellow, 0, cGreen, 0.25, 1.0, 900);
+    w.Line(415000, T("Distinct cultivation boundary"), cBlack, 0.14);
     w.Line(416000, T("Distinct vegetation boundary"), cBlack, 0.14, 0.4, 0.4);
-    w.Point(418000, T("Prominent large tree"), {Circle(cGreen, 0.25, 1.2)});
-    w.Point(419000, T("Prominent bush or small tree"), {Dot(cGreen, 0.6)});
+    w.Point(417000, T("Prominent large tree"), {Circle(cGreen, 0.25, 1.2)});
+    w.Point(418000, T("Prominent bush or small tree"), {Dot(cGreen, 0.6)});
+    w.Point(419000, T("Prominent vegetation feature"), cross(cGreen, 0.25, 0.4));
     // Man-made features.
     w.Area(501000, T("Paved area"), cBrown50);
-    w.DoubleLine(502000, T("Wide road (simplified)"), cBrown50, 0.5, cBlack, 0.14);
+    if (sprint)
+        w.Line(501100, T("Step or edge of paved area"), cBlack, 0.14);
+    w.DoubleLine(502000, T("Wide road"), cBrown50, 0.5, cBlack, 0.14);
     w.Line(503000, T("Road"), cBlack, 0.35);
     w.Line(504000, T("Vehicle track"), cBlack, 0.35, 3.0, 0.5);
     w.Line(505000, T("Footpath"), cBlack, 0.25, 2.0, 0.25);
     w.Line(506000, T("Small footpath"), cBlack, 0.18, 1.0, 0.25);
-    w.Line(507000, T("Less distinct small footpath (simplified)"), cBlack, 0.18, 0.25, 0.25);
-    w.Line(508000, T("Narrow ride (simplified)"), cBlack, 0.14, 1.5, 0.25);
-    w.Line(509000, T("Railway (simplified)"), cBlack, 0.5);
-    w.Line(510000, T("Power line (simplified)"), cBlack, 0.14);
+    w.Line(507000, T("Less distinct small footpath (simplified)"), cBlack, 0.18, 1.0, 0.5);
+    w.Line(508000, T("Narrow ride or linear trace through the terrain (simplified)"), cBlack, 0.14, 1.5, 0.25);
+    w.SymbolLine(509000, T("Railway (simplified)"), 1.5, {Poly(cBlack, 0.14, {{0, -0.35}, {0, 0.35}})}, 0, cBlack, 0.5);
+    w.Line(510000, T("Power line, cableway or skilift (simplified)"), cBlack, 0.14);
+    w.DoubleLine(511000, T("Major power line, cableway or skilift (simplified)"), 0, 0.4, cBlack, 0.14);
     w.Line(512000, T("Bridge or tunnel (simplified)"), cBlack, 0.14);
+    if (sprint)
+        w.Line(512100, T("Footbridge (simplified)"), cBlack, 0.14, 0.5, 0.25);
     w.Line(513000, T("Wall"), cBlack, 0.14);
+    if (sprint)
+        w.SymbolLine(513100, T("Retained wall (simplified)"), 0.6, tag(0.14, 0.35), 0, cBlack, 0.14);
+    if (forest)
+        w.Line(514000, T("Ruined wall"), cBlack, 0.14, 1.0, 0.25);
     w.Line(515000, T("Impassable wall"), cBlack, 0.5);
-    w.Line(516000, T("Fence (simplified)"), cBlack, 0.14);
-    w.Line(518000, T("Impassable fence (simplified)"), cBlack, 0.25);
+    w.SymbolLine(516000, T("Fence (simplified)"), 1.5, tag(0.14, 0.5), 0, cBlack, 0.14);
+    if (forest)
+        w.Line(517000, T("Ruined fence (simplified)"), cBlack, 0.14, 1.0, 0.25);
+    w.SymbolLine(518000, T("Impassable fence (simplified)"), 1.5, tag(0.14, 0.6), 0, cBlack, sprint ? 0.5 : 0.25);
+    w.Point(519000, T("Crossing point (simplified)"),
+            {Poly(cBlack, 0.14, Arc(-0.75, 0, 0.5, -50, 50, 8)), Poly(cBlack, 0.14, Arc(0.75, 0, 0.5, 130, 230, 8))}, 0, 0, true);
     w.Area(520000, T("Area that shall not be entered"), cGreenYellow);
-    w.Area(521000, T("Building"), cBlack);
-    w.Point(526000, T("Prominent man-made feature, ring"), {Circle(cBlack, 0.25, 0.75)});
-    w.Point(527000, T("Prominent man-made feature, x"), {Poly(cBlack, 0.25, {{-0.4, -0.4}, {0.4, 0.4}}), Poly(cBlack, 0.25, {{-0.4, 0.4}, {0.4, -0.4}})});
+    if (sprint) {
+        w.Line(521100, T("Building, outline"), cBlack, 0.14);
+        w.Area(521000, T("Building"), cBlack50, 0, 0, 0, 0, 0, 521100);
+        w.Line(522100, T("Canopy, outline"), cBlack, 0.1);
+        w.Area(522000, T("Canopy"), cBlack20, 0, 0, 0, 0, 0, 522100);
+    } else {
+        w.Area(521000, T("Building"), cBlack);
+        w.Area(522000, T("Canopy (simplified)"), cBlack20);
+    }
+    w.Line(523000, T("Ruin (simplified)"), cBlack, 0.14, 1.0, 0.25);
+    w.Point(524000, T("High tower (simplified)"), {Circle(cBlack, 0.18, 1.4), Dot(cBlack, 0.5)});
+    w.Point(525000, T("Small tower (simplified)"),
+            {Poly(cBlack, 0.18, {{-0.4, -0.5}, {-0.4, 0.5}, {0.4, 0.5}, {0.4, -0.5}})});
+    w.Point(526000, T("Cairn, memorial stone or boundary stone"), {Circle(cBlack, 0.18, 0.8)});
+    w.Point(527000, T("Fodder rack (simplified)"),
+            {Poly(cBlack, 0.18, {{-0.45, 0.5}, {0, 0}, {0.45, 0.5}}), Poly(cBlack, 0.18, {{0, 0}, {0, -0.5}})});
+    w.Line(528000, T("Prominent line feature (simplified)"), cBlack, 0.25, 1.0, 0.25);
+    w.Line(529000, T("Prominent impassable line feature (simplified)"), cBlack, 0.5, 1.0, 0.25);
+    w.Point(530000, T("Prominent man-made feature, ring"), {Circle(cBlack, 0.25, 0.75)});
+    w.Point(531000, T("Prominent man-made feature, x"), cross(cBlack, 0.25, 0.4));
+    if (sprint)
+        w.SymbolLine(532000, T("Stairway (simplified)"), 0.4, {Poly(cBlack, 0.14, {{0, -0.4}, {0, 0.4}})}, 0);
     // Technical symbols.
     w.Line(601000, T("Magnetic north line"), cBlack, 0.1);
     w.Point(602000, T("Registration mark"), {Poly(cBlack, 0.1, {{-2.5, 0}, {2.5, 0}}), Poly(cBlack, 0.1, {{0, -2.5}, {0, 2.5}})});
     w.Point(603000, T("Spot height"), {Dot(cBlack, 0.3)});
     w.Text(603001, T("Spot height, text"), cBlack, 6, false, 0, 0, 0);
-    w.Text(900000, T("Map title and texts"), cBlack, 10, false, 0, 0, 0);
-}
-
-// The sprint standard at 1:4000: its own numbers and sizes for the main symbols.
-void IssprmSymbols(TWriter& w)
-{
-    w.Line(101000, T("Contour"), cBrown, 0.14);
-    w.Line(102000, T("Index contour"), cBrown, 0.25);
-    w.Line(103000, T("Form line"), cBrown, 0.14, 2.5, 0.25);
-    w.Line(104000, T("Earth bank (simplified)"), cBrown, 0.37);
-    w.Point(109000, T("Small knoll"), {Dot(cBrown, 0.75)});
-    w.Point(112000, T("Pit"), {Poly(cBrown, 0.18, {{-0.5, 0.5}, {0, -0.4}, {0.5, 0.5}})});
-    w.Line(201000, T("Impassable cliff (simplified)"), cBlack, 0.35);
-    w.Line(202000, T("Cliff"), cBlack, 0.25);
-    w.Point(204000, T("Boulder"), {Dot(cBlack, 0.4)});
-    w.Point(205000, T("Large boulder"), {Dot(cBlack, 0.6)});
-    w.Area(214000, T("Bare rock"), cBlack20);
-    w.Area(301000, T("Uncrossable body of water"), cBlue);
-    w.Area(302000, T("Shallow body of water"), cBlue50);
-    w.Line(305000, T("Small crossable watercourse"), cBlue, 0.25);
-    w.Area(308000, T("Marsh"), 0, 0, cBlue, 0.18, 0.5, 0);
-    w.Area(401000, T("Open land"), cYellow);
-    w.Area(403000, T("Rough open land"), cYellow50);
-    w.Area(405000, T("Forest"), cWhite);
-    w.Area(406000, T("Vegetation: slow running"), cGreen30);
-    w.Area(408000, T("Vegetation: walk"), cGreen60);
-    w.Area(410000, T("Vegetation: fight"), cGreen);
-    w.Line(416000, T("Distinct vegetation boundary"), cBlack, 0.14, 0.4, 0.4);
-    w.Point(418000, T("Prominent large tree"), {Circle(cGreen, 0.25, 1.2)});
-    w.Area(501000, T("Paved area"), cBrown50);
-    w.Line(501100, T("Paved area edge"), cBlack, 0.14);
-    w.Line(505000, T("Footpath"), cBlack, 0.25, 2.0, 0.25);
-    w.Line(506000, T("Small footpath"), cBlack, 0.18, 1.0, 0.25);
-    w.Line(509000, T("Railway (simplified)"), cBlack, 0.5);
-    w.Line(513000, T("Passable wall"), cBlack, 0.14);
-    w.Line(515000, T("Impassable wall"), cBlack, 0.5);
-    w.Line(516000, T("Passable fence or railing (simplified)"), cBlack, 0.14);
-    w.Line(518000, T("Impassable fence or railing"), cBlack, 0.5);
-    w.Area(520000, T("Area that shall not be entered"), cGreenYellow);
-    w.Area(521000, T("Building"), cBlack50, 0, 0, 0, 0, 0, 522000);
-    w.Line(522000, T("Building outline"), cBlack, 0.14);
-    w.Area(522100, T("Canopy"), cBlack20);
-    w.Point(527000, T("Prominent man-made feature, x"), {Poly(cBlack, 0.25, {{-0.4, -0.4}, {0.4, 0.4}}), Poly(cBlack, 0.25, {{-0.4, 0.4}, {0.4, -0.4}})});
-    w.Area(528000, T("Prominent line feature area (simplified)"), cBrown50);
-    w.Line(601000, T("Magnetic north line"), cBlack, 0.1);
-    w.Point(602000, T("Registration mark"), {Poly(cBlack, 0.1, {{-2.5, 0}, {2.5, 0}}), Poly(cBlack, 0.1, {{0, -2.5}, {0, 2.5}})});
-    w.Text(900000, T("Map title and texts"), cBlack, 10, false, 0, 0, 0);
 }
 
 bool MakeMapTemplate(const QString& fileName, int32_t scale, bool sprint)
@@ -910,10 +946,9 @@ bool MakeMapTemplate(const QString& fileName, int32_t scale, bool sprint)
     if (!Begin(d, fileName, false, scale, MapColors, std::size(MapColors)))
         return false;
     TWriter w(d.Kmd);
-    if (sprint)
-        IssprmSymbols(w);
-    else
-        IsomSymbols(w);
+    StandardMapSymbols(w, sprint);
+    CourseSymbols(w, {7.0, 5.0, 5.0, 7.0, 0.35, 16}, sprint, true);
+    w.Text(900000, T("Map title and texts"), cBlack, 10, false, 0, 0, 0);
     // The forest standard enlarges every symbol by half for 1:10,000.
     if (scale == 10000) {
         TSymList& list = d.Kmd->Symbols->SymList;
@@ -924,11 +959,14 @@ bool MakeMapTemplate(const QString& fileName, int32_t scale, bool sprint)
     }
     const QString notes =
         sprint ? T("Ruzadidazazo Map ISSprOM 2019-2 (1:4000)\nFollows ISSprOM 2019-2, the sprint map standard of "
-                   "ruzadidazazo: its colour table and its main symbols. Symbols marked \"(simplified)\" draw the "
-                   "standard's symbol only in part.")
+                   "ruzadidazazo: its colour table and every one of its symbols with the standard's number, name, "
+                   "colour and size, the course overprint included. Symbols marked \"(simplified)\" draw the "
+                   "standard's symbol only in part; \"(size assumed)\" marks a size the standard leaves open.")
                : T("Ruzadidazazo Map ISOM 2017-2 (1:%1)\nFollows ISOM 2017-2, the forest map standard of "
-                   "ruzadidazazo: its colour table and its main symbols, sized for 1:%2. Symbols marked "
-                   "\"(simplified)\" draw the standard's symbol only in part.")
+                   "ruzadidazazo: its colour table and every one of its symbols with the standard's number, name, "
+                   "colour and size, the course overprint included, sized for 1:%2. Symbols marked "
+                   "\"(simplified)\" draw the standard's symbol only in part; \"(size assumed)\" marks a size the "
+                   "standard leaves open.")
                      .arg(scale == 15000 ? T("15,000") : T("10,000"),
                           scale == 15000 ? T("15,000") : T("10,000, enlarged by half as the standard asks"));
     return End(d, notes, w.Ok);

@@ -231,10 +231,11 @@ void OpenGettingStarted(const QString& programPath, const QString& language) {
         OpenExternalFile(file, 4);
         return;
     }
-    // A menu item that did nothing would look broken.
-    ErrorMessage(s_FileNotFound,
-                 QDir::toNativeSeparators(programPath + QStringLiteral("Getting Started/Getting Started_ZELK_English.pdf")),
-                 0);
+    // A menu item that did nothing would look broken; a "file not found" for a
+    // guide this installation never had would look like a fault.
+    InfoMessage(QStringLiteral("The Getting Started guide is not part of this installation. A guide placed in the "
+                               "folder below as \"Getting Started_ZELK_English.pdf\" opens from here."),
+                QStringLiteral("\n") + QDir::toNativeSeparators(programPath + QStringLiteral("Getting Started")), 0);
 }
 
 void Install() {

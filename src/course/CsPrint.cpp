@@ -63,6 +63,11 @@ TPanelValues LoadPrintSettings(TKmd& kmd) {
     // The window as stored, without the map print's fallback to the view.
     s.PrintRect = LRect{Edge(p, 'L'), Edge(p, 'B'), Edge(p, 'R'), Edge(p, 'T')};
     LRectNormalize(s.PrintRect);
+    // A project never printed has no window yet: it starts on the map's objects
+    // (the courses among them), not on the map's origin.
+    LRect objects;
+    if (GetStrField(p, QLatin1Char('L')).isEmpty() && kmd.MapExtent(objects, false))
+        s.PrintRect = objects;
     s.CourseOnlyBlack = GetBoolField(p, QLatin1Char('b'), false);
     s.CourseOnlyMirror = GetBoolField(p, QLatin1Char('m'), false);
     s.CourseOnlyScaleX = GetFloatField(p, QLatin1Char('s'), 100);

@@ -143,11 +143,21 @@ void DeleteScreenGridPens() {
     }
 }
 
+double ScreenGridSpacing(double d) { return d * 25600 * std::fabs(ZoomX); }
+
 void DrawScreenGrid(const TKmd& kmd, Platform::TDeviceContext& dc, const LRect& visible) {
     ScreenGridLinesDrawn = 0;
     const TGridTerms t = ScreenGridTerms(kmd, false);
     if (t.D < MinGridDistance)
         return;
+    // The symbol editor keeps its fifths and its axis where the fine lines stand too close.
+    int64_t step = 1;
+    if (t.SymbolEditor) {
+        while (step < 25 && ScreenGridSpacing(t.D * double(step)) < MinScreenGridSpacing)
+            step *= 5;
+    } else if (ScreenGridSpacing(t.D) < MinScreenGridSpacing) {
+        return;
+    }
     if (!ScreenGridPens.Created)
         CreateScreenGridPens();
     const double left = visible.x1 / 256, right = visible.x2 / 256;
@@ -169,6 +179,9 @@ void DrawScreenGrid(const TKmd& kmd, Platform::TDeviceContext& dc, const LRect& 
         ++ScreenGridLinesDrawn;
     };
     for (int64_t i = -t.N; i <= t.N; ++i) {
+        // At a step of 25 even the fifths stand too close: the axis alone stays.
+        if (i != 0 && (step == 25 || i % step != 0))
+            continue;
         const double v = t.D * double(i) * 100;
         const double x1 = BottomTopX(t, v, bottom), x2 = BottomTopX(t, v, top);
         if (BottomTopVisible(x1, x2, left, right))

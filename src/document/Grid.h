@@ -20,6 +20,11 @@ namespace Grid {
 constexpr double MaxCoordinate = 51200000;
 // Grid distances below this (mm on the map) draw nothing.
 constexpr double MinGridDistance = 0.05;
+// Lines closer than this on screen (pixels) are not drawn: they would only
+// grey the map over without being read as a grid.
+constexpr double MinScreenGridSpacing = 8;
+// The screen distance in pixels between neighbouring lines of a grid of d mm at the current zoom.
+double ScreenGridSpacing(double d);
 
 // The sine and cosine of the grid rotation, shared by the routines; each
 // recomputes them from the current document first.

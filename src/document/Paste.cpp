@@ -77,6 +77,26 @@ void ShowCreatedHint()
         Hooks().TempHint(MergeMessageParts(s_ObjectsCreated, QString::number(SelectedObjectCount)));
 }
 
+// Two symbols that differ in nothing but their numbers.
+bool PasteSymbolsEqual(const TBaseSym& t, const TBaseSym& sm)
+{
+    return t.Size == sm.Size && t.Otp == sm.Otp && t.CsMode == sm.CsMode && t.CsObjType == sm.CsObjType
+           && t.CsCdFlags == sm.CsCdFlags && std::memcmp(t.Description, sm.Description, sizeof(sm.Description)) == 0
+           && std::memcmp(t.Bytes() + sizeof(TBaseSym), sm.Bytes() + sizeof(TBaseSym), size_t(sm.Size) - sizeof(TBaseSym))
+                  == 0;
+}
+
+// A symbol of the map that equals the pasted one in all but its number: the one
+// an earlier paste of the same object took over under a free number.
+int32_t PasteIdenticalSymbolNumber(const TKmd& kmd, const TBaseSym& sm)
+{
+    const TSymList& list = kmd.Symbols->SymList;
+    for (int i = 0; i < list.Count(); ++i)
+        if (PasteSymbolsEqual(*list.GetSym(i), sm))
+            return list.GetSym(i)->SymNum;
+    return 0;
+}
+
 bool AppendNew()
 {
     return CurrentKmd->AppendObject(0, 0, isNormal, true, true);
@@ -237,7 +257,12 @@ bool PasteObjects(const QByteArray& objects, const QByteArray* symbols, TPoint v
                     FreeSym(copy);
                     continue;
                 }
-                const int32_t n = Symbols::FindOrAppendSymbol(copy, true);
+                // Under its own number when the map has it so; else one the map holds
+                // already under another number; else it is appended.
+                const TBaseSym* same = kmd->Symbols->FindSymbol(oldNumber);
+                int32_t n = same && !PasteSymbolsEqual(*same, *copy) ? PasteIdenticalSymbolNumber(*kmd, *copy) : 0;
+                if (n == 0)
+                    n = Symbols::FindOrAppendSymbol(copy, true);
                 if (n >= 1)
                     renumbered[oldNumber] = n;
                 // An identical symbol was found: the copy was not taken over.

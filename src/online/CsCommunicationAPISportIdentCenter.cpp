@@ -203,7 +203,8 @@ bool TCsCommunicationAPISportIdentCenterClass::IsInternetConnectionAndSPORTident
     const QUrl base(CenterURL, QUrl::StrictMode);
     const QString notAvailable = s_SportIdentCenterIsNotAvailable + QStringLiteral("\r\n") + s_Error + QStringLiteral(": ");
     if (!HttpDlg || !base.isValid() || base.host().isEmpty()) {
-        errorMessage = notAvailable;
+        // The error line always says what went wrong, never ends empty.
+        errorMessage = notAvailable + QStringLiteral("no web address of the service is set in this program.");
         return false;
     }
     Online::TTimeoutGuard guard;
@@ -211,7 +212,9 @@ bool TCsCommunicationAPISportIdentCenterClass::IsInternetConnectionAndSPORTident
     HttpDlg->ReadTimeoutMs = 60000;
     if (HttpDlg->Get(base, nullptr))
         return true;
-    errorMessage = HttpDlg->ResponseCode == 200 ? s_NoInternetConnection : notAvailable + HttpDlg->ResponseText;
+    errorMessage = HttpDlg->ResponseCode == 200
+                       ? s_NoInternetConnection
+                       : notAvailable + Online::UnavailableReason(HttpDlg->ResponseText, HttpDlg->ResponseCode, base);
     return false;
 }
 

@@ -137,7 +137,8 @@ bool TCommunicationApiLivelox::IsInternetConnectionAndLiveloxAvailable(QString& 
     const QString notAvailable = s_LiveloxIsNotAvailable + QStringLiteral("\r\n") + s_Error + QStringLiteral(": ");
     const QUrl url(Livelox::WebSiteUrl, QUrl::StrictMode);
     if (!HttpDlg || !url.isValid() || url.host().isEmpty()) {
-        message = notAvailable;
+        // The error line always says what went wrong, never ends empty.
+        message = notAvailable + QStringLiteral("no web address of the service is set in this program.");
         return false;
     }
     Online::TTimeoutGuard guard;
@@ -145,10 +146,12 @@ bool TCommunicationApiLivelox::IsInternetConnectionAndLiveloxAvailable(QString& 
     HttpDlg->ReadTimeoutMs = 60000;
     if (HttpDlg->Get(url, nullptr)) {
         if (HttpDlg->ResponseCode != 200)
-            message = notAvailable + HttpDlg->ResponseText;
+            message = notAvailable + Online::UnavailableReason(HttpDlg->ResponseText, HttpDlg->ResponseCode, url);
         return true;
     }
-    message = HttpDlg->ResponseCode == 200 ? s_NoInternetConnection : notAvailable + HttpDlg->ResponseText;
+    message = HttpDlg->ResponseCode == 200
+                  ? s_NoInternetConnection
+                  : notAvailable + Online::UnavailableReason(HttpDlg->ResponseText, HttpDlg->ResponseCode, url);
     return false;
 }
 

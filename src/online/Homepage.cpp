@@ -1,7 +1,9 @@
 #include "online/Homepage.h"
 
+#include "foundation/Messages.h"
 #include "foundation/Misc.h"
 #include "languages/Language.h"
+#include "online/Http.h"
 #include "platform/PlatformRegistry.h"
 #include "settings/Settings.h"
 
@@ -13,12 +15,23 @@ QString HomepageAddress(bool german) {
     if (reg.OpenKey(Settings::ProgramKey() + QStringLiteral("\\Settings"), false))
         if (const auto address = reg.ReadString(name); address && !address->trimmed().isEmpty())
             return address->trimmed();
-    return german ? QStringLiteral("https://zelk.example.org/de/") : QStringLiteral("https://zelk.example.org/en/");
+    // The maker's site, as the server probe and the updates use it; none set, no page.
+    if (MakerSite.isEmpty())
+        return QString();
+    return MakerSite + (german ? QStringLiteral("/de/") : QStringLiteral("/en/"));
 }
 
 }
 
-void OpenZelkHomepage() { OpenUrlInBrowser(Online::HomepageAddress(IsLanguageGerman())); }
+void OpenZelkHomepage() {
+    const QString address = Online::HomepageAddress(IsLanguageGerman());
+    if (address.isEmpty()) {
+        // Opening nothing without a word would look like a fault.
+        InfoMessage(QStringLiteral("No home page is set for this program."), QString(), 0);
+        return;
+    }
+    OpenUrlInBrowser(address);
+}
 
 void OpenUrlInBrowser(const QString& address) {
     if (OpenUrlInBrowserHook)

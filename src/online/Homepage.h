@@ -6,12 +6,14 @@
 namespace Online {
 
 // The address of the home page: the settings "Homepage" and "HomepageGerman"
-// under the program key's "Settings", else the built-in ones.
+// under the program key's "Settings", else the maker's site with "/de/" or
+// "/en/"; empty when neither is set.
 QString HomepageAddress(bool german);
 
 }
 
-// Opens the German home page when the interface is German, else the English one.
+// Opens the German home page when the interface is German, else the English
+// one; says so when no home page is set.
 void OpenZelkHomepage();
 // Opens an address or a file with the desktop's program for it; failures are reported.
 void OpenUrlInBrowser(const QString& address);

@@ -401,6 +401,14 @@ QString ServerProbeUrl() {
     return MakerSite.isEmpty() ? QString() : MakerSite + QStringLiteral("/IsServerRunning.php");
 }
 
+QString UnavailableReason(const QString& responseText, int responseCode, const QUrl& url) {
+    if (!responseText.trimmed().isEmpty())
+        return responseText;
+    if (responseCode > 0)
+        return QStringLiteral("the server answered with code %1.").arg(responseCode);
+    return QStringLiteral("no answer from %1.").arg(url.host());
+}
+
 QByteArray EncodeFormFields(const QStringList& fields) {
     QByteArray out;
     for (const QString& field : fields) {

@@ -141,6 +141,10 @@ extern QString UpdateDownloadPage;
 // is a name with an empty value.
 QByteArray EncodeFormFields(const QStringList& fields);
 
+// Why a service could not be reached, for the line after "Error: ": the
+// server's own text, else its answer code, else that the host gave none.
+QString UnavailableReason(const QString& responseText, int responseCode, const QUrl& url);
+
 // The shared client's time-outs, put back to 60,000 ms when the guard ends.
 class TTimeoutGuard {
 public:

@@ -318,6 +318,30 @@ bool SymbolsOnClipboard() {
     return data && data->hasFormat(Func::SymbolClipboardFormat) && !data->hasFormat(Func::ObjectClipboardFormat);
 }
 
+// The DEM menu's commands that work on an open model: greyed for want of
+// one, their tip says how to open one.
+void TellWhyDemItemsAreGrey(TShellWindow& fm, bool demLoaded) {
+    static const char* const needModel[] = {
+        "DemShowFrame",          "DemResize",                "DemInfo",
+        "DemClose",              "DemCreateContourLines",    "DemCreateHypsometricMap",
+        "DemCreateHillShading",  "DemCalculateSlopeGradient", "DemClassifyVegetationHeight",
+        "DemMergeContourLinesBySelectedSymbolsMenuItem",     "DemCreateProfile",
+        "DemExport"};
+    auto caption = [&fm](const char* item) {
+        QAction* a = fm.Action(QString::fromLatin1(item));
+        return a ? a->text().remove(QLatin1Char('&')) : QString();
+    };
+    QMenu* m = fm.Menu(QStringLiteral("DemMenu"));
+    if (!m)
+        return;
+    m->setToolTipsVisible(true);
+    const QString tip = QStringLiteral("No DEM is open: %1 > %2 or %1 > %3 opens one.")
+                            .arg(m->title().remove(QLatin1Char('&')), caption("DemOpen"), caption("DemImport"));
+    for (const char* n : needModel)
+        if (QAction* a = fm.Action(QString::fromLatin1(n)))
+            a->setToolTip(!demLoaded && !a->isEnabled() ? tip : QString());
+}
+
 const char* const FeatureMenuNames[] = {"SymbolMenu", "MapMenu",           "LayoutMenu", "CourseSettingMenu",
                                         "DatabaseMenu", "BackgroundMapMenu", "DemMenu",    "GpsMenu",
                                         "WindowMenu"};
@@ -506,6 +530,8 @@ void MenuOpening(TShellWindow& fm, const QString& menu) {
             if (!state.Of(item).Enabled && FindRow(item))
                 if (QAction* a = fm.Action(item))
                     a->setEnabled(Built(fm, item));
+        if (menu == QLatin1String("DemMenu"))
+            TellWhyDemItemsAreGrey(fm, facts.DemLoaded);
     } catch (const std::exception& e) {
         if (menu == QLatin1String("BackgroundMapMenu"))
             FormInternalErrorMessage(&fm, QStringLiteral("MainFm.BackgroundMapMenuClick"), QString::fromUtf8(e.what()));

@@ -353,7 +353,10 @@ void DrPointLdown()
                 Work::SetCursorToActPosition();
                 PressOnCsObject = true;
                 const bool inCourse = Cs().IsCourseObjectUsedInCourse(Code(LMain));
-                if (!inCourse) {
+                if (!inCourse && AppendAtCourseEnd) {
+                    // The first object of an empty course, or one more at its end.
+                    Cs().SetInsertPos(Cs().GetPosAfterLastCourseObject());
+                } else if (!inCourse) {
                     Cs().SetInsertPos(SavedInsertPos);
                 } else if (CtrlDown) {
                     AppendAtCourseEnd = false;
@@ -434,7 +437,8 @@ void DrPointMove2()
                     AppendAtCourseEnd = false;
                     ResetInsertMark();
                     return;
-                } else if (routeOrControl && !AppendAtCourseEnd) {
+                } else if (routeOrControl && !AppendAtCourseEnd && Cs().IsCourseObjectUsedInCourse(code)) {
+                    // Inserting goes after an object of the course; one not yet in it is only appended.
                     if (!InsertMode) {
                         InsertMode = true;
                         Cs().SetInsertPos(Cs().GetPosAfterCourseObject(letter, code));

@@ -16,6 +16,7 @@
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
 #include "document/WorkState.h"
+#include "forms/Status.h"
 #include "foundation/Messages.h"
 #include "symbols/SymbolSys.h"
 #include "tools/ChangeCreationDateDlg.h"
@@ -79,6 +80,8 @@ void ChangeSymbolSelectedObjectsCommand()
                 EditSys::UpdateObject();
                 if (status)
                     ObjectIteration::DeselectAllObjects();
+                else
+                    SymbolHintOnStatusBar();   // the status bar names the new symbol, not the old one
             }
         } else {
             EditSys::SavedSelExtent = SelectionExtent;

@@ -417,6 +417,12 @@ void TMdiChild::PaintNextBand() {
     SetCurrentKmd(Job->SavedKmd);
     ::Act = Job->SavedAct;
     WorkWin->Present(band);
+    // A band the abort cut short (input in a dialog over the window) lacks
+    // the colours not yet drawn: it stays pending with the rest.
+    if (UserAbort) {
+        EndPaint(false);
+        return;
+    }
     Job->NextLeft += band.width();
     // The next band as wide as the target time allows, judged by this one; it
     // at most doubles, since an empty band says little about the next.

@@ -35,6 +35,7 @@
 #include "foundation/Misc.h"
 #include "languages/Strings.h"
 #include "online/Homepage.h"
+#include "online/Http.h"
 #include "platform/PlatformModal.h"
 #include "platform/PlatformRegistry.h"
 #include "platform/PlatformShell.h"
@@ -316,6 +317,12 @@ TEST_F(About, TheTranslationLineShowsForLanguagesButEnglishAndGerman) {
 }
 
 TEST_F(About, AClickOnThePictureOpensTheHomePageOfTheLanguage) {
+    // The home page lies on the maker's site.
+    struct TSiteBack {
+        QString Was = Online::MakerSite;
+        ~TSiteBack() { Online::MakerSite = Was; }
+    } siteBack;
+    Online::MakerSite = QStringLiteral("https://maker.example.net");
     QStringList opened;
     Platform::SetOpenHandler([&](const QString& address, QString&) {
         opened << address;
@@ -347,6 +354,28 @@ TEST_F(About, AClickOnThePictureOpensTheHomePageOfTheLanguage) {
     EXPECT_EQ(opened[1], Online::HomepageAddress(false));
     EXPECT_NE(opened[0], opened[1]);
     EXPECT_EQ(opened[2], QStringLiteral("https://maps.example.net/"));
+    EXPECT_EQ(opened[0], QStringLiteral("https://maker.example.net/de/"));
+}
+
+// Without a site for the program, Help > ZELK Homepage says so and opens nothing.
+TEST_F(About, WithoutASiteTheHomePageSaysItIsNotSet) {
+    struct TSiteBack {
+        QString Was = Online::MakerSite;
+        ~TSiteBack() { Online::MakerSite = Was; }
+    } siteBack;
+    Online::MakerSite.clear();
+    QStringList opened;
+    Platform::SetOpenHandler([&](const QString& address, QString&) {
+        opened << address;
+        return true;
+    });
+    ZelkTest::ResetBoxes();
+    OpenZelkHomepage();
+    Platform::SetOpenHandler(nullptr);
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QLatin1String("No home page")));
+    ZelkTest::ResetBoxes();
 }
 
 // --- Dialog template ---

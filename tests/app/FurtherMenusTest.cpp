@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -12,6 +13,8 @@
 #include "shell/RegistryZelk.h"
 #include "shell/ShortCut.h"
 #include "app/ui/BackupAndRestoreOptionsDlg.h"
+#include "coords/CooSys.h"
+#include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/WorkState.h"
@@ -109,15 +112,18 @@ TEST(HelpMenu, GettingStartedInTheLanguageElseEnglish) {
     EXPECT_TRUE(FurtherMenus::GettingStartedFile(folder, QStringLiteral("Norwegian")).endsWith(QStringLiteral("_Norwegian.pdf")));
 }
 
-// Without the document the menu item says which file it looked for.
+// Without the document the menu item says that the guide is not installed,
+// and where one would be found, rather than reporting a missing file.
 TEST(HelpMenu, AMissingGettingStartedIsNamed) {
     ZelkTest::ResetBoxes();
     ZelkTest::TTempFolder program;
     const QString folder = program.Path() + QStringLiteral("/");
     FurtherMenus::OpenGettingStarted(folder, QStringLiteral("Norwegian"));
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
-    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("Getting Started_ZELK_English.pdf")))
-        << ZelkTest::ShownBoxes()[0].Request.Text.toStdString();
+    const QString text = ZelkTest::ShownBoxes()[0].Request.Text;
+    EXPECT_TRUE(text.contains(QStringLiteral("not part of this installation"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Getting Started_ZELK_English.pdf"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(folder + QStringLiteral("Getting Started")))) << text.toStdString();
     ZelkTest::ResetBoxes();
 }
 
@@ -310,6 +316,10 @@ TEST_F(MapMenus, TheDemMenuOpensTheResizeAndMergeDialogs) {
     CurrentKmd->Dem->Filename = file;
     CurrentKmd->Dem->LoadKmdDem(false, false);
     ASSERT_TRUE(CurrentKmd->Dem->Loaded);
+    fm.Menu(QStringLiteral("DemMenu"))->aboutToShow();
+    QAction* contours = fm.Action(QStringLiteral("DemCreateContourLines"));
+    EXPECT_TRUE(contours->isEnabled());
+    EXPECT_FALSE(contours->toolTip().startsWith(QStringLiteral("No DEM"))) << "the tip goes with the model's opening";
     QStringList shown;
     Platform::SetModalAnswerer([&](QDialog& d) {
         shown << d.objectName();
@@ -319,6 +329,45 @@ TEST_F(MapMenus, TheDemMenuOpensTheResizeAndMergeDialogs) {
     fm.Handler(QStringLiteral("DemMerge"))();
     ZelkTest::InstallRecordingAnswerers();
     EXPECT_EQ(shown, QStringList({QStringLiteral("DemResizeDlg"), QStringLiteral("DemMergeDlg")}));
+    CurrentKmd->FileChanged = false;
+}
+
+// On a map in paper coordinates the DEM and GPS menus offer what needs no
+// loaded model, and a GPS command names the missing coordinate system first.
+TEST_F(MapMenus, TheDemAndGpsMenusServeAMapWithoutRealWorldCoordinates) {
+    const ZelkTest::TEnglishTexts english;
+    ASSERT_EQ(s_NoGridMsg, QStringLiteral("The map has no coordinate system."));
+    TMainFm fm;
+    fm.show();
+    Open(fm);
+    ASSERT_TRUE(CurrentKmd);
+    ASSERT_FALSE(CurrentScaleCs().IsRealWorldCord);
+    ASSERT_EQ(CurrentScaleCs().GridZone, GRID_KEY_UNDEFINED);
+    fm.Menu(QStringLiteral("DemMenu"))->aboutToShow();
+    for (const char* n : {"DemImport", "DemOpen", "DemMerge", "DemCalculateDifferenceBetween2Dems"})
+        EXPECT_TRUE(fm.Action(QString::fromLatin1(n))->isEnabled()) << n;
+    // What waits for a model says so, with the commands that open one.
+    QAction* contours = fm.Action(QStringLiteral("DemCreateContourLines"));
+    EXPECT_FALSE(contours->isEnabled());
+    EXPECT_EQ(contours->toolTip(), QStringLiteral("No DEM is open: DEM > Open... or DEM > Import Wizard... opens one."));
+    EXPECT_TRUE(fm.Menu(QStringLiteral("DemMenu"))->toolTipsVisible());
+    fm.Menu(QStringLiteral("GpsMenu"))->aboutToShow();
+    for (const char* n : {"GpsStartGpsRealTime", "GpsImportDataFromGpsDevice", "GpsImportFromFile"})
+        EXPECT_TRUE(fm.Action(QString::fromLatin1(n))->isEnabled()) << n;
+    QStringList shown, said;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        shown << d.objectName();
+        for (QLabel* l : d.findChildren<QLabel*>())
+            if (!l->isHidden() && l->text() == s_NoGridMsg)
+                said << l->text();
+        return int(QDialog::Rejected);
+    });
+    fm.Handler(QStringLiteral("GpsStartGpsRealTime"))();
+    ZelkTest::InstallRecordingAnswerers();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown[0], QStringLiteral("CooSystemDlg"));
+    EXPECT_EQ(said, QStringList({s_NoGridMsg}));
+    EXPECT_FALSE(CurrentScaleCs().IsRealWorldCord) << "nothing chosen, nothing set";
     CurrentKmd->FileChanged = false;
 }
 

@@ -11,20 +11,25 @@
 #include <sys/stat.h>
 #include <QAction>
 #include <QApplication>
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -32,6 +37,12 @@
 #include <QUrl>
 
 #include "app/CommandLine.h"
+#include "course/Cs.h"
+#include "course/ui/CsBoxDlg.h"
+#include "course/ui/CsCourses.h"
+#include "course/ui/CsPrint.h"
+#include "course/ui/CsObject.h"
+#include "document/ui/NewFileDlg.h"
 #include "shell/Commands.h"
 #include "shell/Config.h"
 #include "app/MainFm.h"
@@ -53,6 +64,7 @@
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformModal.h"
 #include "platform/PlatformRegistry.h"
+#include "print/Print.h"
 #include "print/ui/PrintDlg.h"
 #include "settings/Settings.h"
 #include "support/TestSupport.h"
@@ -60,6 +72,7 @@
 #include "symbols/SymbolSys.h"
 #include "symbols/ui/LineSymDlg.h"
 #include "symbols/ui/SymBoxDlg.h"
+#include "window/ViewCommands.h"
 #include "window/Work.h"
 
 using RoadMaps::Mm;
@@ -110,6 +123,9 @@ struct TDialogAnswers {
     QString FileName;
     int FileType = 0;   // from 1; 0 keeps the dialog's
     QString LineWidth;  // mm
+    int NewMapType = -1;    // File > New: the map type's button, -1 cancels
+    QString NewTemplate;    // and the template chosen in its list
+    bool CoursesAdd = false;   // the courses table: one course added, then Close
     QStringList Titles;
 };
 
@@ -186,6 +202,26 @@ protected:
             Dialogs.FileName.clear();
             Dialogs.FileType = 0;
             return int(QDialog::Accepted);
+        }
+        if (auto* newFile = dynamic_cast<TNewFileDlg*>(&d); newFile && Dialogs.NewMapType >= 0) {
+            newFile->MapTypeItems->button(Dialogs.NewMapType)->click();
+            const QList<QListWidgetItem*> found = newFile->FileB->findItems(Dialogs.NewTemplate, Qt::MatchExactly);
+            if (found.isEmpty())
+                return int(QDialog::Rejected);
+            newFile->FileB->setCurrentItem(found.front());
+            Dialogs.NewMapType = -1;
+            newFile->OkBtn->click();
+            return newFile->result();
+        }
+        // A new course object keeps the code the dialog proposes.
+        if (auto* object = dynamic_cast<TCsObjectDlg*>(&d)) {
+            object->OKBtn->click();
+            return object->result();
+        }
+        if (auto* courses = dynamic_cast<TCsCoursesDlg*>(&d); courses && Dialogs.CoursesAdd) {
+            Dialogs.CoursesAdd = false;
+            courses->AddBtnClick();
+            return courses->CloseBtnClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
         }
         if (auto* line = dynamic_cast<TLineSymDlg*>(&d); line && !Dialogs.LineWidth.isEmpty()) {
             line->LineWidthE->setText(Dialogs.LineWidth);
@@ -896,4 +932,194 @@ TEST_F(Road, PrintIntoPdfExportPngAndPdfAndClose)
     Click(QStringLiteral("FileClose"));
     EXPECT_TRUE(RoadWaitFor([&] { return Fm->MdiArea()->subWindowList().isEmpty(); })) << Boxes();
     EXPECT_FALSE(MapIsOpen);
+}
+
+// The course setter's road: a new course-setting map from the shipped
+// template, a start, three controls and a finish placed with their tools, a
+// course added in the courses table and composed with the Compose tool by a
+// click on each; the course begins at its start and ends at its finish.
+TEST_F(Road, CourseSettingNewMapObjectsAComposedCourseAndItsPrint)
+{
+    Start();
+    Dialogs.NewMapType = NewFile::mtCourseSetting;
+    Dialogs.NewTemplate = QStringLiteral("Course Setting ISOM 2017 15 000.kmd");
+    Click(QStringLiteral("FileNew"));
+    ASSERT_TRUE(RoadWaitFor([] { return CurrentKmd && MapIsOpen && CurrentKmd->Cs && CurrentKmd->Cs->IsCourseSetting; }))
+        << Boxes();
+    Settle();
+    TCs& cs = *CurrentKmd->Cs;
+    // The course lies away from the map's origin, as courses on a real map do.
+    ASSERT_TRUE(View::SetViewPort(QStringLiteral("400"), QStringLiteral("300"), QStringLiteral("15000")))
+        << Boxes();
+    Settle();
+    const QPoint centre = WorkWin()->rect().center();
+    const QPoint start = centre + QPoint(-160, 60), finish = centre + QPoint(-120, 100);
+    const QPoint controls[] = {centre + QPoint(-60, -80), centre + QPoint(60, -60), centre + QPoint(140, 40)};
+    Click(QStringLiteral("DrawingAddStart"));
+    ClickAt(start);
+    Click(QStringLiteral("DrawingAddControl"));
+    for (const QPoint& c : controls)
+        ClickAt(c);
+    Click(QStringLiteral("DrawingAddFinish"));
+    ClickAt(finish);
+    ASSERT_EQ(cs.ObjectList.Count(), 5) << Boxes();
+
+    Dialogs.CoursesAdd = true;
+    Click(QStringLiteral("CourseCourses"));
+    ASSERT_EQ(cs.CourseList.Count(), 1) << Boxes();
+    TCsBoxDlg* box = CsBoxDlg();
+    ASSERT_NE(box, nullptr);
+    box->UpdateCourses();
+    box->CourseSelB->setCurrentIndex(3);
+    Q_EMIT box->CourseSelB->activated(3);
+    Settle();
+    ASSERT_EQ(cs.SelectedCourseIndex, 0);
+
+    Click(QStringLiteral("DrawingComposeCourse"));
+    ClickAt(start);
+    for (const QPoint& c : controls)
+        ClickAt(c);
+    ClickAt(finish);
+    QStringList letters;
+    const QString course = cs.CourseList.Strings(0);
+    for (const QString& field : course.split(u'\t'))
+        if (!field.isEmpty() && QStringLiteral("scf").contains(field.front()))
+            letters << field;
+    EXPECT_EQ(letters, (QStringList{"sS1", "c31", "c32", "c33", "fF1"})) << course.toStdString() << " " << Boxes();
+
+    // Course Setting > Print > Courses on one page: the page lies over the
+    // course, and it prints into a PDF file.
+    Click(QStringLiteral("EditPointBtn"));
+    Click(QStringLiteral("CoursePrintCourses"));
+    TCsPrintDlg& print = CsPrintPanel();
+    ASSERT_TRUE(RoadWaitFor([&] { return print.IsPanelVisible(); })) << Boxes();
+    const int pdfPrinter = print.PrinterB->findText(QStringLiteral("PDF file"));
+    ASSERT_GE(pdfPrinter, 0);
+    print.PrinterB->setCurrentIndex(pdfPrinter);
+    if (!print.OnePageB->isChecked())
+        QTest::mouseClick(print.OnePageB, Qt::LeftButton);
+    Settle();
+    LRect objects;
+    ASSERT_TRUE(CurrentKmd->MapExtent(objects, false));
+    const LRect page = PrintState().PrintRect;
+    EXPECT_TRUE(page.x1 <= objects.x1 && objects.x2 <= page.x2 && page.y1 <= objects.y1 && objects.y2 <= page.y2)
+        << "page " << page.x1 / Mm << " " << page.y1 / Mm << " " << page.x2 / Mm << " " << page.y2 / Mm << ", course "
+        << objects.x1 / Mm << " " << objects.y1 / Mm << " " << objects.x2 / Mm << " " << objects.y2 / Mm;
+    for (int i = 0; i < print.CourseListB->count(); ++i)
+        print.CourseListB->item(i)->setSelected(print.CourseListB->item(i)->text() == QLatin1String("Course 1"));
+    ASSERT_EQ(print.CourseListB->selectedItems().size(), 1);
+    Dialogs.FileName = Folder.File(QStringLiteral("courses.pdf"));
+    QTest::mouseClick(print.OkBtn, Qt::LeftButton);
+    const QString printed = Folder.File(QStringLiteral("courses.Course 1.pdf"));
+    ASSERT_TRUE(RoadWaitFor([&] { return QFileInfo(printed).size() > 1000; }))
+        << Boxes() << " " << QDir(Folder.File(QString())).entryList(QDir::Files).join(u',').toStdString() << " "
+        << Dialogs.Titles.join(u',').toStdString();
+    QFile pdf(printed);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
+}
+
+// Save As under a new name, twice: each time the window's title and the main
+// window's name the file just written, not the one saved before.
+TEST_F(Road, SaveAsNamesTheNewFileInTheTitle)
+{
+    const QString file = Copy(Maps.Current);
+    ASSERT_NO_FATAL_FAILURE(StartWith(file));
+    QString before = QFileInfo(file).fileName();
+    for (const char* name : {"first copy.kmd", "second copy.kmd"}) {
+        SCOPED_TRACE(name);
+        const QString renamed = Folder.File(QLatin1String(name));
+        Dialogs.FileName = renamed;
+        Dialogs.FileType = 1;
+        Click(QStringLiteral("FileSaveAs"));
+        ASSERT_EQ(CurrentKmd->FileName, renamed) << Boxes();
+        QMdiSubWindow* window = Fm->MdiArea()->activeSubWindow();
+        ASSERT_NE(window, nullptr);
+        for (const QString& title : {window->windowTitle(), Fm->windowTitle()}) {
+            EXPECT_TRUE(title.contains(QLatin1String(name))) << title.toStdString();
+            EXPECT_FALSE(title.contains(before)) << title.toStdString();
+        }
+        before = QLatin1String(name);
+    }
+}
+
+// A new map saved the first time: its window takes the file's name.
+TEST_F(Road, ANewMapSavedTheFirstTimeTakesItsNameInTheTitle)
+{
+    Start();
+    Dialogs.NewMapType = NewFile::mtEmptySymbolSet;
+    Dialogs.NewTemplate = QStringLiteral("Empty Symbol Set.kmd");
+    Click(QStringLiteral("FileNew"));
+    ASSERT_TRUE(RoadWaitFor([] { return CurrentKmd && MapIsOpen; })) << Boxes();
+    Settle();
+    const QString saved = Folder.File(QStringLiteral("new map.kmd"));
+    Dialogs.FileName = saved;
+    Dialogs.FileType = 1;
+    Click(QStringLiteral("FileSave"));
+    ASSERT_EQ(CurrentKmd->FileName, saved) << Boxes();
+    QMdiSubWindow* window = Fm->MdiArea()->activeSubWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->windowTitle().contains(QLatin1String("new map.kmd"))) << window->windowTitle().toStdString();
+    EXPECT_TRUE(Fm->windowTitle().contains(QLatin1String("new map.kmd"))) << Fm->windowTitle().toStdString();
+}
+
+// An object copied by Ctrl+C in one map, and Ctrl+V pressed first thing in a
+// second map just opened: it pastes, as Object > Paste does.
+TEST_F(Road, TheFirstCtrlVInAMapJustOpenedPastes)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWith(Copy(Maps.Current)));
+    Click(QStringLiteral("EditObjBtn"));
+    ClickAt(PixelMm(RoadMaps::TPlayground::CentreXMm + 18, RoadMaps::TPlayground::CentreYMm + 15));
+    ASSERT_EQ(Selected(), std::vector<uint32_t>{Ground.Point});
+    QTest::keyClick(WorkWin(), Qt::Key_C, Qt::ControlModifier);
+    Settle();
+    OpenThroughMenu(Copy(Maps.Current, QStringLiteral("second.kmd")));
+    const uint32_t live = LiveObjects();
+    // The key goes where the keyboard is, as a user's key does.
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : Fm.get();
+    QTest::keyClick(focus, Qt::Key_V, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(LiveObjects(), live + 1) << Boxes() << " keys went to " << focus->metaObject()->className() << " "
+                                       << focus->objectName().toStdString();
+}
+
+// Change Symbol on the selected point: the left status panel names the new
+// symbol at once.
+TEST_F(Road, ChangeSymbolNamesTheNewSymbolOnTheStatusBar)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWith(Copy(Maps.Current)));
+    Click(QStringLiteral("EditObjBtn"));
+    ClickAt(PixelMm(RoadMaps::TPlayground::CentreXMm + 18, RoadMaps::TPlayground::CentreYMm + 15));
+    ASSERT_EQ(Selected(), std::vector<uint32_t>{Ground.Point});
+    const int32_t before = Stored(Ground.Point).Sym;
+    int32_t other = 0;
+    const TSymList& list = CurrentKmd->Symbols->SymList;
+    for (int i = 0; i < list.Count() && !other; ++i)
+        if (list.GetSym(i)->Otp == stPointSym && list.GetSym(i)->SymNum != before && list.GetSym(i)->GetStatus() == 0)
+            other = list.GetSym(i)->SymNum;
+    ASSERT_NE(other, 0);
+    ChooseSymbol(other);
+    ASSERT_EQ(Selected(), std::vector<uint32_t>{Ground.Point});
+    Click(QStringLiteral("ObjectChangeSymbolSelectedObjects"));
+    ASSERT_EQ(Stored(Ground.Point).Sym, other) << Boxes();
+    const QString left = StatusBarControls()->LeftStatus->text();
+    EXPECT_TRUE(left.contains(SymToStr(other))) << left.toStdString();
+    EXPECT_FALSE(left.contains(SymToStr(before))) << left.toStdString();
+}
+
+// A text typed and ended by Escape: nothing of its caret stays on screen, so
+// a redraw of the view changes no pixel.
+TEST_F(Road, EscapeAfterTypingLeavesNoCaretOnScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWith(Copy(Maps.Current)));
+    ChooseSymbol(Stored(Ground.Text).Sym);
+    ClickAt(PixelMm(345, -55));
+    QTest::keyClicks(WorkWin(), QStringLiteral("Knoll"));
+    Settle(100);
+    QTest::keyClick(WorkWin(), Qt::Key_Escape);
+    Settle(100);
+    const QImage afterEscape = Shot();
+    Click(QStringLiteral("ViewRedraw"));
+    Settle(100);
+    EXPECT_EQ(Differing(afterEscape, Shot()), 0);
 }

@@ -279,16 +279,20 @@ TEST_F(CsPrintJobs, APrinterThatRefusesLeavesTheNextMapsToTry)
 
 TEST_F(CsPrintJobs, ThePanelReadsTheStoredSettingsWithTheirDefaultsAndLimits)
 {
+    // A project never printed has no stored window: it starts on the map's
+    // objects, the course, not on a small square round the map's origin.
+    LRect objects;
+    ASSERT_TRUE(Kmd->MapExtent(objects, false));
     struct Case {
         const char* par;
         int32_t size, intensity, width;
         LRect window;
     };
     const Case cases[] = {
-        {"", CsPrint::psOnePage, 100, 100, LRect{-10 * Mm, -10 * Mm, 10 * Mm, 10 * Mm}},
+        {"", CsPrint::psOnePage, 100, 100, objects},
         {"|r0|i5|w150|L20|B30|R-5|T-6", CsPrint::psEntireMap, 100, 150, LRect{-5 * Mm, -6 * Mm, 20 * Mm, 30 * Mm}},
-        {"|r3|i10|w151", CsPrint::psCourseOnly, 10, 100, LRect{-10 * Mm, -10 * Mm, 10 * Mm, 10 * Mm}},
-        {"|r7|i101|w9", CsPrint::psEntireMap, 100, 100, LRect{-10 * Mm, -10 * Mm, 10 * Mm, 10 * Mm}},
+        {"|r3|i10|w151", CsPrint::psCourseOnly, 10, 100, objects},
+        {"|r7|i101|w9", CsPrint::psEntireMap, 100, 100, objects},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.par);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include <QDir>
 #include <QFile>
@@ -218,6 +219,94 @@ TEST_F(ShippedTemplates, EachOpensPassesTheSymbolChecksAndSavesStably)
         QFile::remove(saved);
     }
     EXPECT_TRUE(BoxTexts().empty());
+}
+
+// The symbol numbers of the two map standards (whole numbers, x100 for a ".1"
+// part), so that a set can be converted by the standards' own numbers.
+const int32_t IsomNumbers[] = {
+    101000, 102000, 103000, 104000, 105000, 106000, 107000, 108000, 109000, 110000, 111000, 112000, 113000, 114000,
+    115000, 201000, 202000, 203000, 204000, 205000, 206000, 207000, 208000, 209000, 210000, 211000, 212000, 213000,
+    214000, 215000, 301000, 302000, 303000, 304000, 305000, 306000, 307000, 308000, 309000, 310000, 311000, 312000,
+    313000, 401000, 402000, 403000, 404000, 405000, 406000, 407000, 408000, 409000, 410000, 411000, 412000, 413000,
+    414000, 415000, 416000, 417000, 418000, 419000, 501000, 502000, 503000, 504000, 505000, 506000, 507000, 508000,
+    509000, 510000, 511000, 512000, 513000, 514000, 515000, 516000, 517000, 518000, 519000, 520000, 521000, 522000,
+    523000, 524000, 525000, 526000, 527000, 528000, 529000, 530000, 531000, 601000, 602000, 603000, 701000, 702000,
+    703000, 704000, 705000, 706000, 707000, 708000, 709000, 710000, 711000, 712000, 713000,
+};
+const int32_t SprintOnly[] = {501100, 512100, 513100, 532000, 714000};
+const int32_t ForestOnly[] = {114000, 209000, 211000, 212000, 514000, 517000};
+
+TEST_F(ShippedTemplates, MapTemplatesHoldEveryStandardSymbolWithItsNumberColourAndSize)
+{
+    const struct { const char* Name; bool Sprint; double Enlarged; } cases[] = {
+        {"Ruzadidazazo Map ISOM 2017 15 000.kmd", false, 1.0},
+        {"Ruzadidazazo Map ISOM 2017 10 000.kmd", false, 1.5},
+        {"Ruzadidazazo Map ISSprOM 2019 4000.kmd", true, 1.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Opened = OpenCopy(DataFolder() + QStringLiteral("/Symbol/") + QLatin1String(c.Name));
+        ASSERT_NE(Opened, nullptr);
+        SetCurrentKmd(Opened);
+        std::set<int32_t> want(std::begin(IsomNumbers), std::end(IsomNumbers));
+        if (c.Sprint) {
+            want.insert(std::begin(SprintOnly), std::end(SprintOnly));
+            for (int32_t n : ForestOnly)
+                want.erase(n);
+        }
+        std::set<int32_t> have;
+        int32_t previous = 0;
+        const TSymList& list = Opened->Symbols->SymList;
+        for (int i = 0; i < list.Count(); ++i) {
+            const TBaseSym* sm = list.GetSym(i);
+            have.insert(sm->SymNum);
+            EXPECT_EQ(sm->CsMode, 0) << sm->SymNum;
+            // Whole numbers in their order; a ".1" part may come just before the symbol it bounds.
+            if (sm->SymNum % 1000 == 0) {
+                EXPECT_GT(sm->SymNum, previous);
+                previous = sm->SymNum;
+            }
+        }
+        for (int32_t n : want)
+            EXPECT_TRUE(have.count(n)) << n;
+        if (c.Sprint) {
+            for (int32_t n : ForestOnly)
+                EXPECT_FALSE(have.count(n)) << n;
+        }
+        // Names, colours and sizes of a few, as the standard gives them.
+        const struct { int32_t Number; const char* Name; uint8_t Otp; int16_t Color; int16_t Width; } samples[] = {
+            {101000, "Contour", stLineSym, 5, 14},
+            {102000, "Index contour", stLineSym, 5, 25},
+            {305000, "Small crossable watercourse", stLineSym, 4, 25},
+            {415000, "Distinct cultivation boundary", stLineSym, 3, 14},
+            {503000, "Road", stLineSym, 3, 35},
+            {705000, "Course line", stLineSym, 1, 35},
+        };
+        for (const auto& x : samples) {
+            const auto* sm = static_cast<const TLineSym*>(Opened->Symbols->FindSymbol(x.Number));
+            ASSERT_NE(sm, nullptr) << x.Number;
+            EXPECT_EQ(sm->GetDescription(), QLatin1String(x.Name));
+            EXPECT_EQ(sm->Otp, x.Otp);
+            EXPECT_EQ(sm->LineColor, x.Color);
+            EXPECT_NEAR(sm->LineWidth, x.Width * c.Enlarged, 0.5) << x.Number;
+        }
+        const struct { int32_t Number; const char* Name; int16_t Fill; } areas[] = {
+            {401000, "Open land", 13}, {406000, "Vegetation: slow running", 12},
+            {410000, "Vegetation: fight", 10}, {520000, "Area that shall not be entered", 15},
+        };
+        for (const auto& x : areas) {
+            const auto* sm = static_cast<const TAreaSym*>(Opened->Symbols->FindSymbol(x.Number));
+            ASSERT_NE(sm, nullptr) << x.Number;
+            EXPECT_EQ(sm->GetDescription(), QLatin1String(x.Name));
+            EXPECT_EQ(sm->FillColor, x.Fill);
+        }
+        const TBaseSym* tree = Opened->Symbols->FindSymbol(417000);
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(tree->GetDescription(), QStringLiteral("Prominent large tree"));
+        SetCurrentKmd(nullptr);
+        ReleaseMap(Opened);
+        Opened = nullptr;
+    }
 }
 
 TEST_F(ShippedTemplates, CourseSettingTemplatesHoldEveryCourseAndDescriptionSymbol)

@@ -114,10 +114,40 @@ TEST(ScreenGrid, LinesWhereTheViewPutsThemAndOnlyTheVisibleOnes) {
 TEST(ScreenGrid, NothingBelowFiveHundredthsOfAMillimetre) {
     for (auto [d, drawn] : {std::pair{0.04, false}, {0.05, true}}) {
         TGridView v(40, 40);
+        // Zoomed in far enough for either grid's lines to stand 8 pixels apart and more.
+        ZoomX = 1.0 / 64;
+        ZoomY = -1.0 / 64;
         v.Kmd.ScaleCs->GridDistance = d;
         const QImage& im = v.Draw();
         EXPECT_EQ(Grid::ScreenGridLinesDrawn > 0, drawn) << d;
         if (!drawn) {
+            QImage white(im.size(), im.format());
+            white.fill(Qt::white);
+            EXPECT_EQ(im, white);
+        }
+    }
+}
+
+TEST(ScreenGrid, OnlyWhereItsLinesStandFarEnoughApartOnScreen) {
+    // A 5 m grid at 1:4000 is 1.25 mm on the map.
+    struct Case { const char* what; double pixelsPerMm; bool drawn; };
+    const Case cases[] = {
+        {"whole map at 100 %, 4.7 pixels apart", 3.78, false},
+        {"zoomed out, 1.2 pixels apart", 1.0, false},
+        {"just under 8 pixels", 6.3, false},
+        {"8.75 pixels apart", 7.0, true},
+        {"zoomed in, 12.5 pixels apart", 10.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TGridView v(200, 200, -10, 10);
+        ZoomX = c.pixelsPerMm / Mm;
+        ZoomY = -c.pixelsPerMm / Mm;
+        v.RealWorld(0, 5, 600000, 5000000);
+        v.Kmd.ScaleCs->MapScale = 4000;
+        const QImage& im = v.Draw();
+        EXPECT_EQ(Grid::ScreenGridLinesDrawn > 0, c.drawn);
+        if (!c.drawn) {
             QImage white(im.size(), im.format());
             white.fill(Qt::white);
             EXPECT_EQ(im, white);
@@ -153,13 +183,26 @@ TEST(ScreenGrid, RotatedRealWorldGridAtFiftyDegrees) {
 }
 
 TEST(ScreenGrid, SymbolEditorHasAFineGridWithMediumFifthsAndAnAxis) {
-    TGridView v(60, 40, -2, 0);   // the map origin at pixel 20
+    TGridView v(300, 40, -2, 0);   // at 50 pixels a millimetre the map origin lies at pixel 100
+    ZoomX = 50.0 / Mm;
+    ZoomY = -50.0 / Mm;
     v.Kmd.Symbols->SymEditor = true;
     ScreenGridColor = 0xAAAAAA;
     const QImage& im = v.Draw();
-    EXPECT_EQ(im.pixel(20, 11), qRgb(255, 0, 0));          // axis
-    EXPECT_EQ(im.pixel(30, 11), qRgb(0xC6, 0xC6, 0xC6));   // every fifth 0.2 mm line
-    EXPECT_EQ(im.pixel(22, 11), qRgb(0xE2, 0xE2, 0xE2));   // the fine lines
+    EXPECT_EQ(im.pixel(100, 11), qRgb(255, 0, 0));          // axis
+    EXPECT_EQ(im.pixel(150, 11), qRgb(0xC6, 0xC6, 0xC6));   // every fifth 0.2 mm line
+    EXPECT_EQ(im.pixel(110, 11), qRgb(0xE2, 0xE2, 0xE2));   // the fine lines, 10 pixels apart
+    EXPECT_FALSE(Coloured(im, 105, 11));
+}
+
+TEST(ScreenGrid, SymbolEditorDropsTheFineLinesWhereTheyStandTooClose) {
+    TGridView v(60, 40, -2, 0);   // 10 pixels a millimetre: fine lines 2 pixels apart, fifths 10
+    v.Kmd.Symbols->SymEditor = true;
+    ScreenGridColor = 0xAAAAAA;
+    const QImage& im = v.Draw();
+    EXPECT_EQ(im.pixel(20, 11), qRgb(255, 0, 0));
+    EXPECT_EQ(im.pixel(30, 11), qRgb(0xC6, 0xC6, 0xC6));
+    EXPECT_FALSE(Coloured(im, 22, 11));
     EXPECT_FALSE(Coloured(im, 21, 11));
 }
 

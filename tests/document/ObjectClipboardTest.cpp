@@ -137,6 +137,31 @@ TEST_F(ClipboardTest, CopyPastesIntoAnotherMapWithSymbolsAppendedOrRenumbered)
     EXPECT_EQ(LMain.Sym, symGraphicObject);
 }
 
+// The same object pasted twice into a map whose symbol of that number is
+// another: the second paste uses the symbol the first one added.
+TEST_F(ClipboardTest, PastingTheSameObjectTwiceAddsItsSymbolOnce)
+{
+    StoreSymbol(Kmd, 1, 203, u"Rocky pit");
+    AddObject(203000, otPoint, {{10, 10}});
+    SelectAll(*Kmd);
+    Func::TCopyBlocks blocks;
+    ASSERT_EQ(Func::BuildCopyBlocks(blocks), Func::TCopyResult::Done);
+    OpenOther();
+    StoreSymbol(Other, 1, 203, u"Cave");
+    std::vector<int32_t> numbers;
+    for (int paste = 0; paste < 2; ++paste) {
+        SCOPED_TRACE(paste);
+        uint32_t pasted = 0;
+        ASSERT_TRUE(Paste::PasteObjects(blocks.Objects, &blocks.Symbols, TPoint{paste * 5 * Mm, 0}, &pasted));
+        ASSERT_EQ(pasted, 1u);
+        ASSERT_TRUE(Other->GetObject(Other->nIndex, LMain, false));
+        numbers.push_back(LMain.Sym);
+        EXPECT_EQ(Other->Symbols->SymList.Count(), 2);
+    }
+    EXPECT_NE(numbers[0], 203000);
+    EXPECT_EQ(numbers[1], numbers[0]);
+}
+
 TEST_F(ClipboardTest, PasteInTheSameMapKeepsItsSymbols)
 {
     StoreSymbol(Kmd, 2, 101, u"Path");

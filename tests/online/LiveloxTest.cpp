@@ -20,6 +20,7 @@
 #include "online/CsCommunicationApiLivelox.h"
 #include "online/CsLiveloxAuthorization.h"
 #include "online/CsLiveloxSys.h"
+#include "online/Http.h"
 #include "online/Homepage.h"
 #include "online/support/FakeServer.h"
 #include "platform/PlatformRegistry.h"
@@ -370,6 +371,27 @@ TEST_F(LiveloxTest, NothingAnswersProbeMessageFirst) {
     ASSERT_EQ(ShownBoxes().size(), 2u);
     EXPECT_TRUE(ShownBoxes()[0].Request.Text.startsWith(s_LiveloxIsNotAvailable));
     EXPECT_TRUE(ShownBoxes()[1].Request.Text.startsWith(s_Error));
+}
+
+// A service that cannot be reached is named with a reason after "Error: ",
+// never with an empty line.
+TEST_F(LiveloxTest, NotAvailableAlwaysSaysWhy) {
+    const struct { const char* what; const char* site; } cases[] = {
+        {"nothing listens", "http://127.0.0.1:1/"},
+        {"no address", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Livelox::WebSiteUrl = QLatin1String(c.site);
+        QString message;
+        EXPECT_FALSE(CommunicationApiLivelox().IsInternetConnectionAndLiveloxAvailable(message));
+        ASSERT_TRUE(message.startsWith(s_LiveloxIsNotAvailable)) << message.toStdString();
+        const QString reason = message.section(s_Error + QStringLiteral(": "), -1).trimmed();
+        EXPECT_FALSE(reason.isEmpty()) << message.toStdString();
+    }
+    EXPECT_EQ(Online::UnavailableReason(QString(), 503, QUrl(QStringLiteral("http://x.example/"))),
+              QStringLiteral("the server answered with code 503."));
+    EXPECT_EQ(Online::UnavailableReason(QStringLiteral("Busy"), 503, QUrl()), QStringLiteral("Busy"));
 }
 
 TEST_F(LiveloxTest, ValidationListsCutAtTenLines) {

@@ -512,6 +512,61 @@ TEST_F(Legibility, DistancePassBringsItsMarkersFromTheTemplate)
     EXPECT_EQ(walk.SymElt->stDiameter, 30);
 }
 
+// The markers and the symbols the check brought for them go back with one Undo.
+TEST_F(Legibility, OneUndoTakesTheMarkersAndTheirSymbolsBack)
+{
+    TKmd* tpl = maps.Open();
+    tpl->Colors->InsertColor(0, MakeColorString(QStringLiteral("Marker"), 1050, 0, 100, 0, 0, false, 100));
+    Add(tpl, Point(MarkerPointSym, {Dot(1050, 40)}));
+    Add(tpl, Line(MarkerLineSym, 1050, 40));
+    tpl->FlushWork();
+    ASSERT_TRUE(tpl->SaveAllParameterStrings());
+    ZelkTest::TTempFolder data;
+    ASSERT_TRUE(QDir().mkpath(data.File(QStringLiteral("Templates"))));
+    SetCurrentKmd(tpl);
+    ASSERT_TRUE(Files::SaveFileWithName(data.File(QStringLiteral("Templates/Template Check Legibility.kmd"))));
+    TDataFolder folder(data.Path());
+
+    Open(Standard::Isom2017, 15000, {Point(998000, {Dot(Black, 30)})});
+    Append(998000, otPoint, {{10, 10}});
+    Append(998000, otPoint, {{10.4, 10}});
+    const uint32_t before = doc->nIndex;
+    const int symbols = doc->Symbols->SymList.Count();
+    ZelkTest::TTempFolder undoFolder;
+    auto ring = std::make_unique<TAct>();
+    ring->FileLoaded = true;
+    Act = ring.get();
+    struct TRingBack {
+        ~TRingBack()
+        {
+            Undo::ClearUndo();
+            Undo::DeleteUndoFile();
+            Act = nullptr;
+        }
+    } ringBack;
+    ASSERT_TRUE(Undo::CreateUndoFile(undoFolder.Path()));
+    Undo::ClearUndo();
+    TOptions options;
+    options.CheckDistance = true;
+    options.CheckLineLength = options.CheckAreaSize = false;
+    options.MinDistanceMm = 0.15;
+    ASSERT_EQ(CheckLegibility::Run(options).DistanceConflicts, 1u);
+    ASSERT_EQ(doc->nIndex, before + 1);
+    ASSERT_EQ(doc->Symbols->SymList.Count(), symbols + 2);
+
+    ASSERT_TRUE(Undo::CanUndo());
+    Undo::MakeUndo();
+    uint32_t live = 0;
+    for (uint32_t l = 1; l <= doc->nIndex; ++l)
+        if (const TObjectIndex* e = doc->Entry(l); e && e->IsLive())
+            ++live;
+    EXPECT_EQ(live, before);
+    EXPECT_EQ(doc->Symbols->SymList.Count(), symbols);
+    EXPECT_EQ(Sym(MarkerPointSym), nullptr);
+    EXPECT_EQ(Sym(MarkerLineSym), nullptr);
+    EXPECT_FALSE(Undo::CanUndo()) << "the check was more than one undo step";
+}
+
 TEST_F(Legibility, DistancePassInTheCurrentViewAndAfterAnAbort)
 {
     Open(Standard::Isom2017, 15000,

@@ -619,6 +619,41 @@ TEST_F(WorkWindow, AKeyEndsThePaintAndIsHandledAfterIt) {
     }
 }
 
+// An abort raised while a band draws (a key or a click in a dialog over the
+// window) leaves that band half drawn: it stays pending with the rest and is
+// drawn whole by the next paint.
+TEST_F(WorkWindow, ABandCutShortByAnAbortIsPaintedAgain) {
+    Work::BandTargetMs = 1;
+    int bands = 0;
+    Work::PaintBandHook = [&bands](QImage& image, const QRect& band, double dpr) {
+        if (bands++ == 0) {
+            // The watch raised the abort before the colours were drawn: none are.
+            UserAbort = true;
+            return;
+        }
+        auto hook = std::move(Work::PaintBandHook);
+        Work::PaintBand(image, band, dpr);
+        Work::PaintBandHook = std::move(hook);
+    };
+    Child->WorkWin->Image.fill(qRgb(255, 0, 0));
+    Child->LastPixelMs = 0;
+    Child->WorkWinWmPaint(Child->WorkWin->rect());
+    Child->FinishPaint();
+    Work::PaintBandHook = nullptr;
+    ASSERT_FALSE(Child->PaintRunning());
+    EXPECT_EQ(bands, 1);
+    EXPECT_TRUE(Child->Act.PaintPending);
+    EXPECT_EQ(Child->Act.rcPaintPending.x1, 0) << "the cut band counted as painted";
+    EXPECT_EQ(Child->Act.rcPaintPending.x2, Child->Act.WorkWidth);
+    Child->InvalidatePending();
+    Settle();
+    EXPECT_FALSE(Child->Act.PaintPending);
+    const QImage whole = OnePiece();
+    const int w = Child->Act.WorkWidth, h = Child->Act.WorkHeight;
+    for (int x = 0; x < w; x += 7)
+        ASSERT_EQ(Child->WorkWin->Image.pixel(x, h / 2), whole.pixel(x, h / 2)) << x;
+}
+
 // A paint runs over several turns of the event loop; a document another window
 // makes current in between stays current when the paint ends.
 TEST_F(WorkWindow, ADocumentMadeCurrentDuringAPaintStaysCurrent) {

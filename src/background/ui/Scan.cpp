@@ -35,6 +35,12 @@ SANE_Handle ScanRunningHandle = nullptr;
 
 QString ScanStatusText(SANE_Status status) { return QString::fromLocal8Bit(sane_strstatus(status)); }
 
+// What the scanner said, in its own words; the routine goes to the log.
+void ScanFailed(const QString& status) {
+    SilentErrorLog(QStringLiteral("Scan.Command: ") + status);
+    ErrorMessage(QStringLiteral("The scan did not succeed. The scanner reported: ") + status, QString(), 0, false);
+}
+
 // sane_init for the time of one command.
 struct TScanSession {
     SANE_Status Status;
@@ -226,11 +232,13 @@ QString ProposedFileName() {
 
 bool SaveAndAdd(const QImage& picture, const QString& chosen) {
     if (!chosen.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
-        ErrorMessage(QStringLiteral("Scan.Command: Invalid file extension!"), QStringLiteral("\n") + chosen, 0, false);
+        ErrorMessage(QStringLiteral("A scan is saved as a PNG file: choose a name that ends in \".png\"."),
+                     QStringLiteral("\n") + chosen, 0, false);
         return false;
     }
     if (picture.isNull() || !picture.save(chosen, "PNG")) {
-        ErrorMessage(QStringLiteral("Scan.Command.SaveToPngFile"), QStringLiteral("\n") + chosen, 0, false);
+        SilentErrorLog(QStringLiteral("Scan.Command.SaveToPngFile: ") + chosen);
+        ErrorMessage(QStringLiteral("The scan could not be saved."), QStringLiteral("\n") + chosen, 0, false);
         return false;
     }
     // A click on the scan's Cancel button is no stop of the loading.
@@ -241,13 +249,16 @@ bool SaveAndAdd(const QImage& picture, const QString& chosen) {
 void Command() {
     TScanSession session;
     if (session.Status != SANE_STATUS_GOOD) {
-        ErrorMessage(QStringLiteral("Scan.Command: ") + ScanStatusText(session.Status), QString(), 0, false);
+        ScanFailed(ScanStatusText(session.Status));
         return;
     }
     const SANE_Device** devices = nullptr;
     const SANE_Status listed = sane_get_devices(&devices, SANE_TRUE);
     if (listed != SANE_STATUS_GOOD || !devices || !devices[0]) {
-        ErrorMessage(QStringLiteral("Scan.Command.DeviceInfos.Count: No SANE Scanner found!"), QString(), 0, false);
+        SilentErrorLog(QStringLiteral("Scan.Command.DeviceInfos.Count: No SANE Scanner found!"));
+        ErrorMessage(QStringLiteral("No scanner was found. Check that the scanner is connected and switched on, and "
+                                    "that the scanner software of the system lists it (scanimage -L)."),
+                     QString(), 0, false);
         return;
     }
     bool cancelled = false;
@@ -257,7 +268,7 @@ void Command() {
     SANE_Handle handle = nullptr;
     SANE_Status s = sane_open(device.constData(), &handle);
     if (s != SANE_STATUS_GOOD) {
-        ErrorMessage(QStringLiteral("Scan.Command: ") + ScanStatusText(s), QString(), 0, false);
+        ScanFailed(ScanStatusText(s));
         return;
     }
     ScanAskForColour(handle);
@@ -288,12 +299,12 @@ void Command() {
     ScanRunningHandle = nullptr;
     sane_close(handle);
     if (ended != SANE_STATUS_GOOD) {
-        ErrorMessage(QStringLiteral("Scan.Command: ") + ScanStatusText(ended), QString(), 0, false);
+        ScanFailed(ScanStatusText(ended));
         return;
     }
     QImage picture;
     if (!ScanBytesToImage(params, bytes, picture)) {
-        ErrorMessage(QStringLiteral("Scan.Command: ") + ScanStatusText(SANE_STATUS_UNSUPPORTED), QString(), 0, false);
+        ScanFailed(ScanStatusText(SANE_STATUS_UNSUPPORTED));
         return;
     }
     // The PNG carries the scan's resolution into the placing dialog.

@@ -10,12 +10,15 @@
 #include <QDockWidget>
 #include <QEvent>
 #include <QGroupBox>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -240,6 +243,7 @@ TCsBoxDlg::TCsBoxDlg(QWidget* parent) : QWidget(parent)
     try {
         SetPixelByDpi();
         FormLoader1LoadStrings();
+        SetLockImages();
         SelectedItemInListBox = -1;
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TCsBoxDlg.FormCreate"), BoxWhat(e));
@@ -305,8 +309,9 @@ void TCsBoxDlg::SetPixelByDpi()
         place(InsertBtn, 4, 64, 80, 21);
         place(RemoveBtn, 88, 64, 21, 21);
         place(ResetBtn, 115, 64, 78, 21);
-        place(LengthL, 4, 90, 100, 16);
-        place(ClimbL, 108, 90, 85, 16);
+        // Room for "Length: 12.340 km" and "Climb: 1230m" in the box's font.
+        place(LengthL, 4, 90, 118, 16);
+        place(ClimbL, 124, 90, 80, 16);
         for (QToolButton* b : {FirstBtn, PreviousBtn, NextBtn, LastBtn, AddCourseBtn, RemoveBtn, CopySchemeBtn,
                                ObjectsLockBtn, CoursesLockBtn})
             b->setIconSize(QSize(DpiAwarePx16, DpiAwarePx16));
@@ -603,6 +608,32 @@ void TCsBoxDlg::UpdateControls()
     SetLockImages();
 }
 
+namespace {
+
+// A padlock drawn in the button's text colour, shut or open: no font needs to
+// hold a lock glyph.
+QIcon CsBoxLockIcon(bool locked, int size, const QColor& color)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double u = size / 16.0;
+    p.setPen(QPen(color, 1.6 * u));
+    p.setBrush(Qt::NoBrush);
+    // The shackle: closed into the body, or lifted and swung to the right.
+    const QRectF shackle = locked ? QRectF(4.5 * u, 1.5 * u, 7 * u, 9 * u) : QRectF(8 * u, 0.5 * u, 7 * u, 9 * u);
+    p.drawArc(shackle, 0, 180 * 16);
+    p.drawLine(QPointF(shackle.left(), shackle.center().y()), QPointF(shackle.left(), 8 * u));
+    p.drawLine(QPointF(shackle.right(), shackle.center().y()), QPointF(shackle.right(), locked ? 8 * u : 6 * u));
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawRoundedRect(QRectF(2.5 * u, 7.5 * u, 11 * u, 8 * u), 1.2 * u, 1.2 * u);
+    return QIcon(pixmap);
+}
+
+}
+
 void TCsBoxDlg::SetLockImages()
 {
     TCs* cs = BoxCs();
@@ -611,7 +642,8 @@ void TCsBoxDlg::SetLockImages()
     for (const auto& [button, locked] : locks) {
         // Image 0 unlocked, 1 locked.
         button->setProperty("ImageIndex", locked ? 1 : 0);
-        button->setText(locked ? QStringLiteral("\U0001F512") : QStringLiteral("\U0001F513"));
+        button->setText(QString());
+        button->setIcon(CsBoxLockIcon(locked, std::max(16, DpiAwarePx16), button->palette().color(QPalette::ButtonText)));
     }
 }
 
@@ -933,6 +965,17 @@ void TCsBoxDlg::CopySchemeToClipboardBtnClick()
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TCsBoxDlg.CopySchemeToClipboardBtnClick"), BoxWhat(e));
     }
+}
+
+void TCsBoxDlg::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Setting the dock's width may resize the box again: one layout at a time.
+    if (LayingOut)
+        return;
+    LayingOut = true;
+    LayOut();
+    LayingOut = false;
 }
 
 bool TCsBoxDlg::eventFilter(QObject* watched, QEvent* event)

@@ -134,8 +134,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The box lays itself out whenever its dock gives it a new size.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    bool LayingOut = false;
     std::unique_ptr<TCsBoxListener> Listener;
     bool KeyEventsEnabled = false;
     void LayOut();

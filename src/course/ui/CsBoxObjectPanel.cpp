@@ -105,6 +105,19 @@ bool TCsCellGrid::event(QEvent* e)
     return QWidget::event(e);
 }
 
+namespace {
+
+// Without an object the panel shows a control's editors, greyed: no two
+// editors lie over each other.
+CsBoxObject::TPanelView CsBoxNoObjectView()
+{
+    CsBoxObject::TPanelView v;
+    v.Description = v.Grid = v.Classes = true;
+    return v;
+}
+
+}
+
 // ---- The panel --------------------------------------------------------------------------------
 
 TCsBoxObjectPanel::TCsBoxObjectPanel(TCsBoxDlg* box) : Box(box)
@@ -163,6 +176,7 @@ TCsBoxObjectPanel::TCsBoxObjectPanel(TCsBoxDlg* box) : Box(box)
                      [this] { ControlDescriptionPositionRbClick(); });
     LoadStrings();
     LayOut();
+    ShowView(CsBoxNoObjectView());
 }
 
 void TCsBoxObjectPanel::LoadStrings()
@@ -199,6 +213,19 @@ void TCsBoxObjectPanel::LayOut()
     Size4B->setGeometry(px(24), px(36), px(20), px(20));
 }
 
+void TCsBoxObjectPanel::ShowView(const CsBoxObject::TPanelView& v)
+{
+    DescB->setVisible(v.Description);
+    CdBox->setVisible(v.Grid);
+    FunnelB->setVisible(v.Funnel);
+    TextCDB->setVisible(v.TypeAndPosition);
+    ControlDescriptionPositionRb->setVisible(v.TypeAndPosition);
+    for (QWidget* w : {static_cast<QWidget*>(ClassesL), static_cast<QWidget*>(ClassesB),
+                       static_cast<QWidget*>(RunnersL), static_cast<QWidget*>(RunnersB)})
+        w->setVisible(v.Classes);
+    TextBlockB->setVisible(v.TextBlock);
+}
+
 bool TCsBoxObjectPanel::IsRowValid() const
 {
     const TCs* cs = ObjectPanelCs();
@@ -223,6 +250,7 @@ void TCsBoxObjectPanel::LoadDataFromParameterStrings()
         if (!cs || !cs->ObjectList.InRange(row)) {
             Box->ObjectGrp->setEnabled(false);
             Box->ObjectGrp->setTitle(s_Object);
+            ShowView(CsBoxNoObjectView());
             for (QWidget* w : editors)
                 w->setEnabled(false);
             DescB->clear();
@@ -240,15 +268,7 @@ void TCsBoxObjectPanel::LoadDataFromParameterStrings()
         const QString code = GetStrField(s, u'a');
         Box->ObjectGrp->setTitle(s_Object + QStringLiteral(": ") + code);
         const CsBoxObject::TPanelView v = CsBoxObject::PanelViewOf(s);
-        DescB->setVisible(v.Description);
-        CdBox->setVisible(v.Grid);
-        FunnelB->setVisible(v.Funnel);
-        TextCDB->setVisible(v.TypeAndPosition);
-        ControlDescriptionPositionRb->setVisible(v.TypeAndPosition);
-        for (QWidget* w : {static_cast<QWidget*>(ClassesL), static_cast<QWidget*>(ClassesB),
-                           static_cast<QWidget*>(RunnersL), static_cast<QWidget*>(RunnersB)})
-            w->setVisible(v.Classes);
-        TextBlockB->setVisible(v.TextBlock);
+        ShowView(v);
         if (v.Description)
             DescB->setText(GetStrField(s, u't'));
         if (v.TypeAndPosition) {

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "course/CsBoxObject.h"
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -87,5 +89,7 @@ private:
     void OpenSymbolChooser(int column);
     void StoreChangedRow(const QString& objectString);
     QString SelectedRowString() const;
+    // Shows the editors of one kind of course object and hides the rest.
+    void ShowView(const CsBoxObject::TPanelView& view);
     bool IsRowValid() const;
 };

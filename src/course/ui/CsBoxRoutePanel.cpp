@@ -3,6 +3,7 @@
 #include "course/ui/CsBoxRoutePanel.h"
 
 #include <exception>
+#include <functional>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDockWidget>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -49,8 +51,15 @@ QString RouteWhat(const std::exception& e) { return QLatin1Char('\n') + QString:
 class TTurnedLabel : public QLabel {
 public:
     using QLabel::QLabel;
+    // The whole collapsed strip opens the panel, not only its small button.
+    std::function<void()> Clicked;
 
 protected:
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && Clicked)
+            Clicked();
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -136,7 +145,13 @@ TCsBoxRoutePanel::TCsBoxRoutePanel(TCsBoxDlg* box) : RoutePanel(box->RoutePanel)
     RoutePanel->setPalette(pal);
     RoutePanel->setAutoFillBackground(true);
     RouteAnalyzerGb = new QGroupBox(RoutePanel);
-    RouteAnalyzerL = new TTurnedLabel(RoutePanel);
+    auto* turned = new TTurnedLabel(RoutePanel);
+    turned->setCursor(Qt::PointingHandCursor);
+    turned->Clicked = [this] {
+        if (RoutePanelResizeBtn->isVisible() && !RoutePanelResizeBtn->isChecked())
+            RoutePanelResizeBtn->click();
+    };
+    RouteAnalyzerL = turned;
     RoutePanelResizeBtn = new QToolButton(RoutePanel);
     RoutePanelResizeBtn->setCheckable(true);
     RoutePanelResizeBtn->setFocusPolicy(Qt::NoFocus);
@@ -290,8 +305,8 @@ void TCsBoxRoutePanel::Place()
         RouteAnalyzerGb->setTitle(s_RouteAnalyzer);
         const int gbWidth = RouteAnalyzerGb->width(), gbHeight = RouteAnalyzerGb->height();
         RoutePanelResizeBtn->setGeometry(RouteAnalyzerGb->geometry().right() - px(16), 0, px(16), px(16));
-        UpperButtonPanel->setGeometry(px(2), px(16), gbWidth - px(4), px(150));
-        LowerButtonPanel->setGeometry(px(2), gbHeight - px(71), gbWidth - px(4), px(69));
+        UpperButtonPanel->setGeometry(px(2), px(16), gbWidth - px(4), px(174));
+        LowerButtonPanel->setGeometry(px(2), gbHeight - px(98), gbWidth - px(4), px(96));
         RouteListB->setGeometry(px(3), UpperButtonPanel->geometry().bottom() + 1, gbWidth - px(6),
                                 std::max(0, gbHeight - UpperButtonPanel->y() - UpperButtonPanel->height()
                                                 - LowerButtonPanel->height() - px(6)));
@@ -303,14 +318,13 @@ void TCsBoxRoutePanel::Place()
         AnalyzeRouteSettingsBtn->setGeometry(w - px(28), px(4), px(24), px(24));
         DrawLegAndAnalyzeRouteBtn->setGeometry(0, px(70), px(24), px(24));
         AddRouteViaPointsBtn->setGeometry(px(28), px(70), px(24), px(24));
-        CalculateRouteCurrentCourseBtn->setGeometry(0, px(98), w / 2 - px(2), px(21));
-        CalculateRouteAllCoursesBtn->setGeometry(w / 2, px(98), w / 2, px(21));
-        ResetRoutingGraphBtn->setGeometry(0, px(123), w, px(21));
-        const int half = (w - px(2)) / 2;
-        ShowCurrentCourseRoutesBtn->setGeometry(0, px(2), half, px(21));
-        ShowAllRoutesBtn->setGeometry(half + px(2), px(2), half, px(21));
-        HideAllRoutesBtn->setGeometry(0, px(25), half, px(21));
-        DeleteAllRoutesBtn->setGeometry(half + px(2), px(25), half, px(21));
+        // One button a row: their texts are too long to share a row of the panel.
+        CalculateRouteCurrentCourseBtn->setGeometry(0, px(98), w, px(21));
+        CalculateRouteAllCoursesBtn->setGeometry(0, px(122), w, px(21));
+        ResetRoutingGraphBtn->setGeometry(0, px(146), w, px(21));
+        QPushButton* const lower[] = {ShowCurrentCourseRoutesBtn, ShowAllRoutesBtn, HideAllRoutesBtn, DeleteAllRoutesBtn};
+        for (int i = 0; i < 4; ++i)
+            lower[i]->setGeometry(0, px(2 + 23 * i), w, px(21));
     } else {
         RouteAnalyzerL->setGeometry(px(2), px(24), px(12), std::max(px(24), height - px(30)));
         RouteAnalyzerL->show();

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -382,6 +383,17 @@ void TCsCoursesDlg::SaveEdit()
     }
     HideEditors();
     ActEditCol = -1;
+}
+
+void TCsCoursesDlg::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && VisibleEditor()) {
+        event->accept();
+        if (CheckAndSaveEdit())
+            ListB->setFocus();
+        return;
+    }
+    TOForm::keyPressEvent(event);
 }
 
 bool TCsCoursesDlg::CheckAndSaveEdit()

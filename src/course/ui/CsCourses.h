@@ -68,6 +68,8 @@ public:
 protected:
     void FormShow() override;
     void resizeEvent(QResizeEvent* event) override;
+    // Return in an open cell editor takes the value; it does not close the table.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FormLoader1LoadStrings(TFormLoader* sender);

@@ -1,6 +1,8 @@
 // CsObject.cpp — the course-object dialog; the code rules are the course-object model's.
 #include "course/ui/CsObject.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -207,7 +209,12 @@ void TCsObjectDlg::FormShow()
     ClosePalette();
     const bool row = Request && Request->DescriptionRow;
     ObjectGrid->setVisible(row);
-    resize(width(), MulDiv(row ? 406 : 128, logicalDpiY(), 96));
+    layout()->activate();
+    // Without the description row only the code is asked: the dialog keeps to its few controls.
+    if (row)
+        resize(std::max(width(), sizeHint().width()), MulDiv(406, logicalDpiY(), 96));
+    else
+        resize(sizeHint());
     CodeB->selectAll();
     CodeB->setFocus();
 }

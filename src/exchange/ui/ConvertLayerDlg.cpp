@@ -1,6 +1,7 @@
 // ConvertLayerDlg.cpp — the table of import layers and symbols.
 #include "exchange/ui/ConvertLayerDlg.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
@@ -57,6 +59,10 @@ public:
             for (int i = 0; i < list.Count(); ++i)
                 c->addItem(list.GetSym(i)->GetNumberAndDescription());
         }
+        // The list opens as wide as its longest entry: a symbol's number and name show whole.
+        c->view()->setTextElideMode(Qt::ElideNone);
+        c->view()->setMinimumWidth(c->view()->sizeHintForColumn(0) + c->view()->verticalScrollBar()->sizeHint().width()
+                                   + 2 * c->view()->frameWidth());
         return c;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
@@ -108,7 +114,9 @@ TConvertLayerDlg::TConvertLayerDlg(QWidget* parent) : TOForm(parent) {
     auto* lg = new QGridLayout(layers);
     ListB = new QTableWidget(0, 2, layers);
     ListB->setHorizontalHeaderLabels({s_ImportedLayer + QLatin1Char(':'), s_Symbol + QLatin1Char(':')});
-    ListB->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The layer takes what its names need, the symbol the rest.
+    ListB->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    ListB->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     ListB->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListB->setSelectionMode(QAbstractItemView::SingleSelection);
     ListB->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked
@@ -239,6 +247,8 @@ void TConvertLayerDlg::InsertRow(int at, const ConvertLayer::TRow& row) {
     ListB->insertRow(at);
     ListB->setItem(at, 0, new QTableWidgetItem(row.Layer));
     ListB->setItem(at, 1, new QTableWidgetItem(row.Symbol));
+    ListB->item(at, 0)->setToolTip(row.Layer);
+    ListB->item(at, 1)->setToolTip(row.Symbol);
     Filling = false;
     UpdateColors();
 }

@@ -1046,7 +1046,13 @@ void InstallExportUi(QMainWindow* mainWindow) {
     };
     // The owner of an encrypted background map may forbid exporting.
     Commands::FeatureCommands()[QStringLiteral("FileExport")] = [] {
-        if (ThePanel && Usable() && ExpVector::AllowPrintExport(CurrentKmd))
+        // The item stays on without a map; chosen then, it says what it needs.
+        if (ThePanel && !Usable()) {
+            InfoMessage(QStringLiteral("Open a map first: File > Export writes the open map to another file format."),
+                        QString(), 0);
+            return;
+        }
+        if (ThePanel && ExpVector::AllowPrintExport(CurrentKmd))
             ThePanel->Command(false);
     };
     Commands::FeatureCommands()[QStringLiteral("FileExportZelkInternetMap")] = [] {

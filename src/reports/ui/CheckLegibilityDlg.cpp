@@ -15,6 +15,7 @@
 #include "document/Files.h"
 #include "document/ObjectIteration.h"
 #include "foundation/Messages.h"
+#include "foundation/StringX.h"
 #include "forms/ZelkUpDown.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
@@ -65,6 +66,10 @@ TCheckLegibilityDlg::TCheckLegibilityDlg(QWidget* parent) : TOForm(parent), Form
     panel->addWidget(MinDistUnitL, 0, 3);
     panel->addWidget(CheckColorGroupsB, 1, 0, 1, 4);
     panel->addWidget(CheckBetweenContoursB, 2, 0, 1, 4);
+    MarkersNoteL = new QLabel(Panel1);
+    MarkersNoteL->setObjectName(QStringLiteral("MarkersNoteL"));
+    MarkersNoteL->setWordWrap(true);
+    panel->addWidget(MarkersNoteL, 3, 0, 1, 4);
     all->addWidget(Panel1);
     CheckLineLengthB = new QCheckBox(this);
     CheckLineLengthB->setObjectName(QStringLiteral("CheckLineLengthB"));
@@ -108,6 +113,11 @@ void TCheckLegibilityDlg::FormLoader1LoadStrings(TFormLoader*)
     MinDistUnitL->setText(QStringLiteral("mm"));
     CheckColorGroupsB->setText(s_CheckDistanceOnlyBetweenObjectFromTheSameColor);
     CheckBetweenContoursB->setText(s_CheckDistanceBetweenContours);
+    MarkersNoteL->setText(
+        QStringLiteral("Each conflict is marked in the map with an object of the symbol %1 or %2 \"%3\", which the check "
+                       "adds to the map's symbols. One Undo takes the marks and the symbols back.")
+            .arg(SymToStr(CheckLegibility::MarkerPointSym), SymToStr(CheckLegibility::MarkerLineSym),
+                 s_MinimumDistanceConflict));
     CheckLineLengthB->setText(s_CheckMinimumLineLength);
     CheckAreaSizeB->setText(s_CheckMinimumAreaSize);
     OKBtn->setText(s_Ok);

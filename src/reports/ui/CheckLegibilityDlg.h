@@ -27,6 +27,8 @@ public:
     TRealUpDown* MinDistB;
     QLabel* MinDistUnitL;
     QCheckBox* CheckBetweenContoursB;
+    // What the distance check adds to the map, said before it runs.
+    QLabel* MarkersNoteL;
     QCheckBox* CheckColorGroupsB;
     QCheckBox* CheckLineLengthB;
     QWidget* Panel1;

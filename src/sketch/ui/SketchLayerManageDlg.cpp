@@ -592,8 +592,15 @@ void InstallSketchLayerUi()
     };
     c[QStringLiteral("SketchManageFeatures")] = [] {
         TSketchLayerManageDlg& dlg = SketchLayerManageDlg();
-        if (dlg.isVisible() || dlg.IsFunctionEnabled())
+        if (dlg.isVisible() || dlg.IsFunctionEnabled()) {
             dlg.Command();
+            return;
+        }
+        // Nothing to manage: the command says so rather than doing nothing.
+        if (TSketchLayer* sketch = ManagedSketch(); sketch && !sketch->HasFeatures())
+            InfoMessage(QStringLiteral("This map has no sketch features yet. Draw them with the sketch tools, or "
+                                       "bring them in with Sketch > Import."),
+                        QString(), 0);
     };
     c[QStringLiteral("SketchOptions")] = [] { SketchLayerOptionsDlg().Command(); };
     c[QStringLiteral("SketchSaveAsImageAndLoadAsBackgroundMapBtn")] = [] {

@@ -165,9 +165,9 @@ TEST_F(ScanTest, FailuresAreReportedAndAddNothing) {
         bool Cancel;
         const char* Report;
     } cases[] = {
-        {"no scanner", "", "", false, "Scan.Command.DeviceInfos.Count: No SANE Scanner found!"},
-        {"read fails", "test\n", "SANE_STATUS_IO_ERROR", false, "Scan.Command: "},
-        {"cancel", "test\n", "", true, "Scan.Command: "},
+        {"no scanner", "", "", false, "No scanner was found."},
+        {"read fails", "test\n", "SANE_STATUS_IO_ERROR", false, "The scan did not succeed. The scanner reported: "},
+        {"cancel", "test\n", "", true, "The scan did not succeed. The scanner reported: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -188,6 +188,8 @@ TEST_F(ScanTest, FailuresAreReportedAndAddNothing) {
         Scan::Command();
         ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
         EXPECT_TRUE(LastBox().startsWith(QString::fromLatin1(c.Report))) << LastBox().toStdString();
+        // Routine names go to the log, never into the box.
+        EXPECT_FALSE(LastBox().contains(QLatin1String("Scan.Command"))) << LastBox().toStdString();
         EXPECT_EQ(SaveDialogs, 0);
         EXPECT_EQ(Maps(), 0);
         EXPECT_FALSE(QFileInfo::exists(Folder.File(QStringLiteral("never.png"))));
@@ -199,7 +201,7 @@ TEST_F(ScanTest, OnlyPngNamesAreSavedAndAdded) {
     QImage picture(4, 3, QImage::Format_RGB888);
     picture.fill(Qt::white);
     EXPECT_FALSE(Scan::SaveAndAdd(picture, Folder.File(QStringLiteral("scan.bmp"))));
-    EXPECT_TRUE(LastBox().startsWith(QStringLiteral("Scan.Command: Invalid file extension!"))) << LastBox().toStdString();
+    EXPECT_TRUE(LastBox().startsWith(QStringLiteral("A scan is saved as a PNG file"))) << LastBox().toStdString();
     EXPECT_TRUE(LastBox().contains(QStringLiteral("scan.bmp")));
     EXPECT_FALSE(QFileInfo::exists(Folder.File(QStringLiteral("scan.bmp"))));
     EXPECT_EQ(Maps(), 0);

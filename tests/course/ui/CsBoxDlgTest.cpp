@@ -23,6 +23,7 @@
 #include "course/CsEventFixture.h"
 #include "course/Preview.h"
 #include "course/ui/CsBoxDlg.h"
+#include "course/ui/CsBoxRoutePanel.h"
 #include "course/ui/CsInsertVariation.h"
 #include "forms/PaintSafety.h"
 #include "platform/PlatformMessages.h"
@@ -94,6 +95,74 @@ protected:
 bool Blue(QColor c) { return c.blue() > 200 && c.red() < 60 && c.green() < 60; }
 bool Reddish(QColor c) { return c.red() > 150 && c.green() < 100 && c.blue() < 100; }
 bool Fuchsia(QColor c) { return c.red() > 150 && c.blue() > 150 && c.green() < 100; }
+
+// A new project with no course object chosen: the object panel lays out at
+// once (no two shown editors over each other), the lock buttons draw their
+// padlocks themselves, and the length label holds its whole text.
+TEST_F(CsBoxDialog, ANewProjectsPanelLaysOutAtOnce)
+{
+    Dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Dlg.get()));
+    Dlg->LoadDataFromParameterStrings();
+    QApplication::processEvents();
+    std::vector<QWidget*> shown;
+    for (QWidget* w : Dlg->ObjectGrp->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->isVisibleTo(Dlg.get()))
+            shown.push_back(w);
+    for (QWidget* w : Dlg->RightPanel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w != Dlg->ObjectGrp && w != Dlg->CourseGrp && w->isVisibleTo(Dlg.get()))
+            shown.push_back(w);
+    auto onPanel = [&](QWidget* w) { return QRect(w->mapTo(Dlg->RightPanel, QPoint(0, 0)), w->size()); };
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(onPanel(shown[i]).intersects(onPanel(shown[j])))
+                << shown[i]->metaObject()->className() << " " << shown[j]->metaObject()->className();
+    for (QToolButton* lock : {Dlg->ObjectsLockBtn, Dlg->CoursesLockBtn}) {
+        EXPECT_TRUE(lock->text().isEmpty());
+        EXPECT_FALSE(lock->icon().isNull());
+    }
+    // A wider dock: the groups and the classes field follow at once.
+    Dlg->resize(400, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(Dlg->ObjectGrp->width(), Dlg->RightPanel->width() - 12);
+    EXPECT_EQ(Dlg->CourseGrp->width(), Dlg->ObjectGrp->width());
+    EXPECT_GT(Dlg->RightPanel->width(), 300);
+    Dlg->LengthL->setText(s_Length + QStringLiteral(": 12.340 km"));
+    EXPECT_LE(Dlg->LengthL->sizeHint().width(), Dlg->LengthL->width());
+    EXPECT_LE(Dlg->LengthL->geometry().right(), Dlg->ClimbL->geometry().left());
+}
+
+// The route analyzer opens from a click anywhere on its collapsed strip, and
+// each of its buttons shows its whole text.
+TEST_F(CsBoxDialog, TheRouteAnalyzerOpensFromItsStripAndShowsWholeButtons)
+{
+    const bool savedOpen = MapIsOpen;
+    MapIsOpen = true;
+    SetIntField(Kmd->DisplayPar, u'R', 1);
+    Dlg->resize(600, 700);
+    Dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Dlg.get()));
+    TCsBoxRoutePanel& route = *Dlg->RoutePanelUi;
+    route.InitRoutePanelState();
+    if (!TCsBoxRoutePanel::IsOffered()) {
+        MapIsOpen = savedOpen;
+        GTEST_SKIP() << "the fixture's project offers no route analyzer";
+    }
+    QApplication::processEvents();
+    ASSERT_FALSE(route.RoutePanelResizeBtn->isChecked());
+    ASSERT_TRUE(route.RouteAnalyzerL->isVisible());
+    QTest::mouseClick(route.RouteAnalyzerL, Qt::LeftButton, {}, route.RouteAnalyzerL->rect().center());
+    QApplication::processEvents();
+    EXPECT_TRUE(route.RoutePanelResizeBtn->isChecked());
+    for (QPushButton* b : {route.CalculateRouteCurrentCourseBtn, route.CalculateRouteAllCoursesBtn,
+                           route.ResetRoutingGraphBtn, route.ShowCurrentCourseRoutesBtn, route.ShowAllRoutesBtn,
+                           route.HideAllRoutesBtn, route.DeleteAllRoutesBtn}) {
+        SCOPED_TRACE(b->text().toStdString());
+        EXPECT_TRUE(b->isVisibleTo(Dlg.get()));
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 8, b->width());
+    }
+    MapIsOpen = savedOpen;
+}
 
 TEST_F(CsBoxDialog, TheDropDownListsPseudoEntriesAndCourses)
 {

@@ -125,6 +125,31 @@ TEST_F(CsCoursesDialog, RenamingReachesClassesAndPreviews)
     EXPECT_EQ(Kmd->GetObjectString(preview), S("B|o31"));
 }
 
+// Return in the name cell takes the name; the table stays open for the next edit.
+TEST_F(CsCoursesDialog, ReturnInTheNameCellTakesTheNameAndKeepsTheTableOpen)
+{
+    Course("A|sS1|c31|fF1");
+    bool openAfterReturn = false, editorClosed = false;
+    QString nameAfterReturn;
+    EXPECT_TRUE(Run(false, QString(), [&](TCsCoursesDlg& d) {
+        d.resize(1000, 400);
+        d.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        d.ListBMouseUp(0, 2);
+        d.EditNameE->setText(QStringLiteral("Long"));
+        QTest::keyClick(d.EditNameE, Qt::Key_Return);
+        QApplication::processEvents();
+        openAfterReturn = d.isVisible();
+        editorClosed = d.EditNamePanelB->isHidden();
+        nameAfterReturn = GetFirstField(Cs->CourseList.Strings(0));
+        return d.CloseBtnClick();
+    }));
+    EXPECT_TRUE(openAfterReturn);
+    EXPECT_TRUE(editorClosed);
+    EXPECT_EQ(nameAfterReturn, QStringLiteral("Long"));
+    EXPECT_EQ(Names(), QStringList{QStringLiteral("Long")});
+}
+
 TEST_F(CsCoursesDialog, RelayWithoutLegsKeepsTheDialogOpen)
 {
     Course("R|Ys|sS1|c31|fF1");
@@ -216,6 +241,27 @@ TEST_F(CsCoursesDialog, PickerOkTakesTheFirstCourse)
     index = 7;
     EXPECT_FALSE(CsSelectOneCourseDlg().Command(index));
     EXPECT_EQ(index, 7);
+}
+
+// A start asks only its code: the dialog is as small as its controls, with no empty half.
+TEST_F(CsCoursesDialog, CourseObjectDialogWithoutTheDescriptionRowKeepsToItsControls)
+{
+    CsObject::ShowDialogHook = [](CsObject::TDialogRequest& r) { return CsObjectDlg().ShowRequest(r); };
+    MakeActive(701000);
+    LMain.Init(701000, otPoint, 0, 0);
+    LMain.AddPoint(Xy(50, 50));
+    ASSERT_TRUE(Kmd->AppendObject(0, 0, isNormal, false, false));
+    QSize size, hint;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        auto& dlg = dynamic_cast<TCsObjectDlg&>(d);
+        size = dlg.size();
+        hint = dlg.sizeHint();
+        EXPECT_TRUE(dlg.ObjectGrid->isHidden());
+        return int(QDialog::Rejected);
+    });
+    CsObject::CheckAndAddCsObjectCommand(true);
+    EXPECT_EQ(size, hint);
+    EXPECT_LT(size.width(), 555);
 }
 
 TEST_F(CsCoursesDialog, CourseObjectDialogRefusesTakenCodesAndEditsColumnF)

@@ -105,6 +105,19 @@ TEST_F(ExportPanel, FileExportDocksThePanelRight) {
     EXPECT_EQ(Panel->CompressionB->currentIndex(), 1);
 }
 
+// File > Export with no map open says what it needs and opens nothing.
+TEST_F(ExportPanel, FileExportWithoutAMapSaysItNeedsOne) {
+    MapIsOpen = false;
+    ZelkTest::ResetBoxes();
+    Commands::FeatureCommand(QStringLiteral("FileExport"));
+    QApplication::processEvents();
+    MapIsOpen = true;
+    EXPECT_FALSE(Panel->ExportDockPanel && Panel->ExportDockPanel->isVisible());
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QLatin1String("Open a map first")));
+    ZelkTest::ResetBoxes();
+}
+
 TEST_F(ExportPanel, OneBitDepthsOfferTheFaxCompressions) {
     Panel->Command(false);
     Choose(efTiff);

@@ -334,6 +334,44 @@ TEST_F(PrintDialogs, OnePageOutOfRangeStaysOpen) {
     EXPECT_EQ(result, 0);
 }
 
+// Negative corners in millimetres are taken; one out of range is refused with
+// the range, not as a number it is not.
+TEST_F(PrintDialogs, OnePageTakesNegativeCornersAndNamesTheRangeOfOneTooFar) {
+    CurrentKmd->ScaleCs->IsRealWorldCord = false;
+    // A refusal says the range only when the value is a number.
+    struct Case { const char* left; const char* bottom; bool taken; bool range; };
+    const Case cases[] = {
+        {"-150", "-2025", true, false},
+        {"-150", "-2025.5", true, false},
+        {"-150", "-9000", false, true},
+        {"-150", "x", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bottom);
+        ZelkTest::ResetBoxes();
+        TPrintOnePageDlg& dlg = PrintOnePageDlg();
+        int result = -1;
+        Platform::SetModalAnswerer([&](QDialog&) {
+            dlg.LeftE->setText(QLatin1String(c.left));
+            dlg.BottomE->setText(QLatin1String(c.bottom));
+            dlg.setResult(0);
+            dlg.OKBtn->click();
+            result = dlg.result();
+            return result ? result : int(QDialog::Rejected);
+        });
+        EXPECT_EQ(TPrintOnePageDlg::Command(), c.taken);
+        EXPECT_EQ(result != 0, c.taken);
+        if (c.taken) {
+            EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+        } else {
+            ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+            EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text.contains(QLatin1String("-8000")), c.range)
+                << ZelkTest::ShownBoxes()[0].Request.Text.toStdString();
+        }
+    }
+    ZelkTest::ResetBoxes();
+}
+
 TEST_F(PrintDialogs, GraticuleMinusZeroDegreesMakeTheMinutesNegative) {
     TMapGraticuleDlg& dlg = MapGraticuleDlg();
     struct Case {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -61,6 +62,11 @@ TEST_F(CheckLegibilityDialog, DefaultsAndTheRunItForwards)
         EXPECT_TRUE(dlg.CheckDistanceBetweenObjectsB->isEnabled());
         EXPECT_TRUE(dlg.CheckDistanceBetweenObjectsB->isChecked());
         EXPECT_TRUE(dlg.MinDistE->isEnabled());
+        // Before the run the dialog says what the distance pass adds to the map.
+        EXPECT_FALSE(dlg.MarkersNoteL->isHidden());
+        EXPECT_TRUE(dlg.MarkersNoteL->text().contains(QStringLiteral("10600.001")))
+            << dlg.MarkersNoteL->text().toStdString();
+        EXPECT_TRUE(dlg.MarkersNoteL->text().contains(QStringLiteral("Undo")));
         // Without the distance pass its options go off with it.
         dlg.CheckDistanceBetweenObjectsB->setChecked(false);
         EXPECT_FALSE(dlg.CheckColorGroupsB->isEnabled());

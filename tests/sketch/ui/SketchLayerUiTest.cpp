@@ -10,6 +10,7 @@
 #include "document/WorkState.h"
 #include "forms/ZelkUpDown.h"
 #include "settings/Settings.h"
+#include "shell/Commands.h"
 #include "shell/Toolbar.h"
 #include "sketch/SketchFixture.h"
 #include "sketch/SketchSelectors.h"
@@ -158,6 +159,19 @@ TEST_F(SketchLayerUi, WithoutStrokesTheManagerHasNoRowsAndNoButtons)
     for (QPushButton* b : {dlg.FirstBtn, dlg.PreviousBtn, dlg.NextBtn, dlg.LastBtn, dlg.DeleteBtn,
                            dlg.ConvertToSymbolizedObjectBtn})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+}
+
+// Sketch > Manage Sketch Features on a map without sketch features says why
+// nothing opens.
+TEST_F(SketchLayerUi, ManagingAMapWithoutFeaturesSaysSo)
+{
+    S().CheckLayer();
+    ZelkTest::ResetBoxes();
+    Commands::FeatureCommands()[QStringLiteral("SketchManageFeatures")]();
+    EXPECT_FALSE(SketchLayerManageDlg().isVisible());
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QLatin1String("no sketch features")));
+    ZelkTest::ResetBoxes();
 }
 
 TEST_F(SketchLayerUi, APickInTheBoxesSetsThePenAndStartsIt)
