@@ -13,7 +13,8 @@
 // Options: --runs=N (7), --zoom=TIMES (1), --size=WxH (1400x870 work area),
 // --load=N (N busy processes of our own for the length of the runs, each a
 // bounded loop), --abort (also time an Escape pressed during a redraw),
-// --renderer-only (no window: the renderer's own memory for the same view).
+// --renderer-only (no window: the renderer's own memory for the same view),
+// --verbose (each run's figures on stderr).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -31,6 +32,7 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -184,21 +186,33 @@ void StopLoad(const std::vector<pid_t>& pids) {
         waitpid(pid, nullptr, 0);
 }
 
-// Pumps events until the window has no paint left and its pixels on the
-// server have not changed for quiet ms; returns the process CPU (ms) when
-// the paint ended.
-double WaitSettled(TMdiChild* child, TPixelWatch& watch, double quietMs, double limitMs) {
+// Pumps events until the window's paint (when one is expected) has begun and
+// ended and its pixels on the server have not changed for quiet ms since.
+// Returns the CPU (ms) the process had used when the paint ended, less what
+// the watch had used by then.
+// The window's drawings so far, and when the last one ended (PaintBandHook).
+int Drawings = 0;
+Clock::time_point DrawnAt;
+
+double WaitSettled(TMdiChild* child, TPixelWatch& watch, bool expectPaint, double quietMs, double limitMs) {
     const Clock::time_point start = Clock::now();
+    Clock::time_point busyUntil = start;
+    const int drawingsBefore = Drawings;
     double cpuAtEnd = -1;
     for (;;) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-        const bool painting = child->PaintRunning() || child->Act.PaintPending;
-        if (!painting && cpuAtEnd < 0)
-            cpuAtEnd = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
-        if (painting)
-            cpuAtEnd = -1;
         const Clock::time_point now = Clock::now();
-        if (!painting && Ms(now - watch.LastChangeAt()) > quietMs)
+        const bool painting = child->PaintRunning() || child->Act.PaintPending;
+        // A paint may begin and end within one turn of the loop.
+        const bool began = !expectPaint || Drawings > drawingsBefore;
+        if (painting) {
+            busyUntil = now;
+            cpuAtEnd = -1;
+        } else if (began && cpuAtEnd < 0) {
+            busyUntil = std::max(busyUntil, DrawnAt);
+            cpuAtEnd = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - watch.CpuMsUsed();
+        }
+        if (began && !painting && Ms(now - std::max(watch.LastChangeAt(), busyUntil)) > quietMs)
             break;
         if (Ms(now - start) > limitMs)
             break;
@@ -249,6 +263,7 @@ int main(int argc, char** argv) {
     const QStringList size = Option(argc, argv, "size", QStringLiteral("1400x870")).split(QLatin1Char('x'));
     const int load = Option(argc, argv, "load", QStringLiteral("0")).toInt();
     const bool abortRuns = Flag(argc, argv, "--abort");
+    const bool verbose = Flag(argc, argv, "--verbose");
     const int viewW = size.value(0).toInt(), viewH = size.value(1).toInt();
     InstallDocumentHooks();
     InstallRenderHooks();
@@ -315,6 +330,13 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
 
     const double paintedMb = StatusMb("VmRSS:");
+    Work::PaintBandHook = [](QImage& image, const QRect& band, double dpr) {
+        auto hook = std::move(Work::PaintBandHook);
+        Work::PaintBand(image, band, dpr);
+        Work::PaintBandHook = std::move(hook);
+        ++Drawings;
+        DrawnAt = Clock::now();
+    };
     const double dpr = child->WorkWin->devicePixelRatioF();
     const QPoint at = child->WorkWin->mapTo(child->WorkWin->window(), QPoint(0, 0));
     const QRect grabbed(int(at.x() * dpr), int(at.y() * dpr), child->WorkWin->Image.width(),
@@ -328,7 +350,7 @@ int main(int argc, char** argv) {
     const auto blank = [&] {
         child->WorkWin->Image.fill(Qt::white);
         child->WorkWin->Present(child->WorkWin->rect());
-        WaitSettled(child, watch, 150, 5000);
+        WaitSettled(child, watch, false, 150, 5000);
     };
     // One document for every run, as the window keeps its own: its symbols
     // are made once.
@@ -363,16 +385,25 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
         blank();
         watch.Reset();
-        const double watchCpu = watch.CpuMsUsed();
-        const double cpu = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        const double cpu = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - watch.CpuMsUsed();
         const Clock::time_point start = Clock::now();
         Work::RedrawActiveWindow();
-        const double cpuAtEnd = WaitSettled(child, watch, 400, 60000);
+        const double cpuAtEnd = WaitSettled(child, watch, true, 400, 60000);
         settle.push_back(Ms(watch.LastChangeAt() - start));
-        windowCpu.push_back(cpuAtEnd - cpu - (watch.CpuMsUsed() - watchCpu));
+        windowCpu.push_back(cpuAtEnd - cpu);
         changes = std::max(changes, watch.Changed());
+        const int grabbedChanges = watch.Changed();
         rendererAlone();
-        worstDiff = std::max(worstDiff, DifferentPixels(watch.Picture(), reference));
+        const int diff = DifferentPixels(watch.Picture(), reference);
+        worstDiff = std::max(worstDiff, diff);
+        if (verbose && diff > 0) {
+            watch.Picture().save(QStringLiteral("%1/redraw-run%2-server.png").arg(QDir::tempPath()).arg(run));
+            child->WorkWin->Image.save(QStringLiteral("%1/redraw-run%2-window.png").arg(QDir::tempPath()).arg(run));
+        }
+        if (verbose)
+            std::fprintf(stderr, "run %d: settled %.0f ms, cpu %.0f ms, %d changes seen, %d pixels differ; "
+                                 "renderer %.0f ms\n",
+                         run, settle.back(), windowCpu.back(), grabbedChanges, diff, alone.back());
         if (abortRuns) {
             // Escape when the renderer alone would be half done: the redraw
             // stops, and the window must still end with one whole picture.
@@ -385,7 +416,7 @@ int main(int argc, char** argv) {
                 QApplication::processEvents(QEventLoop::AllEvents, 2);
             QApplication::postEvent(child->WorkWin, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
             QApplication::postEvent(child->WorkWin, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
-            WaitSettled(child, watch, 400, 60000);
+            WaitSettled(child, watch, true, 400, 60000);
             abortSettle.push_back(Ms(watch.LastChangeAt() - begin));
             worstAbortDiff = std::max(worstAbortDiff, DifferentPixels(watch.Picture(), reference));
         }
@@ -406,6 +437,7 @@ int main(int argc, char** argv) {
         std::printf("abort_settle_ms=%.0f abort_pixels_differing=%d\n", Median(abortSettle), worstAbortDiff);
     std::fflush(stdout);
 
+    Work::PaintBandHook = nullptr;
     delete child;
     Work::MdiAreaHook = nullptr;
     ::Act = nullptr;
