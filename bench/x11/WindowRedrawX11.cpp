@@ -38,6 +38,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QTimer>
 
 #include "TiledForestMap.h"
 #include "coords/Scale.h"
@@ -191,13 +192,15 @@ void StopLoad(const std::vector<pid_t>& pids) {
 // Returns the CPU (ms) the process had used when the paint ended, less what
 // the watch had used by then.
 // The window's drawings so far, and when the last one ended (PaintBandHook).
-int Drawings = 0;
+int Drawings = 0, AbortedDrawings = 0;
 Clock::time_point DrawnAt;
 
-double WaitSettled(TMdiChild* child, TPixelWatch& watch, bool expectPaint, double quietMs, double limitMs) {
+// drawingsBefore: the count of drawings before the paint was asked for; -1
+// when none is expected.
+double WaitSettled(TMdiChild* child, TPixelWatch& watch, int drawingsBefore, double quietMs, double limitMs) {
     const Clock::time_point start = Clock::now();
     Clock::time_point busyUntil = start;
-    const int drawingsBefore = Drawings;
+    const bool expectPaint = drawingsBefore >= 0;
     double cpuAtEnd = -1;
     for (;;) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -214,8 +217,12 @@ double WaitSettled(TMdiChild* child, TPixelWatch& watch, bool expectPaint, doubl
         }
         if (began && !painting && Ms(now - std::max(watch.LastChangeAt(), busyUntil)) > quietMs)
             break;
-        if (Ms(now - start) > limitMs)
+        if (Ms(now - start) > limitMs) {
+            std::fprintf(stderr, "no settling within %.0f ms: paint %s, pending %d, %d drawings, last change %.0f ms ago\n",
+                         limitMs, child->PaintRunning() ? "running" : "none", int(child->Act.PaintPending),
+                         Drawings - drawingsBefore, Ms(now - watch.LastChangeAt()));
             break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return cpuAtEnd;
@@ -335,6 +342,7 @@ int main(int argc, char** argv) {
         Work::PaintBand(image, band, dpr);
         Work::PaintBandHook = std::move(hook);
         ++Drawings;
+        AbortedDrawings += UserAbort ? 1 : 0;
         DrawnAt = Clock::now();
     };
     const double dpr = child->WorkWin->devicePixelRatioF();
@@ -345,12 +353,12 @@ int main(int argc, char** argv) {
 
     const std::vector<pid_t> loadPids = StartLoad(load, 600);
     std::vector<double> settle, windowCpu, alone, aloneCpu, abortSettle;
-    int worstDiff = 0, worstAbortDiff = 0, changes = 0;
+    int worstDiff = 0, worstAbortDiff = 0, changes = 0, abortedRuns = 0;
     QImage reference(child->WorkWin->Image.size(), QImage::Format_RGB32);
     const auto blank = [&] {
         child->WorkWin->Image.fill(Qt::white);
         child->WorkWin->Present(child->WorkWin->rect());
-        WaitSettled(child, watch, false, 150, 5000);
+        WaitSettled(child, watch, -1, 150, 5000);
     };
     // One document for every run, as the window keeps its own: its symbols
     // are made once.
@@ -387,8 +395,9 @@ int main(int argc, char** argv) {
         watch.Reset();
         const double cpu = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - watch.CpuMsUsed();
         const Clock::time_point start = Clock::now();
+        const int drawings = Drawings;
         Work::RedrawActiveWindow();
-        const double cpuAtEnd = WaitSettled(child, watch, true, 400, 60000);
+        const double cpuAtEnd = WaitSettled(child, watch, drawings, 400, 60000);
         settle.push_back(Ms(watch.LastChangeAt() - start));
         windowCpu.push_back(cpuAtEnd - cpu);
         changes = std::max(changes, watch.Changed());
@@ -405,19 +414,23 @@ int main(int argc, char** argv) {
                                  "renderer %.0f ms\n",
                          run, settle.back(), windowCpu.back(), grabbedChanges, diff, alone.back());
         if (abortRuns) {
-            // Escape when the renderer alone would be half done: the redraw
+            // Escape when the renderer alone would be a third done: the redraw
             // stops, and the window must still end with one whole picture.
             blank();
             watch.Reset();
             const Clock::time_point begin = Clock::now();
+            const int drawings = Drawings, aborted = AbortedDrawings;
+            // A timer: the drawing's poll runs it, as it would take a key.
+            QTimer::singleShot(int(Median(alone) / 3), child->WorkWin, [child] {
+                QApplication::postEvent(child->WorkWin,
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                QApplication::postEvent(child->WorkWin,
+                                        new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+            });
             Work::RedrawActiveWindow();
-            const double half = Median(alone) / 2;
-            while (Ms(Clock::now() - begin) < half)
-                QApplication::processEvents(QEventLoop::AllEvents, 2);
-            QApplication::postEvent(child->WorkWin, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-            QApplication::postEvent(child->WorkWin, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
-            WaitSettled(child, watch, true, 400, 60000);
+            WaitSettled(child, watch, drawings, 400, 60000);
             abortSettle.push_back(Ms(watch.LastChangeAt() - begin));
+            abortedRuns += AbortedDrawings > aborted ? 1 : 0;
             worstAbortDiff = std::max(worstAbortDiff, DifferentPixels(watch.Picture(), reference));
         }
     }
@@ -434,7 +447,8 @@ int main(int argc, char** argv) {
     std::printf("peak_rss_mb=%.0f rss_start_mb=%.0f rss_map_open_mb=%.0f rss_first_paint_mb=%.0f rss_end_mb=%.0f\n",
                 peak, startMb, openedMb, paintedMb, endMb);
     if (abortRuns)
-        std::printf("abort_settle_ms=%.0f abort_pixels_differing=%d\n", Median(abortSettle), worstAbortDiff);
+        std::printf("abort_settle_ms=%.0f abort_pixels_differing=%d aborted_drawings_in=%d/%d_runs\n",
+                    Median(abortSettle), worstAbortDiff, abortedRuns, runs);
     std::fflush(stdout);
 
     Work::PaintBandHook = nullptr;

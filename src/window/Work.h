@@ -168,6 +168,8 @@ private:
     // The drawing is under way: its poll lets events through, and a resize
     // then must wait for the drawing's end.
     bool DrawingBand = false, ResizeAfterBand = false;
+    // A paint asked for while a menu is open looks again shortly.
+    bool PaintWaitsForPopup = false;
     // Starts the paint. A timer, not a posted call: with a chain of posted
     // calls no other timer of the program ran until the paint ended.
     QTimer* PaintTimer = nullptr;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QThread>
@@ -400,6 +401,19 @@ void TMdiChild::WorkWinWmPaint(const QRect& asked) {
             return;
         }
         Work::MergePaintRequest(Act, r);
+        // A paint holds the input until it ends: while a menu is open the
+        // paint waits, so that the menu answers (a paint its click cut short
+        // comes back once it has closed).
+        if (QApplication::activePopupWidget()) {
+            if (!PaintWaitsForPopup) {
+                PaintWaitsForPopup = true;
+                QTimer::singleShot(50, this, [this] {
+                    PaintWaitsForPopup = false;
+                    InvalidatePending();
+                });
+            }
+            return;
+        }
         if (PaintEnabled && !Painting && !Working && (MouseReleased || Work::PaintWhileDragging))
             PaintWork();
     } catch (const std::exception& e) {
@@ -597,8 +611,13 @@ void TMdiChild::EndPaint(bool completed) {
     job->Watch.reset();
     if (job->HasAsked)
         Work::MergePaintRequest(Act, job->Asked);
-    if (Act.PaintPending)
+    if (!completed) {
+        // Behind the held input in the queue: a paint begun before it had
+        // arrived would hold the key that ended this one again, and end too.
+        QMetaObject::invokeMethod(this, [this] { InvalidatePending(); }, Qt::QueuedConnection);
+    } else if (Act.PaintPending) {
         InvalidatePending();
+    }
     // A window that asked while this one painted (one paint runs at a time)
     // only kept its request: it paints now.
     for (TMdiChild* c : Work::Children())

@@ -9,10 +9,12 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QThread>
+#include <QTest>
 #include <QTimer>
 
 #include "shell/Commands.h"
@@ -690,6 +692,25 @@ TEST_F(WorkWindow, APaintCutShortByAZoomEndsWithTheNewViewOnly) {
     Work::PaintBandHook = nullptr;
     EXPECT_GE(drawings, 2);
     EXPECT_FALSE(Child->Act.PaintPending);
+    EXPECT_EQ(PixelDiff(Child->WorkWin->Image, RendererAlone()), "");
+}
+
+// A paint holds the input until it ends: one asked for while a menu is open
+// (after a click on the menu bar cut a paint short) waits for the menu to close.
+TEST_F(WorkWindow, APaintWaitsWhileAMenuIsOpen) {
+    QMenu menu;
+    menu.addAction(QStringLiteral("Item"));
+    menu.popup(Child->WorkWin->mapToGlobal(QPoint(10, 10)));
+    if (QApplication::activePopupWidget() != &menu)
+        GTEST_SKIP() << "no pop-up menu on this platform";
+    Child->WorkWin->Image.fill(qRgb(255, 0, 0));
+    Child->WorkWinWmPaint(Child->WorkWin->rect());
+    QTest::qWait(150);
+    EXPECT_FALSE(Child->PaintRunning());
+    EXPECT_TRUE(Child->Act.PaintPending);
+    EXPECT_EQ(Child->WorkWin->Image.pixel(5, 5), qRgb(255, 0, 0));
+    menu.close();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Child->Act.PaintPending && !Child->PaintRunning(); }, 2000));
     EXPECT_EQ(PixelDiff(Child->WorkWin->Image, RendererAlone()), "");
 }
 
