@@ -457,6 +457,10 @@ void TMdiChild::PaintWork() {
     Job->SavedAct = ::Act;
     MakeCurrent();
     Work::ReleaseEditDC();
+    // The drawing makes this document current while it runs; until it
+    // starts, what runs meanwhile (another window's paint) finds the current one.
+    SetCurrentKmd(Job->SavedKmd);
+    ::Act = Job->SavedAct;
     // Any key but the modifiers, space and Tab, or a click ends the paint;
     // all input waits until it is over, moves coalesced.
     Job->Watch = std::make_unique<Platform::TUserAbortWatch>(UserAbort, Platform::TAbortKeys::AnyActionOrClick);
