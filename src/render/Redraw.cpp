@@ -3,7 +3,9 @@
 #include "render/Redraw.h"
 #include "settings/Settings.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <QDateTime>
 #include <QFileInfo>
 #include <unordered_map>
@@ -54,6 +56,7 @@ namespace Redraw {
 
 TObjectDrawers ObjectDrawers;
 int32_t LastBandCount = 1;
+thread_local std::function<void(int32_t top, int32_t bottom)> NextDrawingBandDrawn;
 
 TObjectDrawers::TObjectDrawers()
     : DrawPointObject(::DrawPointObject), DrawLineObject(::DrawLineObject), DrawAreaObject(::DrawAreaObject),
@@ -912,6 +915,31 @@ void HalveBuffer(int32_t Width, int32_t Height) {
     });
 }
 
+void CopyRasterRows(QImage& Target, QPoint At, int32_t Width, int32_t First, int32_t End, bool Halved) {
+    const TRasterBuffer& b = RasterBuffers[0];
+    if (b.IsNull() || Target.format() != QImage::Format_RGB32)
+        return;
+    const int32_t f = Halved ? 2 : 1;
+    Width = std::min({Width, b.Width() / f, Target.width() - At.x()});
+    First = std::max({First, 0, -At.y()});
+    End = std::min({End, b.Height() / f, Target.height() - At.y()});
+    if (Width <= 0 || End <= First || At.x() < 0)
+        return;
+    const uchar* bits = b.Image.constBits();
+    const qsizetype stride = b.Image.bytesPerLine();
+    for (int32_t r = First; r < End; ++r) {
+        uint32_t* out = reinterpret_cast<uint32_t*>(Target.scanLine(At.y() + r)) + At.x();
+        const uint32_t* r0 = reinterpret_cast<const uint32_t*>(bits + qsizetype(f * r) * stride);
+        if (!Halved) {
+            std::copy(r0, r0 + Width, out);
+            continue;
+        }
+        const uint32_t* r1 = reinterpret_cast<const uint32_t*>(bits + qsizetype(2 * r + 1) * stride);
+        for (int32_t g = 0; g < Width; ++g)
+            out[g] = 0xFF000000u | MeanOfFour(r0[2 * g], r0[2 * g + 1], r1[2 * g], r1[2 * g + 1]);
+    }
+}
+
 void ApplyScreenColorCorrection(int32_t Width, int32_t Height) {
     TRasterBuffer& b = RasterBuffers[0];
     if (b.IsNull())
@@ -1362,13 +1390,15 @@ int32_t DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t Most, bool Ch
         }
     }
     const TDrawingInputs inputs;
-    RenderWorkers::RunInTurn(n, threads, [&ctx, &D, &inputs, &bands, &rects, &view](int32_t k) {
+    RenderWorkers::RunInTurn(n, threads, [&ctx, &D, &inputs, &bands, &rects, &view, n](int32_t k) {
         DrawBand(ctx, inputs, bands[size_t(k)], 0, rects[size_t(k)], [&D, &view, k](TDrawContext& band) {
             band.BandDocument = &D;
             band.ViewEntries = &view.Entries;
             band.BandObjects = &view.Bands[size_t(k)];
             DrawDocument(band, D, 1.0, false, 0, nullptr);
         });
+        if (ctx.BandDrawn && !UserAbort)
+            ctx.BandDrawn(bands[size_t(k)].Top, k == n - 1 ? ctx.Height : bands[size_t(k)].Bottom);
     }, ctx.AbortPoll);
     CollectBands(ctx, bands);
     view.Keep();
@@ -1471,6 +1501,7 @@ bool DrawMapInBands(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32
     ctx.Document = Document;
     ctx.SingleLayoutObject = SingleLayoutObject;
     ctx.LayoutIndex = LayoutIndex;
+    ctx.BandDrawn = std::exchange(NextDrawingBandDrawn, nullptr);
 
     LastBandCount = 1;
     const int32_t savedIntensity = IntensityPercent;

@@ -70,6 +70,10 @@ struct TDrawContext {
     const TRenderDocument* BandDocument = nullptr;
     const std::vector<TBandObject>* ViewEntries = nullptr;
     const std::vector<uint32_t>* BandObjects = nullptr;
+    // Told of each band of the view once it is drawn: its rows of raster 0,
+    // final but for the halving and the passes after the bands. Called on
+    // the drawing threads.
+    std::function<void(int32_t top, int32_t bottom)> BandDrawn;
 };
 
 // The setting "RenderThreads" (the settings unit keeps it): the most threads
@@ -119,6 +123,9 @@ bool DrawMap(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32_t Stre
 bool DrawMapInBands(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32_t StretchFactor,
                     const std::function<void()>& AbortPoll, TRenderDocument* Document, bool SingleLayoutObject,
                     int32_t LayoutIndex, int32_t Bands);
+// Taken by the next DrawMap on this thread (and so by none nested in its
+// abort poll): its BandDrawn. A window shows the finished rows by it.
+extern thread_local std::function<void(int32_t top, int32_t bottom)> NextDrawingBandDrawn;
 // The bands the last DrawMap drew its objects in (1: on the calling thread).
 extern int32_t LastBandCount;
 // Whether the objects of D may be drawn on several threads at once with the
@@ -139,6 +146,10 @@ void DrawDocument(TDrawContext& Context, TRenderDocument& D, double Factor, bool
 void DrawObject(TRenderDocument& D, int32_t Pass);
 
 void HalveBuffer(int32_t Width, int32_t Height);
+// Rows [First, End) of the picture in raster 0 into Target at At: the
+// raster's rows as they are, or halved (rows 2 First to 2 End) as HalveBuffer
+// halves them, before it has. Width in target pixels.
+void CopyRasterRows(QImage& Target, QPoint At, int32_t Width, int32_t First, int32_t End, bool Halved);
 void ApplyScreenColorCorrection(int32_t Width, int32_t Height);
 void ApplyIntensity(int32_t Width, int32_t Height);
 // Copies raster 0 to the window when the progress interval has passed.

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/PlatformCores.h"
 #include "settings/Settings.h"
 
 namespace RenderWorkers {
@@ -92,7 +93,9 @@ TPool& Pool() {
 }
 
 int32_t ThreadCount() {
-    const int32_t cores = std::max(1, int32_t(std::thread::hardware_concurrency()));
+    // The cores of the process's CPU set (taskset, a container's share), not
+    // the machine's: threads beyond them only take turns on the same cores.
+    const int32_t cores = Platform::UsableCores();
     return RenderThreads > 0 ? std::min(RenderThreads, cores) : cores;
 }
 

@@ -7,7 +7,7 @@
 namespace RenderWorkers {
 
 // The threads a drawing may use: the setting RenderThreads capped by the
-// cores, at least 1.
+// cores the process may run on (its CPU set), at least 1.
 int32_t ThreadCount();
 
 // Runs Job(0) ... Job(Count - 1) on up to Threads drawing threads, each

@@ -139,7 +139,7 @@ public:
         int X = 0, Y = 0;
     } KeptMove;
 
-    // A paint runs in bands; true until its last band or its abort.
+    // A paint runs over turns of the event loop; true until its end or its abort.
     bool PaintRunning() const { return Job != nullptr; }
     // Runs the paint to its end in this call (tests and the benchmark).
     void FinishPaint();
@@ -147,24 +147,17 @@ public:
     // runs (the dialog that waits for the user lets it).
     void PaintPendingNow();
 
-    // What a pixel cost the last paint (ms): the next paint's first band is
-    // as wide as the target time allows by it, not narrow and widened band
-    // by band (every band draws the objects across its edges again).
-    double LastPixelMs = 0;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     friend class TWorkWin;
-    // A paint in bands of columns, left to right: each band is drawn in the
-    // renderer's rows on every core, with the view's full height.
+    // A paint of the pending rectangle, whole: one drawing on the renderer's
+    // threads, its finished rows shown as they come.
     struct TPaintJob {
         QRect Rect;                 // the pending rectangle the paint took on
-        int32_t NextLeft = 0;       // left edge of the next band
-        int32_t BandWidth = 32;
-        double Spent = 0;           // ms its bands took
+        bool Running = false;       // drawing now (its poll runs the event loop)
         TKmd* SavedKmd = nullptr;
         TAct* SavedAct = nullptr;
         LRect Asked{};              // asked for while the paint ran
@@ -172,11 +165,13 @@ private:
         std::unique_ptr<Platform::TUserAbortWatch> Watch;
     };
     std::unique_ptr<TPaintJob> Job;
-    // A band is being drawn into the window image: the drawing's abort poll
-    // lets events through, and a resize then must wait for the band's end.
+    // The drawing is under way: its poll lets events through, and a resize
+    // then must wait for the drawing's end.
     bool DrawingBand = false, ResizeAfterBand = false;
-    // Starts the next band. A timer, not a posted call: with a chain of
-    // posted calls no other timer of the program ran until the paint ended.
+    // A paint asked for while a menu is open looks again shortly.
+    bool PaintWaitsForPopup = false;
+    // Starts the paint. A timer, not a posted call: with a chain of posted
+    // calls no other timer of the program ran until the paint ended.
     QTimer* PaintTimer = nullptr;
     std::unique_ptr<TKmdRenderDocument> RenderDoc;
     QWidget* Body = nullptr;
@@ -192,7 +187,9 @@ private:
     // Snapping at the present position when it applies.
     void SnappingCall();
     void PaintWork();
-    void PaintNextBand();
+    void RunPaint();
+    // During the drawing: shows the rows just finished, lets the input in.
+    void PaintProgressed(const QRect& shown);
     void EndPaint(bool completed);
     void DrawOverlays(const QRect& painted);
 };
@@ -357,12 +354,15 @@ struct TPaintOverlays {
     std::function<void()> PointCloudImage;
 };
 TPaintOverlays& PaintOverlays();
-// The paint of one slice of the work window into its image through the
-// renderer (which draws it in parallel bands). The view is scaled.
+// The paint of an area of the work window into its image through the
+// renderer (which draws it in parallel bands). The view is scaled. While
+// PaintProgress is set the drawing calls it every few milliseconds with the
+// area (work-window pixels) whose rows it has just put on the image; an
+// aborted drawing (UserAbort) leaves the rest of the image as it was.
 inline std::function<void(QImage& image, const QRect& band, double dpr)> PaintBandHook;
 void PaintBand(QImage& image, const QRect& band, double dpr);
-// Time a band should take; the paint picks the band height from the last one.
-inline int32_t BandTargetMs = 40;
+// Set by the window that paints, for its drawing; on the GUI thread.
+inline std::function<void(const QRect& shown)> PaintProgress;
 
 // Draws the objects of Doc in the view rectangle that match ActColor on the
 // current DC with the drawers of their types; -2 takes the objects whose

@@ -3,8 +3,13 @@
 // its overlays and its abort.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 #include <QAbstractEventDispatcher>
-#include <QElapsedTimer>
+#include <QApplication>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QThread>
@@ -136,6 +141,55 @@ bool MergePaintRequest(TAct& act, LRect asked) {
     return true;
 }
 
+namespace {
+
+// The rows of a view its bands have drawn, gathered from the drawing threads,
+// and the picture's rows already shown from them.
+class TFinishedRows {
+public:
+    TFinishedRows(int32_t rasterRows, bool halved)
+        : Halved(halved), Drawn(size_t(std::max(0, rasterRows)), false),
+          Shown(size_t(std::max(0, rasterRows / (halved ? 2 : 1))), false) {}
+    // On a drawing thread, once a band's rows are final.
+    void Add(int32_t top, int32_t bottom) {
+        const std::lock_guard<std::mutex> hold(Lock);
+        Pending.emplace_back(top, bottom);
+    }
+    // On the painting thread: the runs of picture rows that are now whole.
+    std::vector<std::pair<int32_t, int32_t>> TakeWhole() {
+        std::vector<std::pair<int32_t, int32_t>> bands;
+        {
+            const std::lock_guard<std::mutex> hold(Lock);
+            bands.swap(Pending);
+        }
+        std::vector<std::pair<int32_t, int32_t>> runs;
+        const int32_t f = Halved ? 2 : 1, rows = int32_t(Shown.size());
+        for (const auto& [top, bottom] : bands) {
+            for (int32_t r = std::max(0, top); r < std::min(bottom, int32_t(Drawn.size())); ++r)
+                Drawn[size_t(r)] = true;
+            // A halved row may take its second raster row from the next band.
+            for (int32_t r = std::max(0, top / f - 1); r < std::min(rows, bottom / f + 1); ++r) {
+                if (Shown[size_t(r)] || !Drawn[size_t(f * r)] || !Drawn[size_t(f * r + f - 1)])
+                    continue;
+                Shown[size_t(r)] = true;
+                if (!runs.empty() && runs.back().second == r)
+                    runs.back().second = r + 1;
+                else
+                    runs.emplace_back(r, r + 1);
+            }
+        }
+        return runs;
+    }
+
+private:
+    const bool Halved;
+    std::mutex Lock;
+    std::vector<std::pair<int32_t, int32_t>> Pending;
+    std::vector<bool> Drawn, Shown;
+};
+
+}
+
 void PaintBand(QImage& image, const QRect& band, double dpr) {
     if (PaintBandHook) {
         PaintBandHook(image, band, dpr);
@@ -150,38 +204,61 @@ void PaintBand(QImage& image, const QRect& band, double dpr) {
                        int(std::ceil((band.bottom() + 1) * dpr)) - int(std::floor(band.top() * dpr)));
     ZoomX *= dpr;
     ZoomY *= dpr;
-    const double imageDpr = image.devicePixelRatio();
-    image.setDevicePixelRatio(1);
     auto savedArea = ScreenAreaHook;
     const QSize size = image.size();
     ScreenAreaHook = [size] { return TScreenArea{size, size}; };
-    Platform::TDeviceContext dc(&image);
     Platform::TDeviceContext* savedDC = OutputDC;
     OutputDevice = odScreen;
-    OutputDC = &dc;
-    SetLineWidthAndIntensity(100, 100, true);
-    // Double size only where it pays: not at the highest zooms.
-    const double zoom = CurrentKmd && CurrentKmd->View ? CurrentKmd->View->Zoom : 1;
-    const bool symEditor = CurrentRenderDocument && CurrentRenderDocument->SymbolEditorActive();
-    const bool antiAlias = AntiAlias && zoom <= (symEditor ? 32 : 16);
-    try {
-        // DrawMap draws each slice in parallel bands, one per core.
-        Redraw::DrawMap(device, antiAlias, true, 1, nullptr, nullptr, false, -1);
-        DrawSecondPass(device);
-    } catch (...) {
+    // The renderer draws into its own raster: the window's image takes the
+    // picture once it is whole, and meanwhile the rows its bands finish.
+    OutputDC = nullptr;
+    const double imageDpr = image.devicePixelRatio();
+    auto restore = qScopeGuard([&] {
         OutputDC = savedDC;
         ScreenAreaHook = savedArea;
         ZoomX = savedZoomX;
         ZoomY = savedZoomY;
         image.setDevicePixelRatio(imageDpr);
-        throw;
+    });
+    SetLineWidthAndIntensity(100, 100, true);
+    // Double size only where it pays: not at the highest zooms.
+    const double zoom = CurrentKmd && CurrentKmd->View ? CurrentKmd->View->Zoom : 1;
+    const bool symEditor = CurrentRenderDocument && CurrentRenderDocument->SymbolEditorActive();
+    const bool antiAlias = AntiAlias && zoom <= (symEditor ? 32 : 16);
+    std::function<void()> poll;
+    std::unique_ptr<TFinishedRows> finished;
+    if (PaintProgress) {
+        finished = std::make_unique<TFinishedRows>((antiAlias ? 2 : 1) * device.height(), antiAlias);
+        Redraw::NextDrawingBandDrawn = [rows = finished.get()](int32_t top, int32_t bottom) { rows->Add(top, bottom); };
+        poll = [&] {
+            QRect shown;
+            for (const auto& [first, end] : finished->TakeWhole()) {
+                Redraw::CopyRasterRows(image, device.topLeft(), device.width(), first, end, antiAlias);
+                shown |= QRect(device.left(), device.top() + first, device.width(), end - first);
+            }
+            const QRect logical = shown.isEmpty() ? QRect()
+                                                  : QRect(QPoint(int(std::floor(shown.left() / dpr)),
+                                                                 int(std::floor(shown.top() / dpr))),
+                                                          QPoint(int(std::ceil((shown.right() + 1) / dpr)) - 1,
+                                                                 int(std::ceil((shown.bottom() + 1) / dpr)) - 1));
+            PaintProgress(logical);
+        };
     }
+    // DrawMap draws the view in parallel bands, one walk of the index for all.
+    Redraw::DrawMap(device, antiAlias, false, 1, poll, nullptr, false, -1);
+    Redraw::NextDrawingBandDrawn = nullptr;
+    // An aborted drawing stops anywhere: its raster goes nowhere.
+    if (UserAbort)
+        return;
+    image.setDevicePixelRatio(1);
+    Platform::TDeviceContext dc(&image);
+    OutputDC = &dc;
+    if (!RasterBuffers[0].IsNull()) {
+        Platform::TDeviceContext raster(&RasterBuffers[0].Image);
+        raster.CopyTo(dc, device, QRect(0, 0, device.width(), device.height()));
+    }
+    DrawSecondPass(device);
     dc.SelectImage(nullptr);
-    OutputDC = savedDC;
-    ScreenAreaHook = savedArea;
-    ZoomX = savedZoomX;
-    ZoomY = savedZoomY;
-    image.setDevicePixelRatio(imageDpr);
 }
 
 void DrawObjects(TKmd& Doc, TRenderDocument& D) {
@@ -324,6 +401,19 @@ void TMdiChild::WorkWinWmPaint(const QRect& asked) {
             return;
         }
         Work::MergePaintRequest(Act, r);
+        // A paint holds the input until it ends: while a menu is open the
+        // paint waits, so that the menu answers (a paint its click cut short
+        // comes back once it has closed).
+        if (QApplication::activePopupWidget()) {
+            if (!PaintWaitsForPopup) {
+                PaintWaitsForPopup = true;
+                QTimer::singleShot(50, this, [this] {
+                    PaintWaitsForPopup = false;
+                    InvalidatePending();
+                });
+            }
+            return;
+        }
         if (PaintEnabled && !Painting && !Working && (MouseReleased || Work::PaintWhileDragging))
             PaintWork();
     } catch (const std::exception& e) {
@@ -357,100 +447,115 @@ void TMdiChild::PaintWork() {
             Act.rcPaintPending = LRect{0, 0, Act.WorkWidth, Act.WorkHeight};
     }
     Job = std::make_unique<TPaintJob>();
-    // Bands start on even pixels: the renderer rounds half to even, so a piece
-    // drawn from an odd edge could differ at exact half pixels (a seam).
+    // The paint starts on even pixels: the renderer rounds half to even, so a
+    // piece drawn from an odd edge could differ at exact half pixels (a seam).
     LRect r = Act.rcPaintPending;
     r.x1 &= ~1;
     r.y1 &= ~1;
     Job->Rect = ToQRect(r);
-    Job->NextLeft = Job->Rect.left();
-    if (LastPixelMs > 0)
-        Job->BandWidth = std::clamp(int32_t(Work::BandTargetMs / (LastPixelMs * std::max(1, Job->Rect.height()))), 4,
-                                    std::max(4, Job->Rect.width())) & ~1;
     Job->SavedKmd = CurrentKmd;
     Job->SavedAct = ::Act;
     MakeCurrent();
     Work::ReleaseEditDC();
+    // The drawing makes this document current while it runs; until it
+    // starts, what runs meanwhile (another window's paint) finds the current one.
+    SetCurrentKmd(Job->SavedKmd);
+    ::Act = Job->SavedAct;
     // Any key but the modifiers, space and Tab, or a click ends the paint;
     // all input waits until it is over, moves coalesced.
     Job->Watch = std::make_unique<Platform::TUserAbortWatch>(UserAbort, Platform::TAbortKeys::AnyActionOrClick);
     setCursor(Qt::WaitCursor);
-    PaintNextBand();
+    if (!PaintTimer) {
+        // A timer, not a posted call: the paint starts once what is queued
+        // (the input that asked for it, other windows' requests) has run.
+        PaintTimer = new QTimer(this);
+        PaintTimer->setSingleShot(true);
+        PaintTimer->setInterval(0);
+        QObject::connect(PaintTimer, &QTimer::timeout, this, [this] { RunPaint(); });
+    }
+    PaintTimer->start();
 }
 
-void TMdiChild::PaintNextBand() {
-    if (!Job)
+void TMdiChild::RunPaint() {
+    if (!Job || Job->Running)
         return;
     if (UserAbort) {
         EndPaint(false);
         return;
     }
-    // Bands of columns: each keeps the rows the renderer shares among the
-    // cores as tall as one whole paint has them, so an object is drawn about
-    // once, not once per thin slice and core.
-    const QRect& all = Job->Rect;
-    const QRect band(Job->NextLeft, all.top(), std::min(Job->BandWidth, all.right() + 1 - Job->NextLeft), all.height());
-    QElapsedTimer clock;
-    clock.start();
-    // This document is current only while a band draws: another window made
-    // current between two bands stays current when the paint ends.
+    // This document is current only while the paint draws: another window
+    // made current before stays current when the paint ends.
     if (CurrentKmd != MdiKmd || ::Act != &Act) {
         Job->SavedKmd = CurrentKmd;
         Job->SavedAct = ::Act;
     }
+    const QRect all = Job->Rect;
+    Job->Running = true;
     try {
         SetCurrentKmd(MdiKmd);
         ::Act = &Act;
         CurrentRenderDocument = RenderDoc.get();
         ScaleWork(*MdiKmd->View, TWorkArea{Act.WorkWidth, Act.WorkHeight, 3, 3, window()->windowHandle()});
         DrawingBand = true;
-        Work::PaintBand(WorkWin->Image, band, WorkWin->Image.devicePixelRatio());
+        // The whole area in one drawing: its threads share the view out, and
+        // this thread shows their rows and looks at the input meanwhile.
+        const auto savedProgress = std::exchange(Work::PaintProgress, [this](const QRect& shown) { PaintProgressed(shown); });
+        const auto restoreProgress = qScopeGuard([&] { Work::PaintProgress = savedProgress; });
+        Work::PaintBand(WorkWin->Image, all, WorkWin->Image.devicePixelRatio());
         DrawingBand = false;
     } catch (const std::exception& e) {
         DrawingBand = false;
         SilentErrorMessage("TMdiChild.PaintWork\r\nFile: " + MdiKmd->FileName, QString::fromUtf8(e.what()), -999);
     }
+    Job->Running = false;
     if (ResizeAfterBand) {
         ResizeAfterBand = false;
         FormResize();
     }
     SetCurrentKmd(Job->SavedKmd);
     ::Act = Job->SavedAct;
-    WorkWin->Present(band);
-    // A band the abort cut short (input in a dialog over the window) lacks
-    // the colours not yet drawn: it stays pending with the rest.
     if (UserAbort) {
         EndPaint(false);
         return;
     }
-    Job->NextLeft += band.width();
-    // The next band as wide as the target time allows, judged by this one; it
-    // at most doubles, since an empty band says little about the next.
-    const double perColumn = std::max<double>(clock.nsecsElapsed() / 1e6, 0.05) / std::max(1, band.width());
-    Job->Spent += clock.nsecsElapsed() / 1e6;
-    Job->BandWidth =
-        std::clamp(int32_t(Work::BandTargetMs / perColumn), 4, std::max(4, std::min(2 * band.width(), all.width()))) &
-        ~1;
-    if (Job->NextLeft > all.right()) {
-        // A small paint (a strip scrolled in, a mark) says little about the next full one.
-        const double pixels = double(std::max(1, all.width())) * std::max(1, all.height());
-        if (4 * pixels >= double(Act.WorkWidth) * Act.WorkHeight)
-            LastPixelMs = Job->Spent / pixels;
-        EndPaint(true);
+    WorkWin->Present(all);
+    EndPaint(true);
+}
+
+void TMdiChild::PaintProgressed(const QRect& shown) {
+    if (!shown.isEmpty())
+        WorkWin->Present(shown);
+    // What the event loop runs meanwhile may change the current document and
+    // the drawing state of this thread: the drawing goes on with its own.
+    TKmd* const kmd = CurrentKmd;
+    TAct* const act = ::Act;
+    TRenderDocument* const document = CurrentRenderDocument;
+    const double zoomX = ZoomX, zoomY = ZoomY;
+    const int32_t offsetX = OffsetX, offsetY = OffsetY;
+    Platform::TDeviceContext* const dc = GraphSys::OutputDC;
+    const int32_t device = GraphSys::OutputDevice;
+    Platform::TUserAbortWatch::Poll();
+    if (!Job)
         return;
+    if (CurrentKmd != kmd || ::Act != act) {
+        Job->SavedKmd = CurrentKmd;
+        Job->SavedAct = ::Act;
+        SetCurrentKmd(kmd);
+        ::Act = act;
     }
-    if (!PaintTimer) {
-        PaintTimer = new QTimer(this);
-        PaintTimer->setSingleShot(true);
-        PaintTimer->setInterval(0);
-        QObject::connect(PaintTimer, &QTimer::timeout, this, [this] { PaintNextBand(); });
-    }
-    PaintTimer->start();
+    CurrentRenderDocument = document;
+    ZoomX = zoomX;
+    ZoomY = zoomY;
+    OffsetX = offsetX;
+    OffsetY = offsetY;
+    GraphSys::OutputDC = dc;
+    GraphSys::OutputDevice = device;
 }
 
 void TMdiChild::FinishPaint() {
-    while (Job)
-        PaintNextBand();
+    // A paint that runs now (this call is in its event processing) ends by itself.
+    while (Job && !Job->Running)
+        RunPaint();
 }
 
 void TMdiChild::PaintPendingNow() {
@@ -484,32 +589,37 @@ TPaintWhileDialogWaits::~TPaintWhileDialogWaits() { QObject::disconnect(Idle); }
 }
 
 void TMdiChild::EndPaint(bool completed) {
-    const QRect painted(Job->Rect.left(), Job->Rect.top(), Job->NextLeft - Job->Rect.left(), Job->Rect.height());
-    if (!painted.isEmpty())
-        DrawOverlays(painted);
+    if (completed)
+        DrawOverlays(Job->Rect);
     std::unique_ptr<TPaintJob> job = std::move(Job);
     if (PaintTimer)
         PaintTimer->stop();
     if (completed) {
         Act.PaintPending = false;
     } else {
-        // What was not painted stays pending.
-        Act.rcPaintPending = ToLRect(QRect(QPoint(job->NextLeft, job->Rect.top()), job->Rect.bottomRight()));
-        Act.PaintPending = job->NextLeft <= job->Rect.right();
+        // The area is painted again whole once the input that ended the paint
+        // has run: rows already shown may be of the view before a zoom or a
+        // move, and would stay so until something else asked.
+        Work::MergePaintRequest(Act, ToLRect(job->Rect));
     }
     SetCurrentKmd(job->SavedKmd);
     ::Act = job->SavedAct;
     Painting = false;
     unsetCursor();
-    // The abort poll of a band lets other widgets paint while this document
-    // is current: a window behind the active one left the symbol box with
-    // its symbols.
+    // The abort poll lets other widgets paint while this document is
+    // current: a window behind the active one left the symbol box with its
+    // symbols.
     if (job->SavedKmd != MdiKmd)
         SymBox::RefreshSymbolBox();
     // The held input arrives now, after the paint, as it would have from the queue.
     job->Watch.reset();
-    if (job->HasAsked) {
+    if (job->HasAsked)
         Work::MergePaintRequest(Act, job->Asked);
+    if (!completed) {
+        // Behind the held input in the queue: a paint begun before it had
+        // arrived would hold the key that ended this one again, and end too.
+        QMetaObject::invokeMethod(this, [this] { InvalidatePending(); }, Qt::QueuedConnection);
+    } else if (Act.PaintPending) {
         InvalidatePending();
     }
     // A window that asked while this one painted (one paint runs at a time)

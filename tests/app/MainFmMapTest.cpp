@@ -382,10 +382,15 @@ TEST_F(MainFmWithMap, CascadedAndTiledWindowsAreLargeAndPainted) {
     ASSERT_TRUE(QFile::copy(Path, second));
     ASSERT_TRUE(Files::GetFile(second));
     MainFmMapSettle();
-    // Narrow bands: a paint spans several turns of the event loop, as a real map's does.
-    const int32_t keptBand = Work::BandTargetMs;
-    const auto bandBack = qScopeGuard([keptBand] { Work::BandTargetMs = keptBand; });
-    Work::BandTargetMs = 0;
+    // The drawing lets the event loop turn, as a real map's does while its threads draw.
+    Work::PaintBandHook = [](QImage& image, const QRect& band, double dpr) {
+        auto hook = std::move(Work::PaintBandHook);
+        Work::PaintBand(image, band, dpr);
+        Work::PaintBandHook = std::move(hook);
+        if (Work::PaintProgress)
+            Work::PaintProgress(QRect());
+    };
+    const auto hookBack = qScopeGuard([] { Work::PaintBandHook = nullptr; });
     const QRect area = Fm->MdiArea()->viewport()->rect();
     for (const char* command : {"WindowCascade", "WindowTileVertically", "WindowCascade"}) {
         SCOPED_TRACE(command);

@@ -3,7 +3,9 @@
 // exactly what the same colours, symbols and objects held in memory draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <chrono>
 #include <cmath>
 #include <set>
@@ -16,6 +18,8 @@
 #include "document/Kmd.h"
 #include "render/BackgroundMapDrawing.h"
 #include "render/KmdRenderDocument.h"
+#include "render/RasterBuffers.h"
+#include "render/Redraw.h"
 #include "support/TestSupport.h"
 #include "symbols/Colors.h"
 #include "symbols/SymbolBuilder.h"
@@ -526,6 +530,85 @@ TEST_F(MapFileRender, BandsDrawTheBytesOfOneThread) {
             }
             RenderThreads = savedThreads;
         }
+}
+
+// A drawing in bands tells of each band once it is drawn: together the
+// bands cover the raster's rows once each, on any number of threads; the
+// report is for the next drawing only.
+TEST_F(MapFileRender, EachBandDrawnIsReportedOnceAndTheRowsAreCoveredOnce) {
+    TKmdRenderDocument file(*Kmd);
+    const int32_t w = 190, h = 170;
+    RenderTest::TRasterView view(w, h, Mm / 2);
+    const int32_t savedThreads = RenderThreads;
+    const bool savedAntiAlias = AntiAlias;
+    const auto restore = qScopeGuard([savedThreads, savedAntiAlias] {
+        RenderThreads = savedThreads;
+        AntiAlias = savedAntiAlias;
+        Redraw::NextDrawingBandDrawn = nullptr;
+    });
+    for (bool doubleSize : {false, true})
+        for (int32_t threads : {0, 2})
+            for (int32_t bands : {2, 3, 8}) {
+                AntiAlias = doubleSize;   // the rasters twice the size
+                SCOPED_TRACE(testing::Message() << (doubleSize ? "doubled, " : "") << bands << " bands, threads "
+                                                << threads);
+                RenderThreads = threads;
+                std::mutex lock;
+                std::vector<std::pair<int32_t, int32_t>> drawn;
+                Redraw::NextDrawingBandDrawn = [&](int32_t top, int32_t bottom) {
+                    const std::lock_guard<std::mutex> hold(lock);
+                    drawn.emplace_back(top, bottom);
+                };
+                DrawBands(file, TBandView{"whole", Mm / 2, 0, 80 * Mm, doubleSize}, w, h, bands);
+                EXPECT_FALSE(Redraw::NextDrawingBandDrawn) << "taken by the drawing";
+                ASSERT_EQ(int32_t(drawn.size()), bands);
+                std::sort(drawn.begin(), drawn.end());
+                int32_t row = 0;
+                for (const auto& [top, bottom] : drawn) {
+                    EXPECT_EQ(top, row);
+                    EXPECT_GT(bottom, top);
+                    row = bottom;
+                }
+                EXPECT_EQ(row, (doubleSize ? 2 : 1) * h);
+                // A drawing after it reports to nobody.
+                drawn.clear();
+                DrawBands(file, TBandView{"whole", Mm / 2, 0, 80 * Mm, doubleSize}, w, h, bands);
+                EXPECT_TRUE(drawn.empty());
+            }
+}
+
+// The rows a window shows of a drawing before it ends are those the
+// drawing's halving makes of them.
+TEST(RasterRows, CopiedRowsAreThoseTheHalvingMakes) {
+    const int32_t w = 61, h = 37;
+    RasterBuffers[0] = TRasterBuffer(2 * w + 1, 2 * h + 1);
+    const auto release = qScopeGuard([] { RasterBuffers[0] = TRasterBuffer(); });
+    uint32_t seed = 12345;
+    for (int32_t y = 0; y < RasterBuffers[0].Height(); ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(RasterBuffers[0].Row(y));
+        for (int32_t x = 0; x < RasterBuffers[0].Width(); ++x)
+            row[x] = (seed = seed * 1664525u + 1013904223u);
+    }
+    for (bool halved : {false, true}) {
+        SCOPED_TRACE(halved ? "halved" : "as drawn");
+        const QImage raster = RasterBuffers[0].Image.copy();
+        QImage shown(w + 5, h + 5, QImage::Format_RGB32);
+        shown.fill(Qt::red);
+        const QPoint at(3, 2);
+        // In pieces, as the bands finish, the last one clipped to the target.
+        Redraw::CopyRasterRows(shown, at, w, 10, h + 9, halved);
+        Redraw::CopyRasterRows(shown, at, w, 0, 10, halved);
+        if (halved)
+            Redraw::HalveBuffer(2 * w, 2 * h);
+        const QImage& final = RasterBuffers[0].Image;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                ASSERT_EQ(shown.pixel(at.x() + x, at.y() + y) & 0xFFFFFF, final.pixel(x, y) & 0xFFFFFF)
+                    << x << "," << y;
+        EXPECT_EQ(shown.pixel(0, 0), qRgb(255, 0, 0)) << "nothing outside the rows";
+        EXPECT_EQ(shown.pixel(at.x() + w, at.y()), qRgb(255, 0, 0));
+        RasterBuffers[0].Image = raster;
+    }
 }
 
 namespace {

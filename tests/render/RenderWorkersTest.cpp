@@ -10,6 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+#include <QScopeGuard>
+
+#include "render/Redraw.h"
 #include "render/RenderWorkers.h"
 
 TEST(RenderWorkers, RunInTurnRunsEveryJobOnceOnNoMoreThreadsThanAsked) {
@@ -57,4 +61,37 @@ TEST(RenderWorkers, RunInTurnLeavesTheJobsOfAHeldThreadToTheOthers) {
             release = true;
     }, nullptr);
     EXPECT_EQ(doneWhileHeld.load(), count - 1);
+}
+
+// A process kept to a few cores (taskset, a container) draws with that many
+// threads, not one per core of the machine.
+TEST(RenderWorkers, ThreadCountFollowsTheCpuSet) {
+    cpu_set_t kept;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(kept), &kept), 0);
+    const int32_t savedSetting = RenderThreads;
+    const auto restore = qScopeGuard([&] {
+        sched_setaffinity(0, sizeof(kept), &kept);
+        RenderThreads = savedSetting;
+    });
+    RenderThreads = 0;
+    std::vector<int> allowed;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &kept))
+            allowed.push_back(c);
+    ASSERT_FALSE(allowed.empty());
+    EXPECT_EQ(RenderWorkers::ThreadCount(), int32_t(allowed.size()));
+    for (size_t n : {size_t(1), size_t(2)}) {
+        if (n > allowed.size())
+            continue;
+        SCOPED_TRACE(n);
+        cpu_set_t few;
+        CPU_ZERO(&few);
+        for (size_t k = 0; k < n; ++k)
+            CPU_SET(allowed[k], &few);
+        ASSERT_EQ(sched_setaffinity(0, sizeof(few), &few), 0);
+        EXPECT_EQ(RenderWorkers::ThreadCount(), int32_t(n));
+        RenderThreads = 8;   // the setting caps, the CPU set caps it further
+        EXPECT_EQ(RenderWorkers::ThreadCount(), int32_t(n));
+        RenderThreads = 0;
+    }
 }

@@ -101,20 +101,20 @@ TEST_F(WorkObjectsPass, ObjectsWithoutAUsableSymbolShowOnScreen)
     EXPECT_TRUE(InvalidAt(10 * Mm));
 }
 
-TEST_F(WorkObjectsPass, ThinAndWideBandsGiveTheSamePixels)
+TEST_F(WorkObjectsPass, PiecesAndTheWholeGiveTheSamePixels)
 {
-    // The lines cross the edges of the thin bands and of the wide ones at
-    // other places: a seam or a piece drawn twice shows as a difference.
-    auto paint = [this](int32_t targetMs) {
-        Work::BandTargetMs = targetMs;
-        Child->WorkWin->Image.fill(qRgb(0, 255, 0));
-        RepaintAll();
-        return Child->WorkWin->Image.convertToFormat(QImage::Format_RGB32);
-    };
-    const QImage thin = paint(1);
-    const QImage wide = paint(100000);
-    Work::BandTargetMs = 40;
-    EXPECT_EQ(thin, wide);
+    // The lines cross the edges of the pieces: a seam or a piece drawn
+    // twice shows as a difference.
+    Child->WorkWin->Image.fill(qRgb(0, 255, 0));
+    RepaintAll();
+    const QImage whole = Child->WorkWin->Image.convertToFormat(QImage::Format_RGB32);
+    Child->WorkWin->Image.fill(qRgb(0, 255, 0));
+    const int w = Child->WorkWin->width(), h = Child->WorkWin->height();
+    for (int x = 0; x < w; x += 38) {
+        Child->WorkWinWmPaint(QRect(x, 0, 38, h));
+        Settle();
+    }
+    EXPECT_EQ(Child->WorkWin->Image.convertToFormat(QImage::Format_RGB32), whole);
     EXPECT_TRUE(InvalidAt(10 * Mm));
 }
 

@@ -9,10 +9,12 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QThread>
+#include <QTest>
 #include <QTimer>
 
 #include "shell/Commands.h"
@@ -27,6 +29,7 @@
 #include "languages/Strings.h"
 #include "platform/PlatformDC.h"
 #include "platform/PlatformMessages.h"
+#include "render/GraphSys.h"
 #include "render/KmdRenderDocument.h"
 #include "render/Redraw.h"
 #include "render/RasterBuffers.h"
@@ -369,7 +372,6 @@ protected:
         Settle();
     }
     void TearDown() override {
-        Work::BandTargetMs = 40;
         Work::PaintBandHook = nullptr;
         Work::PaintOverlays() = Work::TPaintOverlays();
         Platform::SetMessageBoxAnswerer(nullptr);
@@ -418,6 +420,40 @@ protected:
         Work::PaintBand(image, image.rect(), 1);
         CurrentRenderDocument = nullptr;
         return image;
+    }
+    // The renderer alone, the window's view into an image of its size, as
+    // an export or the benchmark draws it.
+    QImage RendererAlone() {
+        QImage image(Child->WorkWin->Image.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        SetCurrentKmd(Child->MdiKmd);
+        ScaleWork(*Child->MdiKmd->View, TWorkArea{Child->Act.WorkWidth, Child->Act.WorkHeight, 3, 3, nullptr});
+        TKmdRenderDocument doc(*Child->MdiKmd);
+        CurrentRenderDocument = &doc;
+        {
+            using namespace GraphSys;
+            Platform::TDeviceContext dc(&image);
+            Platform::TDeviceContext* savedDC = OutputDC;
+            OutputDevice = odScreen;
+            OutputDC = &dc;
+            SetLineWidthAndIntensity(100, 100, true);
+            Redraw::DrawMap(image.rect(), AntiAlias, true, 1, nullptr, nullptr, false, -1);
+            dc.SelectImage(nullptr);
+            OutputDC = savedDC;
+        }
+        CurrentRenderDocument = nullptr;
+        return image;
+    }
+    // A paint hook that draws as the window does and then lets the event loop
+    // turn as the drawing's poll does, with Between run just before that.
+    static void DrawThenPoll(QImage& image, const QRect& band, double dpr, const std::function<void()>& Between) {
+        auto hook = std::move(Work::PaintBandHook);
+        Work::PaintBand(image, band, dpr);
+        Work::PaintBandHook = std::move(hook);
+        if (Between)
+            Between();
+        if (Work::PaintProgress)
+            Work::PaintProgress(QRect());
     }
     QMdiArea Area;
     ZelkTest::TTempFolder Folder;
@@ -468,30 +504,32 @@ TEST_F(WorkWindow, AnOpenedMapShowsInItsWindow) {
     EXPECT_EQ(shot.pixel(2, h / 2), White);   // the lines end 40 mm from the centre
 }
 
-TEST_F(WorkWindow, BandedPaintEqualsOnePiece) {
-    for (int target : {1, 5, 1000}) {
-        SCOPED_TRACE(target);
-        Work::BandTargetMs = target;
-        // The first band's width follows what a pixel cost the last paint,
-        // which depends on the machine's load: start from the fixed width.
-        Child->LastPixelMs = 0;
-        std::vector<QRect> bands;
-        Work::PaintBandHook = [&bands](QImage& image, const QRect& band, double dpr) {
-            bands.push_back(band);
-            auto hook = std::move(Work::PaintBandHook);
-            Work::PaintBand(image, band, dpr);
-            Work::PaintBandHook = std::move(hook);
-        };
-        Child->WorkWin->Image.fill(qRgb(255, 0, 0));
-        Child->WorkWinWmPaint(Child->WorkWin->rect());
-        Settle();
-        Work::PaintBandHook = nullptr;
-        ASSERT_FALSE(bands.empty());
-        if (target == 1) {
-            EXPECT_GT(bands.size(), 2u);
+// One redraw is one drawing of the whole area, whatever the number of the
+// renderer's threads, and the window then shows the renderer's own picture.
+TEST_F(WorkWindow, ARedrawIsOneDrawingAndShowsTheRenderersPicture) {
+    const int32_t savedThreads = RenderThreads;
+    const auto restore = qScopeGuard([savedThreads] { RenderThreads = savedThreads; });
+    for (bool antiAlias : {true, false})
+        for (int32_t threads : {1, 4}) {
+            SCOPED_TRACE(testing::Message() << "anti-alias " << antiAlias << ", " << threads << " threads");
+            AntiAlias = antiAlias;
+            RenderThreads = threads;
+            std::vector<QRect> bands;
+            Work::PaintBandHook = [&bands](QImage& image, const QRect& band, double dpr) {
+                bands.push_back(band);
+                DrawThenPoll(image, band, dpr, nullptr);
+            };
+            Child->WorkWin->Image.fill(qRgb(255, 0, 0));
+            Child->WorkWinWmPaint(Child->WorkWin->rect());
+            Settle();
+            Work::PaintBandHook = nullptr;
+            ASSERT_EQ(bands.size(), 1u);
+            EXPECT_EQ(bands[0], Child->WorkWin->rect());
+            EXPECT_FALSE(Child->Act.PaintPending);
+            const QImage alone = RendererAlone();
+            EXPECT_EQ(PixelDiff(Child->WorkWin->Image, alone), "");
+            EXPECT_EQ(PixelDiff(Grab(), alone), "") << "on the screen";
         }
-        EXPECT_EQ(PixelDiff(Child->WorkWin->Image, OnePiece()), "");
-    }
 }
 
 TEST_F(WorkWindow, NothingIsPaintedWhileBusyOrDragging) {
@@ -567,7 +605,9 @@ TEST_F(WorkWindow, ADialogWaitingForTheUserPaintsTheMapBehindIt) {
     EXPECT_EQ(Child->WorkWin->Image.pixel(105, 55), White);
 }
 
-TEST_F(WorkWindow, AKeyEndsThePaintAndIsHandledAfterIt) {
+// A key that ends the paint reaches the window after it, and the area is
+// then painted again whole: no rows stay of the drawing it cut short.
+TEST_F(WorkWindow, AKeyEndsThePaintIsHandledAfterItAndThePaintFinishes) {
     struct TKeys : QObject {
         std::vector<bool> PaintingWhenSeen;
         bool eventFilter(QObject*, QEvent* e) override {
@@ -583,79 +623,100 @@ TEST_F(WorkWindow, AKeyEndsThePaintAndIsHandledAfterIt) {
     for (const Case& c : {Case{Qt::Key_Escape, true}, Case{Qt::Key_A, true}, Case{Qt::Key_Shift, false}}) {
         SCOPED_TRACE(c.key);
         keys.PaintingWhenSeen.clear();
-        Work::BandTargetMs = 1;
-        Work::PaintBandHook = [](QImage& image, const QRect& band, double dpr) {
-            auto hook = std::move(Work::PaintBandHook);
-            Work::PaintBand(image, band, dpr);
-            Work::PaintBandHook = std::move(hook);
-            QThread::msleep(2);
+        int32_t drawings = 0;
+        std::vector<bool> abortedAfter;
+        Work::PaintBandHook = [&](QImage& image, const QRect& band, double dpr) {
+            const bool first = drawings++ == 0;
+            DrawThenPoll(image, band, dpr, [&] {
+                if (first) {
+                    // Rows of another picture, as a drawing cut short after
+                    // a zoom shows, and then the key.
+                    if (c.aborts)
+                        image.fill(qRgb(0, 255, 0));
+                    QApplication::postEvent(Child->WorkWin, new QKeyEvent(QEvent::KeyPress, c.key, Qt::NoModifier));
+                }
+            });
+            abortedAfter.push_back(UserAbort);
         };
         Child->WorkWin->installEventFilter(&keys);
-        Child->LastPixelMs = 0;   // a first band of the fixed width, whatever the load
         Child->WorkWinWmPaint(Child->WorkWin->rect());
         ASSERT_TRUE(Child->PaintRunning());
-        QApplication::postEvent(Child->WorkWin, new QKeyEvent(QEvent::KeyPress, c.key, Qt::NoModifier));
         QElapsedTimer clock;
         clock.start();
-        while (Child->PaintRunning() && clock.elapsed() < 20000)
+        while ((Child->PaintRunning() || Child->Act.PaintPending) && clock.elapsed() < 20000)
             QApplication::processEvents();
         QApplication::processEvents();
         Child->WorkWin->removeEventFilter(&keys);
         Work::PaintBandHook = nullptr;
         ASSERT_FALSE(Child->PaintRunning());
-        EXPECT_EQ(Child->Act.PaintPending, c.aborts);
+        ASSERT_FALSE(abortedAfter.empty());
+        EXPECT_EQ(abortedAfter[0], c.aborts);
+        // Aborted, the area was painted once more; not aborted, only once.
+        EXPECT_EQ(drawings, c.aborts ? 2 : 1);
+        EXPECT_FALSE(Child->Act.PaintPending);
         if (c.aborts) {
-            // The bands run left to right; those painted stay painted.
-            EXPECT_GT(Child->Act.rcPaintPending.x1, 0);
-            EXPECT_EQ(Child->Act.rcPaintPending.x2, Child->Act.WorkWidth);
-            EXPECT_EQ(Child->Act.rcPaintPending.y1, 0);
-            EXPECT_EQ(Child->Act.rcPaintPending.y2, Child->Act.WorkHeight);
+            EXPECT_EQ(PixelDiff(Child->WorkWin->Image, RendererAlone()), "");
         }
-        // The key reached the window, after the paint.
+        // The key reached the window, after the paint it ended.
         ASSERT_EQ(keys.PaintingWhenSeen.size(), 1u);
         EXPECT_FALSE(keys.PaintingWhenSeen[0]);
-        Child->InvalidatePending();
         Settle();
     }
 }
 
-// An abort raised while a band draws (a key or a click in a dialog over the
-// window) leaves that band half drawn: it stays pending with the rest and is
-// drawn whole by the next paint.
-TEST_F(WorkWindow, ABandCutShortByAnAbortIsPaintedAgain) {
-    Work::BandTargetMs = 1;
-    int bands = 0;
-    Work::PaintBandHook = [&bands](QImage& image, const QRect& band, double dpr) {
-        if (bands++ == 0) {
-            // The watch raised the abort before the colours were drawn: none are.
-            UserAbort = true;
-            return;
+// An aborted paint that is asked for again before its repaint (a zoom's
+// command asks for the whole area) ends with one picture: the new view's.
+TEST_F(WorkWindow, APaintCutShortByAZoomEndsWithTheNewViewOnly) {
+    int32_t drawings = 0;
+    Work::PaintBandHook = [&](QImage& image, const QRect& band, double dpr) {
+        const bool first = drawings++ == 0;
+        DrawThenPoll(image, band, dpr, [&] {
+            if (first)
+                QApplication::postEvent(Child->WorkWin, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        });
+        if (first) {
+            // What the held key's command does once the paint is over.
+            QTimer::singleShot(0, Child, [this] {
+                Child->MdiKmd->View->Zoom *= 2;
+                Child->WorkWinWmPaint(QRect(0, 0, 40, 40));
+                Child->WorkWinWmPaint(Child->WorkWin->rect());
+            });
         }
-        auto hook = std::move(Work::PaintBandHook);
-        Work::PaintBand(image, band, dpr);
-        Work::PaintBandHook = std::move(hook);
     };
-    Child->WorkWin->Image.fill(qRgb(255, 0, 0));
-    Child->LastPixelMs = 0;
-    Child->WorkWinWmPaint(Child->WorkWin->rect());
-    Child->FinishPaint();
-    Work::PaintBandHook = nullptr;
-    ASSERT_FALSE(Child->PaintRunning());
-    EXPECT_EQ(bands, 1);
-    EXPECT_TRUE(Child->Act.PaintPending);
-    EXPECT_EQ(Child->Act.rcPaintPending.x1, 0) << "the cut band counted as painted";
-    EXPECT_EQ(Child->Act.rcPaintPending.x2, Child->Act.WorkWidth);
-    Child->InvalidatePending();
+    Child->WorkWinWmPaint(QRect(0, 0, 120, 80));
+    QElapsedTimer clock;
+    clock.start();
+    while ((Child->PaintRunning() || Child->Act.PaintPending || drawings < 2) && clock.elapsed() < 20000)
+        QApplication::processEvents();
     Settle();
+    Work::PaintBandHook = nullptr;
+    EXPECT_GE(drawings, 2);
     EXPECT_FALSE(Child->Act.PaintPending);
-    const QImage whole = OnePiece();
-    const int w = Child->Act.WorkWidth, h = Child->Act.WorkHeight;
-    for (int x = 0; x < w; x += 7)
-        ASSERT_EQ(Child->WorkWin->Image.pixel(x, h / 2), whole.pixel(x, h / 2)) << x;
+    EXPECT_EQ(PixelDiff(Child->WorkWin->Image, RendererAlone()), "");
 }
 
-// A paint runs over several turns of the event loop; a document another window
-// makes current in between stays current when the paint ends.
+// A paint holds the input until it ends: one asked for while a menu is open
+// (after a click on the menu bar cut a paint short) waits for the menu to close.
+TEST_F(WorkWindow, APaintWaitsWhileAMenuIsOpen) {
+    QMenu menu;
+    menu.addAction(QStringLiteral("Item"));
+    menu.popup(Child->WorkWin->mapToGlobal(QPoint(10, 10)));
+    if (QApplication::activePopupWidget() != &menu)
+        GTEST_SKIP() << "no pop-up menu on this platform";
+    Child->WorkWin->Image.fill(qRgb(255, 0, 0));
+    Child->WorkWinWmPaint(Child->WorkWin->rect());
+    QTest::qWait(150);
+    EXPECT_FALSE(Child->PaintRunning());
+    EXPECT_TRUE(Child->Act.PaintPending);
+    EXPECT_EQ(Child->WorkWin->Image.pixel(5, 5), qRgb(255, 0, 0));
+    menu.close();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Child->Act.PaintPending && !Child->PaintRunning(); }, 2000));
+    EXPECT_EQ(PixelDiff(Child->WorkWin->Image, RendererAlone()), "");
+}
+
+// A paint lets the event loop run while it draws; a document another window
+// makes current meanwhile stays current when the paint ends, and the drawing
+// and its overlays keep the window's own.
 TEST_F(WorkWindow, ADocumentMadeCurrentDuringAPaintStaysCurrent) {
     const QString name = Folder.File("other.kmd");
     ASSERT_TRUE(WriteNewMapFile(name, false));
@@ -670,31 +731,31 @@ TEST_F(WorkWindow, ADocumentMadeCurrentDuringAPaintStaysCurrent) {
         ::Act = &Child->Act;
         ReleaseMap(other);
     });
-    Work::BandTargetMs = 1;
-    std::vector<TKmd*> drawnWith;
+    std::vector<TKmd*> drawnWith, afterPoll;
     TKmd* overlaysWith = nullptr;
     Work::PaintOverlays().ScreenGrid = [&overlaysWith] { overlaysWith = CurrentKmd; };
-    Work::PaintBandHook = [&drawnWith](QImage& image, const QRect& band, double dpr) {
+    Work::PaintBandHook = [&](QImage& image, const QRect& band, double dpr) {
         drawnWith.push_back(CurrentKmd);
-        auto hook = std::move(Work::PaintBandHook);
-        Work::PaintBand(image, band, dpr);
-        Work::PaintBandHook = std::move(hook);
-        QThread::msleep(2);
+        DrawThenPoll(image, band, dpr, [&] {
+            QTimer::singleShot(0, [&] {
+                SetCurrentKmd(other);
+                ::Act = &otherAct;
+            });
+        });
+        afterPoll.push_back(CurrentKmd);
     };
-    Child->LastPixelMs = 0;   // a first band of the fixed width, whatever the load
     Child->WorkWinWmPaint(Child->WorkWin->rect());
     ASSERT_TRUE(Child->PaintRunning());
-    EXPECT_EQ(CurrentKmd, Child->MdiKmd);   // between bands: the state before the paint
-    SetCurrentKmd(other);
-    ::Act = &otherAct;
+    EXPECT_EQ(CurrentKmd, Child->MdiKmd);   // before the drawing: the state before the paint
     QElapsedTimer clock;
     clock.start();
     while (Child->PaintRunning() && clock.elapsed() < 20000)
         QApplication::processEvents();
     ASSERT_FALSE(Child->PaintRunning());
-    ASSERT_GT(drawnWith.size(), 1u);
-    for (TKmd* k : drawnWith)
-        EXPECT_EQ(k, Child->MdiKmd);
+    ASSERT_EQ(drawnWith.size(), 1u);
+    EXPECT_EQ(drawnWith[0], Child->MdiKmd);
+    ASSERT_EQ(afterPoll.size(), 1u);
+    EXPECT_EQ(afterPoll[0], Child->MdiKmd) << "the drawing goes on with its own document";
     EXPECT_EQ(overlaysWith, Child->MdiKmd);
     EXPECT_EQ(CurrentKmd, other);
     EXPECT_EQ(::Act, &otherAct);

@@ -1,0 +1,460 @@
+// WindowRedrawX11.cpp — the redraw (F5) of the tiled forest map (269,500
+// symbolised objects) in a real document window on an X server, timed until
+// the window's pixels on the server stop changing, beside the renderer alone
+// drawing the same view in the same process. scripts/bench-window-redraw
+// starts the X server (Xvfb) and runs it idle and under load.
+//
+// Each run blanks the window, asks for the redraw (what the Redraw command
+// does) and watches the window's pixels on the server from a thread of its
+// own with its own connection: the settle time is the time of the last change.
+// Then the renderer alone draws the same view into an image. Medians of the
+// runs; CPU is the process's (all threads), less the watching thread's.
+//
+// Options: --runs=N (7), --zoom=TIMES (1), --size=WxH (1400x870 work area),
+// --load=N (N busy processes of our own for the length of the runs, each a
+// bounded loop), --abort (also time an Escape pressed during a redraw),
+// --renderer-only (no window: the renderer's own memory for the same view),
+// --verbose (each run's figures on stderr).
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QTimer>
+
+#include "TiledForestMap.h"
+#include "coords/Scale.h"
+#include "document/Kmd.h"
+#include "document/View.h"
+#include "document/WorkState.h"
+#include "platform/PlatformDC.h"
+#include "render/GraphSys.h"
+#include "render/KmdRenderDocument.h"
+#include "render/RasterBuffers.h"
+#include "render/Redraw.h"
+#include "render/RenderWorkers.h"
+#include "support/OpenDocuments.h"
+#include "window/Work.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double CpuMs(clockid_t id) {
+    timespec t{};
+    clock_gettime(id, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// A size of /proc/self/status in MB: VmHWM (the peak) or VmRSS (now).
+double StatusMb(const char* field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+double PeakRssMb() { return StatusMb("VmHWM:"); }
+
+// Watches an area of a window on the X server: grabs it every few
+// milliseconds and keeps the time of the last change.
+class TPixelWatch {
+public:
+    TPixelWatch(uint32_t window, QRect area) : Window(window), Area(area) {
+        Connection = xcb_connect(nullptr, nullptr);
+        if (!Connection || xcb_connection_has_error(Connection))
+            qFatal("cannot connect to the X server");
+        Thread = std::thread([this] { Run(); });
+    }
+    ~TPixelWatch() {
+        Stop = true;
+        Thread.join();
+        xcb_disconnect(Connection);
+    }
+    // Forgets what was seen: the next grab counts as the first.
+    void Reset() {
+        std::lock_guard<std::mutex> hold(Lock);
+        LastChange = Clock::now();
+        Changes = 0;
+        Seen.clear();
+    }
+    Clock::time_point LastChangeAt() {
+        std::lock_guard<std::mutex> hold(Lock);
+        return LastChange;
+    }
+    int Changed() {
+        std::lock_guard<std::mutex> hold(Lock);
+        return Changes;
+    }
+    QImage Picture() {
+        std::lock_guard<std::mutex> hold(Lock);
+        if (Seen.size() != size_t(Area.width()) * Area.height() * 4)
+            return QImage();
+        return QImage(Seen.data(), Area.width(), Area.height(), QImage::Format_RGB32).copy();
+    }
+    double CpuMsUsed() const { return Cpu.load(); }
+
+private:
+    void Run() {
+        while (!Stop) {
+            const double before = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+            xcb_get_image_cookie_t cookie = xcb_get_image(Connection, XCB_IMAGE_FORMAT_Z_PIXMAP, Window,
+                                                          int16_t(Area.x()), int16_t(Area.y()), uint16_t(Area.width()),
+                                                          uint16_t(Area.height()), ~0u);
+            xcb_get_image_reply_t* reply = xcb_get_image_reply(Connection, cookie, nullptr);
+            const Clock::time_point at = Clock::now();
+            if (reply) {
+                const uint8_t* data = xcb_get_image_data(reply);
+                const size_t length = size_t(xcb_get_image_data_length(reply));
+                std::lock_guard<std::mutex> hold(Lock);
+                if (length != Seen.size() || std::memcmp(data, Seen.data(), length) != 0) {
+                    Seen.assign(data, data + length);
+                    LastChange = at;
+                    ++Changes;
+                }
+                free(reply);
+            }
+            Cpu = Cpu.load() + CpuMs(CLOCK_THREAD_CPUTIME_ID) - before;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    xcb_connection_t* Connection = nullptr;
+    uint32_t Window;
+    QRect Area;
+    std::thread Thread;
+    std::atomic<bool> Stop{false};
+    std::atomic<double> Cpu{0};
+    std::mutex Lock;
+    std::vector<uint8_t> Seen;
+    Clock::time_point LastChange = Clock::now();
+    int Changes = 0;
+};
+
+// N processes that each keep a core busy until the deadline (or until this
+// one ends), nothing else: the load of the loaded runs.
+std::vector<pid_t> StartLoad(int n, int seconds) {
+    std::vector<pid_t> pids;
+    for (int i = 0; i < n; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            const auto end = Clock::now() + std::chrono::seconds(seconds);
+            volatile uint64_t spin = 0;
+            while (Clock::now() < end)
+                for (int k = 0; k < 100000; ++k)
+                    spin = spin + 1;
+            _exit(0);
+        }
+        if (pid > 0)
+            pids.push_back(pid);
+    }
+    return pids;
+}
+
+void StopLoad(const std::vector<pid_t>& pids) {
+    for (pid_t pid : pids)
+        kill(pid, SIGKILL);
+    for (pid_t pid : pids)
+        waitpid(pid, nullptr, 0);
+}
+
+// Pumps events until the window's paint (when one is expected) has begun and
+// ended and its pixels on the server have not changed for quiet ms since.
+// Returns the CPU (ms) the process had used when the paint ended, less what
+// the watch had used by then.
+// The window's drawings so far, and when the last one ended (PaintBandHook).
+int Drawings = 0, AbortedDrawings = 0;
+Clock::time_point DrawnAt;
+
+// drawingsBefore: the count of drawings before the paint was asked for; -1
+// when none is expected.
+double WaitSettled(TMdiChild* child, TPixelWatch& watch, int drawingsBefore, double quietMs, double limitMs) {
+    const Clock::time_point start = Clock::now();
+    Clock::time_point busyUntil = start;
+    const bool expectPaint = drawingsBefore >= 0;
+    double cpuAtEnd = -1;
+    for (;;) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        const Clock::time_point now = Clock::now();
+        const bool painting = child->PaintRunning() || child->Act.PaintPending;
+        // A paint may begin and end within one turn of the loop.
+        const bool began = !expectPaint || Drawings > drawingsBefore;
+        if (painting) {
+            busyUntil = now;
+            cpuAtEnd = -1;
+        } else if (began && cpuAtEnd < 0) {
+            busyUntil = std::max(busyUntil, DrawnAt);
+            cpuAtEnd = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - watch.CpuMsUsed();
+        }
+        if (began && !painting && Ms(now - std::max(watch.LastChangeAt(), busyUntil)) > quietMs)
+            break;
+        if (Ms(now - start) > limitMs) {
+            std::fprintf(stderr, "no settling within %.0f ms: paint %s, pending %d, %d drawings, last change %.0f ms ago\n",
+                         limitMs, child->PaintRunning() ? "running" : "none", int(child->Act.PaintPending),
+                         Drawings - drawingsBefore, Ms(now - watch.LastChangeAt()));
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return cpuAtEnd;
+}
+
+int DifferentPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const QRgb* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const QRgb* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            n += (p[x] & 0xFFFFFF) != (q[x] & 0xFFFFFF);
+    }
+    return n;
+}
+
+QString Option(int argc, char** argv, const char* name, const QString& fallback) {
+    const QByteArray prefix = QByteArray("--") + name + "=";
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], prefix.constData(), size_t(prefix.size())) == 0)
+            return QString::fromLocal8Bit(argv[i] + prefix.size());
+    return fallback;
+}
+
+bool Flag(int argc, char** argv, const char* name) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0)
+            return true;
+    return false;
+}
+
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        std::fprintf(stderr, "this benchmark needs an X server: QT_QPA_PLATFORM=xcb and DISPLAY (see "
+                             "scripts/bench-window-redraw)\n");
+        return 2;
+    }
+    const int runs = Option(argc, argv, "runs", QStringLiteral("7")).toInt();
+    const double zoom = Option(argc, argv, "zoom", QStringLiteral("1")).toDouble();
+    const QStringList size = Option(argc, argv, "size", QStringLiteral("1400x870")).split(QLatin1Char('x'));
+    const int load = Option(argc, argv, "load", QStringLiteral("0")).toInt();
+    const bool abortRuns = Flag(argc, argv, "--abort");
+    const bool verbose = Flag(argc, argv, "--verbose");
+    const int viewW = size.value(0).toInt(), viewH = size.value(1).toInt();
+    InstallDocumentHooks();
+    InstallRenderHooks();
+    const QString& name = BenchMaps::TiledForestMap();
+    const double startMb = StatusMb("VmRSS:");
+
+    TKmd* kmd = nullptr;
+    if (!OpenKmd(name, name, false, false, kmd, true))
+        qFatal("cannot open the benchmark map");
+    AntiAlias = true;
+    const double openedMb = StatusMb("VmRSS:");
+    if (Flag(argc, argv, "--renderer-only")) {
+        // The memory of the renderer alone: the same view drawn ten times
+        // into an image, no window.
+        TKmdRenderDocument doc(*kmd);
+        SetCurrentKmd(kmd);
+        CurrentRenderDocument = &doc;
+        TView& v = *kmd->View;
+        v.Zoom = std::min(double(viewW) / BenchMaps::ForestMapW, double(viewH) / BenchMaps::ForestMapH) * 8192 * zoom;
+        v.Offset = TPoint{BenchMaps::ForestMapW / 2, BenchMaps::ForestMapH / 2};
+        QImage image(viewW, viewH, QImage::Format_RGB32);
+        ::ScreenAreaHook = [&image] { return TScreenArea{image.size(), image.size()}; };
+        ScaleWork(v, TWorkArea{viewW, viewH, 3, 3, nullptr});
+        for (int i = 0; i < 10; ++i) {
+            using namespace GraphSys;
+            Platform::TDeviceContext dc(&image);
+            OutputDevice = odScreen;
+            OutputDC = &dc;
+            SetLineWidthAndIntensity(100, 100, true);
+            Redraw::DrawMap(image.rect(), AntiAlias, true, 1, nullptr, nullptr, false, -1);
+            dc.SelectImage(nullptr);
+            OutputDC = nullptr;
+        }
+        CurrentRenderDocument = nullptr;
+        std::printf("renderer alone, ten drawings: peak_rss_mb=%.0f rss_start_mb=%.0f rss_map_open_mb=%.0f rss_end_mb=%.0f\n",
+                    PeakRssMb(), startMb, openedMb, StatusMb("VmRSS:"));
+        CloseOpenDocuments();
+        return 0;
+    }
+
+    QMdiArea area;
+    Work::MdiAreaHook = [&area] { return &area; };
+    SetCurrentKmd(kmd);
+    area.resize(viewW + 60, viewH + 60);
+    area.show();
+    TMdiChild* child = nullptr;
+    if (!Work::CreateNewChild(kmd->FileName, child))
+        qFatal("no window");
+    child->Act.FileLoaded = true;
+    child->FormActivate();
+    child->showMaximized();
+    QApplication::processEvents();
+    area.resize(area.width() + viewW - child->WorkWin->width(), area.height() + viewH - child->WorkWin->height());
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    TView& view = *kmd->View;
+    view.Zoom = std::min(double(viewW) / BenchMaps::ForestMapW, double(viewH) / BenchMaps::ForestMapH) * 8192 * zoom;
+    view.Offset = TPoint{BenchMaps::ForestMapW / 2, BenchMaps::ForestMapH / 2};
+    Work::RedrawActiveWindow();
+    child->FinishPaint();
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents();
+
+    const double paintedMb = StatusMb("VmRSS:");
+    Work::PaintBandHook = [](QImage& image, const QRect& band, double dpr) {
+        auto hook = std::move(Work::PaintBandHook);
+        Work::PaintBand(image, band, dpr);
+        Work::PaintBandHook = std::move(hook);
+        ++Drawings;
+        AbortedDrawings += UserAbort ? 1 : 0;
+        DrawnAt = Clock::now();
+    };
+    const double dpr = child->WorkWin->devicePixelRatioF();
+    const QPoint at = child->WorkWin->mapTo(child->WorkWin->window(), QPoint(0, 0));
+    const QRect grabbed(int(at.x() * dpr), int(at.y() * dpr), child->WorkWin->Image.width(),
+                        child->WorkWin->Image.height());
+    TPixelWatch watch(uint32_t(child->WorkWin->window()->winId()), grabbed);
+
+    const std::vector<pid_t> loadPids = StartLoad(load, 600);
+    std::vector<double> settle, windowCpu, alone, aloneCpu, abortSettle;
+    int worstDiff = 0, worstAbortDiff = 0, changes = 0, abortedRuns = 0;
+    QImage reference(child->WorkWin->Image.size(), QImage::Format_RGB32);
+    const auto blank = [&] {
+        child->WorkWin->Image.fill(Qt::white);
+        child->WorkWin->Present(child->WorkWin->rect());
+        WaitSettled(child, watch, -1, 150, 5000);
+    };
+    // One document for every run, as the window keeps its own: its symbols
+    // are made once.
+    TKmdRenderDocument doc(*kmd);
+    const auto rendererAlone = [&] {
+        SetCurrentKmd(kmd);
+        CurrentRenderDocument = &doc;
+        ScaleWork(view, TWorkArea{child->Act.WorkWidth, child->Act.WorkHeight, 3, 3, nullptr});
+        reference.fill(Qt::white);
+        // The rasters the window's paint has: of the image's size, not the monitor's.
+        const auto savedArea = ::ScreenAreaHook;
+        ::ScreenAreaHook = [size = reference.size()] { return TScreenArea{size, size}; };
+        const Clock::time_point start = Clock::now();
+        const double cpu = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        {
+            using namespace GraphSys;
+            Platform::TDeviceContext dc(&reference);
+            Platform::TDeviceContext* savedDC = OutputDC;
+            OutputDevice = odScreen;
+            OutputDC = &dc;
+            SetLineWidthAndIntensity(100, 100, true);
+            Redraw::DrawMap(reference.rect(), AntiAlias, true, 1, nullptr, nullptr, false, -1);
+            dc.SelectImage(nullptr);
+            OutputDC = savedDC;
+        }
+        alone.push_back(Ms(Clock::now() - start));
+        aloneCpu.push_back(CpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpu);
+        ::ScreenAreaHook = savedArea;
+        CurrentRenderDocument = nullptr;
+        child->MakeCurrent();
+    };
+    for (int run = 0; run < runs; ++run) {
+        blank();
+        watch.Reset();
+        const double cpu = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - watch.CpuMsUsed();
+        const Clock::time_point start = Clock::now();
+        const int drawings = Drawings;
+        Work::RedrawActiveWindow();
+        const double cpuAtEnd = WaitSettled(child, watch, drawings, 400, 60000);
+        settle.push_back(Ms(watch.LastChangeAt() - start));
+        windowCpu.push_back(cpuAtEnd - cpu);
+        changes = std::max(changes, watch.Changed());
+        const int grabbedChanges = watch.Changed();
+        rendererAlone();
+        const int diff = DifferentPixels(watch.Picture(), reference);
+        worstDiff = std::max(worstDiff, diff);
+        if (verbose && diff > 0) {
+            watch.Picture().save(QStringLiteral("%1/redraw-run%2-server.png").arg(QDir::tempPath()).arg(run));
+            child->WorkWin->Image.save(QStringLiteral("%1/redraw-run%2-window.png").arg(QDir::tempPath()).arg(run));
+        }
+        if (verbose)
+            std::fprintf(stderr, "run %d: settled %.0f ms, cpu %.0f ms, %d changes seen, %d pixels differ; "
+                                 "renderer %.0f ms\n",
+                         run, settle.back(), windowCpu.back(), grabbedChanges, diff, alone.back());
+        if (abortRuns) {
+            // Escape when the renderer alone would be a third done: the redraw
+            // stops, and the window must still end with one whole picture.
+            blank();
+            watch.Reset();
+            const Clock::time_point begin = Clock::now();
+            const int drawings = Drawings, aborted = AbortedDrawings;
+            // A timer: the drawing's poll runs it, as it would take a key.
+            QTimer::singleShot(int(Median(alone) / 3), child->WorkWin, [child] {
+                QApplication::postEvent(child->WorkWin,
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                QApplication::postEvent(child->WorkWin,
+                                        new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+            });
+            Work::RedrawActiveWindow();
+            WaitSettled(child, watch, drawings, 400, 60000);
+            abortSettle.push_back(Ms(watch.LastChangeAt() - begin));
+            abortedRuns += AbortedDrawings > aborted ? 1 : 0;
+            worstAbortDiff = std::max(worstAbortDiff, DifferentPixels(watch.Picture(), reference));
+        }
+    }
+    StopLoad(loadPids);
+    const double peak = PeakRssMb(), endMb = StatusMb("VmRSS:");
+
+    const double s = Median(settle), c = Median(windowCpu), r = Median(alone), rc = Median(aloneCpu);
+    std::printf("zoom=%.2f view=%dx%d load=%d threads=%d bands=%d runs=%d\n", zoom, viewW, viewH, load,
+                RenderWorkers::ThreadCount(), Redraw::LastBandCount, runs);
+    std::printf("window_settle_ms=%.0f window_cpu_ms=%.0f renderer_ms=%.0f renderer_cpu_ms=%.0f "
+                "ratio=%.2f cpu_ratio=%.2f\n",
+                s, c, r, rc, r > 0 ? s / r : 0, rc > 0 ? c / rc : 0);
+    std::printf("pixels_differing=%d most_changes_seen=%d\n", worstDiff, changes);
+    std::printf("peak_rss_mb=%.0f rss_start_mb=%.0f rss_map_open_mb=%.0f rss_first_paint_mb=%.0f rss_end_mb=%.0f\n",
+                peak, startMb, openedMb, paintedMb, endMb);
+    if (abortRuns)
+        std::printf("abort_settle_ms=%.0f abort_pixels_differing=%d aborted_drawings_in=%d/%d_runs\n",
+                    Median(abortSettle), worstAbortDiff, abortedRuns, runs);
+    std::fflush(stdout);
+
+    Work::PaintBandHook = nullptr;
+    delete child;
+    Work::MdiAreaHook = nullptr;
+    ::Act = nullptr;
+    CloseOpenDocuments();
+    return 0;
+}
