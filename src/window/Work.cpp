@@ -310,6 +310,10 @@ TMdiChild::~TMdiChild() {
 void TMdiChild::MakeCurrent() {
     SetCurrentKmd(MdiKmd);
     ::Act = &Act;
+    // The tools that lay out or measure before the window's first paint (the
+    // text typed after a rangefinder point) draw with this window's document.
+    if (RenderDoc)
+        CurrentRenderDocument = RenderDoc.get();
 }
 
 void TMdiChild::FormResize() {
