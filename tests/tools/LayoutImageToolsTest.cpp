@@ -405,8 +405,6 @@ TEST_F(LayoutImageTools, MarkThenUnmarkLeavesTheSurface)
     EXPECT_EQ(Surface(), clean);
 }
 
-}
-
 // Rotate (Enter Angle) with a layout image picked in layout editing turns the
 // image by the angle typed, as one undo step.
 TEST_F(LayoutImageTools, RotateEnterAngleTurnsThePickedImage)
@@ -437,4 +435,6 @@ TEST_F(LayoutImageTools, RotateEnterAngleTurnsThePickedImage)
     ASSERT_TRUE(Undo::CanUndo());
     Undo::MakeUndo();
     EXPECT_DOUBLE_EQ(Field(0, 'a'), 10);
+}
+
 }
