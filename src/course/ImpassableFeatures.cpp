@@ -30,6 +30,7 @@
 #include "foundation/StringX.h"
 #include "geometry/CalcColors.h"
 #include "platform/PlatformFolders.h"
+#include "platform/PlatformMessages.h"
 #include "render/GraphSys.h"
 #include "render/KmdRenderDocument.h"
 #include "render/Redraw.h"
@@ -327,11 +328,16 @@ void UpdateImpassableSymList(TKmd* doc)
         if (!ImpassableLegibilityMode && doc->Symbols->IofSpecificationAssumed && !courseStandard
             && !ImpFeatAssumedTold().contains(doc->FileName)) {
             ImpFeatAssumedTold().append(doc->FileName);
-            InfoMessage(QStringLiteral("The symbol set of %1 follows no standard the program recognises. Its impassable "
-                                       "features and runnability are taken from %2, the closest standard by its symbol "
-                                       "numbers. Choose the standard in the course-setting options to change it.")
-                            .arg(InDoubleQuotes(doc->FileName), ImpFeatSpecName(judgedBy)),
-                        QString(), 0);
+            const QString told =
+                QStringLiteral("The symbol set of %1 follows no standard the program recognises. Its impassable "
+                               "features and runnability are taken from %2, the closest standard by its symbol "
+                               "numbers. The runnability of each symbol can be changed in the route analyzer "
+                               "settings.")
+                    .arg(InDoubleQuotes(doc->FileName), ImpFeatSpecName(judgedBy));
+            if (!OpenRouteAnalyzerSettingsLaterHook)
+                InfoMessage(told, QString(), 0);
+            else if (AskYesNo(told + QStringLiteral(" Open them now?"), QString(), 0) == Platform::IDYES)
+                OpenRouteAnalyzerSettingsLaterHook();
         }
         const TSymList& all = doc->Symbols->SymList;
         for (int i = 0; i < all.Count(); ++i) {

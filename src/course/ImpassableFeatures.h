@@ -39,7 +39,12 @@ bool IsImpassableSymbolMtbO(TKmd* doc, const TBaseSym* s);
 // The symbol goes into the document's list of impassable features.
 bool IsImpassableFeatureSymbolOfMap(TKmd* doc, const TBaseSym* s);
 // Rebuilds the document's list and notes its file in one of the two lists.
+// A set judged by the closest standard is told once; with the hook below the
+// user may open the route analyzer settings from that box.
 void UpdateImpassableSymList(TKmd* doc);
+// Opens the route analyzer settings once the running work is over; installed
+// by the settings dialog's unit.
+inline void (*OpenRouteAnalyzerSettingsLaterHook)() = nullptr;
 // The symbol number is in the list the document's file got.
 bool IsListedImpassableSymbol(const QString& fileName, int32_t symNum);
 // The map's or the project's symbols are ski-O or MTB-O (track networks).

@@ -45,6 +45,7 @@
 #include "course/Cs.h"
 #include "course/RouteAnalyzer.h"
 #include "course/FeaturesRunnability.h"
+#include "course/ImpassableFeatures.h"
 #include "course/Preview.h"
 #include "course/ui/CsAnalyzeRouteSettingsDlg.h"
 #include "devices/GpsRealTime.h"
@@ -123,9 +124,9 @@ protected:
         std::tie(WorkMode, LineMode) = SavedModes;
         ZelkTest::ResetBoxes();
     }
-    TKmd* Open(bool courseSetting)
+    TKmd* Open(bool courseSetting, const QString& name = QStringLiteral("hooks.kmd"))
     {
-        const QString path = Folder.File(QStringLiteral("hooks.kmd"));
+        const QString path = Folder.File(name);
         EXPECT_TRUE(WriteNewMapFile(path, courseSetting));
         EXPECT_TRUE(Files::GetFile(path));
         EXPECT_TRUE(MapIsOpen);
@@ -1052,10 +1053,82 @@ TEST_F(InstalledHooks, RouteAnalysisSettingsAndClimbAreInstalled)
     EXPECT_EQ(asked, 1);
     Fm.reset();   // the main window takes its entries with it
     EXPECT_FALSE(CsAnalyzeRoute::Hooks().SettingsCommand);
+    EXPECT_FALSE(ImpassableFeatures::OpenRouteAnalyzerSettingsLaterHook);
     EXPECT_FALSE(CsAnalyzeRoute::Hooks().ReadGraphFile);
     EXPECT_FALSE(GeorefRaster::TmpRunnabilityPathHook);
     EXPECT_FALSE(Redraw::AnalysisHooks.SetRunnabilityFeaturesMapRendering);
     Fm = std::make_unique<TMainFm>();
+}
+
+// A set no rule recognises is judged by the closest standard, told once per
+// map; the box's Yes opens the route analyzer settings once the work is
+// over, its No opens nothing.
+TEST_F(InstalledHooks, TheAssumedStandardIsToldOnceAndItsYesOpensTheRouteSettings)
+{
+    ASSERT_TRUE(ImpassableFeatures::OpenRouteAnalyzerSettingsLaterHook);
+    int opened = 0;
+    Platform::SetModalAnswerer([&opened](QDialog& d) {
+        opened += dynamic_cast<TCsAnalyzeRouteSettingsDlg*>(&d) != nullptr;
+        return int(QDialog::Rejected);
+    });
+    const auto restore = qScopeGuard([] {
+        Platform::SetModalAnswerer(nullptr);
+        ZelkTest::InstallRecordingAnswerers();
+        if (ZelkTest::InstallInterfaceAnswerers)
+            ZelkTest::InstallInterfaceAnswerers();
+    });
+    const auto line = [](int32_t number, bool dbl) {
+        ZelkTest::TSymbolRecordBuilder b(stLineSym, number);
+        TLineSym& l = b.As<TLineSym>();
+        l.LineWidth = dbl ? 0 : 18;
+        l.LineColor = dbl ? 1 : 3;
+        l.nColors = 1;
+        l.Colors[0] = l.LineColor;
+        if (dbl) {
+            l.DblMode = 1;
+            l.DblWidth = 60;
+            l.DblLeftWidth = l.DblRightWidth = 14;
+            l.DblLeftColor = l.DblRightColor = 1;
+        }
+        return b;
+    };
+    const struct {
+        int Answer;
+        int Opened;
+    } cases[] = {{Platform::IDYES, 1}, {Platform::IDNO, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Answer);
+        TKmd* kmd = Open(false, QStringLiteral("older-%1.kmd").arg(c.Answer));
+        ASSERT_NE(kmd, nullptr);
+        kmd->ColorList.AddNum(QStringLiteral("Brown\tn3\tc0\tm56\ty100\tk18"), 0);
+        for (const auto& [number, dbl] : {std::pair{101000, false}, {201000, false}, {203000, false}, {503000, true}}) {
+            ZelkTest::TSymbolRecordBuilder b = line(number, dbl);
+            std::vector<uint8_t>& bytes = b.Finish();
+            PBaseSym sm = AllocSym(int32_t(bytes.size()));
+            std::memcpy(sm, bytes.data(), bytes.size());
+            Symbols::CheckSymbol(sm);
+            ASSERT_EQ(Symbols::AppendSymbol(kmd, sm), number);
+        }
+        for (const int32_t number : {401000, 526000, 527000, 528000})
+            AddSymbol(otArea, number);
+        kmd->BuildSymTable();
+        ASSERT_EQ(kmd->Symbols->GetIofSpecification(false), spUndefined);
+        ASSERT_NE(kmd->Symbols->GetIofSpecificationOrClosest(), spUndefined);
+        ZelkTest::ResetBoxes();
+        opened = 0;
+        ZelkTest::QueueAnswers({c.Answer});
+        ImpassableFeatures::UpdateImpassableSymList(kmd);
+        ImpassableFeatures::UpdateImpassableSymList(kmd);   // told once
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        const Platform::TMessageBoxRequest& box = ZelkTest::ShownBoxes()[0].Request;
+        EXPECT_TRUE(box.Text.contains(QStringLiteral("ISOM"))) << box.Text.toStdString();
+        EXPECT_TRUE(box.Text.endsWith(QStringLiteral("Open them now?"))) << box.Text.toStdString();
+        EXPECT_EQ(box.Style & 0xF, int(Platform::MB_YESNO)) << "a question with Yes and No";
+        EXPECT_EQ(opened, 0) << "not while the impassable features are being listed";
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(opened, c.Opened);
+    }
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include "course/ui/CsAnalyzeRouteSettingsDlg.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -11,12 +12,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "coords/GeorefRaster.h"
 #include "course/Cs.h"
 #include "course/CsClimbing.h"
 #include "course/FeaturesRunnability.h"
+#include "course/ImpassableFeatures.h"
 #include "course/RouteAnalyzer.h"
 #include "course/RunningTime.h"
 #include "document/Files.h"
@@ -572,6 +575,11 @@ void InstallCsAnalyzeRouteSettingsDlg()
                                                               : QString();
     };
     FeaturesRunnabilityImages::InstallRenderingHooks();
+    // Asked while an image or a graph is being made: the dialog, which resets
+    // the analyzer, opens once that work has returned to the event loop.
+    ImpassableFeatures::OpenRouteAnalyzerSettingsLaterHook = [] {
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { CsAnalyzeRouteSettingsDlg().Command(); });
+    };
 }
 
 void UninstallCsAnalyzeRouteSettingsDlg()
@@ -579,5 +587,6 @@ void UninstallCsAnalyzeRouteSettingsDlg()
     CsAnalyzeRoute::Hooks().GetDemClimbing = nullptr;
     CsAnalyzeRoute::Hooks().SettingsCommand = nullptr;
     GeorefRaster::TmpRunnabilityPathHook = nullptr;
+    ImpassableFeatures::OpenRouteAnalyzerSettingsLaterHook = nullptr;
     FeaturesRunnabilityImages::UninstallRenderingHooks();
 }
