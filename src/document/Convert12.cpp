@@ -286,7 +286,13 @@ bool TOldMapReader::ReadObjectIndex(uint32_t first, const TObjectVisitor& visit)
             break;
         if (!ReadAt(pos, block.get(), sizeof(TObjectIndexBlockFile))) {
             Lost(&TFileDamage::IndexBlocks, QStringLiteral("Object index block cut off at position ") + Number(pos));
-            Damage.LoseObjectBlock(0);
+            // What the cut still shows of it is counted; the rest goes uncounted.
+            uint32_t shown = 0;
+            const uint32_t part = Size - pos;
+            if (ReadAt(pos, block.get(), part))
+                for (uint32_t p = 0; p < ObjectsPerIndexBlock && 4 + 40 * (p + 1) <= part; ++p)
+                    shown += block->TableObjectIndex[p].IsLive() ? 1 : 0;
+            Damage.LoseObjectBlock(blocks, shown);
             break;
         }
         for (int p = 0; p < ObjectsPerIndexBlock && BudgetLeft(); ++p) {
@@ -301,7 +307,7 @@ bool TOldMapReader::ReadObjectIndex(uint32_t first, const TObjectVisitor& visit)
     }
     if (pos >= Size) {
         Lost(&TFileDamage::IndexBlocks, QStringLiteral("Object index chain leads past the end of the file to ") + Number(pos));
-        Damage.LoseObjectBlock(0);
+        Damage.LoseObjectBlock(blocks, 0);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "document/Convert8.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -555,6 +556,23 @@ bool TConversion::ConvertObject(const TObjectIndex8& e, uint32_t oldNumber)
     return true;
 }
 
+namespace {
+
+// The entries with an object that a block cut by the end of the file still shows.
+uint32_t VisibleEntriesOfCutBlock8(Convert12::TOldMapReader& reader, uint32_t pos, uint32_t size)
+{
+    auto block = std::make_unique<TObjectIndexBlock8>();
+    const uint32_t part = std::min<uint32_t>(size - pos, uint32_t(sizeof(TObjectIndexBlock8)));
+    if (!reader.ReadAt(pos, block.get(), part))
+        return 0;
+    uint32_t shown = 0;
+    for (uint32_t p = 0; p < 256 && 4 + sizeof(TObjectIndex8) * (p + 1) <= part; ++p)
+        shown += block->Entries[p].Sym != 0 ? 1 : 0;
+    return shown;
+}
+
+}
+
 void TConversion::ReadObjects()
 {
     const uint32_t size = Reader.FileSize();
@@ -583,9 +601,9 @@ void TConversion::ReadObjects()
         int converted = 0;
         while (pos > 0) {
             if (pos + int64_t(sizeof(TObjectIndexBlock8)) > size) {
-                // Its objects cannot be counted: the block is gone with them.
+                // Its objects go with it; those a cut still shows are counted.
                 Reader.Lost(&TFileDamage::IndexBlocks, QStringLiteral("Object index block at position %1 lies past the end of the file").arg(pos));
-                Reader.Damage.LoseObjectBlock(0);
+                Reader.Damage.LoseObjectBlock(read, pos < size ? VisibleEntriesOfCutBlock8(Reader, uint32_t(pos), uint32_t(size)) : 0);
                 break;
             }
             if (read >= MaxObjectIndexBlocks)

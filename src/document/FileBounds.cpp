@@ -11,6 +11,7 @@ Q_LOGGING_CATEGORY(lcMapFileDamage, "zelk.document.damage")
 namespace {
 constexpr int MaxDetailLines = 200;
 constexpr int HelpMapFileDamaged = 1106;   // the help page of a map that fails to open
+constexpr uint64_t ObjectsPerLostBlock = 256;   // entries of an object index block, in every version
 }
 
 TFileBounds::TFileBounds(uint32_t fileSize, uint32_t headerSize) : Size(fileSize), HeaderSize(headerSize) {}
@@ -69,23 +70,48 @@ void TFileDamage::Add(const TFileDamage& other)
     Strings += other.Strings;
     IndexBlocks += other.IndexBlocks;
     Repairs += other.Repairs;
-    ObjectsUncounted = ObjectsUncounted || other.ObjectsUncounted;
+    if (other.FirstObjectUncounted != 0
+        && (FirstObjectUncounted == 0 || other.FirstObjectUncounted < FirstObjectUncounted))
+        FirstObjectUncounted = other.FirstObjectUncounted;
     for (const QString& line : other.Details)
         Note(line);
     Dropped += other.Dropped;
 }
 
-void TFileDamage::LoseObjectBlock(uint32_t visibleObjects)
+void TFileDamage::LoseObjectBlock(uint32_t block, uint32_t visibleObjects)
 {
     Objects += visibleObjects;
-    ObjectsUncounted = true;
+    const uint64_t first = uint64_t(block) * ObjectsPerLostBlock + 1;
+    const uint32_t number = uint32_t(std::min<uint64_t>(first, UINT32_MAX));
+    if (FirstObjectUncounted == 0 || number < FirstObjectUncounted)
+        FirstObjectUncounted = number;
 }
 
 QString TFileDamage::ObjectsText() const
 {
-    if (!ObjectsUncounted)
+    if (FirstObjectUncounted == 0)
         return QString::number(Objects);
-    return QStringLiteral("at least %1").arg(std::max<uint32_t>(Objects, 1));
+    // The chain began with the lost block: the map opens without any object.
+    if (FirstObjectUncounted == 1)
+        return QStringLiteral("all");
+    if (Objects == 0)
+        return QStringLiteral("all later");
+    return QStringLiteral("%1 and all later").arg(Objects);
+}
+
+QString TFileDamage::UncountedObjectsLine() const
+{
+    if (FirstObjectUncounted == 0)
+        return QString();
+    if (FirstObjectUncounted == 1)
+        return QStringLiteral("Every object of the map was listed in the lost index blocks. The file does not record how "
+                              "many there were.");
+    const QString counted = Objects == 0 ? QString()
+                                         : QStringLiteral(" The %1 counted are exact, the later ones cannot be counted.").arg(Objects);
+    return QStringLiteral("Every object from number %1 on was listed in the lost index blocks. The file does not record "
+                          "how many there were.")
+               .arg(FirstObjectUncounted)
+           + counted;
 }
 
 void TFileDamage::Log(const QString& fileName) const
@@ -99,6 +125,8 @@ void TFileDamage::Log(const QString& fileName) const
                .arg(Symbols)
                .arg(Strings)
                .arg(IndexBlocks);
+    if (FirstObjectUncounted != 0)
+        qCWarning(lcMapFileDamage).noquote() << "  " << UncountedObjectsLine();
     for (const QString& line : Details)
         qCWarning(lcMapFileDamage).noquote() << "  " << line;
     if (Dropped > 0)
@@ -111,7 +139,9 @@ void TFileDamage::Report(const QString& fileName) const
         return;
     Log(fileName);
     const QString counts = QStringLiteral("%1;%2;%3;%4").arg(ObjectsText()).arg(Symbols).arg(Strings).arg(IndexBlocks);
-    WarningMessage(MergeMessageParts(s_MapFileDamaged, counts) + QStringLiteral("\n\n") + s_File + QStringLiteral(": \"")
+    const QString uncounted = UncountedObjectsLine();
+    WarningMessage(MergeMessageParts(s_MapFileDamaged, counts) + (uncounted.isEmpty() ? QString() : QStringLiteral("\n") + uncounted)
+                       + QStringLiteral("\n\n") + s_File + QStringLiteral(": \"")
                        + fileName + QLatin1Char('"'),
                    QString(), HelpMapFileDamaged);
 }

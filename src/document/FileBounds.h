@@ -44,17 +44,22 @@ struct TFileDamage {
     uint32_t Strings = 0;          // settings records left out
     uint32_t IndexBlocks = 0;      // index blocks left out (their entries with them)
     uint32_t Repairs = 0;          // links cut, entries cleared, records rewritten
-    // An object index block went unread with what it listed: Objects counts
-    // what could be seen, and the report says "at least" (a block is only
-    // made for an object, so at least one).
-    bool ObjectsUncounted = false;
+    // The number of the first object an index block lost unread would have
+    // listed, 0 when none was: the chain ends there, so every object from
+    // that number on went with it. The file records no object count, so how
+    // many those were cannot be known; Objects counts the others exactly.
+    uint32_t FirstObjectUncounted = 0;
     QStringList Details;
 
-    bool Any() const { return Objects + Symbols + Strings + IndexBlocks + Repairs > 0 || ObjectsUncounted; }
-    // An object index block lost unread: its objects count from what it showed.
-    void LoseObjectBlock(uint32_t visibleObjects);
-    // The objects lost as the report says them: "at least 12" when uncounted.
+    bool Any() const { return Objects + Symbols + Strings + IndexBlocks + Repairs + FirstObjectUncounted > 0; }
+    // The object index block at place block (from 0) of its chain is lost
+    // unread; visibleObjects are the live entries a cut still shows of it.
+    void LoseObjectBlock(uint32_t block, uint32_t visibleObjects);
+    // The objects lost as the report's count says them: "12" when every one
+    // was counted, "all" when the first block went, "12 and all later".
     QString ObjectsText() const;
+    // The line that says which objects went uncounted; empty when none did.
+    QString UncountedObjectsLine() const;
     void Clear() { *this = TFileDamage(); }
     // Takes in what another reader of the same file left out.
     void Add(const TFileDamage& other);

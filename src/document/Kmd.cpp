@@ -257,7 +257,7 @@ bool TKmd::LoadObjectIndices()
             if (b == MaxObjectIndexBlocks || !Bounds.Claim(pos, sizeof(TObjectIndexBlockFile))) {
                 const bool seen = starts.count(pos) != 0;
                 if (!seen && b < MaxObjectIndexBlocks)
-                    Damage.LoseObjectBlock(LiveEntriesOfLostBlock(pos));
+                    Damage.LoseObjectBlock(b, LiveEntriesOfLostBlock(pos));
                 NoteChainEnd("Object", pos, linkAt, sizeof(TObjectIndexBlockFile), seen);
                 if (previous)
                     previous->pNextIndexBlock = 0;

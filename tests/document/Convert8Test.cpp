@@ -898,9 +898,6 @@ TEST_F(Convert8Test, ACutMapIsReportedWithWhatItLost) {
         w.Objects.push_back(Object8(10, 2, 3 + k % 5));
     w.Strings = {{11, 0, "note one"}, {11, 0, "note two"}};
     const QByteArray bytes = w.Build();
-    struct Lost {
-        int Objects = 0, Symbols = 0, Strings = 0, Blocks = 0;
-    };
     for (const int percent : {10, 50, 90, 99}) {
         SCOPED_TRACE(percent);
         ResetBoxes();
@@ -917,24 +914,8 @@ TEST_F(Convert8Test, ACutMapIsReportedWithWhatItLost) {
         EXPECT_TRUE(ErrorBoxes().empty()) << Boxes();
         const QString report = DamageReport();
         ASSERT_FALSE(report.isEmpty()) << Boxes();
-        Lost lost;
-        // A lost object block makes the count a lower bound.
-        const bool atLeast = report.startsWith(QLatin1String("objects at least "));
-        ASSERT_EQ(std::sscanf(QString(report).remove(QStringLiteral("at least ")).toLatin1().constData(),
-                              "objects %d symbols %d strings %d blocks %d", &lost.Objects,
-                              &lost.Symbols, &lost.Strings, &lost.Blocks),
-                  4)
-            << report.toStdString();
-        // Objects of the blocks read are counted one by one; a block past
-        // the end takes its objects uncounted.
-        if (lost.Blocks == 0)
-            EXPECT_EQ(int(kmd->nIndex) + lost.Objects, 300) << report.toStdString();
-        else
-            EXPECT_LE(int(kmd->nIndex) + lost.Objects, 300) << report.toStdString();
-        EXPECT_GT(lost.Objects + lost.Symbols + lost.Strings + lost.Blocks, 0);
-        // A block lost unread still says objects went: at least one.
-        if (atLeast)
-            EXPECT_GE(lost.Objects, 1) << report.toStdString();
+        // Every object is counted, or said to be lost uncounted from its number on.
+        ExpectTrueObjectLoss(300, kmd->nIndex);
         ReleaseMap(kmd);
     }
 }

@@ -208,6 +208,25 @@ protected:
 
 }
 
+namespace {
+
+// The line below the counts that says which objects went uncounted with a
+// lost object index block (the second of these maps' chains, or the first).
+QString DamagedMapUncountedLine(const char* counts)
+{
+    const QString c = QLatin1String(counts);
+    if (c.startsWith(QLatin1String("all symbols")))
+        return QStringLiteral("\nEvery object of the map was listed in the lost index blocks. The file does not record how many there were.");
+    if (!c.contains(QLatin1String("all later")))
+        return QString();
+    QString line = QStringLiteral("\nEvery object from number 257 on was listed in the lost index blocks. The file does not record how many there were.");
+    if (!c.startsWith(QLatin1String("all later")))
+        line += QStringLiteral(" The %1 counted are exact, the later ones cannot be counted.").arg(c.section(QLatin1Char(' '), 0, 0));
+    return line;
+}
+
+}
+
 TEST_F(DamagedMapTest, ASoundMapOpensWithoutAReport) {
     TSoundMap map;
     TKmd* kmd = Open(Write(map.Bytes, QStringLiteral("sound.kmd")));
@@ -231,11 +250,11 @@ TEST_F(DamagedMapTest, DamageIsReportedOnceAndSavingWritesASoundFile) {
     };
     const Case cases[] = {
         {"object chain names itself", [](TSoundMap& m) { m.Bytes.Put32(m.ObjBlock, m.ObjBlock); }, "0 symbols 0 strings 0 blocks 0", 2, 2, 1, true},
-        {"object block overlaps the block before", [](TSoundMap& m) { m.Bytes.Put32(m.ObjBlock, m.ObjBlock + 40); }, "at least 1 symbols 0 strings 0 blocks 1", 2, 2, 1, true},
-        {"object block over a symbol record", [](TSoundMap& m) { m.Bytes.Put32(m.ObjBlock, m.Sym1); }, "at least 1 symbols 0 strings 0 blocks 1", 2, 2, 1, true},
-        {"object block past the end", [](TSoundMap& m) { m.Bytes.Put32(m.ObjBlock, uint32_t(m.Bytes.Size()) + 5000); }, "at least 1 symbols 0 strings 0 blocks 1", 2, 2, 1, true},
-        {"first object block in the header", [](TSoundMap& m) { m.Bytes.Put32(12, 20); }, "at least 1 symbols 0 strings 0 blocks 1", 0, 2, 1, true},
-        {"first object block past the end", [](TSoundMap& m) { m.Bytes.Put32(12, 100000); }, "at least 1 symbols 0 strings 0 blocks 1", 0, 2, 1, true},
+        {"object block overlaps the block before", [](TSoundMap& m) { m.Bytes.Put32(m.ObjBlock, m.ObjBlock + 40); }, "all later symbols 0 strings 0 blocks 1", 2, 2, 1, true},
+        {"object block over a symbol record", [](TSoundMap& m) { m.Bytes.Put32(m.ObjBlock, m.Sym1); }, "all later symbols 0 strings 0 blocks 1", 2, 2, 1, true},
+        {"object block past the end", [](TSoundMap& m) { m.Bytes.Put32(m.ObjBlock, uint32_t(m.Bytes.Size()) + 5000); }, "all later symbols 0 strings 0 blocks 1", 2, 2, 1, true},
+        {"first object block in the header", [](TSoundMap& m) { m.Bytes.Put32(12, 20); }, "all symbols 0 strings 0 blocks 1", 0, 2, 1, true},
+        {"first object block past the end", [](TSoundMap& m) { m.Bytes.Put32(12, 100000); }, "all symbols 0 strings 0 blocks 1", 0, 2, 1, true},
         {"first string block past the end", [](TSoundMap& m) { m.Bytes.Put32(32, 100000); }, "0 symbols 0 strings 0 blocks 1", 2, 2, 0, false},
         {"object record in the header", [](TSoundMap& m) { m.Bytes.Put32(m.Entry(1) + 16, 8); }, "1 symbols 0 strings 0 blocks 0", 1, 2, 1, true},
         {"object record over an index block", [](TSoundMap& m) { m.Bytes.Put32(m.Entry(1) + 16, m.StrBlock + 8); }, "1 symbols 0 strings 0 blocks 0", 1, 2, 1, true},
@@ -265,7 +284,7 @@ TEST_F(DamagedMapTest, DamageIsReportedOnceAndSavingWritesASoundFile) {
         const QString name = Write(map.Bytes, QStringLiteral("damaged%1.kmd").arg(n));
         TKmd* kmd = Open(name);
         ASSERT_NE(kmd, nullptr);
-        EXPECT_EQ(OnlyBox(), QStringLiteral("damaged: objects %1.\n\nFile: \"%2\"").arg(QLatin1String(c.counts), name));
+        EXPECT_EQ(OnlyBox(), QStringLiteral("damaged: objects %1.%3\n\nFile: \"%2\"").arg(QLatin1String(c.counts), name, DamagedMapUncountedLine(c.counts)));
         EXPECT_EQ(DamagedLiveObjects(*kmd), c.objects);
         EXPECT_EQ(kmd->Symbols->SymList.Count(), c.symbols);
         EXPECT_EQ(kmd->ImpLayerList.Count(), c.layers);
@@ -319,8 +338,8 @@ TEST_F(DamagedMapTest, TruncatedMapsOpenWithWhatTheyStillHold) {
         int objects;
     };
     const Case cases[] = {
-        {"at a block boundary", secondBlock, "at least 1 symbols 0 strings 0 blocks 1", 256},
-        {"inside a block", secondBlock + 4 + 2 * 40 + 20, "at least 2 symbols 0 strings 0 blocks 1", 256},
+        {"at a block boundary", secondBlock, "all later symbols 0 strings 0 blocks 1", 256},
+        {"inside a block", secondBlock + 4 + 2 * 40 + 20, "2 and all later symbols 0 strings 0 blocks 1", 256},
         {"inside the last record", bytes.size() - 4, "1 symbols 0 strings 0 blocks 0", 299},
     };
     int n = 0;
@@ -332,7 +351,7 @@ TEST_F(DamagedMapTest, TruncatedMapsOpenWithWhatTheyStillHold) {
         const QString name = Write(cut, QStringLiteral("cut%1.kmd").arg(n++));
         TKmd* opened = Open(name);
         ASSERT_NE(opened, nullptr);
-        EXPECT_EQ(OnlyBox(), QStringLiteral("damaged: objects %1.\n\nFile: \"%2\"").arg(QLatin1String(c.counts), name));
+        EXPECT_EQ(OnlyBox(), QStringLiteral("damaged: objects %1.%3\n\nFile: \"%2\"").arg(QLatin1String(c.counts), name, DamagedMapUncountedLine(c.counts)));
         EXPECT_EQ(DamagedLiveObjects(*opened), c.objects);
         ExpectSavedFileIsSound(opened, name, cut.Bytes, c.objects);
         ReleaseMap(opened);

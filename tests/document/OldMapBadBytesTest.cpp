@@ -135,3 +135,35 @@ TEST_F(OldMapBadBytesTest, AConvertedMapWithDamageIsReportedOnce) {
             }
     }
 }
+
+// A map cut at each tenth opens with one report whose object count is the
+// true one where the file still lists every object, and otherwise says from
+// which number on the objects went uncounted with a lost index block.
+TEST_F(OldMapBadBytesTest, ACutMapCountsTheObjectsItLost) {
+    for (int version : {12, 11, 10, 9}) {
+        SCOPED_TRACE(version);
+        TOldMapWriter w(version);
+        w.Symbols = {PointSymbol(version, 101000, 1, QStringLiteral("P"))};
+        TOldObject line;
+        line.Sym = 101000;
+        line.Otp = 2;
+        line.Coords = {{0, 0}, {2560, 2560}};
+        // No settings records: a cut through their chain, written last, is refused.
+        w.Objects.assign(600, line);
+        const QByteArray bytes = w.Build();
+        const QString file = Folder.File(QStringLiteral("cut.kmd"));
+        for (int tenth = 1; tenth <= 9; ++tenth) {
+            SCOPED_TRACE(tenth);
+            {
+                QFile f(file);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(bytes.left(bytes.size() * tenth / 10));
+            }
+            ResetBoxes();
+            TKmd* kmd = nullptr;
+            ASSERT_TRUE(OpenKmd(file, file, false, false, kmd, true));
+            ExpectTrueObjectLoss(600, kmd->nIndex);
+            ReleaseMap(kmd);
+        }
+    }
+}

@@ -59,6 +59,67 @@ protected:
         return counts;
     }
 
+    // The objects the one report says were lost: Counted, the exact count it
+    // gives (-1 when it gives none it can be read from), and FirstUncounted,
+    // the first object number it says went uncounted with a lost index block
+    // (1: every object; 0: none went uncounted).
+    struct TObjectLoss {
+        int Counted = -1;
+        uint32_t FirstUncounted = 0;
+    };
+    static TObjectLoss ObjectLoss()
+    {
+        TObjectLoss loss;
+        const QString report = DamageReport();
+        if (!report.startsWith(QLatin1String("objects ")))
+            return loss;
+        QString count = report.mid(8, report.indexOf(QLatin1String(" symbols ")) - 8);
+        bool uncounted = false;
+        for (const QLatin1String tail : {QLatin1String(" and all later"), QLatin1String("all later"), QLatin1String("all")})
+            if (count.endsWith(tail)) {
+                count.chop(tail.size());
+                uncounted = true;
+                break;
+            }
+        bool ok = false;
+        loss.Counted = count.isEmpty() && uncounted ? 0 : count.toInt(&ok);
+        if (!ok && !(count.isEmpty() && uncounted))
+            loss.Counted = -1;
+        for (const TShownBox& b : ShownBoxes()) {
+            if (!b.Request.Text.startsWith(QStringLiteral("damaged: ")))
+                continue;
+            const QString& text = b.Request.Text;
+            if (text.contains(QLatin1String("Every object of the map was listed in the lost index blocks")))
+                loss.FirstUncounted = 1;
+            const QLatin1String from("Every object from number ");
+            const qsizetype at = text.indexOf(from);
+            if (at >= 0)
+                loss.FirstUncounted = text.mid(at + from.size(), text.indexOf(QLatin1String(" on"), at) - at - from.size()).toUInt();
+        }
+        // The count and the line agree on whether objects went uncounted.
+        if (uncounted != (loss.FirstUncounted != 0))
+            loss.Counted = -1;
+        return loss;
+    }
+
+    // The report of a map of `total` objects, all live and numbered 1 to
+    // total, of which `read` opened: every object counted exactly when none
+    // went uncounted, else the objects before the uncounted ones all counted
+    // and no more counted than were lost.
+    static void ExpectTrueObjectLoss(uint32_t total, uint32_t read)
+    {
+        const TObjectLoss loss = ObjectLoss();
+        ASSERT_GE(loss.Counted, 0) << DamageReport().toStdString();
+        if (loss.FirstUncounted == 0) {
+            EXPECT_EQ(read + uint32_t(loss.Counted), total) << DamageReport().toStdString();
+            return;
+        }
+        EXPECT_LE(loss.FirstUncounted, total) << DamageReport().toStdString();
+        EXPECT_LE(read + uint32_t(loss.Counted), total) << DamageReport().toStdString();
+        EXPECT_GE(read + uint32_t(loss.Counted), loss.FirstUncounted - 1) << DamageReport().toStdString();
+        EXPECT_LE(read, loss.FirstUncounted - 1) << DamageReport().toStdString();
+    }
+
     // Writes the fixture and opens it; null when the opening failed.
     TKmd* Open(TOldMapWriter& writer, const QString& name = QStringLiteral("old.kmd"))
     {
