@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+
+#include <QScopeGuard>
 
 #include "coords/CooTransformation.h"
 #include "coords/Scale.h"
@@ -542,14 +545,17 @@ TEST_F(GpsRealTimeTest, TheTailBelongsToItsMapAndSession) {
     Hooks().RedrawView = [&] { ++redraws; };
     Hooks().SetCaption = [&](const QString& c) { caption = c; };
     TGpsRealTime& d = RealTimeData();
-    TKmd* const saved = CurrentKmd;
-    alignas(8) char first[8], second[8];   // two documents' identities; never read
-    CurrentKmd = reinterpret_cast<TKmd*>(first);
+    const auto restore = qScopeGuard([saved = CurrentKmd] { CurrentKmd = saved; });
+    // Two documents at the fixture's scale and coordinate system.
+    TKmd first, second;
+    first.ScaleCs = std::make_unique<TScaleAndCooSystem>(CurrentScaleCs());
+    second.ScaleCs = std::make_unique<TScaleAndCooSystem>(CurrentScaleCs());
+    CurrentKmd = &first;
     d.UpdateGpsTail(GpsTestE0, GpsTestN0);
     d.UpdateGpsTail(GpsTestE0 + 10, GpsTestN0);
     EXPECT_EQ(d.Tail.size(), 2u);
     EXPECT_TRUE(d.ShowsTail());
-    CurrentKmd = reinterpret_cast<TKmd*>(second);
+    CurrentKmd = &second;
     EXPECT_FALSE(d.ShowsTail());
     d.UpdateGpsTail(GpsTestE0 + 20, GpsTestN0);
     EXPECT_EQ(d.Tail.size(), 1u);
@@ -568,7 +574,6 @@ TEST_F(GpsRealTimeTest, TheTailBelongsToItsMapAndSession) {
     EXPECT_TRUE(d.Panel.X.isEmpty());
     EXPECT_FALSE(d.Panel.DotShown);
     EXPECT_EQ(caption, s_Gps + ": " + s_GpsStatus12 + "!");
-    CurrentKmd = saved;
 }
 
 TEST_F(GpsRealTimeTest, TailRefreshesOnceASecondAndStaysBounded) {
