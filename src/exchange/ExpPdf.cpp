@@ -237,6 +237,7 @@ void TPdfWriter::Abort() {
     PendingStreams = 0;
     Deferred = false;
     DeferredChunks.clear();
+    Outgoing.clear();
 }
 
 namespace {
@@ -265,7 +266,23 @@ void TPdfWriter::Settle() {
         return;
     Flush();
     Drain(true);
+    FlushOutgoing();
     Deferred = false;
+}
+
+void TPdfWriter::PutOutgoing(const char* data, size_t count) {
+    if (Outgoing.empty() && count >= FileBufferSize) {
+        WriteOut(data, count);
+        return;
+    }
+    Outgoing.insert(Outgoing.end(), data, data + count);
+    if (Outgoing.size() >= FileBufferSize)
+        FlushOutgoing();
+}
+
+void TPdfWriter::FlushOutgoing() {
+    WriteOut(Outgoing.data(), Outgoing.size());
+    Outgoing.clear();
 }
 
 void TPdfWriter::Drain(bool all) {
@@ -290,9 +307,10 @@ bool TPdfWriter::TDeferredRun::StreamReady() const {
 }
 
 void TPdfWriter::WriteDeferredRun(TDeferredRun& run) {
-    auto put = [this](const char* data, size_t count) { WriteOut(data, count); };
+    // A few writes a stream, as few as the file buffer's: not four each.
+    auto put = [this](const char* data, size_t count) { PutOutgoing(data, count); };
     for (const auto& [object, offset] : run.Objects)
-        ObjectOffsetList[object] = Written + offset;
+        ObjectOffsetList[object] = Written + Outgoing.size() + offset;
     put(run.Bytes.data(), run.Bytes.size());
     if (!run.HasStream())
         return;
@@ -314,7 +332,7 @@ void TPdfWriter::WriteDeferredRun(TDeferredRun& run) {
     // As EndStream ends a stream, and its length object.
     static const char tail[] = "\r\nendstream\r\nendobj\r\n";
     put(tail, sizeof tail - 1);
-    ObjectOffsetList[run.LengthObject] = Written;
+    ObjectOffsetList[run.LengthObject] = Written + Outgoing.size();
     const QByteArray length = QByteArray::number(run.LengthNumber) + " 0 obj\r\n" +
                               QByteArray::number(qulonglong(data.size())) + "\r\nendobj\r\n";
     put(length.constData(), size_t(length.size()));
