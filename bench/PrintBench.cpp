@@ -121,8 +121,9 @@ void PrintA3(benchmark::State& state) {
 // Side by side in one run: 40 landscape A4 pages (8 across, 5 down, no
 // overlap) at 600 dpi printed into a PDF file, and the compressed PDF export
 // of the same area at the same scale (1:15,000 printed at 1:2,500), each
-// timed on its own; the counter "ratio" is print / export, "print_draw_s" the
-// same pages drawn in bands for a printer that keeps nothing (what a system
+// timed on its own; the counter "ratio" is print / export (its median over
+// the repetitions is the figure), "print_draw_s" the same pages drawn in
+// bands for a printer that keeps nothing, once per map (what a system
 // printer's job draws; the PDF file's pages are vectors). Argument "map" 0
 // is the memory map with the stand-in drawers (which the bands do not take:
 // the print draws on one thread), 1 the symbolised map file with the units'
@@ -156,21 +157,26 @@ void PrintFortyA4PagesAgainstPdfExport(benchmark::State& state) {
     const QString exported = QDir::temp().filePath(QStringLiteral("zelk_print_bench_40_export.pdf"));
     // 8 x 297 by 5 x 210 mm of paper at six times the map's size.
     const LRect area{0, 0, 396 * MapUnitsPerMm, 175 * MapUnitsPerMm};
-    double printS = 0, exportS = 0, drawS = 0;
+    double printS = 0, exportS = 0;
+    // The same pages whose bands go nowhere, the drawing's share: once per
+    // map (on the forest map it takes half a minute), not in every repetition.
+    static double drawSOf[3] = {-1, -1, -1};
+    double& drawS = drawSOf[state.range(0)];
     int32_t pages = 0;
     for (auto _ : state) {
         QElapsedTimer t;
-        // The same pages whose bands go nowhere: the drawing's share.
-        state.PauseTiming();
-        UsePrinter<TNullPrinter>(QPageSize::A4, 600);
+        if (drawS < 0) {
+            state.PauseTiming();
+            UsePrinter<TNullPrinter>(QPageSize::A4, 600);
+            t.start();
+            if (!PrintMap(d, area, 15000, 2500, false))
+                state.SkipWithError("the print failed");
+            drawS = t.nsecsElapsed() / 1e9;
+            drawers();
+            UsePrinter<TPaperPdf>(QPageSize::A4, 600);
+            state.ResumeTiming();
+        }
         t.start();
-        if (!PrintMap(d, area, 15000, 2500, false))
-            state.SkipWithError("the print failed");
-        drawS = t.nsecsElapsed() / 1e9;
-        drawers();
-        UsePrinter<TPaperPdf>(QPageSize::A4, 600);
-        state.ResumeTiming();
-        t.restart();
         if (!PrintMap(d, area, 15000, 2500, false))
             state.SkipWithError("the print failed");
         printS = t.nsecsElapsed() / 1e9;
@@ -290,7 +296,7 @@ BENCHMARK(PrintFortyA4PagesAgainstPdfExport)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)
-    ->Repetitions(3);
+    ->Repetitions(11);
 BENCHMARK(PrintWholeForestMapAgainstPdfExport)
     ->ArgName("a0")
     ->Arg(0)

@@ -46,6 +46,9 @@ namespace {
 constexpr double MapUnitsPerInch = 650240;
 constexpr size_t FileBufferSize = size_t(1) << 20;
 constexpr size_t DeflateChunk = size_t(1) << 18;
+// Level 5: on map content half the work of the default level 6 for 2 %
+// more bytes.
+constexpr int PdfDeflateLevel = 5;
 // The cross-reference table has ten digits per offset.
 constexpr uint64_t MaxXrefOffset = 9999999999ull;
 
@@ -86,9 +89,7 @@ struct TPdfWriter::TDeflate {
     uLong Adler = 1;
     bool Started = false;
     size_t Threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 32);
-    // Level 5: on map content half the work of the default level 6 for 2 %
-    // more bytes.
-    static constexpr int Level = 5;
+    static constexpr int Level = PdfDeflateLevel;
 
     static TChunk Compress(std::vector<char> data, std::vector<char> dictionary) {
         TChunk c;
@@ -236,6 +237,7 @@ void TPdfWriter::Abort() {
     PendingStreams = 0;
     Deferred = false;
     DeferredChunks.clear();
+    Outgoing.clear();
 }
 
 namespace {
@@ -264,7 +266,23 @@ void TPdfWriter::Settle() {
         return;
     Flush();
     Drain(true);
+    FlushOutgoing();
     Deferred = false;
+}
+
+void TPdfWriter::PutOutgoing(const char* data, size_t count) {
+    if (Outgoing.empty() && count >= FileBufferSize) {
+        WriteOut(data, count);
+        return;
+    }
+    Outgoing.insert(Outgoing.end(), data, data + count);
+    if (Outgoing.size() >= FileBufferSize)
+        FlushOutgoing();
+}
+
+void TPdfWriter::FlushOutgoing() {
+    WriteOut(Outgoing.data(), Outgoing.size());
+    Outgoing.clear();
 }
 
 void TPdfWriter::Drain(bool all) {
@@ -289,9 +307,10 @@ bool TPdfWriter::TDeferredRun::StreamReady() const {
 }
 
 void TPdfWriter::WriteDeferredRun(TDeferredRun& run) {
-    auto put = [this](const char* data, size_t count) { WriteOut(data, count); };
+    // A few writes a stream, as few as the file buffer's: not four each.
+    auto put = [this](const char* data, size_t count) { PutOutgoing(data, count); };
     for (const auto& [object, offset] : run.Objects)
-        ObjectOffsetList[object] = Written + offset;
+        ObjectOffsetList[object] = Written + Outgoing.size() + offset;
     put(run.Bytes.data(), run.Bytes.size());
     if (!run.HasStream())
         return;
@@ -313,17 +332,43 @@ void TPdfWriter::WriteDeferredRun(TDeferredRun& run) {
     // As EndStream ends a stream, and its length object.
     static const char tail[] = "\r\nendstream\r\nendobj\r\n";
     put(tail, sizeof tail - 1);
-    ObjectOffsetList[run.LengthObject] = Written;
+    ObjectOffsetList[run.LengthObject] = Written + Outgoing.size();
     const QByteArray length = QByteArray::number(run.LengthNumber) + " 0 obj\r\n" +
                               QByteArray::number(qulonglong(data.size())) + "\r\nendobj\r\n";
     put(length.constData(), size_t(length.size()));
 }
 
+namespace {
+
+// Deferred streams up to this size are deflated on the drawing's thread.
+constexpr size_t PdfInlineStreamBytes = size_t(1) << 12;
+
+// One zlib stream of data.
+std::vector<char> PdfDeflateWhole(const std::vector<char>& data) {
+    z_stream z{};
+    if (deflateInit(&z, PdfDeflateLevel) != Z_OK)
+        throw std::runtime_error("zlib could not start");
+    std::vector<char> out(deflateBound(&z, uLong(data.size())) + 16);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = uInt(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    const int rc = deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    if (rc != Z_STREAM_END)
+        throw std::runtime_error("zlib failed");
+    return out;
+}
+
+}
+
 void TPdfWriter::EndDeferredStream() {
     TDeferredRun run;
-    run.Bytes.swap(Buffer);
+    // The run takes a copy of the few bytes before its stream; the buffer keeps its room.
+    run.Bytes.assign(Buffer.begin(), Buffer.end());
+    Buffer.clear();
     run.Objects.swap(BufferObjects);
-    Buffer.reserve(FileBufferSize);
     InStream = false;
     ++CurrentObjectNum;
     run.LengthObject = ObjectOffsetList.size();
@@ -341,25 +386,19 @@ void TPdfWriter::EndDeferredStream() {
         return;
     }
     // One zlib stream of the whole content, however small (an empty one is valid too).
-    auto task = std::make_shared<std::packaged_task<std::vector<char>()>>([data = std::move(Pending)] {
-        z_stream z{};
-        if (deflateInit(&z, TDeflate::Level) != Z_OK)
-            throw std::runtime_error("zlib could not start");
-        std::vector<char> out(deflateBound(&z, uLong(data.size())) + 16);
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-        z.avail_in = uInt(data.size());
-        z.next_out = reinterpret_cast<Bytef*>(out.data());
-        z.avail_out = uInt(out.size());
-        const int rc = deflate(&z, Z_FINISH);
-        out.resize(z.total_out);
-        deflateEnd(&z);
-        if (rc != Z_STREAM_END)
-            throw std::runtime_error("zlib failed");
-        return out;
-    });
-    Pending = std::vector<char>();
-    run.Stream = task->get_future();
-    DeflatePool().start([task] { (*task)(); });
+    if (Pending.size() <= PdfInlineStreamBytes) {
+        // Handing a stream this small to a thread costs more than deflating it here.
+        std::promise<std::vector<char>> done;
+        done.set_value(PdfDeflateWhole(Pending));
+        Pending.clear();
+        run.Stream = done.get_future();
+    } else {
+        auto task = std::make_shared<std::packaged_task<std::vector<char>()>>(
+            [data = std::move(Pending)] { return PdfDeflateWhole(data); });
+        Pending = std::vector<char>();
+        run.Stream = task->get_future();
+        DeflatePool().start([task] { (*task)(); });
+    }
     DeferredRuns.push_back(std::move(run));
     ++PendingStreams;
     Drain(false);

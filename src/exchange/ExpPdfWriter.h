@@ -163,6 +163,10 @@ private:
     std::vector<std::pair<size_t, size_t>> BufferObjects;
     std::deque<TDeferredRun> DeferredRuns;
     size_t PendingStreams = 0;
+    // The deferred runs' bytes in order, handed to the file a buffer at a time.
+    std::vector<char> Outgoing;
+    void PutOutgoing(const char* data, size_t count);
+    void FlushOutgoing();
 };
 
 // The running export; none between exports.

@@ -338,11 +338,13 @@ TEST_F(PdfExportTest, DeferredStreamsKeepTheirPlaceLengthAndContent) {
     w.DeferStreams();
     // Stream 20 holds 17 MB, 19 some 4 MB, 21 some 700 KB and 18 some 600 KB
     // (deflated in chunks on all cores as they come, still deflating when
-    // the next ones come), the others up to 90 lines (each deflated whole).
+    // the next ones come), 22 and 23 some 20 KB (each deflated whole on
+    // another thread), the others up to 90 lines (each deflated whole on
+    // the writer's thread).
     std::vector<QByteArray> contents;
     for (int k = 0; k < 40; ++k) {
         QByteArray c;
-        const int lines = k == 19 ? 200000 : k == 18 ? 27000 : k == 20 || k == 21 ? 977 : (k * 37) % 91;
+        const int lines = k == 19 ? 200000 : k == 18 ? 27000 : k >= 20 && k <= 23 ? 977 : (k * 37) % 91;
         for (int i = 0; i < lines; ++i)
             c += QByteArray::number(i * 7 + k) + ' ' + QByteArray::number(i % 977) + " m 0.25 w\r\n";
         contents.push_back(k == 20 ? c.repeated(1000) : k == 21 ? c.repeated(36) : c);
@@ -351,6 +353,9 @@ TEST_F(PdfExportTest, DeferredStreamsKeepTheirPlaceLengthAndContent) {
     ASSERT_LT(contents[21].size(), 1 << 20);
     ASSERT_GT(contents[18].size(), 2 << 18);
     ASSERT_LT(contents[18].size(), 1 << 20);
+    ASSERT_GT(contents[22].size(), 1 << 13);
+    ASSERT_LT(contents[22].size(), 1 << 18);
+    ASSERT_LT(contents[39].size(), 1 << 12);
     for (const QByteArray& c : contents) {
         const int32_t n = w.BeginObject();
         w.Line("<< /Length " + QByteArray::number(n + 1) + " 0 R /Filter [/FlateDecode] >>");
