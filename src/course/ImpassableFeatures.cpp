@@ -58,9 +58,9 @@ QStringList& UnassignedSpecFileList()
 
 namespace {
 
-QString ImpFeatSpecName(TIofSpecification spec)
+QString MapStandardName(TIofSpecification standard)
 {
-    switch (spec) {
+    switch (standard) {
     case spISOM2000: return QStringLiteral("ISOM 2000");
     case spISOM2017: return QStringLiteral("ISOM 2017");
     case spISSOM2007: return QStringLiteral("ISSOM 2007");
@@ -333,7 +333,7 @@ void UpdateImpassableSymList(TKmd* doc)
                                "features and runnability are taken from %2, the closest standard by its symbol "
                                "numbers. The runnability of each symbol can be changed in the route analyzer "
                                "settings.")
-                    .arg(InDoubleQuotes(doc->FileName), ImpFeatSpecName(judgedBy));
+                    .arg(InDoubleQuotes(doc->FileName), MapStandardName(judgedBy));
             if (!OpenRouteAnalyzerSettingsLaterHook)
                 InfoMessage(told, QString(), 0);
             else if (AskYesNo(told + QStringLiteral(" Open them now?"), QString(), 0) == Platform::IDYES)

@@ -568,7 +568,7 @@ TIofSpecification ClosestIofSpecification(TSymbols& symbols, TKmd* kmd)
     // Symbols that mark each foot-O standard, by number and kind: an older
     // set (road 503 as a double line, say) still shares most of them.
     struct TMark { int32_t Number; uint8_t Kind; };
-    struct TCandidate { TIofSpecification Spec; std::vector<TMark> Marks; };
+    struct TCandidate { TIofSpecification Standard; std::vector<TMark> Marks; };
     const TCandidate candidates[] = {
         {spISOM2000, {{101000, stLineSym}, {201000, stLineSym}, {203000, stLineSym}, {301000, stAreaSym},
                       {401000, stAreaSym}, {405000, stAreaSym}, {502000, stLineSym}, {503000, stLineSym},
@@ -591,11 +591,11 @@ TIofSpecification ClosestIofSpecification(TSymbols& symbols, TKmd* kmd)
                 ++score;
         }
         // A sprint standard only for a map of sprint scale, and the other way round.
-        if ((c.Spec == spISSprOM2019) != (scale > 0 && scale <= 5000))
+        if ((c.Standard == spISSprOM2019) != (scale > 0 && scale <= 5000))
             score -= 2;
         if (score > bestScore) {
             bestScore = score;
-            best = c.Spec;
+            best = c.Standard;
         }
     }
     // Fewer than half of a standard's marks is no likeness.
