@@ -869,22 +869,7 @@ void WritePdfFill(const TDPoly& points, int32_t n) {
     const bool holes = HasHoles(points, n);
     if (holes)
         Ln("q");
-    TPoint start = points[0];
-    PdfPointLine(start, 'm');
-    for (int32_t i = 1; i < n; ++i) {
-        const TPoint& p = points[size_t(i)];
-        if (VectorIsHole(p)) {
-            PdfPointLine(start, 'l');
-            PdfPointLine(p, 'm');
-            start = p;
-        } else if (CurveAt(points, n, i)) {
-            PdfCurveLine(points, i);
-            i += 2;
-        } else {
-            PdfPointLine(p, 'l');
-        }
-    }
-    PdfPointLine(start, 'l');
+    PdfRings(points, n);
     Ln("f*");
     if (holes)
         Ln("Q");
