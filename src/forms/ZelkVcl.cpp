@@ -337,7 +337,9 @@ void THintGrid::ShowPanel(QWidget* p, QWidget* c, int aCol, int aRow) {
 void THintGrid::HidePanel() { Panel = nullptr; }
 
 void THintGrid::MovePanel() {
-    if (!Panel || !Panel->isVisible())
+    // Follows the cell while the dialog is still hidden too: a scroll the
+    // grid takes before it shows moves the viewport's children with it.
+    if (!Panel || Panel->isHidden())
         return;
     const QRect cell = visualRect(model()->index(ActRow, ActCol));
     const QWidget* parent = Panel->parentWidget();
