@@ -121,10 +121,84 @@ bool CheckExportSize(int32_t W, int32_t H, int32_t limit, int helpContext) {
     return false;
 }
 
+namespace {
+
+// One drawing of a tile in the run's pixels, copied into the strip when the
+// run copies; true when Escape stopped it.
+template <typename Put>
+bool DrawTileOnce(TTileRun& run, const QRect& tile, Put put, std::vector<uint8_t>& strip, int32_t rowBytes,
+                  int32_t pixelBytes) {
+    if (run.Draw)
+        run.Draw(tile, run.DoubleSize);
+    else
+        DrawTile(tile, run.DoubleSize);
+    const bool stopped = UserAbort;
+    if (run.TileDrawn)
+        run.TileDrawn(tile);
+    if (run.Copy) {
+        const int32_t w = tile.width(), h = tile.height();
+        if (RasterBuffers[0].IsNull() || RasterBuffers[0].Width() < w || RasterBuffers[0].Height() < h)
+            throw std::runtime_error("the raster buffer is smaller than a tile");
+        for (int32_t i = 0; i < h; ++i) {
+            const uint8_t* src = RasterBuffers[0].Row(i);
+            uint8_t* dst = strip.data() + size_t(i) * size_t(rowBytes) + size_t(pixelBytes) * size_t(tile.left());
+            for (int32_t x = 0; x < w; ++x, src += 4, dst += pixelBytes)
+                put(src, dst);
+        }
+    }
+    ++run.TilesDrawn;
+    if (run.ShowProgress)
+        LongWork::Progress(run.TilesDrawn, run.TilesDrawn);
+    UserAbort = stopped;
+    return stopped;
+}
+
+// A tile in the run's pixels: one drawing, or two for CMYK; true when Escape stopped it.
+bool DrawTileInto(TTileRun& run, const QRect& tile, std::vector<uint8_t>& strip, int32_t rowBytes) {
+    using B = TRasterBuffer;
+    switch (run.Pixels) {
+    case TTilePixels::Rgb:
+        return DrawTileOnce(
+            run, tile, [](const uint8_t* s, uint8_t* d) { d[0] = s[0], d[1] = s[1], d[2] = s[2]; }, strip, rowBytes,
+            3);
+    case TTilePixels::Ink: {
+        const int8_t ink = int8_t(std::clamp(run.Ink, 0, 3));
+        GraphSys::TRasterInksScope inks(GraphSys::TRasterInks{ink, ink, ink});
+        return DrawTileOnce(
+            run, tile, [](const uint8_t* s, uint8_t* d) { d[0] = uint8_t(255 - s[B::Red]); }, strip, rowBytes, 1);
+    }
+    case TTilePixels::Cmyk: {
+        {
+            GraphSys::TRasterInksScope inks(GraphSys::TRasterInks{0, 1, 2});
+            if (DrawTileOnce(
+                    run, tile,
+                    [](const uint8_t* s, uint8_t* d) {
+                        d[0] = uint8_t(255 - s[B::Red]);
+                        d[1] = uint8_t(255 - s[B::Green]);
+                        d[2] = uint8_t(255 - s[B::Blue]);
+                    },
+                    strip, rowBytes, 4))
+                return true;
+        }
+        // The renderer clears the flag when it starts: an Escape between the drawings is looked at here.
+        LongWork::TestAbort();
+        if (UserAbort)
+            return true;
+        GraphSys::TRasterInksScope inks(GraphSys::TRasterInks{3, 3, 3});
+        return DrawTileOnce(
+            run, tile, [](const uint8_t* s, uint8_t* d) { d[3] = uint8_t(255 - s[B::Red]); }, strip, rowBytes, 4);
+    }
+    }
+    return false;
+}
+
+}  // namespace
+
 TRunEnd RunTiles(TTileRun& run, int helpContext) {
     const QSize buffer = RasterBufferSize();
     const int32_t tileW = std::max(1, buffer.width() / 2), tileH = std::max(1, buffer.height() / 2);
-    const int32_t rowBytes = std::max(run.RowBytes, 3 * run.W);
+    const int32_t pixelBytes = run.Pixels == TTilePixels::Cmyk ? 4 : run.Pixels == TTilePixels::Ink ? 1 : 3;
+    const int32_t rowBytes = std::max(run.RowBytes, pixelBytes * run.W);
     run.StripRows = tileH;
     std::vector<uint8_t> strip;
     if (run.Copy) {
@@ -167,30 +241,7 @@ TRunEnd RunTiles(TTileRun& run, int helpContext) {
             if (UserAbort)
                 return aborted();
             const QRect tile(l, t, r - l, b - t);
-            if (run.Draw)
-                run.Draw(tile, run.DoubleSize);
-            else
-                DrawTile(tile, run.DoubleSize);
-            const bool stopped = UserAbort;
-            if (run.TileDrawn)
-                run.TileDrawn(tile);
-            if (run.Copy) {
-                if (RasterBuffers[0].IsNull() || RasterBuffers[0].Width() < r - l || RasterBuffers[0].Height() < b - t)
-                    throw std::runtime_error("the raster buffer is smaller than a tile");
-                for (int32_t i = 0; i < b - t; ++i) {
-                    const uint8_t* src = RasterBuffers[0].Row(i);
-                    uint8_t* dst = strip.data() + size_t(i) * size_t(rowBytes) + size_t(3) * size_t(l);
-                    for (int32_t x = 0; x < r - l; ++x, src += 4, dst += 3) {
-                        dst[0] = src[0];
-                        dst[1] = src[1];
-                        dst[2] = src[2];
-                    }
-                }
-            }
-            ++run.TilesDrawn;
-            if (run.ShowProgress)
-                LongWork::Progress(run.TilesDrawn, run.TilesDrawn);
-            UserAbort = stopped;
+            const bool stopped = DrawTileInto(run, tile, strip, rowBytes);
             if (stopped)
                 return aborted();
         }

@@ -66,9 +66,16 @@ void SetBitmapDrawingState(const LRect& extent, double resolution, bool colourCo
 // above limit or below one pixel.
 bool CheckExportSize(int32_t W, int32_t H, int32_t limit, int helpContext);
 
-// Pixels of one strip, three bytes each in blue, green, red order, rows top
-// first. RowBytes may exceed 3 × W (padding). The bytes are the run's own
-// until the next strip: a writer may convert them in place.
+// What a run's strips hold a pixel.
+enum class TTilePixels {
+    Rgb,    // three bytes: blue, green, red
+    Cmyk,   // four bytes: cyan, magenta, yellow, black (0 no ink)
+    Ink,    // one byte: the run's one ink (0 none)
+};
+
+// Pixels of one strip, rows top first, as the run's Pixels say. RowBytes may
+// exceed W pixels (padding). The bytes are the run's own until the next
+// strip: a writer may convert them in place.
 struct TStrip {
     uint8_t* Bits = nullptr;
     int32_t RowBytes = 0;
@@ -86,7 +93,12 @@ struct TTileRun {
     bool DoubleSize = false;
     bool ShowProgress = false;
     bool BottomUp = false;          // strips from the bottom of the image (BMP)
-    int32_t RowBytes = 0;           // strip-buffer row; at least 3 × W
+    int32_t RowBytes = 0;           // strip-buffer row; at least W pixels
+    // Cmyk and Ink draw every tile in the map's own inks (raster inks):
+    // Cmyk twice (cyan, magenta and yellow at once, then black), Ink once.
+    // An RGB picture in the drawing is converted from its RGB.
+    TTilePixels Pixels = TTilePixels::Rgb;
+    int32_t Ink = 0;                // of Ink: 0 cyan, 1 magenta, 2 yellow, 3 black
     // Draws one tile in place of DrawTile (the vector exports' layout images).
     TDrawTile Draw;
     // Called after each tile is drawn (pixels in raster 0 from its top-left).
@@ -95,7 +107,7 @@ struct TTileRun {
     bool Copy = true;
     // Each finished strip; false stops the run as a failure.
     std::function<bool(const TStrip& strip)> StripDone;
-    int32_t TilesDrawn = 0;         // counts on over several passes (progress)
+    int32_t TilesDrawn = 0;         // drawings of tiles, counted on over several passes (progress)
     // Set by RunTiles before the first tile: the rows of every strip but the
     // last. Each run measures the raster buffer anew, so passes may differ.
     int32_t StripRows = 0;
@@ -106,7 +118,8 @@ TRunEnd RunTiles(TTileRun& run, int helpContext);
 
 // The progress display of one export, closed on every way out; with hint,
 // the status bar also says "Exporting..." meanwhile (GIF, JPEG and TIFF).
-// passes: how often the extent is drawn (TIFF plates and counting passes).
+// passes: how often the extent is drawn (TIFF plates, counting passes, the
+// two drawings of a CMYK run).
 class TProgressScope {
 public:
     TProgressScope(bool show, double resolution, bool hint = false, int32_t passes = 1);

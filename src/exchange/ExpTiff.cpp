@@ -12,10 +12,8 @@
 #include <stdexcept>
 #include <vector>
 #include <numbers>
-#include <unordered_map>
 #include <QFile>
 #include <QFileInfo>
-#include <QRgb>
 
 #include "background/Tiff.h"
 #include "coords/CooSys.h"
@@ -37,7 +35,6 @@
 #include "render/BackgroundMapDrawing.h"
 #include "render/GraphSys.h"
 #include "render/Redraw.h"
-#include "render/RenderDocument.h"
 
 namespace ExpTiff {
 
@@ -180,224 +177,35 @@ inline uint8_t Grey(uint32_t r, uint32_t g, uint32_t b) {
     return uint8_t(std::min<uint32_t>(q, 255));
 }
 
-// CMYK of a rendered pixel. A pixel of one colour of the map takes that
-// colour's own CMYK from the colour table (converting the rendered RGB back
-// gives other inks: c38 m27 y89 k0 came back as c15 m0 y85 k27). A pixel
-// where two colours blend, or a colour and the paper (anti-aliased edges,
-// opacity), is blended in CMYK from theirs; any other pixel is converted.
-//
-// Colours of one RGB (the registration colour has black's) are drawn in
-// raster colours of their own for the run, so that every pixel still tells
-// which colour drew it: the lightest-inked of them keeps the RGB.
-class TCmykCache {
+// CMYK of an RGB pixel, the last one remembered: most neighbours are alike.
+class TRgbToCmyk {
 public:
-    TCmykCache() = default;
-    TCmykCache(const TCmykCache&) = delete;
-    TCmykCache& operator=(const TCmykCache&) = delete;
-    ~TCmykCache() { Uninstall(); }
-
-    // The colours of the table the pixels are drawn with, as the renderer
-    // turns them into RGB.
-    void TakeColours(TRenderDocument* d) {
-        Uninstall();
-        Inks.clear();
-        Known.clear();
-        Codes.clear();
-        Last = -1;
-        if (!d || ColorOutputMode != comNormal)
-            return;
-        std::vector<uint32_t> table;
-        for (int32_t c = 0; c < d->ColorCount(); ++c) {
-            int32_t number;
-            TCmyk cmyk;
-            d->GetColorInfo(c, number, cmyk);
-            const uint32_t ink = uint32_t(GraphSys::CmykAsInt(cmyk));
-            if (std::find(table.begin(), table.end(), ink) == table.end())
-                table.push_back(ink);
-        }
-        // The paper: no ink.
-        if (std::find(table.begin(), table.end(), 0u) == table.end())
-            table.push_back(0);
-        // Lighter inks first: they keep their RGB, the heavier ones of the same RGB get codes.
-        std::stable_sort(table.begin(), table.end(), [](uint32_t a, uint32_t b) { return TotalInk(a) < TotalInk(b); });
-        std::vector<uint32_t> coded;
-        for (const uint32_t ink : table) {
-            const int32_t rgb = ink == 0 ? 0xFFFFFF : Calc::CmykToRgb(int32_t(ink), false);
-            if (std::none_of(Inks.begin(), Inks.end(), [rgb](const TInk& i) { return i.Rgb == rgb; }))
-                Inks.push_back(TInk{rgb, ink});
-            else
-                coded.push_back(ink);
-        }
-        for (const uint32_t ink : coded) {
-            const int32_t rgb = FreeRgbNear(Calc::CmykToRgb(int32_t(ink), false));
-            Inks.push_back(TInk{rgb, ink});
-            Codes[int32_t(ink)] = qRgb(Channel(rgb, 0), Channel(rgb, 1), Channel(rgb, 2));
-        }
-        if (!Codes.empty()) {
-            GraphSys::SetRasterCodes(&Codes);
-            Installed = true;
-        }
-    }
-    // The renderer draws with the table's own RGB again.
-    void Uninstall() {
-        if (Installed && GraphSys::RasterCodes() == &Codes)
-            GraphSys::SetRasterCodes(nullptr);
-        Installed = false;
-    }
     uint32_t Of(uint8_t r, uint8_t g, uint8_t b) {
         const int32_t rgb = int32_t(uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16));
         if (rgb != Last) {
             Last = rgb;
-            Value = Inks.empty() ? uint32_t(Calc::RgbToCmyk(rgb, false)) : FromInks(rgb);
+            Value = uint32_t(Calc::RgbToCmyk(rgb, false));
         }
         return Value;
     }
 
 private:
-    struct TInk {
-        int32_t Rgb;
-        uint32_t Cmyk;
-    };
-    static int32_t Channel(int32_t rgb, int32_t k) { return (rgb >> (8 * k)) & 0xFF; }
-    static int32_t TotalInk(uint32_t cmyk) {
-        return int32_t(cmyk & 0xFF) + int32_t((cmyk >> 8) & 0xFF) + int32_t((cmyk >> 16) & 0xFF) + int32_t(cmyk >> 24);
-    }
-    static double SquaredDistance(int32_t a, int32_t b) {
-        double d = 0;
-        for (int32_t k = 0; k < 3; ++k)
-            d += double(Channel(a, k) - Channel(b, k)) * double(Channel(a, k) - Channel(b, k));
-        return d;
-    }
-    // Squared distance of p from the segment a–b in RGB.
-    static double SquaredDistanceToBlend(int32_t p, int32_t a, int32_t b) {
-        double num = 0, den = 0;
-        for (int32_t k = 0; k < 3; ++k) {
-            const double d = Channel(a, k) - Channel(b, k);
-            num += (Channel(p, k) - Channel(b, k)) * d;
-            den += d * d;
-        }
-        const double t = den == 0 ? 0 : std::clamp(num / den, 0.0, 1.0);
-        double e = 0;
-        for (int32_t k = 0; k < 3; ++k) {
-            const double v = Channel(b, k) + t * (Channel(a, k) - Channel(b, k)) - Channel(p, k);
-            e += v * v;
-        }
-        return e;
-    }
-    // A raster colour near rgb, well apart from every ink and every blend of
-    // two inks, so that neither its pixels nor its blends with the paper are
-    // read as another colour's.
-    int32_t FreeRgbNear(int32_t rgb) const {
-        constexpr double Apart = 40.0 * 40.0, ApartFromBlends = 12.0 * 12.0;
-        int32_t best = rgb;
-        double bestGap = -1;
-        // The nearest ring that has room.
-        for (int32_t reach = 40; reach <= 280 && bestGap < 0; reach += 40)
-            for (int32_t dr = -reach; dr <= reach; dr += 20)
-                for (int32_t dg = -reach; dg <= reach; dg += 20)
-                    for (int32_t db = -reach; db <= reach; db += 20) {
-                        const int32_t r = Channel(rgb, 0) + dr, g = Channel(rgb, 1) + dg, b = Channel(rgb, 2) + db;
-                        if (r < 0 || r > 255 || g < 0 || g > 255 || b < 0 || b > 255)
-                            continue;
-                        const int32_t c = r | (g << 8) | (b << 16);
-                        double gap = 1e18;
-                        for (const TInk& i : Inks)
-                            gap = std::min(gap, SquaredDistance(c, i.Rgb));
-                        if (gap < Apart || gap <= bestGap)
-                            continue;
-                        bool clear = true;
-                        for (size_t i = 0; i < Inks.size() && clear; ++i)
-                            for (size_t j = i + 1; j < Inks.size() && clear; ++j)
-                                clear = SquaredDistanceToBlend(c, Inks[i].Rgb, Inks[j].Rgb) >= ApartFromBlends;
-                        if (!clear)
-                            continue;
-                        best = c;
-                        bestGap = gap;
-                    }
-        return best;
-    }
-
-    uint32_t FromInks(int32_t rgb) {
-        const auto known = Known.find(rgb);
-        if (known != Known.end())
-            return known->second;
-        uint32_t v = 0;
-        if (!Blend(rgb, v))
-            v = uint32_t(Calc::RgbToCmyk(rgb, false));
-        if (Known.size() > 65536)
-            Known.clear();
-        Known.emplace(rgb, v);
-        return v;
-    }
-    // The pair of inks (or one ink alone) whose mixture comes nearest the
-    // pixel, within the rounding of the blend: its CMYK mixed alike.
-    bool Blend(int32_t rgb, uint32_t& out) const {
-        constexpr int32_t Tolerance = 2;   // per channel, of the rounding of blends
-        double bestError = 1e18;
-        for (size_t i = 0; i < Inks.size(); ++i) {
-            if (Inks[i].Rgb == rgb) {
-                out = Inks[i].Cmyk;
-                return true;
-            }
-        }
-        bool found = false;
-        for (size_t i = 0; i < Inks.size(); ++i)
-            for (size_t j = i + 1; j < Inks.size(); ++j) {
-                // pixel = B + a (A - B), a in (0, 1): a by least squares.
-                const TInk& A = Inks[i];
-                const TInk& B = Inks[j];
-                bool between = true;
-                for (int32_t k = 0; k < 3 && between; ++k) {
-                    const int32_t a = Channel(A.Rgb, k), b = Channel(B.Rgb, k), p = Channel(rgb, k);
-                    between = p >= std::min(a, b) - Tolerance && p <= std::max(a, b) + Tolerance;
-                }
-                if (!between)
-                    continue;
-                double num = 0, den = 0;
-                for (int32_t k = 0; k < 3; ++k) {
-                    const double d = Channel(A.Rgb, k) - Channel(B.Rgb, k);
-                    num += (Channel(rgb, k) - Channel(B.Rgb, k)) * d;
-                    den += d * d;
-                }
-                if (den == 0)
-                    continue;
-                const double a = num / den;
-                if (a <= 0 || a >= 1)
-                    continue;
-                double error = 0;
-                bool close = true;
-                for (int32_t k = 0; k < 3 && close; ++k) {
-                    const double e = Channel(B.Rgb, k) + a * (Channel(A.Rgb, k) - Channel(B.Rgb, k)) - Channel(rgb, k);
-                    close = std::fabs(e) <= Tolerance;
-                    error += e * e;
-                }
-                if (!close || error >= bestError)
-                    continue;
-                bestError = error;
-                found = true;
-                uint32_t mixed = 0;
-                for (int32_t k = 0; k < 4; ++k) {
-                    const double ink = ((B.Cmyk >> (8 * k)) & 0xFF) + a * (double((A.Cmyk >> (8 * k)) & 0xFF) -
-                                                                           double((B.Cmyk >> (8 * k)) & 0xFF));
-                    mixed |= uint32_t(std::clamp(Calc::RoundToInt32(ink), 0, 255)) << (8 * k);
-                }
-                out = mixed;
-            }
-        return found;
-    }
-
-    std::vector<TInk> Inks;
-    GraphSys::TRasterCodes Codes;
-    bool Installed = false;
-    std::unordered_map<int32_t, uint32_t> Known;
     int32_t Last = -1;
     uint32_t Value = 0;
 };
 
-// Converts a strip of rows of W blue-green-red pixels into the mode's packed
-// rows, one after the other from the strip's start (mode 0: into cmyk).
-void ConvertTiffStrip(int32_t mode, int32_t plate, uint8_t* strip, int32_t W, int32_t rows, int32_t firstRow,
-                      uint8_t* cmyk, TCmykCache& cache) {
+// Converts a strip of rows of W pixels into the mode's packed rows, one
+// after the other from the strip's start. Drawn in inks (CMYK, plates) the
+// rows are the inks already: a plate only turns them into its greys. Else
+// they are blue-green-red (mode 0: converted into cmyk).
+void ConvertTiffStrip(int32_t mode, int32_t plate, bool inks, uint8_t* strip, int32_t W, int32_t rows,
+                      int32_t firstRow, uint8_t* cmyk, TRgbToCmyk& cache) {
+    if (inks) {
+        if (mode == tmCmykPlates)
+            for (size_t i = 0, n = size_t(W) * size_t(rows); i < n; ++i)
+                strip[i] = uint8_t(255 - strip[i]);
+        return;
+    }
     const size_t in = size_t(3) * size_t(W);
     if (mode == tmHalftone)
         HalftoneScreen::ApplyHalftoneScreen(strip, W, rows, firstRow);
@@ -665,8 +473,10 @@ bool ExpTiffFile(const LRect& Extent, double Resolution, int32_t Mode, const QSt
     try {
         Redraw::PrepareBackgroundMapSpotColors(false);
         ExportExtentRect = Extent;
+        // The map's colours in their own inks; a separation's drawing is converted from its RGB.
+        const bool inks = (bits == 32 || Mode == tmCmykPlates) && ColorOutputMode == comNormal;
         std::vector<uint8_t> cmyk;
-        if (bits == 32) {
+        if (bits == 32 && !inks) {
             try {
                 cmyk.assign(size_t(RS) * packedRow, 0);
             } catch (const std::bad_alloc&) {
@@ -674,16 +484,19 @@ bool ExpTiffFile(const LRect& Extent, double Resolution, int32_t Mode, const QSt
                 return false;
             }
         }
-        ExpRaster::TProgressScope progress(ShowProgress, Resolution, true, plates * (Mode == tm256 ? 2 : 1));
+        ExpRaster::TProgressScope progress(ShowProgress, Resolution, true,
+                                           plates * (Mode == tm256 || (bits == 32 && inks) ? 2 : 1));
         ExpRaster::TTileRun run;
         run.W = W;
         run.H = H;
         run.DoubleSize = DoubleSize;
         run.ShowProgress = ShowProgress;
         run.RowBytes = 3 * W;
-        TCmykCache cache;
-        if (bits == 32 || Mode == tmCmykPlates)
-            cache.TakeColours(CurrentRenderDocument);
+        if (inks) {
+            run.Pixels = bits == 32 ? ExpRaster::TTilePixels::Cmyk : ExpRaster::TTilePixels::Ink;
+            run.RowBytes = int32_t(packedRow);
+        }
+        TRgbToCmyk cache;
         for (int32_t p = 1; p <= plates; ++p) {
             files.push_back(std::make_unique<TTiffFile>());
             TTiffFile& file = *files.back();
@@ -707,6 +520,7 @@ bool ExpTiffFile(const LRect& Extent, double Resolution, int32_t Mode, const QSt
             }
             if (Mode == tmHalftone)
                 SetSpotColourScreen(Resolution);
+            run.Ink = p - 1;
             run.StripDone = [&](const ExpRaster::TStrip& s) {
                 // The strips are those of this run's raster buffer.
                 const int32_t rs = run.StripRows;
@@ -715,11 +529,11 @@ bool ExpTiffFile(const LRect& Extent, double Resolution, int32_t Mode, const QSt
                 if (rs <= 0 || s.Top % rs != 0 || s.Rows != std::min(rs, H - s.Top))
                     throw std::runtime_error("a strip does not match the rows per strip");
                 const uint32_t strip = uint32_t(s.Top / rs);
-                if (bits == 32 && cmyk.size() < packedRow * size_t(s.Rows))
+                if (bits == 32 && !inks && cmyk.size() < packedRow * size_t(s.Rows))
                     cmyk.resize(packedRow * size_t(s.Rows));
                 uint8_t* bytes = s.Bits;
-                ConvertTiffStrip(Mode, p, bytes, W, s.Rows, s.Top, cmyk.data(), cache);
-                const uint8_t* data = bits == 32 ? cmyk.data() : bytes;
+                ConvertTiffStrip(Mode, p, inks, bytes, W, s.Rows, s.Top, cmyk.data(), cache);
+                const uint8_t* data = bits == 32 && !inks ? cmyk.data() : bytes;
                 const tmsize_t size = tmsize_t(packedRow * size_t(s.Rows));
                 if (TIFFWriteEncodedStrip(tif, strip, const_cast<uint8_t*>(data), size) != size)
                     file.Fail();

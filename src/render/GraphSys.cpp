@@ -2,6 +2,7 @@
 // and circles on the raster devices, and the object-making devices.
 #include "render/GraphSys.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -560,19 +561,43 @@ TCmyk IntAsCmyk(int32_t v) {
 }
 
 namespace {
-std::atomic<const TRasterCodes*> InstalledRasterCodes{nullptr};
+// Bit 31 set while inks are set; the channels' inks in bits 0-1, 8-9 and 16-17.
+std::atomic<uint32_t> InstalledRasterInks{0};
+
+uint32_t InkQRgb(uint32_t inks, uint32_t cmyk) {
+    auto grey = [cmyk](uint32_t ink) { return 255 - int((cmyk >> (8 * ink)) & 0xFF); };
+    return qRgb(grey(inks & 3), grey((inks >> 8) & 3), grey((inks >> 16) & 3));
+}
 }
 
-void SetRasterCodes(const TRasterCodes* codes) { InstalledRasterCodes.store(codes); }
-const TRasterCodes* RasterCodes() { return InstalledRasterCodes.load(); }
+void SetRasterInks(std::optional<TRasterInks> inks) {
+    if (!inks) {
+        InstalledRasterInks.store(0);
+        return;
+    }
+    auto ink = [](int8_t i) { return uint32_t(std::clamp<int>(i, 0, 3)); };
+    InstalledRasterInks.store(0x80000000u | ink(inks->Red) | ink(inks->Green) << 8 | ink(inks->Blue) << 16);
+}
+
+std::optional<TRasterInks> RasterInks() {
+    const uint32_t v = InstalledRasterInks.load();
+    if (!(v & 0x80000000u))
+        return std::nullopt;
+    return TRasterInks{int8_t(v & 3), int8_t((v >> 8) & 3), int8_t((v >> 16) & 3)};
+}
+
+uint32_t PictureQRgb(uint8_t red, uint8_t green, uint8_t blue) {
+    const uint32_t inks = InstalledRasterInks.load(std::memory_order_relaxed);
+    if (!(inks & 0x80000000u))
+        return qRgb(red, green, blue);
+    const int32_t rgb = int32_t(uint32_t(red) | uint32_t(green) << 8 | uint32_t(blue) << 16);
+    return InkQRgb(inks, uint32_t(Calc::RgbToCmyk(rgb, false)));
+}
 
 uint32_t CmykToQRgb(const TCmyk& c, bool correct) {
-    if (const TRasterCodes* codes = InstalledRasterCodes.load(std::memory_order_relaxed);
-        codes && !correct && OutputDevice == odBitmap) {
-        const auto code = codes->find(CmykAsInt(c));
-        if (code != codes->end())
-            return code->second;
-    }
+    if (const uint32_t inks = InstalledRasterInks.load(std::memory_order_relaxed);
+        (inks & 0x80000000u) && !correct && OutputDevice == odBitmap)
+        return InkQRgb(inks, uint32_t(CmykAsInt(c)));
     const int32_t rgb = Calc::CmykToRgb(CmykAsInt(c), correct);
     return qRgb(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
@@ -589,8 +614,10 @@ void SetupDC() {
         PenColor = CmykAsInt(TCmyk{0, 0, 0, 255});
         BrushColor = PenColor;
         if (OutputDC && IsGdiDevice(OutputDevice)) {
-            OutputDC->SetPen(qRgb(0, 0, 0), 1, Platform::TPenShape::Round);
-            OutputDC->SetSolidBrush(qRgb(0, 0, 0));
+            // In the colour the pen cache records, also while drawing in inks.
+            const uint32_t black = CmykToQRgb(IntAsCmyk(PenColor), false);
+            OutputDC->SetPen(black, 1, Platform::TPenShape::Round);
+            OutputDC->SetSolidBrush(black);
             OutputDC->SetClipRect(nullptr);
         }
         ClipRegion.reset();

@@ -1,7 +1,6 @@
 // GraphSys.h — the drawing layer: every map primitive passes through it,
 // whatever the output device is.
 #pragma once
-#include <unordered_map>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -167,16 +166,34 @@ void StrokePath(int32_t width, int32_t style);
 void TrimShortEndPieces(int32_t threshold);
 void CutRepeatedFirstSegment();
 bool FillRing(TDPoly& poly, int32_t count);
-// The QRgb of a CMYK colour, plain or screen-corrected. While raster codes
-// are installed, a plain colour drawn into a bitmap takes its code instead.
+// The QRgb of a CMYK colour, plain or screen-corrected. While raster inks
+// are set, a plain colour drawn into a bitmap is painted in its inks instead.
 uint32_t CmykToQRgb(const TCmyk& c, bool correct);
-// Raster colours that stand for CMYK values (CMYK as an integer → QRgb):
-// a CMYK export draws colours that share one RGB in distinct pixels and
-// reads their inks back. Null removes them; the caller keeps the table
-// alive and unchanged while drawing.
-using TRasterCodes = std::unordered_map<int32_t, uint32_t>;
-void SetRasterCodes(const TRasterCodes* codes);
-const TRasterCodes* RasterCodes();
+// A drawing in the map's own inks: red, green and blue each carry one ink
+// (0 cyan, 1 magenta, 2 yellow, 3 black) as 255 minus the ink, so that the
+// paper stays white and every blend the drawing makes (anti-aliasing,
+// opacity, halving) blends the inks themselves, of any number of colours.
+struct TRasterInks {
+    int8_t Red = 0, Green = 1, Blue = 2;
+    bool operator==(const TRasterInks&) const = default;
+};
+// Set for the drawing of a CMYK export, nullopt for RGB again.
+void SetRasterInks(std::optional<TRasterInks> inks);
+std::optional<TRasterInks> RasterInks();
+// The QRgb a pixel of an RGB picture (a background image) is painted in: its
+// own, or while raster inks are set, the inks it converts to.
+uint32_t PictureQRgb(uint8_t red, uint8_t green, uint8_t blue);
+// Sets raster inks for its lifetime, then puts back what was set before.
+class TRasterInksScope {
+public:
+    explicit TRasterInksScope(std::optional<TRasterInks> inks) : Saved(RasterInks()) { SetRasterInks(inks); }
+    ~TRasterInksScope() { SetRasterInks(Saved); }
+    TRasterInksScope(const TRasterInksScope&) = delete;
+    TRasterInksScope& operator=(const TRasterInksScope&) = delete;
+
+private:
+    std::optional<TRasterInks> Saved;
+};
 int32_t CmykAsInt(const TCmyk& c);
 // The CMYK bytes of a colour kept as one integer (cyan in the low byte).
 TCmyk IntAsCmyk(int32_t v);

@@ -8,7 +8,7 @@
 #include <QScreen>
 
 #include "foundation/Messages.h"
-#include "geometry/CalcColors.h"
+#include "render/GraphSys.h"
 #include "render/Redraw.h"
 #include "render/RenderWorkers.h"
 
@@ -182,12 +182,11 @@ void SubtractC(int32_t W, int32_t H, const TRasterBuffer& Src, TRasterBuffer& Ds
         bool found = false;
         const TCmyk cmyk = CurBackgroundMapSpotCmykHook ? CurBackgroundMapSpotCmykHook(found) : TCmyk{};
         if (found) {
-            int32_t c;
-            std::memcpy(&c, &cmyk, 4);
-            const int32_t rgb = Calc::CmykToRgb(c, false);
-            colour[TRasterBuffer::Red] = uint8_t(rgb & 0xFF);
-            colour[TRasterBuffer::Green] = uint8_t((rgb >> 8) & 0xFF);
-            colour[TRasterBuffer::Blue] = uint8_t((rgb >> 16) & 0xFF);
+            // In the spot colour's inks while a CMYK export draws in them.
+            const uint32_t rgb = GraphSys::CmykToQRgb(cmyk, false);
+            colour[TRasterBuffer::Red] = uint8_t(qRed(rgb));
+            colour[TRasterBuffer::Green] = uint8_t(qGreen(rgb));
+            colour[TRasterBuffer::Blue] = uint8_t(qBlue(rgb));
         }
         if (ColorOutputMode == 2 || ColorOutputMode == 5)
             colour[0] = colour[1] = colour[2] = 0;

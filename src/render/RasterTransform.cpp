@@ -37,8 +37,10 @@ void Rotate(double& x, double& y, double angle) {
 
 }
 
-void BuildChannelTables(const TRenderDocument& D, const TRaster& Raster, const QString& Ps, double Factor,
-                        TChannelTables& T) {
+namespace {
+
+void BuildRgbTables(const TRenderDocument& D, const TRaster& Raster, const QString& Ps, double Factor,
+                    TChannelTables& T) {
     const bool sketch = GetBoolField(Ps, QLatin1Char('f'), false);
     const bool identity = Raster.BitCount == 24;
     auto dim = [Factor](int v) { return uint8_t(std::clamp(v + Round((255 - v) * (1 - Factor)), 0, 255)); };
@@ -88,6 +90,29 @@ void BuildChannelTables(const TRenderDocument& D, const TRaster& Raster, const Q
             T.Blue[i] = tint(T.Blue[i], cb);
         }
         return;
+    }
+}
+
+}  // namespace
+
+void BuildChannelTables(const TRenderDocument& D, const TRaster& Raster, const QString& Ps, double Factor,
+                        TChannelTables& T) {
+    BuildRgbTables(D, Raster, Ps, Factor, T);
+    T.Inks = false;
+    if (!GraphSys::RasterInks())
+        return;
+    if (Raster.BitCount == 24) {
+        T.Inks = true;
+        return;
+    }
+    const bool sketch = GetBoolField(Ps, QLatin1Char('f'), false);
+    for (int i = 0; i < 256; ++i) {
+        if (sketch && i == 253)
+            continue;   // the marker of bytes nothing was drawn into
+        const uint32_t q = GraphSys::PictureQRgb(T.Red[i], T.Green[i], T.Blue[i]);
+        T.Red[i] = uint8_t(qRed(q));
+        T.Green[i] = uint8_t(qGreen(q));
+        T.Blue[i] = uint8_t(qBlue(q));
     }
 }
 
@@ -241,6 +266,13 @@ bool Line24(const TRaster& R, const TChannelTables& T, TRowWalk w) {
         p[TRasterBuffer::Blue] = T.Blue[s[0]];
         p[TRasterBuffer::Green] = T.Green[s[1]];
         p[TRasterBuffer::Red] = T.Red[s[2]];
+        if (T.Inks) {
+            const uint32_t q =
+                GraphSys::PictureQRgb(p[TRasterBuffer::Red], p[TRasterBuffer::Green], p[TRasterBuffer::Blue]);
+            p[TRasterBuffer::Blue] = uint8_t(qBlue(q));
+            p[TRasterBuffer::Green] = uint8_t(qGreen(q));
+            p[TRasterBuffer::Red] = uint8_t(qRed(q));
+        }
     });
     return true;
 }

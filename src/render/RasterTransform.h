@@ -19,10 +19,15 @@ extern thread_local QString CurBackgroundMapPs;
 // value (a palette index, or a channel byte of a 24-bit raster).
 struct TChannelTables {
     uint8_t Red[256], Green[256], Blue[256];
+    // A 24-bit raster's pixels are converted to the raster inks one by one
+    // (an indexed raster's tables are converted as they are built).
+    bool Inks = false;
 };
 
 // Dim towards white by Factor, keep the sketch marker, then (unless in a
-// separation mode) block-out or spot tint, as the placement string asks.
+// separation mode) block-out or spot tint, as the placement string asks;
+// while raster inks are set, the colours are painted in the inks they
+// convert to.
 void BuildChannelTables(const TRenderDocument& D, const TRaster& Raster, const QString& Ps, double Factor,
                         TChannelTables& Tables);
 

@@ -6,14 +6,20 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <numeric>
 #include <QFile>
 
 #include "RasterExportFixture.h"
 #include "coords/CooSys.h"
 #include "coords/Scale.h"
+#include "document/Kmd.h"
 #include "exchange/ExpTiff.h"
 #include "exchange/ExpTiles.h"
 #include "exchange/HalftoneScreen.h"
@@ -237,50 +243,69 @@ TEST_F(TTiffExportFixture, KnownColoursGiveTheirInk) {
 // A pixel of one colour of the table gets that colour's own inks, in the
 // CMYK file and on the four plates; where a colour blends with the paper or
 // another colour, the inks blend alike. (Converting the rendered RGB back
-// turned the olive c38 m27 y89 k0 into c15 m0 y85 k27.)
+// turned the olive c38 m27 y89 k0 into c15 m0 y85 k27.) Drawn by the
+// renderer: olive, olive at half opacity over the paper, olive at a quarter
+// over blue, blue, each a stripe.
 TEST_F(TTiffExportFixture, TableColoursKeepTheirOwnInks) {
     TMemoryRenderDocument doc;
-    doc.Colors = {QStringLiteral("Olive\tn1\tc38\tm27\ty89\tk0"), QStringLiteral("Blue\tn2\tc100\tm60\ty0\tk0")};
+    doc.Colors = {QStringLiteral("Olive\tn1\tc38\tm27\ty89\tk0"), QStringLiteral("Olive half\tn2\tc38\tm27\ty89\tk0\tt50"),
+                  QStringLiteral("Olive quarter\tn3\tc38\tm27\ty89\tk0\tt25"),
+                  QStringLiteral("Blue\tn4\tc100\tm60\ty0\tk0")};
+    const int32_t W = 40, H = 4;
+    // Stripes from x = 2 + 10 column to 8 + 10 column; the quarter olive over blue's second stripe.
+    const struct { int32_t colour; double x0, x1; } stripes[] = {{1, 2, 8}, {2, 12, 18}, {3, 22, 28}, {4, 22, 28}, {4, 32, 38}};
+    auto at = [](double x, double y) {
+        return TPoint{int32_t(x * PixelUnits) & CoordinateMask, int32_t(y * PixelUnits) & CoordinateMask};
+    };
+    for (const auto& stripe : stripes) {
+        TZelkObject o;
+        o.Sym = symGraphicObject;
+        o.Otp = otArea;
+        o.Col = stripe.colour;
+        const std::vector<TPoint> ring{at(stripe.x0, -1), at(stripe.x1, -1), at(stripe.x1, H + 1), at(stripe.x0, H + 1),
+                                       at(stripe.x0, -1)};
+        o.Poly.assign(ring.begin(), ring.end());
+        o.nItem = uint32_t(ring.size());
+        doc.AddObject(o);
+    }
     TRenderDocument* saved = CurrentRenderDocument;
+    const double savedMap = GraphSys::MapScale, savedOutput = GraphSys::OutputScale;
+    struct TPutBack {
+        std::function<void()> Do;
+        ~TPutBack() { Do(); }
+    } putBack{[&] {
+        CurrentRenderDocument = saved;
+        GraphSys::MapScale = savedMap;
+        GraphSys::OutputScale = savedOutput;
+    }};
     CurrentRenderDocument = &doc;
+    GraphSys::MapScale = GraphSys::OutputScale = 10000;
+    ExpRaster::SetDrawTile(nullptr);   // the renderer itself
     TCmyk olive, blue;
     int32_t number;
     doc.GetColorInfo(0, number, olive);
-    doc.GetColorInfo(1, number, blue);
-    auto rgbOf = [](const TCmyk& c) {
-        const int32_t v = Calc::CmykToRgb(GraphSys::CmykAsInt(c), false);
-        return TRgbPixel{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16)};
-    };
-    const TRgbPixel o = rgbOf(olive), b = rgbOf(blue);
-    auto mix = [](const TRgbPixel& p, const TRgbPixel& q, double a) {
-        auto m = [a](uint8_t x, uint8_t y) { return uint8_t(std::lround(x * a + y * (1 - a))); };
-        return TRgbPixel{m(p.r, q.r), m(p.g, q.g), m(p.b, q.b)};
-    };
-    const TRgbPixel white{255, 255, 255};
-    // Columns: olive, olive half over the paper, olive a quarter over blue, blue.
-    const TRgbPixel columns[] = {o, mix(o, white, 0.5), mix(o, b, 0.25), b};
-    Pattern = [&columns](int32_t x, int32_t) { return columns[x % 4]; };
+    doc.GetColorInfo(3, number, blue);
     const QString file = Folder.File(QStringLiteral("c.tif")), plates = Folder.File(QStringLiteral("p.tif"));
-    ASSERT_TRUE(Tiff(tmCmyk32, 4, 2, file));
-    ASSERT_TRUE(Tiff(tmCmykPlates, 4, 2, plates));
-    CurrentRenderDocument = saved;
-    const uint8_t ink[4][4] = {{olive.cyan, olive.magenta, olive.yellow, olive.black}, {}, {}, {blue.cyan, blue.magenta, blue.yellow, blue.black}};
+    ASSERT_TRUE(Tiff(tmCmyk32, W, H, file));
+    ASSERT_TRUE(Tiff(tmCmykPlates, W, H, plates));
+    const uint8_t ink[2][4] = {{olive.cyan, olive.magenta, olive.yellow, olive.black},
+                               {blue.cyan, blue.magenta, blue.yellow, blue.black}};
     const TTiffImage t = Read(file);
     const uint8_t* r = t.Row(1);
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(r[k], ink[0][k]);
-        EXPECT_EQ(r[12 + k], ink[3][k]);
-        EXPECT_NEAR(r[4 + k], ink[0][k] * 0.5, 2);
-        EXPECT_NEAR(r[8 + k], ink[0][k] * 0.25 + ink[3][k] * 0.75, 2);
+        EXPECT_EQ(r[4 * 5 + k], ink[0][k]);
+        EXPECT_EQ(r[4 * 35 + k], ink[1][k]);
+        EXPECT_NEAR(r[4 * 15 + k], ink[0][k] * 0.5, 2);
+        EXPECT_NEAR(r[4 * 25 + k], ink[0][k] * 0.25 + ink[1][k] * 0.75, 2);
     }
-    EXPECT_EQ(r[0], 97);   // 38 %, where the RGB gave back 15 %
+    EXPECT_EQ(r[4 * 5], 97);   // 38 %, where the RGB gave back 15 %
     const char* names[] = {"p.Cyan.tif", "p.Magenta.tif", "p.Yellow.tif", "p.Black.tif"};
     for (int p = 0; p < 4; ++p) {
         SCOPED_TRACE(names[p]);
         const TTiffImage plate = Read(Folder.File(QString::fromLatin1(names[p])));
-        EXPECT_EQ(plate.Row(0)[0], 255 - ink[0][p]);
-        EXPECT_EQ(plate.Row(0)[3], 255 - ink[3][p]);
+        EXPECT_EQ(plate.Row(0)[5], 255 - ink[0][p]);
+        EXPECT_EQ(plate.Row(0)[35], 255 - ink[1][p]);
     }
     const QByteArray dump = Run(QStringLiteral("tiffinfo"), {file});
     if (!dump.isNull()) {
@@ -375,6 +400,222 @@ TEST_F(TTiffExportFixture, EveryColourOfOneRgbKeepsItsOwnInks) {
                     EXPECT_EQ(plate[size_t(p)].Row(uint32_t(y))[x], 255);
             }
         EXPECT_GT(inked, 20);
+    }
+}
+
+// Drawn by the renderer: translucent registration colour, black and yellow
+// over an opaque cyan, overlapping in stripes, and a line of the registration
+// colour across them. Wherever colours meet, every ink lies between the least
+// and the most those colours (and the paper) carry and the total stays within
+// the heaviest of them, also where three or four blend; cyan alone keeps its
+// own inks, and each plate holds the CMYK file's ink.
+TEST_F(TTiffExportFixture, BlendsOfAnyNumberOfColoursStayWithinTheirInks) {
+    TMemoryRenderDocument doc;
+    doc.Colors = {QStringLiteral("Registration black (all printed colors)\tn1\tc100\tm100\ty100\tk100\tt50"),
+                  QStringLiteral("Black\tn2\tc0\tm0\ty0\tk100\tt60"), QStringLiteral("Yellow\tn3\tc0\tm0\ty100\tk0\tt50"),
+                  QStringLiteral("Cyan\tn4\tc100\tm0\ty0\tk0")};
+    const std::array<std::array<int, 4>, 5> inks{{{255, 255, 255, 255}, {0, 0, 0, 255}, {0, 0, 255, 0}, {255, 0, 0, 0},
+                                                 {0, 0, 0, 0}}};   // the four colours, then the paper
+    const int32_t W = 64, H = 24;
+    const double stripes[4][2] = {{2, 14}, {10, 34}, {20, 46}, {30, 60}};   // x from, to; the whole height
+    const double lineFrom[2] = {16, 2}, lineTo[2] = {40, 22};              // map x, y of the registration line
+    const double lineWidth = 2;
+    auto at = [](double x, double y) {
+        return TPoint{int32_t(x * PixelUnits) & CoordinateMask, int32_t(y * PixelUnits) & CoordinateMask};
+    };
+    for (int32_t c = 1; c <= 4; ++c) {
+        const double x0 = stripes[c - 1][0], x1 = stripes[c - 1][1];
+        TZelkObject o;
+        o.Sym = symGraphicObject;
+        o.Otp = otArea;
+        o.Col = c;
+        const std::vector<TPoint> ring{at(x0, -1), at(x1, -1), at(x1, H + 1), at(x0, H + 1), at(x0, -1)};
+        o.Poly.assign(ring.begin(), ring.end());
+        o.nItem = uint32_t(ring.size());
+        doc.AddObject(o);
+    }
+    TZelkObject line;
+    line.Sym = symGraphicObject;
+    line.Otp = otLine;
+    line.Col = 1;
+    line.LineWidth = int32_t(lineWidth * 10);   // hundredths of a millimetre: 0.1 mm a pixel
+    const std::vector<TPoint> path{at(lineFrom[0], lineFrom[1]), at(lineTo[0], lineTo[1])};
+    line.Poly.assign(path.begin(), path.end());
+    line.nItem = uint32_t(path.size());
+    doc.AddObject(line);
+
+    // The colours that may reach pixel (x, row), the paper always (three are translucent).
+    auto meeting = [&](int32_t x, int32_t row) {
+        std::vector<int> s{4};
+        for (int c = 0; c < 4; ++c)
+            if (stripes[c][0] < x + 2 && stripes[c][1] > x - 1)
+                s.push_back(c);
+        const double ax = lineFrom[0], ay = H - lineFrom[1], bx = lineTo[0], by = H - lineTo[1];
+        const double px = x + 0.5, py = row + 0.5;
+        const double t = std::clamp(((px - ax) * (bx - ax) + (py - ay) * (by - ay)) /
+                                        ((bx - ax) * (bx - ax) + (by - ay) * (by - ay)), 0.0, 1.0);
+        if (std::hypot(ax + t * (bx - ax) - px, ay + t * (by - ay) - py) <= lineWidth / 2 + 1.5)
+            s.push_back(0);
+        return s;
+    };
+
+    TRenderDocument* savedDocument = CurrentRenderDocument;
+    const double savedMap = GraphSys::MapScale, savedOutput = GraphSys::OutputScale;
+    struct TPutBack {
+        std::function<void()> Do;
+        ~TPutBack() { Do(); }
+    } putBack{[&] {
+        CurrentRenderDocument = savedDocument;
+        GraphSys::MapScale = savedMap;
+        GraphSys::OutputScale = savedOutput;
+        AntiAlias = false;
+    }};
+    CurrentRenderDocument = &doc;
+    GraphSys::MapScale = GraphSys::OutputScale = 10000;
+    ExpRaster::SetDrawTile(nullptr);   // the renderer itself
+
+    constexpr int Rounding = 2;   // per ink, of the blends' 8-bit steps
+    for (const bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth ? "anti-aliased" : "aliased");
+        AntiAlias = smooth;
+        const QString file = Folder.File(QStringLiteral("c.tif")), plates = Folder.File(QStringLiteral("p.tif"));
+        ASSERT_TRUE(Tiff(tmCmyk32, W, H, file));
+        ASSERT_TRUE(Tiff(tmCmykPlates, W, H, plates));
+        const TTiffImage t = Read(file);
+        ASSERT_EQ(t.W, uint32_t(W));
+        ASSERT_EQ(t.H, uint32_t(H));
+        std::vector<TTiffImage> plate;
+        for (const char* n : {"p.Cyan.tif", "p.Magenta.tif", "p.Yellow.tif", "p.Black.tif"})
+            plate.push_back(Read(Folder.File(QString::fromLatin1(n))));
+        int outside = 0;
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x) {
+                const uint8_t* q = t.Row(uint32_t(y)) + 4 * x;
+                const std::vector<int> s = meeting(x, y);
+                int total = 0, most = 0;
+                bool within = true;
+                for (int k = 0; k < 4; ++k) {
+                    int low = 255, high = 0;
+                    for (const int c : s) {
+                        low = std::min(low, inks[size_t(c)][size_t(k)]);
+                        high = std::max(high, inks[size_t(c)][size_t(k)]);
+                    }
+                    within = within && q[k] >= low - Rounding && q[k] <= high + Rounding;
+                    total += q[k];
+                    ASSERT_EQ(plate[size_t(k)].Row(uint32_t(y))[x], 255 - q[k]) << "plate " << k << " x " << x << " y " << y;
+                }
+                for (const int c : s)
+                    most = std::max(most, std::accumulate(inks[size_t(c)].begin(), inks[size_t(c)].end(), 0));
+                within = within && total <= most + 2 * Rounding;
+                if (!within && ++outside <= 5)
+                    ADD_FAILURE() << "x " << x << " y " << y << ": c" << int(q[0]) << " m" << int(q[1]) << " y"
+                                  << int(q[2]) << " k" << int(q[3]) << " beyond the inks of the colours there";
+            }
+        EXPECT_EQ(outside, 0);
+        // Black, yellow and cyan blend at x 30 to 34, far from the line at the bottom.
+        const uint8_t* three = t.Row(H - 1) + 4 * 32;
+        EXPECT_GT(three[0], 0);
+        EXPECT_EQ(three[1], 0);
+        EXPECT_GT(three[2], 0);
+        EXPECT_GT(three[3], 0);
+        // Cyan alone: its own inks.
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 48; x < 59; ++x) {
+                const uint8_t* q = t.Row(uint32_t(y)) + 4 * x;
+                ASSERT_EQ(std::vector<uint8_t>(q, q + 4), (std::vector<uint8_t>{255, 0, 0, 0})) << "x " << x << " y " << y;
+            }
+    }
+}
+
+// A background image has no inks of its own: its pixels take the CMYK of
+// their RGB, palette or full colour, and a translucent colour over them
+// blends its inks with those.
+TEST_F(TTiffExportFixture, BackgroundImagesAreConvertedFromTheirRgb) {
+    const int32_t W = 60, H = 4, Block = 6;
+    auto colourOf = [](int32_t block) {
+        return std::array<uint8_t, 3>{uint8_t(20 + 23 * block), uint8_t(240 - 17 * block), uint8_t(90 + 9 * block)};
+    };
+    const QString photo = Folder.File(QStringLiteral("photo.png"));
+    {
+        QFile f(photo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    TMemoryRenderDocument doc;
+    doc.Colors = {QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100\tt50")};
+    doc.HideBackgroundMaps = false;
+    // The image's centre at the extent's: 0.1 mm, one pixel, a raster pixel.
+    doc.BackgroundMaps = {photo + QStringLiteral("\tx3\ty0.2\tu0.1\tv0.1")};
+    TZelkObject o;
+    o.Sym = symGraphicObject;
+    o.Otp = otArea;
+    o.Col = 1;
+    auto at = [](double x, double y) {
+        return TPoint{int32_t(x * PixelUnits) & CoordinateMask, int32_t(y * PixelUnits) & CoordinateMask};
+    };
+    const std::vector<TPoint> ring{at(36, -1), at(W + 1, -1), at(W + 1, H + 1), at(36, H + 1), at(36, -1)};
+    o.Poly.assign(ring.begin(), ring.end());
+    o.nItem = uint32_t(ring.size());
+    doc.AddObject(o);
+
+    TRenderDocument* saved = CurrentRenderDocument;
+    const double savedMap = GraphSys::MapScale, savedOutput = GraphSys::OutputScale;
+    struct TPutBack {
+        std::function<void()> Do;
+        ~TPutBack() { Do(); }
+    } putBack{[&] {
+        CurrentRenderDocument = saved;
+        GraphSys::MapScale = savedMap;
+        GraphSys::OutputScale = savedOutput;
+    }};
+    CurrentRenderDocument = &doc;
+    GraphSys::MapScale = GraphSys::OutputScale = 10000;
+    ExpRaster::SetDrawTile(nullptr);   // the renderer itself
+
+    for (const int32_t bitCount : {8, 24}) {
+        SCOPED_TRACE(bitCount);
+        auto raster = std::make_shared<TRaster>();
+        raster->Width = W;
+        raster->Height = H;
+        raster->BitCount = bitCount;
+        const size_t stride = size_t(W) * size_t(bitCount / 8);
+        raster->Bits = std::make_unique<uint8_t[]>(stride * H);
+        for (int32_t b = 0; b < W / Block; ++b) {
+            const auto c = colourOf(b);
+            raster->Red[b] = c[0];
+            raster->Green[b] = c[1];
+            raster->Blue[b] = c[2];
+        }
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x) {
+                uint8_t* p = raster->Bits.get() + size_t(y) * stride + size_t(x) * size_t(bitCount / 8);
+                const auto c = colourOf(x / Block);
+                if (bitCount == 8) {
+                    p[0] = uint8_t(x / Block);
+                } else {
+                    p[0] = c[2];
+                    p[1] = c[1];
+                    p[2] = c[0];
+                }
+            }
+        doc.Rasters[photo] = raster;
+        const QString file = Folder.File(QStringLiteral("c.tif"));
+        ASSERT_TRUE(Tiff(tmCmyk32, W, H, file));
+        const TTiffImage t = Read(file);
+        ASSERT_EQ(t.W, uint32_t(W));
+        for (int32_t b = 0; b < W / Block; ++b) {
+            const auto c = colourOf(b);
+            const uint32_t cmyk = uint32_t(Calc::RgbToCmyk(c[0] | c[1] << 8 | c[2] << 16, false));
+            for (int32_t x = Block * b + 1; x < Block * (b + 1) - 1; ++x) {
+                const uint8_t* q = t.Row(1) + 4 * x;
+                for (int k = 0; k < 4; ++k) {
+                    const int image = int((cmyk >> (8 * k)) & 0xFF);
+                    if (x < 36)
+                        ASSERT_EQ(q[k], image) << "x " << x << " ink " << k;
+                    else
+                        ASSERT_NEAR(q[k], 0.5 * image + (k == 3 ? 0.5 * 255 : 0), 2) << "x " << x << " ink " << k;
+                }
+            }
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 // RasterExportFixture.h — the raster writers on a small raster buffer (tiles of
 // 42 × 25 pixels) with a renderer double that paints each tile with a pattern
 // of the image coordinates, so every pixel of a written file tells where it
-// came from. Restores the buffer size, the drawing and the abort flag.
+// came from: a picture of RGB pixels, painted in the raster inks while they
+// are set. Restores the buffer size, the drawing and the abort flag.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "exchange/ExpJpeg.h"
 #include "exchange/ExpPng.h"
 #include "exchange/ExpRaster.h"
+#include "render/GraphSys.h"
 #include "render/RasterBuffers.h"
 
 namespace ExportTest {
@@ -60,10 +62,12 @@ protected:
             ASSERT_TRUE(GetRasterBuf(0, 0));
             for (int32_t y = 0; y < tile.height(); ++y)
                 for (int32_t x = 0; x < tile.width(); ++x) {
+                    // A picture of RGB pixels, as the renderer paints one (in inks for CMYK).
                     const TRgbPixel p = Pattern(tile.left() + x, tile.top() + y);
-                    RasterBuffers[0].At(x, y, TRasterBuffer::Red) = p.r;
-                    RasterBuffers[0].At(x, y, TRasterBuffer::Green) = p.g;
-                    RasterBuffers[0].At(x, y, TRasterBuffer::Blue) = p.b;
+                    const QRgb q = GraphSys::PictureQRgb(p.r, p.g, p.b);
+                    RasterBuffers[0].At(x, y, TRasterBuffer::Red) = uint8_t(qRed(q));
+                    RasterBuffers[0].At(x, y, TRasterBuffer::Green) = uint8_t(qGreen(q));
+                    RasterBuffers[0].At(x, y, TRasterBuffer::Blue) = uint8_t(qBlue(q));
                 }
             if (int(Tiles.size()) == AbortAtTile)
                 UserAbort = true;
