@@ -279,9 +279,10 @@ int32_t BeginCmykImage(TPdfWriter& w, int32_t kind, const LRect& extent) {
 
 // Renders the extent in bitmap tiles and hands each band's rows over, top first.
 bool RenderExtent(TPdfWriter& w, const LRect& extent, double dpi, int32_t& W, int32_t& H,
-                  const std::function<void(const uint8_t* bgr, int32_t width)>& row,
-                  const ExpRaster::TDrawTile& draw = nullptr) {
-    const ExpRaster::TRunEnd end = VectorExport::RenderRasterRows(extent, dpi, W, H, row, draw);
+                  const std::function<void(const uint8_t* pixels, int32_t width)>& row,
+                  const ExpRaster::TDrawTile& draw = nullptr,
+                  ExpRaster::TTilePixels pixels = ExpRaster::TTilePixels::Rgb) {
+    const ExpRaster::TRunEnd end = VectorExport::RenderRasterRows(extent, dpi, W, H, row, draw, pixels);
     if (end == ExpRaster::TRunEnd::Aborted) {
         UserAbort = true;
         w.AbortShown = true;
@@ -305,14 +306,21 @@ void WriteRasterImage(TPdfWriter& w, const LRect& extent, int32_t kind, const Ex
     QByteArray samples;
     int32_t W = 0, H = 0;
     int32_t rows = 0;
+    // The map's colours in their own inks; a separation's drawing is converted from its RGB.
+    const bool inks = ColorOutputMode == comNormal;
     RenderExtent(
         w, extent, dpi, W, H,
-        [&](const uint8_t* bgr, int32_t width) {
+        [&](const uint8_t* pixels, int32_t width) {
+            if (inks) {
+                w.Content(reinterpret_cast<const char*>(pixels), size_t(width) * 4);
+                ++rows;
+                return;
+            }
             samples.resize(qsizetype(width) * 4);
             int32_t last = -1;
             uint32_t cmyk = 0;
             for (int32_t x = 0; x < width; ++x) {
-                const int32_t rgb = bgr[3 * x + 2] | (bgr[3 * x + 1] << 8) | (bgr[3 * x] << 16);
+                const int32_t rgb = pixels[3 * x + 2] | (pixels[3 * x + 1] << 8) | (pixels[3 * x] << 16);
                 if (rgb != last) {
                     cmyk = uint32_t(Calc::RgbToCmyk(rgb, false));
                     last = rgb;
@@ -325,7 +333,7 @@ void WriteRasterImage(TPdfWriter& w, const LRect& extent, int32_t kind, const Ex
             w.Content(samples.constData(), size_t(samples.size()));
             ++rows;
         },
-        draw);
+        draw, inks ? ExpRaster::TTilePixels::Cmyk : ExpRaster::TTilePixels::Rgb);
     // A run that stopped early is padded to its size; the export is discarded.
     const QByteArray blank(qsizetype(W) * 4, '\0');
     for (; rows < H; ++rows)

@@ -595,8 +595,8 @@ std::vector<std::pair<int32_t, uint32_t>> LayoutEntries(TRenderDocument& D) {
 
 
 ExpRaster::TRunEnd RenderRasterRows(const LRect& extent, double dpi, int32_t& W, int32_t& H,
-                                    const std::function<void(const uint8_t* bgr, int32_t width)>& row,
-                                    const ExpRaster::TDrawTile& draw) {
+                                    const std::function<void(const uint8_t* pixels, int32_t width)>& row,
+                                    const ExpRaster::TDrawTile& draw, ExpRaster::TTilePixels pixels) {
     W = std::max(1, ExpRaster::ExportPixels(extent.x2 - extent.x1, dpi));
     H = std::max(1, ExpRaster::ExportPixels(extent.y2 - extent.y1, dpi));
     // The drawing state of the forms comes back after the bitmap tiles.
@@ -611,6 +611,7 @@ ExpRaster::TRunEnd RenderRasterRows(const LRect& extent, double dpi, int32_t& W,
     run.W = W;
     run.H = H;
     run.RowBytes = 3 * W;
+    run.Pixels = pixels;
     run.Draw = draw;
     run.StripDone = [&row, W](const ExpRaster::TStrip& s) {
         for (int32_t i = 0; i < s.Rows; ++i)

@@ -227,11 +227,13 @@ void DrawPartsInOrder(int32_t Count, bool Shared, const std::function<bool(int32
                       const std::function<void(int32_t, TPart&)>& Take);
 
 // Renders the extent at dpi (pixels per map inch) in bitmap tiles and hands
-// each row over, top first, in blue-green-red order; the drawing state of
-// the vector output comes back afterwards.
+// each row over, top first, in the pixels asked for (blue-green-red, or the
+// map's inks as C, M, Y, K); the drawing state of the vector output comes
+// back afterwards.
 ExpRaster::TRunEnd RenderRasterRows(const LRect& extent, double dpi, int32_t& W, int32_t& H,
-                                    const std::function<void(const uint8_t* bgr, int32_t width)>& row,
-                                    const ExpRaster::TDrawTile& draw = nullptr);
+                                    const std::function<void(const uint8_t* pixels, int32_t width)>& row,
+                                    const ExpRaster::TDrawTile& draw = nullptr,
+                                    ExpRaster::TTilePixels pixels = ExpRaster::TTilePixels::Rgb);
 
 }
 

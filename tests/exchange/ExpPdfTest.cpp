@@ -1002,6 +1002,60 @@ TEST_F(PdfExportTest, RasterBackgroundAsImageAndSpotMask) {
     Redraw::ResetHiddenForSession();
 }
 
+// The map drawn as the CMYK background image: its pixels carry the map's own
+// inks, where one colour lies exactly its table entry, and where two, three
+// or the paper blend, each ink between the least and most of the colours
+// there and the total within the heaviest of them (it was read back from RGB).
+TEST_F(PdfExportTest, RasterisedMapIsInTheMapsOwnInks) {
+    Doc.Colors = {QStringLiteral("Registration black (all printed colors)\tn1\tc100\tm100\ty100\tk100\tt50"),
+                  QStringLiteral("Black\tn2\tc0\tm0\ty0\tk100\tt60"), QStringLiteral("Yellow\tn3\tc0\tm0\ty100\tk0\tt50"),
+                  QStringLiteral("Cyan\tn4\tc100\tm0\ty0\tk0")};
+    const double stripes[4][2] = {{0, 6}, {4, 12}, {8, 16}, {10, 20}};   // mm, the whole height
+    for (int32_t c = 0; c < 4; ++c)
+        Graphic(otArea, c + 1,
+                {ExpPdfXy(stripes[c][0], -1), ExpPdfXy(stripes[c][1], -1), ExpPdfXy(stripes[c][1], 21),
+                 ExpPdfXy(stripes[c][0], 21), ExpPdfXy(stripes[c][0], -1)});
+    // The draft view rasterises the map, here at full strength.
+    Doc.ViewModeValue = 2;
+    Doc.SetDraftPerc(0, 100);
+    Doc.SetDraftPerc(1, 100);
+    Job.RasterDpi = 100;
+    Job.Compress = false;
+    ASSERT_TRUE(Export());
+    const QByteArray pdf = ExpPdfReadAll(File);
+    const qsizetype head = pdf.indexOf("/BitsPerComponent 8 /ColorSpace /DeviceCMYK");
+    ASSERT_GE(head, 0);
+    const int W = 79, H = 79;   // 20 mm at 100 dpi
+    const qsizetype data = pdf.indexOf("stream\r\n", head) + 8;
+    ASSERT_GE(pdf.size(), data + W * H * 4);
+    const int inks[5][4] = {{255, 255, 255, 255}, {0, 0, 0, 255}, {0, 0, 255, 0}, {255, 0, 0, 0}, {0, 0, 0, 0}};
+    const struct { double mm; std::vector<int> colours; } samples[] = {
+        {2, {0, 4}}, {5, {0, 1, 4}}, {9, {1, 2, 4}}, {11, {1, 2, 3, 4}}, {14, {2, 3, 4}}, {18, {3}},
+    };
+    for (const auto& sample : samples) {
+        SCOPED_TRACE(sample.mm);
+        const int x = int(sample.mm * 100 / 25.4);
+        const uint8_t* q = reinterpret_cast<const uint8_t*>(pdf.constData() + data + (H / 2 * W + x) * 4);
+        int total = 0, most = 0;
+        for (int k = 0; k < 4; ++k) {
+            int low = 255, high = 0;
+            for (const int c : sample.colours) {
+                low = std::min(low, inks[c][k]);
+                high = std::max(high, inks[c][k]);
+            }
+            EXPECT_GE(q[k], low - 2) << "ink " << k;
+            EXPECT_LE(q[k], high + 2) << "ink " << k;
+            total += q[k];
+        }
+        for (const int c : sample.colours)
+            most = std::max(most, inks[c][0] + inks[c][1] + inks[c][2] + inks[c][3]);
+        EXPECT_LE(total, most + 4);
+        if (sample.colours.size() == 1) {
+            EXPECT_EQ(std::vector<int>(q, q + 4), std::vector<int>(inks[sample.colours[0]], inks[sample.colours[0]] + 4));
+        }
+    }
+}
+
 // The reasons for rasterising that the raster-resolution dialog lists: a
 // raster background map and a transparent map file, each once; a shown
 // layout image asks for the resolution too.
