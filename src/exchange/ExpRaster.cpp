@@ -159,8 +159,13 @@ bool DrawTileInto(TTileRun& run, const QRect& tile, std::vector<uint8_t>& strip,
     switch (run.Pixels) {
     case TTilePixels::Rgb:
         return DrawTileOnce(
-            run, tile, [](const uint8_t* s, uint8_t* d) { d[0] = s[0], d[1] = s[1], d[2] = s[2]; }, strip, rowBytes,
-            3);
+            run, tile,
+            [](const uint8_t* s, uint8_t* d) {
+                d[0] = s[0];
+                d[1] = s[1];
+                d[2] = s[2];
+            },
+            strip, rowBytes, 3);
     case TTilePixels::Ink: {
         const int8_t ink = int8_t(std::clamp(run.Ink, 0, 3));
         GraphSys::TRasterInksScope inks(GraphSys::TRasterInks{ink, ink, ink});

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <QGuiApplication>
+#include <QRgb>
 #include <QScreen>
 
 #include "foundation/Messages.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <vector>
+#include <QRgb>
 
 #include "coords/Scale.h"
 #include "document/Kmd.h"
@@ -93,11 +94,21 @@ void BuildRgbTables(const TRenderDocument& D, const TRaster& Raster, const QStri
     }
 }
 
+// A picture's colour in the raster inks; a sketch image's inks keep off its marker.
+uint32_t InkPixel(const TChannelTables& T, uint8_t red, uint8_t green, uint8_t blue) {
+    const uint32_t q = GraphSys::PictureQRgb(red, green, blue);
+    if (!T.Sketch)
+        return q;
+    auto off = [](int v) { return v == 253 ? 252 : v; };
+    return qRgb(off(qRed(q)), off(qGreen(q)), off(qBlue(q)));
+}
+
 }  // namespace
 
 void BuildChannelTables(const TRenderDocument& D, const TRaster& Raster, const QString& Ps, double Factor,
                         TChannelTables& T) {
     BuildRgbTables(D, Raster, Ps, Factor, T);
+    T.Sketch = GetBoolField(Ps, QLatin1Char('f'), false);
     T.Inks = false;
     if (!GraphSys::RasterInks())
         return;
@@ -105,11 +116,10 @@ void BuildChannelTables(const TRenderDocument& D, const TRaster& Raster, const Q
         T.Inks = true;
         return;
     }
-    const bool sketch = GetBoolField(Ps, QLatin1Char('f'), false);
     for (int i = 0; i < 256; ++i) {
-        if (sketch && i == 253)
+        if (T.Sketch && i == 253)
             continue;   // the marker of bytes nothing was drawn into
-        const uint32_t q = GraphSys::PictureQRgb(T.Red[i], T.Green[i], T.Blue[i]);
+        const uint32_t q = InkPixel(T, T.Red[i], T.Green[i], T.Blue[i]);
         T.Red[i] = uint8_t(qRed(q));
         T.Green[i] = uint8_t(qGreen(q));
         T.Blue[i] = uint8_t(qBlue(q));
@@ -261,18 +271,24 @@ bool Line8(const TRaster& R, const TChannelTables& T, TRowWalk W) {
 
 bool Line24(const TRaster& R, const TChannelTables& T, TRowWalk w) {
     const uint8_t* bits = R.Bits.get();
+    // The last conversion to inks is kept: neighbours are mostly alike.
+    uint32_t lastRgb = 0xFFFFFFFFu, lastInks = 0;
     Walk(R, w, [&](uint8_t* p, int64_t col, int64_t row) {
         const uint8_t* s = bits + row * w.SourceStride + 3 * col;
-        p[TRasterBuffer::Blue] = T.Blue[s[0]];
-        p[TRasterBuffer::Green] = T.Green[s[1]];
-        p[TRasterBuffer::Red] = T.Red[s[2]];
-        if (T.Inks) {
-            const uint32_t q =
-                GraphSys::PictureQRgb(p[TRasterBuffer::Red], p[TRasterBuffer::Green], p[TRasterBuffer::Blue]);
-            p[TRasterBuffer::Blue] = uint8_t(qBlue(q));
-            p[TRasterBuffer::Green] = uint8_t(qGreen(q));
-            p[TRasterBuffer::Red] = uint8_t(qRed(q));
+        const uint8_t b = T.Blue[s[0]], g = T.Green[s[1]], r = T.Red[s[2]];
+        p[TRasterBuffer::Blue] = b;
+        p[TRasterBuffer::Green] = g;
+        p[TRasterBuffer::Red] = r;
+        if (!T.Inks || (T.Sketch && r == 253 && g == 253 && b == 253))
+            return;
+        const uint32_t rgb = uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16;
+        if (rgb != lastRgb) {
+            lastRgb = rgb;
+            lastInks = InkPixel(T, r, g, b);
         }
+        p[TRasterBuffer::Blue] = uint8_t(qBlue(lastInks));
+        p[TRasterBuffer::Green] = uint8_t(qGreen(lastInks));
+        p[TRasterBuffer::Red] = uint8_t(qRed(lastInks));
     });
     return true;
 }

@@ -22,6 +22,8 @@ struct TChannelTables {
     // A 24-bit raster's pixels are converted to the raster inks one by one
     // (an indexed raster's tables are converted as they are built).
     bool Inks = false;
+    // A sketch image: its pixels of the marker 253 are left as they are.
+    bool Sketch = false;
 };
 
 // Dim towards white by Factor, keep the sketch marker, then (unless in a

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRgb>
 #include <QStandardPaths>
 
 #include "ExportFixture.h"

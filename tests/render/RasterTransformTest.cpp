@@ -7,6 +7,8 @@
 
 #include "RenderFixture.h"
 #include "document/Kmd.h"
+#include "geometry/CalcColors.h"
+#include "render/GraphSys.h"
 #include "render/RasterTransform.h"
 #include "support/TestSupport.h"
 
@@ -123,6 +125,42 @@ TEST(RasterTransform, BlueGreenRedOfATrueColourRaster) {
     TPlaced p;
     ASSERT_TRUE(p.Draw(d, *r, TPlaced::At(5.5, 5.5)));
     EXPECT_EQ(p.View.Pixel(5, 5), qRgb(90, 60, 30));
+}
+
+// While an export draws in the map's inks, a picture's pixels take the inks
+// their RGB converts to, palette or full colour; a sketch image keeps its
+// marker of bytes nothing was drawn into, and its inks keep off it.
+TEST(RasterTransform, PicturesInRasterInksTakeTheInksOfTheirRgb) {
+    TMemoryRenderDocument d;
+    auto palette = MakeRaster(2, 1, 8, {0, 1});
+    palette->Red[0] = 200;
+    palette->Green[0] = 120;
+    palette->Blue[0] = 40;
+    auto rgb = MakeRaster(2, 1, 24, {40, 120, 200, 1, 1, 1});   // blue, green, red
+    auto sketch = MakeRaster(2, 1, 24, {40, 120, 200, 253, 253, 253});
+    const struct { const char* what; std::shared_ptr<TRaster> raster; const char* extra; } cases[] = {
+        {"palette", palette, ""}, {"full colour", rgb, ""}, {"sketch image", sketch, "\tf1"},
+    };
+    for (const GraphSys::TRasterInks inks : {GraphSys::TRasterInks{0, 1, 2}, GraphSys::TRasterInks{3, 3, 3}})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(int(inks.Red));
+            const bool isSketch = *c.extra != 0;
+            auto expected = [&](int32_t colour) {
+                const uint32_t cmyk = uint32_t(Calc::RgbToCmyk(colour, false));
+                auto grey = [&](int ink) {
+                    const int g = 255 - int((cmyk >> (8 * ink)) & 0xFF);
+                    return isSketch && g == 253 ? 252 : g;
+                };
+                return qRgb(grey(inks.Red), grey(inks.Green), grey(inks.Blue));
+            };
+            const GraphSys::TRasterInksScope scope(inks);
+            TPlaced p;
+            ASSERT_TRUE(p.Draw(d, *c.raster, TPlaced::At(11, 10.5) + QLatin1String(c.extra)));
+            EXPECT_EQ(p.View.Pixel(10, 10), expected(200 | 120 << 8 | 40 << 16));
+            EXPECT_EQ(p.View.Pixel(11, 10), isSketch ? qRgb(253, 253, 253) : expected(1 | 1 << 8 | 1 << 16));
+        }
+    EXPECT_FALSE(GraphSys::RasterInks());
 }
 
 TEST(RasterTransform, TurnsAboutTheRasterCentre) {
