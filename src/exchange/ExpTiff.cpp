@@ -33,7 +33,6 @@
 #include "languages/Strings.h"
 #include "platform/PlatformFile.h"
 #include "render/BackgroundMapDrawing.h"
-#include "render/GraphSys.h"
 #include "render/Redraw.h"
 
 namespace ExpTiff {
