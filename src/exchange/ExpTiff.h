@@ -35,7 +35,9 @@ bool NeedsBigTiff(int64_t W, int64_t H, int32_t bits, int32_t compression, int64
 // world file of FileName). True only when every file was written completely;
 // a run that fails or is stopped leaves the files it would replace as they
 // were. The renderer's colour mode stays as the caller set it; a separation
-// mode of the export (ExpGlobal::RenderMode) is drawn when set.
+// mode of the export (ExpGlobal::RenderMode) is drawn when set. CMYK and the
+// plates carry the map's own inks, drawn as greys of them; background images
+// and a separation's drawing take the inks their RGB converts to.
 bool ExpTiffFile(const LRect& Extent, double Resolution, int32_t Mode, const QString& FileName, bool ShowProgress,
                  bool DoubleSize, bool ColourCorrection);
 
