@@ -261,9 +261,7 @@ bool Flag(int argc, char** argv, const char* name) {
 }
 
 int main(int argc, char** argv) {
-    // The program's own start: the embedded web map page shares the windows'
-    // graphics contexts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // As the program starts: no OpenGL until a web page opens.
     QApplication app(argc, argv);
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         std::fprintf(stderr, "this benchmark needs an X server: QT_QPA_PLATFORM=xcb and DISPLAY (see "
