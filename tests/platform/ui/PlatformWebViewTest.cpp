@@ -33,6 +33,18 @@ bool WebViewWaitFor(F condition, int ms) {
     return condition();
 }
 
+// The module is looked for beside the program and where an installation puts
+// it, never elsewhere: where it is not, no page can show.
+TEST(WebView, NoModuleNoPage)
+{
+    const QString saved = Platform::WebViewModuleFolder;
+    const auto restore = qScopeGuard([saved] { Platform::WebViewModuleFolder = saved; });
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    Platform::WebViewModuleFolder = empty.path();
+    EXPECT_FALSE(Platform::WebViewAvailable());
+}
+
 TEST(WebView, ShowsPagesAndKeepsToWebAddressesWhereAsked)
 {
     // Chromium's sandbox refuses the superuser, as CI runs.
