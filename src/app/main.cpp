@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
             std::printf("%s\n", qPrintable(Platform::ProgramVersionText()));
             return 0;
         }
-    // No OpenGL at start: the web browser's module makes the context its
-    // pages share with the windows when it first loads.
+    // No OpenGL at start: the context the web pages share with the windows
+    // is made when the web browser's module first loads.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelk"));
     QApplication::setWindowIcon(Icons::Picture(QStringLiteral("Program"), QStringLiteral("zelk")));
