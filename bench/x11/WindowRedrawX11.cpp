@@ -14,6 +14,8 @@
 // --load=N (N busy processes of our own for the length of the runs, each a
 // bounded loop), --abort (also time an Escape pressed during a redraw),
 // --renderer-only (no window: the renderer's own memory for the same view),
+// window_peak_rss_mb: the peak after the window alone redrew ten times;
+// peak_rss_mb: at the end, with the benchmark's own buffers;
 // --verbose (each run's figures on stderr).
 #include <algorithm>
 #include <atomic>
@@ -259,6 +261,7 @@ bool Flag(int argc, char** argv, const char* name) {
 }
 
 int main(int argc, char** argv) {
+    // As the program starts: no OpenGL until a web page opens.
     QApplication app(argc, argv);
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         std::fprintf(stderr, "this benchmark needs an X server: QT_QPA_PLATFORM=xcb and DISPLAY (see "
@@ -337,6 +340,15 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
 
     const double paintedMb = StatusMb("VmRSS:");
+    // The window's own memory: ten more redraws before this benchmark makes
+    // its buffers (the watch's grabs, the renderer's picture and document).
+    for (int i = 0; i < 10; ++i) {
+        Work::RedrawActiveWindow();
+        child->FinishPaint();
+        for (int k = 0; k < 10; ++k)
+            QApplication::processEvents();
+    }
+    const double windowPeakMb = PeakRssMb();
     Work::PaintBandHook = [](QImage& image, const QRect& band, double dpr) {
         auto hook = std::move(Work::PaintBandHook);
         Work::PaintBand(image, band, dpr);
@@ -444,8 +456,9 @@ int main(int argc, char** argv) {
                 "ratio=%.2f cpu_ratio=%.2f\n",
                 s, c, r, rc, r > 0 ? s / r : 0, rc > 0 ? c / rc : 0);
     std::printf("pixels_differing=%d most_changes_seen=%d\n", worstDiff, changes);
-    std::printf("peak_rss_mb=%.0f rss_start_mb=%.0f rss_map_open_mb=%.0f rss_first_paint_mb=%.0f rss_end_mb=%.0f\n",
-                peak, startMb, openedMb, paintedMb, endMb);
+    std::printf("window_peak_rss_mb=%.0f peak_rss_mb=%.0f rss_start_mb=%.0f rss_map_open_mb=%.0f "
+                "rss_first_paint_mb=%.0f rss_end_mb=%.0f\n",
+                windowPeakMb, peak, startMb, openedMb, paintedMb, endMb);
     if (abortRuns)
         std::printf("abort_settle_ms=%.0f abort_pixels_differing=%d aborted_drawings_in=%d/%d_runs\n",
                     Median(abortSettle), worstAbortDiff, abortedRuns, runs);

@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
             std::printf("%s\n", qPrintable(Platform::ProgramVersionText()));
             return 0;
         }
-    // The embedded web map page shares the windows' graphics contexts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No OpenGL at start: the context the web pages share with the windows
+    // is made when the web browser's module first loads.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelk"));
     QApplication::setWindowIcon(Icons::Picture(QStringLiteral("Program"), QStringLiteral("zelk")));

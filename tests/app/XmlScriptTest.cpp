@@ -126,6 +126,27 @@ QString Quoted(const QString& s) {
 
 }  // namespace
 
+// The web browser (its module, the web engine and the OpenGL it draws with)
+// is loaded when a page is first asked for: a whole run that shows none
+// never loads it.
+TEST_F(XmlScriptRun, ARunThatShowsNoPageLoadsNoWebBrowser) {
+    const QString script = Write(QStringLiteral("nopage.xml"), Script(QString()));
+    QProcessEnvironment env = EnvironmentIn(Home.Path());
+    // The dynamic loader names every library it loads, at start or later.
+    env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ZELK_PROGRAM), {script});
+    ASSERT_TRUE(p.waitForStarted() && p.waitForFinished(60000));
+    const QByteArray loaded = p.readAllStandardError();
+    EXPECT_EQ(p.exitCode(), 0);
+    ASSERT_TRUE(loaded.contains("libQt6Widgets")) << "no list of the libraries loaded";
+    for (const char* library : {"libQt6WebEngineCore", "libzelk_web_view", "_dri.so"}) {
+        SCOPED_TRACE(library);
+        EXPECT_FALSE(loaded.contains(library));
+    }
+}
+
 TEST_F(XmlScriptRun, EmptyScriptLogsHeaderAndFooterAndEndsWithZero) {
     const QString script = Write(QStringLiteral("empty.xml"), Script(QString()));
     ExpectWellFormed(script);

@@ -8,19 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QLibraryInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
-#include <unistd.h>
-
-#ifdef ZELK_HAVE_WEB_VIEW
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
-#endif
 
 #include "background/BackgroundMapOptions.h"
 #include "background/OnlineMapServices.h"
@@ -41,6 +33,7 @@
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
 #include "platform/PlatformFolders.h"
+#include "platform/ui/PlatformWebView.h"
 #include "settings/Settings.h"
 #include "shell/Commands.h"
 #include "shell/FeatureMenus.h"
@@ -51,21 +44,6 @@
 namespace {
 
 constexpr int OmsHelpContext = 1306;
-
-#ifdef ZELK_HAVE_WEB_VIEW
-// Pages may lead anywhere on the web, but never to a file or a program.
-class TOmsPage : public QWebEnginePage {
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
-        const QString scheme = url.scheme().toLower();
-        return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-               scheme == QLatin1String("about") || scheme == QLatin1String("data");
-    }
-};
-#endif
 
 // WGS84 to the current document's grid.
 bool OmsToGrid(double lat, double lon, double& e, double& n) {
@@ -118,43 +96,40 @@ TOnlineMapServicesDlg::TOnlineMapServicesDlg(QWidget* parent) : TOForm(parent), 
     buttons->addStretch(1);
     buttons->addWidget(HelpBtn);
     buttons->addWidget(CloseBtn);
-    bool hasView = false;
-#ifdef ZELK_HAVE_WEB_VIEW
     if (HasWebView()) {
-        hasView = true;
         // Nothing of the browsing outlives the program: cookies and cache in
-        // memory, the rest in the program's temporary folder. The profile is
-        // made after the view, so it is freed after the view's page.
-        auto* view = new QWebEngineView(this);
-        auto* profile = new QWebEngineProfile(this);
+        // memory, the rest in the program's temporary folder.
+        Platform::TWebViewOptions options;
         const QString folder = Platform::TempFolder();
         if (!folder.isEmpty()) {
-            profile->setCachePath(folder + QStringLiteral("/WebView"));
-            profile->setPersistentStoragePath(folder + QStringLiteral("/WebView"));
+            options.CacheFolder = folder + QStringLiteral("/WebView");
+            options.StorageFolder = folder + QStringLiteral("/WebView");
         }
-        view->setPage(new TOmsPage(profile, view));
+        options.WebAddressesOnly = true;
+        Browser = Platform::CreateWebView(this, options);
+    }
+    if (Browser) {
         // The web engine must be gone before the application object: the
         // dialog itself lives until after it.
         if (QCoreApplication* app = QCoreApplication::instance())
-            connect(app, &QCoreApplication::aboutToQuit, this, [this, view, profile] {
-                if (EdgeBrowser != view)
+            connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+                if (!Browser)
                     return;
                 auto* empty = new QWidget(this);
                 empty->setObjectName(QStringLiteral("EdgeBrowser"));
                 if (QLayout* l = layout())
-                    l->replaceWidget(view, empty);
+                    l->replaceWidget(EdgeBrowser, empty);
                 EdgeBrowser = empty;
-                delete view;
-                delete profile;
+                delete Browser;
+                Browser = nullptr;
             });
-        connect(view, &QWebEngineView::loadFinished, this, [this](bool ok) { LoadsFinished += ok ? 1 : 0; });
-        EdgeBrowser = view;
+        Browser->LoadFinished = [this](bool ok) { LoadsFinished += ok ? 1 : 0; };
+        EdgeBrowser = Browser->Widget();
     } else
-#endif
         EdgeBrowser = new QWidget(this);
     EdgeBrowser->setObjectName(QStringLiteral("EdgeBrowser"));
     // An empty frame has no map to take.
-    LoadAsBackgroundMapBtn->setEnabled(hasView);
+    LoadAsBackgroundMapBtn->setEnabled(Browser != nullptr);
     EdgeBrowser->setMinimumSize(400, 300);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -187,26 +162,9 @@ bool TOnlineMapServicesDlg::IsFunctionEnabled() {
     return MapIsOpen && kmd && !(kmd->Cs && kmd->Cs->IsCourseSetting);
 }
 
-bool TOnlineMapServicesDlg::HasWebView() {
-#ifdef ZELK_HAVE_WEB_VIEW
-    // The page renderer is a program of its own; without it no page shows.
-    const QString renderer = qEnvironmentVariableIsSet("QTWEBENGINEPROCESS_PATH")
-                                 ? qEnvironmentVariable("QTWEBENGINEPROCESS_PATH")
-                                 : QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) +
-                                       QStringLiteral("/QtWebEngineProcess");
-    if (!QFileInfo(renderer).isExecutable())
-        return false;
-    // Its sandbox refuses the superuser, and that refusal ends the whole
-    // program: the window then stays empty unless the sandbox was switched
-    // off on purpose.
-    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") &&
-        !qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox")))
-        return false;
-    return true;
-#else
-    return false;
-#endif
-}
+// Without the browser module, its page renderer, or (for the superuser) the
+// renderer's sandbox switched off, the window stays empty.
+bool TOnlineMapServicesDlg::HasWebView() { return Platform::WebViewAvailable(); }
 
 void TOnlineMapServicesDlg::FormShow() {
     try {
@@ -216,12 +174,8 @@ void TOnlineMapServicesDlg::FormShow() {
         LastUsedFilename.clear();
         if (IsFirstStart)
             IsFirstStart = false;
-        else if (DoRefresh) {
-#ifdef ZELK_HAVE_WEB_VIEW
-            if (auto* view = qobject_cast<QWebEngineView*>(EdgeBrowser))
-                view->reload();
-#endif
-        }
+        else if (DoRefresh && Browser)
+            Browser->Reload();
     } catch (const std::exception& e) {
         FormInternalErrorMessage(this, QStringLiteral("FormShow"), ExceptionText(e));
     }
@@ -306,18 +260,12 @@ void TOnlineMapServicesDlg::Navigate(const QString& address) {
         NavigateHook(address);
         return;
     }
-#ifdef ZELK_HAVE_WEB_VIEW
-    if (auto* view = qobject_cast<QWebEngineView*>(EdgeBrowser))
-        view->setUrl(QUrl(address));
-#endif
+    if (Browser)
+        Browser->SetUrl(address);
 }
 
 QString TOnlineMapServicesDlg::CurrentAddress() const {
-#ifdef ZELK_HAVE_WEB_VIEW
-    if (auto* view = qobject_cast<QWebEngineView*>(EdgeBrowser))
-        return view->url().toString();
-#endif
-    return {};
+    return Browser ? Browser->Url() : QString();
 }
 
 double TOnlineMapServicesDlg::ViewDpi() const { return 96.0 * EdgeBrowser->devicePixelRatioF(); }

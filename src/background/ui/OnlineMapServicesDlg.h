@@ -1,7 +1,7 @@
 // OnlineMapServicesDlg.h — an outside web map of the current view in a
 // non-modal window, and its visible part loaded as a placed background map.
-// The web view is Qt WebEngine's when the build has it; without it the
-// window opens empty.
+// The web view is the embedded browser's when the program has one; without
+// it the window opens empty.
 #pragma once
 #include <functional>
 #include <QImage>
@@ -12,6 +12,9 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+namespace Platform {
+class TWebView;
+}
 
 class TOnlineMapServicesDlg : public TOForm {
 public:
@@ -56,6 +59,7 @@ protected:
     void FormShow() override;
 
 private:
+    Platform::TWebView* Browser = nullptr;  // shown as EdgeBrowser
     void FormLoader1LoadStrings();
     void Navigate(const QString& address);
     void FillServiceList();

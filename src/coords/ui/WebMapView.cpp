@@ -1,29 +1,17 @@
-// WebMapView.cpp — the embedded browser, when the build has one.
+// WebMapView.cpp — the embedded browser, when the program has one.
 #include "coords/ui/WebMapView.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
-#include <QLibraryInfo>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include "foundation/Messages.h"
 #include "platform/PlatformFolders.h"
-
-#include <unistd.h>
-
-#if defined(ZELK_HAVE_WEB_VIEW)
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
-#endif
+#include "platform/ui/PlatformWebView.h"
 
 struct TWebMapView::TImpl {
-#if defined(ZELK_HAVE_WEB_VIEW)
-    QWebEngineProfile* Profile = nullptr;
-    QWebEngineView* View = nullptr;
-#endif
+    Platform::TWebView* View = nullptr;
     QLabel* Empty = nullptr;
     QString Address;
 };
@@ -36,10 +24,8 @@ TWebMapView::TWebMapView(QWidget* parent) : QWidget(parent), Impl(new TImpl)
     Impl->Empty->setObjectName(QStringLiteral("WebMapViewEmpty"));
     Impl->Empty->setAutoFillBackground(true);
     layout->addWidget(Impl->Empty);
-#if defined(ZELK_HAVE_WEB_VIEW)
     // Also for the dialogs that live to the end.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { CloseBrowser(); });
-#endif
 }
 
 TWebMapView::~TWebMapView()
@@ -50,91 +36,67 @@ TWebMapView::~TWebMapView()
 
 void TWebMapView::CloseBrowser()
 {
-#if defined(ZELK_HAVE_WEB_VIEW)
+    if (!Impl->View)
+        return;
     // The page goes with its view, before its profile.
     delete Impl->View;
     Impl->View = nullptr;
-    delete Impl->Profile;
-    Impl->Profile = nullptr;
     Impl->Empty->show();
-#endif
 }
 
 bool TWebMapView::IsAvailable()
 {
-#if defined(ZELK_HAVE_WEB_VIEW)
-    if (ForceUnavailable)
-        return false;
-    // The page renderer is a program of its own; without it no page shows.
-    const QString renderer = qEnvironmentVariableIsSet("QTWEBENGINEPROCESS_PATH")
-                                 ? qEnvironmentVariable("QTWEBENGINEPROCESS_PATH")
-                                 : QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) +
-                                       QStringLiteral("/QtWebEngineProcess");
-    if (!QFileInfo(renderer).isExecutable())
-        return false;
-    // Its sandbox refuses the superuser, and that refusal ends the whole
-    // program: no page then, unless the sandbox was switched off on purpose.
-    return !(geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") &&
-             !qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox")));
-#else
-    return false;
-#endif
+    return !ForceUnavailable && Platform::WebViewAvailable();
 }
 
-void TWebMapView::EnsureView()
+bool TWebMapView::EnsureView()
 {
-#if defined(ZELK_HAVE_WEB_VIEW)
     if (Impl->View)
-        return;
+        return true;
     // Made at the first page, so a dialog that never shows one starts no browser.
     // Off the record: the page keeps no cookies or history between runs;
     // what it must write goes below the program's temporary folder.
-    Impl->Profile = new QWebEngineProfile(this);
+    Platform::TWebViewOptions options;
     const QString folder = QDir(Platform::TempFolder()).filePath(QStringLiteral("WebView"));
-    QDir().mkpath(folder);
-    Impl->Profile->setCachePath(folder);
-    Impl->Profile->setDownloadPath(folder);
-    Impl->View = new QWebEngineView(this);
-    Impl->View->setObjectName(QStringLiteral("WebMapViewBrowser"));
-    Impl->View->setPage(new QWebEnginePage(Impl->Profile, Impl->View));
-    layout()->addWidget(Impl->View);
-    QObject::connect(Impl->View, &QWebEngineView::urlChanged, this, [this](const QUrl& u) {
-        Impl->Address = u.toString();
+    options.CacheFolder = folder;
+    options.DownloadFolder = folder;
+    Impl->View = Platform::CreateWebView(this, options);
+    if (!Impl->View)
+        return false;
+    QWidget* widget = Impl->View->Widget();
+    widget->setObjectName(QStringLiteral("WebMapViewBrowser"));
+    layout()->addWidget(widget);
+    Impl->View->UrlChanged = [this](const QString& url) {
+        Impl->Address = url;
         if (UrlChanged)
             UrlChanged(Impl->Address);
-    });
-#endif
+    };
+    return true;
 }
 
 void TWebMapView::Navigate(const QString& url)
 {
     Impl->Address = url;
-#if defined(ZELK_HAVE_WEB_VIEW)
-    if (!IsAvailable()) {
+    if (!IsAvailable() || !EnsureView()) {
         if (Impl->View)
-            Impl->View->hide();
+            Impl->View->Widget()->hide();
         Impl->Empty->show();
         return;
     }
-    EnsureView();
     Impl->Empty->hide();
-    Impl->View->show();
+    Impl->View->Widget()->show();
     if (!url.isEmpty())
-        Impl->View->setUrl(QUrl(url));
-#endif
+        Impl->View->SetUrl(url);
 }
 
 void TWebMapView::ShowHtml(const QString& html)
 {
-#if defined(ZELK_HAVE_WEB_VIEW)
-    if (IsAvailable()) {
-        EnsureView();
+    if (IsAvailable() && EnsureView()) {
         Impl->Empty->hide();
-        Impl->View->show();
-        Impl->View->setHtml(html);
+        Impl->View->Widget()->show();
+        Impl->View->SetHtml(html);
         return;
     }
-#endif
     Impl->Empty->setText(html);
     Impl->Empty->show();
 }

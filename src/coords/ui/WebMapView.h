@@ -27,7 +27,8 @@ public:
     std::function<void(const QString& url)> UrlChanged;
 
 private:
-    void EnsureView();
+    // The browser of the first page; false when none can be made here.
+    bool EnsureView();
     struct TImpl;
     TImpl* Impl = nullptr;
 };

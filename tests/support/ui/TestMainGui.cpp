@@ -13,6 +13,7 @@
 #include "languages/Strings.h"
 #include "platform/PlatformModal.h"
 #include "platform/ui/PlatformMessageBox.h"
+#include "platform/ui/PlatformWebView.h"
 #include "render/KmdRenderDocument.h"
 #include "support/TestSupport.h"
 
@@ -30,6 +31,10 @@ void FailOnPainterWarnings(QtMsgType type, const QMessageLogContext& context, co
 }
 
 }  // namespace
+
+namespace ZelkTest {
+QString WebViewModuleFolder();
+}
 
 // Qt WebEngine, which the web-map dialogs load, frees some of its own objects
 // with a sized delete of another size; AddressSanitizer would stop every
@@ -64,5 +69,6 @@ int main(int argc, char** argv) {
     s_InternalError = QStringLiteral("Internal error");
     InstallDocumentHooks();
     InstallRenderHooks();
+    Platform::WebViewModuleFolder = ZelkTest::WebViewModuleFolder();
     return RUN_ALL_TESTS();
 }
