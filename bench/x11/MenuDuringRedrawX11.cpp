@@ -9,7 +9,8 @@
 // test extension, as a user's click arrives, a set share into the time the
 // redraw took on its own. It times the click until the server maps the
 // menu's window and until the menu has painted; the menu is then closed and
-// the redraw, cut short by the click, comes back whole. Medians of the runs.
+// the redraw, cut short by the click, comes back whole. Medians of the runs
+// whose click came while the window drew.
 //
 // Options: --runs=N (9), --zoom=TIMES (1), --menu=N (the menu bar's N-th
 // menu, 0), --load=N (N busy processes of our own for the length of the runs,
@@ -355,7 +356,8 @@ int main(int argc, char** argv) {
         if (!shown || !paints.Painted || !isMapped) {
             ++unseen;
             std::fprintf(stderr, "run %d: no menu seen after the click\n", run);
-        } else {
+        } else if (clickedDuring) {
+            // Only clicks that came while the window drew count.
             mapped.push_back(Ms(mappedAt - clickedAt));
             painted.push_back(Ms(paints.PaintedAt - clickedAt));
         }
@@ -369,11 +371,11 @@ int main(int argc, char** argv) {
         if (!WaitRedrawn(child, before + 1, 60000))
             std::fprintf(stderr, "run %d: the redraw did not come back\n", run);
         comeBack.push_back(Ms(Clock::now() - closing));
-        if (verbose && !mapped.empty())
+        if (verbose && isMapped && paints.Painted)
             std::fprintf(stderr, "run %d: click at %.0f ms (%s), menu mapped %.1f ms, painted %.1f ms after it; "
                                  "redrawn %.0f ms after the menu closed\n",
-                         run, Ms(clickedAt - start), clickedDuring ? "drawing" : "not drawing", mapped.back(),
-                         painted.back(), comeBack.back());
+                         run, Ms(clickedAt - start), clickedDuring ? "drawing" : "not drawing",
+                         Ms(mappedAt - clickedAt), Ms(paints.PaintedAt - clickedAt), comeBack.back());
         Pump(100);
     }
     BenchLoad::StopBusy(busy);
@@ -383,8 +385,8 @@ int main(int argc, char** argv) {
                 qPrintable(title->menu()->objectName()));
     std::printf("redraw_ms=%.0f clicks_during_redraw=%d/%d redraws_cut_short=%d menus_unseen=%d\n", redrawMs,
                 duringDrawing, runs, cutShort, unseen);
-    std::printf("menu_mapped_ms=%.1f menu_painted_ms=%.1f (medians) largest_mapped_ms=%.1f largest_painted_ms=%.1f "
-                "redrawn_after_close_ms=%.0f\n",
+    std::printf("of the clicks during a redraw: menu_mapped_ms=%.1f menu_painted_ms=%.1f (medians) "
+                "largest_mapped_ms=%.1f largest_painted_ms=%.1f; redrawn_after_close_ms=%.0f\n",
                 Median(mapped), Median(painted), Largest(mapped), Largest(painted), Median(comeBack));
     std::fflush(stdout);
 
