@@ -205,11 +205,12 @@ void RunBeside(int32_t Threads, const std::function<void()>& Job, const std::fun
 bool OnWorkerThread() { return IsWorker; }
 
 void ForRanges(int32_t First, int32_t End, int32_t MinCount,
-               const std::function<void(int32_t first, int32_t end)>& Job) {
+               const std::function<void(int32_t first, int32_t end)>& Job, int32_t MostThreads) {
     if (End <= First)
         return;
     const int32_t rows = End - First, least = std::max(1, MinCount);
-    const int32_t threads = IsWorker ? 1 : std::max(1, std::min(ThreadCount(), rows / least));
+    const int32_t most = MostThreads > 0 ? std::min(MostThreads, ThreadCount()) : ThreadCount();
+    const int32_t threads = IsWorker ? 1 : std::max(1, std::min(most, rows / least));
     if (threads == 1) {
         Job(First, End);
         return;

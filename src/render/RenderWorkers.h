@@ -33,7 +33,13 @@ bool OnWorkerThread();
 // same rows on the same threads give the same runs. Job must touch only what
 // its run owns, and it reads none of the drawing's thread-local state (zoom,
 // offsets, current raster): the caller hands it what it needs.
+// MostThreads, when above 0, caps the threads.
 void ForRanges(int32_t First, int32_t End, int32_t MinCount,
-               const std::function<void(int32_t first, int32_t end)>& Job);
+               const std::function<void(int32_t first, int32_t end)>& Job, int32_t MostThreads = 0);
+
+// The threads of a pass that only streams through rasters (clearing,
+// halving, colour tables): beyond a few, the memory is what they wait for,
+// and more only spend CPU time waiting on it and on each other.
+constexpr int32_t StreamingThreads = 4;
 
 }
