@@ -43,6 +43,7 @@
 #include "document/Kmd.h"
 #include "document/Undo.h"
 #include "document/View.h"
+#include "languages/Strings.h"
 #include "platform/PlatformMessages.h"
 #include "platform/PlatformModal.h"
 #include "render/KmdRenderDocument.h"
@@ -274,6 +275,10 @@ int main(int argc, char** argv) {
         return int(QDialog::Rejected);
     });
     Undo::CreateUndoFile(Config::GetZelkTemporaryPath());
+    // The menus with their texts, as the program shows them.
+    LanguageName = QStringLiteral("English");
+    if (!GetStrings(LanguageName))
+        std::fprintf(stderr, "no interface strings found: the menus show no texts\n");
     const QString& name = BenchMaps::TiledForestMap();
 
     TMainFm frame;
