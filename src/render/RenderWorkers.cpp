@@ -87,9 +87,10 @@ private:
         while (Threads.size() < Busy + n)
             Threads.emplace_back([this] { Work(); });
         Busy += n;
-        for (size_t i = 0; i < n; ++i)
+        for (size_t i = 0; i < n; ++i) {
             Jobs.push_back(TJob{batch, i});
-        Wake.notify_all();
+            Wake.notify_one();
+        }
         if (Own) {
             lock.unlock();
             try {
