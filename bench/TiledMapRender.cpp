@@ -6,11 +6,17 @@
 // since it started, the map opened and drawn. Run one case per process for
 // its own peak:
 //   bench_TiledMapRender --benchmark_filter='TiledMapRender/zoom:566/threads:16$'
+// TiledMapRenderUnderLoad draws the zoomed view on one thread and on every
+// usable core (threads:0), idle and beside one busy process of our own per
+// usable core (load:N); load_avg is the machine's one-minute load when the
+// case began. scripts/bench-render-threads runs it.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
 
+#include "BusyLoad.h"
 #include "TiledForestMap.h"
+#include "platform/PlatformCores.h"
 #include "coords/Scale.h"
 #include "platform/PlatformDC.h"
 #include "render/GraphSys.h"
@@ -35,8 +41,9 @@ double StatusMb(const char* field) {
     return 0;
 }
 
-// state.range(0): the zoom × 100 (100 the whole map); range(1): threads.
-void TiledMapRender(benchmark::State& state) {
+// zoom: × 100 (100 the whole map); threads: 0 for every usable core; load:
+// busy processes of our own for the length of the case.
+void DrawTiledMap(benchmark::State& state, int64_t zoom, int64_t threads, int load) {
     using namespace GraphSys;
     const QString& name = BenchMaps::TiledForestMap();
     TKmd* kmd = nullptr;
@@ -49,11 +56,11 @@ void TiledMapRender(benchmark::State& state) {
         TKmdRenderDocument d(*kmd);
         Redraw::ObjectDrawers = Redraw::TObjectDrawers();
         const int32_t savedThreads = RenderThreads;
-        RenderThreads = int32_t(state.range(1));
+        RenderThreads = int32_t(threads);
         ScreenAreaHook = [] { return TScreenArea{QSize(ViewW, ViewH), QSize(ViewW, ViewH)}; };
         AntiAlias = true;
         const double fit = std::min(double(ViewW) / BenchMaps::ForestMapW, double(ViewH) / BenchMaps::ForestMapH);
-        ZoomX = fit * double(state.range(0)) / 100;
+        ZoomX = fit * double(zoom) / 100;
         ZoomY = -ZoomX;
         OffsetX = int32_t(BenchMaps::ForestMapW / 2 - ViewW / 2 / ZoomX);
         OffsetY = int32_t(BenchMaps::ForestMapH / 2 + ViewH / 2 / ZoomX);
@@ -64,10 +71,13 @@ void TiledMapRender(benchmark::State& state) {
         MinFlattenTolerance = int32_t(std::nearbyint(4 / (ZoomX * 256)));
         SetLineWidthAndIntensity(100, 100, true);
         CurrentRenderDocument = &d;
+        state.counters["load_avg"] = BenchLoad::LoadAverage();
+        const std::vector<pid_t> busy = BenchLoad::StartBusy(load, 600);
         for (auto _ : state) {
             const bool drawn = Redraw::DrawMap(QRect(0, 0, ViewW, ViewH), true, true, 1, nullptr, nullptr, false, -1);
             benchmark::DoNotOptimize(drawn);
         }
+        BenchLoad::StopBusy(busy);
         state.counters["bands"] = Redraw::LastBandCount;
         // The picture's bytes, to see a change to the renderer leaves them as they were.
         uint32_t sum = 2166136261u;
@@ -88,6 +98,14 @@ void TiledMapRender(benchmark::State& state) {
     ReleaseMap(kmd);
 }
 
+// state.range(0): the zoom × 100 (100 the whole map); range(1): threads.
+void TiledMapRender(benchmark::State& state) { DrawTiledMap(state, state.range(0), state.range(1), 0); }
+
+// state.range(0): the zoom × 100; range(1): threads, 0 for all; range(2): busy processes.
+void TiledMapRenderUnderLoad(benchmark::State& state) {
+    DrawTiledMap(state, state.range(0), state.range(1), int(state.range(2)));
+}
+
 }
 
 BENCHMARK(TiledMapRender)
@@ -96,3 +114,14 @@ BENCHMARK(TiledMapRender)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()->MeasureProcessCPUTime()
     ->Iterations(2)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(TiledMapRenderUnderLoad)
+    ->ArgNames({"zoom", "threads", "load"})
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        const int64_t cores = Platform::UsableCores();
+        for (int64_t load : {int64_t(0), cores})
+            for (int64_t threads : {1, 0})
+                b->Args({566, threads, load});
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->MeasureProcessCPUTime()
+    ->Iterations(3)->Repetitions(7)->ReportAggregatesOnly(true);

@@ -37,7 +37,7 @@ void TRasterBuffer::Fill(uint8_t value) {
             uint32_t* p = reinterpret_cast<uint32_t*>(bits + y * stride);
             FillPixels(p, size_t(w), word);
         }
-    });
+    }, RenderWorkers::StreamingThreads);
 }
 
 TRasterBuffer* CurRasterBuffer() { return &RasterBuffers[CurRasterIndex]; }
@@ -85,7 +85,7 @@ void ForOwnRows(int32_t H, S& Src, TRasterBuffer& Dst, const F& Row) {
     RenderWorkers::ForRanges(first, end, 16, [=, &Row](int32_t a, int32_t b) {
         for (int32_t y = a; y < b; ++y)
             Row(s + y * ss, d + y * ds);
-    });
+    }, RenderWorkers::StreamingThreads);
 }
 
 }

@@ -633,7 +633,7 @@ void FillArea(TRasterBuffer& b, int32_t w, int32_t h, uint8_t value) {
             uint32_t* p = reinterpret_cast<uint32_t*>(bits + y * stride);
             FillPixels(p, size_t(w), word);
         }
-    });
+    }, RenderWorkers::StreamingThreads);
 }
 
 // Restores the drawing state DrawMap changes, also when it is left by an exception.
@@ -904,7 +904,7 @@ void HalveBuffer(int32_t Width, int32_t Height) {
             for (int32_t g = 0; g < cols; ++g)
                 o[g] = MeanOfFour(r0[2 * g], r0[2 * g + 1], r1[2 * g], r1[2 * g + 1]);
         }
-    });
+    }, RenderWorkers::StreamingThreads);
     RenderWorkers::ForRanges(0, rows, 16, [=](int32_t first, int32_t end) {
         for (int32_t c = first; c < end; ++c) {
             uint32_t* row = reinterpret_cast<uint32_t*>(bits + c * stride);
@@ -912,7 +912,7 @@ void HalveBuffer(int32_t Width, int32_t Height) {
             for (int32_t g = 0; g < cols; ++g)
                 row[g] = (row[g] & 0xFF000000u) | o[g];
         }
-    });
+    }, RenderWorkers::StreamingThreads);
 }
 
 void CopyRasterRows(QImage& Target, QPoint At, int32_t Width, int32_t First, int32_t End, bool Halved) {
@@ -960,7 +960,7 @@ void ApplyScreenColorCorrection(int32_t Width, int32_t Height) {
                 p[TRasterBuffer::Red] = ColorCurveTable[512 + r];
             }
         }
-    });
+    }, RenderWorkers::StreamingThreads);
 }
 
 void ApplyIntensity(int32_t Width, int32_t Height) {
@@ -982,7 +982,7 @@ void ApplyIntensity(int32_t Width, int32_t Height) {
             for (int32_t i = 0; i < 4 * Width; i = TRasterBuffer::NextByte(i))
                 p[i] = t[p[i]];
         }
-    });
+    }, RenderWorkers::StreamingThreads);
 }
 
 namespace {

@@ -1,12 +1,13 @@
 // Tests of the drawing threads' in-turn runner: every job runs once, on no
-// more threads at a time than asked, and a thread that is held up leaves the
-// jobs after its own to the others.
+// more threads at a time than asked, a thread that is held up leaves the
+// jobs after its own to the others, and the caller waits for its jobs.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -61,6 +62,44 @@ TEST(RenderWorkers, RunInTurnLeavesTheJobsOfAHeldThreadToTheOthers) {
             release = true;
     }, nullptr);
     EXPECT_EQ(doneWhileHeld.load(), count - 1);
+}
+
+// What the calling thread's own share, its poll or a drawing thread's job
+// throws comes out only once the other jobs are done: they may use the
+// caller's frame.
+TEST(RenderWorkers, WhatIsThrownComesOutOnlyOnceTheOtherJobsAreDone) {
+    enum TThrower { OwnShare, Poll, Job };
+    struct Case { const char* what; TThrower thrower; int others; };
+    const Case cases[] = {{"own share throws", OwnShare, 3}, {"poll throws", Poll, 3}, {"a job throws", Job, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The other jobs end a while after the throw.
+        std::atomic<bool> threw{false};
+        std::atomic<int> done{0};
+        const auto slow = [&threw, &done] {
+            while (!threw)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ++done;
+        };
+        const auto fail = [&threw] {
+            threw = true;
+            throw std::runtime_error("thrown");
+        };
+        bool thrown = false;
+        try {
+            if (c.thrower == OwnShare)
+                RenderWorkers::RunBeside(3, slow, fail);
+            else if (c.thrower == Poll)
+                RenderWorkers::RunInTurn(3, 3, [&slow](int32_t) { slow(); }, fail);
+            else
+                RenderWorkers::RunInTurn(3, 3, [&](int32_t k) { k == 0 ? fail() : slow(); }, nullptr);
+        } catch (const std::runtime_error&) {
+            thrown = true;
+            EXPECT_EQ(done.load(), c.others);
+        }
+        EXPECT_TRUE(thrown);
+    }
 }
 
 // A process kept to a few cores (taskset, a container) draws with that many
