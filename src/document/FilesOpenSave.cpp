@@ -23,6 +23,7 @@
 #include "languages/Strings.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFolders.h"
+#include "platform/PlatformRegistry.h"
 #include "sketch/SketchLayerSys.h"
 #include "platform/PlatformMessages.h"
 #include "print/Layout.h"
@@ -650,6 +651,7 @@ void InitFiles(const QString& CommandLineFileName, bool NoOtherInstance, QString
     // What a killed save or export left beside its file; a writer at work
     // in another instance holds its file and keeps it.
     Platform::RemoveLeftoversOfEarlierRuns();
+    Platform::RemoveLeftoverRegistryWrites();
     if (name.contains(QLatin1String(".xml")))
         return;   // scripts are run by the script unit
     try {

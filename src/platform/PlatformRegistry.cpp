@@ -1,8 +1,11 @@
 #include "platform/PlatformRegistry.h"
 
 #include <cstring>
+#include <unistd.h>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -71,6 +74,25 @@ QString RegistryFile() {
 }
 
 void SetRegistryFile(const QString& path) { RegistryFileOverride() = path; }
+
+int RemoveLeftoverRegistryWrites() {
+    const QFileInfo file(RegistryFile());
+    // The settings are written to "<name>.XXXXXX" and renamed over the file
+    // while "<name>.lock" is held; holding it ourselves, no write is at work.
+    QLockFile lock(file.absoluteFilePath() + QStringLiteral(".lock"));
+    if (!lock.tryLock(500))
+        return 0;
+    // Six random letters and digits; a word such as ".backup" or ".Backup"
+    // (no capital or digit after its first letter) is the user's and stays.
+    const QRegularExpression written(QStringLiteral("^") + QRegularExpression::escape(file.fileName()) +
+                                     QStringLiteral("\\.[A-Za-z0-9](?=[A-Za-z0-9]{0,4}[A-Z0-9])[A-Za-z0-9]{5}$"));
+    int removed = 0;
+    const QDir folder(file.absolutePath());
+    for (const QFileInfo& f : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+        if (written.match(f.fileName()).hasMatch() && f.ownerId() == ::getuid() && QFile::remove(f.absoluteFilePath()))
+            ++removed;
+    return removed;
+}
 
 struct TRegistry::TStore {
     QSettings Settings;

@@ -18,6 +18,11 @@ enum class TRegType { None, String, Integer, Binary };
 // The INI file behind the registry; tests point it at their own folder.
 QString RegistryFile();
 void SetRegistryFile(const QString& path);   // empty: back to the default
+// What a write of the file killed midway left beside it (the settings are
+// written to a sibling first and renamed over it). Taken only under the
+// writers' own lock, so a write at work in another instance keeps its file.
+// Returns how many went.
+int RemoveLeftoverRegistryWrites();
 
 // An open key, in the manner of the registry: open, read and write values,
 // list and delete. Writes reach the file when the key is closed or destroyed.

@@ -172,6 +172,9 @@ protected:
         MainFmMapSettle();
         Fm.reset();
         AutoBackup = KeptAutoBackup;
+        // A tool button a test clicks leaves its tool as the drawing tool of the symbols to come.
+        WorkMode = KeptWorkMode;
+        LineMode = KeptLineMode;
         ZelkTest::ResetBoxes();
     }
     bool Open() {
@@ -192,6 +195,7 @@ protected:
     QString Path;
     std::unique_ptr<TMainFm> Fm;
     const bool KeptAutoBackup = AutoBackup;
+    const int32_t KeptWorkMode = WorkMode, KeptLineMode = LineMode;
 };
 
 // The symbol box paints its active cell in the same window as the status

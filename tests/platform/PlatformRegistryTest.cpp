@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+
 #include "platform/PlatformRegistry.h"
 #include "support/TestSupport.h"
 
@@ -52,4 +56,45 @@ TEST_F(RegistryTest, KeysExistOnlyOnceCreatedAndGoWhenDeleted) {
     reg.CloseKey();
     EXPECT_TRUE(reg.DeleteKey(kKey));
     EXPECT_FALSE(reg.KeyExists(kKey));
+}
+
+// A write of the settings killed midway leaves its sibling "registry.ini.XXXXXX";
+// the next start takes it, but not while a write holds the writers' lock, and
+// nothing else of the folder.
+TEST_F(RegistryTest, LeftoversOfKilledWritesGoUnlessAWriteIsAtWork) {
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(kKey, true));
+        reg.WriteString(QStringLiteral("Language"), QStringLiteral("English"));
+    }
+    const QStringList leftovers = {QStringLiteral("registry.ini.EFBFAm"), QStringLiteral("registry.ini.a1B2c3")};
+    const QStringList kept = {QStringLiteral("registry.ini"), QStringLiteral("registry.ini.backup"), QStringLiteral("registry.ini.Backup"),
+                              QStringLiteral("other.ini.EFBFAm"), QStringLiteral("registry.ini.EFBFAm.txt")};
+    const auto write = [&] {
+        for (const QString& n : leftovers + kept.mid(1)) {
+            QFile f(Folder.File(n));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("x");
+        }
+    };
+    const auto present = [&](const QStringList& names) {
+        QStringList out;
+        for (const QString& n : names)
+            if (QFileInfo::exists(Folder.File(n)))
+                out << n;
+        return out;
+    };
+    write();
+    {
+        QLockFile atWork(Folder.File(QStringLiteral("registry.ini.lock")));
+        ASSERT_TRUE(atWork.lock());
+        EXPECT_EQ(RemoveLeftoverRegistryWrites(), 0);
+        EXPECT_EQ(present(leftovers), leftovers);
+    }
+    EXPECT_EQ(RemoveLeftoverRegistryWrites(), 2);
+    EXPECT_EQ(present(leftovers), QStringList());
+    EXPECT_EQ(present(kept), kept);
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(kKey));
+    EXPECT_EQ(reg.ReadString(QStringLiteral("Language")), QStringLiteral("English"));
 }
