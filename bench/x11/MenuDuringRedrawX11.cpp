@@ -37,6 +37,7 @@
 #include <QWindow>
 
 #include "BusyLoad.h"
+#include "BenchOptions.h"
 #include "TiledForestMap.h"
 #include "app/MainFm.h"
 #include "document/Files.h"
@@ -231,24 +232,11 @@ bool WaitRedrawn(TMdiChild* child, int drawings, double limitMs) {
     return true;
 }
 
-QString Option(int argc, char** argv, const char* name, const QString& fallback) {
-    const QByteArray prefix = QByteArray("--") + name + "=";
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], prefix.constData(), size_t(prefix.size())) == 0)
-            return QString::fromLocal8Bit(argv[i] + prefix.size());
-    return fallback;
-}
-
-bool Flag(int argc, char** argv, const char* name) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], name) == 0)
-            return true;
-    return false;
-}
-
 }
 
 int main(int argc, char** argv) {
+    using BenchOptions::Flag;
+    using BenchOptions::Option;
     QApplication app(argc, argv);
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         std::fprintf(stderr, "this benchmark needs an X server: QT_QPA_PLATFORM=xcb and DISPLAY (see "

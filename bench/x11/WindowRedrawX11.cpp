@@ -42,6 +42,8 @@
 #include <QMdiArea>
 #include <QTimer>
 
+#include "BenchOptions.h"
+#include "BusyLoad.h"
 #include "TiledForestMap.h"
 #include "coords/Scale.h"
 #include "document/Kmd.h"
@@ -161,34 +163,6 @@ private:
     int Changes = 0;
 };
 
-// N processes that each keep a core busy until the deadline (or until this
-// one ends), nothing else: the load of the loaded runs.
-std::vector<pid_t> StartLoad(int n, int seconds) {
-    std::vector<pid_t> pids;
-    for (int i = 0; i < n; ++i) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            const auto end = Clock::now() + std::chrono::seconds(seconds);
-            volatile uint64_t spin = 0;
-            while (Clock::now() < end)
-                for (int k = 0; k < 100000; ++k)
-                    spin = spin + 1;
-            _exit(0);
-        }
-        if (pid > 0)
-            pids.push_back(pid);
-    }
-    return pids;
-}
-
-void StopLoad(const std::vector<pid_t>& pids) {
-    for (pid_t pid : pids)
-        kill(pid, SIGKILL);
-    for (pid_t pid : pids)
-        waitpid(pid, nullptr, 0);
-}
-
 // Pumps events until the window's paint (when one is expected) has begun and
 // ended and its pixels on the server have not changed for quiet ms since.
 // Returns the CPU (ms) the process had used when the paint ended, less what
@@ -243,24 +217,11 @@ int DifferentPixels(const QImage& a, const QImage& b) {
     return n;
 }
 
-QString Option(int argc, char** argv, const char* name, const QString& fallback) {
-    const QByteArray prefix = QByteArray("--") + name + "=";
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], prefix.constData(), size_t(prefix.size())) == 0)
-            return QString::fromLocal8Bit(argv[i] + prefix.size());
-    return fallback;
-}
-
-bool Flag(int argc, char** argv, const char* name) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], name) == 0)
-            return true;
-    return false;
-}
-
 }
 
 int main(int argc, char** argv) {
+    using BenchOptions::Flag;
+    using BenchOptions::Option;
     // As the program starts: no OpenGL until a web page opens.
     QApplication app(argc, argv);
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
@@ -363,7 +324,7 @@ int main(int argc, char** argv) {
                         child->WorkWin->Image.height());
     TPixelWatch watch(uint32_t(child->WorkWin->window()->winId()), grabbed);
 
-    const std::vector<pid_t> loadPids = StartLoad(load, 600);
+    const std::vector<pid_t> loadPids = BenchLoad::StartBusy(load, 600);
     std::vector<double> settle, windowCpu, alone, aloneCpu, abortSettle;
     int worstDiff = 0, worstAbortDiff = 0, changes = 0, abortedRuns = 0;
     QImage reference(child->WorkWin->Image.size(), QImage::Format_RGB32);
@@ -446,7 +407,7 @@ int main(int argc, char** argv) {
             worstAbortDiff = std::max(worstAbortDiff, DifferentPixels(watch.Picture(), reference));
         }
     }
-    StopLoad(loadPids);
+    BenchLoad::StopBusy(loadPids);
     const double peak = PeakRssMb(), endMb = StatusMb("VmRSS:");
 
     const double s = Median(settle), c = Median(windowCpu), r = Median(alone), rc = Median(aloneCpu);
