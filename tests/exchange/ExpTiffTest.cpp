@@ -94,10 +94,34 @@ protected:
         Kmd->TiffPar.clear();
     }
     void TearDown() override {
+        if (RendererTaken) {
+            CurrentRenderDocument = KeptDocument;
+            GraphSys::MapScale = KeptMapScale;
+            GraphSys::OutputScale = KeptOutputScale;
+            AntiAlias = KeptAntiAlias;
+        }
         HalftoneScreen::SetHalftoneScreen(0, 0);
         Platform::SetFileFaultHook({});
         TRasterExportFixture::TearDown();
     }
+    // The exports draw through the real renderer over doc at 1:10 000; the
+    // document, the scales and the smoothing come back when the test ends.
+    void DrawWithRenderer(TRenderDocument& doc) {
+        if (!RendererTaken) {
+            KeptDocument = CurrentRenderDocument;
+            KeptMapScale = GraphSys::MapScale;
+            KeptOutputScale = GraphSys::OutputScale;
+            KeptAntiAlias = AntiAlias;
+            RendererTaken = true;
+        }
+        CurrentRenderDocument = &doc;
+        GraphSys::MapScale = GraphSys::OutputScale = 10000;
+        ExpRaster::SetDrawTile(nullptr);   // the renderer itself
+    }
+    bool RendererTaken = false;
+    TRenderDocument* KeptDocument = nullptr;
+    double KeptMapScale = 0, KeptOutputScale = 0;
+    bool KeptAntiAlias = false;
     bool Tiff(int32_t mode, int32_t W, int32_t H, const QString& file, double dpi = Dpi) {
         return ExpTiffFile(PixelExtent(W, H), dpi, mode, file, false, false, false);
     }
@@ -268,19 +292,7 @@ TEST_F(TTiffExportFixture, TableColoursKeepTheirOwnInks) {
         o.nItem = uint32_t(ring.size());
         doc.AddObject(o);
     }
-    TRenderDocument* saved = CurrentRenderDocument;
-    const double savedMap = GraphSys::MapScale, savedOutput = GraphSys::OutputScale;
-    struct TPutBack {
-        std::function<void()> Do;
-        ~TPutBack() { Do(); }
-    } putBack{[&] {
-        CurrentRenderDocument = saved;
-        GraphSys::MapScale = savedMap;
-        GraphSys::OutputScale = savedOutput;
-    }};
-    CurrentRenderDocument = &doc;
-    GraphSys::MapScale = GraphSys::OutputScale = 10000;
-    ExpRaster::SetDrawTile(nullptr);   // the renderer itself
+    DrawWithRenderer(doc);
     TCmyk olive, blue;
     int32_t number;
     doc.GetColorInfo(0, number, olive);
@@ -350,20 +362,7 @@ TEST_F(TTiffExportFixture, EveryColourOfOneRgbKeepsItsOwnInks) {
     line.nItem = uint32_t(path.size());
     doc.AddObject(line);
 
-    TRenderDocument* savedDocument = CurrentRenderDocument;
-    const double savedMap = GraphSys::MapScale, savedOutput = GraphSys::OutputScale;
-    struct TPutBack {
-        std::function<void()> Do;
-        ~TPutBack() { Do(); }
-    } putBack{[&] {
-        CurrentRenderDocument = savedDocument;
-        GraphSys::MapScale = savedMap;
-        GraphSys::OutputScale = savedOutput;
-        AntiAlias = false;
-    }};
-    CurrentRenderDocument = &doc;
-    GraphSys::MapScale = GraphSys::OutputScale = 10000;
-    ExpRaster::SetDrawTile(nullptr);   // the renderer itself
+    DrawWithRenderer(doc);
 
     const uint8_t inks[4][4] = {{255, 255, 255, 255}, {0, 0, 0, 255}, {0, 0, 0, 166}, {97, 69, 227, 0}};
     for (const bool smooth : {false, true}) {
@@ -459,20 +458,7 @@ TEST_F(TTiffExportFixture, BlendsOfAnyNumberOfColoursStayWithinTheirInks) {
         return s;
     };
 
-    TRenderDocument* savedDocument = CurrentRenderDocument;
-    const double savedMap = GraphSys::MapScale, savedOutput = GraphSys::OutputScale;
-    struct TPutBack {
-        std::function<void()> Do;
-        ~TPutBack() { Do(); }
-    } putBack{[&] {
-        CurrentRenderDocument = savedDocument;
-        GraphSys::MapScale = savedMap;
-        GraphSys::OutputScale = savedOutput;
-        AntiAlias = false;
-    }};
-    CurrentRenderDocument = &doc;
-    GraphSys::MapScale = GraphSys::OutputScale = 10000;
-    ExpRaster::SetDrawTile(nullptr);   // the renderer itself
+    DrawWithRenderer(doc);
 
     constexpr int Rounding = 2;   // per ink, of the blends' 8-bit steps
     for (const bool smooth : {false, true}) {
@@ -557,19 +543,7 @@ TEST_F(TTiffExportFixture, BackgroundImagesAreConvertedFromTheirRgb) {
     o.nItem = uint32_t(ring.size());
     doc.AddObject(o);
 
-    TRenderDocument* saved = CurrentRenderDocument;
-    const double savedMap = GraphSys::MapScale, savedOutput = GraphSys::OutputScale;
-    struct TPutBack {
-        std::function<void()> Do;
-        ~TPutBack() { Do(); }
-    } putBack{[&] {
-        CurrentRenderDocument = saved;
-        GraphSys::MapScale = savedMap;
-        GraphSys::OutputScale = savedOutput;
-    }};
-    CurrentRenderDocument = &doc;
-    GraphSys::MapScale = GraphSys::OutputScale = 10000;
-    ExpRaster::SetDrawTile(nullptr);   // the renderer itself
+    DrawWithRenderer(doc);
 
     for (const int32_t bitCount : {8, 24}) {
         SCOPED_TRACE(bitCount);
