@@ -146,6 +146,9 @@ TEST_F(InformationWindows, EscapeWhileTheTableFillsClearsTheSelection)
     EXPECT_TRUE(Selected().empty());
     EXPECT_EQ(Table().Rows.Count(), 0);
     EXPECT_TRUE(Table().isVisible());
+    // The watch hands the held Escape on once the work is done; it arrives
+    // here, not in whatever runs next.
+    QCoreApplication::processEvents();
     UserAbort = false;
 }
 
