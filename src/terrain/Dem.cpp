@@ -32,6 +32,7 @@
 #include "document/Kmd.h"
 #include "document/LongWork.h"
 #include "document/WorkState.h"
+#include "document/XmlScriptLog.h"
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -439,6 +440,19 @@ QString Write(const QString& fileName, TDemHeader h, const TDemHeights& heights)
     return QString();
 }
 
+void ReportNotWritten(const QString& fileName, const QString& fault, const QString& what)
+{
+    const QString reason = fault.section(QStringLiteral("\r\n"), 2);
+    // The file's line(s) without the plain words for no error number.
+    const QString text = FileFailureText(s_CannotWrite, fileName, 0).section(QStringLiteral("\r\n"), 0, -2);
+    if (XmlScriptLog::Active())
+        XmlScriptLog::WriteLogFileError(what + QStringLiteral(": ") +
+                                        QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).trimmed() +
+                                        QLatin1Char(' ') + reason);
+    else
+        ErrorMessage(text, QStringLiteral("\r\n") + reason, 0, false);
+}
+
 }
 
 // ---- TDem -------------------------------------------------------------------
@@ -790,7 +804,7 @@ bool TDem::SaveKmdDem(TDem& dem, bool loadDem, const QString& demFileName)
         dem.Header.Subversion = 0;
         const QString fault = DemFile::Write(dem.Filename, dem.Header, dem.Heights);
         if (!fault.isEmpty()) {
-            InternalErrorMessage(fault);
+            DemFile::ReportNotWritten(dem.Filename, fault, QStringLiteral("Dem.SaveKmdDem"));
             return false;
         }
         if (loadDem) {

@@ -180,6 +180,10 @@ QString ReadBytes(const QByteArray& bytes, TDemHeader& h, TDemHeights& heights);
 // Writes header (mark and version set) and heights to a temporary beside the
 // file, renamed over it when whole. Empty when written, else the reason.
 QString Write(const QString& fileName, TDemHeader h, const TDemHeights& heights);
+// A file the disk refused (full, or no folder where it goes) is no internal
+// error: the user, or the running script's log under what, is told which
+// file and why. fault is what Write returned.
+void ReportNotWritten(const QString& fileName, const QString& fault, const QString& what);
 }
 
 class TDem {

@@ -217,7 +217,7 @@ bool MatchDemFiles(const TKmdDemIndexArray& index, const QString& outputFolder)
                                                     : output + QFileInfo(index[p].Filename).fileName();
             const QString fault = DemFile::Write(target, tile.Dem.Header, tile.Dem.Heights);
             if (!fault.isEmpty()) {
-                InternalErrorMessage(fault);
+                DemFile::ReportNotWritten(target, fault, QStringLiteral("Dem.MatchTiles"));
                 ok = false;
             }
         }

@@ -18,22 +18,6 @@
 
 namespace {
 
-// A tile the disk refused (full, or a folder where the file goes) is no
-// internal error: the user, or the running script's log, is told which file
-// and why.
-void TileNotWritten(const QString& fileName, const QString& fault)
-{
-    const QString reason = fault.section(QStringLiteral("\r\n"), 2);
-    // The file's line(s) without the plain words for no error number.
-    const QString text = FileFailureText(s_CannotWrite, fileName, 0).section(QStringLiteral("\r\n"), 0, -2);
-    if (XmlScriptLog::Active())
-        XmlScriptLog::WriteLogFileError(QStringLiteral("Dem.MergeTiles: ") +
-                                        QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).trimmed() +
-                                        QLatin1Char(' ') + reason);
-    else
-        ErrorMessage(text, QStringLiteral("\r\n") + reason, 0, false);
-}
-
 // The covered cells of one merge and the height range over their heights.
 struct TMergeTally {
     int64_t Covered = 0;
@@ -184,7 +168,7 @@ bool Command(const QString& inputFolder, const QString& outputFolder, int32_t ti
                                          QString::number(tileBottom / 1000) + QStringLiteral(".kmdDem");
                     const QString fault = DemFile::Write(name, model.Header, model.Heights);
                     if (!fault.isEmpty()) {
-                        TileNotWritten(name, fault);
+                        DemFile::ReportNotWritten(name, fault, QStringLiteral("Dem.MergeTiles"));
                         ok = false;
                         continue;
                     }

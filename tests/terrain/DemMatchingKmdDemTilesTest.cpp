@@ -144,3 +144,21 @@ TEST_F(DemMatchTiles, ShiftedNeighboursMeetOnTheirSharedRowsAndSmallerCutsAreRes
 }
 
 }  // namespace
+
+// A matched tile the disk refuses (a folder stands where it goes; a full disk
+// acts alike) is named with the system's reason in an ordinary box.
+TEST_F(DemMatchTiles, ATileTheDiskRefusesIsNamedWithItsReason)
+{
+    const QString in = Sub(QStringLiteral("in")), out = Sub(QStringLiteral("out"));
+    ASSERT_TRUE(MatchTile(in + QStringLiteral("/a.kmdDem"), 600000, 200010, 90000, 100000));
+    ASSERT_TRUE(MatchTile(in + QStringLiteral("/b.kmdDem"), 600010, 200010, 90000, 101000));
+    const QString taken = out + QStringLiteral("/a.kmdDem");
+    ASSERT_TRUE(QDir().mkpath(taken));
+    ZelkTest::ResetBoxes();
+    EXPECT_FALSE(DemMatchingKmdDemTiles::Command(in, out));
+    ASSERT_FALSE(ZelkTest::ShownBoxes().empty());
+    const QString text = ZelkTest::ShownBoxes()[0].Request.Text;
+    EXPECT_FALSE(text.contains(QLatin1String("Internal error"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(taken)) << text.toStdString();
+    EXPECT_FALSE(text.section(taken, 1).section(QStringLiteral("\r\n"), 1).trimmed().isEmpty()) << text.toStdString();
+}
