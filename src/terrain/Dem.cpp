@@ -442,6 +442,11 @@ QString Write(const QString& fileName, TDemHeader h, const TDemHeights& heights)
 
 void ReportNotWritten(const QString& fileName, const QString& fault, const QString& what)
 {
+    // A grid that does not match its header is our fault, not the disk's.
+    if (!fault.startsWith(QLatin1String("Dem.SaveKmdDem.TFileStream.Filename"))) {
+        InternalErrorMessage(fault);
+        return;
+    }
     const QString reason = fault.section(QStringLiteral("\r\n"), 2);
     // The file's line(s) without the plain words for no error number.
     const QString text = FileFailureText(s_CannotWrite, fileName, 0).section(QStringLiteral("\r\n"), 0, -2);

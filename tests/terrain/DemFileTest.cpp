@@ -258,13 +258,19 @@ TEST_F(DemFiles, FailedSaveKeepsTheOldFile)
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), bytes);
-    // A folder that cannot take files: the save fails and says so.
+    // A folder that is not there: the save fails and says so in plain words,
+    // the file named with the system's reason.
     ZelkTest::ResetBoxes();
     TDem dem(nullptr);
     ASSERT_TRUE(dem.SetGrid(0, 1000, 100, 2, 2, {1, 2, 3, 4}));
-    EXPECT_FALSE(dem.SaveKmdDem(dem, false, Folder.File(QStringLiteral("missing/x.kmdDem"))));
+    const QString missing = Folder.File(QStringLiteral("missing/x.kmdDem"));
+    EXPECT_FALSE(dem.SaveKmdDem(dem, false, missing));
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
-    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("Dem.SaveKmdDem.TFileStream.Filename")));
+    const QString text = ZelkTest::ShownBoxes()[0].Request.Text;
+    EXPECT_TRUE(text.contains(missing)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("Internal error"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("Dem.SaveKmdDem"))) << text.toStdString();
+    EXPECT_FALSE(text.section(missing, 1).section(QStringLiteral("\r\n"), 1).trimmed().isEmpty()) << text.toStdString();
 }
 
 // A loaded grid stands on its file's pages: what the program changes stays
