@@ -7,12 +7,21 @@
 // its own peak:
 //   bench_TiledMapRender --benchmark_filter='TiledMapRender/zoom:566/threads:16$'
 // TiledMapRenderUnderLoad draws the zoomed view on one thread and on every
-// usable core (threads:0), idle and beside one busy process of our own per
-// usable core (load:N); load_avg is the machine's one-minute load when the
-// case began. scripts/bench-render-threads runs it.
+// usable core by turns, picture after picture, idle and beside one busy
+// process of our own per usable core (load:N): both meet the same busy
+// processes where the scheduler has put them, so a share of a core that one
+// case happens to get does not decide the ratio. Its counters are medians of
+// the pictures of a repetition: one_ms and all_ms their wall time, one_cpu_ms
+// and all_cpu_ms the process's CPU time for each, speedup one_ms / all_ms and
+// cpu_ratio all_cpu_ms / one_cpu_ms; load_avg is the machine's one-minute
+// load when the case began. scripts/bench-render-threads runs it.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <vector>
 
 #include "BusyLoad.h"
 #include "TiledForestMap.h"
@@ -23,6 +32,7 @@
 #include "render/KmdRenderDocument.h"
 #include "render/RasterBuffers.h"
 #include "render/Redraw.h"
+#include "render/RenderWorkers.h"
 
 namespace {
 
@@ -41,8 +51,38 @@ double StatusMb(const char* field) {
     return 0;
 }
 
-// zoom: × 100 (100 the whole map); threads: 0 for every usable core; load:
-// busy processes of our own for the length of the case.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// The wall and CPU times of the pictures drawn with one thread count.
+struct TPictureTimes {
+    std::vector<double> Wall, Cpu;
+    int32_t Bands = 1;
+    void Draw(int32_t threads) {
+        RenderThreads = threads;
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu = ProcessCpuMs();
+        const bool drawn = Redraw::DrawMap(QRect(0, 0, ViewW, ViewH), true, true, 1, nullptr, nullptr, false, -1);
+        benchmark::DoNotOptimize(drawn);
+        Bands = Redraw::LastBandCount;
+        Cpu.push_back(ProcessCpuMs() - cpu);
+        Wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+};
+
+// zoom: × 100 (100 the whole map); threads: 0 for every usable core, -1 for
+// one thread and every core by turns; load: busy processes of our own for
+// the length of the case.
 void DrawTiledMap(benchmark::State& state, int64_t zoom, int64_t threads, int load) {
     using namespace GraphSys;
     const QString& name = BenchMaps::TiledForestMap();
@@ -56,7 +96,7 @@ void DrawTiledMap(benchmark::State& state, int64_t zoom, int64_t threads, int lo
         TKmdRenderDocument d(*kmd);
         Redraw::ObjectDrawers = Redraw::TObjectDrawers();
         const int32_t savedThreads = RenderThreads;
-        RenderThreads = int32_t(threads);
+        RenderThreads = int32_t(std::max<int64_t>(threads, 0));
         ScreenAreaHook = [] { return TScreenArea{QSize(ViewW, ViewH), QSize(ViewW, ViewH)}; };
         AntiAlias = true;
         const double fit = std::min(double(ViewW) / BenchMaps::ForestMapW, double(ViewH) / BenchMaps::ForestMapH);
@@ -73,12 +113,38 @@ void DrawTiledMap(benchmark::State& state, int64_t zoom, int64_t threads, int lo
         CurrentRenderDocument = &d;
         state.counters["load_avg"] = BenchLoad::LoadAverage();
         const std::vector<pid_t> busy = BenchLoad::StartBusy(load, 600);
-        for (auto _ : state) {
-            const bool drawn = Redraw::DrawMap(QRect(0, 0, ViewW, ViewH), true, true, 1, nullptr, nullptr, false, -1);
-            benchmark::DoNotOptimize(drawn);
+        if (threads >= 0) {
+            for (auto _ : state) {
+                const bool drawn = Redraw::DrawMap(QRect(0, 0, ViewW, ViewH), true, true, 1, nullptr, nullptr, false, -1);
+                benchmark::DoNotOptimize(drawn);
+            }
+        } else {
+            // One thread and every core by turns, each first every other time.
+            TPictureTimes one, all;
+            bool oneFirst = true;
+            for (auto _ : state) {
+                if (oneFirst)
+                    one.Draw(1);
+                all.Draw(0);
+                if (!oneFirst)
+                    one.Draw(1);
+                oneFirst = !oneFirst;
+            }
+            const double oneMs = Median(one.Wall), allMs = Median(all.Wall);
+            const double oneCpu = Median(one.Cpu), allCpu = Median(all.Cpu);
+            state.counters["one_ms"] = oneMs;
+            state.counters["all_ms"] = allMs;
+            state.counters["one_cpu_ms"] = oneCpu;
+            state.counters["all_cpu_ms"] = allCpu;
+            state.counters["bands"] = all.Bands;
+            state.counters["speedup"] = allMs > 0 ? oneMs / allMs : 0;
+            state.counters["cpu_ratio"] = oneCpu > 0 ? allCpu / oneCpu : 0;
+            RenderThreads = 0;
+            state.counters["threads"] = RenderWorkers::ThreadCount();
         }
         BenchLoad::StopBusy(busy);
-        state.counters["bands"] = Redraw::LastBandCount;
+        if (threads >= 0)
+            state.counters["bands"] = Redraw::LastBandCount;
         // The picture's bytes, to see a change to the renderer leaves them as they were.
         uint32_t sum = 2166136261u;
         for (qsizetype i = 0; i < window.sizeInBytes(); ++i)
@@ -101,10 +167,8 @@ void DrawTiledMap(benchmark::State& state, int64_t zoom, int64_t threads, int lo
 // state.range(0): the zoom × 100 (100 the whole map); range(1): threads.
 void TiledMapRender(benchmark::State& state) { DrawTiledMap(state, state.range(0), state.range(1), 0); }
 
-// state.range(0): the zoom × 100; range(1): threads, 0 for all; range(2): busy processes.
-void TiledMapRenderUnderLoad(benchmark::State& state) {
-    DrawTiledMap(state, state.range(0), state.range(1), int(state.range(2)));
-}
+// state.range(0): the zoom × 100; range(1): busy processes.
+void TiledMapRenderUnderLoad(benchmark::State& state) { DrawTiledMap(state, state.range(0), -1, int(state.range(1))); }
 
 }
 
@@ -115,13 +179,11 @@ BENCHMARK(TiledMapRender)
     ->UseRealTime()->MeasureProcessCPUTime()
     ->Iterations(2)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(TiledMapRenderUnderLoad)
-    ->ArgNames({"zoom", "threads", "load"})
+    ->ArgNames({"zoom", "load"})
     ->Apply([](benchmark::internal::Benchmark* b) {
-        const int64_t cores = Platform::UsableCores();
-        for (int64_t load : {int64_t(0), cores})
-            for (int64_t threads : {1, 0})
-                b->Args({566, threads, load});
+        for (int64_t load : {int64_t(0), int64_t(Platform::UsableCores())})
+            b->Args({566, load});
     })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()->MeasureProcessCPUTime()
-    ->Iterations(3)->Repetitions(7)->ReportAggregatesOnly(true);
+    ->Iterations(6)->Repetitions(7)->ReportAggregatesOnly(true);
