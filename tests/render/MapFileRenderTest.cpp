@@ -540,19 +540,20 @@ TEST_F(MapFileRender, ScreenBandsHalveAndCorrectTheBytesOfOneThread) {
     TKmdRenderDocument file(*Kmd);
     const int32_t w = 190, h = 170;
     RenderTest::TRasterView view(w, h, Mm / 2);
-    const int32_t savedThreads = RenderThreads, savedGamma = ScreenGamma, savedColour = ScreenColor;
+    const int32_t savedThreads = RenderThreads, savedGamma = GraphSys::ScreenGamma,
+                  savedColour = GraphSys::ScreenColor;
     const bool savedCorrection = ColorCorrection;
     const auto restore = qScopeGuard([=] {
         RenderThreads = savedThreads;
         ColorCorrection = savedCorrection;
-        ScreenGamma = savedGamma;
-        ScreenColor = savedColour;
-        InitColorCurveTables();
+        GraphSys::ScreenGamma = savedGamma;
+        GraphSys::ScreenColor = savedColour;
+        GraphSys::InitColorCurveTables();
     });
     AntiAlias = true;
     OutputDevice = odScreen;
-    ScreenGamma = 60;
-    ScreenColor = 40;
+    GraphSys::ScreenGamma = 60;
+    GraphSys::ScreenColor = 40;
     RenderThreads = 0;
     for (const TBandView& v : BandViews) {
         if (!v.DoubleSize)
