@@ -940,6 +940,18 @@ void CopyRasterRows(QImage& Target, QPoint At, int32_t Width, int32_t First, int
     }
 }
 
+namespace {
+
+// The screen's colour curves on one pixel's colours; its fourth byte stays.
+inline void CorrectPixel(uint8_t* p) {
+    const int r = p[TRasterBuffer::Red], g = p[TRasterBuffer::Green], bl = p[TRasterBuffer::Blue];
+    p[TRasterBuffer::Blue] = ColorCurveTable[512 + ColorMixTable[r] + ColorKeepTable[bl]];
+    p[TRasterBuffer::Green] = ColorCurveTable[512 + ColorMixTable[r] + ColorKeepTable[g]];
+    p[TRasterBuffer::Red] = ColorCurveTable[512 + r];
+}
+
+}
+
 void ApplyScreenColorCorrection(int32_t Width, int32_t Height) {
     TRasterBuffer& b = RasterBuffers[0];
     if (b.IsNull())
@@ -953,12 +965,8 @@ void ApplyScreenColorCorrection(int32_t Width, int32_t Height) {
     RenderWorkers::ForRanges(0, Height, 16, [=](int32_t first, int32_t end) {
         for (int32_t y = first; y < end; ++y) {
             uint8_t* p = bits + y * stride;
-            for (int32_t x = 0; x < Width; ++x, p += 4) {
-                const int r = p[TRasterBuffer::Red], g = p[TRasterBuffer::Green], bl = p[TRasterBuffer::Blue];
-                p[TRasterBuffer::Blue] = ColorCurveTable[512 + ColorMixTable[r] + ColorKeepTable[bl]];
-                p[TRasterBuffer::Green] = ColorCurveTable[512 + ColorMixTable[r] + ColorKeepTable[g]];
-                p[TRasterBuffer::Red] = ColorCurveTable[512 + r];
-            }
+            for (int32_t x = 0; x < Width; ++x, p += 4)
+                CorrectPixel(p);
         }
     }, RenderWorkers::StreamingThreads);
 }
@@ -1251,9 +1259,77 @@ LRect BandObjectRect(const TDrawContext& ctx, int32_t top, int32_t bottom, int32
     return r;
 }
 
+// What each band does to its own rows besides drawing them, so that no
+// pass over the whole raster waits for every thread before or after the
+// bands (on a busy machine each such pass waits for its most held-up
+// thread): it clears them right before drawing, and halves them (and puts
+// the screen's colour curves on the halves) into Halves right after.
+struct TBandFinish {
+    bool Clear = false;
+    uint8_t Fill = 255;
+    int32_t ClearWidth = 0, ClearHeight = 0;   // the area cleared, as FillArea clears it
+    bool Halve = false, Correct = false;
+    int32_t Cols = 0, Rows = 0;                 // the halved picture, Rows × Cols in Halves
+    std::vector<uint32_t>* Halves = nullptr;
+    bool Done = false;                          // set once the bands have run with it
+};
+
+// True when the sketch layer may draw: a drawer not the unit's own, or a
+// sketch with layers that is not hidden.
+bool SketchMayDraw(const TRenderDocument& D) {
+    if (!LayerDrawers.DrawSketchLayer)
+        return false;
+    if (!IsOwnDrawer(LayerDrawers.DrawSketchLayer, &Redraw::DrawSketchLayer))
+        return true;
+    const TSketchLayer* sketch = D.SketchLayer();
+    return sketch && !sketch->isHidden && !sketch->SketchLayers.empty();
+}
+
+// True when nothing is drawn into raster 0 before the objects: no background
+// map to draw, no sketch layer behind the map.
+bool NothingUnderObjects(const TRenderDocument& D) {
+    return (D.BackgroundMapsHidden() || D.BackgroundMapList().isEmpty()) && !(SketchBehindMap(D) && SketchMayDraw(D));
+}
+
+// The halved picture while the bands make it, kept for the next drawing.
+std::vector<uint32_t>& BandHalves() {
+    thread_local std::vector<uint32_t> halves;
+    return halves;
+}
+
+void ClearBandRows(const TBandFinish& f, int32_t top, int32_t bottom) {
+    TRasterBuffer& b = RasterBuffers[0];
+    const int32_t w = std::min(f.ClearWidth, b.Width()), end = std::min({bottom, f.ClearHeight, b.Height()});
+    if (w <= 0)
+        return;
+    const uint32_t word = 0xFF000000u | uint32_t(f.Fill) << 16 | uint32_t(f.Fill) << 8 | f.Fill;
+    uint8_t* bits = b.Row(0);
+    const qsizetype stride = b.Image.bytesPerLine();
+    for (int32_t y = std::max(0, top); y < end; ++y)
+        FillPixels(reinterpret_cast<uint32_t*>(bits + y * stride), size_t(w), word);
+}
+
+// Rows [first, end) of the halved picture from rows 2 first to 2 end of raster 0.
+void HalveRowsAside(const TBandFinish& f, int32_t first, int32_t end) {
+    const TRasterBuffer& b = RasterBuffers[0];
+    const uchar* bits = b.Image.constBits();
+    const qsizetype stride = b.Image.bytesPerLine();
+    uint32_t* out = f.Halves->data();
+    for (int32_t c = std::max(0, first); c < std::min(end, f.Rows); ++c) {
+        const uint32_t* r0 = reinterpret_cast<const uint32_t*>(bits + 2 * c * stride);
+        const uint32_t* r1 = reinterpret_cast<const uint32_t*>(bits + (2 * c + 1) * stride);
+        uint32_t* o = out + size_t(c) * size_t(f.Cols);
+        for (int32_t g = 0; g < f.Cols; ++g) {
+            o[g] = MeanOfFour(r0[2 * g], r0[2 * g + 1], r1[2 * g], r1[2 * g + 1]);
+            if (f.Correct)
+                CorrectPixel(reinterpret_cast<uint8_t*>(o + g));
+        }
+    }
+}
+
 // Draws the objects of D in bands; Most bands at most, exactly that many
 // unless Choose. Returns the bands drawn.
-int32_t DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t Most, bool Choose) {
+int32_t DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t Most, bool Choose, TBandFinish& finish) {
     bool need[4];
     MakeBandRasters(D, need);
     for (int32_t i = 0; i < 4; ++i)
@@ -1390,16 +1466,42 @@ int32_t DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t Most, bool Ch
         }
     }
     const TDrawingInputs inputs;
-    RenderWorkers::RunInTurn(n, threads, [&ctx, &D, &inputs, &bands, &rects, &view, n](int32_t k) {
+    if (finish.Halve)
+        finish.Halves->resize(size_t(finish.Rows) * size_t(finish.Cols));
+    const TBandFinish& f = finish;
+    RenderWorkers::RunInTurn(n, threads, [&ctx, &D, &inputs, &bands, &rects, &view, n, &f](int32_t k) {
+        const int32_t top = bands[size_t(k)].Top, bottom = k == n - 1 ? ctx.Height : bands[size_t(k)].Bottom;
+        if (f.Clear)
+            ClearBandRows(f, top, bottom);
         DrawBand(ctx, inputs, bands[size_t(k)], 0, rects[size_t(k)], [&D, &view, k](TDrawContext& band) {
             band.BandDocument = &D;
             band.ViewEntries = &view.Entries;
             band.BandObjects = &view.Bands[size_t(k)];
             DrawDocument(band, D, 1.0, false, 0, nullptr);
         });
+        // The halved rows whose two rows are both the band's own.
+        if (f.Halve)
+            HalveRowsAside(f, (top + 1) / 2, bottom / 2);
         if (ctx.BandDrawn && !UserAbort)
-            ctx.BandDrawn(bands[size_t(k)].Top, k == n - 1 ? ctx.Height : bands[size_t(k)].Bottom);
+            ctx.BandDrawn(top, bottom);
     }, ctx.AbortPoll);
+    finish.Done = true;
+    if (finish.Halve) {
+        // A halved row across two bands, once both are drawn; then the
+        // halves into the raster's top-left quarter, each pixel keeping its
+        // fourth byte, as HalveBuffer leaves them.
+        for (int32_t k = 1; k < n; ++k)
+            if (bands[size_t(k)].Top % 2 != 0)
+                HalveRowsAside(finish, (bands[size_t(k)].Top - 1) / 2, (bands[size_t(k)].Top + 1) / 2);
+        uint8_t* bits = RasterBuffers[0].Row(0);
+        const qsizetype stride = RasterBuffers[0].Image.bytesPerLine();
+        for (int32_t c = 0; c < finish.Rows; ++c) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(bits + c * stride);
+            const uint32_t* o = finish.Halves->data() + size_t(c) * size_t(finish.Cols);
+            for (int32_t g = 0; g < finish.Cols; ++g)
+                row[g] = (row[g] & 0xFF000000u) | o[g];
+        }
+    }
     CollectBands(ctx, bands);
     view.Keep();
     CurRasterIndex = 0;
@@ -1538,15 +1640,43 @@ bool DrawMapInBands(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32
             if (GetRasterBuf(0, 0)) {
                 ctx.Width = std::min(ctx.Width, RasterWidth);
                 ctx.Height = std::min(ctx.Height, RasterHeight);
+                const int32_t w = Rect.width(), h = Rect.height();
+                const bool drawDocument = D && (!Document || LayoutIndex >= 0);
+                const bool banded = drawDocument && Bands != 1 && Bands != 0 && CanDrawInBands(*D);
                 // Only the area drawn is cleared: a window painted in slices
                 // would otherwise clear the whole screen-sized raster for each.
-                FillArea(RasterBuffers[0], ctx.Width, ctx.Height, fill);
-                const bool drawDocument = D && (!Document || LayoutIndex >= 0);
-                if (drawDocument && Bands != 1 && Bands != 0 && CanDrawInBands(*D) && D->BeginConcurrentReads()) {
+                // Bands clear their own rows where nothing lies under the
+                // objects.
+                TBandFinish finish;
+                finish.Clear = banded && NothingUnderObjects(*D);
+                finish.Fill = fill;
+                finish.ClearWidth = ctx.Width;
+                finish.ClearHeight = ctx.Height;
+                if (!finish.Clear)
+                    FillArea(RasterBuffers[0], ctx.Width, ctx.Height, fill);
+                const bool correct = ColorCorrection && OutputDevice == odScreen;
+                const bool concurrent = banded && D->BeginConcurrentReads();
+                if (concurrent) {
+                    // Bands halve their rows as they finish where nothing is
+                    // drawn over the whole raster after them.
+                    finish.Halve = DoubleSize && ctx.Width / 2 == w && ctx.Height / 2 == h && w > 0 && h > 0 &&
+                                   (!SketchMayDraw(*D) || SketchBehindMap(*D));
+                    finish.Correct = finish.Halve && correct;
+                    finish.Cols = w;
+                    finish.Rows = h;
+                    finish.Halves = &BandHalves();
+                    if (finish.Correct)
+                        UpdateColorCurveTables();
                     const int32_t most = std::min(std::abs(Bands), std::max(1, ctx.Height / MinBandRows));
-                    LastBandCount = std::max(1, DrawInBands(ctx, *D, most, Bands < 0));
+                    LastBandCount = std::max(1, DrawInBands(ctx, *D, most, Bands < 0, finish));
                     D->EndConcurrentReads();
-                } else {
+                }
+                if (!finish.Done) {
+                    if (finish.Clear)
+                        FillArea(RasterBuffers[0], ctx.Width, ctx.Height, fill);
+                    finish.Halve = finish.Correct = false;
+                }
+                if (!concurrent) {
                     SelectBuffer(ctx, 0);
                     SetupDC();
                     if (drawDocument)
@@ -1554,10 +1684,9 @@ bool DrawMapInBands(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32
                     FreeDC();
                 }
                 Deselect(ctx);
-                if (DoubleSize)
+                if (DoubleSize && !finish.Halve)
                     HalveBuffer(ctx.Width, ctx.Height);
-                const int32_t w = Rect.width(), h = Rect.height();
-                if (ColorCorrection && OutputDevice == odScreen) {
+                if (correct && !finish.Correct) {
                     UpdateColorCurveTables();
                     ApplyScreenColorCorrection(w, h);
                 }

@@ -532,6 +532,45 @@ TEST_F(MapFileRender, BandsDrawTheBytesOfOneThread) {
         }
 }
 
+// On the screen with its colour curves, each band clears, halves and
+// corrects its own rows as it finishes, a halved row across two bands once
+// both are drawn: the bytes one thread draws, clears and corrects whole, in
+// bands whose edges fall on odd rows of the doubled raster too.
+TEST_F(MapFileRender, ScreenBandsHalveAndCorrectTheBytesOfOneThread) {
+    TKmdRenderDocument file(*Kmd);
+    const int32_t w = 190, h = 170;
+    RenderTest::TRasterView view(w, h, Mm / 2);
+    const int32_t savedThreads = RenderThreads, savedGamma = GraphSys::ScreenGamma,
+                  savedColour = GraphSys::ScreenColor;
+    const bool savedCorrection = ColorCorrection;
+    const auto restore = qScopeGuard([=] {
+        RenderThreads = savedThreads;
+        ColorCorrection = savedCorrection;
+        GraphSys::ScreenGamma = savedGamma;
+        GraphSys::ScreenColor = savedColour;
+        GraphSys::InitColorCurveTables();
+    });
+    AntiAlias = true;
+    OutputDevice = odScreen;
+    GraphSys::ScreenGamma = 60;
+    GraphSys::ScreenColor = 40;
+    RenderThreads = 0;
+    for (const TBandView& v : BandViews) {
+        if (!v.DoubleSize)
+            continue;
+        SCOPED_TRACE(v.Name);
+        ColorCorrection = false;
+        const QByteArray plain = DrawBands(file, v, w, h, 1);
+        ColorCorrection = true;
+        const QByteArray one = DrawBands(file, v, w, h, 1);
+        EXPECT_NE(one, plain) << "the curves change the picture";
+        for (int32_t bands : {3, 7, 8}) {
+            EXPECT_TRUE(DrawBands(file, v, w, h, bands) == one) << bands << " bands";
+            EXPECT_EQ(Redraw::LastBandCount, bands);
+        }
+    }
+}
+
 // A drawing in bands tells of each band once it is drawn: together the
 // bands cover the raster's rows once each, on any number of threads; the
 // report is for the next drawing only.
