@@ -238,11 +238,8 @@ int main(int argc, char** argv) {
     using BenchOptions::Flag;
     using BenchOptions::Option;
     QApplication app(argc, argv);
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        std::fprintf(stderr, "this benchmark needs an X server: QT_QPA_PLATFORM=xcb and DISPLAY (see "
-                             "scripts/bench-menu-during-redraw)\n");
+    if (!BenchOptions::OnX11("scripts/bench-menu-during-redraw"))
         return 2;
-    }
     const int runs = Option(argc, argv, "runs", QStringLiteral("9")).toInt();
     const double zoom = Option(argc, argv, "zoom", QStringLiteral("1")).toDouble();
     const int menuIndex = Option(argc, argv, "menu", QStringLiteral("0")).toInt();

@@ -224,11 +224,8 @@ int main(int argc, char** argv) {
     using BenchOptions::Option;
     // As the program starts: no OpenGL until a web page opens.
     QApplication app(argc, argv);
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        std::fprintf(stderr, "this benchmark needs an X server: QT_QPA_PLATFORM=xcb and DISPLAY (see "
-                             "scripts/bench-window-redraw)\n");
+    if (!BenchOptions::OnX11("scripts/bench-window-redraw"))
         return 2;
-    }
     const int runs = Option(argc, argv, "runs", QStringLiteral("7")).toInt();
     const double zoom = Option(argc, argv, "zoom", QStringLiteral("1")).toDouble();
     const QStringList size = Option(argc, argv, "size", QStringLiteral("1400x870")).split(QLatin1Char('x'));
