@@ -30,7 +30,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDialog>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -45,7 +44,6 @@
 #include "document/Undo.h"
 #include "document/View.h"
 #include "languages/Strings.h"
-#include "platform/PlatformMessages.h"
 #include "platform/PlatformModal.h"
 #include "render/KmdRenderDocument.h"
 #include "render/RenderWorkers.h"
@@ -247,18 +245,8 @@ int main(int argc, char** argv) {
     const bool verbose = Flag(argc, argv, "--verbose");
     InstallDocumentHooks();
     InstallRenderHooks();
-    // A box or dialog nobody answers would stop the runs: it is named and answered No or Cancel.
-    Platform::SetMessageBoxAnswerer([](const Platform::TMessageBoxRequest& r) {
-        std::fprintf(stderr, "box: %s: %s\n", qPrintable(r.Caption), qPrintable(r.Text));
-        const int buttons = r.Style & 0xF;
-        if (buttons == Platform::MB_YESNO || buttons == Platform::MB_YESNOCANCEL)
-            return int(Platform::IDNO);
-        return buttons == Platform::MB_OKCANCEL ? int(Platform::IDCANCEL) : int(Platform::IDOK);
-    });
-    Platform::SetModalAnswerer([](QDialog& dialog) {
-        std::fprintf(stderr, "dialog: %s: cancelled\n", qPrintable(dialog.windowTitle()));
-        return int(QDialog::Rejected);
-    });
+    // A box or dialog nobody answers would stop the runs.
+    Platform::AnswerBoxesOnStandardError();
     Undo::CreateUndoFile(Config::GetZelkTemporaryPath());
     // The menus with their texts, as the program shows them.
     LanguageName = QStringLiteral("English");

@@ -1,7 +1,6 @@
 // Entry point of the program.
 #include <cstdio>
 #include <QApplication>
-#include <QDialog>
 #include <QTimer>
 
 #include "app/CommandLine.h"
@@ -19,32 +18,10 @@
 #include "forms/PaintSafety.h"
 #include "forms/ZelkVcl.h"
 #include "forms/Icons.h"
-#include "platform/PlatformMessages.h"
 #include "platform/PlatformModal.h"
 #include "platform/PlatformVersion.h"
 #include "render/KmdRenderDocument.h"
 #include "platform/ui/PlatformMessageBox.h"
-
-namespace {
-
-// Where nobody can see a window, a box or dialog would wait for ever: it
-// goes to standard error and is answered at once with No, else Cancel, so
-// nothing is changed or overwritten on a guess.
-void AnswerBoxesOnStandardError() {
-    Platform::SetMessageBoxAnswerer([](const Platform::TMessageBoxRequest& r) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(r.Caption), qPrintable(r.Text));
-        const int buttons = r.Style & 0xF;
-        if (buttons == Platform::MB_YESNO || buttons == Platform::MB_YESNOCANCEL)
-            return int(Platform::IDNO);
-        return buttons == Platform::MB_OKCANCEL ? int(Platform::IDCANCEL) : int(Platform::IDOK);
-    });
-    Platform::SetModalAnswerer([](QDialog& dialog) {
-        std::fprintf(stderr, "%s: cancelled, no display\n", qPrintable(dialog.windowTitle()));
-        return int(QDialog::Rejected);
-    });
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     RegistryZelk::KeepSettingsDefaults();
@@ -65,7 +42,7 @@ int main(int argc, char** argv) {
     Platform::InstallWidgetMessageBox();
     PaintSafety::InstallPaintSafeBoxes();
     if (CommandLine::IsHeadless())
-        AnswerBoxesOnStandardError();
+        Platform::AnswerBoxesOnStandardError();
     ParsedCommandLine.Parse(QApplication::arguments());
 
     const int refused = Splash::StartupSequence(QApplication::arguments());

@@ -16,4 +16,9 @@ int RunModal(QDialog& dialog);
 void SetModalAnswerer(TModalAnswerer answerer);
 bool HasModalAnswerer();
 
+// Where nobody can see a window, a box or dialog would wait for ever: each
+// goes to standard error and is answered at once with No, else Cancel, so
+// nothing is changed or overwritten on a guess.
+void AnswerBoxesOnStandardError();
+
 }
