@@ -15,6 +15,7 @@
 #include "exchange/ImpMisc.h"
 #include "exchange/PdfContentTokenizer.h"
 #include "platform/PlatformMessages.h"
+#include "wholemap/ModelHooks.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ TKmd* FuzzMap() {
     static TKmd* kmd = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         new QGuiApplication(argc, argv);
-        InstallDocumentHooks();
+        InstallModelHooks();
         Platform::SetMessageBoxAnswerer([](const Platform::TMessageBoxRequest&) { return Platform::IDNO; });
         const QString map = QDir::temp().filePath(QStringLiteral("zelk-fuzz-PdfContent-%1.kmd").arg(getpid()));
         QFile::remove(map);

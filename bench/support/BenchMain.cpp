@@ -6,12 +6,12 @@
 #include "document/Kmd.h"
 #include "render/KmdRenderDocument.h"
 #include "OpenDocuments.h"
+#include "wholemap/ModelHooks.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    InstallDocumentHooks();
-    InstallRenderHooks();
+    InstallModelHooks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -51,6 +51,7 @@
 #include "support/OpenDocuments.h"
 #include "window/ViewCommands.h"
 #include "window/Work.h"
+#include "wholemap/ModelHooks.h"
 
 namespace {
 
@@ -243,8 +244,7 @@ int main(int argc, char** argv) {
     const int menuIndex = Option(argc, argv, "menu", QStringLiteral("0")).toInt();
     const int load = Option(argc, argv, "load", QStringLiteral("0")).toInt();
     const bool verbose = Flag(argc, argv, "--verbose");
-    InstallDocumentHooks();
-    InstallRenderHooks();
+    InstallModelHooks();
     // A box or dialog nobody answers would stop the runs.
     Platform::AnswerBoxesOnStandardError();
     Undo::CreateUndoFile(Config::GetZelkTemporaryPath());

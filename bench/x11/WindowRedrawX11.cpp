@@ -57,6 +57,7 @@
 #include "render/RenderWorkers.h"
 #include "support/OpenDocuments.h"
 #include "window/Work.h"
+#include "wholemap/ModelHooks.h"
 
 namespace {
 
@@ -233,8 +234,7 @@ int main(int argc, char** argv) {
     const bool abortRuns = Flag(argc, argv, "--abort");
     const bool verbose = Flag(argc, argv, "--verbose");
     const int viewW = size.value(0).toInt(), viewH = size.value(1).toInt();
-    InstallDocumentHooks();
-    InstallRenderHooks();
+    InstallModelHooks();
     const QString& name = BenchMaps::TiledForestMap();
     const double startMb = StatusMb("VmRSS:");
 

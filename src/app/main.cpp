@@ -22,6 +22,7 @@
 #include "platform/PlatformVersion.h"
 #include "render/KmdRenderDocument.h"
 #include "platform/ui/PlatformMessageBox.h"
+#include "wholemap/ModelHooks.h"
 
 int main(int argc, char** argv) {
     RegistryZelk::KeepSettingsDefaults();
@@ -36,8 +37,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Zelk"));
     QApplication::setWindowIcon(Icons::Picture(QStringLiteral("Program"), QStringLiteral("zelk")));
     QGuiApplication::setDesktopFileName(QStringLiteral("zelk"));
-    InstallDocumentHooks();
-    InstallRenderHooks();
+    InstallModelHooks();
     Preview::InstallPreviewHooks();
     Platform::InstallWidgetMessageBox();
     PaintSafety::InstallPaintSafeBoxes();

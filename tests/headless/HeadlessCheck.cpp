@@ -22,6 +22,7 @@
 #include "symbols/SymbolBuilder.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
+#include "wholemap/ModelHooks.h"
 
 namespace {
 
@@ -95,8 +96,7 @@ int DarkPixels(TKmd* kmd) {
 int main(int argc, char** argv) {
     Platform::UseOffscreenPlatformWithoutDisplay();
     QGuiApplication app(argc, argv);
-    InstallDocumentHooks();
-    InstallRenderHooks();
+    InstallModelHooks();
     QTemporaryDir folder;
     if (!folder.isValid())
         return Fail("no temporary folder");

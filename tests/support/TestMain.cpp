@@ -9,6 +9,7 @@
 #include "languages/Strings.h"
 #include "render/KmdRenderDocument.h"
 #include "support/TestSupport.h"
+#include "wholemap/ModelHooks.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
@@ -20,7 +21,6 @@ int main(int argc, char** argv) {
     ZelkTest::InstallRecordingAnswerers();
     // The program names its internal errors so before a language file loads.
     s_InternalError = QStringLiteral("Internal error");
-    InstallDocumentHooks();
-    InstallRenderHooks();
+    InstallModelHooks();
     return RUN_ALL_TESTS();
 }

@@ -5,6 +5,7 @@
 #include "../OpenDocuments.h"
 #include "document/Kmd.h"
 #include "render/KmdRenderDocument.h"
+#include "wholemap/ModelHooks.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -12,8 +13,7 @@ int main(int argc, char** argv) {
     // As the program starts: the symbol model finds the current document
     // (else every object counts as one of an unknown symbol and the window
     // draws it a second time), the renderer its own hooks.
-    InstallDocumentHooks();
-    InstallRenderHooks();
+    InstallModelHooks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -16,6 +16,7 @@
 #include "platform/ui/PlatformWebView.h"
 #include "render/KmdRenderDocument.h"
 #include "support/TestSupport.h"
+#include "wholemap/ModelHooks.h"
 
 namespace {
 
@@ -67,8 +68,7 @@ int main(int argc, char** argv) {
     ZelkTest::InstallRecordingAnswerers();
     // The program names its internal errors so before a language file loads.
     s_InternalError = QStringLiteral("Internal error");
-    InstallDocumentHooks();
-    InstallRenderHooks();
+    InstallModelHooks();
     Platform::WebViewModuleFolder = ZelkTest::WebViewModuleFolder();
     return RUN_ALL_TESTS();
 }
