@@ -7,6 +7,7 @@
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdFeatures.h"
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
 #include "foundation/Messages.h"
@@ -529,4 +530,10 @@ void TCs::ShowCsObjectUsedInCoursesError(const QString& code, const QString& cou
     ErrorMessage(code + QStringLiteral(": ") + s_CsObjectCannotDeletedBecauseUsedInCourses + QLatin1Char(' ') + courses
                      + QStringLiteral(". "),
                  s_CsObjectRemoveFirstFromCourses, 1333, true);
+}
+
+void InstallCsHooks()
+{
+    KmdFeatures::IsCourseSettingHook = [](const TKmd& kmd) { return kmd.Cs && kmd.Cs->IsCourseSetting; };
+    KmdFeatures::IsCoursePreviewHook = [](const TKmd& kmd) { return kmd.Cs && kmd.Cs->IsPreview; };
 }

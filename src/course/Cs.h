@@ -361,3 +361,7 @@ int CourseElementIndex(const QString& course, const QString& letterAndCode);
 QString CsReplaceWholeFields(const QString& s, const QString& oldField, const QString& newField);
 // Rebuilds or clears the course preview.
 void UpdateCsPreview();
+
+// Answers the core's questions about a document's course setting
+// (document/KmdFeatures.h).
+void InstallCsHooks();

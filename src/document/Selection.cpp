@@ -3,11 +3,11 @@
 
 #include <exception>
 
-#include "course/Cs.h"
 #include "document/Check.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdFeatures.h"
 #include "document/Marks.h"
 #include "document/ObjectIteration.h"
 #include "document/WorkState.h"
@@ -22,7 +22,7 @@ using namespace ObjectIteration;
 
 namespace {
 
-bool IsPreview(const TKmd& kmd) { return kmd.Cs && kmd.Cs->IsPreview; }
+bool IsPreview(const TKmd& kmd) { return KmdFeatures::IsCoursePreview(kmd); }
 bool IsSymbolEditorMap(const TKmd& kmd) { return kmd.Symbols && kmd.Symbols->SymEditor; }
 
 void Busy(bool on)
@@ -184,7 +184,7 @@ namespace SelectSelfIntersectedObjects {
 bool IsFunctionEnabled()
 {
     const TKmd* kmd = CurrentKmd;
-    return MapIsOpen && kmd && !IsSymbolEditorMap(*kmd) && !(kmd->Cs && kmd->Cs->IsCourseSetting) && kmd->nIndex > 0;
+    return MapIsOpen && kmd && !IsSymbolEditorMap(*kmd) && !KmdFeatures::IsCourseSetting(*kmd) && kmd->nIndex > 0;
 }
 
 void Command()

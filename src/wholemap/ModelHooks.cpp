@@ -1,5 +1,6 @@
 #include "wholemap/ModelHooks.h"
 
+#include "course/Cs.h"
 #include "document/Kmd.h"
 #include "render/KmdRenderDocument.h"
 
@@ -7,4 +8,5 @@ void InstallModelHooks()
 {
     InstallDocumentHooks();
     InstallRenderHooks();
+    InstallCsHooks();
 }
