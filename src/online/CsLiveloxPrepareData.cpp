@@ -7,7 +7,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QScopeGuard>
-#include <QThread>
 
 #include "background/BackgroundMapSys.h"
 #include "coords/CooSys.h"
@@ -20,7 +19,6 @@
 #include "document/View.h"
 #include "document/WorkState.h"
 #include "exchange/ExpPng.h"
-#include "exchange/ExpSvg.h"
 #include "foundation/Compress.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -96,37 +94,15 @@ QString IndexJson(const TIndex& index) {
 }
 
 void DoCsSvgExport(const LRect& extent, const QString& folder, const QString& svgFolder) {
-    TBackgroundMap* bm = CurrentKmd ? CurrentKmd->Bm.get() : nullptr;
-    const bool wasHidden = bm && bm->Hide;
-    SetBusy(true);
-    const auto restore = qScopeGuard([&] {
-        if (bm)
-            bm->Hide = wasHidden;
-        SetBusy(false);
-    });
-    try {
-        // The pictures hold the course objects only.
-        if (bm)
-            bm->Hide = true;
-        RedrawMap();
-        QDir().mkpath(svgFolder);
-        auto write = [&](const QString& name) { ExpSvg::ExpSvgFile(extent, svgFolder + name, false); };
-        if (CsSportIdentCenterPrepareData::WalkSteps().MakeAllObjectsPreview())
-            write(QStringLiteral("all.svg"));
-        CsSportIdentCenterPrepareData::CourseWalk(QStringLiteral(".svg"), write);
-        // "all.svg" leads; the others follow the listing.
-        QStringList names = CsSportIdentCenterPrepareData::ListedFiles(svgFolder, QStringLiteral("svg"));
-        if (names.removeOne(QStringLiteral("all.svg")))
-            names.prepend(QStringLiteral("all.svg"));
-        LiveloxData().CoursesSvgFilenames += names;
-        QThread::msleep(unsigned(CompressPauseMs));
-        if (!Compress::CompressDirectoryToZip(svgFolder, folder + QStringLiteral("courses-svg.zip")))
-            Report("DoCsSvgExport", folder + QStringLiteral("courses-svg.zip"));
-        QThread::msleep(unsigned(CompressPauseMs));
-        QDir(svgFolder).removeRecursively();
-    } catch (const std::exception& e) {
-        Report("DoCsSvgExport", ExceptionText(e));
-    }
+    CsSportIdentCenterPrepareData::ExportCourseSvgsToZip(
+        extent, svgFolder, folder + QStringLiteral("courses-svg.zip"),
+        [](QStringList names) {
+            // "all.svg" leads; the others follow the listing.
+            if (names.removeOne(QStringLiteral("all.svg")))
+                names.prepend(QStringLiteral("all.svg"));
+            LiveloxData().CoursesSvgFilenames += names;
+        },
+        Report);
 }
 
 void DoMapPngExport(const LRect& extent, const QString& fileName, int dpi) {

@@ -143,8 +143,9 @@ QStringList ListedFiles(const QString& folder, const QString& extension) {
     return QDir(folder).entryList({QStringLiteral("*.") + extension}, QDir::Files, QDir::Name);
 }
 
-void DoCsSvgExport(const LRect& extent, const QString& uploadFolder, const QString& svgFolder, QString& fingerprint) {
-    fingerprint.clear();
+void ExportCourseSvgsToZip(const LRect& extent, const QString& svgFolder, const QString& zipFile,
+                           const std::function<void(const QStringList& names)>& listed,
+                           const std::function<void(const char* routine, const QString& detail)>& report) {
     TBackgroundMap* bm = CurrentKmd ? CurrentKmd->Bm.get() : nullptr;
     const bool wasHidden = bm && bm->Hide;
     SetBusy(true);
@@ -154,6 +155,7 @@ void DoCsSvgExport(const LRect& extent, const QString& uploadFolder, const QStri
         SetBusy(false);
     });
     try {
+        // The pictures hold the course objects only.
         if (bm)
             bm->Hide = true;
         RedrawMap();
@@ -162,17 +164,27 @@ void DoCsSvgExport(const LRect& extent, const QString& uploadFolder, const QStri
         if (WalkSteps().MakeAllObjectsPreview())
             write(QStringLiteral("all.svg"));
         CourseWalk(QStringLiteral(".svg"), write);
-        for (const QString& name : ListedFiles(svgFolder, QStringLiteral("svg")))
-            fingerprint = CsSportIdentCenterHashFunctions::GetHashFromTextFile(svgFolder + name, fingerprint);
+        listed(ListedFiles(svgFolder, QStringLiteral("svg")));
         QThread::msleep(unsigned(CompressPauseMs));
-        if (!Compress::CompressDirectoryToZip(svgFolder, uploadFolder + QStringLiteral("courses-svg.zip")))
-            Report("DoCsSvgExport", uploadFolder + QStringLiteral("courses-svg.zip"));
+        if (!Compress::CompressDirectoryToZip(svgFolder, zipFile))
+            report("DoCsSvgExport", zipFile);
         QThread::msleep(unsigned(CompressPauseMs));
         if (QDir(svgFolder).exists())
             QDir(svgFolder).removeRecursively();
     } catch (const std::exception& e) {
-        Report("DoCsSvgExport", QString::fromUtf8(e.what()));
+        report("DoCsSvgExport", ExceptionText(e));
     }
+}
+
+void DoCsSvgExport(const LRect& extent, const QString& uploadFolder, const QString& svgFolder, QString& fingerprint) {
+    fingerprint.clear();
+    ExportCourseSvgsToZip(
+        extent, svgFolder, uploadFolder + QStringLiteral("courses-svg.zip"),
+        [&](const QStringList& names) {
+            for (const QString& name : names)
+                fingerprint = CsSportIdentCenterHashFunctions::GetHashFromTextFile(svgFolder + name, fingerprint);
+        },
+        Report);
 }
 
 void DoPdfExport(const LRect& extent, const QString& folder, std::vector<TCourseMapPdf>& courseMapsPdf) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 #include <QString>
+#include <QStringList>
 
 #include "document/MatrixPolyRect.h"
 
@@ -47,6 +48,13 @@ inline int CompressPauseMs = 500;
 // ("0.svg", "1_1AB.svg", "1_1AB-2.svg"). The same walk serves every upload.
 void CourseWalk(const QString& extension, const std::function<void(const QString& name)>& write);
 
+// The course overlays as SVG files in svgFolder, drawn with the background
+// maps hidden; listed gets the files' names (sorted) before the folder is
+// packed into zipFile and removed. Trouble goes to report, under routine
+// "DoCsSvgExport". The uploads to every event service share it.
+void ExportCourseSvgsToZip(const LRect& extent, const QString& svgFolder, const QString& zipFile,
+                           const std::function<void(const QStringList& names)>& listed,
+                           const std::function<void(const char* routine, const QString& detail)>& report);
 // The course overlays as SVG files zipped into uploadFolder/courses-svg.zip;
 // fingerprint: the chain over the SVG texts. Folders end in "/".
 void DoCsSvgExport(const LRect& extent, const QString& uploadFolder, const QString& svgFolder, QString& fingerprint);
