@@ -8,7 +8,6 @@
 #include <QJsonDocument>
 #include <QScopeGuard>
 
-#include "background/BackgroundMapSys.h"
 #include "coords/CooSys.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"
@@ -19,7 +18,6 @@
 #include "document/View.h"
 #include "document/WorkState.h"
 #include "exchange/ExpPng.h"
-#include "foundation/Compress.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "online/CsLiveloxSys.h"
