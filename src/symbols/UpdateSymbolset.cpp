@@ -186,19 +186,31 @@ void TRun::ChangeLineColor(int32_t n, int c)
     });
 }
 
+void TRun::ChangeWidths(int32_t n, int w, std::initializer_list<std::pair<int16_t*, const QString*>> fields)
+{
+    const TBaseSym* sm = MapSym(n);
+    const int now = Scaled(w);
+    std::vector<std::pair<QString, int>> changes;
+    for (auto [field, side] : fields) {
+        const int old = *field;
+        if (old == now)
+            continue;
+        *field = int16_t(now);
+        changes.emplace_back(side ? s_LineWidth + QStringLiteral(" (") + *side + QLatin1Char(')') : s_LineWidth, old);
+    }
+    if (changes.empty())
+        return;
+    StoreSymbol(n);
+    for (const auto& [what, old] : changes)
+        WidthLine(sm, what, old, now);
+}
+
 void TRun::ChangeLineWidth(int32_t n, int w)
 {
     Guard(QStringLiteral("ChangeLineWidth"), [&] {
         TBaseSym* sm = MapSym(n);
-        if (!sm || !sm->IsLineSymbol())
-            return;
-        auto* ls = static_cast<TLineSym*>(sm);
-        const int old = ls->LineWidth, now = Scaled(w);
-        if (old <= 0 || old == now)
-            return;
-        ls->LineWidth = int16_t(now);
-        StoreSymbol(n);
-        WidthLine(sm, s_LineWidth, old, now);
+        if (sm && sm->IsLineSymbol() && static_cast<TLineSym*>(sm)->LineWidth > 0)
+            ChangeWidths(n, w, {{&static_cast<TLineSym*>(sm)->LineWidth, nullptr}});
     });
 }
 
@@ -206,76 +218,42 @@ void TRun::ChangeLineWidthArea(int32_t n, int w)
 {
     Guard(QStringLiteral("ChangeLineWidthArea"), [&] {
         TBaseSym* sm = MapSym(n);
-        if (!sm || !sm->IsAreaSymbol())
-            return;
-        auto* as = static_cast<TAreaSym*>(sm);
-        const int old = as->HatchLineWidth, now = Scaled(w);
-        if (old <= 0 || old == now)
-            return;
-        as->HatchLineWidth = int16_t(now);
-        StoreSymbol(n);
-        WidthLine(sm, s_LineWidth, old, now);
+        if (sm && sm->IsAreaSymbol() && static_cast<TAreaSym*>(sm)->HatchLineWidth > 0)
+            ChangeWidths(n, w, {{&static_cast<TAreaSym*>(sm)->HatchLineWidth, nullptr}});
     });
+}
+
+namespace {
+
+TLineSym* DoubleLineSymbol(TBaseSym* sm)
+{
+    return sm && sm->IsLineSymbol() && static_cast<TLineSym*>(sm)->DblMode != 0 ? static_cast<TLineSym*>(sm) : nullptr;
+}
+
 }
 
 void TRun::ChangeDoubleLineWidth(int32_t n, int w)
 {
     Guard(QStringLiteral("ChangeDoubleLineWidth"), [&] {
-        TBaseSym* sm = MapSym(n);
-        if (!sm || !sm->IsLineSymbol())
-            return;
-        auto* ls = static_cast<TLineSym*>(sm);
-        const int old = ls->DblWidth, now = Scaled(w);
-        if (ls->DblMode == 0 || old == now)
-            return;
-        ls->DblWidth = int16_t(now);
-        StoreSymbol(n);
-        WidthLine(sm, s_LineWidth, old, now);
+        if (TLineSym* ls = DoubleLineSymbol(MapSym(n)))
+            ChangeWidths(n, w, {{&ls->DblWidth, nullptr}});
     });
 }
 
 void TRun::ChangeDoubleLineWidthLeftRight(int32_t n, int w)
 {
     Guard(QStringLiteral("ChangeDoubleLineWidthLeftRight"), [&] {
-        TBaseSym* sm = MapSym(n);
-        if (!sm || !sm->IsLineSymbol() || static_cast<TLineSym*>(sm)->DblMode == 0)
-            return;
-        auto* ls = static_cast<TLineSym*>(sm);
-        const int now = Scaled(w);
-        bool changed = false;
-        for (auto [field, side] : {std::pair{&ls->DblLeftWidth, &s_Left}, std::pair{&ls->DblRightWidth, &s_Right}}) {
-            const int old = *field;
-            if (old == now)
-                continue;
-            *field = int16_t(now);
-            changed = true;
-            WidthLine(sm, s_LineWidth + QStringLiteral(" (") + *side + QLatin1Char(')'), old, now);
-        }
-        if (changed)
-            StoreSymbol(n);
+        if (TLineSym* ls = DoubleLineSymbol(MapSym(n)))
+            ChangeWidths(n, w, {{&ls->DblLeftWidth, &s_Left}, {&ls->DblRightWidth, &s_Right}});
     });
 }
 
 void TRun::ChangeDoubleLineWidthLeftMiddleRight(int32_t n, int w)
 {
     Guard(QStringLiteral("ChangeDoubleLineWidthLeftMiddleRight"), [&] {
-        TBaseSym* sm = MapSym(n);
-        if (!sm || !sm->IsLineSymbol() || static_cast<TLineSym*>(sm)->DblMode == 0)
-            return;
-        auto* ls = static_cast<TLineSym*>(sm);
-        const int now = Scaled(w);
-        bool changed = false;
-        for (auto [field, side] : {std::pair{&ls->DblLeftWidth, &s_Left}, std::pair{&ls->LineWidth, &s_CenterLine},
-                                   std::pair{&ls->DblRightWidth, &s_Right}}) {
-            const int old = *field;
-            if (old == now)
-                continue;
-            *field = int16_t(now);
-            changed = true;
-            WidthLine(sm, s_LineWidth + QStringLiteral(" (") + *side + QLatin1Char(')'), old, now);
-        }
-        if (changed)
-            StoreSymbol(n);
+        if (TLineSym* ls = DoubleLineSymbol(MapSym(n)))
+            ChangeWidths(n, w,
+                         {{&ls->DblLeftWidth, &s_Left}, {&ls->LineWidth, &s_CenterLine}, {&ls->DblRightWidth, &s_Right}});
     });
 }
 

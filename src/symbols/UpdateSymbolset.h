@@ -3,6 +3,8 @@
 // run by fixed lists, every change written as one line of the memo.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 #include <QString>
 #include <QStringList>
@@ -93,6 +95,9 @@ private:
     void StoreSymbol(int32_t n);
     void StoreList();
     void WidthLine(const TBaseSym* sm, const QString& what, int oldW, int newW);
+    // Sets symbol n's width fields to the scaled w; the symbol is stored once
+    // and each changed field reported, named by its side where it has one.
+    void ChangeWidths(int32_t n, int w, std::initializer_list<std::pair<int16_t*, const QString*>> fields);
     void List(const char* name, void (TRun::*steps)());
     bool HasSymbolOfType(int32_t n, int otp);
 };
