@@ -67,6 +67,30 @@ TEST_F(Update, ScalingsComeFromTheContourOrTheScale)
     EXPECT_EQ(LineWidth(202000), 25);
 }
 
+TEST_F(Update, DoubleLineWidthsChangeSideBySideAndOnlyOnDoubleLines)
+{
+    Line(Map, 507000, 1, 20);
+    Line(Map, 508000, 1, 20);
+    auto* dbl = static_cast<TLineSym*>(Map->Symbols->SymList.GetSym(0));
+    dbl->DblMode = 1;
+    dbl->DblLeftWidth = 10;
+    dbl->DblRightWidth = 25;
+    TRun run = Run();
+    run.ChangeDoubleLineWidthLeftRight(507000, 25);   // the right side has it already
+    run.ChangeDoubleLineWidthLeftMiddleRight(508000, 30);   // no double line
+    EXPECT_EQ(run.Memo, QStringList{QStringLiteral("s_Symbol 507.000 : s_LineWidth (s_Left) 0.10 -> 0.25")});
+    run.Memo.clear();
+    run.ChangeDoubleLineWidthLeftMiddleRight(507000, 30);
+    EXPECT_EQ(run.Memo, (QStringList{QStringLiteral("s_Symbol 507.000 : s_LineWidth (s_Left) 0.25 -> 0.30"),
+                                     QStringLiteral("s_Symbol 507.000 : s_LineWidth (s_CenterLine) 0.20 -> 0.30"),
+                                     QStringLiteral("s_Symbol 507.000 : s_LineWidth (s_Right) 0.25 -> 0.30")}));
+    const auto* stored = static_cast<const TLineSym*>(Map->Symbols->FindSymbol(507000));
+    EXPECT_EQ(stored->DblLeftWidth, 30);
+    EXPECT_EQ(stored->LineWidth, 30);
+    EXPECT_EQ(stored->DblRightWidth, 30);
+    EXPECT_EQ(LineWidth(508000), 20);
+}
+
 TEST_F(Update, OperationsThatFindNothingToDoWriteNothing)
 {
     Colours(Map, {1, 2, 3});
