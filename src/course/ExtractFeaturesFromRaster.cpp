@@ -72,6 +72,38 @@ TPoint GetZelkCoordFromRasterPixel(const QString& sTemp, int32_t rows, int32_t c
     }
 }
 
+void FollowPixelRun(int32_t& row, int32_t& col, int32_t dir, TBooleanImageArray& visited,
+                    const std::function<bool(int32_t row, int32_t col)>& isSet,
+                    const std::function<int32_t(int32_t dir, int32_t turn, int32_t& dRow, int32_t& dCol)>& step,
+                    const std::function<TPoint(int32_t row, int32_t col)>& point, TZelkObject& object)
+{
+    static constexpr int32_t Tries[5] = {0, -1, 1, -2, 2};
+    for (;;) {
+        bool stepped = false, seen = false;
+        for (int32_t t : Tries) {
+            int32_t dRow = 0, dCol = 0;
+            const int32_t nd = step(dir, t, dRow, dCol);
+            const int32_t nr = row + dRow, nc = col + dCol;
+            if (!isSet(nr, nc))
+                continue;
+            row = nr;
+            col = nc;
+            dir = nd;
+            seen = visited[size_t(row)][size_t(col)];
+            try {
+                object.AddPoint(point(row, col));
+            } catch (const std::exception&) {
+                InternalErrorMessage(QStringLiteral("TraceNextPx: row|col=%1|%2").arg(row).arg(col));
+            }
+            visited[size_t(row)][size_t(col)] = true;
+            stepped = true;
+            break;
+        }
+        if (!stepped || seen)
+            break;
+    }
+}
+
 void GetRasterPixelFromZelkCoord(const QString& sTemp, int32_t rows, int32_t cols, TPoint P, int32_t& row,
                                  int32_t& col) {
     try {
@@ -270,30 +302,15 @@ void TExtractFeaturesFromImageArray::TraceVectors(const TBooleanImageArray& img,
         object.AddPoint(point(r, c));
         // The start pixel stays unvisited: a ring passes it once more and ends on its second pixel.
         TBooleanImageArray visited(size_t(rows), std::vector<bool>(size_t(cols), false));
-        static constexpr int32_t Tries[5] = {0, -1, 1, -2, 2};
-        for (;;) {
-            bool stepped = false, seen = false;
-            for (int32_t t : Tries) {
-                const int32_t nd = Turn(d, t);
-                const int32_t nr = r + StepRow[nd], nc = c + StepCol[nd];
-                if (!At(img, nr, nc))
-                    continue;
-                r = nr;
-                c = nc;
-                d = nd;
-                seen = visited[size_t(r)][size_t(c)];
-                try {
-                    object.AddPoint(point(r, c));
-                } catch (const std::exception&) {
-                    InternalErrorMessage(QStringLiteral("TraceNextPx: row|col=%1|%2").arg(r).arg(c));
-                }
-                visited[size_t(r)][size_t(c)] = true;
-                stepped = true;
-                break;
-            }
-            if (!stepped || seen)
-                break;
-        }
+        ExtractFeaturesFromRaster::FollowPixelRun(
+            r, c, d, visited, [&](int32_t i, int32_t j) { return At(img, i, j); },
+            [](int32_t dir, int32_t turn, int32_t& dRow, int32_t& dCol) {
+                const int32_t nd = Turn(dir, turn);
+                dRow = StepRow[nd];
+                dCol = StepCol[nd];
+                return nd;
+            },
+            point, object);
         const uint32_t n = object.nItem;
         if (object.Otp == otArea && n > 3 &&
             Calc::GetPoint2PointDistance(object.Poly[0], object.Poly[n - 1]) > 6400)

@@ -39,6 +39,17 @@ struct TRasterPosition {
 // The map coordinate of the centre of pixel (row, col), row 0 the north edge;
 // flags cleared. Images placed along the map sheet.
 TPoint GetZelkCoordFromRasterPixel(const QString& sTemp, int32_t rows, int32_t cols, int32_t row, int32_t col);
+// Follows a run of set pixels from (row, col), heading dir, and adds each
+// pixel reached to object as point gives it. Each step tries straight on,
+// then one turn either way, then two; step(dir, turn, dRow, dCol) gives the
+// heading after the turn and its step. The run ends where no step leads on,
+// or on a pixel walked before (added once more, which closes a ring); row and
+// col are left on its last pixel. The vectorising of edges and of thinned
+// lines share it.
+void FollowPixelRun(int32_t& row, int32_t& col, int32_t dir, Calc::TBooleanImageArray& visited,
+                    const std::function<bool(int32_t row, int32_t col)>& isSet,
+                    const std::function<int32_t(int32_t dir, int32_t turn, int32_t& dRow, int32_t& dCol)>& step,
+                    const std::function<TPoint(int32_t row, int32_t col)>& point, TZelkObject& object);
 // The pixel that holds P; row and col may lie outside the image.
 void GetRasterPixelFromZelkCoord(const QString& sTemp, int32_t rows, int32_t cols, TPoint P, int32_t& row,
                                  int32_t& col);

@@ -227,30 +227,15 @@ uint32_t TraceLineVectors(const TBooleanImageArray& img, const QString& sTemp, i
         auto trace = [&](int32_t r, int32_t c, int32_t d, int32_t symbol) {
             LMain.Init(symbol, otLine, 0, 0);
             LMain.AddPoint(point(r, c));
-            static constexpr int32_t Tries[5] = {0, -1, 1, -2, 2};
-            for (;;) {
-                bool stepped = false, seen = false;
-                for (int32_t t : Tries) {
-                    const int32_t nd = ((d + t) % 8 + 8) % 8;
-                    const int32_t nr = r + RoundRow[nd], nc = c + RoundCol[nd];
-                    if (!IsSet(copy, nr, nc))
-                        continue;
-                    r = nr;
-                    c = nc;
-                    d = nd;
-                    seen = visited[size_t(r)][size_t(c)];
-                    try {
-                        LMain.AddPoint(point(r, c));
-                    } catch (const std::exception&) {
-                        InternalErrorMessage(QStringLiteral("TraceNextPx: row|col=%1|%2").arg(r).arg(c));
-                    }
-                    visited[size_t(r)][size_t(c)] = true;
-                    stepped = true;
-                    break;
-                }
-                if (!stepped || seen)
-                    break;
-            }
+            FollowPixelRun(
+                r, c, d, visited, [&](int32_t i, int32_t j) { return IsSet(copy, i, j); },
+                [](int32_t dir, int32_t turn, int32_t& dRow, int32_t& dCol) {
+                    const int32_t nd = ((dir + turn) % 8 + 8) % 8;
+                    dRow = RoundRow[nd];
+                    dCol = RoundCol[nd];
+                    return nd;
+                },
+                point, LMain);
             const uint32_t n = LMain.nItem;
             const bool keep =
                 n > 2 || (n == 2 && Zelk2Mm(Calc::GetPoint2PointDistance(LMain.Poly[0], LMain.Poly[1])) > 100.0);
