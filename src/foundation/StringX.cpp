@@ -718,6 +718,23 @@ QString GetStrFieldDef(const QString& s, QChar code, const QString& def) {
     return s.mid(start, FieldValueEnd(s, start) - start);
 }
 
+QString FirstValueOfEachField(const QString& s) {
+    QString out = GetFirstField(s);
+    auto take = [&](char16_t code) {
+        const QChar c(code);
+        if (!HasField(s, c))
+            return;
+        const QString value = GetStrField(s, c);
+        if (!value.isEmpty())
+            out += QLatin1Char('\t') + c + value;
+    };
+    for (char16_t c = u'A'; c <= u'Z'; ++c)
+        take(c);
+    for (char16_t c = u'a'; c <= u'z'; ++c)
+        take(c);
+    return out;
+}
+
 QString GetTextField(const QString& s, QChar code, const QString& def, const QString& placeholder) {
     QString text = GetStrFieldDef(s, code, def);
     if (!placeholder.isEmpty())

@@ -154,6 +154,10 @@ QString GetFirstField(const QString& s);
 bool HasField(const QString& s, QChar code);
 QString GetStrField(const QString& s, QChar code);
 QString GetStrFieldDef(const QString& s, QChar code, const QString& def);
+// The first field, then each code of A-Z and a-z that holds a value, once,
+// with its first value, in that order: a parameter string written twice over
+// made whole again.
+QString FirstValueOfEachField(const QString& s);
 // placeholder back to CR LF, trailing blanks and controls removed.
 QString GetTextField(const QString& s, QChar code, const QString& def, const QString& placeholder);
 // A blank when absent; a present empty field is reported as a fault.

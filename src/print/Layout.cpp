@@ -552,20 +552,7 @@ TLayout::~TLayout() {
 
 QString TLayout::FixDoubleValuesInParameterString(const QString& s) {
     try {
-        QString out = GetFirstField(s);
-        auto take = [&](char16_t code) {
-            const QChar c(code);
-            if (!HasField(s, c))
-                return;
-            const QString value = GetStrField(s, c);
-            if (!value.isEmpty())
-                out += QLatin1Char('\t') + c + value;
-        };
-        for (char16_t c = u'A'; c <= u'Z'; ++c)
-            take(c);
-        for (char16_t c = u'a'; c <= u'z'; ++c)
-            take(c);
-        return out;
+        return FirstValueOfEachField(s);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TLayout.FixDoubleValuesInParameterString"), CrLf + What(e));
         return s;
