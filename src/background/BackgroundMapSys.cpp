@@ -5,6 +5,9 @@
 
 #include "background/RasterTemplate.h"
 #include "document/Kmd.h"
+#include "background/BackgroundMapOptions.h"
+#include "document/Files.h"
+#include "document/KmdParts.h"
 #include "document/View.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -82,4 +85,28 @@ void FreeLoadedRasters() {
     CurrentRaster = nullptr;
     LoadedRasterList().clear();
     LoadedRasterNames().clear();
+}
+
+void TKmdPartDelete::operator()(TBackgroundMap* part) const { delete part; }
+
+void InstallBackgroundMapPart()
+{
+    KmdParts::TRoutines r;
+    r.Create = [](TKmd& kmd) { kmd.Bm = std::make_unique<TBackgroundMap>(&kmd); };
+    r.Flag = [](TKmd& kmd, KmdParts::TFlag flag) -> bool* {
+        if (!kmd.Bm)
+            return nullptr;
+        if (flag == KmdParts::fBackgroundMapsHidden)
+            return &kmd.Bm->Hide;
+        if (flag == KmdParts::fIsBackgroundMap)
+            return &kmd.Bm->IsBackgroundMap;
+        return nullptr;
+    };
+    r.Opened = [](TKmd&, bool) { BackgroundMapOptions::LoadAllBackgroundMapsAndLayoutImages(); };
+    r.FolderMoved = [](TKmd& kmd, const QString& oldFolder, const QString& newFolder) {
+        Files::MoveFileReferences(kmd, kmd.Bm->BackgroundMapList, oldFolder, newFolder);
+    };
+    KmdParts::Install(KmdParts::pBm, r);
+    TKmd::RegisterSingleStringOwner(1028, [](TKmd& k) { return &k.Bm->DefaultBackgroundMapsPs; });
+    TKmd::RegisterStringListOwner(8, [](TKmd& k) { return &k.Bm->BackgroundMapList; });
 }

@@ -66,3 +66,6 @@ void FreeLoadedRasters();
 // load and after every unload. A caller loads, reads CurrentRaster, and
 // unloads again before the next load.
 inline TRaster* CurrentRaster = nullptr;
+
+// Makes every document's background-map part and connects its list and switches.
+void InstallBackgroundMapPart();

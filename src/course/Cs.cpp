@@ -7,6 +7,9 @@
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "course/CsCompatibilityCheck.h"
+#include "course/CsAutoCd.h"
+#include "document/KmdParts.h"
 #include "document/KmdFeatures.h"
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
@@ -536,4 +539,99 @@ void InstallCsHooks()
 {
     KmdFeatures::IsCourseSettingHook = [](const TKmd& kmd) { return kmd.Cs && kmd.Cs->IsCourseSetting; };
     KmdFeatures::IsCoursePreviewHook = [](const TKmd& kmd) { return kmd.Cs && kmd.Cs->IsPreview; };
+}
+
+void TKmdPartDelete::operator()(TCs* part) const { delete part; }
+
+namespace {
+
+constexpr int32_t CsPartOptionsRecType = 1031;
+constexpr int32_t CsPartAutoControlDescriptionRecType = 1049;
+
+// Orders a list by its texts; each keeps its string number.
+void SortCsListByText(TNumStringList& list)
+{
+    std::vector<std::pair<QString, int32_t>> items;
+    for (int i = 0; i < list.Count(); ++i)
+        items.emplace_back(list.Strings(i), list.GetNum(i));
+    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    list.Clear();
+    for (const auto& [text, number] : items)
+        list.AddNum(text, number);
+}
+
+void InitCsPart(TKmd& kmd, bool)
+{
+    TCs& cs = *kmd.Cs;
+    cs.IsObjectsLocked = GetBoolField(cs.OptionsPs, QLatin1Char('o'), false);
+    cs.IsCoursesLocked = GetBoolField(cs.OptionsPs, QLatin1Char('q'), false);
+    QString autoControlDescription;
+    kmd.LoadPString(autoControlDescription, CsPartAutoControlDescriptionRecType);
+    cs.IsAutoControlDescription = GetBoolField(autoControlDescription, QLatin1Char('a'), false);
+    if (cs.Canvases) {
+        while (!cs.Canvases->ParameterString.isEmpty() && cs.Canvases->ParameterString.back().isSpace())
+            cs.Canvases->ParameterString.chop(1);
+        cs.Canvases->LoadDataFromParameterStrings();
+    }
+}
+
+// A new project keeps the template's course-setting options, not its event.
+void CopyCsPartFromTemplate(TKmd& kmd, const TKmd& tpl)
+{
+    kmd.Cs->IsCourseSetting = tpl.Cs->IsCourseSetting;
+    if (!kmd.Cs->IsCourseSetting)
+        return;
+    QString ps = tpl.Cs->OptionsPs;
+    // The event title belongs to the template's event, not the new project's.
+    DeleteField(ps, QLatin1Char('e'));
+    if (!HasField(ps, QLatin1Char('a')))
+        SetStrField(ps, QLatin1Char('a'), QStringLiteral("1"));
+    kmd.Cs->OptionsPs = ps;
+    if (!kmd.SavePStringType(ps, CsPartOptionsRecType))
+        throw std::runtime_error("course-setting options not saved");
+    kmd.Cs->IsObjectsLocked = GetBoolField(ps, QLatin1Char('o'), false);
+    kmd.Cs->IsCoursesLocked = GetBoolField(ps, QLatin1Char('q'), false);
+    kmd.Cs->IsAutoControlDescription = false;
+}
+
+}
+
+void InstallCsPart()
+{
+    KmdParts::TRoutines r;
+    r.Create = [](TKmd& kmd) { kmd.Cs = std::make_unique<TCs>(&kmd); };
+    r.StringsLoading = [](TKmd& kmd) {
+        kmd.Cs->IsCourseSetting = kmd.FileHeader.Version > 7 && (kmd.FileHeader.FileType & 1) != 0;
+    };
+    // File type 3 marks courses and classes stored unsorted.
+    r.StringsLoaded = [](TKmd& kmd) {
+        if (kmd.FileHeader.FileType == 3) {
+            SortCsListByText(kmd.Cs->CourseList);
+            SortCsListByText(kmd.Cs->ClassList);
+        }
+    };
+    r.Init = &InitCsPart;
+    // Its automatic descriptions read a background map file, open by now.
+    r.Opened = [](TKmd& kmd, bool) { CsAutoCd::OpenAutoCdFile(kmd); };
+    r.Closing = [](TKmd& kmd) { CsAutoCd::CloseAutoCdFile(kmd); };
+    r.CopyFromTemplate = &CopyCsPartFromTemplate;
+    KmdParts::Install(KmdParts::pCs, r);
+    KmdParts::IsObjectFromPreviewCourseHook = [](const TKmd& kmd, const QString& objectString, uint8_t viewType) {
+        return kmd.Cs->IsObjectFromPreviewCourse(objectString, viewType);
+    };
+    KmdParts::DeleteCourseObjectHook = [](TKmd& kmd, uint32_t l) { return kmd.Cs->DeleteObject(l); };
+    KmdParts::RestoreCourseObjectHook = [](TKmd& kmd, uint32_t l) { kmd.Cs->RestoreLoadCourseSettingAndPreviewObjects(l); };
+    KmdParts::OlderVersionAllowsCourseSettingHook = [](int version) { return CsCompatibilityCheck::Command(version); };
+    TKmd::RegisterSingleStringOwner(CsPartOptionsRecType, [](TKmd& k) { return &k.Cs->OptionsPs; });
+    TKmd::RegisterSingleStringOwner(1027, [](TKmd& k) { return &k.Cs->CdPrintPs; });
+    TKmd::RegisterSingleStringOwner(1037, [](TKmd& k) { return &k.Cs->ExportCoursesTextPs; });
+    TKmd::RegisterSingleStringOwner(1087, [](TKmd& k) { return &k.Cs->SportIdentCenterPs; });
+    TKmd::RegisterSingleStringOwner(1088, [](TKmd& k) { return &k.Cs->RouteAnalyzer->ParameterString; });
+    TKmd::RegisterSingleStringOwner(1090, [](TKmd& k) { return &k.Cs->LiveloxPs; });
+    TKmd::RegisterSingleStringOwner(1093, [](TKmd& k) { return &k.Cs->Canvases->ParameterString; });
+    TKmd::RegisterStringListOwner(2, [](TKmd& k) { return &k.Cs->CourseList; });
+    TKmd::RegisterStringListOwner(3, [](TKmd& k) { return &k.Cs->ClassList; });
+    TKmd::RegisterStringListOwner(31, [](TKmd& k) { return &k.Cs->TextBlockList; });
+    // Loaded with the document; the route-analysis settings save it.
+    TKmd::RegisterStringListOwner(59, [](TKmd& k) { return &k.Cs->UserDefinedSymbolRunnabilityList; }, false);
 }

@@ -365,3 +365,6 @@ void UpdateCsPreview();
 // Answers the core's questions about a document's course setting
 // (document/KmdFeatures.h).
 void InstallCsHooks();
+
+// Makes every document's course setting and connects its strings, opening and objects.
+void InstallCsPart();

@@ -9,6 +9,7 @@
 #include "course/Cs.h"
 #include "course/FeaturesRunnability.h"
 #include "document/Kmd.h"
+#include "document/KmdParts.h"
 #include "document/ZelkObject.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -247,4 +248,13 @@ void TFileFeaturesRunnability::UpdateRelevantSymbolSemanticsList()
         if (IsSymbolInRelevantList(v))
             if (const TBaseSym* s = GetVirtualRunnabilitySymbol(v))
                 f.AddSymbolToSemanticsList(Kmd, s);
+}
+
+void TKmdPartDelete::operator()(TFileFeaturesRunnability* part) const { delete part; }
+
+void InstallFileFeaturesRunnabilityPart()
+{
+    KmdParts::TRoutines r;
+    r.Create = [](TKmd& kmd) { kmd.FileFeaturesRunnability = std::make_unique<TFileFeaturesRunnability>(&kmd); };
+    KmdParts::Install(KmdParts::pFileFeaturesRunnability, r);
 }

@@ -93,3 +93,6 @@ public:
     std::vector<TDPoly> DenseBoulderFieldAreaObjList, StonyGroundSlowRunningAreaObjList, StonyGroundWalkAreaObjList,
         StonyGroundFightAreaObjList;
 };
+
+// Makes every document's runnability of its features.
+void InstallFileFeaturesRunnabilityPart();

@@ -3,9 +3,9 @@
 
 #include <openssl/crypto.h>
 
-#include "background/BackgroundMapSys.h"
 #include "document/EkmdCrypt.h"
 #include "document/Kmd.h"
+#include "document/KmdParts.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 
@@ -91,7 +91,7 @@ bool Command(TKmd& kmd)
 {
     if (!IsCryptVersionSupported(kmd))
         return false;
-    if (!kmd.Bm->IsBackgroundMap) {
+    if (!KmdParts::FlagSet(kmd, KmdParts::fIsBackgroundMap)) {
         ErrorMessage(s_EncryptedFileLoadOnlyAsBackgroundMap, QString(), 0);
         return false;
     }

@@ -89,6 +89,12 @@ bool IsFileNotOpen(const QString& FileName);
 // Rewrites the document's references to other files for a map moved from
 // OldFolder to NewFolder (both ending with "/").
 void MakeFullNames(const QString& OldFolder, const QString& NewFolder);
+// The records of a part's list (background maps, layout images) that name a
+// file, with the name made full and its path relative to NewFolder, stored
+// again; namesFile, when given, picks the records that name one. The folders
+// end in a separator.
+void MoveFileReferences(TKmd& kmd, TNumStringList& list, const QString& OldFolder, const QString& NewFolder,
+                        bool (*namesFile)(const QString& record) = nullptr);
 // The path from folder From to folder To ("../b/"); empty when they are equal.
 QString RelativeFolderPath(const QString& From, const QString& To);
 

@@ -11,11 +11,8 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include "background/BackgroundMapOptions.h"
-#include "background/BackgroundMapSys.h"
-#include "course/CsAutoCd.h"
-#include "course/CsCompatibilityCheck.h"
 #include "document/Kmd.h"
+#include "document/KmdParts.h"
 #include "document/View.h"
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
@@ -24,15 +21,10 @@
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformRegistry.h"
-#include "sketch/SketchLayerSys.h"
 #include "platform/PlatformMessages.h"
-#include "print/Layout.h"
-#include "reports/DbCompatibility.h"
 #include "settings/Settings.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
-#include "terrain/Dem.h"
-#include "terrain/KmdLas.h"
 
 namespace {
 
@@ -156,21 +148,6 @@ bool MoveReference(QString& record, const QString& OldFolder, const QString& New
     return true;
 }
 
-void MoveReferences(TKmd& kmd, TNumStringList& list, const QString& OldFolder, const QString& NewFolder,
-                    bool linkedPicturesOnly = false)
-{
-    for (int i = 0; i < list.Count(); ++i) {
-        QString record = list.Strings(i);
-        // Element strings name no file, and an embedded picture carries its own.
-        if (linkedPicturesOnly && (!TLayout::IsRasterImage(record) || TLayout::IsEmbeddedRasterImage(record)))
-            continue;
-        if (!MoveReference(record, OldFolder, NewFolder))
-            continue;
-        list.SetStrings(i, record);
-        kmd.SavePString(list.GetNum(i), record);
-    }
-}
-
 // The header and stored map name of a work file; false when it is not one
 // of ours of the current version.
 bool ReadWorkFileHeader(TWorkFile& work, TFileHeader& header, QString& storedName)
@@ -228,11 +205,25 @@ namespace Files {
 // embedded elevation models and stored routes do not raise it yet.
 int32_t GetCurrentProgramFileVersionForSaveOrExport(const TKmd& kmd)
 {
-    if (kmd.Layout && kmd.Layout->HasEmbeddedRasterObjects())
-        return 6;
+    if (const int32_t version = KmdParts::FileVersion(kmd); version > 0)
+        return version;
     if (kmd.FileHeader.SketchLayerHeaderPosition != 0)
         return 5;
     return 2;
+}
+
+void MoveFileReferences(TKmd& kmd, TNumStringList& list, const QString& OldFolder, const QString& NewFolder,
+                        bool (*namesFile)(const QString& record))
+{
+    for (int i = 0; i < list.Count(); ++i) {
+        QString record = list.Strings(i);
+        if (namesFile && !namesFile(record))
+            continue;
+        if (!MoveReference(record, OldFolder, NewFolder))
+            continue;
+        list.SetStrings(i, record);
+        kmd.SavePString(list.GetNum(i), record);
+    }
 }
 
 TFilesHooks& FilesHooks()
@@ -344,7 +335,7 @@ bool GetFile(const QString& FileName)
         }
         if (FilesHooks().CheckSymbols)
             FilesHooks().CheckSymbols();
-        DbCompatibility::OnMapOpened();
+        KmdParts::Shown(*kmd);
         if (FilesHooks().MapOpened)
             FilesHooks().MapOpened();
         if (FilesHooks().AutoBackup)
@@ -387,15 +378,9 @@ bool InitOpenedDocument(bool Quiet)
             View::CutZoomlist(kmd);
             View::SetZoomListIndexToLast(*kmd.View);
         }
-        BackgroundMapOptions::LoadAllBackgroundMapsAndLayoutImages();
-        // Its automatic descriptions read a background map file, open by now.
-        CsAutoCd::OpenAutoCdFile(kmd);
-        // The DEM its settings name comes back with the map.
-        if (kmd.Dem)
-            kmd.Dem->LoadKmdDem(true, !Quiet);
-        // And so does its point cloud.
-        if (kmd.Las)
-            kmd.Las->Load(true, false);
+        // The background maps and layout images, the automatic control
+        // descriptions, the elevation model and the point cloud its settings name.
+        KmdParts::Opened(kmd, Quiet);
         MapIsOpen = true;
         // The window's set-up (panels, tool bar, redraw) comes after the
         // loads: a question they ask must not find the panels laid out for no map.
@@ -417,7 +402,7 @@ void CloseDocument(TKmd*& Kmd)
         return;
     if (CurrentKmd == Kmd)
         MapIsOpen = false;
-    CsAutoCd::CloseAutoCdFile(*Kmd);
+    KmdParts::Closing(*Kmd);
     if (IsInOpenDocumentList(Kmd)) {
         TKmd* k = Kmd;
         ReleaseMap(k);
@@ -458,8 +443,7 @@ bool SaveFile(bool SaveAs)
                     return false;
                 }
                 ShowHourGlass(true);
-                if (kmd.SketchLayer)
-                    kmd.SketchLayer->SaveToFile();
+                KmdParts::Saving(kmd);
                 const bool ok = kmd.WorkFile.CopyTo(present, WipeUndoData(kmd));
                 ShowHourGlass(false);
                 if (ok) {
@@ -516,7 +500,7 @@ bool SaveFile(bool SaveAs)
                 if (IsCourseSettingProject(kmd)) {
                     RestoreFromCoursePreview();
                     // What the version cannot keep is listed first; an error stops the save.
-                    if (!CsCompatibilityCheck::Command(version))
+                    if (!KmdParts::OlderVersionAllowsCourseSetting(version))
                         return false;
                 }
                 const bool written = FilesHooks().WriteOlderVersion(version, chosen);
@@ -532,8 +516,8 @@ bool SaveFile(bool SaveAs)
             kmd.FileName = chosen;
             ShowHourGlass(true);
             bool ok = kmd.SaveFileNameInHeader(chosen);
-            if (ok && kmd.SketchLayer)
-                kmd.SketchLayer->SaveToFile();
+            if (ok)
+                KmdParts::Saving(kmd);
             if (ok && kmd.WorkFile.FileName() != chosen)
                 ok = kmd.WorkFile.CopyTo(chosen, WipeUndoData(kmd));
             if (ok) {
@@ -629,8 +613,7 @@ void MakeFullNames(const QString& OldFolder, const QString& NewFolder)
         return;
     try {
         TKmd& kmd = *CurrentKmd;
-        MoveReferences(kmd, kmd.Bm->BackgroundMapList, FolderPath(OldFolder), FolderPath(NewFolder));
-        MoveReferences(kmd, kmd.Layout->ObjectsList, FolderPath(OldFolder), FolderPath(NewFolder), true);
+        KmdParts::FolderMoved(kmd, FolderPath(OldFolder), FolderPath(NewFolder));
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("Files.MakeFullNames()"), CrLf + QString::fromLocal8Bit(e.what()));
     }

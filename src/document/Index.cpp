@@ -8,17 +8,15 @@
 #include <QFileInfo>
 
 #include "languages/Strings.h"
-#include "course/Cs.h"
 #include "document/EkmdCrypt.h"
 #include "document/Groups.h"
 #include "document/Kmd.h"
+#include "document/KmdFeatures.h"
+#include "document/KmdParts.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "geometry/AreaCalc.h"
 #include "geometry/Calc.h"
-#include "print/Layout.h"
-#include "print/ThematicMap.h"
-#include "reports/Db.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
 #include "document/WorkState.h"
@@ -158,7 +156,7 @@ bool TKmd::UpdateObjectIndexTable(uint32_t l)
 
 bool TKmd::SaveObjectIndex(uint32_t l)
 {
-    if (Cs->IsPreview && MainObjectIndex.ViewType == vtCsPreviewUnmodified)
+    if (KmdFeatures::IsCoursePreview(*this) && MainObjectIndex.ViewType == vtCsPreviewUnmodified)
         MainObjectIndex.ViewType = vtCsPreview;
     if (Symbols->SymEditor)
         MainObjectIndex.ViewType = vtTemporary;
@@ -484,7 +482,8 @@ bool TKmd::SaveObject(uint32_t l, bool IsDbUpdateSpecialFields, bool IsUpdateMod
     uint32_t pos = MainObjectIndex.Pos;
     uint32_t len = MainObjectIndex.Len;
     BuildObjectIndex(LMain);
-    if (!Cs->IsCourseSetting || Cs->IsObjectFromPreviewCourse(LMain.ObjectString, MainObjectIndex.ViewType))
+    if (!KmdFeatures::IsCourseSetting(*this)
+        || KmdParts::IsObjectFromPreviewCourse(*this, LMain.ObjectString, MainObjectIndex.ViewType))
         MainObjectIndex.Status = isNormal;
     if (pos <= TFileHeader::Size()) {
         InternalErrorMessage(QStringLiteral("SaveObject(Pos:;)."), Number(pos));
@@ -506,7 +505,7 @@ bool TKmd::SaveObject(uint32_t l, bool IsDbUpdateSpecialFields, bool IsUpdateMod
         ok = WriteObjectRecord(pos, LMain, IsUpdateModificationDate) && SaveObjectIndex(l);
         if (ok) {
             if (IsDbUpdateSpecialFields)
-                Db->UpdateLMainSpecialFields(LMain.DatabaseString);
+                KmdParts::UpdateDatabaseFields(*this, LMain.DatabaseString, false);
             if (UndoMain.nItem > 0)
                 Undo::StoreUndo(Undo::ukChanged, l, 0, 0);
         }
@@ -568,7 +567,7 @@ bool TKmd::AppendObject(uint8_t ViewType, int16_t ImpLayer, uint8_t Status, bool
         uint32_t l = 0;
         bool fresh = false;
 
-        if (Cs->IsCourseSetting && optimizeCS) {
+        if (optimizeCS && KmdFeatures::IsCourseSetting(*this)) {
             for (uint32_t k = 1; k <= nIndex && l == 0; ++k) {
                 const TObjectIndex* e = Entry(k);
                 if (e && e->Status == isDeleted && e->Len == MainObjectIndex.Len && e->Pos != 0) {
@@ -612,12 +611,9 @@ bool TKmd::AppendObject(uint8_t ViewType, int16_t ImpLayer, uint8_t Status, bool
         }
         FileChanged = true;
         Undo::StoreUndo(Undo::ukAppended, l, 0, 0);
-        if (!Db->isImportingShapeFile)
-            Db->UpdateLMainSpecialFields(LMain.DatabaseString);
-        if (LMain.Sym == symLayoutObject)
-            LayoutObjects::AddObjectToLayoutObjectsList(this, l);
-        if (LMain.Sym == symThematicObject)
-            ThematicMap->AddObjectToObjectsList(l);
+        KmdParts::UpdateDatabaseFields(*this, LMain.DatabaseString, true);
+        // The layout and the thematic map list their own objects.
+        KmdParts::ObjectAppended(*this, l, LMain.Sym);
         return true;
     } catch (const std::exception&) {
         return false;
@@ -734,7 +730,7 @@ bool TKmd::TAppendRun::AppendBlock()
 bool TKmd::TAppendRun::SaveEntry(uint32_t l)
 {
     TKmd& k = Kmd;
-    if (k.Cs->IsPreview && MainObjectIndex.ViewType == vtCsPreviewUnmodified)
+    if (KmdFeatures::IsCoursePreview(k) && MainObjectIndex.ViewType == vtCsPreviewUnmodified)
         MainObjectIndex.ViewType = vtCsPreview;
     if (k.Symbols->SymEditor)
         MainObjectIndex.ViewType = vtTemporary;
@@ -756,7 +752,7 @@ bool TKmd::TAppendRun::SaveEntry(uint32_t l)
 bool TKmd::TAppendRun::Append(TZelkObject& object, int16_t impLayer, int16_t group)
 {
     TKmd& k = Kmd;
-    if (k.Cs->IsCourseSetting || object.Sym == symLayoutObject || object.Sym == symThematicObject) {
+    if (KmdFeatures::IsCourseSetting(k) || object.Sym == symLayoutObject || object.Sym == symThematicObject) {
         if (!Flush())
             return false;
         LMain.CopyFrom(object);
@@ -838,8 +834,7 @@ bool TKmd::TAppendRun::Commit(uint32_t l, const QString& databaseString)
     }
     k.FileChanged = true;
     Undo::StoreUndo(Undo::ukAppended, l, 0, 0);
-    if (!k.Db->isImportingShapeFile)
-        k.Db->UpdateLMainSpecialFields(databaseString);
+    KmdParts::UpdateDatabaseFields(k, databaseString, true);
     if (Used >= AppendRunBytes && !Flush()) {
         InternalErrorMessage(QStringLiteral("Index.AppendObject()"), k.WorkFile.FileName());
         return false;
@@ -940,9 +935,9 @@ void TKmd::DeleteObject(uint32_t l)
     try {
         if (!GetObjectIndex(l, false) && MainObjectIndex.Index != l)
             return;
-        if (Cs->IsCourseSetting) {
+        if (KmdFeatures::IsCourseSetting(*this)) {
             // A course object that courses still use stays, and so does its group.
-            if (!Cs->DeleteObject(l))
+            if (KmdParts::DeleteCourseObjectHook && !KmdParts::DeleteCourseObjectHook(*this, l))
                 return;
         } else {
             Undo::StoreUndo(Undo::ukDeleted, l, 0, 0);
@@ -956,10 +951,8 @@ void TKmd::DeleteObject(uint32_t l)
             DeleteGroupById(*this, deleted.Group);
             MainObjectIndex = deleted;
         }
-        if (EditLayout || MainObjectIndex.Sym == symLayoutObject)
-            LayoutObjects::DeleteObjectFromLayoutObjectsList(this, l);
-        if (MainObjectIndex.Sym == symThematicObject)
-            ThematicMap->DeleteObjectFromObjectsList(l);
+        // The layout (also while it is edited) and the thematic map drop it from their lists.
+        KmdParts::ObjectDeleted(*this, l, MainObjectIndex.Sym);
         FileChanged = true;
     } catch (const std::exception&) {
         InternalErrorMessage(QStringLiteral("Index.DeleteObject ") + Number(l));
@@ -979,8 +972,8 @@ void TKmd::RestoreObject(uint32_t l)
         SaveObjectIndex(l);
         MainObjectIndex.Index = current;
         RestoreObjectPString(l);
-        if (Cs->IsCourseSetting)
-            Cs->RestoreLoadCourseSettingAndPreviewObjects(l);
+        if (KmdFeatures::IsCourseSetting(*this) && KmdParts::RestoreCourseObjectHook)
+            KmdParts::RestoreCourseObjectHook(*this, l);
         FileChanged = true;
     } catch (const std::exception&) {
         InternalErrorMessage(QStringLiteral("Index.RestoreObject ") + Number(l));
@@ -1000,15 +993,8 @@ void TKmd::RestoreObjectPString(uint32_t l)
         WriteStringIndexBlock(*StIndexList[size_t(n / StringsPerIndexBlock)]);
         QString s;
         ReadStringRecord(*e, n, s, QStringLiteral("Index.RestoreObject"));
-        if (e->RecType == layoutObjectsRecType) {
-            // The string comes back into the list; adding then finds it there.
-            Layout->ObjectsList.InsertNum(0, s, n);
-            LayoutObjects::AddObjectToLayoutObjectsList(this, l);
-        } else if (e->RecType == thematicObjectsRecType) {
-            GetLMainObject(l);
-            ThematicMap->ObjectList.InsertNum(0, s, n);
-            SavePStringList(ThematicMap->ObjectList, thematicObjectsRecType);
-        }
+        if (e->RecType == layoutObjectsRecType || e->RecType == thematicObjectsRecType)
+            KmdParts::ObjectStringRestored(*this, l, e->RecType, n, s);
         FileChanged = true;
         return;
     }
@@ -1114,7 +1100,7 @@ void SetObjectStatusByCheckingRouteVisibility(uint32_t block, uint32_t place)
     TObjectIndex* e = kmd->Entry(l);
     if (!e)
         return;
-    if (kmd->Cs->IsCourseSetting) {
+    if (KmdFeatures::IsCourseSetting(*kmd)) {
         if (!kmd->GetObject(l, LMain, true)) {
             InternalErrorMessage(QStringLiteral("Index.SetObjectStatusByCheckingRouteVisibility ") + QString::number(l));
             return;

@@ -13,40 +13,26 @@
 #include <QFileInfo>
 
 #include "languages/Strings.h"
-#include "background/BackgroundMapSys.h"
 #include "coords/CooSys.h"
 #include "coords/ScaleAndCooSystem.h"
-#include "course/Cs.h"
-#include "course/FileFeaturesRunnability.h"
 #include "document/Convert11.h"
 #include "document/Convert12.h"
 #include "document/Convert8.h"
 #include "document/EkmdCrypt.h"
+#include "document/AutomaticProcessing.h"
 #include "document/Index.h"
-#include "exchange/AutomaticProcessing.h"
-#include "exchange/Export.h"
+#include "document/KmdParts.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
-#include "online/DownloadUpdate.h"
 #include "platform/PlatformCores.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformMessages.h"
-#include "print/Layers.h"
-#include "print/Layout.h"
-#include "print/Print.h"
-#include "print/ThematicMap.h"
-#include "reports/CheckColors.h"
-#include "reports/CheckFonts.h"
-#include "reports/Db.h"
 #include "symbols/Colors.h"
 #include "symbols/ImageObjects.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
-#include "terrain/Dem.h"
-#include "terrain/KmdLas.h"
-#include "sketch/SketchLayer.h"
 #include "document/View.h"
 #include "document/WorkState.h"
 #include "geometry/Calc.h"
@@ -56,7 +42,6 @@ namespace {
 constexpr int HelpOpenFailed = 1106;
 constexpr int HelpNewerFileVersion = 1364;
 constexpr int MaxWorkFileNumbers = 100000;
-constexpr int32_t AutoControlDescriptionRecType = 1049;
 
 QString WorkFileName(int number)
 {
@@ -101,23 +86,13 @@ TKmd::TKmd()
         ObjectIndexBlockList.resize(MaxObjectIndexBlocks);
         View = std::make_unique<TView>(this);
         Symbols = std::make_unique<TSymbols>(this);
-        Dem = std::make_unique<TDem>(this);
-        Las = std::make_unique<TKmdLas>(this);
-        Layout = std::make_unique<TLayout>(this);
-        Cs = std::make_unique<TCs>(this);
-        Db = std::make_unique<TDb>(this);
-        Bm = std::make_unique<TBackgroundMap>(this);
-        Layers = std::make_unique<TLayers>(this);
         ScaleCs = std::make_unique<TScaleAndCooSystem>(this);
         Crypter = std::make_unique<TEkmdCrypter>(this);
         CryptInfo = std::make_unique<TEkmdCryptInfo>(this);
         ImageObjects = std::make_unique<TImageObjects>(this);
-        Print = std::make_unique<TPrint>(this);
-        Export = std::make_unique<TExport>(this);
         Colors = std::make_unique<TColors>(this);
-        ThematicMap = std::make_unique<TThematicMap>(this);
-        FileFeaturesRunnability = std::make_unique<TFileFeaturesRunnability>(this);
-        SketchLayer = std::make_unique<TSketchLayer>(this);
+        // The parts the features own; none reads another while it is made.
+        KmdParts::CreateParts(*this);
     } catch (const std::exception& e) {
         // A document without all its parts is no document: the members made so
         // far go with the throw, and the caller's opening fails.
@@ -202,7 +177,7 @@ bool TKmd::LoadKmd(bool AsTemplate)
     if (!ok)
         return false;
     FileHeader.MrHeaderPosition = 0;
-    SketchLayer->LoadFromFile();
+    KmdParts::Loaded(*this);
     return true;
 }
 
@@ -877,24 +852,14 @@ void TKmd::Init(bool AsSecondary)
         View->HatchAreas = GetBoolField(v, QLatin1Char('h'), false);
         View->KeyLine = GetBoolField(v, QLatin1Char('k'), false);
         View->PrecisionZelk10 = GetBoolField(v, QLatin1Char('p'), false);
-        Bm->Hide = GetBoolField(v, QLatin1Char('d'), false);
+        KmdParts::SetFlag(*this, KmdParts::fBackgroundMapsHidden, GetBoolField(v, QLatin1Char('d'), false));
         HideMap = GetBoolField(v, QLatin1Char('i'), false);
-        Layout->Hide = GetBoolField(v, QLatin1Char('l'), false);
-        Cs->IsObjectsLocked = GetBoolField(Cs->OptionsPs, QLatin1Char('o'), false);
-        Cs->IsCoursesLocked = GetBoolField(Cs->OptionsPs, QLatin1Char('q'), false);
-        QString autoControlDescription;
-        LoadPString(autoControlDescription, AutoControlDescriptionRecType);
-        Cs->IsAutoControlDescription = GetBoolField(autoControlDescription, QLatin1Char('a'), false);
-        if (Cs->Canvases) {
-            while (!Cs->Canvases->ParameterString.isEmpty() && Cs->Canvases->ParameterString.back().isSpace())
-                Cs->Canvases->ParameterString.chop(1);
-            Cs->Canvases->LoadDataFromParameterStrings();
-        }
+        KmdParts::SetFlag(*this, KmdParts::fLayoutHidden, GetBoolField(v, QLatin1Char('l'), false));
         View->ShowRulers = GetBoolField(View->RulersPs, QLatin1Char('s'), false);
         View->RulerOrigin = {GetIntField(View->RulersPs, QLatin1Char('x'), 0), GetIntField(View->RulersPs, QLatin1Char('y'), 0)};
         View->ShowRulerGuides = GetBoolField(View->RulerGuidesPs, QLatin1Char('s'), false);
-        Db->LoadDataFromOptionsParameterStrings();
-        ThematicMap->LoadDataFromParameterStrings(-1, -1);
+        // The course setting, database and thematic map read their settings.
+        KmdParts::Init(*this, AsSecondary);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TKmd.Init"), QString::fromLocal8Bit(e.what()));
     }
@@ -936,7 +901,6 @@ void InstallDocumentHooks()
     // The symbol model finds the current document through this.
     SetCurrentSymbolHostHook([]() -> TSymbolHost* { return CurrentKmd; });
     InstallParameterStringHooks();
-    LayoutObjects::InstallLayoutHooks();
 }
 
 QString GetTempWorkFileName()
@@ -1075,7 +1039,7 @@ bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecond
     };
     try {
         kmd = std::make_unique<TKmd>();
-        kmd->Bm->IsBackgroundMap = isBackground;
+        KmdParts::SetFlag(*kmd, KmdParts::fIsBackgroundMap, isBackground);
         TFileHeader header;
         switch (ReadHeaderForOpening(FileName, header)) {
         case TMapFileAccess::Missing:
@@ -1109,7 +1073,7 @@ bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecond
             const QString text = MergeMessageParts(s_NewerFileVersion, QStringLiteral("2018")) + QStringLiteral("\n\n")
                                  + s_File + QStringLiteral(": ") + QuotedName(QFileInfo(FileName).fileName());
             if (AskYesNo(text, QString(), HelpNewerFileVersion) == Platform::IDYES) {
-                DownloadUpdate::Command();
+                KmdParts::DownloadUpdate();
                 return fail();
             }
         }
@@ -1152,9 +1116,7 @@ bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecond
         Kmd = kmd.release();
         if (!DocumentName.isEmpty())
             OpenDocumentList().push_back({DocumentName, Kmd});
-        CheckFonts::Command(Kmd, 0, Kmd->Symbols->SymList.High());
-        if (!AsSecondary && !AsTemplate && !Quiet && !CheckFonts::bSkipCheckFonts)
-            CheckColors::Command(Kmd, 0, Kmd->Symbols->SymList.High(), true);
+        KmdParts::CheckOpenedMap(Kmd, AsSecondary, AsTemplate, Quiet);
         if (!AsTemplate && !Quiet)
             SetKmdBackgroundMapOffsetShift(Kmd);
         return true;

@@ -11,6 +11,7 @@
 
 #include "document/FileBounds.h"
 #include "document/KmdFile.h"
+#include "document/KmdParts.h"
 #include "document/MatrixPolyRect.h"
 #include "document/WorkFile.h"
 #include "document/ZelkObject.h"
@@ -18,26 +19,15 @@
 #include "foundation/StringX.h"
 #include "symbols/SymbolHost.h"
 
+// The parts the features own are declared with their registry (KmdParts.h).
 class TView;
 class TSymbols;
 class TSymbolLookups;
-class TDem;
-class TKmdLas;
-class TLayout;
-class TCs;
-class TDb;
-class TBackgroundMap;
-class TLayers;
 class TScaleAndCooSystem;
 class TEkmdCrypter;
 class TEkmdCryptInfo;
 class TImageObjects;
-class TThematicMap;
-class TPrint;
-class TExport;
 class TColors;
-class TFileFeaturesRunnability;
-class TSketchLayer;
 struct TBaseSym;
 
 // An object index block in memory: the file's bytes and what is kept beside them.
@@ -82,26 +72,26 @@ public:
     QString DisplayPar;            // type 1024
     bool hasTransparentColor = false;
     TExpId ExpId;
-    std::unique_ptr<TDem> Dem;
-    std::unique_ptr<TKmdLas> Las;
+    std::unique_ptr<TDem, TKmdPartDelete> Dem;
+    std::unique_ptr<TKmdLas, TKmdPartDelete> Las;
     std::unique_ptr<TView> View;
     std::unique_ptr<TSymbols> Symbols;
-    std::unique_ptr<TLayout> Layout;
-    std::unique_ptr<TCs> Cs;
-    std::unique_ptr<TDb> Db;
-    std::unique_ptr<TBackgroundMap> Bm;
-    std::unique_ptr<TLayers> Layers;
+    std::unique_ptr<TLayout, TKmdPartDelete> Layout;
+    std::unique_ptr<TCs, TKmdPartDelete> Cs;
+    std::unique_ptr<TDb, TKmdPartDelete> Db;
+    std::unique_ptr<TBackgroundMap, TKmdPartDelete> Bm;
+    std::unique_ptr<TLayers, TKmdPartDelete> Layers;
     std::unique_ptr<TScaleAndCooSystem> ScaleCs;
     std::unique_ptr<TEkmdCrypter> Crypter;
     std::unique_ptr<TEkmdCryptInfo> CryptInfo;
     std::unique_ptr<TImageObjects> ImageObjects;
     bool IsThematicMap = false;
-    std::unique_ptr<TThematicMap> ThematicMap;
-    std::unique_ptr<TPrint> Print;
-    std::unique_ptr<TExport> Export;
+    std::unique_ptr<TThematicMap, TKmdPartDelete> ThematicMap;
+    std::unique_ptr<TPrint, TKmdPartDelete> Print;
+    std::unique_ptr<TExport, TKmdPartDelete> Export;
     std::unique_ptr<TColors> Colors;
-    std::unique_ptr<TFileFeaturesRunnability> FileFeaturesRunnability;
-    std::unique_ptr<TSketchLayer> SketchLayer;
+    std::unique_ptr<TFileFeaturesRunnability, TKmdPartDelete> FileFeaturesRunnability;
+    std::unique_ptr<TSketchLayer, TKmdPartDelete> SketchLayer;
     // Colour table (type 9) and spot colours (type 10), one parameter string each.
     TNumStringList ColorList;
     TNumStringList SpotColorList;
@@ -270,6 +260,8 @@ public:
     static void RegisterSingleStringOwner(int32_t RecType, TSingleStringOwner owner, bool saved = true);
     static void RegisterStringListOwner(int32_t RecType, TStringListOwner owner, bool saved = true);
     static const TPStringOwner* PStringOwner(int32_t RecType);
+    // This document's list of record type RecType, or null when no part owns one.
+    TNumStringList* OwnedPStringList(int32_t RecType);
     // The symbols of a copy are written back plain, never an encrypted map's.
     bool WorkFileDiffersFromMapFile() override { return WorksOnCopy() && !IsSymbolEncryption(); }
     TFileBounds* SymFileBounds() override { return LoadingFile ? &Bounds : nullptr; }

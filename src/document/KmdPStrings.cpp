@@ -4,25 +4,16 @@
 #include <map>
 #include <unordered_set>
 
-#include "background/BackgroundMapSys.h"
 #include "coords/ScaleAndCooSystem.h"
-#include "course/Cs.h"
 #include "document/EkmdCrypt.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdParts.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
-#include "exchange/Export.h"
-#include "print/Layers.h"
-#include "print/Layout.h"
-#include "print/ThematicMap.h"
-#include "reports/Db.h"
 #include "symbols/Symbols.h"
 #include "symbols/SymbolSys.h"
-#include "terrain/Dem.h"
-#include "terrain/KmdLas.h"
-#include "sketch/SketchLayer.h"
 #include "document/View.h"
 
 namespace {
@@ -47,10 +38,8 @@ std::map<int32_t, TKmd::TPStringOwner>& Owners()
         single(1024, [](TKmd& k) { return &k.DisplayPar; });
         single(1025, [](TKmd& k) { return &k.TivPar; });
         single(1026, [](TKmd& k) { return &k.PrintPar; });
-        single(1028, [](TKmd& k) { return &k.Bm->DefaultBackgroundMapsPs; });
         single(1029, [](TKmd& k) { return &k.EpsPar; });
         single(1030, [](TKmd& k) { return &k.View->ParameterString; });
-        single(1031, [](TKmd& k) { return &k.Cs->OptionsPs; });
         single(1032, [](TKmd& k) { return &k.TiffPar; });
         single(1033, [](TKmd& k) { return &k.TilesPar; });
         single(1035, [](TKmd& k) { return &k.ExportPar; });
@@ -59,7 +48,6 @@ std::map<int32_t, TKmd::TPStringOwner>& Owners()
         single(1042, [](TKmd& k) { return &k.XmlScriptPar; });
         single(1043, [](TKmd& k) { return &k.BackupPar; });
         single(1044, [](TKmd& k) { return &k.ExportPartOfMapPar; });
-        single(1045, [](TKmd& k) { return &k.Dem->ParameterString; });
         single(1046, [](TKmd& k) { return &k.GpsImportFilePar; });
         single(1047, [](TKmd& k) { return &k.ImportCsvPar; });
         single(1050, [](TKmd& k) { return &k.GpxExportPar; });
@@ -81,50 +69,15 @@ std::map<int32_t, TKmd::TPStringOwner>& Owners()
         single(1075, [](TKmd& k) { return &k.GeneralizePar; });
         single(1076, [](TKmd& k) { return &k.PolylineToCurvePar; });
         single(1077, [](TKmd& k) { return &k.IntersectionPar; });
-        single(1078, [](TKmd& k) { return &k.Las->ParameterString; });
         single(1082, [](TKmd& k) { return &k.SelectObjectsByDatePar; });
         single(1084, [](TKmd& k) { return &k.WmsPar; });
-        single(1085, [](TKmd& k) { return &k.Las->PointCloudParameterString; });
-        single(1089, [](TKmd& k) { return &k.SketchLayer->ParameterString; });
-        single(1027, [](TKmd& k) { return &k.Cs->CdPrintPs; });
-        single(1034, [](TKmd& k) { return &k.Db->ParameterString; });
-        single(1037, [](TKmd& k) { return &k.Cs->ExportCoursesTextPs; });
-        single(1040, [](TKmd& k) { return &k.Db->CreateObjectPs; });
-        single(1060, [](TKmd& k) { return &k.Db->OptionsPs; });
-        single(1064, [](TKmd& k) { return &k.Dem->SlopePs; });
-        single(1065, [](TKmd& k) { return &k.Dem->ProfilePs; });
-        single(1066, [](TKmd& k) { return &k.Dem->HillshadingPs; });
-        single(1067, [](TKmd& k) { return &k.Dem->HypsometricMapPs; });
-        single(1068, [](TKmd& k) { return &k.Dem->ClassifyVegetationPs; });
-        single(1071, [](TKmd& k) { return &k.Dem->ImportLasPs; });
-        single(1079, [](TKmd& k) { return &k.ThematicMap->ParameterString; });
-        single(1080, [](TKmd& k) { return &k.ThematicMap->Legend.ParameterString; });
-        single(1081, [](TKmd& k) { return &k.ThematicMap->ScaleBar.ParameterString; });
-        single(1083, [](TKmd& k) { return &k.Dem->CreateContourLinesPs; });
-        single(1086, [](TKmd& k) { return &k.Dem->ExtractFeaturesPs; });
-        single(1087, [](TKmd& k) { return &k.Cs->SportIdentCenterPs; });
-        single(1088, [](TKmd& k) { return &k.Cs->RouteAnalyzer->ParameterString; });
-        single(1090, [](TKmd& k) { return &k.Cs->LiveloxPs; });
         single(1091, [](TKmd& k) { return &k.Symbols->AreaBoundingFeaturesSymbols; });
-        single(1093, [](TKmd& k) { return &k.Cs->Canvases->ParameterString; });
-        list(2, [](TKmd& k) { return &k.Cs->CourseList; });
-        list(3, [](TKmd& k) { return &k.Cs->ClassList; });
-        list(8, [](TKmd& k) { return &k.Bm->BackgroundMapList; });
         list(12, [](TKmd& k) { return &k.View->ZoomList; });
         list(15, [](TKmd& k) { return &k.Symbols->SymTreeList; });
         list(18, [](TKmd& k) { return &k.View->BookmarkList; });
         list(26, [](TKmd& k) { return &k.View->RulerGuidesList; });
-        list(27, [](TKmd& k) { return &k.Layout->ObjectList; });
-        list(30, [](TKmd& k) { return &k.Dem->VegetationClassList; });
-        list(31, [](TKmd& k) { return &k.Cs->TextBlockList; });
-        list(32, [](TKmd& k) { return &k.ThematicMap->ThemeList; });
-        list(33, [](TKmd& k) { return &k.ThematicMap->VisualisationList; });
-        list(34, [](TKmd& k) { return &k.ThematicMap->ObjectList; });
-        list(35, [](TKmd& k) { return &k.Layers->LayerList; });
         list(36, [](TKmd& k) { return &k.Symbols->StatusManagerList; });
         list(55, [](TKmd& k) { return &k.Symbols->TranslationList; });
-        // Loaded with the document; the route-analysis settings save it.
-        list(59, [](TKmd& k) { return &k.Cs->UserDefinedSymbolRunnabilityList; }, false);
         list(6, [](TKmd& k) { return &k.TivMapFileList; });
         list(9, [](TKmd& k) { return &k.ColorList; });
         list(10, [](TKmd& k) { return &k.SpotColorList; });
@@ -169,22 +122,6 @@ void InstallParameterStringHooks()
     TScaleAndCooSystem::SavePStringTypeHook = &SavePStringTypeForOwner;
 }
 
-namespace {
-
-// Orders a list by its texts; each keeps its string number.
-void SortByText(TNumStringList& list)
-{
-    std::vector<std::pair<QString, int32_t>> items;
-    for (int i = 0; i < list.Count(); ++i)
-        items.emplace_back(list.Strings(i), list.GetNum(i));
-    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    list.Clear();
-    for (const auto& [text, number] : items)
-        list.AddNum(text, number);
-}
-
-}
-
 void TKmd::RegisterSingleStringOwner(int32_t RecType, TSingleStringOwner owner, bool saved)
 {
     Owners()[RecType] = {owner, nullptr, saved};
@@ -193,6 +130,12 @@ void TKmd::RegisterSingleStringOwner(int32_t RecType, TSingleStringOwner owner, 
 void TKmd::RegisterStringListOwner(int32_t RecType, TStringListOwner owner, bool saved)
 {
     Owners()[RecType] = {nullptr, owner, saved};
+}
+
+TNumStringList* TKmd::OwnedPStringList(int32_t RecType)
+{
+    const TPStringOwner* owner = PStringOwner(RecType);
+    return owner && owner->List ? owner->List(*this) : nullptr;
 }
 
 const TKmd::TPStringOwner* TKmd::PStringOwner(int32_t RecType)
@@ -508,7 +451,7 @@ bool TKmd::LoadParameterStrings()
         for (const auto& [type, owner] : Owners())
             if (owner.List)
                 owner.List(*this)->Clear();
-        Cs->IsCourseSetting = FileHeader.Version > 7 && (FileHeader.FileType & 1) != 0;
+        KmdParts::StringsLoading(*this);
         bool displayTaken = false;
         // Blocks and records must each take bytes of their own: a link that
         // leads back or overlaps ends the chain, a record outside the file or
@@ -584,14 +527,9 @@ bool TKmd::LoadParameterStrings()
             if (cleared)
                 WriteStringIndexBlock(*block);
         }
-        Export->InitSpotColorsArray();
-        IsThematicMap = ThematicMap->ThemeList.IsNotEmpty();
-        Db->IsDatabase = Db->DatasetList.IsNotEmpty();
-        if (FileHeader.FileType == 3) {
+        KmdParts::StringsLoaded(*this);
+        if (FileHeader.FileType == 3)
             FileHeader.FileType = 1;
-            SortByText(Cs->CourseList);
-            SortByText(Cs->ClassList);
-        }
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TKmd.LoadParameterStrings"), QString::fromLocal8Bit(e.what()));
         return false;
@@ -657,9 +595,9 @@ bool TKmd::SaveViewInParameterStrings()
         SetBoolField(v, QLatin1Char('h'), View->HatchAreas);
         SetBoolField(v, QLatin1Char('k'), View->KeyLine);
         SetBoolField(v, QLatin1Char('p'), View->PrecisionZelk10);
-        SetBoolField(v, QLatin1Char('d'), Bm->Hide);
+        SetBoolField(v, QLatin1Char('d'), KmdParts::FlagSet(*this, KmdParts::fBackgroundMapsHidden));
         SetBoolField(v, QLatin1Char('i'), HideMap);
-        SetBoolField(v, QLatin1Char('l'), Layout->Hide);
+        SetBoolField(v, QLatin1Char('l'), KmdParts::FlagSet(*this, KmdParts::fLayoutHidden));
         View->ParameterString = v;
         SetIntField(DisplayPar, QLatin1Char('s'), Symbols->SymIndex);
         SetIntField(DisplayPar, QLatin1Char('g'), Symbols->SymTreeGroup);

@@ -10,16 +10,15 @@
 #include "coords/ScaleAndCooSystem.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdParts.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "geometry/CalcColors.h"
-#include "print/Layers.h"
 #include "symbols/Colors.h"
 #include "symbols/Config.h"
 #include "symbols/ImageObjects.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
-#include "sketch/SketchLayer.h"
 #include "document/View.h"
 #include "document/WorkState.h"
 #include "geometry/Calc.h"
@@ -444,7 +443,10 @@ bool TKmd::MapExtent(LRect& rc, bool clampToDrawingArea)
     }
     if (!symbolEditor) {
         LRect sketch;
-        SketchLayer->GetExtent(sketch, rc);
+        if (KmdParts::SketchExtentHook)
+            KmdParts::SketchExtentHook(*this, sketch, rc);
+        else
+            sketch = rc;
         if (!joined)
             rc = sketch;
         else
@@ -645,7 +647,11 @@ int32_t GetLayerIndexByName(const QString& name)
     if (!kmd)
         return -1;
     try {
-        const TNumStringList& list = kmd->Layers->LayerList;
+        constexpr int32_t layersRecType = 35;
+        const TNumStringList* layers = kmd->OwnedPStringList(layersRecType);
+        if (!layers)
+            return -1;
+        const TNumStringList& list = *layers;
         for (int i = 0; i < list.Count(); ++i)
             if (GetFirstField(list.Strings(i)) == name)
                 return GetIntField(list.Strings(i), QLatin1Char('n'), -1);

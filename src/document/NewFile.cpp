@@ -10,9 +10,10 @@
 #include <QStringDecoder>
 
 #include "coords/ScaleAndCooSystemSys.h"
-#include "course/Cs.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "document/KmdFeatures.h"
+#include "document/KmdParts.h"
 #include "document/KmdFile.h"
 #include "document/ObjectIteration.h"
 #include "document/View.h"
@@ -20,7 +21,6 @@
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "platform/PlatformFolders.h"
-#include "reports/Db.h"
 #include "settings/Settings.h"
 #include "symbols/Colors.h"
 #include "symbols/Config.h"
@@ -33,8 +33,6 @@ namespace {
 
 constexpr int32_t SymbolTreeRecType = 15;
 constexpr int32_t DisplayParRecType = 1024;
-constexpr int32_t CourseOptionsRecType = 1031;
-constexpr int32_t DatabaseOptionsRecType = 1060;
 
 const char* const EmptySymbolSetNames[] = {
     "Empty Symbol Set.kmd",         "Libreria di simboli vuota.kmd", "Empty Symbol Set Spanish.kmd",
@@ -116,33 +114,6 @@ void CopyDisplayPar(TKmd& kmd, const TKmd& tpl)
     kmd.DisplayPar = d;
     if (!kmd.SavePStringType(d, DisplayParRecType))
         throw std::runtime_error("display parameters not saved");
-}
-
-void CopyCourseSetting(TKmd& kmd, const TKmd& tpl)
-{
-    kmd.Cs->IsCourseSetting = tpl.Cs->IsCourseSetting;
-    if (!kmd.Cs->IsCourseSetting)
-        return;
-    QString ps = tpl.Cs->OptionsPs;
-    // The event title belongs to the template's event, not the new project's.
-    DeleteField(ps, QLatin1Char('e'));
-    if (!HasField(ps, QLatin1Char('a')))
-        SetStrField(ps, QLatin1Char('a'), QStringLiteral("1"));
-    kmd.Cs->OptionsPs = ps;
-    if (!kmd.SavePStringType(ps, CourseOptionsRecType))
-        throw std::runtime_error("course-setting options not saved");
-    kmd.Cs->IsObjectsLocked = GetBoolField(ps, QLatin1Char('o'), false);
-    kmd.Cs->IsCoursesLocked = GetBoolField(ps, QLatin1Char('q'), false);
-    kmd.Cs->IsAutoControlDescription = false;
-}
-
-void CopyDatabaseOptions(TKmd& kmd, const TKmd& tpl)
-{
-    kmd.Db->DeleteRecordWhenDeletingObject = tpl.Db->DeleteRecordWhenDeletingObject;
-    kmd.Db->CreateRecordCuttingObject = tpl.Db->CreateRecordCuttingObject;
-    kmd.Db->OptionsPs = tpl.Db->OptionsPs;
-    if (!kmd.Db->OptionsPs.isEmpty() && !kmd.SavePStringType(kmd.Db->OptionsPs, DatabaseOptionsRecType))
-        throw std::runtime_error("database options not saved");
 }
 
 double NewScale(double templateScale, const TNewFileOptions& options)
@@ -375,7 +346,7 @@ bool CreateNewFile(const QString& templateName, const TNewFileOptions& options)
             window = true;
         }
         Step(4);
-        if (!CreateEmptyFile(*kmd, tpl->Cs->IsCourseSetting))
+        if (!CreateEmptyFile(*kmd, KmdFeatures::IsCourseSetting(*tpl)))
             throw std::runtime_error("no empty file");
         Step(5);
         if (options.Translate && Hooks().TranslateSymbolSet
@@ -413,9 +384,9 @@ bool CreateNewFile(const QString& templateName, const TNewFileOptions& options)
         Step(12);
         CopyDisplayPar(*kmd, *tpl);
         Step(14);
-        CopyCourseSetting(*kmd, *tpl);
+        KmdParts::CopyFromTemplate(KmdParts::pCs, *kmd, *tpl);
         Step(15);
-        CopyDatabaseOptions(*kmd, *tpl);
+        KmdParts::CopyFromTemplate(KmdParts::pDb, *kmd, *tpl);
         Step(16);
         kmd->FileChanged = true;
         Step(17);

@@ -4,11 +4,10 @@
 #include <algorithm>
 #include <bit>
 
-#include "background/BackgroundMapSys.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
-#include "print/Layout.h"
+#include "document/KmdParts.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
 
@@ -62,7 +61,7 @@ bool Next(TKmd& kmd, const LRect& rcView, int32_t col, bool testColor)
         return false;
     ++IterationCursor;
     // A map-file background map with another offset or angle is tested in the current map's frame.
-    const bool shifted = kmd.Bm->IsBackgroundMap && &kmd != CurrentKmd && kmd.IsNewKmdMapOffset();
+    const bool shifted = KmdParts::FlagSet(kmd, KmdParts::fIsBackgroundMap) && &kmd != CurrentKmd && kmd.IsNewKmdMapOffset();
     while (!IterationDone) {
         if (IterationCursor > kmd.nIndex)
             IterationCursor = 1;
@@ -189,8 +188,8 @@ void DeselectAllObjects()
 {
     ClearObjectSelection();
     SingleSelectedObject = 0;
-    if (CurrentKmd && CurrentKmd->Layout)
-        CurrentKmd->Layout->ClearImagesSelection();
+    if (CurrentKmd)
+        KmdParts::SelectionCleared(*CurrentKmd);
     if (SelectionClearedHook)
         SelectionClearedHook(true);
 }
@@ -376,7 +375,9 @@ uint32_t GetNumOfObjectsWithInvalidSymbolType()
 }
 uint32_t GetNumOfLayoutObjects()
 {
-    return MapIsOpen && CurrentKmd ? uint32_t(CurrentKmd->Layout->ObjectList.Count()) : 0;
+    constexpr int32_t layoutObjectsRecType = 27;
+    const TNumStringList* list = MapIsOpen && CurrentKmd ? CurrentKmd->OwnedPStringList(layoutObjectsRecType) : nullptr;
+    return list ? uint32_t(list->Count()) : 0;
 }
 
 uint32_t CountDeletedObjects(TKmd& kmd)

@@ -14,12 +14,12 @@
 #include <QDir>
 #include <QFile>
 
-#include "background/BackgroundMapSys.h"
 #include "coords/ScaleAndCooSystemSys.h"
-#include "course/Cs.h"
 #include "document/Act.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdFeatures.h"
+#include "document/KmdParts.h"
 #include "document/ObjectIteration.h"
 #include "document/View.h"
 #include "foundation/Messages.h"
@@ -27,8 +27,6 @@
 #include "foundation/StringX.h"
 #include "foundation/VectorState.h"
 #include "platform/PlatformFolders.h"
-#include "print/Layout.h"
-#include "sketch/SketchLayerSys.h"
 #include "symbols/SymBox.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
@@ -531,11 +529,11 @@ void Redraw(const LRect& r)
 // In a course-setting project only objects of the preview course are selected.
 bool CourseRuleAllows(TKmd& kmd, uint32_t l)
 {
-    if (!kmd.Cs || !kmd.Cs->IsCourseSetting)
+    if (!KmdFeatures::IsCourseSetting(kmd))
         return true;
     const TMainObjectIndex keep = MainObjectIndex;
     const bool ok = kmd.GetObject(l, WorkObject, true)
-                    && kmd.Cs->IsObjectFromPreviewCourse(WorkObject.ObjectString, kmd.Entry(l)->ViewType);
+                    && KmdParts::IsObjectFromPreviewCourse(kmd, WorkObject.ObjectString, kmd.Entry(l)->ViewType);
     MainObjectIndex = keep;
     return ok;
 }
@@ -549,7 +547,7 @@ void SelectByCourseRule(TKmd& kmd, uint32_t l)
 void UpdateCsObjectsAndPreviewObjectsList(TKmd& kmd, uint8_t viewType)
 {
     try {
-        if (kmd.Cs && kmd.Cs->IsCourseSetting && viewType >= 1 && viewType <= 4 && CourseSettingReloadHook)
+        if (KmdFeatures::IsCourseSetting(kmd) && viewType >= 1 && viewType <= 4 && CourseSettingReloadHook)
             CourseSettingReloadHook(true);
     } catch (const std::exception&) {
         InternalErrorMessage(QStringLiteral("Undo.UpdateCsObjectsAndPreviewObjectsList viewType=") + QString::number(viewType));
@@ -860,11 +858,12 @@ void MoveListed(TKmd& kmd, const TUndo& u, int32_t sign, bool select, LRect* wid
 TNumStringList* StringListOf(TKmd& kmd, int32_t code)
 {
     switch (code) {
-    case u_Course: return kmd.Cs ? &kmd.Cs->CourseList : nullptr;
-    case u_TextBlock: return kmd.Cs ? &kmd.Cs->TextBlockList : nullptr;
-    case u_BackgroundMap: return kmd.Bm ? &kmd.Bm->BackgroundMapList : nullptr;
+    // Each code is its list's record type plus 256; a part not installed keeps no list.
+    case u_Course:
+    case u_TextBlock:
+    case u_BackgroundMap:
+    case u_LayoutImage: return kmd.OwnedPStringList(code - 256);
     case u_Bookmark: return kmd.View ? &kmd.View->BookmarkList : nullptr;
-    case u_LayoutImage: return kmd.Layout ? &kmd.Layout->ObjectList : nullptr;
     case u_PrintRectangles: return &kmd.PrintAndExportRectangleList;
     default: return nullptr;
     }
@@ -1060,71 +1059,44 @@ void SymbolSetSwap(TKmd& kmd, TUndo& u)
 
 // ---- the sketch steps
 
-TSketchLayer* SketchOf(TKmd* kmd) { return kmd && kmd->SketchLayer ? kmd->SketchLayer.get() : nullptr; }
+bool HasSketch(TKmd* kmd) { return kmd && SketchHooks.Present && SketchHooks.Present(*kmd); }
 
-// The current sketch layer's stroke list, or null.
-TSketchFeatureList* CurrentSketchList(TSketchLayer& s)
-{
-    if (s.SketchLayers.empty() || s.currentLayerId <= 0 || size_t(s.currentLayerId) > s.SketchLayers.size())
-        return nullptr;
-    return s.SketchLayers[size_t(s.currentLayerId - 1)].SketchFeaturesList.get();
-}
+// The strokes of the current sketch layer; -1 without one.
+int64_t SketchStrokeCount(TKmd* kmd) { return HasSketch(kmd) ? SketchHooks.StrokeCount(*kmd) : -1; }
 
-// A stroke as one block of its 56-byte head and its points.
-std::vector<char> SketchBlock(const TSketchFeature& f)
+uint32_t SketchStrokePoints(const char* head)
 {
-    const TKmdSketchFeatureHead head = f.FileHead();
-    const size_t n = std::min<size_t>(f.nPoints, f.sketchpoints.size());
-    std::vector<char> block(SketchFeatureHeadSize + n * 8);
-    std::memcpy(block.data(), &head, SketchFeatureHeadSize);
-    if (n > 0)
-        std::memcpy(block.data() + SketchFeatureHeadSize, f.sketchpoints.data(), n * 8);
-    return block;
-}
-
-// The head of a block over f, keeping f's place in the file.
-void PutSketchHead(const TKmdSketchFeatureHead& head, TSketchFeature& f)
-{
-    f.color = head.color;
-    f.width = head.width;
-    f.creationDate = head.creationDate;
-    f.modificationDate = head.modificationDate;
-    f.rc = head.rc;
-    f.nPoints = head.nPoints;
-    f.Status = head.Status;
+    uint32_t n = 0;
+    std::memcpy(&n, head + SketchStrokePointsAt, sizeof n);
+    return n;
 }
 
 // Step 14: the kept stroke and the present one change places.
 void SketchFeatureSwap(TKmd& kmd, TUndo& u, bool undo)
 {
-    TSketchLayer* s = SketchOf(&kmd);
-    TSketchFeatureList* list = s ? CurrentSketchList(*s) : nullptr;
-    if (!list || u.SketchFeaturePtr.size() < SketchFeatureHeadSize)
+    const int64_t count = SketchStrokeCount(&kmd);
+    if (count < 0 || u.SketchFeaturePtr.size() < SketchStrokeHeadSize)
         return;
-    if (u.lIndex >= list->size())
+    if (u.lIndex >= uint64_t(count))
         throw std::runtime_error("sketch feature index");
-    TSketchFeature f;
-    TSketchLayer::CopyFeature((*list)[u.lIndex], f);
-    LRect r = f.rc;
+    LRect present;
+    std::vector<char> presentBlock = SketchHooks.StrokeBlock(kmd, u.lIndex, present);
+    LRect r = present;
     LRectUnion(r, u.rcUndo);
-    TSketchLayer::CopyFeature(f, s->UndoSketchFeature);
-    TKmdSketchFeatureHead head;
-    std::memcpy(&head, u.SketchFeaturePtr.data(), SketchFeatureHeadSize);
-    PutSketchHead(head, f);
-    const size_t points = (u.SketchFeaturePtr.size() - SketchFeatureHeadSize) / 8;
-    if (points < head.nPoints)
+    const uint32_t headPoints = SketchStrokePoints(u.SketchFeaturePtr.data());
+    const size_t points = (u.SketchFeaturePtr.size() - SketchStrokeHeadSize) / 8;
+    if (points < headPoints)
         InternalErrorMessage(QString::fromLatin1(FailureTextSketch(undo)),
                              QStringLiteral(" size=%1 points=%2 arrLength=%3")
                                  .arg(u.SketchFeaturePtr.size())
-                                 .arg(head.nPoints)
+                                 .arg(headPoints)
                                  .arg(points));
-    f.nPoints = uint32_t(std::min<size_t>(head.nPoints, points));
-    f.sketchpoints.resize(f.nPoints);
-    if (f.nPoints > 0)
-        std::memcpy(f.sketchpoints.data(), u.SketchFeaturePtr.data() + SketchFeatureHeadSize, size_t(f.nPoints) * 8);
-    s->SaveUndoRedoFeature(int32_t(u.lIndex), f);
-    u.SketchFeaturePtr = SketchBlock(s->UndoSketchFeature);
-    u.rcUndo = s->UndoSketchFeature.rc;
+    std::vector<TPoint> kept(std::min<size_t>(headPoints, points));
+    if (!kept.empty())
+        std::memcpy(kept.data(), u.SketchFeaturePtr.data() + SketchStrokeHeadSize, kept.size() * 8);
+    SketchHooks.PutStroke(kmd, u.lIndex, u.SketchFeaturePtr.data(), std::move(kept), true);
+    u.SketchFeaturePtr = std::move(presentBlock);
+    u.rcUndo = present;
     Redraw(r);
 }
 
@@ -1134,8 +1106,7 @@ void SketchLayerSwap(TKmd& kmd, TUndo& u)
 {
     if (u.RecordBroken)
         throw std::runtime_error("record not written whole");
-    TSketchLayer* s = SketchOf(&kmd);
-    TSketchFeatureList* list = s ? CurrentSketchList(*s) : nullptr;
+    const int64_t count = SketchStrokeCount(&kmd);
     uint64_t R = u.fUndoPos;
     u.fUndoPos = UndoFile.Size();
     for (;;) {
@@ -1146,27 +1117,24 @@ void SketchLayerSwap(TKmd& kmd, TUndo& u)
         UndoFile.AppendInt(j);
         if (j < 0)
             break;
-        TKmdSketchFeatureHead head;
-        if (!UndoFile.ReadAt(R, &head, SketchFeatureHeadSize) || head.nPoints > MaxObjectItems)
+        char head[SketchStrokeHeadSize];
+        if (!UndoFile.ReadAt(R, head, SketchStrokeHeadSize) || SketchStrokePoints(head) > MaxObjectItems)
             throw std::runtime_error("sketch record");
-        std::vector<TPoint> points(head.nPoints);
-        if (head.nPoints > 0 && !UndoFile.ReadAt(R + SketchFeatureHeadSize, points.data(), size_t(head.nPoints) * 8))
+        const uint32_t nPoints = SketchStrokePoints(head);
+        std::vector<TPoint> points(nPoints);
+        if (nPoints > 0 && !UndoFile.ReadAt(R + SketchStrokeHeadSize, points.data(), size_t(nPoints) * 8))
             throw std::runtime_error("sketch record");
-        R += SketchFeatureHeadSize + uint64_t(head.nPoints) * 8;
-        if (!list || size_t(j) >= list->size()) {
+        R += SketchStrokeHeadSize + uint64_t(nPoints) * 8;
+        if (count < 0 || j >= count) {
             // The layer no longer holds the stroke: the record keeps it as it was.
-            UndoFile.Append(&head, SketchFeatureHeadSize);
+            UndoFile.Append(head, SketchStrokeHeadSize);
             UndoFile.Append(points.data(), points.size() * 8);
             continue;
         }
-        TSketchFeature f;
-        TSketchLayer::CopyFeature((*list)[size_t(j)], f);
-        const std::vector<char> present = SketchBlock(f);
+        LRect extent;
+        const std::vector<char> present = SketchHooks.StrokeBlock(kmd, size_t(j), extent);
         UndoFile.Append(present.data(), present.size());
-        PutSketchHead(head, f);
-        f.sketchpoints = std::move(points);
-        f.nPoints = uint32_t(f.sketchpoints.size());
-        s->SaveUndoRedoFeature(j, f);
+        SketchHooks.PutStroke(kmd, size_t(j), head, std::move(points), false);
     }
     UndoFile.Flush();
     RedrawScreen();
@@ -1189,15 +1157,15 @@ void ApplyStep(TKmd& kmd, TUndo& u, bool undo)
     // A sketch step that names its layer (an import fills several) works in
     // that layer; the others work in the current one.
     struct TSketchLayerScope {
-        TSketchLayer* S = nullptr;
+        TKmd* K = nullptr;
         int32_t Keep = 0;
-        ~TSketchLayerScope() { if (S) S->SetLayer(Keep); }
+        ~TSketchLayerScope() { if (K) SketchHooks.SetLayer(*K, Keep); }
     } layerScope;
     if ((code == u_SketchAppend || code == u_SketchSave) && u.xMove > 0)
-        if (TSketchLayer* s = SketchOf(&kmd); s && size_t(u.xMove) <= s->SketchLayers.size()) {
-            layerScope.S = s;
-            layerScope.Keep = s->currentLayerId;
-            s->SetLayer(u.xMove);
+        if (HasSketch(&kmd) && u.xMove <= SketchHooks.LayerCount(kmd)) {
+            layerScope.K = &kmd;
+            layerScope.Keep = SketchHooks.CurrentLayer(kmd);
+            SketchHooks.SetLayer(kmd, u.xMove);
         }
     switch (code) {
     case u_Append: ApplyAppend(kmd, u, undo); break;
@@ -1247,11 +1215,11 @@ void ApplyStep(TKmd& kmd, TUndo& u, bool undo)
         RedrawScreen();
         break;
     case u_SketchAppend:
-        if (TSketchLayer* s = SketchOf(&kmd)) {
+        if (HasSketch(&kmd)) {
             if (undo)
-                s->DeleteFeature(int32_t(u.lIndex));
+                SketchHooks.DeleteStroke(kmd, int32_t(u.lIndex));
             else
-                s->RestoreFeature(int32_t(u.lIndex));
+                SketchHooks.RestoreStroke(kmd, int32_t(u.lIndex));
         }
         Redraw(u.rcUndo);
         break;
@@ -1262,7 +1230,7 @@ void ApplyStep(TKmd& kmd, TUndo& u, bool undo)
     case u_BackgroundMap:
     case u_TextBlock:
         RestoreStrings(kmd, u, undo);
-        if (CourseSettingReloadHook && kmd.Cs && kmd.Cs->IsCourseSetting) {
+        if (CourseSettingReloadHook && KmdFeatures::IsCourseSetting(kmd)) {
             if (u.Code == u_Course)
                 CourseSettingReloadHook(false);
             else if (u.Code == u_TextBlock)
@@ -1390,16 +1358,17 @@ void StoreUndo(int32_t code, uint32_t index, int32_t dx, int32_t dy)
             RecordInFile(u, "Undo.StoreUndo.SymbolSet", [kmd] { WriteSymbolSet(*kmd); });
         break;
     case u_SketchAppend:
-        if (TSketchLayer* s = SketchOf(kmd))
-            s->GetFeatureExtent(int32_t(index), u.rcUndo);
+        if (HasSketch(kmd))
+            SketchHooks.StrokeExtent(*kmd, int32_t(index), u.rcUndo);
         if (UndoRedoButtonsHook)
             UndoRedoButtonsHook();
         break;
     case u_SketchSave:
-        if (TSketchLayer* s = SketchOf(kmd)) {
+        if (HasSketch(kmd)) {
             try {
-                u.SketchFeaturePtr = SketchBlock(s->UndoSketchFeature);
-                u.rcUndo = s->UndoSketchFeature.rc;
+                LRect kept;
+                u.SketchFeaturePtr = SketchHooks.KeptStrokeBlock(*kmd, kept);
+                u.rcUndo = kept;
             } catch (const std::exception&) {
                 InternalErrorMessage(QStringLiteral("Undo.StoreUndo.SketchSave"));
             }
@@ -1409,19 +1378,17 @@ void StoreUndo(int32_t code, uint32_t index, int32_t dx, int32_t dy)
         break;
     case u_SketchSaveAll:
         RecordInFile(u, "Undo.StoreUndo.SketchSaveAll", [kmd, &u] {
-            TSketchLayer* s = SketchOf(kmd);
-            TSketchFeatureList* list = s ? CurrentSketchList(*s) : nullptr;
-            if (list)
-                for (size_t j = 0; j < list->size(); ++j) {
-                    const TSketchFeature& f = (*list)[j];
-                    UndoFile.AppendInt(int32_t(j));
-                    const std::vector<char> block = SketchBlock(f);
-                    UndoFile.Append(block.data(), block.size());
-                    if (j == 0)
-                        u.rcUndo = f.rc;
-                    else
-                        LRectUnion(u.rcUndo, f.rc);
-                }
+            const int64_t count = SketchStrokeCount(kmd);
+            for (int64_t j = 0; j < count; ++j) {
+                UndoFile.AppendInt(int32_t(j));
+                LRect extent;
+                const std::vector<char> block = SketchHooks.StrokeBlock(*kmd, size_t(j), extent);
+                UndoFile.Append(block.data(), block.size());
+                if (j == 0)
+                    u.rcUndo = extent;
+                else
+                    LRectUnion(u.rcUndo, extent);
+            }
             UndoFile.AppendInt(-1);
         });
         if (UndoRedoButtonsHook)

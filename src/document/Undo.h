@@ -80,6 +80,34 @@ inline void (*LayoutEditorReloadHook)() = nullptr;
 // (full), or only repaints the course paint box.
 inline void (*CourseSettingReloadHook)(bool full) = nullptr;
 
+// A sketch stroke as the undo ring keeps it: one block of its head (the
+// point count at SketchStrokePointsAt) and its points, 8 bytes each.
+constexpr size_t SketchStrokeHeadSize = 56;
+constexpr size_t SketchStrokePointsAt = 40;
+// What the undo ring asks of a document's sketch layer; the sketch layer
+// installs it. Without it, or without a sketch layer, sketch steps change nothing.
+struct TSketchHooks {
+    // The document has a sketch layer; the other routines are asked only then.
+    bool (*Present)(TKmd& kmd) = nullptr;
+    // The number of sketch layers, the current one (from 1) and its change.
+    int32_t (*LayerCount)(TKmd& kmd) = nullptr;
+    int32_t (*CurrentLayer)(TKmd& kmd) = nullptr;
+    void (*SetLayer)(TKmd& kmd, int32_t layer) = nullptr;
+    // The strokes of the current layer; -1 when there is no current layer.
+    int64_t (*StrokeCount)(TKmd& kmd) = nullptr;
+    // Stroke j of the current layer as a block, and its extent.
+    std::vector<char> (*StrokeBlock)(TKmd& kmd, size_t j, LRect& extent) = nullptr;
+    // The stroke as it was before its last change, as a block, and its extent.
+    std::vector<char> (*KeptStrokeBlock)(TKmd& kmd, LRect& extent) = nullptr;
+    // Stroke j of the current layer takes the head of a block and points and
+    // is stored; with keep, its present state becomes the stroke kept.
+    void (*PutStroke)(TKmd& kmd, size_t j, const char* head, std::vector<TPoint> points, bool keep) = nullptr;
+    void (*DeleteStroke)(TKmd& kmd, int32_t j) = nullptr;
+    void (*RestoreStroke)(TKmd& kmd, int32_t j) = nullptr;
+    void (*StrokeExtent)(TKmd& kmd, int32_t j, LRect& extent) = nullptr;
+};
+inline TSketchHooks SketchHooks;
+
 // Recording into the active window's ring.
 void StoreUndo(int32_t code, uint32_t index, int32_t dx, int32_t dy);
 // A copy-all step (code 8) recorded by a pass that reads every object anyway:

@@ -23,3 +23,6 @@ public:
     // Sizes the flags to the document's spot colours and clears them.
     void InitSpotColorsArray();
 };
+
+// Makes every document's export settings.
+void InstallExportPart();

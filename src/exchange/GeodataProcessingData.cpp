@@ -21,7 +21,7 @@
 #include "document/XmlScriptLog.h"
 #include "document/Convert11.h"
 #include "background/BackgroundMapOptions.h"
-#include "exchange/AutomaticProcessing.h"
+#include "document/AutomaticProcessing.h"
 #include "exchange/ExpGlobal.h"
 #include "exchange/GeodataDownload.h"
 #include "exchange/GeodataFinland.h"

@@ -7,5 +7,7 @@ namespace DownloadUpdate {
 inline void (*CommandHook)() = nullptr;
 // Shows the download dialog when the maker's server answers.
 void Command();
+// Opening a map of a newer version offers the download.
+void InstallOpeningHook();
 
 }

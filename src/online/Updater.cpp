@@ -131,6 +131,7 @@ void TZelkUpdaterDlg::DownloadAndInstallUpdateBtnClick() {
 }
 
 #include "online/DownloadUpdate.h"
+#include "document/KmdParts.h"
 
 namespace DownloadUpdate {
 
@@ -151,3 +152,5 @@ void Command() {
 }
 
 }
+
+void DownloadUpdate::InstallOpeningHook() { KmdParts::DownloadUpdateHook = &Command; }

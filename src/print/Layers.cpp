@@ -5,6 +5,7 @@
 
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdParts.h"
 #include "document/ZelkObject.h"
 #include "foundation/Messages.h"
 #include "print/ThematicMap.h"
@@ -311,4 +312,14 @@ void TLayers::UpdateColorNameInLayerList(int32_t number, const QString& name) {
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TLayers.UpdateColorNameInLayerList: %1 ").arg(number) + name, LayWhat(e));
     }
+}
+
+void TKmdPartDelete::operator()(TLayers* part) const { delete part; }
+
+void InstallLayersPart()
+{
+    KmdParts::TRoutines r;
+    r.Create = [](TKmd& kmd) { kmd.Layers = std::make_unique<TLayers>(&kmd); };
+    KmdParts::Install(KmdParts::pLayers, r);
+    TKmd::RegisterStringListOwner(35, [](TKmd& k) { return &k.Layers->LayerList; });
 }

@@ -75,3 +75,6 @@ private:
     void SaveLayerList();
     int CountShownObjects(int enough) const;
 };
+
+// Makes every document's layers and connects their list.
+void InstallLayersPart();

@@ -15,6 +15,7 @@
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdParts.h"
 #include "document/Marks.h"
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
@@ -752,4 +753,53 @@ QString TLayout::EmbeddedKey(const QString& s) {
         Digests.clear();
     Digests[s.constData()] = {s, key};
     return key;
+}
+
+void TKmdPartDelete::operator()(TLayout* part) const { delete part; }
+
+namespace {
+
+constexpr int32_t LayoutPartObjectsRecType = 27;
+
+// A linked picture names a file; element strings name none, and an embedded picture carries its own.
+bool NamesLinkedPicture(const QString& record)
+{
+    return TLayout::IsRasterImage(record) && !TLayout::IsEmbeddedRasterImage(record);
+}
+
+}
+
+void InstallLayoutPart()
+{
+    KmdParts::TRoutines r;
+    r.Create = [](TKmd& kmd) { kmd.Layout = std::make_unique<TLayout>(&kmd); };
+    r.Flag = [](TKmd& kmd, KmdParts::TFlag flag) -> bool* {
+        return flag == KmdParts::fLayoutHidden && kmd.Layout ? &kmd.Layout->Hide : nullptr;
+    };
+    // Embedded rasters need version 6.
+    r.FileVersion = [](const TKmd& kmd) { return kmd.Layout && kmd.Layout->HasEmbeddedRasterObjects() ? 6 : 0; };
+    r.FolderMoved = [](TKmd& kmd, const QString& oldFolder, const QString& newFolder) {
+        Files::MoveFileReferences(kmd, kmd.Layout->ObjectsList, oldFolder, newFolder, &NamesLinkedPicture);
+    };
+    r.ObjectAppended = [](TKmd& kmd, uint32_t l, int32_t sym) {
+        if (sym == symLayoutObject)
+            LayoutObjects::AddObjectToLayoutObjectsList(&kmd, l);
+    };
+    r.ObjectDeleted = [](TKmd& kmd, uint32_t l, int32_t sym) {
+        if (kmd.EditLayout || sym == symLayoutObject)
+            LayoutObjects::DeleteObjectFromLayoutObjectsList(&kmd, l);
+    };
+    r.ObjectStringRestored = [](TKmd& kmd, uint32_t l, int32_t recType, int32_t n, const QString& s) {
+        if (recType != LayoutPartObjectsRecType)
+            return;
+        // The string comes back into the list; adding then finds it there.
+        kmd.Layout->ObjectsList.InsertNum(0, s, n);
+        LayoutObjects::AddObjectToLayoutObjectsList(&kmd, l);
+    };
+    r.SelectionCleared = [](TKmd& kmd) {
+        if (kmd.Layout)
+            kmd.Layout->ClearImagesSelection();
+    };
+    KmdParts::Install(KmdParts::pLayout, r);
+    TKmd::RegisterStringListOwner(LayoutPartObjectsRecType, [](TKmd& k) { return &k.Layout->ObjectList; });
 }

@@ -169,7 +169,10 @@ bool SearchAndSaveLayoutImageObject(TKmd& kmd, int position, const QString& file
 inline bool LayoutObjectLoading = false;
 
 // Connects the layout to the documents: background-map loading and extent,
-// the selection's questions. Called by InstallDocumentHooks.
+// the selection's questions. Called by InstallModelHooks.
 void InstallLayoutHooks();
 
 }
+
+// Makes every document's layout and connects its list, switch and objects.
+void InstallLayoutPart();

@@ -7,6 +7,7 @@
 #include "coords/Scale.h"
 #include "document/Grid.h"
 #include "document/Kmd.h"
+#include "document/KmdParts.h"
 #include "document/LongWork.h"
 #include "document/WorkState.h"
 #include "foundation/StringX.h"
@@ -217,4 +218,13 @@ bool PrintPage(int32_t x, int32_t y) {
     return !UserAbort;
 }
 
+}
+
+void TKmdPartDelete::operator()(TPrint* part) const { delete part; }
+
+void InstallPrintPart()
+{
+    KmdParts::TRoutines r;
+    r.Create = [](TKmd& kmd) { kmd.Print = std::make_unique<TPrint>(&kmd); };
+    KmdParts::Install(KmdParts::pPrint, r);
 }

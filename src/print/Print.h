@@ -80,3 +80,6 @@ bool PlacePage(int32_t x, int32_t y, QRect& clip);
 bool PrintPage(int32_t x, int32_t y);
 
 }
+
+// Makes every document's print settings.
+void InstallPrintPart();

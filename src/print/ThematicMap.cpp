@@ -9,6 +9,7 @@
 
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdParts.h"
 #include "document/ZelkObject.h"
 #include "foundation/Messages.h"
 #include "geometry/CalcColors.h"
@@ -672,4 +673,37 @@ void TThematicMap::SaveDataInParameterStrings(int theme, int /*attribute*/) {
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TThematicMap.SaveDataInParameterStrings"), ThmWhat(e));
     }
+}
+
+void TKmdPartDelete::operator()(TThematicMap* part) const { delete part; }
+
+void InstallThematicMapPart()
+{
+    constexpr int32_t thematicObjectsRecType = 34;
+    KmdParts::TRoutines r;
+    r.Create = [](TKmd& kmd) { kmd.ThematicMap = std::make_unique<TThematicMap>(&kmd); };
+    r.StringsLoaded = [](TKmd& kmd) { kmd.IsThematicMap = kmd.ThematicMap->ThemeList.IsNotEmpty(); };
+    r.Init = [](TKmd& kmd, bool) { kmd.ThematicMap->LoadDataFromParameterStrings(-1, -1); };
+    r.ObjectAppended = [](TKmd& kmd, uint32_t l, int32_t sym) {
+        if (sym == symThematicObject)
+            kmd.ThematicMap->AddObjectToObjectsList(l);
+    };
+    r.ObjectDeleted = [](TKmd& kmd, uint32_t l, int32_t sym) {
+        if (sym == symThematicObject)
+            kmd.ThematicMap->DeleteObjectFromObjectsList(l);
+    };
+    r.ObjectStringRestored = [](TKmd& kmd, uint32_t l, int32_t recType, int32_t n, const QString& s) {
+        if (recType != thematicObjectsRecType)
+            return;
+        kmd.GetLMainObject(l);
+        kmd.ThematicMap->ObjectList.InsertNum(0, s, n);
+        kmd.SavePStringList(kmd.ThematicMap->ObjectList, thematicObjectsRecType);
+    };
+    KmdParts::Install(KmdParts::pThematicMap, r);
+    TKmd::RegisterSingleStringOwner(1079, [](TKmd& k) { return &k.ThematicMap->ParameterString; });
+    TKmd::RegisterSingleStringOwner(1080, [](TKmd& k) { return &k.ThematicMap->Legend.ParameterString; });
+    TKmd::RegisterSingleStringOwner(1081, [](TKmd& k) { return &k.ThematicMap->ScaleBar.ParameterString; });
+    TKmd::RegisterStringListOwner(32, [](TKmd& k) { return &k.ThematicMap->ThemeList; });
+    TKmd::RegisterStringListOwner(33, [](TKmd& k) { return &k.ThematicMap->VisualisationList; });
+    TKmd::RegisterStringListOwner(thematicObjectsRecType, [](TKmd& k) { return &k.ThematicMap->ObjectList; });
 }

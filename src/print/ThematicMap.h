@@ -216,3 +216,6 @@ public:
 // A CMYK text of the drawing styles as drawing bytes; a text that is no
 // colour gives black.
 TCmyk ThematicCmyk(const QString& text);
+
+// Makes every document's thematic map and connects its strings and objects.
+void InstallThematicMapPart();

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "document/Kmd.h"
+#include "reports/CheckColors.h"
+#include "document/KmdParts.h"
 #include "document/ZelkObject.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -65,4 +67,14 @@ QStringList FontsNotFound(TKmd& kmd, int firstSymbol, int lastSymbol)
     return lines;
 }
 
+}
+
+void CheckFonts::InstallOpeningChecks()
+{
+    // The fonts of every opened map; the colours of one the user works on.
+    KmdParts::CheckOpenedMapHook = [](TKmd* kmd, bool AsSecondary, bool AsTemplate, bool Quiet) {
+        Command(kmd, 0, kmd->Symbols->SymList.High());
+        if (!AsSecondary && !AsTemplate && !Quiet && !bSkipCheckFonts)
+            CheckColors::Command(kmd, 0, kmd->Symbols->SymList.High(), true);
+    };
 }

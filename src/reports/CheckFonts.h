@@ -21,6 +21,8 @@ QStringList FontsNotFound(TKmd& kmd, int firstSymbol, int lastSymbol);
 inline bool bSkipCheckFonts = false;
 // The check dialog installs itself here; without it nothing is checked.
 inline void (*CommandHook)(TKmd* kmd, int firstSymbol, int lastSymbol) = nullptr;
+// Runs the font and colour checks after a document opened.
+void InstallOpeningChecks();
 inline void Command(TKmd* kmd, int firstSymbol, int lastSymbol)
 {
     if (CommandHook && kmd && !bSkipCheckFonts)

@@ -5,6 +5,8 @@
 
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "reports/DbCompatibility.h"
+#include "document/KmdParts.h"
 #include "foundation/Messages.h"
 #include "reports/DbActDb.h"
 
@@ -31,4 +33,31 @@ void TDb::DeleteObjectParameterString(uint32_t iObjectIndex)
     } catch (const std::exception&) {
         InternalErrorMessage(QStringLiteral("TDb.DeleteObjectParameterString.ObjectIndex: ") + QString::number(iObjectIndex));
     }
+}
+
+void TKmdPartDelete::operator()(TDb* part) const { delete part; }
+
+void InstallDbPart()
+{
+    KmdParts::TRoutines r;
+    r.Create = [](TKmd& kmd) { kmd.Db = std::make_unique<TDb>(&kmd); };
+    r.StringsLoaded = [](TKmd& kmd) { kmd.Db->IsDatabase = kmd.Db->DatasetList.IsNotEmpty(); };
+    r.Init = [](TKmd& kmd, bool) { kmd.Db->LoadDataFromOptionsParameterStrings(); };
+    r.Shown = [](TKmd&) { DbCompatibility::OnMapOpened(); };
+    r.CopyFromTemplate = [](TKmd& kmd, const TKmd& tpl) {
+        constexpr int32_t databaseOptionsRecType = 1060;
+        kmd.Db->DeleteRecordWhenDeletingObject = tpl.Db->DeleteRecordWhenDeletingObject;
+        kmd.Db->CreateRecordCuttingObject = tpl.Db->CreateRecordCuttingObject;
+        kmd.Db->OptionsPs = tpl.Db->OptionsPs;
+        if (!kmd.Db->OptionsPs.isEmpty() && !kmd.SavePStringType(kmd.Db->OptionsPs, databaseOptionsRecType))
+            throw std::runtime_error("database options not saved");
+    };
+    KmdParts::Install(KmdParts::pDb, r);
+    KmdParts::UpdateDatabaseFieldsHook = [](TKmd& kmd, const QString& databaseString, bool appended) {
+        if (!appended || !kmd.Db->isImportingShapeFile)
+            kmd.Db->UpdateLMainSpecialFields(databaseString);
+    };
+    TKmd::RegisterSingleStringOwner(1034, [](TKmd& k) { return &k.Db->ParameterString; });
+    TKmd::RegisterSingleStringOwner(1040, [](TKmd& k) { return &k.Db->CreateObjectPs; });
+    TKmd::RegisterSingleStringOwner(1060, [](TKmd& k) { return &k.Db->OptionsPs; });
 }

@@ -58,3 +58,6 @@ public:
     void GetObjectListForChoosenDatabaseAndKey(const QString& /*sDataset*/, const QString& /*sKey*/,
                                                std::vector<uint32_t>& /*iObjectList*/) {}
 };
+
+// Makes every document's database part and connects its settings and object fields.
+void InstallDbPart();

@@ -280,13 +280,7 @@ bool TSketchFile::LoadFromFileV1(TSketchFileIo& file)
                     continue;
                 }
                 TSketchFeature f;
-                f.color = head.color;
-                f.width = head.width;
-                f.creationDate = head.creationDate;
-                f.modificationDate = head.modificationDate;
-                f.rc = head.rc;
-                f.nPoints = head.nPoints;
-                f.Status = head.Status;
+                f.TakeFileHead(head);
                 try {
                     f.sketchpoints.resize(head.nPoints);
                     if (head.nPoints > 0)

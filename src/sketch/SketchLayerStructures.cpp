@@ -205,6 +205,17 @@ TKmdSketchFeatureHead TSketchFeature::FileHead() const
     return h;
 }
 
+void TSketchFeature::TakeFileHead(const TKmdSketchFeatureHead& head)
+{
+    color = head.color;
+    width = head.width;
+    creationDate = head.creationDate;
+    modificationDate = head.modificationDate;
+    rc = head.rc;
+    nPoints = head.nPoints;
+    Status = head.Status;
+}
+
 void TSketchFeature::CopyToFileStructure(TKmdSketchFeatureFile& out) const
 {
     out = TKmdSketchFeatureFile();

@@ -159,6 +159,8 @@ struct TSketchFeature {
     void CopyToFileStructure(TKmdSketchFeatureFile& out) const;
     // The 56-byte head of the stored record.
     TKmdSketchFeatureHead FileHead() const;
+    // Takes the fields a head holds; its place in the file stays.
+    void TakeFileHead(const TKmdSketchFeatureHead& head);
 };
 
 using TSketchFeatureList = std::vector<TSketchFeature>;

@@ -5,10 +5,13 @@
 #include <numbers>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <stdexcept>
 
 #include "coords/Scale.h"
 #include "document/Kmd.h"
+#include "document/KmdParts.h"
 #include "document/Undo.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -1024,4 +1027,94 @@ bool TSketchLayer::ErasePoint(const TPoint& P)
         InternalErrorMessage(QStringLiteral("TSketchLayer.ErasePoint"), WhatOf(e));
     }
     return result;
+}
+
+void TKmdPartDelete::operator()(TSketchLayer* part) const { delete part; }
+
+namespace {
+
+static_assert(SketchFeatureHeadSize == Undo::SketchStrokeHeadSize);
+static_assert(offsetof(TKmdSketchFeatureHead, nPoints) == Undo::SketchStrokePointsAt);
+
+// The current sketch layer's stroke list, or null.
+TSketchFeatureList* CurrentUndoStrokes(TKmd& kmd)
+{
+    TSketchLayer& s = *kmd.SketchLayer;
+    if (s.SketchLayers.empty() || s.currentLayerId <= 0 || size_t(s.currentLayerId) > s.SketchLayers.size())
+        return nullptr;
+    return s.SketchLayers[size_t(s.currentLayerId - 1)].SketchFeaturesList.get();
+}
+
+// A stroke as one block of its 56-byte head and its points.
+std::vector<char> UndoStrokeBlock(const TSketchFeature& f)
+{
+    const TKmdSketchFeatureHead head = f.FileHead();
+    const size_t n = std::min<size_t>(f.nPoints, f.sketchpoints.size());
+    std::vector<char> block(SketchFeatureHeadSize + n * 8);
+    std::memcpy(block.data(), &head, SketchFeatureHeadSize);
+    if (n > 0)
+        std::memcpy(block.data() + SketchFeatureHeadSize, f.sketchpoints.data(), n * 8);
+    return block;
+}
+
+void InstallSketchUndoHooks()
+{
+    Undo::TSketchHooks& h = Undo::SketchHooks;
+    h.Present = [](TKmd& kmd) { return kmd.SketchLayer != nullptr; };
+    h.LayerCount = [](TKmd& kmd) { return int32_t(kmd.SketchLayer->SketchLayers.size()); };
+    h.CurrentLayer = [](TKmd& kmd) { return kmd.SketchLayer->currentLayerId; };
+    h.SetLayer = [](TKmd& kmd, int32_t layer) { kmd.SketchLayer->SetLayer(layer); };
+    h.StrokeCount = [](TKmd& kmd) -> int64_t {
+        const TSketchFeatureList* list = CurrentUndoStrokes(kmd);
+        return list ? int64_t(list->size()) : -1;
+    };
+    h.StrokeBlock = [](TKmd& kmd, size_t j, LRect& extent) {
+        const TSketchFeature& f = (*CurrentUndoStrokes(kmd))[j];
+        extent = f.rc;
+        return UndoStrokeBlock(f);
+    };
+    h.KeptStrokeBlock = [](TKmd& kmd, LRect& extent) {
+        const TSketchFeature& f = kmd.SketchLayer->UndoSketchFeature;
+        std::vector<char> block = UndoStrokeBlock(f);
+        extent = f.rc;
+        return block;
+    };
+    h.PutStroke = [](TKmd& kmd, size_t j, const char* headBytes, std::vector<TPoint> points, bool keep) {
+        TSketchLayer& s = *kmd.SketchLayer;
+        TSketchFeature f;
+        TSketchLayer::CopyFeature((*CurrentUndoStrokes(kmd))[j], f);
+        if (keep)
+            TSketchLayer::CopyFeature(f, s.UndoSketchFeature);
+        TKmdSketchFeatureHead head;
+        std::memcpy(&head, headBytes, SketchFeatureHeadSize);
+        f.TakeFileHead(head);
+        f.sketchpoints = std::move(points);
+        f.nPoints = uint32_t(f.sketchpoints.size());
+        s.SaveUndoRedoFeature(int32_t(j), f);
+    };
+    h.DeleteStroke = [](TKmd& kmd, int32_t j) { kmd.SketchLayer->DeleteFeature(j); };
+    h.RestoreStroke = [](TKmd& kmd, int32_t j) { kmd.SketchLayer->RestoreFeature(j); };
+    h.StrokeExtent = [](TKmd& kmd, int32_t j, LRect& extent) { kmd.SketchLayer->GetFeatureExtent(j, extent); };
+}
+
+}
+
+void InstallSketchLayerPart()
+{
+    InstallSketchUndoHooks();
+    KmdParts::TRoutines r;
+    r.Create = [](TKmd& kmd) { kmd.SketchLayer = std::make_unique<TSketchLayer>(&kmd); };
+    r.Loaded = [](TKmd& kmd) { kmd.SketchLayer->LoadFromFile(); };
+    r.Saving = [](TKmd& kmd) {
+        if (kmd.SketchLayer)
+            kmd.SketchLayer->SaveToFile();
+    };
+    KmdParts::Install(KmdParts::pSketchLayer, r);
+    KmdParts::SketchExtentHook = [](TKmd& kmd, LRect& extent, const LRect& start) {
+        if (kmd.SketchLayer)
+            kmd.SketchLayer->GetExtent(extent, start);
+        else
+            extent = start;
+    };
+    TKmd::RegisterSingleStringOwner(1089, [](TKmd& k) { return &k.SketchLayer->ParameterString; });
 }

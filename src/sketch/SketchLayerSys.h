@@ -200,3 +200,6 @@ bool IsFirstFlag(const TSketchFeature& feature, int32_t index);
 void InsertSketchPoint(TSketchFeature& feature, int32_t index, const TPoint& point);
 void DeleteSketchPoint(TSketchFeature& feature, int32_t index);
 }
+
+// Makes every document's sketch layer and connects its file part and string.
+void InstallSketchLayerPart();

@@ -30,6 +30,7 @@
 #include "coords/ScaleAndCooSystem.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "document/KmdParts.h"
 #include "document/LongWork.h"
 #include "document/WorkState.h"
 #include "document/XmlScriptLog.h"
@@ -1094,4 +1095,28 @@ void SaveDataToImportLasParameterStrings(TKmd* kmd, const TImportLasSettings& s)
     kmd->SavePStringType(ps, 1071);
 }
 
+}
+
+void TKmdPartDelete::operator()(TDem* part) const { delete part; }
+
+void InstallDemPart()
+{
+    KmdParts::TRoutines r;
+    r.Create = [](TKmd& kmd) { kmd.Dem = std::make_unique<TDem>(&kmd); };
+    // The DEM its settings name comes back with the map.
+    r.Opened = [](TKmd& kmd, bool Quiet) {
+        if (kmd.Dem)
+            kmd.Dem->LoadKmdDem(true, !Quiet);
+    };
+    KmdParts::Install(KmdParts::pDem, r);
+    TKmd::RegisterSingleStringOwner(1045, [](TKmd& k) { return &k.Dem->ParameterString; });
+    TKmd::RegisterSingleStringOwner(1064, [](TKmd& k) { return &k.Dem->SlopePs; });
+    TKmd::RegisterSingleStringOwner(1065, [](TKmd& k) { return &k.Dem->ProfilePs; });
+    TKmd::RegisterSingleStringOwner(1066, [](TKmd& k) { return &k.Dem->HillshadingPs; });
+    TKmd::RegisterSingleStringOwner(1067, [](TKmd& k) { return &k.Dem->HypsometricMapPs; });
+    TKmd::RegisterSingleStringOwner(1068, [](TKmd& k) { return &k.Dem->ClassifyVegetationPs; });
+    TKmd::RegisterSingleStringOwner(1071, [](TKmd& k) { return &k.Dem->ImportLasPs; });
+    TKmd::RegisterSingleStringOwner(1083, [](TKmd& k) { return &k.Dem->CreateContourLinesPs; });
+    TKmd::RegisterSingleStringOwner(1086, [](TKmd& k) { return &k.Dem->ExtractFeaturesPs; });
+    TKmd::RegisterStringListOwner(30, [](TKmd& k) { return &k.Dem->VegetationClassList; });
 }

@@ -404,3 +404,6 @@ TImportLasSettings LoadDataFromImportLasParameterStrings(const QString& ps);
 // Writes s into the document's DEM and stores type 1071; nothing without a document.
 void SaveDataToImportLasParameterStrings(TKmd* kmd, const TImportLasSettings& s);
 }
+
+// Makes every document's elevation model and connects its settings strings.
+void InstallDemPart();

@@ -18,6 +18,7 @@
 #include "coords/ScaleAndCooSystem.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "document/KmdParts.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
@@ -811,4 +812,20 @@ bool TKmdLas::LoadDefaultSettingsFromRegistry()
         InternalErrorMessage(QStringLiteral("TKmdLas.LoadDefaultSettingsFromRegistry()"), QString::fromUtf8(e.what()));
         return false;
     }
+}
+
+void TKmdPartDelete::operator()(TKmdLas* part) const { delete part; }
+
+void InstallKmdLasPart()
+{
+    KmdParts::TRoutines r;
+    r.Create = [](TKmd& kmd) { kmd.Las = std::make_unique<TKmdLas>(&kmd); };
+    // The point cloud its settings name comes back with the map.
+    r.Opened = [](TKmd& kmd, bool) {
+        if (kmd.Las)
+            kmd.Las->Load(true, false);
+    };
+    KmdParts::Install(KmdParts::pLas, r);
+    TKmd::RegisterSingleStringOwner(1078, [](TKmd& k) { return &k.Las->ParameterString; });
+    TKmd::RegisterSingleStringOwner(1085, [](TKmd& k) { return &k.Las->PointCloudParameterString; });
 }

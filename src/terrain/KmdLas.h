@@ -218,3 +218,6 @@ QString Read(const QString& fileName, TKmdLasHeader& header, uint32_t (&classes)
 QString BuildIndex(const TKmdLasHeader& header, std::vector<TLasPointRecord>& points, TSpatialIndex& index,
                    const TScaleAndCooSystem& cs);
 }
+
+// Makes every document's point cloud and connects its settings strings.
+void InstallKmdLasPart();

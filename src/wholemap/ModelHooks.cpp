@@ -1,6 +1,19 @@
 #include "wholemap/ModelHooks.h"
 
+#include "background/BackgroundMapSys.h"
 #include "course/Cs.h"
+#include "course/FileFeaturesRunnability.h"
+#include "exchange/Export.h"
+#include "online/DownloadUpdate.h"
+#include "print/Layers.h"
+#include "print/Layout.h"
+#include "print/Print.h"
+#include "print/ThematicMap.h"
+#include "reports/CheckFonts.h"
+#include "reports/Db.h"
+#include "sketch/SketchLayerSys.h"
+#include "terrain/Dem.h"
+#include "terrain/KmdLas.h"
 #include "document/Kmd.h"
 #include "render/KmdRenderDocument.h"
 
@@ -9,4 +22,19 @@ void InstallModelHooks()
     InstallDocumentHooks();
     InstallRenderHooks();
     InstallCsHooks();
+    LayoutObjects::InstallLayoutHooks();
+    InstallDemPart();
+    InstallKmdLasPart();
+    InstallLayoutPart();
+    InstallCsPart();
+    InstallDbPart();
+    InstallBackgroundMapPart();
+    InstallLayersPart();
+    InstallPrintPart();
+    InstallExportPart();
+    InstallThematicMapPart();
+    InstallFileFeaturesRunnabilityPart();
+    InstallSketchLayerPart();
+    CheckFonts::InstallOpeningChecks();
+    DownloadUpdate::InstallOpeningHook();
 }
