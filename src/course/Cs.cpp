@@ -8,6 +8,7 @@
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/KmdFeatures.h"
+#include "document/KmdFileParts.h"
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
 #include "foundation/Messages.h"
@@ -536,4 +537,13 @@ void InstallCsHooks()
 {
     KmdFeatures::IsCourseSettingHook = [](const TKmd& kmd) { return kmd.Cs && kmd.Cs->IsCourseSetting; };
     KmdFeatures::IsCoursePreviewHook = [](const TKmd& kmd) { return kmd.Cs && kmd.Cs->IsPreview; };
+}
+
+void InstallCsFileHooks()
+{
+    KmdFileParts::SetCourseSettingHook = [](TKmd& kmd, bool courseSetting) {
+        if (kmd.Cs)
+            kmd.Cs->IsCourseSetting = courseSetting;
+    };
+    KmdFileParts::CourseObjectSortStringHook = &TCs::GetSortStringForObjectList;
 }

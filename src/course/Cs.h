@@ -365,3 +365,6 @@ void UpdateCsPreview();
 // Answers the core's questions about a document's course setting
 // (document/KmdFeatures.h).
 void InstallCsHooks();
+// Answers what the readers and writers of older map files ask of it
+// (document/KmdFileParts.h).
+void InstallCsFileHooks();

@@ -9,11 +9,11 @@
 #include <vector>
 #include <QRegularExpression>
 
-#include "course/Cs.h"
 #include "document/Convert11Symbols.h"
 #include "document/Convert12.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdFeatures.h"
 #include "document/MapSubsetWriter.h"
 #include "document/OlderVersionWriter.h"
 #include "document/BufferedReplacement.h"
@@ -346,7 +346,7 @@ bool TOlderFile::Write(const QString& fileName)
                 W.Lost << s_TextPointSymbolRemoved;
             if (PointHeight)
                 W.Lost << s_HeightPointObjectsRemoved;
-            if (Version == 9 && Doc.Cs->IsCourseSetting) {
+            if (Version == 9 && KmdFeatures::IsCourseSetting(Doc)) {
                 const bool trail = std::any_of(CsObjects.begin(), CsObjects.end(), [](const TObjectString& s) {
                     return !GetStrField(s.Text, QLatin1Char('b')).isEmpty();
                 });

@@ -6,6 +6,7 @@
 
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdFileParts.h"
 #include "document/MapSubsetWriter.h"
 #include "document/OlderVersionWriter.h"
 #include "document/BufferedReplacement.h"
@@ -13,8 +14,6 @@
 #include "foundation/StringLists.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
-#include "print/Layout.h"
-#include "sketch/SketchLayer.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
 
@@ -64,12 +63,12 @@ void WriteObjects(TKmd& doc, TOlderVersionWriter& w, const std::function<bool(TZ
 
 void AddCommonLosses(TKmd& doc, TOlderVersionWriter& w)
 {
-    if (doc.SketchLayer && doc.SketchLayer->HasFeatures())
+    if (KmdFileParts::HasSketchFeatures(doc))
         w.Lost << s_SketchFeaturesDeleted;
     TNumStringList projects;
     if (doc.LoadPStringList(projects, MobileProjectsRecType) && projects.IsNotEmpty())
         w.Lost << s_ZELKSketchAppDataExchangeProjectsDeleted;
-    if (doc.Layout && doc.Layout->HasEmbeddedRasterObjects())
+    if (KmdFileParts::HasEmbeddedLayoutImages(doc))
         w.Lost << s_EmbeddedLayoutImageObjectRemoved;
     QString dem;
     doc.LoadPString(dem, DemRecType);

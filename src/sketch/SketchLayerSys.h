@@ -200,3 +200,7 @@ bool IsFirstFlag(const TSketchFeature& feature, int32_t index);
 void InsertSketchPoint(TSketchFeature& feature, int32_t index, const TPoint& point);
 void DeleteSketchPoint(TSketchFeature& feature, int32_t index);
 }
+
+// Answers what the map file writers ask of a document's sketch layer
+// (document/KmdFileParts.h).
+void InstallSketchFileHooks();

@@ -30,6 +30,7 @@
 #include "coords/ScaleAndCooSystem.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "document/KmdFileParts.h"
 #include "document/LongWork.h"
 #include "document/WorkState.h"
 #include "document/XmlScriptLog.h"
@@ -1094,4 +1095,12 @@ void SaveDataToImportLasParameterStrings(TKmd* kmd, const TImportLasSettings& s)
     kmd->SavePStringType(ps, 1071);
 }
 
+}
+
+void InstallDemFileHooks()
+{
+    KmdFileParts::IsEmbeddedDemHook = [](const TKmd& kmd) { return kmd.Dem && kmd.Dem->IsEmbeddedDem(); };
+    KmdFileParts::EmbeddedDemStreamHook = [](TKmd& kmd, QByteArray& stream) {
+        return kmd.Dem && kmd.Dem->GetStreamFromEmbeddedDem(kmd, stream);
+    };
 }

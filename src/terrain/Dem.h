@@ -404,3 +404,7 @@ TImportLasSettings LoadDataFromImportLasParameterStrings(const QString& ps);
 // Writes s into the document's DEM and stores type 1071; nothing without a document.
 void SaveDataToImportLasParameterStrings(TKmd* kmd, const TImportLasSettings& s);
 }
+
+// Answers what the map subset writer asks of a document's elevation model
+// (document/KmdFileParts.h).
+void InstallDemFileHooks();
