@@ -16,9 +16,9 @@
 
 #include "background/BackgroundMapOptions.h"
 #include "background/BackgroundMapSys.h"
-#include "background/Lzw.h"
 #include "background/Tiff.h"
 #include "document/Kmd.h"
+#include "foundation/Lzw.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <QImage>
 
 #include "coords/Scale.h"
-#include "document/Grid.h"
 #include "document/Kmd.h"
 #include "coords/ScaleAndCooSystem.h"
 #include "exchange/ExpDxf.h"
@@ -17,6 +16,7 @@
 #include "platform/PlatformDC.h"
 #include "render/GraphSys.h"
 #include "render/GraphSysVector.h"
+#include "render/Grid.h"
 #include "render/Redraw.h"
 #include "settings/Settings.h"
 #include "RenderView.h"

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "background/Lzw.h"
+#include "foundation/Lzw.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

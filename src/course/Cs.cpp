@@ -11,6 +11,7 @@
 #include "course/CsAutoCd.h"
 #include "document/KmdParts.h"
 #include "document/KmdFeatures.h"
+#include "document/KmdFileParts.h"
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
 #include "foundation/Messages.h"
@@ -634,4 +635,13 @@ void InstallCsPart()
     TKmd::RegisterStringListOwner(31, [](TKmd& k) { return &k.Cs->TextBlockList; });
     // Loaded with the document; the route-analysis settings save it.
     TKmd::RegisterStringListOwner(59, [](TKmd& k) { return &k.Cs->UserDefinedSymbolRunnabilityList; }, false);
+}
+
+void InstallCsFileHooks()
+{
+    KmdFileParts::SetCourseSettingHook = [](TKmd& kmd, bool courseSetting) {
+        if (kmd.Cs)
+            kmd.Cs->IsCourseSetting = courseSetting;
+    };
+    KmdFileParts::CourseObjectSortStringHook = &TCs::GetSortStringForObjectList;
 }

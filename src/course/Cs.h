@@ -368,3 +368,6 @@ void InstallCsHooks();
 
 // Makes every document's course setting and connects its strings, opening and objects.
 void InstallCsPart();
+// Answers what the readers and writers of older map files ask of it
+// (document/KmdFileParts.h).
+void InstallCsFileHooks();

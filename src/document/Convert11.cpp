@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "languages/Strings.h"
-#include "course/Cs.h"
 #include "document/Convert12.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdFeatures.h"
+#include "document/KmdFileParts.h"
 #include "foundation/AnsiCodePage.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
-#include "print/Layout.h"
 
 namespace Convert11 {
 
@@ -86,7 +86,7 @@ QString ConvertCsObjectString(const QString& s)
 {
     QString r = s;
     SetStrField(r, QLatin1Char('a'), GetFirstField(s));
-    SetFirstField(r, TCs::GetSortStringForObjectList(r));
+    SetFirstField(r, KmdFileParts::CourseObjectSortString(r));
     for (char16_t code = u'b'; code <= u'h'; ++code) {
         const QString value = GetStrField(r, QChar(code));
         if (!value.isEmpty())
@@ -104,7 +104,7 @@ QString ConvertDisplayString(const QString& s)
 
 bool OpenZelk9_10_11File(TKmd& Kmd, const QString& FileName, bool /*AsTemplate*/)
 {
-    const LayoutObjects::TLayoutObjectsListKept keepLayout(Kmd.Layout.get());
+    const KmdFileParts::TLayoutObjectsListKept keepLayout(Kmd);
     const QString unit = QStringLiteral("Convert11.OpenZelk9_10_11File");
     Convert12::TOldMapReader reader(Kmd, unit);
     const double startTime = DateTimeToFileDate(QDateTime::currentDateTime());
@@ -200,7 +200,7 @@ bool OpenZelk9_10_11File(TKmd& Kmd, const QString& FileName, bool /*AsTemplate*/
     } catch (const std::exception&) {
         InternalErrorMessage(unit + QStringLiteral(".ConvertMapNotes"));
     }
-    if (Kmd.Cs->IsCourseSetting && relayWarning)
+    if (KmdFeatures::IsCourseSetting(Kmd) && relayWarning)
         WarningMessage(s_CourseSettingRelayCoursesWarning, QString(), 0);
 
     try {

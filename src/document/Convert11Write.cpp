@@ -9,11 +9,11 @@
 #include <vector>
 #include <QRegularExpression>
 
-#include "course/Cs.h"
 #include "document/Convert11Symbols.h"
 #include "document/Convert12.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdFeatures.h"
 #include "document/MapSubsetWriter.h"
 #include "document/OlderVersionWriter.h"
 #include "document/BufferedReplacement.h"
@@ -28,7 +28,6 @@ namespace Convert11 {
 
 namespace {
 
-constexpr int32_t SavedSelectionRecType = 19;
 constexpr int32_t ScaleRecType = 1039;
 
 constexpr int32_t ListTypes11[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 18, 19, 23, 24, 26, 27, 28, 29, 30};
@@ -101,10 +100,11 @@ private:
     bool VirtualGap = false;
     bool PointHeight = false;
 
-    QByteArray Record(const QString& s) const
+    Convert12::TStringRecordEncoder Encoder() const
     {
-        return Version == 11 ? Convert12::Utf8StringRecord(s) : Convert12::AnsiStringRecord(s);
+        return Version == 11 ? &Convert12::Utf8StringRecord : &Convert12::AnsiStringRecord;
     }
+    QByteArray Record(const QString& s) const { return Encoder()(s); }
     void WriteSymbols();
     bool WriteObject(TZelkObject& object, const TMainObjectIndex& index);
     void WriteStrings();
@@ -202,14 +202,7 @@ bool TOlderFile::WriteObject(TZelkObject& object, const TMainObjectIndex& index)
         h._Res2 = Version == 10 ? object.Height : 0;
         std::memcpy(header, &h, sizeof h);
     }
-    TObjectIndex entry;
-    entry.rc = index.rc;
-    entry.Sym = index.Sym;
-    entry.ObjType = index.ObjType;
-    entry.Status = index.Status;
-    entry.ViewType = index.ViewType;
-    entry.Color = index.Color;
-    entry.ImpLayer = index.ImpLayer;
+    TObjectIndex entry = Convert12::OlderObjectEntry(index);
     // A place past 255 does not fit the byte: the object then names the first format.
     if (formatPlace > 0 && formatPlace <= 255)
         reinterpret_cast<uint8_t*>(&entry)[LayoutTextFormatByte] = uint8_t(formatPlace);
@@ -223,32 +216,10 @@ bool TOlderFile::WriteObject(TZelkObject& object, const TMainObjectIndex& index)
 // whose object was not written is kept as a deleted one.
 void TOlderFile::WriteList(int32_t type, const std::vector<TObjectString>& strings)
 {
-    for (const TObjectString& s : strings) {
-        try {
-            QString text = s.Text;
-            int32_t writeType = type;
-            uint32_t objIndex = 0;
-            if (s.ObjIndex != 0 && (type == CsObjectRecType || type == DatabaseRecType || type == CsPreviewRecType
-                                    || type == LayoutObjectsRecType)) {
-                if (!ObjectIndexReplacementList.Find(s.ObjIndex, objIndex) || objIndex == 0) {
-                    objIndex = 0;
-                    writeType = -type;
-                }
-            }
-            if (type == SavedSelectionRecType) {
-                ObjectIndexReplacementList.Replace(text);
-                if (GetStrField(text, QLatin1Char('o')).isEmpty())
-                    writeType = -type;
-            }
-            if (!text.isEmpty())
-                W.AppendString(Record(text), writeType, objIndex);
-        } catch (const EReplacementWriteFailed&) {
-            throw;   // the disk refused: the whole file fails, said once
-        } catch (const std::exception&) {
-            InternalErrorMessage(W.Unit + QStringLiteral(".SaveParameterStringList"),
-                                 QStringLiteral("\nParameter string list: ") + QString::number(type));
-        }
-    }
+    const bool ofObjects = type == CsObjectRecType || type == DatabaseRecType || type == CsPreviewRecType
+                           || type == LayoutObjectsRecType;
+    for (const TObjectString& s : strings)
+        Convert12::AppendListString(W, Encoder(), type, s.Text, ofObjects ? s.ObjIndex : 0, QChar());
 }
 
 void TOlderFile::WriteSingle(int32_t type, const QString& text)
@@ -346,7 +317,7 @@ bool TOlderFile::Write(const QString& fileName)
                 W.Lost << s_TextPointSymbolRemoved;
             if (PointHeight)
                 W.Lost << s_HeightPointObjectsRemoved;
-            if (Version == 9 && Doc.Cs->IsCourseSetting) {
+            if (Version == 9 && KmdFeatures::IsCourseSetting(Doc)) {
                 const bool trail = std::any_of(CsObjects.begin(), CsObjects.end(), [](const TObjectString& s) {
                     return !GetStrField(s.Text, QLatin1Char('b')).isEmpty();
                 });

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "course/Cs.h"
 #include "document/Convert11Symbols.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdFileParts.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "symbols/Config.h"
@@ -14,7 +14,6 @@
 #include "symbols/Symbols.h"
 #include "document/Act.h"
 #include "document/WorkState.h"
-#include "print/Layout.h"
 
 namespace Convert12 {
 
@@ -126,7 +125,7 @@ bool TOldMapReader::CreateWorkFile(uint8_t fileType, const QString& fileName)
     if (!Kmd.SaveFileNameInHeader(fileName))
         return false;
     Kmd.nIndex = 0;
-    Kmd.Cs->IsCourseSetting = fileType == 1;
+    KmdFileParts::SetCourseSetting(Kmd, fileType == 1);
     // Appends are held in memory and reach the work file in few large
     // writes: one write per object and entry made opening slow.
     Kmd.BeginObjectBatch();
@@ -353,7 +352,7 @@ bool TOldMapReader::Finish()
 
 bool OpenZelk12File(TKmd& Kmd, const QString& FileName, bool /*AsTemplate*/)
 {
-    const LayoutObjects::TLayoutObjectsListKept keepLayout(Kmd.Layout.get());
+    const KmdFileParts::TLayoutObjectsListKept keepLayout(Kmd);
     const QString unit = QStringLiteral("Convert12.OpenZelk12File");
     TOldMapReader reader(Kmd, unit);
     TFileHeader old;

@@ -6,6 +6,7 @@
 
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdFileParts.h"
 #include "document/MapSubsetWriter.h"
 #include "document/OlderVersionWriter.h"
 #include "document/BufferedReplacement.h"
@@ -13,8 +14,6 @@
 #include "foundation/StringLists.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
-#include "print/Layout.h"
-#include "sketch/SketchLayer.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
 
@@ -62,19 +61,62 @@ void WriteObjects(TKmd& doc, TOlderVersionWriter& w, const std::function<bool(TZ
     w.FinishObjects();
 }
 
+TObjectIndex OlderObjectEntry(const TMainObjectIndex& index)
+{
+    TObjectIndex entry;
+    entry.rc = index.rc;
+    entry.Sym = index.Sym;
+    entry.ObjType = index.ObjType;
+    entry.Status = index.Status;
+    entry.ViewType = index.ViewType;
+    entry.Color = index.Color;
+    entry.ImpLayer = index.ImpLayer;
+    return entry;
+}
+
 void AddCommonLosses(TKmd& doc, TOlderVersionWriter& w)
 {
-    if (doc.SketchLayer && doc.SketchLayer->HasFeatures())
+    if (KmdFileParts::HasSketchFeatures(doc))
         w.Lost << s_SketchFeaturesDeleted;
     TNumStringList projects;
     if (doc.LoadPStringList(projects, MobileProjectsRecType) && projects.IsNotEmpty())
         w.Lost << s_ZELKSketchAppDataExchangeProjectsDeleted;
-    if (doc.Layout && doc.Layout->HasEmbeddedRasterObjects())
+    if (KmdFileParts::HasEmbeddedLayoutImages(doc))
         w.Lost << s_EmbeddedLayoutImageObjectRemoved;
     QString dem;
     doc.LoadPString(dem, DemRecType);
     if (GetBoolField(dem, QLatin1Char('e'), false))
         w.Lost << s_EmbeddedDemRemoved;
+}
+
+void AppendListString(TOlderVersionWriter& w, TStringRecordEncoder record, int32_t type, QString text,
+                      uint32_t objIndex, QChar indexField)
+{
+    try {
+        int32_t writeType = type;
+        uint32_t now = 0;
+        if (objIndex != 0) {
+            if (ObjectIndexReplacementList.Find(objIndex, now) && now != 0) {
+                if (!indexField.isNull())
+                    SetIntField(text, indexField, int32_t(now));
+            } else {
+                now = 0;
+                writeType = -type;   // its object was not written
+            }
+        }
+        if (type == SavedSelectionRecType) {
+            ObjectIndexReplacementList.Replace(text);
+            if (GetStrField(text, QLatin1Char('o')).isEmpty())
+                writeType = -type;
+        }
+        if (!text.isEmpty())
+            w.AppendString(record(text), writeType, now);
+    } catch (const EReplacementWriteFailed&) {
+        throw;   // the disk refused: the whole file fails, said once
+    } catch (const std::exception&) {
+        InternalErrorMessage(w.Unit + QStringLiteral(".SaveParameterStringList"),
+                             QStringLiteral("\nParameter string list: ") + QString::number(type));
+    }
 }
 
 bool MakeZelk12File(uint8_t Version, const QString& FileName)
@@ -110,14 +152,7 @@ bool MakeZelk12File(uint8_t Version, const QString& FileName)
                 object.PolyToAllStrings();
                 return false;
             }
-            TObjectIndex entry;
-            entry.rc = index.rc;
-            entry.Sym = index.Sym;
-            entry.ObjType = index.ObjType;
-            entry.Status = index.Status;
-            entry.ViewType = index.ViewType;
-            entry.Color = index.Color;
-            entry.ImpLayer = index.ImpLayer;
+            const TObjectIndex entry = OlderObjectEntry(index);
             const uint32_t n = w.AppendObject(&object.Header(), sizeof(TObjectHeader), object.Poly.data(),
                                               size_t(object.GetPolyLengthByte()), entry);
             object.PolyToAllStrings();
@@ -130,33 +165,10 @@ bool MakeZelk12File(uint8_t Version, const QString& FileName)
             if (!doc.LoadPStringList(strings, type))
                 continue;
             for (int k = 0; k < strings.Count(); ++k) {
-                try {
-                    QString text = strings.Strings(k);
-                    const TStringIndex* e = doc.StringEntry(strings.GetNum(k));
-                    int32_t writeType = type;
-                    uint32_t objIndex = 0;
-                    if (e && e->ObjIndex != 0 && (type == LayoutObjectsRecType || type == ThematicObjectsRecType)) {
-                        uint32_t now = 0;
-                        if (ObjectIndexReplacementList.Find(e->ObjIndex, now) && now != 0) {
-                            objIndex = now;
-                            SetIntField(text, QLatin1Char('n'), int32_t(now));
-                        } else {
-                            writeType = -type;   // its object was not written
-                        }
-                    }
-                    if (type == SavedSelectionRecType) {
-                        ObjectIndexReplacementList.Replace(text);
-                        if (GetStrField(text, QLatin1Char('o')).isEmpty())
-                            writeType = -type;
-                    }
-                    if (!text.isEmpty())
-                        w.AppendString(Utf8StringRecord(text), writeType, objIndex);
-                } catch (const EReplacementWriteFailed&) {
-                    throw;   // the disk refused: the whole file fails, said once
-                } catch (const std::exception&) {
-                    InternalErrorMessage(w.Unit + QStringLiteral(".SaveParameterStringList"),
-                                         QStringLiteral("\nParameter string list: ") + QString::number(type));
-                }
+                const TStringIndex* e = doc.StringEntry(strings.GetNum(k));
+                const bool ofObject = e && (type == LayoutObjectsRecType || type == ThematicObjectsRecType);
+                AppendListString(w, &Utf8StringRecord, type, strings.Strings(k), ofObject ? e->ObjIndex : 0,
+                                 QLatin1Char('n'));
             }
         }
         for (const int32_t type : SingleTypes12) {

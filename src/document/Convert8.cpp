@@ -10,22 +10,20 @@
 #include <QFileInfo>
 
 #include "languages/Strings.h"
-#include "course/Cs.h"
 #include "coords/ScaleAndCooSystem.h"
 #include "document/Convert11.h"
 #include "document/Convert12.h"
 #include "document/Convert8Symbols.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdFileParts.h"
 #include "document/LongWork.h"
 #include "document/View.h"
 #include "document/WorkState.h"
 #include "foundation/AnsiCodePage.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
-#include "render/GraphFont.h"
 #include "symbols/Symbols.h"
-#include "print/Layout.h"
 
 namespace Convert8 {
 
@@ -123,7 +121,7 @@ void TextToUnicode(TKmd& Kmd)
         if (Kmd.GetSymInfo(LMain.Sym, sm) && sm && (sm->Otp == stTextSym || sm->Otp == stLineTextSym)
             && sm->Size >= int32_t(sizeof(TLTextSym)))
             charset = sm->Bytes()[CharsetByte];
-        const int32_t codePage = GraphSys::CharsetToCodePage(charset);
+        const int32_t codePage = AnsiCodePage::CharsetToCodePage(charset);
         const auto* bytes = reinterpret_cast<const char*>(LMain.Poly.data() + LMain.nItem);
         LMain.Text = AnsiText(bytes, qsizetype(LMain.nText) * 8, codePage);
     } catch (const std::exception& e) {
@@ -766,7 +764,7 @@ QString ConvertOldDatabaseDatasetString(const QString& s, const QString& mapFold
 
 bool OpenZelk6_7_8File(TKmd& Kmd, const QString& FileName, bool AsTemplate)
 {
-    const LayoutObjects::TLayoutObjectsListKept keepLayout(Kmd.Layout.get());
+    const KmdFileParts::TLayoutObjectsListKept keepLayout(Kmd);
     TConversion conversion(Kmd, FileName, AsTemplate);
     return conversion.Run();
 }

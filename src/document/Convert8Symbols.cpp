@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "background/Lzw.h"
 #include "document/Convert8.h"
+#include "foundation/Lzw.h"
 #include "symbols/Symbols.h"
 
 namespace Convert8Symbols {

@@ -11,10 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "background/BackgroundMapSys.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdFileParts.h"
 #include "document/ObjectIteration.h"
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
@@ -22,12 +22,9 @@
 #include "languages/Strings.h"
 #include "document/BufferedReplacement.h"
 #include "platform/PlatformFile.h"
-#include "print/Layout.h"
-#include "sketch/SketchLayer.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
-#include "terrain/Dem.h"
 
 TObjectIndexReplacementList ObjectIndexReplacementList;
 
@@ -624,7 +621,7 @@ void ChangeRecord(TStringRecord& r, bool OmitCourseSetting, bool OmitBackgroundM
         if (GetStrField(r.Text, QLatin1Char('o')).isEmpty())
             Drop(r);
     }
-    if (type == 1045 && w.Doc->Dem->IsEmbeddedDem()) {
+    if (type == 1045 && KmdFileParts::IsEmbeddedDem(*w.Doc)) {
         const uint64_t size = GetCardinalField(r.Text, QLatin1Char('S'), 0);
         if (w.DemPosition != 0 && w.DemPosition + size <= w.File->End()) {
             SetStrField(r.Text, QLatin1Char('P'), QString::number(w.DemPosition));
@@ -773,10 +770,10 @@ bool SaveSubsetEmbeddedDem()
     if (!w.File || w.Failed)
         return false;
     try {
-        if (!w.Doc->Dem->IsEmbeddedDem())
+        if (!KmdFileParts::IsEmbeddedDem(*w.Doc))
             return true;
         QByteArray stream;
-        if (!w.Doc->Dem->GetStreamFromEmbeddedDem(*w.Doc, stream))
+        if (!KmdFileParts::EmbeddedDemStream(*w.Doc, stream))
             return true;   // the model's string then says it is not embedded
         const uint32_t at = w.File->End();
         w.File->Append(stream.constData(), size_t(stream.size()));
@@ -815,7 +812,7 @@ bool SaveSubsetParameterStrings(bool OmitCourseSetting, bool OmitBackgroundMapsA
             TStringRecord r{entry.RecType, entry.ObjIndex, DecodeUtf8Slot(bytes)};
             // Both keep each field code once.
             if (r.RecType == 27 || r.RecType == 8)
-                r.Text = TLayout::FixDoubleValuesInParameterString(r.Text);
+                r.Text = KmdFileParts::LayoutStringFieldsOnce(r.Text);
             uint32_t size = std::min(entry.Len, PaddedSize(uint32_t(r.Text.toUtf8().size())));
             if (r.Text.isEmpty())
                 continue;
@@ -888,46 +885,15 @@ bool SaveSubsetSymbols(bool AllSymbols, bool ClearCourseSettingFields)
     }
 }
 
-namespace {
-
-// The new file as the sketch layer's writer sees it: a write at its end appends.
-class TSubsetSketchIo : public TSketchFileIo {
-public:
-    explicit TSubsetSketchIo(TTarget& target) : Target(target) {}
-    uint32_t Size() override { return Target.End(); }
-    bool ReadAt(uint32_t pos, void* data, uint32_t count) override { return Target.ReadAt(pos, data, count); }
-    bool WriteAt(uint32_t pos, const void* data, uint32_t count) override
-    {
-        const uint32_t end = Target.End();
-        if (pos > end)
-            return false;
-        const uint32_t inside = std::min<uint32_t>(count, end - pos);
-        if (inside > 0)
-            Target.WriteAt(pos, data, inside);
-        if (inside < count)
-            Target.Append(static_cast<const char*>(data) + inside, count - inside);
-        return true;
-    }
-    // A file not yet complete is no backup.
-    bool CopyTo(const QString&) override { return false; }
-
-private:
-    TTarget& Target;
-};
-
-}  // namespace
-
 bool SaveSubsetSketchLayer()
 {
     TWriter& w = W();
     if (!w.File || w.Failed)
         return false;
-    TSketchLayer* sketch = w.Doc ? w.Doc->SketchLayer.get() : nullptr;
-    if (!sketch || !sketch->isActive)
+    if (!w.Doc)
         return true;
     try {
-        TSubsetSketchIo io(*w.File);
-        if (!sketch->OptimizeAndSaveToFile(io)) {
+        if (!KmdFileParts::SaveSketchLayerInto(*w.Doc, *w.File)) {
             w.ErrorFlag = true;
             Fail(QStringLiteral("Sketch layer"));
             return false;

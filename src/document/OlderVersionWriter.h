@@ -98,6 +98,9 @@ private:
 // its entry; write returns whether it was written.
 void WriteObjects(TKmd& doc, TOlderVersionWriter& w,
                   const std::function<bool(TZelkObject& object, const TMainObjectIndex& entry)>& write);
+// An object's entry in the older file: extent, symbol, kind, status, view,
+// colour and import layer of its entry in the document; the rest starts empty.
+TObjectIndex OlderObjectEntry(const TMainObjectIndex& index);
 // The lost-feature lines every older version has: sketch features, projects
 // of the mobile data transfer, an embedded elevation model.
 void AddCommonLosses(TKmd& doc, TOlderVersionWriter& w);
@@ -108,5 +111,15 @@ QByteArray Utf8StringRecord(const QString& s);
 // As versions 9 and 10 store it: in the 8-bit code page, padded like the
 // above up to 960 bytes; a longer one is cut to 960 bytes without a zero.
 QByteArray AnsiStringRecord(const QString& s);
+using TStringRecordEncoder = QByteArray (*)(const QString& s);
+
+// One string of a list of the given type into the file, encoded by record.
+// objIndex is the document's index of the object the string belongs to (0:
+// none): the string carries the object's new index, in its field indexField
+// too where the version keeps it there (QChar() where not), or is kept as a
+// deleted one when its object was not written. A saved selection keeps the
+// objects written and is kept as deleted when none was.
+void AppendListString(TOlderVersionWriter& w, TStringRecordEncoder record, int32_t type, QString text,
+                      uint32_t objIndex, QChar indexField);
 
 }

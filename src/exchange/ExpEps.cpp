@@ -11,7 +11,6 @@
 
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
-#include "document/Grid.h"
 #include "document/Kmd.h"
 #include "document/LongWork.h"
 #include "document/WorkState.h"
@@ -30,6 +29,7 @@
 #include "render/BackgroundMapDrawing.h"
 #include "render/GraphSys.h"
 #include "render/GraphSysVector.h"
+#include "render/Grid.h"
 #include "render/KmdRenderDocument.h"
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"

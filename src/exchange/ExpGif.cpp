@@ -6,12 +6,12 @@
 #include <exception>
 #include <stdexcept>
 
-#include "background/Lzw.h"
 #include "coords/ExpWorldFile.h"
 #include "document/Kmd.h"
 #include "exchange/ExpGlobal.h"
 #include "exchange/ExpRaster.h"
 #include "exchange/Export.h"
+#include "foundation/Lzw.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "render/BackgroundMapDrawing.h"

@@ -31,4 +31,9 @@ bool SetCodePage(const QByteArray& name);
 QByteArray CodePage();
 inline const QByteArray DefaultCodePage = QByteArrayLiteral("CP1252");
 
+// The Windows code page of a font's character set and back (GDI's charset
+// numbers: 0 Western, 238 Central European, 204 Cyrillic, ...); 0 when unknown.
+int32_t CharsetToCodePage(int32_t charset);
+int32_t CodePageToCharset(int32_t codePage);
+
 }

@@ -15,6 +15,7 @@
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdFileParts.h"
 #include "document/KmdParts.h"
 #include "document/Marks.h"
 #include "document/ObjectIteration.h"
@@ -531,6 +532,17 @@ void InstallLayoutHooks() {
         };
     if (!IsLayoutImageSelectedHook)
         IsLayoutImageSelectedHook = [] { return CurrentKmd && CurrentKmd->Layout && CurrentKmd->Layout->IsImageSelected(); };
+}
+
+void InstallLayoutFileHooks() {
+    KmdFileParts::KeepLayoutObjectsListHook = [](TKmd& kmd, bool keep) {
+        if (kmd.Layout)
+            kmd.Layout->ListKept += keep ? 1 : -1;
+    };
+    KmdFileParts::HasEmbeddedLayoutImagesHook = [](const TKmd& kmd) {
+        return kmd.Layout && kmd.Layout->HasEmbeddedRasterObjects();
+    };
+    KmdFileParts::LayoutStringFieldsOnceHook = &TLayout::FixDoubleValuesInParameterString;
 }
 
 }

@@ -171,6 +171,9 @@ inline bool LayoutObjectLoading = false;
 // Connects the layout to the documents: background-map loading and extent,
 // the selection's questions. Called by InstallModelHooks.
 void InstallLayoutHooks();
+// Answers what the readers and writers of map files ask of a document's
+// layout (document/KmdFileParts.h).
+void InstallLayoutFileHooks();
 
 }
 

@@ -5,7 +5,6 @@
 #include <QPicture>
 
 #include "coords/Scale.h"
-#include "document/Grid.h"
 #include "document/Kmd.h"
 #include "document/KmdParts.h"
 #include "document/LongWork.h"
@@ -16,6 +15,7 @@
 #include "platform/PlatformPrinter.h"
 #include "render/BackgroundMapDrawing.h"
 #include "render/GraphSys.h"
+#include "render/Grid.h"
 #include "render/RasterBuffers.h"
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"

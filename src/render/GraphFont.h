@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "foundation/AnsiCodePage.h"
+
 // The family that stands for faceName here: the face itself when installed,
 // else its metric twin (Arial → Liberation Sans, Times New Roman → Liberation
 // Serif, Courier New → Liberation Mono), else the name as given.
@@ -79,7 +81,7 @@ void SetGraphFont(const QString& name, int32_t size, int32_t weight, bool italic
 void EnsureCurFontMetrics();
 
 // Character sets and code pages; 0 when unknown.
-int32_t CharsetToCodePage(int32_t charset);
-int32_t CodePageToCharset(int32_t codePage);
+using AnsiCodePage::CharsetToCodePage;
+using AnsiCodePage::CodePageToCharset;
 
 }

@@ -10,7 +10,9 @@
 #include <stdexcept>
 
 #include "coords/Scale.h"
+#include "document/BufferedReplacement.h"
 #include "document/Kmd.h"
+#include "document/KmdFileParts.h"
 #include "document/KmdParts.h"
 #include "document/Undo.h"
 #include "foundation/Messages.h"
@@ -1117,4 +1119,48 @@ void InstallSketchLayerPart()
             extent = start;
     };
     TKmd::RegisterSingleStringOwner(1089, [](TKmd& k) { return &k.SketchLayer->ParameterString; });
+}
+
+// ---- what the map file writers ask of the sketch layer
+
+namespace {
+
+// A new map file being written as the sketch layer's writer sees it: a write
+// at its end appends.
+class TSketchReplacementIo : public TSketchFileIo {
+public:
+    explicit TSketchReplacementIo(TBufferedReplacement& target) : Target(target) {}
+    uint32_t Size() override { return Target.End(); }
+    bool ReadAt(uint32_t pos, void* data, uint32_t count) override { return Target.ReadAt(pos, data, count); }
+    bool WriteAt(uint32_t pos, const void* data, uint32_t count) override
+    {
+        const uint32_t end = Target.End();
+        if (pos > end)
+            return false;
+        const uint32_t inside = std::min<uint32_t>(count, end - pos);
+        if (inside > 0)
+            Target.WriteAt(pos, data, inside);
+        if (inside < count)
+            Target.Append(static_cast<const char*>(data) + inside, count - inside);
+        return true;
+    }
+    // A file not yet complete is no backup.
+    bool CopyTo(const QString&) override { return false; }
+
+private:
+    TBufferedReplacement& Target;
+};
+
+}  // namespace
+
+void InstallSketchFileHooks()
+{
+    KmdFileParts::HasSketchFeaturesHook = [](TKmd& kmd) { return kmd.SketchLayer && kmd.SketchLayer->HasFeatures(); };
+    KmdFileParts::SaveSketchLayerIntoHook = [](TKmd& kmd, TBufferedReplacement& file) {
+        TSketchLayer* sketch = kmd.SketchLayer.get();
+        if (!sketch || !sketch->isActive)
+            return true;
+        TSketchReplacementIo io(file);
+        return sketch->OptimizeAndSaveToFile(io);
+    };
 }

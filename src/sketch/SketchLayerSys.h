@@ -203,3 +203,6 @@ void DeleteSketchPoint(TSketchFeature& feature, int32_t index);
 
 // Makes every document's sketch layer and connects its file part and string.
 void InstallSketchLayerPart();
+// Answers what the map file writers ask of a document's sketch layer
+// (document/KmdFileParts.h).
+void InstallSketchFileHooks();

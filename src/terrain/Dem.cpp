@@ -30,6 +30,7 @@
 #include "coords/ScaleAndCooSystem.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "document/KmdFileParts.h"
 #include "document/KmdParts.h"
 #include "document/LongWork.h"
 #include "document/WorkState.h"
@@ -1119,4 +1120,12 @@ void InstallDemPart()
     TKmd::RegisterSingleStringOwner(1083, [](TKmd& k) { return &k.Dem->CreateContourLinesPs; });
     TKmd::RegisterSingleStringOwner(1086, [](TKmd& k) { return &k.Dem->ExtractFeaturesPs; });
     TKmd::RegisterStringListOwner(30, [](TKmd& k) { return &k.Dem->VegetationClassList; });
+}
+
+void InstallDemFileHooks()
+{
+    KmdFileParts::IsEmbeddedDemHook = [](const TKmd& kmd) { return kmd.Dem && kmd.Dem->IsEmbeddedDem(); };
+    KmdFileParts::EmbeddedDemStreamHook = [](TKmd& kmd, QByteArray& stream) {
+        return kmd.Dem && kmd.Dem->GetStreamFromEmbeddedDem(kmd, stream);
+    };
 }

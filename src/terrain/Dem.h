@@ -407,3 +407,6 @@ void SaveDataToImportLasParameterStrings(TKmd* kmd, const TImportLasSettings& s)
 
 // Makes every document's elevation model and connects its settings strings.
 void InstallDemPart();
+// Answers what the map subset writer asks of a document's elevation model
+// (document/KmdFileParts.h).
+void InstallDemFileHooks();

@@ -15,7 +15,10 @@
 #include "terrain/Dem.h"
 #include "terrain/KmdLas.h"
 #include "document/Kmd.h"
+#include "print/Layout.h"
 #include "render/KmdRenderDocument.h"
+#include "sketch/SketchLayerSys.h"
+#include "terrain/Dem.h"
 
 void InstallModelHooks()
 {
@@ -37,4 +40,8 @@ void InstallModelHooks()
     InstallSketchLayerPart();
     CheckFonts::InstallOpeningChecks();
     DownloadUpdate::InstallOpeningHook();
+    InstallCsFileHooks();
+    LayoutObjects::InstallLayoutFileHooks();
+    InstallSketchFileHooks();
+    InstallDemFileHooks();
 }

@@ -1,11 +1,11 @@
 // Grid.h — the screen grid over the document windows and the grid-coordinate
 // rulers their ruler boxes show while the millimetre rulers are off. The
-// grid's geometry, pens and drawing are the model's (document/Grid.h).
+// grid's geometry, pens and drawing are the model's (render/Grid.h).
 #pragma once
 #include <QPainter>
 #include <QSize>
 
-#include "document/Grid.h"
+#include "render/Grid.h"
 
 class QWidget;
 class TKmd;

@@ -29,6 +29,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "render/Grid.h"
 #include "shell/Commands.h"
 #include "shell/Config.h"
 #include "shell/Cursors.h"
@@ -40,7 +41,6 @@
 #include "coords/CooSys.h"
 #include "coords/CooSystem.h"
 #include "document/Files.h"
-#include "document/Grid.h"
 #include "document/Kmd.h"
 #include "exchange/RecentlyExportedDocuments.h"
 #include "forms/Boxes.h"

@@ -1,4 +1,4 @@
-#include "background/Lzw.h"
+#include "foundation/Lzw.h"
 
 #include <algorithm>
 #include <cstring>

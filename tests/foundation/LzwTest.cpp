@@ -7,7 +7,7 @@
 
 #include <tiffio.h>
 
-#include "background/Lzw.h"
+#include "foundation/Lzw.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystem.h"
 #include "document/Files.h"
-#include "document/Grid.h"
 #include "document/Kmd.h"
 #include "foundation/Misc.h"
 #include "platform/PlatformDC.h"
 #include "print/Print.h"
 #include "render/GraphSys.h"
+#include "render/Grid.h"
 #include "render/VectorFixture.h"
 #include "settings/Settings.h"
 #include "symbols/SymbolSys.h"
@@ -23,7 +23,7 @@
 namespace {
 
 using ZelkTest::Mm;
-constexpr int32_t Px = 2560;   // map units of a pixel: 10 pixels a millimetre
+constexpr int32_t GridPx = 2560;   // map units of a pixel: 10 pixels a millimetre
 
 // A document with a grid and a view of W x H pixels whose top-left pixel is
 // the map point (x0, y0) in millimetres.
@@ -37,11 +37,11 @@ struct TGridView {
     LRect Visible;
     TGridView(int32_t w, int32_t h, double x0 = 0, double y0 = 0) : Image(w, h, QImage::Format_RGB32) {
         Image.fill(Qt::white);
-        ZoomX = 1.0 / Px;
-        ZoomY = -1.0 / Px;
+        ZoomX = 1.0 / GridPx;
+        ZoomY = -1.0 / GridPx;
         OffsetX = int32_t(x0 * Mm);
         OffsetY = int32_t(y0 * Mm);
-        Visible = LRect{OffsetX, OffsetY - h * Px, OffsetX + w * Px, OffsetY};
+        Visible = LRect{OffsetX, OffsetY - h * GridPx, OffsetX + w * GridPx, OffsetY};
         Kmd.ScaleCs->MapScale = 10000;
         Kmd.ScaleCs->GridDistance = 5;
         DC.SelectImage(&Image);

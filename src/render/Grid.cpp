@@ -1,5 +1,5 @@
 // Grid.cpp — the coordinate grid on the screen, in the rulers and in print.
-#include "document/Grid.h"
+#include "render/Grid.h"
 
 #include <cmath>
 
