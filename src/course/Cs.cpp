@@ -7,6 +7,7 @@
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdCourse.h"
 #include "document/KmdFeatures.h"
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
@@ -536,4 +537,25 @@ void InstallCsHooks()
 {
     KmdFeatures::IsCourseSettingHook = [](const TKmd& kmd) { return kmd.Cs && kmd.Cs->IsCourseSetting; };
     KmdFeatures::IsCoursePreviewHook = [](const TKmd& kmd) { return kmd.Cs && kmd.Cs->IsPreview; };
+}
+
+void InstallCsSelectionHooks()
+{
+    KmdCourse::IsCsSymbolObjectSelectedHook = [](const TKmd& kmd) { return kmd.Cs && kmd.Cs->IsCsSymbolObjectSelected(); };
+    KmdCourse::AreSelectedObjectsOfActiveCsTypeHook = [](const TKmd& kmd) {
+        return kmd.Cs && kmd.Cs->AreSelectedObjectsOfActiveCsType();
+    };
+    KmdCourse::IsAutoControlDescriptionHook = [](const TKmd& kmd) { return kmd.Cs && kmd.Cs->IsAutoControlDescription; };
+    KmdCourse::PreviewListHook = [](const TKmd& kmd) { return kmd.Cs ? &kmd.Cs->PreviewList : nullptr; };
+    KmdCourse::CourseListHook = [](const TKmd& kmd) { return kmd.Cs ? &kmd.Cs->CourseList : nullptr; };
+    KmdCourse::EndPreviewHook = [](TKmd& kmd) {
+        if (!kmd.Cs || !kmd.Cs->IsPreview)
+            return;
+        RestoreFromCoursePreview();
+        kmd.Cs->IsPreview = false;
+    };
+    KmdCourse::SetPickedPreviewObjectHook = [](TKmd& kmd, const QString& objectString) {
+        if (kmd.Cs)
+            kmd.Cs->PreviewPs = objectString;
+    };
 }

@@ -365,3 +365,5 @@ void UpdateCsPreview();
 // Answers the core's questions about a document's course setting
 // (document/KmdFeatures.h).
 void InstallCsHooks();
+// Installs what the object commands ask of a course setting (document/KmdCourse.h).
+void InstallCsSelectionHooks();

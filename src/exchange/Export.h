@@ -23,3 +23,6 @@ public:
     // Sizes the flags to the document's spot colours and clears them.
     void InitSpotColorsArray();
 };
+
+// Lets a changed spot colour table start the export's choice anew (symbols/SpotColors.h).
+void InstallExportHooks();

@@ -75,3 +75,6 @@ private:
     void SaveLayerList();
     int CountShownObjects(int enough) const;
 };
+
+// Lets the colour table's edits follow into the colour layers (symbols/ColorTable.h).
+void InstallLayersHooks();

@@ -15,6 +15,7 @@
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdLayout.h"
 #include "document/Marks.h"
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
@@ -25,8 +26,10 @@
 #include "languages/Strings.h"
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformMessages.h"
+#include "print/Layers.h"
 #include "print/LayoutImageObjects.h"
 #include "print/LayoutMoveImage.h"
+#include "print/ThematicMap.h"
 #include "render/RasterTransform.h"
 #include "symbols/SymbolSys.h"
 
@@ -765,4 +768,35 @@ QString TLayout::EmbeddedKey(const QString& s) {
         Digests.clear();
     Digests[s.constData()] = {s, key};
     return key;
+}
+
+void InstallLayoutSelectionHooks()
+{
+    KmdLayout::THooks& h = KmdLayout::Hooks;
+    h.ObjectList = [](const TKmd& kmd) { return kmd.Layout ? &kmd.Layout->ObjectList : nullptr; };
+    h.IsHidden = [](const TKmd& kmd) { return !kmd.Layout || kmd.Layout->Hide; };
+    h.IsRasterImageObject = LayoutObjects::IsRasterImageObject;
+    h.ImageExtent = [](TKmd& kmd, const QString& entry, LRect& extent) {
+        QString image = entry;
+        if (!LayoutObjects::LoadLayoutObject(kmd, image, 2))
+            return false;
+        const bool placed = LayoutObjects::LayoutImageObjectExtentFromString(image, extent);
+        LayoutObjects::UnloadLayoutObject(kmd, image);
+        return placed;
+    };
+    h.AddImageToSelection = [](TKmd& kmd, int position) { kmd.Layout->AddImageToSelection(position); };
+    h.SelectedImagesExtent = [](const TKmd& kmd) { return kmd.Layout ? kmd.Layout->SelectedImagesExtent : LRect{}; };
+    h.ShowImageMarks = LayoutMoveImage::ShowImageMarks;
+    h.HideImageMarks = LayoutMoveImage::HideImageMarks;
+    h.IsOnSelectedImage = [](TPoint P) {
+        LayoutMoveImage::EnsureRecordsOfCurrentDocument();
+        for (const TMoveImageList& r : LayoutMoveImage::MoveImageList)
+            if (IsPointInLRect(r.Extent, P))
+                return true;
+        return false;
+    };
+    h.ThematicObjectList = [](const TKmd& kmd) { return kmd.ThematicMap ? &kmd.ThematicMap->ObjectList : nullptr; };
+    h.IsThematicObjectSelectable = [](const TKmd& kmd, const QString& objectString) {
+        return kmd.Layers && kmd.Layers->IsSelectable(objectString);
+    };
 }

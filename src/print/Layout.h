@@ -173,3 +173,7 @@ inline bool LayoutObjectLoading = false;
 void InstallLayoutHooks();
 
 }
+
+// Lets the core pick and keep layout entries, thematic objects and their
+// colour layers (document/KmdLayout.h).
+void InstallLayoutSelectionHooks();

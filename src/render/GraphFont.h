@@ -83,3 +83,6 @@ int32_t CharsetToCodePage(int32_t charset);
 int32_t CodePageToCharset(int32_t codePage);
 
 }
+
+// Gives the symbols the width of a text symbol's font (symbols/Symbols.h).
+void InstallGraphFontHooks();

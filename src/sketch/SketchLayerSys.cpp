@@ -9,6 +9,7 @@
 
 #include "coords/Scale.h"
 #include "document/Kmd.h"
+#include "document/KmdSketch.h"
 #include "document/Undo.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -1024,4 +1025,11 @@ bool TSketchLayer::ErasePoint(const TPoint& P)
         InternalErrorMessage(QStringLiteral("TSketchLayer.ErasePoint"), WhatOf(e));
     }
     return result;
+}
+
+void InstallSketchLayerHooks()
+{
+    KmdSketch::VisibleFeatureCountHook = [](TKmd& kmd) {
+        return kmd.SketchLayer ? kmd.SketchLayer->GetCurrentLayerVisibleFeaturesCount() : 0;
+    };
 }

@@ -200,3 +200,6 @@ bool IsFirstFlag(const TSketchFeature& feature, int32_t index);
 void InsertSketchPoint(TSketchFeature& feature, int32_t index, const TPoint& point);
 void DeleteSketchPoint(TSketchFeature& feature, int32_t index);
 }
+
+// Gives the core what it asks of a document's sketch layer (document/KmdSketch.h).
+void InstallSketchLayerHooks();

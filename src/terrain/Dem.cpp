@@ -30,6 +30,7 @@
 #include "coords/ScaleAndCooSystem.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "document/KmdElevation.h"
 #include "document/LongWork.h"
 #include "document/WorkState.h"
 #include "document/XmlScriptLog.h"
@@ -1094,4 +1095,17 @@ void SaveDataToImportLasParameterStrings(TKmd* kmd, const TImportLasSettings& s)
     kmd->SavePStringType(ps, 1071);
 }
 
+}
+
+void InstallDemHooks()
+{
+    KmdElevation::LoadedModelHook = [](const TKmd& kmd) -> const TDem* {
+        return kmd.Dem && kmd.Dem->Loaded ? kmd.Dem.get() : nullptr;
+    };
+    KmdElevation::SegmentWithinHeightHook = [](const TDem& dem, const TPoint& a, const TPoint& b, uint32_t height,
+                                               uint32_t threshold) {
+        return dem.IsMinMaxHeightAlongSegmentWithinThreshold(a, b, height, threshold);
+    };
+    KmdElevation::IsEmbeddedHook = [](const TKmd& kmd) { return kmd.Dem && kmd.Dem->IsEmbeddedDem(); };
+    KmdElevation::ParameterStringHook = [](const TKmd& kmd) { return kmd.Dem ? kmd.Dem->ParameterString : QString(); };
 }

@@ -404,3 +404,6 @@ TImportLasSettings LoadDataFromImportLasParameterStrings(const QString& ps);
 // Writes s into the document's DEM and stores type 1071; nothing without a document.
 void SaveDataToImportLasParameterStrings(TKmd* kmd, const TImportLasSettings& s);
 }
+
+// Gives the core the document's elevation model (document/KmdElevation.h).
+void InstallDemHooks();
