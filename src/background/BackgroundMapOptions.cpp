@@ -23,6 +23,7 @@
 #include "course/Cs.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "document/KmdBackgroundMaps.h"
 #include "document/LongWork.h"
 #include "document/Undo.h"
 #include "document/WorkState.h"
@@ -1003,4 +1004,13 @@ bool StopLoadingAtEscape() {
     }
 }
 
+}
+
+void InstallBackgroundMapHooks()
+{
+    KmdBackgroundMaps::ListHook = [](const TKmd& kmd) -> TNumStringList* {
+        return kmd.Bm ? &kmd.Bm->BackgroundMapList : nullptr;
+    };
+    KmdBackgroundMaps::IsMapDocumentHook = BackgroundMapOptions::IsKmdBackgroundMap;
+    KmdBackgroundMaps::FileNameHook = BackgroundMapOptions::BackgroundMapFileName;
 }

@@ -156,3 +156,6 @@ void AskForLargePages(uint8_t* p, uint64_t size);
 bool StopLoadingAtEscape();
 
 }
+
+// Gives the core a document's background maps (document/KmdBackgroundMaps.h).
+void InstallBackgroundMapHooks();

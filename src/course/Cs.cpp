@@ -7,8 +7,9 @@
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
-#include "course/CsCompatibilityCheck.h"
 #include "course/CsAutoCd.h"
+#include "course/CsCompatibilityCheck.h"
+#include "document/KmdCourse.h"
 #include "document/KmdParts.h"
 #include "document/KmdFeatures.h"
 #include "document/KmdFileParts.h"
@@ -644,4 +645,25 @@ void InstallCsFileHooks()
             kmd.Cs->IsCourseSetting = courseSetting;
     };
     KmdFileParts::CourseObjectSortStringHook = &TCs::GetSortStringForObjectList;
+}
+
+void InstallCsSelectionHooks()
+{
+    KmdCourse::IsCsSymbolObjectSelectedHook = [](const TKmd& kmd) { return kmd.Cs && kmd.Cs->IsCsSymbolObjectSelected(); };
+    KmdCourse::AreSelectedObjectsOfActiveCsTypeHook = [](const TKmd& kmd) {
+        return kmd.Cs && kmd.Cs->AreSelectedObjectsOfActiveCsType();
+    };
+    KmdCourse::IsAutoControlDescriptionHook = [](const TKmd& kmd) { return kmd.Cs && kmd.Cs->IsAutoControlDescription; };
+    KmdCourse::PreviewListHook = [](const TKmd& kmd) { return kmd.Cs ? &kmd.Cs->PreviewList : nullptr; };
+    KmdCourse::CourseListHook = [](const TKmd& kmd) { return kmd.Cs ? &kmd.Cs->CourseList : nullptr; };
+    KmdCourse::EndPreviewHook = [](TKmd& kmd) {
+        if (!kmd.Cs || !kmd.Cs->IsPreview)
+            return;
+        RestoreFromCoursePreview();
+        kmd.Cs->IsPreview = false;
+    };
+    KmdCourse::SetPickedPreviewObjectHook = [](TKmd& kmd, const QString& objectString) {
+        if (kmd.Cs)
+            kmd.Cs->PreviewPs = objectString;
+    };
 }

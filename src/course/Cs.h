@@ -371,3 +371,5 @@ void InstallCsPart();
 // Answers what the readers and writers of older map files ask of it
 // (document/KmdFileParts.h).
 void InstallCsFileHooks();
+// Installs what the object commands ask of a course setting (document/KmdCourse.h).
+void InstallCsSelectionHooks();

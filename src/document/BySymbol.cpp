@@ -3,10 +3,10 @@
 
 #include <exception>
 
-#include "course/Cs.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdFeatures.h"
 #include "document/ObjectIteration.h"
 #include "document/Selection.h"
 #include "document/WorkState.h"
@@ -24,7 +24,7 @@ namespace {
 bool BaseEnabled(const TKmd*& kmd)
 {
     kmd = CurrentKmd;
-    return MapIsOpen && kmd && !(kmd->Cs && kmd->Cs->IsPreview) && !(kmd->Symbols && kmd->Symbols->SymEditor)
+    return MapIsOpen && kmd && !KmdFeatures::IsCoursePreview(*kmd) && !(kmd->Symbols && kmd->Symbols->SymEditor)
         && !kmd->EditLayout && kmd->nIndex > 0;
 }
 

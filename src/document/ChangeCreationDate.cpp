@@ -4,10 +4,10 @@
 #include <exception>
 #include <vector>
 
-#include "course/Cs.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdFeatures.h"
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
 #include "document/ZelkObject.h"
@@ -19,7 +19,7 @@ namespace ChangeCreationDate {
 bool IsFunctionEnabled()
 {
     TKmd* kmd = CurrentKmd;
-    return MapIsOpen && kmd && !(kmd->Cs && kmd->Cs->IsPreview) && !(kmd->Symbols && kmd->Symbols->SymEditor)
+    return MapIsOpen && kmd && !KmdFeatures::IsCoursePreview(*kmd) && !(kmd->Symbols && kmd->Symbols->SymEditor)
            && kmd->nIndex > 0;
 }
 

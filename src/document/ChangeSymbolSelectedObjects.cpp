@@ -6,18 +6,19 @@
 #include <exception>
 #include <vector>
 
-#include "course/Cs.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdCourse.h"
+#include "document/KmdFeatures.h"
 #include "document/LongWork.h"
 #include "document/ObjectIteration.h"
+#include "document/ObjectLayout.h"
 #include "document/Undo.h"
 #include "document/WorkState.h"
 #include "document/ZelkObject.h"
 #include "foundation/Messages.h"
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
-#include "render/TextObjects.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
 
@@ -26,7 +27,7 @@ namespace ChangeSymbolSelectedObjects {
 bool IsFunctionEnabled()
 {
     TKmd* kmd = CurrentKmd;
-    if (!kmd || !kmd->Symbols || (kmd->Cs && kmd->Cs->IsPreview))
+    if (!kmd || !kmd->Symbols || KmdFeatures::IsCoursePreview(*kmd))
         return false;
     const TSymbols& symbols = *kmd->Symbols;
     if (!symbols.IsOneSymbolSelected() || !symbols.ActSym || symbols.SymEditor || kmd->EditLayout)
@@ -34,9 +35,9 @@ bool IsFunctionEnabled()
     const bool single = SingleSelectedObject != 0;
     if ((!single && SelectedObjectCount < 2) || HitHoleIndex > 0)
         return false;
-    if (kmd->Cs && kmd->Cs->IsCourseSetting) {
-        if (symbols.IsCourseSymbol() || kmd->Cs->IsCsSymbolObjectSelected())
-            return symbols.IsCourseSymbol() && kmd->Cs->AreSelectedObjectsOfActiveCsType();
+    if (KmdFeatures::IsCourseSetting(*kmd)) {
+        if (symbols.IsCourseSymbol() || KmdCourse::IsCsSymbolObjectSelected(*kmd))
+            return symbols.IsCourseSymbol() && KmdCourse::AreSelectedObjectsOfActiveCsType(*kmd);
         return true;
     }
     if (SelectedObjectCount >= 2)
@@ -103,7 +104,7 @@ void LineTextToText(TZelkObject& o)
 void TextToLineText(TZelkObject& o, const TBaseSym& s)
 {
     o.Sym = s.SymNum;
-    Texts::CalcTextObjectLayout(o);
+    ObjectLayout::TextObjectLayout(o);
     o.Otp = otLineText;
     if (o.nItem >= 3) {
         o.Poly[1].x = int32_t(uint32_t(o.Poly[0].x) + uint32_t(o.Poly[2].x) - uint32_t(o.Poly[1].x));

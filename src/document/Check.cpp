@@ -6,9 +6,11 @@
 #include <exception>
 
 #include "coords/Scale.h"
-#include "course/Cs.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdCourse.h"
+#include "document/KmdFeatures.h"
+#include "document/KmdLayout.h"
 #include "document/Marks.h"
 #include "document/ObjectIteration.h"
 #include "document/WorkState.h"
@@ -19,8 +21,6 @@
 #include "geometry/Bezier.h"
 #include "geometry/Calc.h"
 #include "geometry/Parallel.h"
-#include "print/Layers.h"
-#include "print/Layout.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
 
@@ -416,14 +416,14 @@ bool CheckArea(TPoint P, const TZelkObject& O)
 bool IsSelectableInPreview()
 {
     TKmd* kmd = CurrentKmd;
-    if (!kmd || !kmd->Cs || !kmd->Cs->IsPreview)
+    if (!kmd || !KmdFeatures::IsCoursePreview(*kmd))
         return true;
     if (LMain.IsCsObject())
         return false;
     const uint32_t l = MainObjectIndex.Index;
-    const TNumStringList& list = kmd->Cs->PreviewList;
-    for (int i = 0; i < list.Count(); ++i)
-        if (uint32_t(list.GetNum(i)) == l)
+    const TNumStringList* list = KmdCourse::PreviewList(*kmd);
+    for (int i = 0; list && i < list->Count(); ++i)
+        if (uint32_t(list->GetNum(i)) == l)
             return true;
     return false;
 }
@@ -457,33 +457,27 @@ bool IsAreaLikeType(uint8_t t)
 }
 
 // A layout image under P is added to the image selection.
-bool CheckLayoutImageAt(TKmd& kmd, int position, TPoint P)
+bool CheckLayoutImageAt(TKmd& kmd, const TNumStringList& list, int position, TPoint P)
 {
-    QString s = kmd.Layout->ObjectList.Strings(position);
-    if (!LayoutObjects::LoadLayoutObject(kmd, s, 2))
-        return false;
     LRect extent;
-    const bool hit = LayoutObjects::LayoutImageObjectExtentFromString(s, extent) && IsPointInLRect(extent, Pure(P));
-    LayoutObjects::UnloadLayoutObject(kmd, s);
-    if (hit) {
-        SingleSelectedObject = 0;
-        kmd.Layout->AddImageToSelection(position);
-    }
-    return hit;
+    if (!KmdLayout::ImageExtent(kmd, list.Strings(position), extent) || !IsPointInLRect(extent, Pure(P)))
+        return false;
+    SingleSelectedObject = 0;
+    KmdLayout::AddImageToSelection(kmd, position);
+    return true;
 }
 
 // Layout editing: the shown entries of the layout list, images and map objects.
-bool CheckLayoutObjects(TKmd& kmd, TPoint P)
+bool CheckLayoutObjects(TKmd& kmd, const TNumStringList& list, TPoint P)
 {
-    if (kmd.Layout->Hide)
+    if (KmdLayout::IsHidden(kmd))
         return false;
-    const TNumStringList& list = kmd.Layout->ObjectList;
     for (int i = 0; i < list.Count(); ++i) {
         const QString& s = list.Strings(i);
         if (!GetBoolField(s, QLatin1Char('s'), true))
             continue;
-        if (LayoutObjects::IsRasterImageObject(s)) {
-            if (CheckLayoutImageAt(kmd, i, P))
+        if (KmdLayout::IsRasterImageObject(s)) {
+            if (CheckLayoutImageAt(kmd, list, i, P))
                 return true;
             continue;
         }
@@ -509,8 +503,9 @@ bool CheckObject(TPoint P)
 {
     TKmd* kmd = CurrentKmd;
     // A layout may hold images without any object.
-    if (kmd && kmd->EditLayout && kmd->Layout)
-        return CheckLayoutObjects(*kmd, P);
+    if (kmd && kmd->EditLayout)
+        if (const TNumStringList* layout = KmdLayout::ObjectList(*kmd))
+            return CheckLayoutObjects(*kmd, *layout, P);
     if (!kmd || kmd->nIndex == 0)
         return false;
     if (PickStartIndex == 0 || PickStartIndex > kmd->nIndex)
@@ -537,7 +532,7 @@ bool CheckObject(TPoint P)
             if (LMain.Sym != symThematicObject)
                 eligible = LMain.nItem > 0 && sym && sym->IsStatusSelectable();
             else
-                eligible = kmd->Layers->IsSelectable(LMain.ObjectString);
+                eligible = KmdLayout::IsThematicObjectSelectable(*kmd, LMain.ObjectString);
             if (!eligible)
                 continue;
             // In pass 1 the area-like tests run only with Alt.

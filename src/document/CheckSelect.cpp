@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "coords/Scale.h"
-#include "course/Cs.h"
 #include "document/Check.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdCourse.h"
+#include "document/KmdFeatures.h"
+#include "document/KmdLayout.h"
 #include "document/Marks.h"
 #include "document/ObjectIteration.h"
 #include "document/View.h"
@@ -21,9 +23,6 @@
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
 #include "platform/PlatformAbort.h"
-#include "print/Layers.h"
-#include "print/Layout.h"
-#include "print/LayoutMoveImage.h"
 #include "settings/Settings.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
@@ -235,7 +234,7 @@ void SelectObjects(LRect R, int32_t mode)
             }
         }
         if (EditSys::ImageMarksShown)
-            LayoutMoveImage::HideImageMarks();
+            KmdLayout::HideImageMarks();
         // Pixel distances between the corners: a drag of 9 pixels is still a click.
         const QRect px = Zelk2ScreenRect(R);
         if (std::max(px.right() - px.left(), px.bottom() - px.top()) >= 10) {
@@ -252,22 +251,18 @@ void SelectObjects(LRect R, int32_t mode)
             auto inShape = [&](const LRect& r) { return mode == 0 ? IsObjectInRect(r) : IsObjectInLasso(r); };
             uint32_t polled = 0;
             if (kmd->EditLayout) {
-                const TNumStringList& list = kmd->Layout->ObjectList;
-                for (int i = 0; !kmd->Layout->Hide && i < list.Count() && !UserAbort; ++i) {
-                    const QString& s = list.Strings(i);
+                const TNumStringList* layout = KmdLayout::ObjectList(*kmd);
+                for (int i = 0; layout && !KmdLayout::IsHidden(*kmd) && i < layout->Count() && !UserAbort; ++i) {
+                    const QString& s = layout->Strings(i);
                     if (!GetBoolField(s, QLatin1Char('s'), true))
                         continue;
-                    if (LayoutObjects::IsRasterImageObject(s)) {
-                        QString image = s;
-                        if (!LayoutObjects::LoadLayoutObject(*kmd, image, 2))
-                            continue;
+                    if (KmdLayout::IsRasterImageObject(s)) {
                         LRect E;
-                        if (LayoutObjects::LayoutImageObjectExtentFromString(image, E) && IsExtentInRect(R, E))
-                            kmd->Layout->AddImageToSelection(i);
-                        LayoutObjects::UnloadLayoutObject(*kmd, image);
+                        if (KmdLayout::ImageExtent(*kmd, s, E) && IsExtentInRect(R, E))
+                            KmdLayout::AddImageToSelection(*kmd, i);
                         continue;
                     }
-                    if (!kmd->GetObjectIndexFromParStringIndex(list.GetNum(i)))
+                    if (!kmd->GetObjectIndexFromParStringIndex(layout->GetNum(i)))
                         continue;
                     const uint32_t l = MainObjectIndex.Index;
                     if (kmd->GetObject(l, LMain, false) && LMain.nItem > 0 && LMain.Sym == symLayoutObject && inShape(R))
@@ -289,7 +284,7 @@ void SelectObjects(LRect R, int32_t mode)
                         kmd->Symbols->EditSym = const_cast<PBaseSym>(sym);
                     bool selectable = sym && sym->IsStatusSelectable();
                     if (LMain.Sym == symThematicObject)
-                        selectable = kmd->Layers->GetStatus(LMain.ObjectString) == 0;
+                        selectable = KmdLayout::IsThematicObjectSelectable(*kmd, LMain.ObjectString);
                     if (selectable && inShape(R) && IsSelectableInPreview())
                         take(l);
                     if ((++polled & 255) == 0)
@@ -316,10 +311,10 @@ void SelectObjects(LRect R, int32_t mode)
             FirstSelectedObject();
             if (NextSelectedObject())
                 SingleSelectedObject = MainObjectIndex.Index;
-            if (SingleSelectedObject > 0 && kmd->Cs && kmd->Cs->IsPreview) {
+            if (SingleSelectedObject > 0 && KmdFeatures::IsCoursePreview(*kmd)) {
                 kmd->GetObject(SingleSelectedObject, LMain, false);
                 if (LMain.IsCsPreview())
-                    kmd->Cs->PreviewPs = LMain.ObjectString;
+                    KmdCourse::SetPickedPreviewObject(*kmd, LMain.ObjectString);
                 else
                     SingleSelectedObject = 0;
             }
@@ -335,7 +330,7 @@ void SelectObjects(LRect R, int32_t mode)
                 EditSys::MarkStretch();
                 EditSys::MultiMarked = false;
                 SelectedObjectCount = 1;
-                if (kmd->Cs && kmd->Cs->IsCourseSetting && fb.CourseObjectSelected)
+                if (KmdFeatures::IsCourseSetting(*kmd) && fb.CourseObjectSelected)
                     fb.CourseObjectSelected(l != selectedAtEntry);
                 if (LMain.Sym == symLayoutObject && fb.LayoutObjectSelected)
                     fb.LayoutObjectSelected();
@@ -367,7 +362,7 @@ void SelectObjects(LRect R, int32_t mode)
             if (SelectedObjectCount > 0)
                 EditSys::MarkMulti();
             if (images > 0) {
-                LayoutMoveImage::ShowImageMarks();
+                KmdLayout::ShowImageMarks();
                 if (fb.LayoutObjectSelected)
                     fb.LayoutObjectSelected();
             }
@@ -379,7 +374,7 @@ void SelectObjects(LRect R, int32_t mode)
             SingleSelectedObject = 0;
             EditSys::InitMarkFlags(true, false);
             GetSelectionExtent();
-            LayoutMoveImage::ShowImageMarks();
+            KmdLayout::ShowImageMarks();
             if (fb.LayoutObjectSelected)
                 fb.LayoutObjectSelected();
             EditSys::MarkStretch();
@@ -416,18 +411,18 @@ void GetSelectionExtent()
             first = false;
         }
     }
-    if (IsLayoutImageSelected() && kmd->Layout) {
+    if (IsLayoutImageSelected() && KmdLayout::ObjectList(*kmd)) {
         if (SingleSelectedObject != 0 || SelectedObjectCount >= 2)
-            LRectUnion(SelectionExtent, kmd->Layout->SelectedImagesExtent);
+            LRectUnion(SelectionExtent, KmdLayout::SelectedImagesExtent(*kmd));
         else
-            SelectionExtent = kmd->Layout->SelectedImagesExtent;
+            SelectionExtent = KmdLayout::SelectedImagesExtent(*kmd);
     }
 }
 
 bool IsPointInSelectionExtent()
 {
     TKmd* kmd = CurrentKmd;
-    if (!kmd || (kmd->Cs && kmd->Cs->IsPreview))
+    if (!kmd || KmdFeatures::IsCoursePreview(*kmd))
         return false;
     FirstSelectedObject();
     while (NextSelectedObject()) {
@@ -478,11 +473,7 @@ bool CheckLayoutImage(TPoint P)
 {
     if (!IsLayoutImageSelected())
         return false;
-    LayoutMoveImage::EnsureRecordsOfCurrentDocument();
-    for (const TMoveImageList& r : LayoutMoveImage::MoveImageList)
-        if (IsPointInLRect(r.Extent, PurePoint(P)))
-            return true;
-    return false;
+    return KmdLayout::IsOnSelectedImage(PurePoint(P));
 }
 
 // The handles sit on the corners and edge middles of E itself; they are

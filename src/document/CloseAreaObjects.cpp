@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "course/Cs.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdFeatures.h"
 #include "document/LongWork.h"
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
@@ -30,10 +30,20 @@ bool SymbolChosen(const TSymbols& s, int32_t sym)
     return false;
 }
 
+std::vector<uint32_t> SelectedAreaObjects()
+{
+    std::vector<uint32_t> list;
+    ObjectIteration::FirstSelectedObject();
+    while (ObjectIteration::NextSelectedObject())
+        if (MainObjectIndex.ObjType == otArea)
+            list.push_back(MainObjectIndex.Index);
+    return list;
+}
+
 bool IsFunctionEnabled()
 {
     TKmd* kmd = CurrentKmd;
-    return MapIsOpen && kmd && !(kmd->Cs && kmd->Cs->IsPreview) && !(kmd->Symbols && kmd->Symbols->SymEditor)
+    return MapIsOpen && kmd && !KmdFeatures::IsCoursePreview(*kmd) && !(kmd->Symbols && kmd->Symbols->SymEditor)
            && kmd->nIndex > 0;
 }
 
@@ -76,10 +86,7 @@ uint32_t CloseChosen(int32_t choice)
     try {
         std::vector<uint32_t> list;
         if (choice == caSelectedObjects) {
-            ObjectIteration::FirstSelectedObject();
-            while (ObjectIteration::NextSelectedObject())
-                if (MainObjectIndex.ObjType == otArea)
-                    list.push_back(MainObjectIndex.Index);
+            list = SelectedAreaObjects();
         } else {
             for (uint32_t l = 1; l <= kmd->nIndex; ++l) {
                 if (!kmd->GetObjectIndex(l, false) || MainObjectIndex.ObjType != otArea)

@@ -3,6 +3,7 @@
 // each area the drawing tools finish.
 #pragma once
 #include <cstdint>
+#include <vector>
 #include <QString>
 
 class TSymbols;
@@ -19,6 +20,8 @@ bool IsFunctionEnabled();
 bool CanCarryOut(int32_t choice, QString& reason);
 // sym is the active symbol, or one of the selected symbols when none is active.
 bool SymbolChosen(const TSymbols& s, int32_t sym);
+// The selected area objects, in the selection's order.
+std::vector<uint32_t> SelectedAreaObjects();
 // Closes the chosen areas with one change-several undo step and returns how
 // many were visited; each visited area is saved with a new modification date.
 uint32_t CloseChosen(int32_t choice);

@@ -7,11 +7,11 @@
 
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdElevation.h"
 #include "document/ZelkObject.h"
 #include "foundation/Messages.h"
 #include "geometry/AreaCalc.h"
 #include "geometry/Calc.h"
-#include "terrain/Dem.h"
 
 namespace ContourSmooth {
 
@@ -167,7 +167,7 @@ TRing::TRing(const TZelkObject& object, uint32_t s, uint32_t e, std::vector<uint
              const TNeighbours& neighbours, int32_t heightTolerance100, const TKmd* kmd)
     : O(object), S(s), E(e), List(list), N(neighbours), HeightTolerance(heightTolerance100),
       HeightCm(object.GetHeightCentiMeter()), Closed(AreaCalc::isPolyClosed(object, 0)),
-      Dem(kmd && kmd->Dem && kmd->Dem->Loaded ? kmd->Dem.get() : nullptr)
+      Dem(kmd ? KmdElevation::LoadedModel(*kmd) : nullptr)
 {
     // Every segment of the ring lies inside the ring's extent: pieces outside
     // it can never be crossed, so they are left out at once.
@@ -269,7 +269,7 @@ bool TRing::ChainPasses(const std::vector<uint32_t>& chain) const
 bool TRing::SegmentPasses(uint32_t a, uint32_t b) const
 {
     // Without an elevation model only the crossing tests decide.
-    if (Dem && !Dem->IsMinMaxHeightAlongSegmentWithinThreshold(O.Poly[a], O.Poly[b], HeightCm, HeightTolerance))
+    if (Dem && !KmdElevation::SegmentWithinHeight(*Dem, O.Poly[a], O.Poly[b], HeightCm, HeightTolerance))
         return false;
     return !OverlapsOtherContours(a, b) && !CrossesItself(a, b);
 }

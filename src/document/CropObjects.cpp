@@ -8,19 +8,19 @@
 #include <memory>
 #include <vector>
 
-#include "course/Cs.h"
 #include "document/Check.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdFeatures.h"
 #include "document/LongWork.h"
 #include "document/Marks.h"
 #include "document/ObjectIteration.h"
+#include "document/ScreenWinState.h"
 #include "document/Undo.h"
 #include "document/WorkState.h"
 #include "document/ZelkObject.h"
 #include "document/ZelkObjectTools.h"
-#include "exchange/ExpGlobal.h"
 #include "foundation/Messages.h"
 #include "geometry/AreaCalc.h"
 #include "geometry/AreaSplt.h"
@@ -99,7 +99,7 @@ void DeleteObjectList(TKmd& kmd, const std::vector<uint32_t>& list)
             InternalErrorMessage(QStringLiteral("Index.SaveObjectIndex ") + QString::number(runFirst));
         run.clear();
     };
-    const bool plainDocument = !kmd.Cs->IsCourseSetting && !kmd.Cs->IsPreview && !kmd.Symbols->SymEditor
+    const bool plainDocument = !KmdFeatures::IsCourseSetting(kmd) && !KmdFeatures::IsCoursePreview(kmd) && !kmd.Symbols->SymEditor
                                && !kmd.EditLayout;
     for (const uint32_t l : list) {
         const TObjectIndex* e = l >= 1 && l <= kmd.nIndex ? kmd.Entry(l) : nullptr;
@@ -185,7 +185,8 @@ bool TCrop::BuildShape()
 {
     if (S.UseCroppingRectangle) {
         cuttingObjectIndex = 0;
-        LRect r = ExpGlobal::PartOfMapRectangle;
+        // The part-of-map window the window tool drags.
+        LRect r = ScreenWinRect;
         r = {r.x1 & CoordinateMask, r.y1 & CoordinateMask, r.x2 & CoordinateMask, r.y2 & CoordinateMask};
         Shape.Init(0, otArea, 0, 0);
         Shape.AddPoint({r.x1, r.y1});
@@ -413,7 +414,7 @@ void TCrop::DeleteSource(uint32_t l)
 {
     ++Result.Deleted;
     // A course object's deletion frees its entry for the next piece at once.
-    if (Kmd.Cs && Kmd.Cs->IsCourseSetting) {
+    if (KmdFeatures::IsCourseSetting(Kmd)) {
         Kmd.DeleteObject(l);
         return;
     }
@@ -591,7 +592,7 @@ void TCrop::FinishCuttingObject()
 bool IsFunctionEnabled()
 {
     const TKmd* kmd = CurrentKmd;
-    return MapIsOpen && kmd && !(kmd->Cs && kmd->Cs->IsPreview) && !(kmd->Symbols && kmd->Symbols->SymEditor)
+    return MapIsOpen && kmd && !KmdFeatures::IsCoursePreview(*kmd) && !(kmd->Symbols && kmd->Symbols->SymEditor)
            && kmd->nIndex > 0;
 }
 

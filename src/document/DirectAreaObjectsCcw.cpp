@@ -4,7 +4,6 @@
 #include <exception>
 #include <vector>
 
-#include "course/Cs.h"
 #include "document/CloseAreaObjects.h"
 #include "document/Files.h"
 #include "document/Index.h"
@@ -23,9 +22,8 @@ using CloseAreaObjects::SymbolChosen;
 
 bool IsFunctionEnabled()
 {
-    TKmd* kmd = CurrentKmd;
-    return MapIsOpen && kmd && !(kmd->Cs && kmd->Cs->IsPreview) && !(kmd->Symbols && kmd->Symbols->SymEditor)
-           && kmd->nIndex > 0;
+    // Enabled where closing the areas' rings is.
+    return CloseAreaObjects::IsFunctionEnabled();
 }
 
 bool CanCarryOut(int32_t choice, QString& reason)
@@ -45,10 +43,7 @@ uint32_t Direct(int32_t choice)
     try {
         std::vector<uint32_t> list;
         if (choice == caSelectedObjects) {
-            ObjectIteration::FirstSelectedObject();
-            while (ObjectIteration::NextSelectedObject())
-                if (MainObjectIndex.ObjType == otArea)
-                    list.push_back(MainObjectIndex.Index);
+            list = CloseAreaObjects::SelectedAreaObjects();
         } else {
             for (uint32_t l = 1; l <= kmd->nIndex; ++l) {
                 const TObjectIndex* e = kmd->Entry(l);

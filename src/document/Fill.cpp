@@ -3,14 +3,14 @@
 
 #include <cmath>
 
-#include "course/Cs.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdFeatures.h"
 #include "document/ObjectIteration.h"
+#include "document/ObjectLayout.h"
 #include "document/WorkState.h"
 #include "document/ZelkObject.h"
 #include "geometry/Calc.h"
-#include "render/RectangleObjects.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
 
@@ -71,12 +71,12 @@ bool MakeBorders(TKmd& kmd, const TBaseSym& sym, const TPrepare& prepare, std::v
 bool IsFunctionEnabled()
 {
     TKmd* kmd = CurrentKmd;
-    if (!kmd || !kmd->Symbols || (kmd->Cs && kmd->Cs->IsPreview))
+    if (!kmd || !kmd->Symbols || KmdFeatures::IsCoursePreview(*kmd))
         return false;
     const TSymbols& symbols = *kmd->Symbols;
     if (!symbols.ActSym)
         return false;
-    if (kmd->Cs && kmd->Cs->IsCourseSetting && symbols.IsCourseSymbol())
+    if (KmdFeatures::IsCourseSetting(*kmd) && symbols.IsCourseSymbol())
         return false;
     const bool single = SingleSelectedObject != 0;
     if (kmd->EditLayout)
@@ -201,7 +201,8 @@ bool CreateFromObject(uint32_t holeStart, const TPrepare& prepare, std::vector<u
         int32_t radius = int32_t(static_cast<const TRectSym*>(own)->Radius) * 256;
         TPoint centre{};
         double angle = o.Ang, sn = 0, cs = 1;
-        CalcRectangleGeometry(outline, poly, radius, centre, angle, sn, cs);
+        if (!ObjectLayout::RectangleOutline(outline, poly, radius, centre, angle, sn, cs))
+            return false;
         const uint32_t n = radius == 0 ? 5 : 17;
         o.nItem = 0;
         for (uint32_t i = 0; i < n; ++i)

@@ -10,10 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "course/Cs.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdDatabase.h"
+#include "document/KmdFeatures.h"
 #include "document/Marks.h"
 #include "document/ObjectIteration.h"
 #include "document/RectifyObjects.h"
@@ -26,7 +27,6 @@
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
 #include "platform/PlatformFolders.h"
-#include "reports/Db.h"
 #include "symbols/SymbolSys.h"
 
 namespace GeneralizeBuildings {
@@ -82,12 +82,6 @@ void FitSizes(double t, double ratio, int64_t& w, int64_t& h)
         h += 10, w += dw;
 }
 
-void RefreshRecordBox(TKmd& kmd)
-{
-    if (kmd.Db)
-        kmd.Db->LoadSelectedObjectAndWriteRecordInDatabaseBox();
-}
-
 }
 
 THooks& Hooks()
@@ -140,7 +134,7 @@ bool IsFunctionEnabled()
     TKmd* kmd = CurrentKmd;
     // The command uses no symbol: a map of graphic objects alone has none
     // active and is served all the same.
-    if (!MapIsOpen || !kmd || (kmd->Cs && kmd->Cs->IsPreview) || !kmd->Symbols)
+    if (!MapIsOpen || !kmd || KmdFeatures::IsCoursePreview(*kmd) || !kmd->Symbols)
         return false;
     if (SingleSelectedObject != 0) {
         const TObjectIndex* e = kmd->Entry(SingleSelectedObject);
@@ -362,7 +356,7 @@ void GeneralizeSelectedObjects(int32_t type, int32_t factor, int32_t count)
                 Call(Hooks().UpdateMulti);
             }
         }
-        RefreshRecordBox(*kmd);
+        KmdDatabase::RefreshRecordBox(*kmd);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("GeneralizeBuildings.GeneralizeSelectedObjects()"), What(e));
     }
@@ -418,7 +412,7 @@ QString GeneralizeSelectedObjects(int32_t tolerance, int32_t angleLimit, bool de
             }
             Call(Hooks().UpdateMulti);
         }
-        RefreshRecordBox(*kmd);
+        KmdDatabase::RefreshRecordBox(*kmd);
         const QString name = ReportFileName();
         QDir().mkpath(QFileInfo(name).absolutePath());
         QFile f(name);

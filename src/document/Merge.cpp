@@ -13,6 +13,7 @@
 #include "document/Check.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdDatabase.h"
 #include "document/LongWork.h"
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
@@ -24,8 +25,6 @@
 #include "geometry/Calc.h"
 #include "geometry/Intersection.h"
 #include "languages/Strings.h"
-#include "reports/Db.h"
-#include "reports/DbActDb.h"
 #include "settings/Settings.h"
 #include "symbols/Config.h"
 
@@ -367,9 +366,8 @@ void MergeLine(int32_t tolerance, bool showProgress, bool storeUndo)
                             PrependCandidate(seed);
                         else
                             AppendCandidate(seed);
-                        if (dropRecord && kmd->Db && kmd->Db->GetObject(c.Index))
-                            if (const TActDb* db = DbActDb::CurrentMapConnection())
-                                db->DeleteRecord(false);
+                        if (dropRecord)
+                            KmdDatabase::DeleteObjectRecord(*kmd, c.Index);
                         kmd->DeleteObject(c.Index);
                         alive[pick] = 0;
                         held[pick].reset();

@@ -7,10 +7,10 @@
 
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystem.h"
-#include "course/Cs.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdFeatures.h"
 #include "document/LongWork.h"
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
@@ -123,7 +123,7 @@ struct TMoveMirrorProgress {
 bool IsFunctionEnabled()
 {
     const TKmd* kmd = CurrentKmd;
-    if (!MapIsOpen || !kmd || (kmd->Cs && kmd->Cs->IsPreview))
+    if (!MapIsOpen || !kmd || KmdFeatures::IsCoursePreview(*kmd))
         return false;
     return SingleSelectedObject != 0 || SelectedObjectCount > 0;
 }

@@ -13,10 +13,14 @@
 #include <QSet>
 #include <QStringList>
 
-#include "course/Cs.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdCourse.h"
+#include "document/KmdElevation.h"
+#include "document/KmdFeatures.h"
+#include "document/KmdLayout.h"
+#include "document/KmdSketch.h"
 #include "document/LongWork.h"
 #include "document/MapSubsetWriter.h"
 #include "document/ObjectIteration.h"
@@ -26,12 +30,8 @@
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
 #include "platform/PlatformFolders.h"
-#include "print/Layout.h"
-#include "print/ThematicMap.h"
-#include "sketch/SketchLayer.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
-#include "terrain/Dem.h"
 
 namespace Optimize {
 
@@ -137,24 +137,24 @@ void DropUnusedListRecords(TKmd& kmd, TNumStringList& list, const std::set<int32
 // Layout records of map objects and thematic records whose object is gone.
 void CleanUpStrings(TKmd& kmd)
 {
-    TNumStringList& layout = kmd.Layout->ObjectList;
-    for (int i = layout.Count() - 1; i >= 0; --i) {
-        if (GetStrField(layout.Strings(i), QLatin1Char('r')) != QLatin1String("0"))
-            continue;
-        const int32_t n = layout.GetNum(i);
-        if (kmd.GetObjectIndexFromParStringIndex(n) && MainObjectIndex.Sym == symLayoutObject)
-            continue;
-        DropStringInMemory(kmd, n);
-        layout.Delete(i);
-    }
-    TNumStringList& thematic = kmd.ThematicMap->ObjectList;
-    for (int i = thematic.Count() - 1; i >= 0; --i) {
-        const int32_t n = thematic.GetNum(i);
-        if (kmd.GetObjectIndexFromParStringIndex(n))
-            continue;
-        DropStringInMemory(kmd, n);
-        thematic.Delete(i);
-    }
+    if (TNumStringList* layout = KmdLayout::ObjectList(kmd))
+        for (int i = layout->Count() - 1; i >= 0; --i) {
+            if (GetStrField(layout->Strings(i), QLatin1Char('r')) != QLatin1String("0"))
+                continue;
+            const int32_t n = layout->GetNum(i);
+            if (kmd.GetObjectIndexFromParStringIndex(n) && MainObjectIndex.Sym == symLayoutObject)
+                continue;
+            DropStringInMemory(kmd, n);
+            layout->Delete(i);
+        }
+    if (TNumStringList* thematic = KmdLayout::ThematicObjectList(kmd))
+        for (int i = thematic->Count() - 1; i >= 0; --i) {
+            const int32_t n = thematic->GetNum(i);
+            if (kmd.GetObjectIndexFromParStringIndex(n))
+                continue;
+            DropStringInMemory(kmd, n);
+            thematic->Delete(i);
+        }
     for (int32_t n = 0; n < kmd.NumberOfStringEntries(); ++n) {
         TStringIndex* e = kmd.StringEntry(n);
         if (e->ObjIndex != 0 && !RefersToObject(e->RecType))
@@ -168,7 +168,7 @@ void CleanUpSymbols(TKmd& kmd, bool silent)
     std::unordered_set<int32_t> treeGroups;
     for (int i = 0; i < kmd.Symbols->SymTreeList.Count(); ++i)
         treeGroups.insert(GetIntField(kmd.Symbols->SymTreeList.Strings(i), QLatin1Char('g'), 0));
-    const bool courseSetting = kmd.Cs->IsCourseSetting;
+    const bool courseSetting = KmdFeatures::IsCourseSetting(kmd);
     TSymList& list = kmd.Symbols->SymList;
     for (int i = 0; i < list.Count(); ++i) {
         TBaseSym* sm = list.GetSym(i);
@@ -239,7 +239,7 @@ bool CopyObject(TRun& run, uint32_t l, bool& repaired)
     if (used > 0 && !kmd.WorkFile.ReadAt(entry.Pos + 56, obj.Poly.data(), uint32_t(8 * used)))
         return false;
     obj.PolyToAllStrings();
-    if (kmd.Cs->IsCourseSetting && !obj.ObjectString.isEmpty()) {
+    if (KmdFeatures::IsCourseSetting(kmd) && !obj.ObjectString.isEmpty()) {
         try {
             obj.ObjectString = CleanCourseObjectString(obj.ObjectString);
         } catch (const std::exception& e) {
@@ -338,23 +338,21 @@ void ForEachObject(TRun& run)
 void PrepareCourseSetting(TRun& run)
 {
     TKmd& kmd = run.Kmd;
-    if (!kmd.Cs->IsCourseSetting)
+    if (!KmdFeatures::IsCourseSetting(kmd))
         return;
-    if (kmd.Cs->IsPreview) {
-        RestoreFromCoursePreview();
-        kmd.Cs->IsPreview = false;
-    }
+    KmdCourse::EndPreview(kmd);
     QSet<QString> courses{QStringLiteral("<AllCourses>"), QStringLiteral("<All>")};
-    for (int i = 0; i < kmd.Cs->CourseList.Count(); ++i)
-        courses.insert(GetFirstField(kmd.Cs->CourseList.Strings(i)));
-    TNumStringList& preview = kmd.Cs->PreviewList;
-    for (int i = preview.High(); i >= 0; --i) {
-        const uint32_t l = uint32_t(preview.GetNum(i));
+    if (const TNumStringList* list = KmdCourse::CourseList(kmd))
+        for (int i = 0; i < list->Count(); ++i)
+            courses.insert(GetFirstField(list->Strings(i)));
+    TNumStringList* preview = KmdCourse::PreviewList(kmd);
+    for (int i = preview ? preview->High() : -1; i >= 0; --i) {
+        const uint32_t l = uint32_t(preview->GetNum(i));
         const QString course = GetFirstField(kmd.GetObjectString(l));
         if (courses.contains(course))
             continue;
         run.Skipped.insert(l);
-        preview.Delete(i);
+        preview->Delete(i);
     }
 }
 
@@ -417,7 +415,7 @@ bool Reload(TKmd& kmd, bool ShowDialog)
             throw std::runtime_error("the work file cannot be loaded");
         kmd.FileChanged = true;
         Undo::ClearUndo();
-        if (kmd.Cs->IsCourseSetting && Hooks().UpdateCsPreview)
+        if (KmdFeatures::IsCourseSetting(kmd) && Hooks().UpdateCsPreview)
             Hooks().UpdateCsPreview();
         ok = true;
     } catch (const std::exception& e) {
@@ -558,9 +556,9 @@ bool Command(bool ShowDialog, uint32_t& ReplacementIndex)
 
     const bool reloaded = Reload(kmd, ShowDialog);
     Result.NewFileSize = kmd.WorkFile.Size();
-    Result.SketchFeatures = kmd.SketchLayer ? kmd.SketchLayer->GetCurrentLayerVisibleFeaturesCount() : 0;
-    Result.EmbeddedDem = kmd.Dem->IsEmbeddedDem();
-    Result.EmbeddedDemSize = GetCardinalField(kmd.Dem->ParameterString, QLatin1Char('S'), 0);
+    Result.SketchFeatures = KmdSketch::VisibleFeatureCount(kmd);
+    Result.EmbeddedDem = KmdElevation::IsEmbedded(kmd);
+    Result.EmbeddedDemSize = GetCardinalField(KmdElevation::ParameterString(kmd), QLatin1Char('S'), 0);
     finish();
     // Shown on the reloaded document, so nothing paints from a stale index meanwhile.
     if (replaced && reloaded && ShowDialog && h.ShowResult)

@@ -8,10 +8,10 @@
 #include <exception>
 
 #include "coords/Scale.h"
-#include "course/Cs.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdFeatures.h"
 #include "document/LongWork.h"
 #include "document/Marks.h"
 #include "document/ObjectIteration.h"
@@ -186,7 +186,7 @@ double SnapToPreferenceAngle(double x, double p)
 bool IsFunctionEnabled()
 {
     TKmd* kmd = CurrentKmd;
-    return MapIsOpen && kmd && !(kmd->Cs && kmd->Cs->IsPreview) && !(kmd->Symbols && kmd->Symbols->SymEditor)
+    return MapIsOpen && kmd && !KmdFeatures::IsCoursePreview(*kmd) && !(kmd->Symbols && kmd->Symbols->SymEditor)
            && kmd->nIndex > 0;
 }
 

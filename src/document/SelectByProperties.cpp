@@ -4,11 +4,11 @@
 #include <exception>
 
 #include "coords/ScaleAndCooSystemSys.h"
-#include "course/Cs.h"
 #include "document/BySymbol.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdFeatures.h"
 #include "document/Marks.h"
 #include "document/ObjectIteration.h"
 #include "document/Selection.h"
@@ -60,7 +60,7 @@ bool ModeTakes(TKmd& kmd, const TObjectIndex& e, TSelectFromMode mode, int32_t l
 bool IsFunctionEnabled()
 {
     const TKmd* kmd = CurrentKmd;
-    return MapIsOpen && kmd && !(kmd->Cs && kmd->Cs->IsPreview) && !(kmd->Symbols && kmd->Symbols->SymEditor)
+    return MapIsOpen && kmd && !KmdFeatures::IsCoursePreview(*kmd) && !(kmd->Symbols && kmd->Symbols->SymEditor)
         && !kmd->EditLayout && kmd->nIndex > 0;
 }
 

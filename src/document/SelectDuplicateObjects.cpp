@@ -12,10 +12,10 @@
 #include <tuple>
 #include <vector>
 
-#include "course/Cs.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdFeatures.h"
 #include "document/ObjectIteration.h"
 #include "document/Selection.h"
 #include "document/WorkState.h"
@@ -61,7 +61,7 @@ bool ObjectsEqual(const TZelkObject& a, const TZelkObject& b)
 bool IsFunctionEnabled()
 {
     const TKmd* kmd = CurrentKmd;
-    return MapIsOpen && kmd && !(kmd->Symbols && kmd->Symbols->SymEditor) && !(kmd->Cs && kmd->Cs->IsCourseSetting)
+    return MapIsOpen && kmd && !(kmd->Symbols && kmd->Symbols->SymEditor) && !KmdFeatures::IsCourseSetting(*kmd)
         && kmd->nIndex > 1;
 }
 

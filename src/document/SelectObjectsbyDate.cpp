@@ -6,11 +6,11 @@
 #include <exception>
 #include <vector>
 
-#include "course/Cs.h"
 #include "document/BySymbol.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdFeatures.h"
 #include "document/ObjectIteration.h"
 #include "document/Selection.h"
 #include "document/WorkState.h"
@@ -73,7 +73,7 @@ void SaveSettings(TKmd& kmd, const TSettings& s)
 bool IsFunctionEnabled()
 {
     const TKmd* kmd = CurrentKmd;
-    return MapIsOpen && kmd && !(kmd->Cs && kmd->Cs->IsPreview) && !(kmd->Symbols && kmd->Symbols->SymEditor)
+    return MapIsOpen && kmd && !KmdFeatures::IsCoursePreview(*kmd) && !(kmd->Symbols && kmd->Symbols->SymEditor)
         && kmd->nIndex > 0;
 }
 

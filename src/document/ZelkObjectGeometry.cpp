@@ -11,11 +11,13 @@
 
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystem.h"
-#include "course/Cs.h"
 #include "document/Check.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdCourse.h"
+#include "document/KmdFeatures.h"
 #include "document/MatrixPolyRect.h"
+#include "document/ObjectLayout.h"
 #include "document/View.h"
 #include "document/ZelkObjectTools.h"
 #include "foundation/Messages.h"
@@ -23,7 +25,6 @@
 #include "geometry/Bezier.h"
 #include "geometry/Calc.h"
 #include "geometry/Centroid.h"
-#include "render/RectangleObjects.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
 
@@ -301,7 +302,7 @@ bool TZelkObject::IsPointNear(const TPoint& pt)
             return false;
         int64_t tolerance = HitTolerance();
         // Control descriptions drawn beside their controls are picked from farther away.
-        if (CurrentKmd && CurrentKmd->Cs && CurrentKmd->Cs->IsCourseSetting && CurrentKmd->Cs->IsAutoControlDescription
+        if (CurrentKmd && KmdFeatures::IsCourseSetting(*CurrentKmd) && KmdCourse::IsAutoControlDescription(*CurrentKmd)
             && editSym && editSym->IsPointSymbol())
             tolerance *= 8;
         return Calc::GetPoint2PointDistance(pt, Poly[0]) <= tolerance;
@@ -659,7 +660,8 @@ bool TZelkObject::ConvertRectangleToLineOrArea(int32_t newSymNum, uint8_t newOtp
         TDPoly corners(Poly.begin(), Poly.begin() + 4), outline(17);
         TPoint centre;
         double angle = Ang, sinA, cosA;
-        CalcRectangleGeometry(outline, corners, radius, centre, angle, sinA, cosA);
+        if (!ObjectLayout::RectangleOutline(outline, corners, radius, centre, angle, sinA, cosA))
+            return false;
         const uint32_t n = radius == 0 ? 5 : 17;
         nItem = n;
         CheckSize();

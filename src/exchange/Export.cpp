@@ -2,6 +2,7 @@
 
 #include "document/Kmd.h"
 #include "document/KmdParts.h"
+#include "symbols/SpotColors.h"
 
 void TExport::InitSpotColorsArray() {
     SelectedSpotColors.assign(Kmd ? size_t(Kmd->SpotColorList.Count()) : 0, false);
@@ -16,4 +17,12 @@ void InstallExportPart()
     r.Create = [](TKmd& kmd) { kmd.Export = std::make_unique<TExport>(&kmd); };
     r.StringsLoaded = [](TKmd& kmd) { kmd.Export->InitSpotColorsArray(); };
     KmdParts::Install(KmdParts::pExport, r);
+}
+
+void InstallExportHooks()
+{
+    SpotColors::SpotColorsChangedHook = [](TKmd& kmd) {
+        if (kmd.Export)
+            kmd.Export->InitSpotColorsArray();
+    };
 }

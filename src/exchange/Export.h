@@ -26,3 +26,5 @@ public:
 
 // Makes every document's export settings.
 void InstallExportPart();
+// Lets a changed spot colour table start the export's choice anew (symbols/SpotColors.h).
+void InstallExportHooks();

@@ -11,7 +11,6 @@
 #include "foundation/Messages.h"
 #include "foundation/AnsiCodePage.h"
 #include "platform/PlatformLocale.h"
-#include "reports/DbActDb.h"
 #include "symbols/Symbols.h"
 
 namespace {
@@ -688,13 +687,11 @@ bool ExistsCombinedFileName(const QString& baseFolder, const QString& relativeNa
 
 QString SqlTableName(const QString& name) {
     QString table = TrimControlChars(name);
-    const TActDb* link = DbActDb::CurrentMapConnection();
-    if (link && link->IsConnectionTypeOdbc()) {
-        if (link->IsTableNameWithSchema(table))
-            return table + QStringLiteral(" AS TABLE_NAME ");
-        if (link->IsConnectionOdbcAndDataSourcePostgreSql())
-            return u'"' + table.replace(u'"', QStringLiteral("\"\"")) + u'"';
-        return table;
+    switch (SqlTableNamingHook ? SqlTableNamingHook(table) : TSqlTableNaming::Brackets) {
+    case TSqlTableNaming::WithSchema: return table + QStringLiteral(" AS TABLE_NAME ");
+    case TSqlTableNaming::DoubleQuoted: return u'"' + table.replace(u'"', QStringLiteral("\"\"")) + u'"';
+    case TSqlTableNaming::Plain: return table;
+    case TSqlTableNaming::Brackets: break;
     }
     return u'[' + table.replace(u']', QStringLiteral("]]")) + u']';
 }

@@ -146,6 +146,10 @@ bool ExistsCombinedFileName(const QString& baseFolder, const QString& relativeNa
 // ---- SQL --------------------------------------------------------------------
 // A table name quoted for the current map's database link.
 QString SqlTableName(const QString& name);
+// How the current map's database link names a table; the link's part installs
+// the answer, and without one a name is quoted in brackets.
+enum class TSqlTableNaming { Brackets, Plain, WithSchema, DoubleQuoted };
+inline TSqlTableNaming (*SqlTableNamingHook)(const QString& table) = nullptr;
 
 // ---- Parameter strings ------------------------------------------------------
 // Fields are found by the first TAB followed by their code; a code that

@@ -11,7 +11,6 @@
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
-#include "render/GraphSys.h"
 
 namespace Calc {
 
@@ -99,14 +98,9 @@ int32_t CmykToRgbSimple(int32_t cmyk) {
 
 int32_t CmykToRgb(int32_t cmyk, bool correct) {
     const int32_t rgb = CmykToRgbSimple(cmyk);
-    if (!correct)
+    if (!correct || !ScreenColorCurveHook)
         return rgb;
-    using namespace GraphSys;
-    const int r = Byte(rgb, 0), g = Byte(rgb, 8), b = Byte(rgb, 16);
-    const int red = ColorCurveTable[512 + r];
-    const int green = ColorCurveTable[512 + ColorMixTable[r] + ColorKeepTable[g]];
-    const int blue = ColorCurveTable[512 + ColorMixTable[r] + ColorKeepTable[b]];
-    return red | (green << 8) | (blue << 16);
+    return ScreenColorCurveHook(rgb);
 }
 
 int32_t RgbToCmyk(int32_t color, bool simple) {

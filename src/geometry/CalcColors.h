@@ -35,6 +35,9 @@ TRgb24Bit MakeRgb24Bit(uint8_t red, uint8_t green, uint8_t blue);
 int32_t CmykToRgbSimple(int32_t cmyk);
 // correct: through the drawing layer's screen colour curve.
 int32_t CmykToRgb(int32_t cmyk, bool correct);
+// The drawing layer's screen colour curve, installed by the renderer; while it
+// is not, colours go to the screen as they are.
+inline int32_t (*ScreenColorCurveHook)(int32_t rgb) = nullptr;
 int32_t RgbToCmyk(int32_t color, bool simple);
 QString CmykToString(int32_t cmyk, bool underscore, bool percent);
 QString CmykPercentToString(const double cmyk[4], bool underscore);

@@ -9,6 +9,7 @@
 #include "document/ZelkObject.h"
 #include "foundation/Messages.h"
 #include "print/ThematicMap.h"
+#include "symbols/ColorTable.h"
 #include "symbols/SymbolSys.h"
 
 namespace {
@@ -322,4 +323,19 @@ void InstallLayersPart()
     r.Create = [](TKmd& kmd) { kmd.Layers = std::make_unique<TLayers>(&kmd); };
     KmdParts::Install(KmdParts::pLayers, r);
     TKmd::RegisterStringListOwner(35, [](TKmd& k) { return &k.Layers->LayerList; });
+}
+
+void InstallLayersHooks()
+{
+    ColorTable::TColorLayerHooks& h = ColorTable::ColorLayerHooks;
+    h.HasLayers = [](TKmd& kmd) { return kmd.Layers && kmd.Layers->LayerList.IsNotEmpty(); };
+    h.Add = [](TKmd& kmd, int32_t numberAbove, int32_t newNumber, const QString& name) {
+        kmd.Layers->AddColorInLayerList(numberAbove, newNumber, name, false);
+    };
+    h.Remove = [](TKmd& kmd, int32_t number) { kmd.Layers->RemoveColorFromLayerList(number); };
+    h.Move = [](TKmd& kmd, int32_t number, int offset) { kmd.Layers->MoveColorInLayerList(number, offset); };
+    h.Renumber = [](TKmd& kmd, int32_t oldNumber, const QString& newNumber) {
+        kmd.Layers->UpdateColorNumberInLayerList(oldNumber, newNumber);
+    };
+    h.Rename = [](TKmd& kmd, int32_t number, const QString& name) { kmd.Layers->UpdateColorNameInLayerList(number, name); };
 }

@@ -78,3 +78,5 @@ private:
 
 // Makes every document's layers and connects their list.
 void InstallLayersPart();
+// Lets the colour table's edits follow into the colour layers (symbols/ColorTable.h).
+void InstallLayersHooks();

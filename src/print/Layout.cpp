@@ -16,6 +16,7 @@
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/KmdFileParts.h"
+#include "document/KmdLayout.h"
 #include "document/KmdParts.h"
 #include "document/Marks.h"
 #include "document/ObjectIteration.h"
@@ -27,8 +28,10 @@
 #include "languages/Strings.h"
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformMessages.h"
+#include "print/Layers.h"
 #include "print/LayoutImageObjects.h"
 #include "print/LayoutMoveImage.h"
+#include "print/ThematicMap.h"
 #include "render/RasterTransform.h"
 #include "symbols/SymbolSys.h"
 
@@ -814,4 +817,35 @@ void InstallLayoutPart()
     };
     KmdParts::Install(KmdParts::pLayout, r);
     TKmd::RegisterStringListOwner(LayoutPartObjectsRecType, [](TKmd& k) { return &k.Layout->ObjectList; });
+}
+
+void InstallLayoutSelectionHooks()
+{
+    KmdLayout::THooks& h = KmdLayout::Hooks;
+    h.ObjectList = [](const TKmd& kmd) { return kmd.Layout ? &kmd.Layout->ObjectList : nullptr; };
+    h.IsHidden = [](const TKmd& kmd) { return !kmd.Layout || kmd.Layout->Hide; };
+    h.IsRasterImageObject = LayoutObjects::IsRasterImageObject;
+    h.ImageExtent = [](TKmd& kmd, const QString& entry, LRect& extent) {
+        QString image = entry;
+        if (!LayoutObjects::LoadLayoutObject(kmd, image, 2))
+            return false;
+        const bool placed = LayoutObjects::LayoutImageObjectExtentFromString(image, extent);
+        LayoutObjects::UnloadLayoutObject(kmd, image);
+        return placed;
+    };
+    h.AddImageToSelection = [](TKmd& kmd, int position) { kmd.Layout->AddImageToSelection(position); };
+    h.SelectedImagesExtent = [](const TKmd& kmd) { return kmd.Layout ? kmd.Layout->SelectedImagesExtent : LRect{}; };
+    h.ShowImageMarks = LayoutMoveImage::ShowImageMarks;
+    h.HideImageMarks = LayoutMoveImage::HideImageMarks;
+    h.IsOnSelectedImage = [](TPoint P) {
+        LayoutMoveImage::EnsureRecordsOfCurrentDocument();
+        for (const TMoveImageList& r : LayoutMoveImage::MoveImageList)
+            if (IsPointInLRect(r.Extent, P))
+                return true;
+        return false;
+    };
+    h.ThematicObjectList = [](const TKmd& kmd) { return kmd.ThematicMap ? &kmd.ThematicMap->ObjectList : nullptr; };
+    h.IsThematicObjectSelectable = [](const TKmd& kmd, const QString& objectString) {
+        return kmd.Layers && kmd.Layers->IsSelectable(objectString);
+    };
 }

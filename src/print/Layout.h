@@ -179,3 +179,6 @@ void InstallLayoutFileHooks();
 
 // Makes every document's layout and connects its list, switch and objects.
 void InstallLayoutPart();
+// Lets the core pick and keep layout entries, thematic objects and their
+// colour layers (document/KmdLayout.h).
+void InstallLayoutSelectionHooks();

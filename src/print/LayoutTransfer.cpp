@@ -10,7 +10,6 @@
 #include <QFileInfo>
 
 #include "coords/ScaleAndCooSystemSys.h"
-#include "document/ConvertIntoGraphicObject.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
@@ -21,11 +20,12 @@
 #include "document/View.h"
 #include "document/WorkState.h"
 #include "document/ZelkObject.h"
+#include "exchange/RecentlyExportedDocuments.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "print/Layout.h"
 #include "print/LayoutImageObjects.h"
-#include "exchange/RecentlyExportedDocuments.h"
+#include "render/ConvertIntoGraphicObject.h"
 
 namespace LayoutTransfer {
 

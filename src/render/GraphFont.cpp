@@ -3,11 +3,13 @@
 #include <cmath>
 #include <cstring>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QMutex>
 #include <QtEndian>
 
 #include "foundation/Messages.h"
+#include "symbols/Symbols.h"
 
 namespace {
 
@@ -309,4 +311,11 @@ void EnsureCurFontMetrics()
     CurFontInfo = info;
 }
 
+}
+
+void InstallGraphFontHooks()
+{
+    Symbols::AverageCharWidthHook = [](const QString& face, int size, int weight, bool italic) {
+        return QFontMetricsF(CreateGraphFont(face, size, weight, 0, 0, italic)).averageCharWidth();
+    };
 }

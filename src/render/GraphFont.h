@@ -85,3 +85,6 @@ using AnsiCodePage::CharsetToCodePage;
 using AnsiCodePage::CodePageToCharset;
 
 }
+
+// Gives the symbols the width of a text symbol's font (symbols/Symbols.h).
+void InstallGraphFontHooks();

@@ -538,6 +538,14 @@ void InitColorCurveTables() {
     }
 }
 
+int32_t ApplyColorCurve(int32_t rgb) {
+    const int r = rgb & 0xFF, g = (rgb >> 8) & 0xFF, b = (rgb >> 16) & 0xFF;
+    const int red = ColorCurveTable[512 + r];
+    const int green = ColorCurveTable[512 + ColorMixTable[r] + ColorKeepTable[g]];
+    const int blue = ColorCurveTable[512 + ColorMixTable[r] + ColorKeepTable[b]];
+    return red | (green << 8) | (blue << 16);
+}
+
 void UpdateColorCurveTables() {
     if (TablesGamma != ScreenGamma || TablesColor != ScreenColor)
         InitColorCurveTables();
@@ -1354,3 +1362,5 @@ int32_t GetPreviewLineWidth(bool fromObject) { return PreviewLineWidthHook ? Pre
 TCmyk InvalidSymbolColor{0, 255, 255, 0};
 
 } // namespace GraphSys
+
+void InstallGraphSysHooks() { Calc::ScreenColorCurveHook = GraphSys::ApplyColorCurve; }

@@ -86,6 +86,8 @@ extern int16_t ColorKeepTable[256];
 void InitColorCurveTables();
 // Rebuilds them when the settings changed since they were built.
 void UpdateColorCurveTables();
+// An RGB colour through the three tables.
+int32_t ApplyColorCurve(int32_t rgb);
 
 // Drawing runs under way on this thread. A drawing the event loop may start
 // at any time (a clipboard request) declines while one runs: the run's pens,
@@ -242,3 +244,6 @@ int32_t GetPreviewLineWidth(bool fromObject);
 extern TCmyk InvalidSymbolColor;
 
 } // namespace GraphSys
+
+// Gives the core the screen colour curve (geometry/CalcColors.h).
+void InstallGraphSysHooks();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/ObjectLayout.h"
 #include "geometry/Calc.h"
 #include "render/GlyphText.h"
 #include "render/GraphSys.h"
@@ -219,4 +220,9 @@ void DrawRectangleObject(TRenderDocument& D)
         DrawTextFast(x0, y0, angleTenths, 0, true);
     }
     done();
+}
+
+void InstallRectangleObjectsHooks()
+{
+    ObjectLayout::RectangleOutlineHook = CalcRectangleGeometry;
 }

@@ -25,3 +25,6 @@ void CalcRectangleGeometry(TDPoly& Outline, TDPoly& Poly, int32_t& Radius, TPoin
 void RectangleGridSize(const TRectSym& Sym, int32_t Width, int32_t Height, int32_t& Columns, int32_t& Rows);
 // The text of the cell in row Row (from the top) and column Column.
 QString RectangleCellText(const TRectSym& Sym, int32_t Columns, int32_t Rows, int32_t Row, int32_t Column);
+
+// Gives the document's object commands the frame outline (document/ObjectLayout.h).
+void InstallRectangleObjectsHooks();

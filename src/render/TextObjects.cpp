@@ -9,6 +9,7 @@
 #include "coords/Scale.h"
 #include "document/Index.h"
 #include "document/MatrixPolyRect.h"
+#include "document/ObjectLayout.h"
 #include "document/ZelkObject.h"
 #include "foundation/Messages.h"
 #include "geometry/Calc.h"
@@ -787,4 +788,9 @@ void DrawTextObject(TRenderDocument& D)
     ProcessTextObject(D, CurObject, CurObject.Text, tmDraw, false);
     if (TextSym && TextSym->LBOn)
         ProcessTextObject(D, CurObject, CurObject.Text, tmLineBelow, false);
+}
+
+void InstallTextObjectsHooks()
+{
+    ObjectLayout::TextObjectLayoutHook = [](TZelkObject& Object) { Texts::CalcTextObjectLayout(Object); };
 }

@@ -90,3 +90,6 @@ int32_t GetFontCapHeight(const QString& Face, int32_t Size, bool Bold, bool Ital
 bool HiddenUnsymbolised(const TRenderDocument& D, const TZelkObject& Object);
 
 }
+
+// Gives the document's object commands the text layout (document/ObjectLayout.h).
+void InstallTextObjectsHooks();

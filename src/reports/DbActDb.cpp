@@ -3,6 +3,8 @@
 
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "document/KmdDatabase.h"
+#include "foundation/StringX.h"
 #include "reports/Db.h"
 
 namespace DbActDb {
@@ -19,4 +21,27 @@ const TActDb* CurrentMapConnection()
 
 void SetCurrentMapConnectionSource(const TActDb* (*source)()) { Source = source; }
 
+}
+
+void InstallDbActDbHooks()
+{
+    KmdDatabase::DeleteObjectRecordHook = [](TKmd& kmd, uint32_t index) {
+        if (kmd.Db && kmd.Db->GetObject(index))
+            if (const TActDb* db = DbActDb::CurrentMapConnection())
+                db->DeleteRecord(false);
+    };
+    KmdDatabase::RefreshRecordBoxHook = [](TKmd& kmd) {
+        if (kmd.Db)
+            kmd.Db->LoadSelectedObjectAndWriteRecordInDatabaseBox();
+    };
+    SqlTableNamingHook = [](const QString& table) {
+        const TActDb* link = DbActDb::CurrentMapConnection();
+        if (!link || !link->IsConnectionTypeOdbc())
+            return TSqlTableNaming::Brackets;
+        if (link->IsTableNameWithSchema(table))
+            return TSqlTableNaming::WithSchema;
+        if (link->IsConnectionOdbcAndDataSourcePostgreSql())
+            return TSqlTableNaming::DoubleQuoted;
+        return TSqlTableNaming::Plain;
+    };
 }

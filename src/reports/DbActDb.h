@@ -149,3 +149,7 @@ const TActDb* CurrentMapConnection();
 void SetCurrentMapConnectionSource(const TActDb* (*source)());
 
 }
+
+// Gives the core how the current map's link names tables (foundation/StringX.h)
+// and what the object commands ask of it (document/KmdDatabase.h).
+void InstallDbActDbHooks();

@@ -14,6 +14,7 @@
 #include "document/Kmd.h"
 #include "document/KmdFileParts.h"
 #include "document/KmdParts.h"
+#include "document/KmdSketch.h"
 #include "document/Undo.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -1162,5 +1163,12 @@ void InstallSketchFileHooks()
             return true;
         TSketchReplacementIo io(file);
         return sketch->OptimizeAndSaveToFile(io);
+    };
+}
+
+void InstallSketchLayerHooks()
+{
+    KmdSketch::VisibleFeatureCountHook = [](TKmd& kmd) {
+        return kmd.SketchLayer ? kmd.SketchLayer->GetCurrentLayerVisibleFeaturesCount() : 0;
     };
 }

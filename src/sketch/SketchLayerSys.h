@@ -206,3 +206,5 @@ void InstallSketchLayerPart();
 // Answers what the map file writers ask of a document's sketch layer
 // (document/KmdFileParts.h).
 void InstallSketchFileHooks();
+// Gives the core what it asks of a document's sketch layer (document/KmdSketch.h).
+void InstallSketchLayerHooks();

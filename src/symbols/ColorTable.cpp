@@ -7,7 +7,6 @@
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
-#include "print/Layers.h"
 #include "symbols/Colors.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
@@ -37,7 +36,8 @@ int32_t NumberAt(TKmd& kmd, int position)
 
 bool HasColorLayers(TKmd& kmd)
 {
-    return kmd.Layers && kmd.Layers->LayerList.IsNotEmpty();
+    const TColorLayerHooks& h = ColorLayerHooks;
+    return h.HasLayers && h.Add && h.Remove && h.Move && h.Renumber && h.Rename && h.HasLayers(kmd);
 }
 
 // Every separation (an s field and the p after it) taken out of the string.
@@ -270,7 +270,7 @@ bool StoreCell(TKmd& kmd, int position, int column, const QString& text, const Q
         const bool stored = SaveColorTable(kmd);
         if (column == colNumber) {
             if (HasColorLayers(kmd))
-                kmd.Layers->UpdateColorNumberInLayerList(oldNumber, t);
+                ColorLayerHooks.Renumber(kmd, oldNumber, t);
             if (oldNumber >= 0 && newNumber >= 0 && oldNumber != newNumber) {
                 kmd.Symbols->ChangeColorNumberInAllSymbols(oldNumber, newNumber);
                 // The colour table keeps no undo; neither do its renumbered objects.
@@ -283,7 +283,7 @@ bool StoreCell(TKmd& kmd, int position, int column, const QString& text, const Q
                 Undo::UndoEnabled = undo;
             }
         } else if (column == colName && HasColorLayers(kmd)) {
-            kmd.Layers->UpdateColorNameInLayerList(NumberAt(kmd, position), GetFirstField(s));
+            ColorLayerHooks.Rename(kmd, NumberAt(kmd, position), GetFirstField(s));
         }
         ColorListChanged();
         return stored;
@@ -314,7 +314,7 @@ int AddColor(TKmd& kmd, int position, int number)
     kmd.ColorList.InsertNum(at, QString() + MakeIntField(u'n', number), 0);
     SaveColorTable(kmd);
     if (HasColorLayers(kmd))
-        kmd.Layers->AddColorInLayerList(above, number, QStringLiteral("NEW COLOR"), false);
+        ColorLayerHooks.Add(kmd, above, number, QStringLiteral("NEW COLOR"));
     ColorListChanged();
     return at;
 }
@@ -330,7 +330,7 @@ int DuplicateColor(TKmd& kmd, int position, int number)
     kmd.ColorList.InsertNum(at, s, 0);
     SaveColorTable(kmd);
     if (HasColorLayers(kmd))
-        kmd.Layers->AddColorInLayerList(source, number, GetFirstField(s), false);
+        ColorLayerHooks.Add(kmd, source, number, GetFirstField(s));
     ColorListChanged();
     return at;
 }
@@ -340,7 +340,7 @@ namespace {
 void RemoveColor(TKmd& kmd, int position)
 {
     if (HasColorLayers(kmd))
-        kmd.Layers->RemoveColorFromLayerList(NumberAt(kmd, position));
+        ColorLayerHooks.Remove(kmd, NumberAt(kmd, position));
     kmd.ColorList.Delete(position);
 }
 
@@ -384,7 +384,7 @@ bool MoveColor(TKmd& kmd, int from, int to)
     kmd.ColorList.InsertNum(to, s, 0);
     const bool stored = SaveColorTable(kmd);
     if (HasColorLayers(kmd))
-        kmd.Layers->MoveColorInLayerList(number, to - from);
+        ColorLayerHooks.Move(kmd, number, to - from);
     ColorListChanged();
     return stored;
 }

@@ -3,6 +3,7 @@
 // storing a cell into its colour string (renumbering followed into symbols,
 // graphic objects and colour layers), adding, deleting and moving colours.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <vector>
 #include <QString>
@@ -18,6 +19,18 @@ enum : int {
     colOverprint = 7, colOpacity = 8, colSymbols = 9, colMap = 10, colFirstSpot = 11,
 };
 constexpr int MaxColorNumber = 32000;
+
+// The print layers list colours too; the print part installs how they follow
+// the table. While it has not, a document has no colour layers to follow.
+struct TColorLayerHooks {
+    bool (*HasLayers)(TKmd&) = nullptr;
+    void (*Add)(TKmd&, int32_t numberAbove, int32_t newNumber, const QString& name) = nullptr;
+    void (*Remove)(TKmd&, int32_t number) = nullptr;
+    void (*Move)(TKmd&, int32_t number, int offset) = nullptr;
+    void (*Renumber)(TKmd&, int32_t oldNumber, const QString& newNumber) = nullptr;
+    void (*Rename)(TKmd&, int32_t number, const QString& name) = nullptr;
+};
+inline TColorLayerHooks ColorLayerHooks;
 
 // Whether symbols and the map use each colour, by table position; one walk
 // over the symbols and one over the object index for all colours.

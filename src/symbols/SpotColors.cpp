@@ -2,9 +2,8 @@
 
 #include <QSet>
 
-#include "background/BackgroundMapSys.h"
 #include "document/Kmd.h"
-#include "exchange/Export.h"
+#include "document/KmdBackgroundMaps.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -174,6 +173,7 @@ bool SaveSpotColorTable(TKmd& kmd, const std::vector<TSpotRow>& rows)
                 renames.emplace_back(r.StoredName, name);
         }
         auto placeholder = [](size_t i) { return QStringLiteral("\x01%1\x01").arg(i); };
+        TNumStringList* maps = KmdBackgroundMaps::List(kmd);
         for (int pass = 0; pass < 2 && !renames.empty(); ++pass) {
             for (size_t i = 0; i < renames.size(); ++i) {
                 const QString from = pass == 0 ? renames[i].first : placeholder(i);
@@ -186,23 +186,23 @@ bool SaveSpotColorTable(TKmd& kmd, const std::vector<TSpotRow>& rows)
                         kmd.ColorList.SetStrings(c, s);
                     }
                 }
-                if (kmd.Bm && !from.isEmpty())
-                    for (int b = 0; b < kmd.Bm->BackgroundMapList.Count(); ++b) {
-                        QString s = kmd.Bm->BackgroundMapList.Strings(b);
+                if (maps && !from.isEmpty())
+                    for (int b = 0; b < maps->Count(); ++b) {
+                        QString s = maps->Strings(b);
                         if (GetStrField(s, u'p') == from) {
                             SetStrField(s, u'p', to);
-                            kmd.Bm->BackgroundMapList.SetStrings(b, s);
+                            maps->SetStrings(b, s);
                         }
                     }
             }
         }
-        if (kmd.Bm && !renames.empty())
-            kmd.SavePStringList(kmd.Bm->BackgroundMapList, BackgroundMapRecType);
+        if (maps && !renames.empty())
+            kmd.SavePStringList(*maps, BackgroundMapRecType);
         kmd.SpotColorList.Clear();
         for (const TSpotRow& r : rows)
             kmd.SpotColorList.AddNum(MakeSpotColorString(r), 0);
-        if (kmd.Export)
-            kmd.Export->InitSpotColorsArray();
+        if (SpotColorsChangedHook)
+            SpotColorsChangedHook(kmd);
         kmd.Colors->CleanUpSpotColorsInColorList();
         kmd.FileChanged = true;
         const bool colors = kmd.SavePStringList(kmd.ColorList, ColorRecType);

@@ -45,5 +45,8 @@ QString MakeSpotColorString(const TSpotRow& row);
 // in the colours' separations and the background maps, separations of
 // deleted spot colours are dropped, and the colours stored too.
 bool SaveSpotColorTable(TKmd& kmd, const std::vector<TSpotRow>& rows);
+// The export settings keep a choice per spot colour; the export part installs
+// how that choice starts anew once the table changed.
+inline void (*SpotColorsChangedHook)(TKmd&) = nullptr;
 
 }

@@ -3,12 +3,10 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
-#include <QFontMetricsF>
 #include <QSet>
 
 #include "document/FileBounds.h"
 #include "foundation/Messages.h"
-#include "render/GraphFont.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolElements.h"
 #include "symbols/SymbolHost.h"
@@ -125,9 +123,10 @@ void CheckLine(TLineSym* ls)
 
 void CheckText(TTextSym* ts)
 {
-    const QFont font = CreateGraphFont(ShortStringToText(ts->FontName, 32), ts->FontSize, ts->Weight, 0, 0,
-                                       ts->Italic != 0);
-    ts->Extent = int32_t(std::lround(std::fabs(QFontMetricsF(font).averageCharWidth())));
+    const double width = AverageCharWidthHook ? AverageCharWidthHook(ShortStringToText(ts->FontName, 32), ts->FontSize,
+                                                                      ts->Weight, ts->Italic != 0)
+                                              : 0;
+    ts->Extent = int32_t(std::lround(std::fabs(width)));
     if (ts->FrMode == 2)
         ts->Extent += 2 * ts->FrWidth;
     if (ts->FontColor >= 0)

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include <QString>
+
 struct TBaseSym;
 class TSymbolHost;
 
@@ -10,6 +12,10 @@ namespace Symbols {
 
 // A symbol number as stored (× 1000) lies in 1 .. 1,999,999,999.
 constexpr int32_t MaxSymbolNumber = 1999999999;
+
+// The average character width (pixels) of a text symbol's font as the
+// renderer draws it, installed by the renderer; 0 while it is not.
+inline double (*AverageCharWidthHook)(const QString& face, int size, int weight, bool italic) = nullptr;
 bool IsValidSymbolNumber(int32_t number);
 // Smallest record of each symbol type a reader accepts; 0 for an unknown type.
 int32_t MinimumRecordSize(uint8_t symbolType);

@@ -4,8 +4,7 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include "background/BackgroundMapOptions.h"
-#include "background/BackgroundMapSys.h"
+#include "document/KmdBackgroundMaps.h"
 #include "document/CurrentKmdGuard.h"
 #include "document/Files.h"
 #include "document/Index.h"
@@ -82,11 +81,11 @@ public:
     {
         ListSymbols(Main, true);
         MarkVisited(Main);
-        if (!Main->Bm)
+        const TNumStringList* maps = KmdBackgroundMaps::List(*Main);
+        if (!maps)
             return;
-        const TNumStringList& maps = Main->Bm->BackgroundMapList;
-        for (int i = 0; i < maps.Count(); ++i)
-            ListBackgroundMap(Main, maps.Strings(i));
+        for (int i = 0; i < maps->Count(); ++i)
+            ListBackgroundMap(Main, maps->Strings(i));
     }
 
 private:
@@ -109,7 +108,7 @@ private:
     int FindOpen(const TKmd* owner, const QString& record) const
     {
         const QString stored = GetFirstField(record);
-        const QString full = BackgroundMapOptions::BackgroundMapFileName(*owner, record);
+        const QString full = KmdBackgroundMaps::FileName(*owner, record);
         for (size_t k = 0; k < Docs.size(); ++k) {
             const TOpenDocument& d = Docs[k];
             for (const QString& name : {d.Name, d.Kmd ? d.Kmd->FileName : QString()})
@@ -122,7 +121,7 @@ private:
     // A map that is not open has no symbols to list and is passed over.
     void ListBackgroundMap(const TKmd* owner, const QString& record)
     {
-        if (!BackgroundMapOptions::IsKmdBackgroundMap(record))
+        if (!KmdBackgroundMaps::IsMapDocument(record))
             return;
         const int k = FindOpen(owner, record);
         if (k < 0 || Visited[size_t(k)] || !Docs[size_t(k)].Kmd)
@@ -130,11 +129,11 @@ private:
         TKmd* kmd = Docs[size_t(k)].Kmd;
         ListSymbols(kmd, false);
         Visited[size_t(k)] = true;
-        if (!kmd->Bm)
+        const TNumStringList* maps = KmdBackgroundMaps::List(*kmd);
+        if (!maps)
             return;
-        const TNumStringList& maps = kmd->Bm->BackgroundMapList;
-        for (int i = maps.Count() - 1; i >= 0; --i)
-            ListBackgroundMap(kmd, maps.Strings(i));
+        for (int i = maps->Count() - 1; i >= 0; --i)
+            ListBackgroundMap(kmd, maps->Strings(i));
     }
 
     QString ShownFileName(const TKmd* kmd) const

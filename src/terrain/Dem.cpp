@@ -30,6 +30,7 @@
 #include "coords/ScaleAndCooSystem.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "document/KmdElevation.h"
 #include "document/KmdFileParts.h"
 #include "document/KmdParts.h"
 #include "document/LongWork.h"
@@ -1128,4 +1129,17 @@ void InstallDemFileHooks()
     KmdFileParts::EmbeddedDemStreamHook = [](TKmd& kmd, QByteArray& stream) {
         return kmd.Dem && kmd.Dem->GetStreamFromEmbeddedDem(kmd, stream);
     };
+}
+
+void InstallDemHooks()
+{
+    KmdElevation::LoadedModelHook = [](const TKmd& kmd) -> const TDem* {
+        return kmd.Dem && kmd.Dem->Loaded ? kmd.Dem.get() : nullptr;
+    };
+    KmdElevation::SegmentWithinHeightHook = [](const TDem& dem, const TPoint& a, const TPoint& b, uint32_t height,
+                                               uint32_t threshold) {
+        return dem.IsMinMaxHeightAlongSegmentWithinThreshold(a, b, height, threshold);
+    };
+    KmdElevation::IsEmbeddedHook = [](const TKmd& kmd) { return kmd.Dem && kmd.Dem->IsEmbeddedDem(); };
+    KmdElevation::ParameterStringHook = [](const TKmd& kmd) { return kmd.Dem ? kmd.Dem->ParameterString : QString(); };
 }

@@ -410,3 +410,5 @@ void InstallDemPart();
 // Answers what the map subset writer asks of a document's elevation model
 // (document/KmdFileParts.h).
 void InstallDemFileHooks();
+// Gives the core the document's elevation model (document/KmdElevation.h).
+void InstallDemHooks();

@@ -6,11 +6,8 @@
 #include <exception>
 #include <QApplication>
 
-#include "shell/Commands.h"
-#include "shell/MenuState.h"
 #include "document/ChangeSymbolSelectedObjects.h"
 #include "document/Check.h"
-#include "document/ConvertIntoGraphicObject.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"
@@ -18,6 +15,9 @@
 #include "document/WorkState.h"
 #include "forms/Status.h"
 #include "foundation/Messages.h"
+#include "render/ConvertIntoGraphicObject.h"
+#include "shell/Commands.h"
+#include "shell/MenuState.h"
 #include "symbols/SymbolSys.h"
 #include "tools/ChangeCreationDateDlg.h"
 #include "tools/ChangeSymbolsDlg.h"

@@ -1,5 +1,6 @@
 #include "wholemap/ModelHooks.h"
 
+#include "background/BackgroundMapOptions.h"
 #include "background/BackgroundMapSys.h"
 #include "course/Cs.h"
 #include "course/FileFeaturesRunnability.h"
@@ -15,8 +16,15 @@
 #include "terrain/Dem.h"
 #include "terrain/KmdLas.h"
 #include "document/Kmd.h"
+#include "exchange/Export.h"
+#include "print/Layers.h"
 #include "print/Layout.h"
+#include "render/GraphFont.h"
+#include "render/GraphSys.h"
 #include "render/KmdRenderDocument.h"
+#include "render/RectangleObjects.h"
+#include "render/TextObjects.h"
+#include "reports/DbActDb.h"
 #include "sketch/SketchLayerSys.h"
 #include "terrain/Dem.h"
 
@@ -44,4 +52,16 @@ void InstallModelHooks()
     LayoutObjects::InstallLayoutFileHooks();
     InstallSketchFileHooks();
     InstallDemFileHooks();
+    InstallCsSelectionHooks();
+    InstallRectangleObjectsHooks();
+    InstallTextObjectsHooks();
+    InstallDemHooks();
+    InstallGraphSysHooks();
+    InstallGraphFontHooks();
+    InstallDbActDbHooks();
+    InstallLayersHooks();
+    InstallExportHooks();
+    InstallBackgroundMapHooks();
+    InstallLayoutSelectionHooks();
+    InstallSketchLayerHooks();
 }

@@ -5,17 +5,17 @@
 #include <set>
 
 #include "coords/ScaleAndCooSystemSys.h"
-#include "document/ConvertIntoGraphicObject.h"
+#include "document/Files.h"
 #include "document/View.h"
 #include "print/LayoutTransfer.h"
+#include "render/ConvertIntoGraphicObject.h"
 #include "render/GraphSys.h"
 #include "settings/Settings.h"
+#include "support/TestSupport.h"
 #include "symbols/Colors.h"
 #include "symbols/SymbolBuilder.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
-#include "document/Files.h"
-#include "support/TestSupport.h"
 
 namespace {
 

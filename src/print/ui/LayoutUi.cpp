@@ -7,7 +7,6 @@
 #include <QInputDialog>
 #include <QDir>
 
-#include "shell/Commands.h"
 #include "background/BackgroundMapOptions.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
@@ -15,9 +14,10 @@
 #include "forms/Status.h"
 #include "print/Layout.h"
 #include "print/LayoutImageObjects.h"
-#include "print/ui/LayoutEditDlg.h"
 #include "print/LayoutTransfer.h"
-#include "document/ConvertIntoGraphicObject.h"
+#include "print/ui/LayoutEditDlg.h"
+#include "render/ConvertIntoGraphicObject.h"
+#include "shell/Commands.h"
 #include "shell/Config.h"
 #include "shell/MenuState.h"
 

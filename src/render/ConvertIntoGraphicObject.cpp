@@ -1,11 +1,12 @@
 // ConvertIntoGraphicObject.cpp — conversion of objects into graphic and image
 // objects through the object-making devices of the drawing layer.
-#include "document/ConvertIntoGraphicObject.h"
+#include "render/ConvertIntoGraphicObject.h"
 
 #include <cmath>
 #include <exception>
 #include <memory>
 #include <set>
+#include <utility>
 #include <QImage>
 
 #include "coords/Scale.h"
@@ -13,6 +14,7 @@
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdFeatures.h"
 #include "document/LongWork.h"
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
@@ -20,12 +22,12 @@
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "platform/PlatformDC.h"
+#include "print/Layout.h"
 #include "render/GraphSys.h"
 #include "render/KmdRenderDocument.h"
 #include "render/ObjectListDrawing.h"
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"
-#include "print/Layout.h"
 #include "settings/Settings.h"
 #include "symbols/Colors.h"
 #include "symbols/Config.h"
@@ -159,6 +161,20 @@ bool CommonEnabled(TKmd* kmd)
            && (SingleSelectedObject != 0 || SelectedObjectCount >= 2);
 }
 
+// The conversions other than into graphic objects leave course-setting maps alone.
+bool PlainMapEnabled(TKmd* kmd)
+{
+    return CommonEnabled(kmd) && !KmdFeatures::IsCourseSetting(*kmd);
+}
+
+// The selected objects, with the progress counting them.
+std::vector<uint32_t> SelectedListInProgress()
+{
+    std::vector<uint32_t> selected = SelectedList();
+    LongWork::ShowProgressOnStatusBar(QString(), s_ObjDone, int(selected.size()), 1, false);
+    return selected;
+}
+
 // The live objects from first on, selected alone; their indices.
 std::vector<uint32_t> SelectFrom(TKmd& kmd, uint32_t first, std::vector<uint32_t> list)
 {
@@ -172,6 +188,17 @@ std::vector<uint32_t> SelectFrom(TKmd& kmd, uint32_t first, std::vector<uint32_t
             selected.push_back(l);
         }
     return selected;
+}
+
+// The objects of the conversion's end selected alone (list and the appended
+// ones from first on), with their append step.
+std::vector<uint32_t> FinishConversion(TKmd& kmd, uint32_t first, std::vector<uint32_t> list)
+{
+    std::vector<uint32_t> result = SelectFrom(kmd, first, std::move(list));
+    kmd.FlushWork();
+    if (!result.empty())
+        Undo::StoreUndo(Undo::u_AppendMulti, 0, 0, 0);
+    return result;
 }
 
 // The undo steps of the objects a conversion replaces, once it knows them:
@@ -234,9 +261,9 @@ bool IsFunctionEnabled()
     TKmd* kmd = CurrentKmd;
     if (!CommonEnabled(kmd))
         return false;
-    if (kmd->Cs && kmd->Cs->IsPreview)
+    if (KmdFeatures::IsCoursePreview(*kmd))
         return false;
-    if (kmd->Cs && kmd->Cs->IsCourseSetting
+    if (KmdFeatures::IsCourseSetting(*kmd)
         && (kmd->Cs->IsTemporaryObjectSelected() || kmd->Cs->IsCsSymbolObjectSelected()
             || kmd->Cs->IsCsPreviewObjectSelected()))
         return false;
@@ -251,8 +278,7 @@ std::vector<uint32_t> Command()
     std::vector<uint32_t> result;
     TRunEnd end;
     try {
-        const std::vector<uint32_t> selected = SelectedList();
-        LongWork::ShowProgressOnStatusBar(QString(), s_ObjDone, int(selected.size()), 1, false);
+        const std::vector<uint32_t> selected = SelectedListInProgress();
         const uint32_t n = kmd->nIndex;
         // Objects without a symbol of their own stay as they are.
         std::vector<uint32_t> drawn;
@@ -283,10 +309,7 @@ std::vector<uint32_t> Command()
             StoreReplaced(*kmd, several, replaced);
             DeleteAll(*kmd, replaced);
         }
-        result = SelectFrom(*kmd, n + 1, {});
-        kmd->FlushWork();
-        if (!result.empty())
-            Undo::StoreUndo(Undo::u_AppendMulti, 0, 0, 0);
+        result = FinishConversion(*kmd, n + 1, {});
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("ConvertIntoGraphicObject.Command"), QString::fromUtf8(e.what()));
     }
@@ -299,8 +322,7 @@ namespace ConvertIntoImageObject {
 
 bool IsFunctionEnabled()
 {
-    TKmd* kmd = CurrentKmd;
-    return CommonEnabled(kmd) && !(kmd->Cs && kmd->Cs->IsCourseSetting);
+    return PlainMapEnabled(CurrentKmd);
 }
 
 std::vector<uint32_t> Command()
@@ -311,8 +333,7 @@ std::vector<uint32_t> Command()
     std::vector<uint32_t> result;
     TRunEnd end;
     try {
-        const std::vector<uint32_t> selected = SelectedList();
-        LongWork::ShowProgressOnStatusBar(QString(), s_ObjDone, int(selected.size()), 1, false);
+        const std::vector<uint32_t> selected = SelectedListInProgress();
         const uint32_t n = kmd->nIndex;
         std::vector<uint32_t> graphic;
         std::vector<TRenderEntry> drawn;
@@ -380,10 +401,7 @@ std::vector<uint32_t> Command()
         if (!stepped.empty())
             StoreReplaced(*kmd, several, stepped);
         DeleteAll(*kmd, replaced);
-        result = SelectFrom(*kmd, n + 1, converted);
-        kmd->FlushWork();
-        if (!result.empty())
-            Undo::StoreUndo(Undo::u_AppendMulti, 0, 0, 0);
+        result = FinishConversion(*kmd, n + 1, converted);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("ConvertIntoImageObject.Command"), QString::fromUtf8(e.what()));
     }
@@ -445,8 +463,7 @@ QString TextPropertiesString(const TBaseSym* sym)
 
 bool IsFunctionEnabled()
 {
-    TKmd* kmd = CurrentKmd;
-    return CommonEnabled(kmd) && !(kmd->Cs && kmd->Cs->IsCourseSetting);
+    return PlainMapEnabled(CurrentKmd);
 }
 
 std::vector<uint32_t> Command(TKmd& source)

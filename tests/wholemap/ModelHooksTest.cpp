@@ -1,0 +1,65 @@
+// The questions the core asks of the features are answered once the model's
+// hooks are installed (the test main installs them as every program does): a
+// missing install line would leave the core answering as without that part.
+#include <gtest/gtest.h>
+
+#include "document/KmdBackgroundMaps.h"
+#include "document/KmdCourse.h"
+#include "document/KmdDatabase.h"
+#include "document/KmdElevation.h"
+#include "document/KmdLayout.h"
+#include "document/KmdSketch.h"
+#include "document/ObjectLayout.h"
+#include "foundation/StringX.h"
+#include "geometry/CalcColors.h"
+#include "symbols/ColorTable.h"
+#include "symbols/SpotColors.h"
+#include "symbols/Symbols.h"
+
+TEST(ModelHooks, EveryCoreQuestionHasAnAnswer) {
+    const KmdLayout::THooks& layout = KmdLayout::Hooks;
+    const ColorTable::TColorLayerHooks& layers = ColorTable::ColorLayerHooks;
+    const struct {
+        const char* what;
+        bool installed;
+    } hooks[] = {
+        {"course: selected course symbols", KmdCourse::IsCsSymbolObjectSelectedHook != nullptr},
+        {"course: active course type", KmdCourse::AreSelectedObjectsOfActiveCsTypeHook != nullptr},
+        {"course: control descriptions", KmdCourse::IsAutoControlDescriptionHook != nullptr},
+        {"course: preview list", KmdCourse::PreviewListHook != nullptr},
+        {"course: course list", KmdCourse::CourseListHook != nullptr},
+        {"course: end preview", KmdCourse::EndPreviewHook != nullptr},
+        {"course: picked preview object", KmdCourse::SetPickedPreviewObjectHook != nullptr},
+        {"layout: entries", layout.ObjectList != nullptr},
+        {"layout: hidden", layout.IsHidden != nullptr},
+        {"layout: raster entries", layout.IsRasterImageObject != nullptr},
+        {"layout: image extent", layout.ImageExtent != nullptr},
+        {"layout: image selection", layout.AddImageToSelection != nullptr},
+        {"layout: selected images' extent", layout.SelectedImagesExtent != nullptr},
+        {"layout: show image marks", layout.ShowImageMarks != nullptr},
+        {"layout: hide image marks", layout.HideImageMarks != nullptr},
+        {"layout: point on images", layout.IsOnSelectedImage != nullptr},
+        {"thematic map: entries", layout.ThematicObjectList != nullptr},
+        {"colour layers: thematic objects", layout.IsThematicObjectSelectable != nullptr},
+        {"colour layers: colour table", layers.HasLayers && layers.Add && layers.Remove && layers.Move
+                                            && layers.Renumber && layers.Rename},
+        {"elevation: loaded model", KmdElevation::LoadedModelHook != nullptr},
+        {"elevation: segment heights", KmdElevation::SegmentWithinHeightHook != nullptr},
+        {"elevation: embedded", KmdElevation::IsEmbeddedHook != nullptr},
+        {"elevation: parameters", KmdElevation::ParameterStringHook != nullptr},
+        {"sketch: shown features", KmdSketch::VisibleFeatureCountHook != nullptr},
+        {"background maps: list", KmdBackgroundMaps::ListHook != nullptr},
+        {"background maps: map documents", KmdBackgroundMaps::IsMapDocumentHook != nullptr},
+        {"background maps: file names", KmdBackgroundMaps::FileNameHook != nullptr},
+        {"database: object records", KmdDatabase::DeleteObjectRecordHook != nullptr},
+        {"database: record box", KmdDatabase::RefreshRecordBoxHook != nullptr},
+        {"database: table names", SqlTableNamingHook != nullptr},
+        {"renderer: rectangle outline", ObjectLayout::RectangleOutlineHook != nullptr},
+        {"renderer: text layout", ObjectLayout::TextObjectLayoutHook != nullptr},
+        {"renderer: screen colours", Calc::ScreenColorCurveHook != nullptr},
+        {"renderer: text width", Symbols::AverageCharWidthHook != nullptr},
+        {"export: spot colours", SpotColors::SpotColorsChangedHook != nullptr},
+    };
+    for (const auto& h : hooks)
+        EXPECT_TRUE(h.installed) << h.what;
+}
