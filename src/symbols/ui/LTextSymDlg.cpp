@@ -23,8 +23,6 @@
 #include "languages/Strings.h"
 #include "platform/PlatformMessages.h"
 #include "symbols/Config.h"
-#include "symbols/SymbolEditFlow.h"
-#include "symbols/SymbolEditors.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
 #include "symbols/ui/SymbolDlgParts.h"
@@ -41,7 +39,7 @@ TLTextSym* LTextSymCopy() { return EditorCopyAs<TLTextSym>(stLineTextSym); }
 
 }
 
-TLTextSymDlg::TLTextSymDlg(QWidget* parent) : TTextSymDlgBase(parent, 1000)
+TLTextSymDlg::TLTextSymDlg(QWidget* parent) : TTextSymDlgBase(parent, stLineTextSym, 1000)
 {
     try {
         setObjectName(QStringLiteral("LTextSymDlg"));
@@ -194,7 +192,6 @@ void TLTextSymDlg::GetData()
         return;
     c->Size = FixedSymbolSize(stLineTextSym);
     GetFontFields(c);
-    c->Otp = stLineTextSym;
     c->PreferredDrawingTool = uint8_t(std::max(0, PreferredDrawingToolB->currentIndex()));
     c->Alignment = int16_t(GetAlignmentFromButton());
     if (FrOffB->isChecked())
@@ -220,27 +217,13 @@ void TLTextSymDlg::done(int r)
 
 bool TLTextSymDlg::Command(bool New)
 {
-    TSymbols* s = CurrentSymbols();
-    if (!s)
-        return false;
-    isCreatingNewIcon = New;
-    TBaseSym* copy = New ? SymbolEditFlow::StartNewCopy(*s, stLineTextSym)
-                         : SymbolEditFlow::StartCopyOfActive(*s, stLineTextSym);
-    if (!copy)
-        return false;
-    if (New) {
-        auto* t = static_cast<TLTextSym*>(copy);
-        TextToShortString(t->FontName, 32, QStringLiteral("Arial"));
-        t->FontSize = 120;
-        t->WordSpace = 100;
-    }
-    OriginalSymNum = copy->SymNum;
-    if (ShowModal() != Platform::IDOK) {
-        SymbolEditFlow::ReleaseCopy(*s);
-        return false;
-    }
-    GetData();
-    return SaveEditedSymbol(isCreatingNewIcon, OriginalSymNum);
+    auto prepare = [](TBaseSym& copy) {
+        auto& t = static_cast<TLTextSym&>(copy);
+        TextToShortString(t.FontName, 32, QStringLiteral("Arial"));
+        t.FontSize = 120;
+        t.WordSpace = 100;
+    };
+    return StartCopy(New, prepare) && FinishEdit(ShowModal());
 }
 
 void TLTextSymDlg::PaintFontPreview(QPainter& p)
@@ -271,22 +254,10 @@ void TLTextSymDlg::PaintFontPreview(QPainter& p)
         p.drawText(aPrevPos[size_t(k)], QString(sPrev[k]));
 }
 
-TLTextSymDlg& LTextSymDlg()
-{
-    if (!TheLTextSymDlg)
-        TheLTextSymDlg = new TLTextSymDlg;
-    return *TheLTextSymDlg;
-}
+TLTextSymDlg& LTextSymDlg() { return SymbolDlgInstance(TheLTextSymDlg); }
 
-void FreeLTextSymDlg()
-{
-    delete TheLTextSymDlg;
-    TheLTextSymDlg = nullptr;
-}
+void FreeLTextSymDlg() { FreeSymbolDlg(TheLTextSymDlg); }
 
-void InstallLTextSymDlg()
-{
-    SymbolEditors::EditorCommands[stLineTextSym] = [](bool isNew) { return LTextSymDlg().Command(isNew); };
-}
+void InstallLTextSymDlg() { InstallSymbolDlg(stLineTextSym, LTextSymDlg); }
 
-void UninstallLTextSymDlg() { SymbolEditors::EditorCommands[stLineTextSym] = nullptr; }
+void UninstallLTextSymDlg() { UninstallSymbolDlg(stLineTextSym); }

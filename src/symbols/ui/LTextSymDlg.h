@@ -35,7 +35,7 @@ protected:
     void FormShow() override;
 
 private:
-    void GetData();
+    void GetData() override;
     void PaintFontPreview(QPainter& p);
 };
 

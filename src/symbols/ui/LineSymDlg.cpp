@@ -23,13 +23,11 @@
 #include "platform/PlatformMessages.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolEditFlow.h"
-#include "symbols/SymbolEditors.h"
 #include "symbols/SymbolIcon.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
 #include "symbols/ui/SymEditDlg.h"
 #include "symbols/ui/SymbolDlgParts.h"
-#include "symbols/ui/SymbolIconDlg.h"
 
 using namespace SymbolDlgParts;
 
@@ -75,7 +73,7 @@ QGridLayout* Page(QWidget*& page, QWidget* parent)
 
 }
 
-TLineSymDlg::TLineSymDlg(QWidget* parent) : TOForm(parent)
+TLineSymDlg::TLineSymDlg(QWidget* parent) : TSymbolDlgBase(parent, stLineSym)
 {
     try {
         setObjectName(QStringLiteral("LineSymDlg"));
@@ -86,20 +84,12 @@ TLineSymDlg::TLineSymDlg(QWidget* parent) : TOForm(parent)
         layout->addWidget(PageControl);
 
         QGridLayout* g = Page(MainLineTab, PageControl);
-        SymNumL = new QLabel(MainLineTab);
-        SymNumB = new QLineEdit(MainLineTab);
-        SymbolDescriptionL = new QLabel(MainLineTab);
-        SymbolDescriptionB = new QLineEdit(MainLineTab);
-        SymbolDescriptionB->setMaxLength(64);
+        AddNumberAndDescription(MainLineTab, g, 3, 4);
         PreferredDrawingToolL = new QLabel(MainLineTab);
         PreferredDrawingToolB = new QComboBox(MainLineTab);
         LineColorL = new QLabel(MainLineTab);
         LineColorB = new QComboBox(MainLineTab);
         DrawItemsInTheirColors(LineColorB);
-        g->addWidget(SymNumL, 0, 0);
-        g->addWidget(SymNumB, 0, 1, 1, 3);
-        g->addWidget(SymbolDescriptionL, 1, 0);
-        g->addWidget(SymbolDescriptionB, 1, 1, 1, 4);
         g->addWidget(PreferredDrawingToolL, 2, 0);
         g->addWidget(PreferredDrawingToolB, 2, 1, 1, 4);
         g->addWidget(LineColorL, 3, 0);
@@ -304,10 +294,7 @@ void TLineSymDlg::FormLoader1LoadStrings()
     DecSymbolWidthCb->setText(s_LineWidth);
     FrColorL->setText(colon(s_Color));
     FrWidthL->setText(colon(s_Width));
-    IconBtn->setText(s_Icon + QStringLiteral("..."));
-    OkBtn->setText(s_Ok);
-    CancelBtn->setText(s_Cancel);
-    HelpBtn->setText(s_Help);
+    LoadButtonStrings();
 }
 
 void TLineSymDlg::FormShow()
@@ -317,8 +304,7 @@ void TLineSymDlg::FormShow()
     const TLineSym* c = LineSymCopy();
     if (!c)
         return;
-    SymNumB->setText(SymToStr(c->SymNum));
-    SymbolDescriptionB->setText(c->GetDescription().left(64));
+    ShowNumberAndDescription(*c);
     PreferredDrawingToolB->setCurrentIndex(c->PreferredDrawingTool <= 9 ? c->PreferredDrawingTool : 0);
     const bool course = CourseSettingProject();
     CsModeB->setVisible(course);
@@ -427,7 +413,7 @@ bool TLineSymDlg::CheckBoxes()
     if (!CheckEnabled)
         return true;
     try {
-        if (!CheckSymbolNumberEdit(SymNumB, true, OwnIndex(LineSymCopy())))
+        if (!CheckSymbolNumber())
             return false;
         const std::pair<TRealUpDown*, QLabel*> first[] = {
             {LineWidthB, LineWidthL}, {DistFromStartB, DistFromStartL}, {DistToEndB, DistToEndL},
@@ -458,13 +444,7 @@ void TLineSymDlg::GetData()
     if (!c)
         return;
     c->Size = LineEltStart + 8 * c->TotalElementUnits();
-    // References to the old number follow when the copy is saved.
-    int32_t number = 0;
-    if (TryStrToSym(SymNumB->text(), number))
-        c->SymNum = number;
-    c->Otp = stLineSym;
-    std::fill(std::begin(c->Description), std::end(c->Description), u'\0');
-    c->SetDescription(SymbolDescriptionB->text());
+    GetNumberAndDescription(*c);
     c->PreferredDrawingTool = uint8_t(std::max(0, PreferredDrawingToolB->currentIndex()));
     c->LineColor = int16_t(GetSelectedColorNumber(LineColorB));
     c->LineWidth = Hundredths(LineWidthB);
@@ -535,15 +515,6 @@ void TLineSymDlg::SymBtnClick(int group)
     TOForm::done(LineResultEdit);
 }
 
-void TLineSymDlg::IconBtnClick()
-{
-    TLineSym* c = LineSymCopy();
-    if (!c)
-        return;
-    isCreatingNewIcon = false;
-    SymbolIconDlg().Command(c, false);
-}
-
 bool TLineSymDlg::ShowAndFinish()
 {
     TSymbols* s = CurrentSymbols();
@@ -567,31 +538,17 @@ bool TLineSymDlg::ShowAndFinish()
 
 bool TLineSymDlg::Command(bool New)
 {
-    TSymbols* s = CurrentSymbols();
-    if (!s)
-        return false;
-    isCreatingNewIcon = New;
     SavenTabIsSymbol = false;
-    const TBaseSym* copy = New ? SymbolEditFlow::StartNewCopy(*s, stLineSym)
-                               : SymbolEditFlow::StartCopyOfActive(*s, stLineSym);
-    if (!copy)
-        return false;
-    OriginalSymNum = copy->SymNum;
-    return ShowAndFinish();
+    return StartCopy(New) && ShowAndFinish();
 }
 
 void TLineSymDlg::CloseSymbolEditor(bool ShowDialog, bool& hasMadeScreenshot)
 {
-    TSymbols* s = CurrentSymbols();
-    if (!s || !LineSymCopy())
+    auto replace = [](TSymbols& s, const std::vector<uint8_t>& elements) {
+        return SymbolEditFlow::ReplaceLineGroup(s, s.SymToEdit, elements);
+    };
+    if (!TakeBackElements(hasMadeScreenshot, replace))
         return;
-    if (hasMadeScreenshot)
-        isCreatingNewIcon = false;
-    std::vector<uint8_t> elements;
-    GetSymEditObjects(elements);
-    SymbolEditFlow::ReplaceLineGroup(*s, s->SymToEdit, elements);
-    SymEditUi::RestoreFromSymbolEditor();
-    GetData();
     if (ShowDialog) {
         SavenTabIsSymbol = true;
         ShowAndFinish();
@@ -601,29 +558,10 @@ void TLineSymDlg::CloseSymbolEditor(bool ShowDialog, bool& hasMadeScreenshot)
     SaveEditedSymbol(false, OriginalSymNum);
 }
 
-TLineSymDlg& LineSymDlg()
-{
-    if (!TheLineSymDlg)
-        TheLineSymDlg = new TLineSymDlg;
-    return *TheLineSymDlg;
-}
+TLineSymDlg& LineSymDlg() { return SymbolDlgInstance(TheLineSymDlg); }
 
-void FreeLineSymDlg()
-{
-    delete TheLineSymDlg;
-    TheLineSymDlg = nullptr;
-}
+void FreeLineSymDlg() { FreeSymbolDlg(TheLineSymDlg); }
 
-void InstallLineSymDlg()
-{
-    SymbolEditors::EditorCommands[stLineSym] = [](bool isNew) { return LineSymDlg().Command(isNew); };
-    CloseSymbolEditorCommands[stLineSym] = [](bool showDialog, bool& hasMadeScreenshot) {
-        LineSymDlg().CloseSymbolEditor(showDialog, hasMadeScreenshot);
-    };
-}
+void InstallLineSymDlg() { InstallSymbolDlg(stLineSym, LineSymDlg); }
 
-void UninstallLineSymDlg()
-{
-    SymbolEditors::EditorCommands[stLineSym] = nullptr;
-    CloseSymbolEditorCommands[stLineSym] = nullptr;
-}
+void UninstallLineSymDlg() { UninstallSymbolDlg(stLineSym); }

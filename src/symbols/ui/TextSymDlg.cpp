@@ -27,8 +27,6 @@
 #include "platform/PlatformMessages.h"
 #include "render/GraphFont.h"
 #include "symbols/Config.h"
-#include "symbols/SymbolEditFlow.h"
-#include "symbols/SymbolEditors.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
 #include "symbols/ui/SymbolDlgParts.h"
@@ -47,7 +45,7 @@ TTextSym* TextSymCopy() { return EditorCopyAs<TTextSym>(stTextSym); }
 
 }
 
-TTextSymDlg::TTextSymDlg(QWidget* parent) : TTextSymDlgBase(parent, 2500)
+TTextSymDlg::TTextSymDlg(QWidget* parent) : TTextSymDlgBase(parent, stTextSym, 2500)
 {
     try {
         setObjectName(QStringLiteral("TextSymDlg"));
@@ -405,7 +403,6 @@ void TTextSymDlg::GetData()
         return;
     c->Size = FixedSymbolSize(stTextSym);
     GetFontFields(reinterpret_cast<TLTextSym*>(c));
-    c->Otp = stTextSym;
     if (DrawModeB->currentIndex() == 1)
         c->Flags |= 1;
     else
@@ -459,28 +456,14 @@ void TTextSymDlg::done(int r)
 
 bool TTextSymDlg::Command(bool New)
 {
-    TSymbols* s = CurrentSymbols();
-    if (!s)
-        return false;
-    isCreatingNewIcon = New;
-    TBaseSym* copy = New ? SymbolEditFlow::StartNewCopy(*s, stTextSym)
-                         : SymbolEditFlow::StartCopyOfActive(*s, stTextSym);
-    if (!copy)
-        return false;
-    if (New) {
-        auto* t = static_cast<TTextSym*>(copy);
-        TextToShortString(t->FontName, 32, QStringLiteral("Arial"));
-        t->FontSize = 120;
-        t->WordSpace = 100;
-        t->LineSpace = 120;
-    }
-    OriginalSymNum = copy->SymNum;
-    if (ShowModal() != Platform::IDOK) {
-        SymbolEditFlow::ReleaseCopy(*s);
-        return false;
-    }
-    GetData();
-    return SaveEditedSymbol(isCreatingNewIcon, OriginalSymNum);
+    auto prepare = [](TBaseSym& copy) {
+        auto& t = static_cast<TTextSym&>(copy);
+        TextToShortString(t.FontName, 32, QStringLiteral("Arial"));
+        t.FontSize = 120;
+        t.WordSpace = 100;
+        t.LineSpace = 120;
+    };
+    return StartCopy(New, prepare) && FinishEdit(ShowModal());
 }
 
 // ---- previews ----
@@ -552,22 +535,10 @@ void TTextSymDlg::PaintParagraphPreview(QPainter& p)
     }
 }
 
-TTextSymDlg& TextSymDlg()
-{
-    if (!TheTextSymDlg)
-        TheTextSymDlg = new TTextSymDlg;
-    return *TheTextSymDlg;
-}
+TTextSymDlg& TextSymDlg() { return SymbolDlgInstance(TheTextSymDlg); }
 
-void FreeTextSymDlg()
-{
-    delete TheTextSymDlg;
-    TheTextSymDlg = nullptr;
-}
+void FreeTextSymDlg() { FreeSymbolDlg(TheTextSymDlg); }
 
-void InstallTextSymDlg()
-{
-    SymbolEditors::EditorCommands[stTextSym] = [](bool isNew) { return TextSymDlg().Command(isNew); };
-}
+void InstallTextSymDlg() { InstallSymbolDlg(stTextSym, TextSymDlg); }
 
-void UninstallTextSymDlg() { SymbolEditors::EditorCommands[stTextSym] = nullptr; }
+void UninstallTextSymDlg() { UninstallSymbolDlg(stTextSym); }

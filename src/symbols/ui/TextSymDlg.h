@@ -72,7 +72,7 @@ protected:
     void FormShow() override;
 
 private:
-    void GetData();
+    void GetData() override;
     void FillTabList();
     // The sample, its base line 25 pixels above the foot of the box painted.
     void PaintFontPreview(QPainter& p, int boxHeight);

@@ -23,7 +23,6 @@
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/ui/SymbolDlgParts.h"
-#include "symbols/ui/SymbolIconDlg.h"
 
 using namespace SymbolDlgParts;
 
@@ -35,26 +34,19 @@ void TPaintBox::paintEvent(QPaintEvent*)
         OnPaint(p);
 }
 
-TTextSymDlgBase::TTextSymDlgBase(QWidget* parent, double maxFontSize) : TOForm(parent)
+TTextSymDlgBase::TTextSymDlgBase(QWidget* parent, uint8_t otp, double maxFontSize)
+    : TSymbolDlgBase(parent, otp)
 {
     const QString mm = QStringLiteral("mm");
     PageControl = new TSymbolPages(this);
     GeneralTab = new QWidget(PageControl);
-    SymNumL = new QLabel(GeneralTab);
-    SymNumB = new QLineEdit(GeneralTab);
-    SymbolDescriptionL = new QLabel(GeneralTab);
-    SymbolDescriptionB = new QLineEdit(GeneralTab);
-    SymbolDescriptionB->setMaxLength(64);
+    auto* g = new QGridLayout(GeneralTab);
+    AddNumberAndDescription(GeneralTab, g, 3, 4);
     FontNameL = new QLabel(GeneralTab);
     FontNameB = new QComboBox(GeneralTab);
     FontColorL = new QLabel(GeneralTab);
     FontColorB = new QComboBox(GeneralTab);
     DrawItemsInTheirColors(FontColorB);
-    auto* g = new QGridLayout(GeneralTab);
-    g->addWidget(SymNumL, 0, 0);
-    g->addWidget(SymNumB, 0, 1, 1, 3);
-    g->addWidget(SymbolDescriptionL, 1, 0);
-    g->addWidget(SymbolDescriptionB, 1, 1, 1, 4);
     g->addWidget(FontNameL, 2, 0);
     g->addWidget(FontNameB, 2, 1, 1, 4);
     g->addWidget(FontColorL, 3, 0);
@@ -137,10 +129,7 @@ void TTextSymDlgBase::LoadCommonStrings()
     FrStyle0B->setToolTip(s_ButtCap + QStringLiteral(", ") + s_BevelJoin);
     FrStyle1B->setToolTip(s_RoundCap + QStringLiteral(", ") + s_RoundJoin);
     FrStyle2B->setToolTip(s_ButtCap + QStringLiteral(", ") + s_MiterJoin);
-    IconBtn->setText(s_Icon + QStringLiteral("..."));
-    OkBtn->setText(s_Ok);
-    CancelBtn->setText(s_Cancel);
-    HelpBtn->setText(s_Help);
+    LoadButtonStrings();
 }
 
 double TTextSymDlgBase::CharRatio() const
@@ -170,15 +159,6 @@ void TTextSymDlgBase::CharHeightEChange()
 }
 
 void TTextSymDlgBase::InvalidatePreviewChange() { FontSizeEChange(true); }
-
-void TTextSymDlgBase::IconBtnClick()
-{
-    TSymbols* s = CurrentSymbols();
-    if (!s || !s->EditorSym)
-        return;
-    isCreatingNewIcon = false;
-    SymbolIconDlg().Command(s->EditorSym, false);
-}
 
 QColor TTextSymDlgBase::BoxColor(const QComboBox* box)
 {
@@ -229,8 +209,7 @@ int TTextSymDlgBase::FrameStyleChoice() const
 
 void TTextSymDlgBase::ShowFontFields(const TLTextSym* c)
 {
-    SymNumB->setText(SymToStr(c->SymNum));
-    SymbolDescriptionB->setText(c->GetDescription().left(64));
+    ShowNumberAndDescription(*c);
     LoadFontsToComboBox(FontNameB, ShortStringToText(c->FontName, 32));
     LoadColorsToComboBox(FontColorB, c->FontColor);
     BoldB->setChecked(c->Weight > 550);
@@ -243,11 +222,7 @@ void TTextSymDlgBase::ShowFontFields(const TLTextSym* c)
 
 void TTextSymDlgBase::GetFontFields(TLTextSym* c) const
 {
-    int32_t number = 0;
-    if (TryStrToSym(SymNumB->text(), number))
-        c->SymNum = number;
-    std::fill(std::begin(c->Description), std::end(c->Description), u'\0');
-    c->SetDescription(SymbolDescriptionB->text());
+    GetNumberAndDescription(*c);
     TextToShortString(c->FontName, 32, FontNameB->currentText());
     c->FontColor = int16_t(GetSelectedColorNumber(FontColorB));
     c->FontSize = Tenths(FontSizeB);
@@ -259,8 +234,7 @@ void TTextSymDlgBase::GetFontFields(TLTextSym* c) const
 
 bool TTextSymDlgBase::CheckGeneral()
 {
-    TSymbols* s = CurrentSymbols();
-    return CheckSymbolNumberEdit(SymNumB, true, OwnIndex(s ? s->EditorSym : nullptr)) && CheckFontComboBox(FontNameB)
+    return CheckSymbolNumber() && CheckFontComboBox(FontNameB)
         && CheckRealUpDown(FontSizeB, FontSizeL, FontSizeU) && CheckRealUpDown(CharHeightB, CharHeightL, CharHeightU);
 }
 

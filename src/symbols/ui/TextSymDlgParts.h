@@ -9,7 +9,7 @@
 #include <QPoint>
 #include <QWidget>
 
-#include "forms/ZelkVcl.h"
+#include "symbols/ui/SymbolDlgBase.h"
 
 class QCheckBox;
 class QComboBox;
@@ -34,14 +34,13 @@ protected:
     void paintEvent(QPaintEvent*) override;
 };
 
-class TTextSymDlgBase : public TOForm {
+class TTextSymDlgBase : public TSymbolDlgBase {
 public:
-    TTextSymDlgBase(QWidget* parent, double maxFontSize);
+    TTextSymDlgBase(QWidget* parent, uint8_t otp, double maxFontSize);
 
     SymbolDlgParts::TSymbolPages* PageControl;
     QWidget* GeneralTab;
-    QLabel *SymNumL, *SymbolDescriptionL, *FontNameL, *FontColorL;
-    QLineEdit *SymNumB, *SymbolDescriptionB;
+    QLabel *FontNameL, *FontColorL;
     QComboBox *FontNameB, *FontColorB;
     QLabel *FontSizeL, *FontSizeU, *CharHeightL, *CharHeightU;
     QLineEdit *FontSizeE, *CharHeightE;
@@ -58,12 +57,9 @@ public:
     QLineEdit *FrWidthE, *FrOfxE, *FrOfyE;
     TRealUpDown *FrWidthB, *FrOfxB, *FrOfyB;
     QRadioButton *FrStyle0B, *FrStyle1B, *FrStyle2B;
-    QPushButton *IconBtn, *OkBtn, *CancelBtn, *HelpBtn;
     // The buttons' row, for the dialog to place last.
     QHBoxLayout* ButtonRow;
-    TFormLoader FormLoader1{this};
 
-    bool isCreatingNewIcon = false;
     bool CheckEnabled = false;
     QString sPrev = QStringLiteral("AaBbCc");
     // Where the sample's characters stand, and where it ends.
@@ -77,7 +73,6 @@ public:
     // The character height drives the size while its edit has the focus.
     void CharHeightEChange();
     void InvalidatePreviewChange();
-    void IconBtnClick();
 
 protected:
     // The controls of the number, font and spacing of one record (these
@@ -103,5 +98,4 @@ protected:
     static QColor BoxColor(const QComboBox* box);
     // Unchecks every one of a group of radio buttons.
     static void UncheckAll(std::initializer_list<QRadioButton*> buttons);
-    int32_t OriginalSymNum = 0;
 };
