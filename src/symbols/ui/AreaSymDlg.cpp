@@ -203,9 +203,7 @@ TAreaSymDlg::TAreaSymDlg(QWidget* parent) : TSymbolDlgBase(parent, stAreaSym)
             connect(e, &QLineEdit::textChanged, this, update);
         PageControl->OnChanging = [this] { return CheckBoxes(); };
         PageControl->OnChange = update;
-        FormLoader1.OnLoadStrings = [this](TFormLoader*) { FormLoader1LoadStrings(); };
-        SetFormLoader(&FormLoader1);
-        FormLoader1LoadStrings();
+        LoadStringsNowAndOnChange();
         PageControl->setCurrentWidget(GeneralTab);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TAreaSymDlg.FormCreate"), QLatin1Char('\n') + QString::fromUtf8(e.what()));
@@ -356,12 +354,6 @@ void TAreaSymDlg::UpdateWarning()
     HighlightEqualValue(StructHeightE, 0, structure, true);
 }
 
-void TAreaSymDlg::UpdateEnableAndUpdateWarningClick()
-{
-    UpdateEnable();
-    UpdateWarning();
-}
-
 bool TAreaSymDlg::CheckBoxes()
 {
     if (!CheckEnabled)
@@ -429,13 +421,6 @@ void TAreaSymDlg::GetData()
     c->StructIrregularMinDist = Hundredths(IrregularPatternMinDistanceB);
     Symbols::CheckSymbol(c);
     Symbols::CopyBorderLineInfoToAreaSymbol(CurrentKmd, c);
-}
-
-void TAreaSymDlg::done(int r)
-{
-    if (r == Platform::IDOK && !CheckBoxes())
-        return;
-    TOForm::done(r);
 }
 
 void TAreaSymDlg::EditBtnClick()

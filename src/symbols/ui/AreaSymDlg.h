@@ -62,15 +62,14 @@ public:
     void CloseSymbolEditor(bool ShowDialog, bool& hasMadeScreenshot);
     bool CheckBoxes();
     void GetData() override;
-    void UpdateEnable();
-    void UpdateWarning();
-    void UpdateEnableAndUpdateWarningClick();
+    void UpdateEnable() override;
+    void UpdateWarning() override;
     void EditBtnClick();
-    void FormLoader1LoadStrings();
-    void done(int r) override;
+    void FormLoader1LoadStrings() override;
 
 protected:
     void FormShow() override;
+    bool OkAccepted() override { return CheckBoxes(); }
 
 private:
     bool ShowAndFinish();

@@ -86,9 +86,7 @@ TLTextSymDlg::TLTextSymDlg(QWidget* parent) : TTextSymDlgBase(parent, stLineText
         FontPreviewB->OnPaint = [this](QPainter& p) { PaintFontPreview(p); };
         PageControl->OnChanging = [this] { return Check(); };
         PageControl->OnChange = update;
-        FormLoader1.OnLoadStrings = [this](TFormLoader*) { FormLoader1LoadStrings(); };
-        SetFormLoader(&FormLoader1);
-        FormLoader1LoadStrings();
+        LoadStringsNowAndOnChange();
         PageControl->setCurrentWidget(GeneralTab);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TLTextSymDlg.FormCreate"), QLatin1Char('\n') + QString::fromUtf8(e.what()));
@@ -179,12 +177,6 @@ void TLTextSymDlg::UpdateWarning()
     HighlightEqualValue(FrOfyE, 0, FrShadowB->isChecked(), both);
 }
 
-void TLTextSymDlg::UpdateEnableAndUpdateWarningClick()
-{
-    UpdateEnable();
-    UpdateWarning();
-}
-
 void TLTextSymDlg::GetData()
 {
     TLTextSym* c = LTextSymCopy();
@@ -206,13 +198,6 @@ void TLTextSymDlg::GetData()
     c->FrOfY = Hundredths(FrOfyB);
     c->FrColor = int16_t(GetSelectedColorNumber(FrColorB));
     Symbols::CheckSymbol(c);
-}
-
-void TLTextSymDlg::done(int r)
-{
-    if (r == Platform::IDOK && !Check())
-        return;
-    TOForm::done(r);
 }
 
 bool TLTextSymDlg::Command(bool New)

@@ -25,14 +25,13 @@ public:
     // Every field at once.
     bool Check();
     int GetAlignmentFromButton();
-    void UpdateEnable();
-    void UpdateWarning();
-    void UpdateEnableAndUpdateWarningClick();
-    void FormLoader1LoadStrings();
-    void done(int r) override;
+    void UpdateEnable() override;
+    void UpdateWarning() override;
+    void FormLoader1LoadStrings() override;
 
 protected:
     void FormShow() override;
+    bool OkAccepted() override { return Check(); }
 
 private:
     void GetData() override;

@@ -221,9 +221,7 @@ TLineSymDlg::TLineSymDlg(QWidget* parent) : TSymbolDlgBase(parent, stLineSym)
         connect(DblModeB, &QComboBox::currentIndexChanged, this, update);
         PageControl->OnChanging = [this] { return CheckBoxes(); };
         PageControl->OnChange = update;
-        FormLoader1.OnLoadStrings = [this](TFormLoader*) { FormLoader1LoadStrings(); };
-        SetFormLoader(&FormLoader1);
-        FormLoader1LoadStrings();
+        LoadStringsNowAndOnChange();
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TLineSymDlg.FormCreate"), QLatin1Char('\n') + QString::fromUtf8(e.what()));
     }
@@ -402,12 +400,6 @@ void TLineSymDlg::UpdateWarning()
     HighlightEqualValue(DecSymbolSizeE, 100, !DecOffB->isChecked(), true);
 }
 
-void TLineSymDlg::UpdateEnableAndUpdateWarningClick()
-{
-    UpdateEnable();
-    UpdateWarning();
-}
-
 bool TLineSymDlg::CheckBoxes()
 {
     if (!CheckEnabled)
@@ -494,12 +486,7 @@ void TLineSymDlg::GetData()
     Symbols::CheckSymbol(c);
 }
 
-void TLineSymDlg::done(int r)
-{
-    if (r == Platform::IDOK && MapIsOpen && !CheckBoxes())
-        return;
-    TOForm::done(r);
-}
+bool TLineSymDlg::OkAccepted() { return !MapIsOpen || CheckBoxes(); }
 
 void TLineSymDlg::SymBtnClick(int group)
 {

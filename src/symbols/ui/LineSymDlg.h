@@ -76,16 +76,15 @@ public:
     void CloseSymbolEditor(bool ShowDialog, bool& hasMadeScreenshot);
     bool CheckBoxes();
     void GetData() override;
-    void UpdateEnable();
-    void UpdateWarning();
-    void UpdateEnableAndUpdateWarningClick();
+    void UpdateEnable() override;
+    void UpdateWarning() override;
     // The Edit... button of an element group (0 main .. 4 end).
     void SymBtnClick(int group);
-    void FormLoader1LoadStrings();
-    void done(int r) override;
+    void FormLoader1LoadStrings() override;
 
 protected:
     void FormShow() override;
+    bool OkAccepted() override;
 
 private:
     bool ShowAndFinish();

@@ -156,9 +156,7 @@ TPointSymDlg::TPointSymDlg(QWidget* parent) : TSymbolDlgBase(parent, stPointSym)
         for (QRadioButton* b : {NotUsedCourseB, CsSymbolB, CdSymbolB})
             connect(b, &QRadioButton::toggled, this, [this] { UpdateEnable(); });
         connect(CsObjTypeB, &QComboBox::activated, this, [this] { CsObjTypeBClick(); });
-        FormLoader1.OnLoadStrings = [this](TFormLoader*) { FormLoader1LoadStrings(); };
-        SetFormLoader(&FormLoader1);
-        FormLoader1LoadStrings();
+        LoadStringsNowAndOnChange();
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TPointSymDlg.FormCreate"), QLatin1Char('\n') + QString::fromUtf8(e.what()));
     }
@@ -282,13 +280,6 @@ void TPointSymDlg::GetData()
     if (item >= 0 && item < 4)
         copy->CsObjType = ObjTypes[item];
     Symbols::CheckSymbol(copy);
-}
-
-void TPointSymDlg::done(int r)
-{
-    if (r == Platform::IDOK && !CheckBoxes())
-        return;
-    TOForm::done(r);
 }
 
 void TPointSymDlg::EditBtnClick()

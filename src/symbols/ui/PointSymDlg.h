@@ -58,18 +58,18 @@ public:
     void CloseSymbolEditor(bool ShowDialog, bool& hasMadeScreenshot);
     bool CheckBoxes();
     void GetData() override;
-    void UpdateEnable();
+    void UpdateEnable() override;
     void SetPixelByDpi();
     void EditBtnClick();
     void HintClick();
     void CsObjTypeBClick();
     // The column's bit of CsCdFlags of the editor copy turns over.
     void ToggleColumn(int column);
-    void FormLoader1LoadStrings();
-    void done(int r) override;
+    void FormLoader1LoadStrings() override;
 
 protected:
     void FormShow() override;
+    bool OkAccepted() override { return CheckBoxes(); }
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -100,9 +100,7 @@ TRectSymDlg::TRectSymDlg(QWidget* parent) : TSymbolDlgBase(parent, stRectSym)
         for (QLineEdit* e : {CellWidthE, CellHeightE, LineWidthE})
             connect(e, &QLineEdit::textChanged, this, update);
         connect(RadiusE, &QLineEdit::textChanged, this, [this] { UpdateEnable(); });
-        FormLoader1.OnLoadStrings = [this](TFormLoader*) { FormLoader1LoadStrings(); };
-        SetFormLoader(&FormLoader1);
-        FormLoader1LoadStrings();
+        LoadStringsNowAndOnChange();
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TRectSymDlg.FormCreate"), QLatin1Char('\n') + QString::fromUtf8(e.what()));
     }
@@ -191,12 +189,6 @@ void TRectSymDlg::UpdateWarning()
     HighlightEqualValue(CellHeightE, 0, GridOnB->isChecked(), both);
 }
 
-void TRectSymDlg::UpdateEnableAndUpdateWarningClick()
-{
-    UpdateEnable();
-    UpdateWarning();
-}
-
 bool TRectSymDlg::FormCloseQuery()
 {
     return CheckSymbolNumber() && CheckRealUpDown(LineWidthB, LineWidthL, LineWidthU)
@@ -229,13 +221,6 @@ void TRectSymDlg::GetData()
     c->UnNumCells = int16_t(NumberB->Value());
     TextToShortString(c->UnNumText, 4, TextB->text());
     Symbols::CheckSymbol(c);
-}
-
-void TRectSymDlg::done(int r)
-{
-    if (r == Platform::IDOK && !FormCloseQuery())
-        return;
-    TOForm::done(r);
 }
 
 bool TRectSymDlg::Command(bool New)

@@ -36,14 +36,13 @@ public:
     // Edits the active rectangle symbol or a new one; true when it was stored.
     bool Command(bool New);
     bool FormCloseQuery();
-    void UpdateEnable();
-    void UpdateWarning();
-    void UpdateEnableAndUpdateWarningClick();
-    void FormLoader1LoadStrings();
-    void done(int r) override;
+    void UpdateEnable() override;
+    void UpdateWarning() override;
+    void FormLoader1LoadStrings() override;
 
 protected:
     void FormShow() override;
+    bool OkAccepted() override { return FormCloseQuery(); }
 
 private:
     void GetData() override;

@@ -33,6 +33,26 @@ void TSymbolDlgBase::IconBtnClick()
     SymbolIconDlg().Command(c, false);
 }
 
+void TSymbolDlgBase::UpdateEnableAndUpdateWarningClick()
+{
+    UpdateEnable();
+    UpdateWarning();
+}
+
+void TSymbolDlgBase::done(int r)
+{
+    if (r == Platform::IDOK && !OkAccepted())
+        return;
+    TOForm::done(r);
+}
+
+void TSymbolDlgBase::LoadStringsNowAndOnChange()
+{
+    FormLoader1.OnLoadStrings = [this](TFormLoader*) { FormLoader1LoadStrings(); };
+    SetFormLoader(&FormLoader1);
+    FormLoader1LoadStrings();
+}
+
 TBaseSym* TSymbolDlgBase::StartCopy(bool New, const std::function<void(TBaseSym&)>& prepareNew)
 {
     TSymbols* s = CurrentSymbols();

@@ -32,8 +32,19 @@ public:
     virtual void GetData() = 0;
     // The icon editor on the copy: the icon made there is no longer the default one.
     void IconBtnClick();
+    // Which controls a field's value leaves open, and which values stand out as doubtful.
+    virtual void UpdateEnable() {}
+    virtual void UpdateWarning() {}
+    void UpdateEnableAndUpdateWarningClick();
+    // OK closes the dialog only when the dialog's check passes.
+    void done(int r) override;
 
 protected:
+    // The dialog's check of its fields before OK closes it.
+    virtual bool OkAccepted() { return true; }
+    // The texts of the dialog, now and whenever the language changes.
+    virtual void FormLoader1LoadStrings() = 0;
+    void LoadStringsNowAndOnChange();
     // The editor copy, nullptr when none of the dialog's type is edited.
     TBaseSym* EditedCopy() const;
     // Starts the editor copy of the active symbol, or of a new one that

@@ -162,9 +162,7 @@ TTextSymDlg::TTextSymDlg(QWidget* parent) : TTextSymDlgBase(parent, stTextSym, 2
         ParaPreviewB->OnPaint = [this](QPainter& p) { PaintParagraphPreview(p); };
         PageControl->OnChanging = [this] { return Check(); };
         PageControl->OnChange = update;
-        FormLoader1.OnLoadStrings = [this](TFormLoader*) { FormLoader1LoadStrings(); };
-        SetFormLoader(&FormLoader1);
-        FormLoader1LoadStrings();
+        LoadStringsNowAndOnChange();
         PageControl->setCurrentWidget(GeneralTab);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TTextSymDlg.FormCreate"), QLatin1Char('\n') + QString::fromUtf8(e.what()));
@@ -390,12 +388,6 @@ void TTextSymDlg::UpdateWarning()
     HighlightEqualValue(FrOfyE, 0, FrShadowB->isChecked(), both);
 }
 
-void TTextSymDlg::UpdateEnableAndUpdateWarningClick()
-{
-    UpdateEnable();
-    UpdateWarning();
-}
-
 void TTextSymDlg::GetData()
 {
     TTextSym* c = TextSymCopy();
@@ -445,13 +437,6 @@ void TTextSymDlg::GetData()
         c->PointSymNumber = number;
     Symbols::CheckSymbol(c);
     Symbols::CheckTextPointSymbol(CurrentKmd, c);
-}
-
-void TTextSymDlg::done(int r)
-{
-    if (r == Platform::IDOK && !Check())
-        return;
-    TOForm::done(r);
 }
 
 bool TTextSymDlg::Command(bool New)

@@ -60,16 +60,15 @@ public:
     // The check of the current page.
     bool Check();
     int GetAlignFromButton();
-    void UpdateEnable();
-    void UpdateWarning();
-    void UpdateEnableAndUpdateWarningClick();
+    void UpdateEnable() override;
+    void UpdateWarning() override;
     void AddBtnClick();
     void DeleteBtnClick();
-    void FormLoader1LoadStrings();
-    void done(int r) override;
+    void FormLoader1LoadStrings() override;
 
 protected:
     void FormShow() override;
+    bool OkAccepted() override { return Check(); }
 
 private:
     void GetData() override;
