@@ -157,25 +157,9 @@ bool TLTextSymDlg::Check()
         && CheckIntUpDown(WordSpaceB, WordSpaceL, WordSpaceU) && CheckRealUpDown(FrWidthB, FrWidthL, FrWidthU);
 }
 
-void TLTextSymDlg::UpdateEnable()
-{
-    const bool line = FrLineB->isChecked(), shadow = FrShadowB->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{FrWidthL, FrWidthE, FrWidthB, FrWidthU, FrLineStyleL, FrStyle0B,
-                                                      FrStyle1B, FrStyle2B})
-        w->setEnabled(line);
-    for (QWidget* w : std::initializer_list<QWidget*>{FrOfxL, FrOfxE, FrOfxB, FrOfxU, FrOfyL, FrOfyE, FrOfyB, FrOfyU})
-        w->setEnabled(shadow);
-    FrColorL->setEnabled(!FrOffB->isChecked());
-    FrColorB->setEnabled(!FrOffB->isChecked());
-}
+void TLTextSymDlg::UpdateEnable() { EnableFraming(); }
 
-void TLTextSymDlg::UpdateWarning()
-{
-    HighlightEqualValue(FrWidthE, 0, FrLineB->isChecked(), true);
-    const bool both = FrOfxB->Value() == 0 && FrOfyB->Value() == 0;
-    HighlightEqualValue(FrOfxE, 0, FrShadowB->isChecked(), both);
-    HighlightEqualValue(FrOfyE, 0, FrShadowB->isChecked(), both);
-}
+void TLTextSymDlg::UpdateWarning() { WarnFraming(); }
 
 void TLTextSymDlg::GetData()
 {
@@ -186,17 +170,7 @@ void TLTextSymDlg::GetData()
     GetFontFields(c);
     c->PreferredDrawingTool = uint8_t(std::max(0, PreferredDrawingToolB->currentIndex()));
     c->Alignment = int16_t(GetAlignmentFromButton());
-    if (FrOffB->isChecked())
-        c->FrMode = 0;
-    else if (FrLineB->isChecked())
-        c->FrMode = 2;
-    else if (FrShadowB->isChecked())
-        c->FrMode = 1;
-    c->SetFrLineStyle(FrameStyleChoice());
-    c->FrWidth = Hundredths(FrWidthB);
-    c->FrOfX = Hundredths(FrOfxB);
-    c->FrOfY = Hundredths(FrOfyB);
-    c->FrColor = int16_t(GetSelectedColorNumber(FrColorB));
+    GetFraming(*c);
     Symbols::CheckSymbol(c);
 }
 

@@ -364,28 +364,18 @@ void TTextSymDlg::UpdateEnable()
     for (QWidget* w : std::initializer_list<QWidget*>{LBColorL, LBColorB, LBWidthL, LBWidthE, LBWidthB, LBWidthU,
                                                       LBDistL, LBDistE, LBDistB, LBDistU})
         w->setEnabled(LBOnB->isChecked());
-    const bool line = FrLineB->isChecked(), shadow = FrShadowB->isChecked(), rect = FrRectB->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{FrWidthL, FrWidthE, FrWidthB, FrWidthU, FrLineStyleL, FrStyle0B,
-                                                      FrStyle1B, FrStyle2B})
-        w->setEnabled(line);
-    for (QWidget* w : std::initializer_list<QWidget*>{FrOfxL, FrOfxE, FrOfxB, FrOfxU, FrOfyL, FrOfyE, FrOfyB, FrOfyU})
-        w->setEnabled(shadow);
+    EnableFraming();
     for (QWidget* w : std::initializer_list<QWidget*>{FrLeftL, FrLeftE, FrLeftB, FrLeftU, FrBottomL, FrBottomE,
                                                       FrBottomB, FrBottomU, FrRightL, FrRightE, FrRightB, FrRightU,
                                                       FrTopL, FrTopE, FrTopB, FrTopU})
-        w->setEnabled(rect);
-    FrColorL->setEnabled(!FrOffB->isChecked());
-    FrColorB->setEnabled(!FrOffB->isChecked());
+        w->setEnabled(FrRectB->isChecked());
     TextPointSymB->setEnabled(TextPointSymOnB->isChecked());
 }
 
 void TTextSymDlg::UpdateWarning()
 {
     HighlightEqualValue(LBWidthE, 0, LBOnB->isChecked(), true);
-    HighlightEqualValue(FrWidthE, 0, FrLineB->isChecked(), true);
-    const bool both = FrOfxB->Value() == 0 && FrOfyB->Value() == 0;
-    HighlightEqualValue(FrOfxE, 0, FrShadowB->isChecked(), both);
-    HighlightEqualValue(FrOfyE, 0, FrShadowB->isChecked(), both);
+    WarnFraming();
 }
 
 void TTextSymDlg::GetData()
@@ -414,23 +404,13 @@ void TTextSymDlg::GetData()
     c->LBColor = int16_t(GetSelectedColorNumber(LBColorB));
     c->LBWidth = Hundredths(LBWidthB);
     c->LBDist = Hundredths(LBDistB);
-    if (FrOffB->isChecked())
-        c->FrMode = 0;
-    else if (FrLineB->isChecked())
-        c->FrMode = 2;
-    else if (FrShadowB->isChecked())
-        c->FrMode = 1;
-    else if (FrRectB->isChecked())
+    GetFraming(*c);
+    if (FrRectB->isChecked())
         c->FrMode = 3;
-    c->SetFrLineStyle(FrameStyleChoice());
-    c->FrWidth = Hundredths(FrWidthB);
-    c->FrOfX = Hundredths(FrOfxB);
-    c->FrOfY = Hundredths(FrOfyB);
     c->FrLeft = Hundredths(FrLeftB);
     c->FrRight = Hundredths(FrRightB);
     c->FrBottom = Hundredths(FrBottomB);
     c->FrTop = Hundredths(FrTopB);
-    c->FrColor = int16_t(GetSelectedColorNumber(FrColorB));
     c->PointSymOn = TextPointSymOnB->isChecked() ? 1 : 0;
     int32_t number = 0;
     if (c->PointSymOn && TryStrToSym(TextPointSymB->currentText().section(QLatin1Char(' '), 0, 0), number))

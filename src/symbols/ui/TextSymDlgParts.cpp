@@ -186,6 +186,43 @@ void TTextSymDlgBase::ShowFraming(int color, int width, int ofX, int ofY, int st
     ShowFrameStyle(styleChoice);
 }
 
+template <class T> void TTextSymDlgBase::GetFraming(T& c) const
+{
+    if (FrOffB->isChecked())
+        c.FrMode = 0;
+    else if (FrLineB->isChecked())
+        c.FrMode = 2;
+    else if (FrShadowB->isChecked())
+        c.FrMode = 1;
+    c.SetFrLineStyle(FrameStyleChoice());
+    c.FrWidth = Hundredths(FrWidthB);
+    c.FrOfX = Hundredths(FrOfxB);
+    c.FrOfY = Hundredths(FrOfyB);
+    c.FrColor = int16_t(GetSelectedColorNumber(FrColorB));
+}
+template void TTextSymDlgBase::GetFraming(TTextSym&) const;
+template void TTextSymDlgBase::GetFraming(TLTextSym&) const;
+
+void TTextSymDlgBase::EnableFraming()
+{
+    const bool line = FrLineB->isChecked(), shadow = FrShadowB->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{FrWidthL, FrWidthE, FrWidthB, FrWidthU, FrLineStyleL, FrStyle0B,
+                                                      FrStyle1B, FrStyle2B})
+        w->setEnabled(line);
+    for (QWidget* w : std::initializer_list<QWidget*>{FrOfxL, FrOfxE, FrOfxB, FrOfxU, FrOfyL, FrOfyE, FrOfyB, FrOfyU})
+        w->setEnabled(shadow);
+    FrColorL->setEnabled(!FrOffB->isChecked());
+    FrColorB->setEnabled(!FrOffB->isChecked());
+}
+
+void TTextSymDlgBase::WarnFraming()
+{
+    HighlightEqualValue(FrWidthE, 0, FrLineB->isChecked(), true);
+    const bool both = FrOfxB->Value() == 0 && FrOfyB->Value() == 0;
+    HighlightEqualValue(FrOfxE, 0, FrShadowB->isChecked(), both);
+    HighlightEqualValue(FrOfyE, 0, FrShadowB->isChecked(), both);
+}
+
 void TTextSymDlgBase::ShowFrameMode(int mode)
 {
     UncheckAll({FrOffB, FrShadowB, FrLineB});

@@ -89,6 +89,13 @@ protected:
     void AddSpacingRows(QWidget* page, QGridLayout* grid, int row);
     // Colour, width, shadow offsets and line style of the framing.
     void ShowFraming(int color, int width, int ofX, int ofY, int styleChoice);
+    // The same into a text or line-text record, with the mode of the off,
+    // shadow and line buttons (none of them checked: the mode stays).
+    template <class T> void GetFraming(T& c) const;
+    // A framing line opens its width and style, a shadow its offsets, any framing its colour.
+    void EnableFraming();
+    // A framing line without width, a shadow without offset.
+    void WarnFraming();
     // Framing buttons: each checked exactly when its value is stored.
     void ShowFrameMode(int mode);
     // The framing style buttons from a GetFrLineStyle choice, and back (-1: none).
