@@ -110,12 +110,8 @@ TAreaSymDlg::TAreaSymDlg(QWidget* parent) : TSymbolDlgBase(parent, stAreaSym)
         FillGrp = new QGroupBox(GeneralTab);
         auto* fill = new QGridLayout(FillGrp);
         FillOnB = new QCheckBox(FillGrp);
-        FillColorL = new QLabel(FillGrp);
-        FillColorB = new QComboBox(FillGrp);
-        DrawItemsInTheirColors(FillColorB);
         fill->addWidget(FillOnB, 0, 0, 1, 2);
-        fill->addWidget(FillColorL, 1, 0);
-        fill->addWidget(FillColorB, 1, 1);
+        AddColorRow(FillGrp, fill, 1, 1, FillColorL, FillColorB);
         g->addWidget(FillGrp, 4, 0, 1, 2);
         BorderGrp = new QGroupBox(GeneralTab);
         auto* border = new QGridLayout(BorderGrp);
@@ -138,11 +134,7 @@ TAreaSymDlg::TAreaSymDlg(QWidget* parent) : TSymbolDlgBase(parent, stAreaSym)
         ShowPicture(HatchNoneB, [](QPainter&) {});
         ShowPicture(HatchSingleB, [](QPainter& p) { Hatch(p, false); });
         ShowPicture(HatchCrossB, [](QPainter& p) { Hatch(p, true); });
-        HatchColorL = new QLabel(HatchTab);
-        HatchColorB = new QComboBox(HatchTab);
-        DrawItemsInTheirColors(HatchColorB);
-        g->addWidget(HatchColorL, 1, 0);
-        g->addWidget(HatchColorB, 1, 1, 1, 3);
+        AddColorRow(HatchTab, g, 1, 3, HatchColorL, HatchColorB);
         HatchLineWidthB = AddRealRow(HatchTab, g, 2, HatchLineWidthL, HatchLineWidthE, HatchLineWidthU, mm, 0, 20, 2, 0.01);
         HatchDistB = AddRealRow(HatchTab, g, 3, HatchDistL, HatchDistE, HatchDistU, mm, 0, 250, 2, 0.1);
         HatchAngle1B = AddRealRow(HatchTab, g, 4, HatchAngle1L, HatchAngle1E, HatchAngle1U, deg, -360, 360, 1, 5);

@@ -54,13 +54,21 @@ QIcon LineStyleIcon(Qt::PenCapStyle cap, Qt::PenJoinStyle join)
     return QIcon(picture);
 }
 
-void ShowLineStyles(QRadioButton* butt, QRadioButton* round, QRadioButton* miter)
+// The three line style buttons, each with its picture, in columns 1 to 3 of the row.
+void AddLineStyles(QWidget* page, QGridLayout* grid, int row, QRadioButton*& butt, QRadioButton*& round,
+                   QRadioButton*& miter)
 {
+    butt = new QRadioButton(page);
+    round = new QRadioButton(page);
+    miter = new QRadioButton(page);
     butt->setIcon(LineStyleIcon(Qt::FlatCap, Qt::BevelJoin));
     round->setIcon(LineStyleIcon(Qt::RoundCap, Qt::RoundJoin));
     miter->setIcon(LineStyleIcon(Qt::FlatCap, Qt::MiterJoin));
     for (QRadioButton* b : {butt, round, miter})
         b->setIconSize(QSize(32, 20));
+    grid->addWidget(butt, row, 1);
+    grid->addWidget(round, row, 2);
+    grid->addWidget(miter, row, 3);
 }
 
 QGridLayout* Page(QWidget*& page, QWidget* parent)
@@ -87,22 +95,12 @@ TLineSymDlg::TLineSymDlg(QWidget* parent) : TSymbolDlgBase(parent, stLineSym)
         AddNumberAndDescription(MainLineTab, g, 3, 4);
         PreferredDrawingToolL = new QLabel(MainLineTab);
         PreferredDrawingToolB = new QComboBox(MainLineTab);
-        LineColorL = new QLabel(MainLineTab);
-        LineColorB = new QComboBox(MainLineTab);
-        DrawItemsInTheirColors(LineColorB);
         g->addWidget(PreferredDrawingToolL, 2, 0);
         g->addWidget(PreferredDrawingToolB, 2, 1, 1, 4);
-        g->addWidget(LineColorL, 3, 0);
-        g->addWidget(LineColorB, 3, 1, 1, 4);
+        AddColorRow(MainLineTab, g, 3, 4, LineColorL, LineColorB);
         LineWidthB = AddRealRow(MainLineTab, g, 4, LineWidthL, LineWidthE, LineWidthU, mm, 0, 50, 2, 0.01);
-        Style0B = new QRadioButton(MainLineTab);
-        Style1B = new QRadioButton(MainLineTab);
-        Style2B = new QRadioButton(MainLineTab);
+        AddLineStyles(MainLineTab, g, 5, Style0B, Style1B, Style2B);
         PointedB = new QCheckBox(MainLineTab);
-        ShowLineStyles(Style0B, Style1B, Style2B);
-        g->addWidget(Style0B, 5, 1);
-        g->addWidget(Style1B, 5, 2);
-        g->addWidget(Style2B, 5, 3);
         g->addWidget(PointedB, 6, 1, 1, 3);
         CsModeB = new QCheckBox(MainLineTab);
         g->addWidget(CsModeB, 7, 1, 1, 3);
@@ -150,23 +148,11 @@ TLineSymDlg::TLineSymDlg(QWidget* parent) : TSymbolDlgBase(parent, stLineSym)
         g->addWidget(DblModeB, 0, 1, 1, 3);
         DblWidthB = AddRealRow(DoubleLineTab, g, 1, DblWidthL, DblWidthE, DblWidthU, mm, 0, 20, 2, 0.05);
         DblFillOnB = new QCheckBox(DoubleLineTab);
-        DblFillColorL = new QLabel(DoubleLineTab);
-        DblFillColorB = new QComboBox(DoubleLineTab);
-        DrawItemsInTheirColors(DblFillColorB);
         g->addWidget(DblFillOnB, 2, 1);
-        g->addWidget(DblFillColorL, 3, 0);
-        g->addWidget(DblFillColorB, 3, 1, 1, 3);
-        DblLeftColorL = new QLabel(DoubleLineTab);
-        DblLeftColorB = new QComboBox(DoubleLineTab);
-        DrawItemsInTheirColors(DblLeftColorB);
-        g->addWidget(DblLeftColorL, 4, 0);
-        g->addWidget(DblLeftColorB, 4, 1, 1, 3);
+        AddColorRow(DoubleLineTab, g, 3, 3, DblFillColorL, DblFillColorB);
+        AddColorRow(DoubleLineTab, g, 4, 3, DblLeftColorL, DblLeftColorB);
         DblLeftWidthB = AddRealRow(DoubleLineTab, g, 5, DblLeftWidthL, DblLeftWidthE, DblLeftWidthU, mm, 0, 20, 2, 0.01);
-        DblRightColorL = new QLabel(DoubleLineTab);
-        DblRightColorB = new QComboBox(DoubleLineTab);
-        DrawItemsInTheirColors(DblRightColorB);
-        g->addWidget(DblRightColorL, 6, 0);
-        g->addWidget(DblRightColorB, 6, 1, 1, 3);
+        AddColorRow(DoubleLineTab, g, 6, 3, DblRightColorL, DblRightColorB);
         DblRightWidthB = AddRealRow(DoubleLineTab, g, 7, DblRightWidthL, DblRightWidthE, DblRightWidthU, mm, 0, 20, 2, 0.01);
         DblLengthB = AddRealRow(DoubleLineTab, g, 8, DblLengthL, DblLengthE, DblLengthU, mm, 0, 50, 2, 0.1);
         DblGapB = AddRealRow(DoubleLineTab, g, 9, DblGapL, DblGapE, DblGapU, mm, 0, 50, 2, 0.05);
@@ -188,19 +174,9 @@ TLineSymDlg::TLineSymDlg(QWidget* parent) : TSymbolDlgBase(parent, stLineSym)
         g->addWidget(DecSymbolWidthCb, 3, 0, 1, 4);
 
         g = Page(FramingTab, PageControl);
-        FrColorL = new QLabel(FramingTab);
-        FrColorB = new QComboBox(FramingTab);
-        DrawItemsInTheirColors(FrColorB);
-        g->addWidget(FrColorL, 0, 0);
-        g->addWidget(FrColorB, 0, 1, 1, 3);
+        AddColorRow(FramingTab, g, 0, 3, FrColorL, FrColorB);
         FrWidthB = AddRealRow(FramingTab, g, 1, FrWidthL, FrWidthE, FrWidthU, mm, 0, 50, 2, 0.1);
-        FrStyle0B = new QRadioButton(FramingTab);
-        FrStyle1B = new QRadioButton(FramingTab);
-        FrStyle2B = new QRadioButton(FramingTab);
-        ShowLineStyles(FrStyle0B, FrStyle1B, FrStyle2B);
-        g->addWidget(FrStyle0B, 2, 1);
-        g->addWidget(FrStyle1B, 2, 2);
-        g->addWidget(FrStyle2B, 2, 3);
+        AddLineStyles(FramingTab, g, 2, FrStyle0B, FrStyle1B, FrStyle2B);
 
         for (QWidget* page : {MainLineTab, DistancesTab, SymbolsTab, DoubleLineTab, DecreaseTab, FramingTab})
             PageControl->addTab(page, QString());

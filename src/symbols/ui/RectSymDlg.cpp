@@ -45,11 +45,7 @@ TRectSymDlg::TRectSymDlg(QWidget* parent) : TSymbolDlgBase(parent, stRectSym)
         auto* layout = new QVBoxLayout(this);
         auto* g = new QGridLayout;
         AddNumberAndDescription(this, g, 3, 4);
-        LineColorL = new QLabel(this);
-        LineColorB = new QComboBox(this);
-        DrawItemsInTheirColors(LineColorB);
-        g->addWidget(LineColorL, 2, 0);
-        g->addWidget(LineColorB, 2, 1, 1, 4);
+        AddColorRow(this, g, 2, 4, LineColorL, LineColorB);
         LineWidthB = AddRealRow(this, g, 3, LineWidthL, LineWidthE, LineWidthU, mm, 0, 20, 2, 0.01);
         RadiusB = AddRealRow(this, g, 4, RadiusL, RadiusE, RadiusU, mm, 0, 50, 2, 0.1);
         LineStyleGrp = new QGroupBox(this);

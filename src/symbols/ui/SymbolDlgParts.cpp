@@ -108,6 +108,15 @@ private:
 
 void DrawItemsInTheirColors(QComboBox* box) { box->setItemDelegate(new TColorItemDelegate(box)); }
 
+void AddColorRow(QWidget* parent, QGridLayout* grid, int row, int span, QLabel*& label, QComboBox*& box)
+{
+    label = new QLabel(parent);
+    box = new QComboBox(parent);
+    DrawItemsInTheirColors(box);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(box, row, 1, 1, span);
+}
+
 void LoadSymbolsOfType(QComboBox* box, uint8_t otp)
 {
     box->clear();

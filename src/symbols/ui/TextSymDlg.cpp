@@ -103,12 +103,8 @@ TTextSymDlg::TTextSymDlg(QWidget* parent) : TTextSymDlgBase(parent, stTextSym, 2
         LineBelowTab = new QWidget(PageControl);
         g = new QGridLayout(LineBelowTab);
         LBOnB = new QCheckBox(LineBelowTab);
-        LBColorL = new QLabel(LineBelowTab);
-        LBColorB = new QComboBox(LineBelowTab);
-        DrawItemsInTheirColors(LBColorB);
         g->addWidget(LBOnB, 0, 0, 1, 2);
-        g->addWidget(LBColorL, 1, 0);
-        g->addWidget(LBColorB, 1, 1, 1, 3);
+        AddColorRow(LineBelowTab, g, 1, 3, LBColorL, LBColorB);
         LBWidthB = AddRealRow(LineBelowTab, g, 2, LBWidthL, LBWidthE, LBWidthU, mm, 0, 20, 2, 0.01);
         LBDistB = AddRealRow(LineBelowTab, g, 3, LBDistL, LBDistE, LBDistU, mm, 0, 50, 2, 0.1);
         LBPreviewB = new TPaintBox(LineBelowTab);

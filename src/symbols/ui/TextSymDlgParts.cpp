@@ -44,13 +44,9 @@ TTextSymDlgBase::TTextSymDlgBase(QWidget* parent, uint8_t otp, double maxFontSiz
     AddNumberAndDescription(GeneralTab, g, 3, 4);
     FontNameL = new QLabel(GeneralTab);
     FontNameB = new QComboBox(GeneralTab);
-    FontColorL = new QLabel(GeneralTab);
-    FontColorB = new QComboBox(GeneralTab);
-    DrawItemsInTheirColors(FontColorB);
     g->addWidget(FontNameL, 2, 0);
     g->addWidget(FontNameB, 2, 1, 1, 4);
-    g->addWidget(FontColorL, 3, 0);
-    g->addWidget(FontColorB, 3, 1, 1, 4);
+    AddColorRow(GeneralTab, g, 3, 4, FontColorL, FontColorB);
     FontSizeB = AddRealRow(GeneralTab, g, 4, FontSizeL, FontSizeE, FontSizeU, QStringLiteral("pt"), 0.1, maxFontSize, 1, 1);
     CharHeightB = AddRealRow(GeneralTab, g, 5, CharHeightL, CharHeightE, CharHeightU, mm, 0, 10000, 2, 0.1);
     BoldB = new QCheckBox(GeneralTab);
@@ -81,11 +77,7 @@ TTextSymDlgBase::TTextSymDlgBase(QWidget* parent, uint8_t otp, double maxFontSiz
         sl->addWidget(b);
     f->addWidget(FrLineStyleL, 4, 0);
     f->addWidget(styles, 4, 1, 1, 3);
-    FrColorL = new QLabel(FramingTab);
-    FrColorB = new QComboBox(FramingTab);
-    DrawItemsInTheirColors(FrColorB);
-    f->addWidget(FrColorL, 5, 0);
-    f->addWidget(FrColorB, 5, 1, 1, 3);
+    AddColorRow(FramingTab, f, 5, 3, FrColorL, FrColorB);
 
     ButtonRow = MakeButtonRow(this, IconBtn, OkBtn, CancelBtn, HelpBtn);
     connect(IconBtn, &QPushButton::clicked, this, [this] { IconBtnClick(); });
