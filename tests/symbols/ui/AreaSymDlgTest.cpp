@@ -19,7 +19,9 @@ namespace {
 using ZelkTest::Get;
 using ZelkTest::Put;
 
-class AreaSymbolDialog : public ZelkTest::TSymbolDlgFixture {
+class AreaSymbolDialog
+    : public ZelkTest::TSymbolDlgTest<TAreaSymDlg, TAreaSym, stAreaSym,
+                                      InstallAreaSymDlg, UninstallAreaSymDlg, FreeAreaSymDlg> {
 protected:
     void SetUp() override
     {
@@ -52,25 +54,8 @@ protected:
         Put<int16_t>(r, 828, 77);       // StructRes, not the dialog's
         Original = r;
         AddSymbol(Original);
-        Select(401000);
-        InstallAreaSymDlg();
+        Open(401000);
     }
-    void TearDown() override
-    {
-        UninstallAreaSymDlg();
-        FreeAreaSymDlg();
-        TSymbolDlgFixture::TearDown();
-    }
-    bool Edit(bool isNew, std::function<int(TAreaSymDlg&)> answer)
-    {
-        return TSymbolDlgFixture::Edit<TAreaSymDlg>(stAreaSym, isNew, std::move(answer));
-    }
-    static int Ok(TAreaSymDlg& d)
-    {
-        d.OkBtn->click();
-        return d.result();
-    }
-    std::vector<uint8_t> Original;
 };
 
 TEST_F(AreaSymbolDialog, EveryFieldComesBackAsItWas)

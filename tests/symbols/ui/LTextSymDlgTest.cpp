@@ -18,7 +18,9 @@ namespace {
 
 using ZelkTest::Put;
 
-class LineTextSymbolDialog : public ZelkTest::TSymbolDlgFixture {
+class LineTextSymbolDialog
+    : public ZelkTest::TSymbolDlgTest<TLTextSymDlg, TLTextSym, stLineTextSym,
+                                      InstallLTextSymDlg, UninstallLTextSymDlg, FreeLTextSymDlg> {
 protected:
     void SetUp() override
     {
@@ -45,35 +47,8 @@ protected:
         Put<int16_t>(r, 886, -25);
         Original = r;
         AddSymbol(Original);
-        Select(601000);
-        InstallLTextSymDlg();
+        Open(601000);
     }
-    void TearDown() override
-    {
-        UninstallLTextSymDlg();
-        FreeLTextSymDlg();
-        TSymbolDlgFixture::TearDown();
-    }
-    bool Edit(bool isNew, std::function<int(TLTextSymDlg&)> answer)
-    {
-        return TSymbolDlgFixture::Edit<TLTextSymDlg>(stLineTextSym, isNew, std::move(answer));
-    }
-    static int Ok(TLTextSymDlg& d)
-    {
-        d.OkBtn->click();
-        return d.result();
-    }
-    void Restore(std::function<void(TLTextSym&)> change = nullptr)
-    {
-        PBaseSym sm = Kmd->Symbols->FindSymbol(601000);
-        const uint32_t at = sm->FilePos;
-        std::memcpy(sm, Original.data(), Original.size());
-        sm->FilePos = at;
-        if (change)
-            change(*static_cast<TLTextSym*>(sm));
-        Select(601000);
-    }
-    std::vector<uint8_t> Original;
 };
 
 TEST_F(LineTextSymbolDialog, EveryFieldComesBackAsItWas)

@@ -28,7 +28,9 @@ namespace {
 using ZelkTest::Get;
 using ZelkTest::Put;
 
-class LineSymbolDialog : public ZelkTest::TSymbolDlgFixture {
+class LineSymbolDialog
+    : public ZelkTest::TSymbolDlgTest<TLineSymDlg, TLineSym, stLineSym,
+                                      InstallLineSymDlg, UninstallLineSymDlg, FreeLineSymDlg> {
 protected:
     void SetUp() override
     {
@@ -71,25 +73,8 @@ protected:
         Put<int32_t>(ar, 796, 201000);
         ar[815] = 1;
         AddSymbol(ar);
-        Select(201000);
-        InstallLineSymDlg();
+        Open(201000);
     }
-    void TearDown() override
-    {
-        UninstallLineSymDlg();
-        FreeLineSymDlg();
-        TSymbolDlgFixture::TearDown();
-    }
-    bool Edit(bool isNew, std::function<int(TLineSymDlg&)> answer)
-    {
-        return TSymbolDlgFixture::Edit<TLineSymDlg>(stLineSym, isNew, std::move(answer));
-    }
-    static int Ok(TLineSymDlg& d)
-    {
-        d.OkBtn->click();
-        return d.result();
-    }
-    std::vector<uint8_t> Original;
 };
 
 TEST_F(LineSymbolDialog, EveryFieldComesBackAsItWas)

@@ -17,7 +17,9 @@ namespace {
 
 using ZelkTest::Put;
 
-class RectangleSymbolDialog : public ZelkTest::TSymbolDlgFixture {
+class RectangleSymbolDialog
+    : public ZelkTest::TSymbolDlgTest<TRectSymDlg, TRectSym, stRectSym,
+                                      InstallRectSymDlg, UninstallRectSymDlg, FreeRectSymDlg> {
 protected:
     void SetUp() override
     {
@@ -44,35 +46,8 @@ protected:
             r[size_t(i)] = uint8_t(0xF0 + i - 856);
         Original = r;
         AddSymbol(Original);
-        Select(701000);
-        InstallRectSymDlg();
+        Open(701000);
     }
-    void TearDown() override
-    {
-        UninstallRectSymDlg();
-        FreeRectSymDlg();
-        TSymbolDlgFixture::TearDown();
-    }
-    bool Edit(bool isNew, std::function<int(TRectSymDlg&)> answer)
-    {
-        return TSymbolDlgFixture::Edit<TRectSymDlg>(stRectSym, isNew, std::move(answer));
-    }
-    static int Ok(TRectSymDlg& d)
-    {
-        d.OkBtn->click();
-        return d.result();
-    }
-    void Restore(std::function<void(TRectSym&)> change = nullptr)
-    {
-        PBaseSym sm = Kmd->Symbols->FindSymbol(701000);
-        const uint32_t at = sm->FilePos;
-        std::memcpy(sm, Original.data(), Original.size());
-        sm->FilePos = at;
-        if (change)
-            change(*static_cast<TRectSym*>(sm));
-        Select(701000);
-    }
-    std::vector<uint8_t> Original;
 };
 
 TEST_F(RectangleSymbolDialog, EveryFieldComesBackAsItWas)

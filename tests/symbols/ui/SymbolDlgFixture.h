@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "course/Cs.h"
@@ -133,6 +134,48 @@ private:
         {&s_BorderlineSymbolUsedInAreaSymbolNotFound, "[border ; of ; missing]"},
     };
     std::vector<QString> Saved;
+};
+
+// The fixture of one symbol dialog's tests: the record a test builds and
+// opens (Original), the dialog installed for the run and taken out after it.
+template <class Dlg, class Sym, uint8_t Otp, void (*Install)(), void (*Uninstall)(), void (*Free)()>
+class TSymbolDlgTest : public TSymbolDlgFixture {
+protected:
+    void TearDown() override
+    {
+        Uninstall();
+        Free();
+        TSymbolDlgFixture::TearDown();
+    }
+    // Selects the symbol the dialog opens on and installs the dialog.
+    void Open(int32_t number)
+    {
+        Number = number;
+        Select(number);
+        Install();
+    }
+    bool Edit(bool isNew, std::function<int(Dlg&)> answer)
+    {
+        return TSymbolDlgFixture::Edit<Dlg>(Otp, isNew, std::move(answer));
+    }
+    static int Ok(Dlg& d)
+    {
+        d.OkBtn->click();
+        return d.result();
+    }
+    // The opened symbol as Original again (then changed by change), selected.
+    void Restore(std::function<void(Sym&)> change = nullptr)
+    {
+        PBaseSym sm = Kmd->Symbols->FindSymbol(Number);
+        const uint32_t at = sm->FilePos;
+        std::memcpy(sm, Original.data(), Original.size());
+        sm->FilePos = at;
+        if (change)
+            change(*static_cast<Sym*>(sm));
+        Select(Number);
+    }
+    std::vector<uint8_t> Original;
+    int32_t Number = 0;
 };
 
 // The offsets at which two records differ ("size" when their lengths do), empty when equal.

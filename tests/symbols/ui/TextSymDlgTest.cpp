@@ -26,7 +26,9 @@ namespace {
 using ZelkTest::Get;
 using ZelkTest::Put;
 
-class TextSymbolDialog : public ZelkTest::TSymbolDlgFixture {
+class TextSymbolDialog
+    : public ZelkTest::TSymbolDlgTest<TTextSymDlg, TTextSym, stTextSym,
+                                      InstallTextSymDlg, UninstallTextSymDlg, FreeTextSymDlg> {
 protected:
     void SetUp() override
     {
@@ -78,33 +80,8 @@ protected:
         Put<int16_t>(r, 1034, -40);
         Original = r;
         AddSymbol(Original);
-        Select(501000);
-        InstallTextSymDlg();
+        Open(501000);
     }
-    void TearDown() override
-    {
-        UninstallTextSymDlg();
-        FreeTextSymDlg();
-        TSymbolDlgFixture::TearDown();
-    }
-    bool Edit(bool isNew, std::function<int(TTextSymDlg&)> answer)
-    {
-        return TSymbolDlgFixture::Edit<TTextSymDlg>(stTextSym, isNew, std::move(answer));
-    }
-    static int Ok(TTextSymDlg& d)
-    {
-        d.OkBtn->click();
-        return d.result();
-    }
-    void Restore()
-    {
-        PBaseSym sm = Kmd->Symbols->FindSymbol(501000);
-        const uint32_t at = sm->FilePos;
-        std::memcpy(sm, Original.data(), Original.size());
-        sm->FilePos = at;
-        Select(501000);
-    }
-    std::vector<uint8_t> Original;
 };
 
 TEST_F(TextSymbolDialog, EveryFieldComesBackAsItWas)
