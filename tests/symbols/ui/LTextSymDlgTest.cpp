@@ -153,33 +153,13 @@ TEST_F(LineTextSymbolDialog, StoredValuesWithoutAControl)
 
 TEST_F(LineTextSymbolDialog, BadValuesAreRefusedOnEveryPage)
 {
-    struct Case {
-        const char* what;
-        std::function<void(TLTextSymDlg&)> act;
-        const QString* message;
-    };
-    const Case cases[] = {
+    ExpectRefusedOnOk({
         {"number", [](TLTextSymDlg& d) { d.SymNumB->setText(QStringLiteral("2000000")); }, &s_SymNumRange},
         {"font", [](TLTextSymDlg& d) { d.FontNameB->setEditable(true); d.FontNameB->setEditText(QStringLiteral("Nope")); }, &s_FontNotFound},
         {"size", [](TLTextSymDlg& d) { d.FontSizeE->setText(QStringLiteral("1000.1")); }, &s_MustBetween},
         {"word space", [](TLTextSymDlg& d) { d.WordSpaceE->setText(QStringLiteral("-1")); }, &s_MustBetween},
         {"width", [](TLTextSymDlg& d) { d.FrWidthE->setText(QStringLiteral("w")); }, &s_NoNumber},
-    };
-    const std::vector<uint8_t> before = Stored(601000);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ZelkTest::ResetBoxes();
-        bool refused = false;
-        EXPECT_FALSE(Edit(false, [&](TLTextSymDlg& d) {
-            c.act(d);
-            d.OkBtn->click();
-            refused = d.result() != Platform::IDOK;
-            return int(Platform::IDCANCEL);
-        }));
-        EXPECT_TRUE(refused);
-        EXPECT_TRUE(Shown(*c.message));
-        EXPECT_EQ(Stored(601000), before);
-    }
+    });
 }
 
 TEST_F(LineTextSymbolDialog, ANewSymbolHasItsDefaults)

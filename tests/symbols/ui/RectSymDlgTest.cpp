@@ -161,33 +161,13 @@ TEST_F(RectangleSymbolDialog, BadValuesAreRefused)
 {
     AddSymbol(ZelkTest::TSymbolRecordBuilder(stRectSym, 702000).Finish());
     Select(701000);
-    struct Case {
-        const char* what;
-        std::function<void(TRectSymDlg&)> act;
-        const QString* message;
-    };
-    const Case cases[] = {
+    ExpectRefusedOnOk({
         {"duplicate", [](TRectSymDlg& d) { d.SymNumB->setText(QStringLiteral("702")); }, &s_SymNumExists},
         {"width", [](TRectSymDlg& d) { d.LineWidthE->setText(QStringLiteral("20.5")); }, &s_MustBetween},
         {"radius", [](TRectSymDlg& d) { d.RadiusE->setText(QStringLiteral("r")); }, &s_NoNumber},
         {"text size", [](TRectSymDlg& d) { d.TextSizeE->setText(QStringLiteral("0.5")); }, &s_MustBetween},
         {"unnumbered", [](TRectSymDlg& d) { d.NumberE->setText(QStringLiteral("101")); }, &s_MustBetween},
-    };
-    const std::vector<uint8_t> before = Stored(701000);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ZelkTest::ResetBoxes();
-        bool refused = false;
-        EXPECT_FALSE(Edit(false, [&](TRectSymDlg& d) {
-            c.act(d);
-            d.OkBtn->click();
-            refused = d.result() != Platform::IDOK;
-            return int(Platform::IDCANCEL);
-        }));
-        EXPECT_TRUE(refused);
-        EXPECT_TRUE(Shown(*c.message));
-        EXPECT_EQ(Stored(701000), before);
-    }
+    });
 }
 
 TEST_F(RectangleSymbolDialog, ANewSymbolHasItsDefaults)

@@ -174,6 +174,31 @@ protected:
             change(*static_cast<Sym*>(sm));
         Select(Number);
     }
+    // A bad value, the action that enters it and the message the check shows.
+    struct TRefusal {
+        const char* what;
+        std::function<void(Dlg&)> act;
+        const QString* message;
+    };
+    // Each bad value keeps the dialog open on OK with its message, and nothing is stored.
+    void ExpectRefusedOnOk(std::initializer_list<TRefusal> cases)
+    {
+        const std::vector<uint8_t> before = Stored(Number);
+        for (const TRefusal& c : cases) {
+            SCOPED_TRACE(c.what);
+            ResetBoxes();
+            bool refused = false;
+            EXPECT_FALSE(Edit(false, [&](Dlg& d) {
+                c.act(d);
+                d.OkBtn->click();
+                refused = d.result() != Platform::IDOK;
+                return int(Platform::IDCANCEL);
+            }));
+            EXPECT_TRUE(refused);
+            EXPECT_TRUE(Shown(*c.message));
+            EXPECT_EQ(Stored(Number), before);
+        }
+    }
     std::vector<uint8_t> Original;
     int32_t Number = 0;
 };
