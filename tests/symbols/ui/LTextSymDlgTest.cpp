@@ -66,12 +66,7 @@ TEST_F(LineTextSymbolDialog, EveryFieldComesBackAsItWas)
 
 TEST_F(LineTextSymbolDialog, WidgetActionsLandAtTheirOffsets)
 {
-    struct Case {
-        const char* what;
-        std::function<void(TLTextSymDlg&)> act;
-        std::function<void(std::vector<uint8_t>&)> want;
-    };
-    const Case cases[] = {
+    ExpectActionsLand({
         {"tool", [](TLTextSymDlg& d) { d.PreferredDrawingToolB->setCurrentIndex(7); }, [](auto& w) { w[12] = 7; }},
         {"font", [](TLTextSymDlg& d) { d.FontNameB->setCurrentText(QStringLiteral("Arial")); },
          [](auto& w) { TextToShortString(w.data() + 796, 32, QStringLiteral("Arial")); }},
@@ -89,19 +84,7 @@ TEST_F(LineTextSymbolDialog, WidgetActionsLandAtTheirOffsets)
         {"width", [](TLTextSymDlg& d) { d.FrWidthE->setText(QStringLiteral("0.15")); }, [](auto& w) { Put<int16_t>(w, 878, 15); }},
         {"offset x", [](TLTextSymDlg& d) { d.FrOfxE->setText(QStringLiteral("-20")); }, [](auto& w) { Put<int16_t>(w, 884, -2000); }},
         {"offset y", [](TLTextSymDlg& d) { d.FrOfyE->setText(QStringLiteral("0.3")); }, [](auto& w) { Put<int16_t>(w, 886, 30); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Restore();
-        const std::vector<uint8_t> before = Stored(601000);
-        ASSERT_TRUE(Edit(false, [&](TLTextSymDlg& d) {
-            c.act(d);
-            return Ok(d);
-        }));
-        std::vector<uint8_t> want = before;
-        c.want(want);
-        EXPECT_EQ(ZelkTest::Differences(Stored(601000), Expected(want, 601000)), "");
-    }
+    });
 }
 
 TEST_F(LineTextSymbolDialog, StoredValuesWithoutAControl)

@@ -67,12 +67,7 @@ TEST_F(RectangleSymbolDialog, EveryFieldComesBackAsItWas)
 
 TEST_F(RectangleSymbolDialog, WidgetActionsLandAtTheirOffsets)
 {
-    struct Case {
-        const char* what;
-        std::function<void(TRectSymDlg&)> act;
-        std::function<void(std::vector<uint8_t>&)> want;
-    };
-    const Case cases[] = {
+    ExpectActionsLand({
         {"horizontal", [](TRectSymDlg& d) { d.DrawModeB->setCurrentIndex(0); }, [](auto& w) { w[9] = 4; }},
         {"colour", [](TRectSymDlg& d) { d.LineColorB->setCurrentIndex(0); }, [](auto& w) { Put<int16_t>(w, 796, 0); }},
         {"width", [](TRectSymDlg& d) { d.LineWidthE->setText(QStringLiteral("0.18")); }, [](auto& w) { Put<int16_t>(w, 798, 18); }},
@@ -88,19 +83,7 @@ TEST_F(RectangleSymbolDialog, WidgetActionsLandAtTheirOffsets)
         {"text", [](TRectSymDlg& d) { d.TextB->setText(QStringLiteral("ABCD")); },
          [](auto& w) { TextToShortString(w.data() + 814, 4, QStringLiteral("ABC")); }},
         {"text size", [](TRectSymDlg& d) { d.TextSizeE->setText(QStringLiteral("128")); }, [](auto& w) { Put<int16_t>(w, 854, 1280); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Restore();
-        const std::vector<uint8_t> before = Stored(701000);
-        ASSERT_TRUE(Edit(false, [&](TRectSymDlg& d) {
-            c.act(d);
-            return Ok(d);
-        }));
-        std::vector<uint8_t> want = before;
-        c.want(want);
-        EXPECT_EQ(ZelkTest::Differences(Stored(701000), Expected(want, 701000)), "");
-    }
+    });
 }
 
 TEST_F(RectangleSymbolDialog, StoredValuesWithoutAControl)

@@ -136,6 +136,18 @@ private:
     std::vector<QString> Saved;
 };
 
+// The offsets at which two records differ ("size" when their lengths do), empty when equal.
+inline std::string Differences(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want)
+{
+    std::string out;
+    if (got.size() != want.size())
+        out = "size " + std::to_string(got.size()) + " != " + std::to_string(want.size()) + ";";
+    for (size_t i = 0; i < std::min(got.size(), want.size()); ++i)
+        if (got[i] != want[i])
+            out += " " + std::to_string(i) + ":" + std::to_string(got[i]) + "!=" + std::to_string(want[i]);
+    return out;
+}
+
 // The fixture of one symbol dialog's tests: the record a test builds and
 // opens (Original), the dialog installed for the run and taken out after it.
 template <class Dlg, class Sym, uint8_t Otp, void (*Install)(), void (*Uninstall)(), void (*Free)()>
@@ -174,6 +186,28 @@ protected:
             change(*static_cast<Sym*>(sm));
         Select(Number);
     }
+    // An action on the dialog's controls and the change of the record it makes.
+    struct TAction {
+        const char* what;
+        std::function<void(Dlg&)> act;
+        std::function<void(std::vector<uint8_t>&)> want;
+    };
+    // Each action, on the record as Original, stores exactly its change with OK.
+    void ExpectActionsLand(std::initializer_list<TAction> cases)
+    {
+        for (const TAction& c : cases) {
+            SCOPED_TRACE(c.what);
+            Restore();
+            const std::vector<uint8_t> before = Stored(Number);
+            ASSERT_TRUE(Edit(false, [&](Dlg& d) {
+                c.act(d);
+                return Ok(d);
+            }));
+            std::vector<uint8_t> want = before;
+            c.want(want);
+            EXPECT_EQ(Differences(Stored(Number), Expected(want, Number)), "");
+        }
+    }
     // A bad value, the action that enters it and the message the check shows.
     struct TRefusal {
         const char* what;
@@ -202,18 +236,6 @@ protected:
     std::vector<uint8_t> Original;
     int32_t Number = 0;
 };
-
-// The offsets at which two records differ ("size" when their lengths do), empty when equal.
-inline std::string Differences(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want)
-{
-    std::string out;
-    if (got.size() != want.size())
-        out = "size " + std::to_string(got.size()) + " != " + std::to_string(want.size()) + ";";
-    for (size_t i = 0; i < std::min(got.size(), want.size()); ++i)
-        if (got[i] != want[i])
-            out += " " + std::to_string(i) + ":" + std::to_string(got[i]) + "!=" + std::to_string(want[i]);
-    return out;
-}
 
 template <class T> void Put(std::vector<uint8_t>& bytes, int offset, T value)
 {

@@ -103,12 +103,7 @@ TEST_F(TextSymbolDialog, EveryFieldComesBackAsItWas)
 
 TEST_F(TextSymbolDialog, WidgetActionsLandAtTheirOffsets)
 {
-    struct Case {
-        const char* what;
-        std::function<void(TTextSymDlg&)> act;
-        std::function<void(std::vector<uint8_t>&)> want;
-    };
-    const Case cases[] = {
+    ExpectActionsLand({
         {"font", [](TTextSymDlg& d) { d.FontNameB->setCurrentText(QStringLiteral("Liberation Serif")); },
          [](std::vector<uint8_t>& w) { TextToShortString(w.data() + 796, 32, QStringLiteral("Liberation Serif")); }},
         {"colour", [](TTextSymDlg& d) { d.FontColorB->setCurrentIndex(0); }, [](auto& w) { Put<int16_t>(w, 828, 0); }},
@@ -143,19 +138,7 @@ TEST_F(TextSymbolDialog, WidgetActionsLandAtTheirOffsets)
         {"framing width", [](TTextSymDlg& d) { d.FrWidthE->setText(QStringLiteral("0.55")); }, [](auto& w) { Put<int16_t>(w, 1026, 55); }},
         {"offset x", [](TTextSymDlg& d) { d.FrOfxE->setText(QStringLiteral("-1")); }, [](auto& w) { Put<int16_t>(w, 1032, -100); }},
         {"offset y", [](TTextSymDlg& d) { d.FrOfyE->setText(QStringLiteral("25")); }, [](auto& w) { Put<int16_t>(w, 1034, 2000); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Restore();
-        const std::vector<uint8_t> before = Stored(501000);
-        ASSERT_TRUE(Edit(false, [&](TTextSymDlg& d) {
-            c.act(d);
-            return Ok(d);
-        }));
-        std::vector<uint8_t> want = before;
-        c.want(want);
-        EXPECT_EQ(ZelkTest::Differences(Stored(501000), Expected(want, 501000)), "");
-    }
+    });
 }
 
 TEST_F(TextSymbolDialog, TabulatorsStayAscendingDistinctAndAtMost32)
