@@ -94,14 +94,7 @@ TEST_F(LineSymbolDialog, EveryFieldComesBackAsItWas)
 
 TEST_F(LineSymbolDialog, WidgetActionsLandAtTheirOffsets)
 {
-    struct Case {
-        const char* what;
-        std::function<void(TLineSymDlg&)> act;
-        int offset;
-        int size;
-        int value;
-    };
-    const Case cases[] = {
+    ExpectFieldsLand({
         {"tool", [](TLineSymDlg& d) { d.PreferredDrawingToolB->setCurrentIndex(9); }, 12, 1, 9},
         {"colour", [](TLineSymDlg& d) { d.LineColorB->setCurrentIndex(0); }, 796, 2, 0},
         {"width", [](TLineSymDlg& d) { d.LineWidthE->setText(QStringLiteral("1.25")); }, 798, 2, 125},
@@ -133,25 +126,7 @@ TEST_F(LineSymbolDialog, WidgetActionsLandAtTheirOffsets)
         {"secondary off", [](TLineSymDlg& d) { d.SecSymB->setChecked(false); }, 870, 1, 0},
         // No corner elements: the box stores no bit.
         {"corner on", [](TLineSymDlg& d) { d.CornerSymB->setChecked(true); }, 870, 1, 8},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Select(201000);
-        const std::vector<uint8_t> before = Stored(201000);
-        ASSERT_TRUE(Edit(false, [&](TLineSymDlg& d) {
-            c.act(d);
-            return Ok(d);
-        }));
-        std::vector<uint8_t> want = before;
-        if (c.size == 1)
-            want[size_t(c.offset)] = uint8_t(c.value);
-        else
-            Put<int16_t>(want, c.offset, int16_t(c.value));
-        EXPECT_EQ(ZelkTest::Differences(Stored(201000), Expected(want, 201000)), "");
-        // Back to the original for the next case.
-        PBaseSym sm = Kmd->Symbols->FindSymbol(201000);
-        std::memcpy(sm, before.data(), before.size());
-    }
+    });
 }
 
 TEST_F(LineSymbolDialog, ShownValuesOfGroupsAndMinimum)

@@ -148,6 +148,17 @@ inline std::string Differences(const std::vector<uint8_t>& got, const std::vecto
     return out;
 }
 
+template <class T> void Put(std::vector<uint8_t>& bytes, int offset, T value)
+{
+    std::memcpy(bytes.data() + offset, &value, sizeof value);
+}
+template <class T> T Get(const std::vector<uint8_t>& bytes, int offset)
+{
+    T v;
+    std::memcpy(&v, bytes.data() + offset, sizeof v);
+    return v;
+}
+
 // The fixture of one symbol dialog's tests: the record a test builds and
 // opens (Original), the dialog installed for the run and taken out after it.
 template <class Dlg, class Sym, uint8_t Otp, void (*Install)(), void (*Uninstall)(), void (*Free)()>
@@ -208,6 +219,42 @@ protected:
             EXPECT_EQ(Differences(Stored(Number), Expected(want, Number)), "");
         }
     }
+    // An action and the one field of the record it sets (size 1, 2 or 4 bytes),
+    // with any further change it makes.
+    struct TFieldAction {
+        const char* what;
+        std::function<void(Dlg&)> act;
+        int offset;
+        int size;
+        int value;
+        std::function<void(std::vector<uint8_t>&)> also = nullptr;
+    };
+    // Each action, on the record as it is stored, changes only its field with OK.
+    void ExpectFieldsLand(std::initializer_list<TFieldAction> cases)
+    {
+        for (const TFieldAction& c : cases) {
+            SCOPED_TRACE(c.what);
+            Select(Number);
+            const std::vector<uint8_t> before = Stored(Number);
+            ASSERT_TRUE(Edit(false, [&](Dlg& d) {
+                c.act(d);
+                return Ok(d);
+            }));
+            std::vector<uint8_t> want = before;
+            if (c.size == 1)
+                want[size_t(c.offset)] = uint8_t(c.value);
+            else if (c.size == 2)
+                Put<int16_t>(want, c.offset, int16_t(c.value));
+            else
+                Put<int32_t>(want, c.offset, c.value);
+            if (c.also)
+                c.also(want);
+            EXPECT_EQ(Differences(Stored(Number), Expected(want, Number)), "");
+            // Back to the record as it was for the next case.
+            PBaseSym sm = Kmd->Symbols->FindSymbol(Number);
+            std::memcpy(sm, before.data(), before.size());
+        }
+    }
     // A bad value, the action that enters it and the message the check shows.
     struct TRefusal {
         const char* what;
@@ -237,15 +284,5 @@ protected:
     int32_t Number = 0;
 };
 
-template <class T> void Put(std::vector<uint8_t>& bytes, int offset, T value)
-{
-    std::memcpy(bytes.data() + offset, &value, sizeof value);
-}
-template <class T> T Get(const std::vector<uint8_t>& bytes, int offset)
-{
-    T v;
-    std::memcpy(&v, bytes.data() + offset, sizeof v);
-    return v;
-}
 
 }
