@@ -28,6 +28,24 @@
 
 namespace ZelkTest {
 
+// Stores a record built byte by byte in the map's symbols.
+inline void StoreSymbol(TKmd* kmd, const std::vector<uint8_t>& bytes)
+{
+    PBaseSym sm = AllocSym(int32_t(bytes.size()));
+    std::memcpy(sm, bytes.data(), bytes.size());
+    Symbols::CheckSymbol(sm);
+    ASSERT_NE(Symbols::AppendSymbol(kmd, sm), 0);
+}
+
+// Makes the symbol of the number the active one, as the symbol box does.
+inline void SelectSymbol(TKmd* kmd, int32_t number)
+{
+    TSymbols& s = *kmd->Symbols;
+    s.BuildSymTable();
+    s.SymIndex = s.SymList.GetSymbolIndexBySymbolNumber(number);
+    s.ActSym = s.SymList.GetSym(s.SymIndex);
+}
+
 class TSymbolDlgFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -56,20 +74,8 @@ protected:
         for (size_t i = 0; i < Saved.size(); ++i)
             *Texts[i].first = Saved[i];
     }
-    void AddSymbol(const std::vector<uint8_t>& bytes)
-    {
-        PBaseSym sm = AllocSym(int32_t(bytes.size()));
-        std::memcpy(sm, bytes.data(), bytes.size());
-        Symbols::CheckSymbol(sm);
-        ASSERT_NE(Symbols::AppendSymbol(Kmd, sm), 0);
-    }
-    void Select(int32_t number)
-    {
-        TSymbols& s = *Kmd->Symbols;
-        s.BuildSymTable();
-        s.SymIndex = s.SymList.GetSymbolIndexBySymbolNumber(number);
-        s.ActSym = s.SymList.GetSym(s.SymIndex);
-    }
+    void AddSymbol(const std::vector<uint8_t>& bytes) { StoreSymbol(Kmd, bytes); }
+    void Select(int32_t number) { SelectSymbol(Kmd, number); }
     std::vector<uint8_t> Stored(int32_t number)
     {
         const TBaseSym* sm = Kmd->Symbols->FindSymbol(number);
