@@ -58,17 +58,11 @@ TLTextSymDlg::TLTextSymDlg(QWidget* parent) : TTextSymDlgBase(parent, stLineText
         AlignmentL = new QLabel(SpaceTab);
         g->addWidget(AlignmentL, 2, 0);
         AlignmentGrp = new QButtonGroup(this);
-        auto* align = new QGridLayout;
-        QToolButton** buttons[] = {&BottomLeftB, &BottomCenterB, &BottomRightB, &BottomJustifiedB,
-                                   &MiddleLeftB, &MiddleCenterB, &MiddleRightB, &MiddleJustifiedB,
-                                   &TopLeftB,    &TopCenterB,    &TopRightB,    &TopJustifiedB};
-        for (int code = 0; code < 12; ++code) {
-            auto* b = new QToolButton(SpaceTab);
-            b->setCheckable(true);
-            AlignmentGrp->addButton(b, code);
-            align->addWidget(b, 2 - code / 4, code % 4);
-            *buttons[code] = b;
-        }
+        QGridLayout* align = AddAlignmentButtons(SpaceTab, AlignmentGrp,
+                                                 {{&BottomLeftB, 0}, {&BottomCenterB, 1}, {&BottomRightB, 2},
+                                                  {&BottomJustifiedB, 3}, {&MiddleLeftB, 4}, {&MiddleCenterB, 5},
+                                                  {&MiddleRightB, 6}, {&MiddleJustifiedB, 7}, {&TopLeftB, 8},
+                                                  {&TopCenterB, 9}, {&TopRightB, 10}, {&TopJustifiedB, 11}});
         g->addLayout(align, 2, 1, 3, 3);
 
         for (QWidget* page : {GeneralTab, SpaceTab, FramingTab})

@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 
 #include "shell/HintFm.h"
-#include "course/Cs.h"
 #include "document/Kmd.h"
 #include "forms/Boxes.h"
 #include "foundation/Messages.h"

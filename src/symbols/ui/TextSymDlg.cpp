@@ -74,17 +74,11 @@ TTextSymDlg::TTextSymDlg(QWidget* parent) : TTextSymDlgBase(parent, stTextSym, 2
         AlignmentL = new QLabel(ParagraphTab);
         g->addWidget(AlignmentL, 6, 0);
         AlignmentGrp = new QButtonGroup(this);
-        auto* align = new QGridLayout;
-        QToolButton** buttons[] = {&BottomLeftB, &BottomCenterB, &BottomRightB, &BottomFullyJustifiedB,
-                                   &MiddleLeftB, &MiddleCenterB, &MiddleRightB, &TopLeftB, &TopCenterB, &TopRightB};
-        const int codes[] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 10};
-        for (int i = 0; i < 10; ++i) {
-            auto* b = new QToolButton(ParagraphTab);
-            b->setCheckable(true);
-            AlignmentGrp->addButton(b, codes[i]);
-            align->addWidget(b, 2 - codes[i] / 4, codes[i] % 4);
-            *buttons[i] = b;
-        }
+        QGridLayout* align = AddAlignmentButtons(ParagraphTab, AlignmentGrp,
+                                                 {{&BottomLeftB, 0}, {&BottomCenterB, 1}, {&BottomRightB, 2},
+                                                  {&BottomFullyJustifiedB, 3}, {&MiddleLeftB, 4}, {&MiddleCenterB, 5},
+                                                  {&MiddleRightB, 6}, {&TopLeftB, 8}, {&TopCenterB, 9},
+                                                  {&TopRightB, 10}});
         g->addLayout(align, 6, 1, 3, 3);
         ParaPreviewB = new TPaintBox(ParagraphTab);
         ParaPreviewB->setMinimumSize(200, 120);

@@ -2,6 +2,7 @@
 #include "symbols/ui/TextSymDlgParts.h"
 
 #include <cmath>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 
 #include "document/Kmd.h"
 #include "forms/Boxes.h"
@@ -158,6 +160,20 @@ QColor TTextSymDlgBase::BoxColor(const QComboBox* box)
         return Qt::black;
     const int32_t rgb = box->currentData().toInt();
     return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+QGridLayout* TTextSymDlgBase::AddAlignmentButtons(QWidget* page, QButtonGroup* group,
+                                                  std::initializer_list<std::pair<QToolButton**, int>> buttons)
+{
+    auto* align = new QGridLayout;
+    for (auto [button, code] : buttons) {
+        auto* b = new QToolButton(page);
+        b->setCheckable(true);
+        group->addButton(b, code);
+        align->addWidget(b, 2 - code / 4, code % 4);
+        *button = b;
+    }
+    return align;
 }
 
 void TTextSymDlgBase::UncheckAll(std::initializer_list<QRadioButton*> buttons)

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 #include <QColor>
 #include <QPoint>
@@ -11,6 +13,7 @@
 
 #include "symbols/ui/SymbolDlgBase.h"
 
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
@@ -19,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QToolButton;
 class TIntUpDown;
 class TRealUpDown;
 struct TLTextSym;
@@ -103,6 +107,10 @@ protected:
     int FrameStyleChoice() const;
     // The screen colour a colour box keeps with its selected item (red in the low byte).
     static QColor BoxColor(const QComboBox* box);
+    // The alignment buttons of the codes (bottom row 0-3, middle 4-7, top
+    // 8-11; left, centre, right, justified), checkable in the group.
+    static QGridLayout* AddAlignmentButtons(QWidget* page, QButtonGroup* group,
+                                            std::initializer_list<std::pair<QToolButton**, int>> buttons);
     // Unchecks every one of a group of radio buttons.
     static void UncheckAll(std::initializer_list<QRadioButton*> buttons);
 };
