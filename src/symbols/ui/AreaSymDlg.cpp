@@ -24,12 +24,10 @@
 #include "platform/PlatformMessages.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolEditFlow.h"
-#include "symbols/SymbolEditors.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
 #include "symbols/ui/SymEditDlg.h"
 #include "symbols/ui/SymbolDlgParts.h"
-#include "symbols/ui/SymbolIconDlg.h"
 #include "window/Work.h"
 
 using namespace SymbolDlgParts;
@@ -90,7 +88,7 @@ void AtBorder(QPainter& p, double centreX)
 
 }
 
-TAreaSymDlg::TAreaSymDlg(QWidget* parent) : TOForm(parent)
+TAreaSymDlg::TAreaSymDlg(QWidget* parent) : TSymbolDlgBase(parent, stAreaSym)
 {
     try {
         setObjectName(QStringLiteral("AreaSymDlg"));
@@ -102,30 +100,18 @@ TAreaSymDlg::TAreaSymDlg(QWidget* parent) : TOForm(parent)
 
         GeneralTab = new QWidget(PageControl);
         auto* g = new QGridLayout(GeneralTab);
-        SymNumL = new QLabel(GeneralTab);
-        SymNumB = new QLineEdit(GeneralTab);
-        SymbolDescriptionL = new QLabel(GeneralTab);
-        SymbolDescriptionB = new QLineEdit(GeneralTab);
-        SymbolDescriptionB->setMaxLength(64);
+        AddNumberAndDescription(GeneralTab, g, 1, 1);
         PreferredDrawingToolL = new QLabel(GeneralTab);
         PreferredDrawingToolB = new QComboBox(GeneralTab);
         NorthB = new QCheckBox(GeneralTab);
-        g->addWidget(SymNumL, 0, 0);
-        g->addWidget(SymNumB, 0, 1);
-        g->addWidget(SymbolDescriptionL, 1, 0);
-        g->addWidget(SymbolDescriptionB, 1, 1);
         g->addWidget(PreferredDrawingToolL, 2, 0);
         g->addWidget(PreferredDrawingToolB, 2, 1);
         g->addWidget(NorthB, 3, 0, 1, 2);
         FillGrp = new QGroupBox(GeneralTab);
         auto* fill = new QGridLayout(FillGrp);
         FillOnB = new QCheckBox(FillGrp);
-        FillColorL = new QLabel(FillGrp);
-        FillColorB = new QComboBox(FillGrp);
-        DrawItemsInTheirColors(FillColorB);
         fill->addWidget(FillOnB, 0, 0, 1, 2);
-        fill->addWidget(FillColorL, 1, 0);
-        fill->addWidget(FillColorB, 1, 1);
+        AddColorRow(FillGrp, fill, 1, 1, FillColorL, FillColorB);
         g->addWidget(FillGrp, 4, 0, 1, 2);
         BorderGrp = new QGroupBox(GeneralTab);
         auto* border = new QGridLayout(BorderGrp);
@@ -148,11 +134,7 @@ TAreaSymDlg::TAreaSymDlg(QWidget* parent) : TOForm(parent)
         ShowPicture(HatchNoneB, [](QPainter&) {});
         ShowPicture(HatchSingleB, [](QPainter& p) { Hatch(p, false); });
         ShowPicture(HatchCrossB, [](QPainter& p) { Hatch(p, true); });
-        HatchColorL = new QLabel(HatchTab);
-        HatchColorB = new QComboBox(HatchTab);
-        DrawItemsInTheirColors(HatchColorB);
-        g->addWidget(HatchColorL, 1, 0);
-        g->addWidget(HatchColorB, 1, 1, 1, 3);
+        AddColorRow(HatchTab, g, 1, 3, HatchColorL, HatchColorB);
         HatchLineWidthB = AddRealRow(HatchTab, g, 2, HatchLineWidthL, HatchLineWidthE, HatchLineWidthU, mm, 0, 20, 2, 0.01);
         HatchDistB = AddRealRow(HatchTab, g, 3, HatchDistL, HatchDistE, HatchDistU, mm, 0, 250, 2, 0.1);
         HatchAngle1B = AddRealRow(HatchTab, g, 4, HatchAngle1L, HatchAngle1E, HatchAngle1U, deg, -360, 360, 1, 5);
@@ -213,9 +195,7 @@ TAreaSymDlg::TAreaSymDlg(QWidget* parent) : TOForm(parent)
             connect(e, &QLineEdit::textChanged, this, update);
         PageControl->OnChanging = [this] { return CheckBoxes(); };
         PageControl->OnChange = update;
-        FormLoader1.OnLoadStrings = [this](TFormLoader*) { FormLoader1LoadStrings(); };
-        SetFormLoader(&FormLoader1);
-        FormLoader1LoadStrings();
+        LoadStringsNowAndOnChange();
         PageControl->setCurrentWidget(GeneralTab);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TAreaSymDlg.FormCreate"), QLatin1Char('\n') + QString::fromUtf8(e.what()));
@@ -269,10 +249,7 @@ void TAreaSymDlg::FormLoader1LoadStrings()
     IrregularPatternHorVariationL->setText(colon(s_HorizonatalVariation));
     IrregularPatternVerVariationL->setText(colon(s_VerticalVariation));
     IrregularPatternMinDistanceL->setText(colon(s_MinimumDistanceBetweenStructureSymbols));
-    IconBtn->setText(s_Icon + QStringLiteral("..."));
-    OkBtn->setText(s_Ok);
-    CancelBtn->setText(s_Cancel);
-    HelpBtn->setText(s_Help);
+    LoadButtonStrings();
 }
 
 void TAreaSymDlg::FormShow()
@@ -282,8 +259,7 @@ void TAreaSymDlg::FormShow()
     const TAreaSym* c = AreaSymCopy();
     if (!c)
         return;
-    SymNumB->setText(SymToStr(c->SymNum));
-    SymbolDescriptionB->setText(c->GetDescription().left(64));
+    ShowNumberAndDescription(*c);
     int tool = 0;
     for (int i = 0; i < int(std::size(Tools)); ++i)
         if (Tools[i] == c->PreferredDrawingTool)
@@ -370,17 +346,11 @@ void TAreaSymDlg::UpdateWarning()
     HighlightEqualValue(StructHeightE, 0, structure, true);
 }
 
-void TAreaSymDlg::UpdateEnableAndUpdateWarningClick()
-{
-    UpdateEnable();
-    UpdateWarning();
-}
-
 bool TAreaSymDlg::CheckBoxes()
 {
     if (!CheckEnabled)
         return true;
-    if (!CheckSymbolNumberEdit(SymNumB, true, OwnIndex(AreaSymCopy())))
+    if (!CheckSymbolNumber())
         return false;
     const std::pair<TRealUpDown*, QLabel*> reals[] = {
         {HatchLineWidthB, HatchLineWidthL}, {HatchDistB, HatchDistL}, {HatchAngle1B, HatchAngle1L},
@@ -406,18 +376,14 @@ void TAreaSymDlg::GetData()
     if (!c)
         return;
     c->Size = AreaEltStart + 8 * c->DataSize;
-    int32_t number = 0;
-    if (TryStrToSym(SymNumB->text(), number))
-        c->SymNum = number;
-    c->Otp = stAreaSym;
-    std::fill(std::begin(c->Description), std::end(c->Description), u'\0');
-    c->SetDescription(SymbolDescriptionB->text());
+    GetNumberAndDescription(*c);
     const int tool = PreferredDrawingToolB->currentIndex();
     c->PreferredDrawingTool = tool >= 0 && tool < int(std::size(Tools)) ? Tools[tool] : 0;
     c->FillOn = FillOnB->isChecked() ? 1 : 0;
     c->FillColor = int16_t(GetSelectedColorNumber(FillColorB));
     c->BorderOn = BorderOnB->isChecked() ? 1 : 0;
     c->BorderSym = 0;
+    int32_t number = 0;
     if (c->BorderOn && TryStrToSym(BorderSymB->currentText().section(QLatin1Char(' '), 0, 0), number))
         c->BorderSym = number;
     if (NorthB->isChecked())
@@ -449,13 +415,6 @@ void TAreaSymDlg::GetData()
     Symbols::CopyBorderLineInfoToAreaSymbol(CurrentKmd, c);
 }
 
-void TAreaSymDlg::done(int r)
-{
-    if (r == Platform::IDOK && !CheckBoxes())
-        return;
-    TOForm::done(r);
-}
-
 void TAreaSymDlg::EditBtnClick()
 {
     if (!CheckBoxes())
@@ -469,59 +428,24 @@ void TAreaSymDlg::EditBtnClick()
     TOForm::done(AreaResultEdit);
 }
 
-void TAreaSymDlg::IconBtnClick()
-{
-    TAreaSym* c = AreaSymCopy();
-    if (!c)
-        return;
-    isCreatingNewIcon = false;
-    SymbolIconDlg().Command(c, false);
-}
-
 bool TAreaSymDlg::ShowAndFinish()
 {
     TSymbols* s = CurrentSymbols();
     if (!s)
         return false;
     const int r = ShowModal();
-    if (r == AreaResultEdit)
-        return false;
-    if (r != Platform::IDOK) {
-        SymbolEditFlow::ReleaseCopy(*s);
-        return false;
-    }
-    GetData();
-    return SaveEditedSymbol(isCreatingNewIcon, OriginalSymNum);
+    return r != AreaResultEdit && FinishEdit(r);
 }
 
 bool TAreaSymDlg::Command(bool New)
 {
-    TSymbols* s = CurrentSymbols();
-    if (!s)
-        return false;
-    isCreatingNewIcon = New;
-    TBaseSym* copy = New ? SymbolEditFlow::StartNewCopy(*s, stAreaSym)
-                         : SymbolEditFlow::StartCopyOfActive(*s, stAreaSym);
-    if (!copy)
-        return false;
-    if (New)
-        static_cast<TAreaSym*>(copy)->FillOn = 1;
-    OriginalSymNum = copy->SymNum;
-    return ShowAndFinish();
+    return StartCopy(New, [](TBaseSym& copy) { static_cast<TAreaSym&>(copy).FillOn = 1; }) && ShowAndFinish();
 }
 
 void TAreaSymDlg::CloseSymbolEditor(bool ShowDialog, bool& hasMadeScreenshot)
 {
-    TSymbols* s = CurrentSymbols();
-    if (!s || !AreaSymCopy())
+    if (!TakeBackElements(hasMadeScreenshot, SymbolEditFlow::ReplaceElements))
         return;
-    if (hasMadeScreenshot)
-        isCreatingNewIcon = false;
-    std::vector<uint8_t> elements;
-    GetSymEditObjects(elements);
-    SymbolEditFlow::ReplaceElements(*s, elements);
-    SymEditUi::RestoreFromSymbolEditor();
-    GetData();
     if (ShowDialog) {
         ShowAndFinish();
         return;
@@ -529,32 +453,19 @@ void TAreaSymDlg::CloseSymbolEditor(bool ShowDialog, bool& hasMadeScreenshot)
     SaveEditedSymbol(false, OriginalSymNum);
 }
 
-TAreaSymDlg& AreaSymDlg()
-{
-    if (!TheAreaSymDlg)
-        TheAreaSymDlg = new TAreaSymDlg;
-    return *TheAreaSymDlg;
-}
+TAreaSymDlg& AreaSymDlg() { return SymbolDlgInstance(TheAreaSymDlg); }
 
-void FreeAreaSymDlg()
-{
-    delete TheAreaSymDlg;
-    TheAreaSymDlg = nullptr;
-}
+void FreeAreaSymDlg() { FreeSymbolDlg(TheAreaSymDlg); }
 
 void InstallAreaSymDlg()
 {
-    SymbolEditors::EditorCommands[stAreaSym] = [](bool isNew) { return AreaSymDlg().Command(isNew); };
-    CloseSymbolEditorCommands[stAreaSym] = [](bool showDialog, bool& hasMadeScreenshot) {
-        AreaSymDlg().CloseSymbolEditor(showDialog, hasMadeScreenshot);
-    };
+    InstallSymbolDlg(stAreaSym, AreaSymDlg);
     // The window repeats the structure of the area symbol whose elements are edited.
     Work::EditedAreaSymbolHook = [] { return static_cast<const TAreaSym*>(AreaSymCopy()); };
 }
 
 void UninstallAreaSymDlg()
 {
-    SymbolEditors::EditorCommands[stAreaSym] = nullptr;
-    CloseSymbolEditorCommands[stAreaSym] = nullptr;
+    UninstallSymbolDlg(stAreaSym);
     Work::EditedAreaSymbolHook = nullptr;
 }

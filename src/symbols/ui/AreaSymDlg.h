@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "forms/ZelkVcl.h"
+#include "symbols/ui/SymbolDlgBase.h"
 
 class QCheckBox;
 class QComboBox;
@@ -18,14 +18,13 @@ class TIntUpDown;
 class TRealUpDown;
 namespace SymbolDlgParts { class TSymbolPages; }
 
-class TAreaSymDlg : public TOForm {
+class TAreaSymDlg : public TSymbolDlgBase {
 public:
     explicit TAreaSymDlg(QWidget* parent = nullptr);
 
     SymbolDlgParts::TSymbolPages* PageControl;
     QWidget *GeneralTab, *HatchTab, *StructureTab;
-    QLabel *SymNumL, *SymbolDescriptionL, *PreferredDrawingToolL;
-    QLineEdit *SymNumB, *SymbolDescriptionB;
+    QLabel* PreferredDrawingToolL;
     QComboBox* PreferredDrawingToolB;
     QCheckBox* NorthB;
     QGroupBox *FillGrp, *BorderGrp;
@@ -56,31 +55,24 @@ public:
     TIntUpDown *IrregularPatternHorVariationB, *IrregularPatternVerVariationB;
     TRealUpDown* IrregularPatternMinDistanceB;
 
-    QPushButton *IconBtn, *OkBtn, *CancelBtn, *HelpBtn;
-    TFormLoader FormLoader1{this};
-
-    bool isCreatingNewIcon = false;
     bool CheckEnabled = false;
 
     // Edits the active area symbol or a new one; true when it was stored.
     bool Command(bool New);
     void CloseSymbolEditor(bool ShowDialog, bool& hasMadeScreenshot);
     bool CheckBoxes();
-    void GetData();
-    void UpdateEnable();
-    void UpdateWarning();
-    void UpdateEnableAndUpdateWarningClick();
+    void GetData() override;
+    void UpdateEnable() override;
+    void UpdateWarning() override;
     void EditBtnClick();
-    void IconBtnClick();
-    void FormLoader1LoadStrings();
-    void done(int r) override;
+    void FormLoader1LoadStrings() override;
 
 protected:
     void FormShow() override;
+    bool OkAccepted() override { return CheckBoxes(); }
 
 private:
     bool ShowAndFinish();
-    int32_t OriginalSymNum = 0;
 };
 
 TAreaSymDlg& AreaSymDlg();

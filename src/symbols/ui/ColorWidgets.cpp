@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 
 #include "geometry/CalcColors.h"
 #include "symbols/ColorPicker.h"
@@ -202,4 +203,14 @@ void TColorPanel::paintEvent(QPaintEvent* event)
         p.fillRect(rect(), RgbValueToQColor(FColor));
     }
     QFrame::paintEvent(event);
+}
+
+QPushButton* ColorTableButton(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    if (!text.isEmpty())
+        b->setText(text);
+    return b;
 }

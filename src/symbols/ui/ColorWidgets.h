@@ -1,9 +1,12 @@
 // ColorWidgets.h — the controls the colour dialogs share: the hexagon of
-// preset colours, a slider's colour strip and the colour preview.
+// preset colours, a slider's colour strip, the colour preview and the
+// buttons beside a colour table.
 #pragma once
 #include <functional>
 #include <QFrame>
 #include <QWidget>
+
+class QPushButton;
 
 // The hexagon of 127 combs with two rows of greys below it and an
 // intensity (0..100) that darkens the coloured combs.
@@ -71,6 +74,10 @@ protected:
 private:
     int32_t FColor = 0xFFFFFF;
 };
+
+// A button beside a colour table, found by its name; Enter does not press
+// it while a cell is edited. The text, where given, is set at once.
+QPushButton* ColorTableButton(QWidget* parent, const char* name, const QString& text = QString());
 
 QColor RgbValueToQColor(int32_t rgb);
 int32_t QColorToRgbValue(const QColor& c);

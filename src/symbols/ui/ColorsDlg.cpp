@@ -32,6 +32,7 @@
 #include "symbols/ColorPicker.h"
 #include "symbols/ColorTable.h"
 #include "symbols/ui/ColorPickerDlg.h"
+#include "symbols/ui/ColorWidgets.h"
 #include "symbols/ui/CreateColorGradientDlg.h"
 #include "symbols/ui/MapColorSwatchDlg.h"
 #include "symbols/ui/SpotColorsDlg.h"
@@ -97,26 +98,18 @@ TColorsDlg::TColorsDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
     ListG->verticalHeader()->setSectionsMovable(true);
     RedrawScreenWhenChangingAColorCb = new QCheckBox(this);
     RedrawScreenWhenChangingAColorCb->setChecked(true);
-    auto button = [this](const char* name) {
-        auto* b = new QPushButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    MoveUpBtn = button("MoveUpBtn");
-    MoveUpBtn->setText(QStringLiteral("\u25B2"));
-    MoveDnBtn = button("MoveDnBtn");
-    MoveDnBtn->setText(QStringLiteral("\u25BC"));
-    AddBtn = button("AddBtn");
-    DuplicateBtn = button("DuplicateBtn");
-    DeleteRowBtn = button("DeleteRowBtn");
-    DelUnusedBtn = button("DelUnusedBtn");
-    ChooseColorFromColorPickerBtn = button("ChooseColorFromColorPickerBtn");
-    OpenColorSwatchDialogBtn = button("OpenColorSwatchDialogBtn");
-    BlendModeBtn = button("BlendModeBtn");
-    ReportBtn = button("ReportBtn");
-    CloseBtn = button("CloseBtn");
-    HelpBtn = button("HelpBtn");
+    MoveUpBtn = ColorTableButton(this, "MoveUpBtn", QStringLiteral("\u25B2"));
+    MoveDnBtn = ColorTableButton(this, "MoveDnBtn", QStringLiteral("\u25BC"));
+    AddBtn = ColorTableButton(this, "AddBtn");
+    DuplicateBtn = ColorTableButton(this, "DuplicateBtn");
+    DeleteRowBtn = ColorTableButton(this, "DeleteRowBtn");
+    DelUnusedBtn = ColorTableButton(this, "DelUnusedBtn");
+    ChooseColorFromColorPickerBtn = ColorTableButton(this, "ChooseColorFromColorPickerBtn");
+    OpenColorSwatchDialogBtn = ColorTableButton(this, "OpenColorSwatchDialogBtn");
+    BlendModeBtn = ColorTableButton(this, "BlendModeBtn");
+    ReportBtn = ColorTableButton(this, "ReportBtn");
+    CloseBtn = ColorTableButton(this, "CloseBtn");
+    HelpBtn = ColorTableButton(this, "HelpBtn");
     FindColorEdit = new QLineEdit(this);
     FindColorEdit->setObjectName(QStringLiteral("FindColorEdit"));
     FindColorEdit->setClearButtonEnabled(true);

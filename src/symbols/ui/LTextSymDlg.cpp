@@ -23,8 +23,6 @@
 #include "languages/Strings.h"
 #include "platform/PlatformMessages.h"
 #include "symbols/Config.h"
-#include "symbols/SymbolEditFlow.h"
-#include "symbols/SymbolEditors.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
 #include "symbols/ui/SymbolDlgParts.h"
@@ -41,7 +39,7 @@ TLTextSym* LTextSymCopy() { return EditorCopyAs<TLTextSym>(stLineTextSym); }
 
 }
 
-TLTextSymDlg::TLTextSymDlg(QWidget* parent) : TTextSymDlgBase(parent, 1000)
+TLTextSymDlg::TLTextSymDlg(QWidget* parent) : TTextSymDlgBase(parent, stLineTextSym, 1000)
 {
     try {
         setObjectName(QStringLiteral("LTextSymDlg"));
@@ -60,17 +58,11 @@ TLTextSymDlg::TLTextSymDlg(QWidget* parent) : TTextSymDlgBase(parent, 1000)
         AlignmentL = new QLabel(SpaceTab);
         g->addWidget(AlignmentL, 2, 0);
         AlignmentGrp = new QButtonGroup(this);
-        auto* align = new QGridLayout;
-        QToolButton** buttons[] = {&BottomLeftB, &BottomCenterB, &BottomRightB, &BottomJustifiedB,
-                                   &MiddleLeftB, &MiddleCenterB, &MiddleRightB, &MiddleJustifiedB,
-                                   &TopLeftB,    &TopCenterB,    &TopRightB,    &TopJustifiedB};
-        for (int code = 0; code < 12; ++code) {
-            auto* b = new QToolButton(SpaceTab);
-            b->setCheckable(true);
-            AlignmentGrp->addButton(b, code);
-            align->addWidget(b, 2 - code / 4, code % 4);
-            *buttons[code] = b;
-        }
+        QGridLayout* align = AddAlignmentButtons(SpaceTab, AlignmentGrp,
+                                                 {{&BottomLeftB, 0}, {&BottomCenterB, 1}, {&BottomRightB, 2},
+                                                  {&BottomJustifiedB, 3}, {&MiddleLeftB, 4}, {&MiddleCenterB, 5},
+                                                  {&MiddleRightB, 6}, {&MiddleJustifiedB, 7}, {&TopLeftB, 8},
+                                                  {&TopCenterB, 9}, {&TopRightB, 10}, {&TopJustifiedB, 11}});
         g->addLayout(align, 2, 1, 3, 3);
 
         for (QWidget* page : {GeneralTab, SpaceTab, FramingTab})
@@ -88,9 +80,7 @@ TLTextSymDlg::TLTextSymDlg(QWidget* parent) : TTextSymDlgBase(parent, 1000)
         FontPreviewB->OnPaint = [this](QPainter& p) { PaintFontPreview(p); };
         PageControl->OnChanging = [this] { return Check(); };
         PageControl->OnChange = update;
-        FormLoader1.OnLoadStrings = [this](TFormLoader*) { FormLoader1LoadStrings(); };
-        SetFormLoader(&FormLoader1);
-        FormLoader1LoadStrings();
+        LoadStringsNowAndOnChange();
         PageControl->setCurrentWidget(GeneralTab);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TLTextSymDlg.FormCreate"), QLatin1Char('\n') + QString::fromUtf8(e.what()));
@@ -161,31 +151,9 @@ bool TLTextSymDlg::Check()
         && CheckIntUpDown(WordSpaceB, WordSpaceL, WordSpaceU) && CheckRealUpDown(FrWidthB, FrWidthL, FrWidthU);
 }
 
-void TLTextSymDlg::UpdateEnable()
-{
-    const bool line = FrLineB->isChecked(), shadow = FrShadowB->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{FrWidthL, FrWidthE, FrWidthB, FrWidthU, FrLineStyleL, FrStyle0B,
-                                                      FrStyle1B, FrStyle2B})
-        w->setEnabled(line);
-    for (QWidget* w : std::initializer_list<QWidget*>{FrOfxL, FrOfxE, FrOfxB, FrOfxU, FrOfyL, FrOfyE, FrOfyB, FrOfyU})
-        w->setEnabled(shadow);
-    FrColorL->setEnabled(!FrOffB->isChecked());
-    FrColorB->setEnabled(!FrOffB->isChecked());
-}
+void TLTextSymDlg::UpdateEnable() { EnableFraming(); }
 
-void TLTextSymDlg::UpdateWarning()
-{
-    HighlightEqualValue(FrWidthE, 0, FrLineB->isChecked(), true);
-    const bool both = FrOfxB->Value() == 0 && FrOfyB->Value() == 0;
-    HighlightEqualValue(FrOfxE, 0, FrShadowB->isChecked(), both);
-    HighlightEqualValue(FrOfyE, 0, FrShadowB->isChecked(), both);
-}
-
-void TLTextSymDlg::UpdateEnableAndUpdateWarningClick()
-{
-    UpdateEnable();
-    UpdateWarning();
-}
+void TLTextSymDlg::UpdateWarning() { WarnFraming(); }
 
 void TLTextSymDlg::GetData()
 {
@@ -194,53 +162,21 @@ void TLTextSymDlg::GetData()
         return;
     c->Size = FixedSymbolSize(stLineTextSym);
     GetFontFields(c);
-    c->Otp = stLineTextSym;
     c->PreferredDrawingTool = uint8_t(std::max(0, PreferredDrawingToolB->currentIndex()));
     c->Alignment = int16_t(GetAlignmentFromButton());
-    if (FrOffB->isChecked())
-        c->FrMode = 0;
-    else if (FrLineB->isChecked())
-        c->FrMode = 2;
-    else if (FrShadowB->isChecked())
-        c->FrMode = 1;
-    c->SetFrLineStyle(FrameStyleChoice());
-    c->FrWidth = Hundredths(FrWidthB);
-    c->FrOfX = Hundredths(FrOfxB);
-    c->FrOfY = Hundredths(FrOfyB);
-    c->FrColor = int16_t(GetSelectedColorNumber(FrColorB));
+    GetFraming(*c);
     Symbols::CheckSymbol(c);
-}
-
-void TLTextSymDlg::done(int r)
-{
-    if (r == Platform::IDOK && !Check())
-        return;
-    TOForm::done(r);
 }
 
 bool TLTextSymDlg::Command(bool New)
 {
-    TSymbols* s = CurrentSymbols();
-    if (!s)
-        return false;
-    isCreatingNewIcon = New;
-    TBaseSym* copy = New ? SymbolEditFlow::StartNewCopy(*s, stLineTextSym)
-                         : SymbolEditFlow::StartCopyOfActive(*s, stLineTextSym);
-    if (!copy)
-        return false;
-    if (New) {
-        auto* t = static_cast<TLTextSym*>(copy);
-        TextToShortString(t->FontName, 32, QStringLiteral("Arial"));
-        t->FontSize = 120;
-        t->WordSpace = 100;
-    }
-    OriginalSymNum = copy->SymNum;
-    if (ShowModal() != Platform::IDOK) {
-        SymbolEditFlow::ReleaseCopy(*s);
-        return false;
-    }
-    GetData();
-    return SaveEditedSymbol(isCreatingNewIcon, OriginalSymNum);
+    auto prepare = [](TBaseSym& copy) {
+        auto& t = static_cast<TLTextSym&>(copy);
+        TextToShortString(t.FontName, 32, QStringLiteral("Arial"));
+        t.FontSize = 120;
+        t.WordSpace = 100;
+    };
+    return StartCopy(New, prepare) && FinishEdit(ShowModal());
 }
 
 void TLTextSymDlg::PaintFontPreview(QPainter& p)
@@ -271,22 +207,10 @@ void TLTextSymDlg::PaintFontPreview(QPainter& p)
         p.drawText(aPrevPos[size_t(k)], QString(sPrev[k]));
 }
 
-TLTextSymDlg& LTextSymDlg()
-{
-    if (!TheLTextSymDlg)
-        TheLTextSymDlg = new TLTextSymDlg;
-    return *TheLTextSymDlg;
-}
+TLTextSymDlg& LTextSymDlg() { return SymbolDlgInstance(TheLTextSymDlg); }
 
-void FreeLTextSymDlg()
-{
-    delete TheLTextSymDlg;
-    TheLTextSymDlg = nullptr;
-}
+void FreeLTextSymDlg() { FreeSymbolDlg(TheLTextSymDlg); }
 
-void InstallLTextSymDlg()
-{
-    SymbolEditors::EditorCommands[stLineTextSym] = [](bool isNew) { return LTextSymDlg().Command(isNew); };
-}
+void InstallLTextSymDlg() { InstallSymbolDlg(stLineTextSym, LTextSymDlg); }
 
-void UninstallLTextSymDlg() { SymbolEditors::EditorCommands[stLineTextSym] = nullptr; }
+void UninstallLTextSymDlg() { UninstallSymbolDlg(stLineTextSym); }

@@ -25,17 +25,16 @@ public:
     // Every field at once.
     bool Check();
     int GetAlignmentFromButton();
-    void UpdateEnable();
-    void UpdateWarning();
-    void UpdateEnableAndUpdateWarningClick();
-    void FormLoader1LoadStrings();
-    void done(int r) override;
+    void UpdateEnable() override;
+    void UpdateWarning() override;
+    void FormLoader1LoadStrings() override;
 
 protected:
     void FormShow() override;
+    bool OkAccepted() override { return Check(); }
 
 private:
-    void GetData();
+    void GetData() override;
     void PaintFontPreview(QPainter& p);
 };
 

@@ -23,13 +23,11 @@
 #include "platform/PlatformMessages.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolEditFlow.h"
-#include "symbols/SymbolEditors.h"
 #include "symbols/SymbolIcon.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
 #include "symbols/ui/SymEditDlg.h"
 #include "symbols/ui/SymbolDlgParts.h"
-#include "symbols/ui/SymbolIconDlg.h"
 
 using namespace SymbolDlgParts;
 
@@ -56,13 +54,21 @@ QIcon LineStyleIcon(Qt::PenCapStyle cap, Qt::PenJoinStyle join)
     return QIcon(picture);
 }
 
-void ShowLineStyles(QRadioButton* butt, QRadioButton* round, QRadioButton* miter)
+// The three line style buttons, each with its picture, in columns 1 to 3 of the row.
+void AddLineStyles(QWidget* page, QGridLayout* grid, int row, QRadioButton*& butt, QRadioButton*& round,
+                   QRadioButton*& miter)
 {
+    butt = new QRadioButton(page);
+    round = new QRadioButton(page);
+    miter = new QRadioButton(page);
     butt->setIcon(LineStyleIcon(Qt::FlatCap, Qt::BevelJoin));
     round->setIcon(LineStyleIcon(Qt::RoundCap, Qt::RoundJoin));
     miter->setIcon(LineStyleIcon(Qt::FlatCap, Qt::MiterJoin));
     for (QRadioButton* b : {butt, round, miter})
         b->setIconSize(QSize(32, 20));
+    grid->addWidget(butt, row, 1);
+    grid->addWidget(round, row, 2);
+    grid->addWidget(miter, row, 3);
 }
 
 QGridLayout* Page(QWidget*& page, QWidget* parent)
@@ -75,7 +81,7 @@ QGridLayout* Page(QWidget*& page, QWidget* parent)
 
 }
 
-TLineSymDlg::TLineSymDlg(QWidget* parent) : TOForm(parent)
+TLineSymDlg::TLineSymDlg(QWidget* parent) : TSymbolDlgBase(parent, stLineSym)
 {
     try {
         setObjectName(QStringLiteral("LineSymDlg"));
@@ -86,33 +92,15 @@ TLineSymDlg::TLineSymDlg(QWidget* parent) : TOForm(parent)
         layout->addWidget(PageControl);
 
         QGridLayout* g = Page(MainLineTab, PageControl);
-        SymNumL = new QLabel(MainLineTab);
-        SymNumB = new QLineEdit(MainLineTab);
-        SymbolDescriptionL = new QLabel(MainLineTab);
-        SymbolDescriptionB = new QLineEdit(MainLineTab);
-        SymbolDescriptionB->setMaxLength(64);
+        AddNumberAndDescription(MainLineTab, g, 3, 4);
         PreferredDrawingToolL = new QLabel(MainLineTab);
         PreferredDrawingToolB = new QComboBox(MainLineTab);
-        LineColorL = new QLabel(MainLineTab);
-        LineColorB = new QComboBox(MainLineTab);
-        DrawItemsInTheirColors(LineColorB);
-        g->addWidget(SymNumL, 0, 0);
-        g->addWidget(SymNumB, 0, 1, 1, 3);
-        g->addWidget(SymbolDescriptionL, 1, 0);
-        g->addWidget(SymbolDescriptionB, 1, 1, 1, 4);
         g->addWidget(PreferredDrawingToolL, 2, 0);
         g->addWidget(PreferredDrawingToolB, 2, 1, 1, 4);
-        g->addWidget(LineColorL, 3, 0);
-        g->addWidget(LineColorB, 3, 1, 1, 4);
+        AddColorRow(MainLineTab, g, 3, 4, LineColorL, LineColorB);
         LineWidthB = AddRealRow(MainLineTab, g, 4, LineWidthL, LineWidthE, LineWidthU, mm, 0, 50, 2, 0.01);
-        Style0B = new QRadioButton(MainLineTab);
-        Style1B = new QRadioButton(MainLineTab);
-        Style2B = new QRadioButton(MainLineTab);
+        AddLineStyles(MainLineTab, g, 5, Style0B, Style1B, Style2B);
         PointedB = new QCheckBox(MainLineTab);
-        ShowLineStyles(Style0B, Style1B, Style2B);
-        g->addWidget(Style0B, 5, 1);
-        g->addWidget(Style1B, 5, 2);
-        g->addWidget(Style2B, 5, 3);
         g->addWidget(PointedB, 6, 1, 1, 3);
         CsModeB = new QCheckBox(MainLineTab);
         g->addWidget(CsModeB, 7, 1, 1, 3);
@@ -160,23 +148,11 @@ TLineSymDlg::TLineSymDlg(QWidget* parent) : TOForm(parent)
         g->addWidget(DblModeB, 0, 1, 1, 3);
         DblWidthB = AddRealRow(DoubleLineTab, g, 1, DblWidthL, DblWidthE, DblWidthU, mm, 0, 20, 2, 0.05);
         DblFillOnB = new QCheckBox(DoubleLineTab);
-        DblFillColorL = new QLabel(DoubleLineTab);
-        DblFillColorB = new QComboBox(DoubleLineTab);
-        DrawItemsInTheirColors(DblFillColorB);
         g->addWidget(DblFillOnB, 2, 1);
-        g->addWidget(DblFillColorL, 3, 0);
-        g->addWidget(DblFillColorB, 3, 1, 1, 3);
-        DblLeftColorL = new QLabel(DoubleLineTab);
-        DblLeftColorB = new QComboBox(DoubleLineTab);
-        DrawItemsInTheirColors(DblLeftColorB);
-        g->addWidget(DblLeftColorL, 4, 0);
-        g->addWidget(DblLeftColorB, 4, 1, 1, 3);
+        AddColorRow(DoubleLineTab, g, 3, 3, DblFillColorL, DblFillColorB);
+        AddColorRow(DoubleLineTab, g, 4, 3, DblLeftColorL, DblLeftColorB);
         DblLeftWidthB = AddRealRow(DoubleLineTab, g, 5, DblLeftWidthL, DblLeftWidthE, DblLeftWidthU, mm, 0, 20, 2, 0.01);
-        DblRightColorL = new QLabel(DoubleLineTab);
-        DblRightColorB = new QComboBox(DoubleLineTab);
-        DrawItemsInTheirColors(DblRightColorB);
-        g->addWidget(DblRightColorL, 6, 0);
-        g->addWidget(DblRightColorB, 6, 1, 1, 3);
+        AddColorRow(DoubleLineTab, g, 6, 3, DblRightColorL, DblRightColorB);
         DblRightWidthB = AddRealRow(DoubleLineTab, g, 7, DblRightWidthL, DblRightWidthE, DblRightWidthU, mm, 0, 20, 2, 0.01);
         DblLengthB = AddRealRow(DoubleLineTab, g, 8, DblLengthL, DblLengthE, DblLengthU, mm, 0, 50, 2, 0.1);
         DblGapB = AddRealRow(DoubleLineTab, g, 9, DblGapL, DblGapE, DblGapU, mm, 0, 50, 2, 0.05);
@@ -198,19 +174,9 @@ TLineSymDlg::TLineSymDlg(QWidget* parent) : TOForm(parent)
         g->addWidget(DecSymbolWidthCb, 3, 0, 1, 4);
 
         g = Page(FramingTab, PageControl);
-        FrColorL = new QLabel(FramingTab);
-        FrColorB = new QComboBox(FramingTab);
-        DrawItemsInTheirColors(FrColorB);
-        g->addWidget(FrColorL, 0, 0);
-        g->addWidget(FrColorB, 0, 1, 1, 3);
+        AddColorRow(FramingTab, g, 0, 3, FrColorL, FrColorB);
         FrWidthB = AddRealRow(FramingTab, g, 1, FrWidthL, FrWidthE, FrWidthU, mm, 0, 50, 2, 0.1);
-        FrStyle0B = new QRadioButton(FramingTab);
-        FrStyle1B = new QRadioButton(FramingTab);
-        FrStyle2B = new QRadioButton(FramingTab);
-        ShowLineStyles(FrStyle0B, FrStyle1B, FrStyle2B);
-        g->addWidget(FrStyle0B, 2, 1);
-        g->addWidget(FrStyle1B, 2, 2);
-        g->addWidget(FrStyle2B, 2, 3);
+        AddLineStyles(FramingTab, g, 2, FrStyle0B, FrStyle1B, FrStyle2B);
 
         for (QWidget* page : {MainLineTab, DistancesTab, SymbolsTab, DoubleLineTab, DecreaseTab, FramingTab})
             PageControl->addTab(page, QString());
@@ -231,9 +197,7 @@ TLineSymDlg::TLineSymDlg(QWidget* parent) : TOForm(parent)
         connect(DblModeB, &QComboBox::currentIndexChanged, this, update);
         PageControl->OnChanging = [this] { return CheckBoxes(); };
         PageControl->OnChange = update;
-        FormLoader1.OnLoadStrings = [this](TFormLoader*) { FormLoader1LoadStrings(); };
-        SetFormLoader(&FormLoader1);
-        FormLoader1LoadStrings();
+        LoadStringsNowAndOnChange();
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TLineSymDlg.FormCreate"), QLatin1Char('\n') + QString::fromUtf8(e.what()));
     }
@@ -304,10 +268,7 @@ void TLineSymDlg::FormLoader1LoadStrings()
     DecSymbolWidthCb->setText(s_LineWidth);
     FrColorL->setText(colon(s_Color));
     FrWidthL->setText(colon(s_Width));
-    IconBtn->setText(s_Icon + QStringLiteral("..."));
-    OkBtn->setText(s_Ok);
-    CancelBtn->setText(s_Cancel);
-    HelpBtn->setText(s_Help);
+    LoadButtonStrings();
 }
 
 void TLineSymDlg::FormShow()
@@ -317,8 +278,7 @@ void TLineSymDlg::FormShow()
     const TLineSym* c = LineSymCopy();
     if (!c)
         return;
-    SymNumB->setText(SymToStr(c->SymNum));
-    SymbolDescriptionB->setText(c->GetDescription().left(64));
+    ShowNumberAndDescription(*c);
     PreferredDrawingToolB->setCurrentIndex(c->PreferredDrawingTool <= 9 ? c->PreferredDrawingTool : 0);
     const bool course = CourseSettingProject();
     CsModeB->setVisible(course);
@@ -416,18 +376,12 @@ void TLineSymDlg::UpdateWarning()
     HighlightEqualValue(DecSymbolSizeE, 100, !DecOffB->isChecked(), true);
 }
 
-void TLineSymDlg::UpdateEnableAndUpdateWarningClick()
-{
-    UpdateEnable();
-    UpdateWarning();
-}
-
 bool TLineSymDlg::CheckBoxes()
 {
     if (!CheckEnabled)
         return true;
     try {
-        if (!CheckSymbolNumberEdit(SymNumB, true, OwnIndex(LineSymCopy())))
+        if (!CheckSymbolNumber())
             return false;
         const std::pair<TRealUpDown*, QLabel*> first[] = {
             {LineWidthB, LineWidthL}, {DistFromStartB, DistFromStartL}, {DistToEndB, DistToEndL},
@@ -458,13 +412,7 @@ void TLineSymDlg::GetData()
     if (!c)
         return;
     c->Size = LineEltStart + 8 * c->TotalElementUnits();
-    // References to the old number follow when the copy is saved.
-    int32_t number = 0;
-    if (TryStrToSym(SymNumB->text(), number))
-        c->SymNum = number;
-    c->Otp = stLineSym;
-    std::fill(std::begin(c->Description), std::end(c->Description), u'\0');
-    c->SetDescription(SymbolDescriptionB->text());
+    GetNumberAndDescription(*c);
     c->PreferredDrawingTool = uint8_t(std::max(0, PreferredDrawingToolB->currentIndex()));
     c->LineColor = int16_t(GetSelectedColorNumber(LineColorB));
     c->LineWidth = Hundredths(LineWidthB);
@@ -514,12 +462,7 @@ void TLineSymDlg::GetData()
     Symbols::CheckSymbol(c);
 }
 
-void TLineSymDlg::done(int r)
-{
-    if (r == Platform::IDOK && MapIsOpen && !CheckBoxes())
-        return;
-    TOForm::done(r);
-}
+bool TLineSymDlg::OkAccepted() { return !MapIsOpen || CheckBoxes(); }
 
 void TLineSymDlg::SymBtnClick(int group)
 {
@@ -533,15 +476,6 @@ void TLineSymDlg::SymBtnClick(int group)
     s->SymToEdit = group;
     TSymEditDlg::Command(c->Bytes() + LineEltStart + 8 * c->GroupOffset(group), c->GroupSize(group));
     TOForm::done(LineResultEdit);
-}
-
-void TLineSymDlg::IconBtnClick()
-{
-    TLineSym* c = LineSymCopy();
-    if (!c)
-        return;
-    isCreatingNewIcon = false;
-    SymbolIconDlg().Command(c, false);
 }
 
 bool TLineSymDlg::ShowAndFinish()
@@ -567,31 +501,17 @@ bool TLineSymDlg::ShowAndFinish()
 
 bool TLineSymDlg::Command(bool New)
 {
-    TSymbols* s = CurrentSymbols();
-    if (!s)
-        return false;
-    isCreatingNewIcon = New;
     SavenTabIsSymbol = false;
-    const TBaseSym* copy = New ? SymbolEditFlow::StartNewCopy(*s, stLineSym)
-                               : SymbolEditFlow::StartCopyOfActive(*s, stLineSym);
-    if (!copy)
-        return false;
-    OriginalSymNum = copy->SymNum;
-    return ShowAndFinish();
+    return StartCopy(New) && ShowAndFinish();
 }
 
 void TLineSymDlg::CloseSymbolEditor(bool ShowDialog, bool& hasMadeScreenshot)
 {
-    TSymbols* s = CurrentSymbols();
-    if (!s || !LineSymCopy())
+    auto replace = [](TSymbols& s, const std::vector<uint8_t>& elements) {
+        return SymbolEditFlow::ReplaceLineGroup(s, s.SymToEdit, elements);
+    };
+    if (!TakeBackElements(hasMadeScreenshot, replace))
         return;
-    if (hasMadeScreenshot)
-        isCreatingNewIcon = false;
-    std::vector<uint8_t> elements;
-    GetSymEditObjects(elements);
-    SymbolEditFlow::ReplaceLineGroup(*s, s->SymToEdit, elements);
-    SymEditUi::RestoreFromSymbolEditor();
-    GetData();
     if (ShowDialog) {
         SavenTabIsSymbol = true;
         ShowAndFinish();
@@ -601,29 +521,10 @@ void TLineSymDlg::CloseSymbolEditor(bool ShowDialog, bool& hasMadeScreenshot)
     SaveEditedSymbol(false, OriginalSymNum);
 }
 
-TLineSymDlg& LineSymDlg()
-{
-    if (!TheLineSymDlg)
-        TheLineSymDlg = new TLineSymDlg;
-    return *TheLineSymDlg;
-}
+TLineSymDlg& LineSymDlg() { return SymbolDlgInstance(TheLineSymDlg); }
 
-void FreeLineSymDlg()
-{
-    delete TheLineSymDlg;
-    TheLineSymDlg = nullptr;
-}
+void FreeLineSymDlg() { FreeSymbolDlg(TheLineSymDlg); }
 
-void InstallLineSymDlg()
-{
-    SymbolEditors::EditorCommands[stLineSym] = [](bool isNew) { return LineSymDlg().Command(isNew); };
-    CloseSymbolEditorCommands[stLineSym] = [](bool showDialog, bool& hasMadeScreenshot) {
-        LineSymDlg().CloseSymbolEditor(showDialog, hasMadeScreenshot);
-    };
-}
+void InstallLineSymDlg() { InstallSymbolDlg(stLineSym, LineSymDlg); }
 
-void UninstallLineSymDlg()
-{
-    SymbolEditors::EditorCommands[stLineSym] = nullptr;
-    CloseSymbolEditorCommands[stLineSym] = nullptr;
-}
+void UninstallLineSymDlg() { UninstallSymbolDlg(stLineSym); }

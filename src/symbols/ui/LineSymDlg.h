@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "forms/ZelkVcl.h"
+#include "symbols/ui/SymbolDlgBase.h"
 
 class QCheckBox;
 class QComboBox;
@@ -17,14 +17,13 @@ class TIntUpDown;
 class TRealUpDown;
 namespace SymbolDlgParts { class TSymbolPages; }
 
-class TLineSymDlg : public TOForm {
+class TLineSymDlg : public TSymbolDlgBase {
 public:
     explicit TLineSymDlg(QWidget* parent = nullptr);
 
     SymbolDlgParts::TSymbolPages* PageControl;
     QWidget *MainLineTab, *DistancesTab, *SymbolsTab, *DoubleLineTab, *DecreaseTab, *FramingTab;
-    QLabel *SymNumL, *SymbolDescriptionL, *PreferredDrawingToolL, *LineColorL;
-    QLineEdit *SymNumB, *SymbolDescriptionB;
+    QLabel *PreferredDrawingToolL, *LineColorL;
     QComboBox *PreferredDrawingToolB, *LineColorB;
     QCheckBox* CsModeB;
     QLabel *LineWidthL, *LineWidthU;
@@ -69,10 +68,6 @@ public:
     TRealUpDown* FrWidthB;
     QRadioButton *FrStyle0B, *FrStyle1B, *FrStyle2B;
 
-    QPushButton *IconBtn, *OkBtn, *CancelBtn, *HelpBtn;
-    TFormLoader FormLoader1{this};
-
-    bool isCreatingNewIcon = false;
     bool CheckEnabled = false;
     bool SavenTabIsSymbol = false;
 
@@ -80,22 +75,19 @@ public:
     bool Command(bool New);
     void CloseSymbolEditor(bool ShowDialog, bool& hasMadeScreenshot);
     bool CheckBoxes();
-    void GetData();
-    void UpdateEnable();
-    void UpdateWarning();
-    void UpdateEnableAndUpdateWarningClick();
+    void GetData() override;
+    void UpdateEnable() override;
+    void UpdateWarning() override;
     // The Edit... button of an element group (0 main .. 4 end).
     void SymBtnClick(int group);
-    void IconBtnClick();
-    void FormLoader1LoadStrings();
-    void done(int r) override;
+    void FormLoader1LoadStrings() override;
 
 protected:
     void FormShow() override;
+    bool OkAccepted() override;
 
 private:
     bool ShowAndFinish();
-    int32_t OriginalSymNum = 0;
 };
 
 TLineSymDlg& LineSymDlg();

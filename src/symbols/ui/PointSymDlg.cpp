@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 
 #include "shell/HintFm.h"
-#include "course/Cs.h"
 #include "document/Kmd.h"
 #include "forms/Boxes.h"
 #include "foundation/Messages.h"
@@ -25,12 +24,10 @@
 #include "platform/PlatformMessages.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolEditFlow.h"
-#include "symbols/SymbolEditors.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
 #include "symbols/ui/SymEditDlg.h"
 #include "symbols/ui/SymbolDlgParts.h"
-#include "symbols/ui/SymbolIconDlg.h"
 
 namespace {
 
@@ -42,15 +39,7 @@ constexpr uint8_t ObjTypes[] = {0, 1, 2, 4};
 
 TPointSymDlg* ThePointSymDlg = nullptr;
 
-TSymbols* PointDlgSymbols() { return CurrentKmd ? CurrentKmd->Symbols.get() : nullptr; }
-
-TPointSym* PointSymCopy()
-{
-    TSymbols* s = PointDlgSymbols();
-    return s && s->EditorSym && s->EditorSym->Otp == stPointSym ? static_cast<TPointSym*>(s->EditorSym) : nullptr;
-}
-
-bool PointDlgCourseSetting() { return CurrentKmd && CurrentKmd->Cs && CurrentKmd->Cs->IsCourseSetting; }
+TPointSym* PointSymCopy() { return SymbolDlgParts::EditorCopyAs<TPointSym>(stPointSym); }
 
 }
 
@@ -106,22 +95,14 @@ void TCsGrid::mouseReleaseEvent(QMouseEvent* event)
 
 // ---- the dialog ----
 
-TPointSymDlg::TPointSymDlg(QWidget* parent) : TOForm(parent)
+TPointSymDlg::TPointSymDlg(QWidget* parent) : TSymbolDlgBase(parent, stPointSym)
 {
     try {
         setObjectName(QStringLiteral("PointSymDlg"));
         UpdateStartupProgress();
         auto* layout = new QVBoxLayout(this);
         auto* top = new QGridLayout;
-        SymNumL = new QLabel(this);
-        SymNumB = new QLineEdit(this);
-        SymbolDescriptionL = new QLabel(this);
-        SymbolDescriptionB = new QLineEdit(this);
-        SymbolDescriptionB->setMaxLength(64);
-        top->addWidget(SymNumL, 0, 0);
-        top->addWidget(SymNumB, 0, 1);
-        top->addWidget(SymbolDescriptionL, 1, 0);
-        top->addWidget(SymbolDescriptionB, 1, 1);
+        AddNumberAndDescription(this, top, 1, 1);
         NorthB = new QCheckBox(this);
         HintBtn = new QToolButton(this);
         HintBtn->setText(QStringLiteral("?"));
@@ -174,9 +155,7 @@ TPointSymDlg::TPointSymDlg(QWidget* parent) : TOForm(parent)
         for (QRadioButton* b : {NotUsedCourseB, CsSymbolB, CdSymbolB})
             connect(b, &QRadioButton::toggled, this, [this] { UpdateEnable(); });
         connect(CsObjTypeB, &QComboBox::activated, this, [this] { CsObjTypeBClick(); });
-        FormLoader1.OnLoadStrings = [this](TFormLoader*) { FormLoader1LoadStrings(); };
-        SetFormLoader(&FormLoader1);
-        FormLoader1LoadStrings();
+        LoadStringsNowAndOnChange();
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TPointSymDlg.FormCreate"), QLatin1Char('\n') + QString::fromUtf8(e.what()));
     }
@@ -197,11 +176,8 @@ void TPointSymDlg::FormLoader1LoadStrings()
     CsObjTypeB->clear();
     CsObjTypeB->addItems({s_StartType, s_Control, s_Finish, s_CdType});
     CsObjTypeB->setCurrentIndex(item);
-    IconBtn->setText(s_Icon + QStringLiteral("..."));
+    LoadButtonStrings();
     EditBtn->setText(s_Edit + QStringLiteral("..."));
-    OkBtn->setText(s_Ok);
-    CancelBtn->setText(s_Cancel);
-    HelpBtn->setText(s_Help);
 }
 
 void TPointSymDlg::SetPixelByDpi()
@@ -232,10 +208,9 @@ void TPointSymDlg::FormShow()
     const TPointSym* copy = PointSymCopy();
     if (!copy)
         return;
-    SymNumB->setText(SymToStr(copy->SymNum));
-    SymbolDescriptionB->setText(copy->GetDescription().left(64));
+    ShowNumberAndDescription(*copy);
     NorthB->setChecked((copy->Flags & 1) == 0);
-    const bool course = PointDlgCourseSetting();
+    const bool course = SymbolDlgParts::CourseSettingProject();
     CourseGrp->setVisible(course);
     if (course) {
         if (copy->CsMode == 0)
@@ -276,10 +251,7 @@ void TPointSymDlg::ToggleColumn(int column)
 
 bool TPointSymDlg::CheckBoxes()
 {
-    const TSymbols* s = PointDlgSymbols();
-    const TBaseSym* copy = PointSymCopy();
-    const int own = copy && copy->FilePos != 0 && s ? s->SymIndex : -1;
-    return CheckSymbolNumberEdit(SymNumB, true, own);
+    return CheckSymbolNumber();
 }
 
 void TPointSymDlg::GetData()
@@ -288,18 +260,12 @@ void TPointSymDlg::GetData()
     if (!copy)
         return;
     copy->Size = FixedPart + 8 * copy->DataSize;
-    // References to the old number follow when the copy is saved.
-    int32_t number = 0;
-    if (TryStrToSym(SymNumB->text(), number))
-        copy->SymNum = number;
-    copy->Otp = stPointSym;
-    std::fill(std::begin(copy->Description), std::end(copy->Description), u'\0');
-    copy->SetDescription(SymbolDescriptionB->text());
+    GetNumberAndDescription(*copy);
     if (NorthB->isChecked())
         copy->Flags &= uint8_t(~1);
     else
         copy->Flags |= 1;
-    if (PointDlgCourseSetting()) {
+    if (SymbolDlgParts::CourseSettingProject()) {
         if (NotUsedCourseB->isChecked())
             copy->CsMode = 0;
         else if (CsSymbolB->isChecked())
@@ -315,13 +281,6 @@ void TPointSymDlg::GetData()
     Symbols::CheckSymbol(copy);
 }
 
-void TPointSymDlg::done(int r)
-{
-    if (r == Platform::IDOK && !CheckBoxes())
-        return;
-    TOForm::done(r);
-}
-
 void TPointSymDlg::EditBtnClick()
 {
     if (!CheckBoxes())
@@ -333,64 +292,38 @@ void TPointSymDlg::EditBtnClick()
     TOForm::done(PointResultEdit);
 }
 
-void TPointSymDlg::IconBtnClick()
-{
-    TPointSym* copy = PointSymCopy();
-    if (!copy)
-        return;
-    isCreatingNewIcon = false;
-    SymbolIconDlg().Command(copy, false);
-}
-
 void TPointSymDlg::HintClick() { HintFm().Command(HintBtn->toolTip()); }
 
 bool TPointSymDlg::ShowAndFinish(bool afterElementEditor)
 {
-    TSymbols* s = PointDlgSymbols();
+    TSymbols* s = SymbolDlgParts::CurrentSymbols();
     if (!s)
         return false;
     const int r = ShowModal();
-    if (r == Platform::IDOK) {
-        GetData();
-        return SymbolDlgParts::SaveEditedSymbol(isCreatingNewIcon, OriginalSymNum);
-    }
     if (r == PointResultEdit)
         return false;
-    SymbolEditFlow::ReleaseCopy(*s);
-    if (afterElementEditor)
+    const bool stored = FinishEdit(r);
+    if (r != Platform::IDOK && afterElementEditor)
         RedrawScreen();
-    return false;
+    return stored;
 }
 
 bool TPointSymDlg::Command(bool New)
 {
-    TSymbols* s = PointDlgSymbols();
-    if (!s)
+    if (!SymbolDlgParts::CurrentSymbols())
         return false;
-    isCreatingNewIcon = New;
-    const TBaseSym* copy = New ? SymbolEditFlow::StartNewCopy(*s, stPointSym)
-                               : SymbolEditFlow::StartCopyOfActive(*s, stPointSym);
-    if (!copy) {
+    if (!StartCopy(New)) {
         if (!New)
             InternalErrorMessage(QStringLiteral("PointSym.Command.PointSymbolSize"));
         return false;
     }
-    OriginalSymNum = copy->SymNum;
     return ShowAndFinish(false);
 }
 
 void TPointSymDlg::CloseSymbolEditor(bool ShowDialog, bool& hasMadeScreenshot)
 {
-    TSymbols* s = PointDlgSymbols();
-    if (!s || !PointSymCopy())
+    if (!TakeBackElements(hasMadeScreenshot, SymbolEditFlow::ReplaceElements))
         return;
-    if (hasMadeScreenshot)
-        isCreatingNewIcon = false;
-    std::vector<uint8_t> elements;
-    GetSymEditObjects(elements);
-    SymbolEditFlow::ReplaceElements(*s, elements);
-    SymEditUi::RestoreFromSymbolEditor();
-    GetData();
     if (ShowDialog) {
         ShowAndFinish(true);
         return;
@@ -398,29 +331,10 @@ void TPointSymDlg::CloseSymbolEditor(bool ShowDialog, bool& hasMadeScreenshot)
     SymbolDlgParts::SaveEditedSymbol(false, OriginalSymNum);
 }
 
-TPointSymDlg& PointSymDlg()
-{
-    if (!ThePointSymDlg)
-        ThePointSymDlg = new TPointSymDlg;
-    return *ThePointSymDlg;
-}
+TPointSymDlg& PointSymDlg() { return SymbolDlgInstance(ThePointSymDlg); }
 
-void FreePointSymDlg()
-{
-    delete ThePointSymDlg;
-    ThePointSymDlg = nullptr;
-}
+void FreePointSymDlg() { FreeSymbolDlg(ThePointSymDlg); }
 
-void InstallPointSymDlg()
-{
-    SymbolEditors::EditorCommands[stPointSym] = [](bool isNew) { return PointSymDlg().Command(isNew); };
-    CloseSymbolEditorCommands[stPointSym] = [](bool showDialog, bool& hasMadeScreenshot) {
-        PointSymDlg().CloseSymbolEditor(showDialog, hasMadeScreenshot);
-    };
-}
+void InstallPointSymDlg() { InstallSymbolDlg(stPointSym, PointSymDlg); }
 
-void UninstallPointSymDlg()
-{
-    SymbolEditors::EditorCommands[stPointSym] = nullptr;
-    CloseSymbolEditorCommands[stPointSym] = nullptr;
-}
+void UninstallPointSymDlg() { UninstallSymbolDlg(stPointSym); }

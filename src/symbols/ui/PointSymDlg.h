@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <QWidget>
 
-#include "forms/ZelkVcl.h"
+#include "symbols/ui/SymbolDlgBase.h"
 
 class QCheckBox;
 class QComboBox;
@@ -34,12 +34,10 @@ private:
     TPointSymDlg* Dialog;
 };
 
-class TPointSymDlg : public TOForm {
+class TPointSymDlg : public TSymbolDlgBase {
 public:
     explicit TPointSymDlg(QWidget* parent = nullptr);
 
-    QLabel *SymNumL, *SymbolDescriptionL;
-    QLineEdit *SymNumB, *SymbolDescriptionB;
     QCheckBox* NorthB;
     QToolButton* HintBtn;
     QGroupBox* CourseGrp;
@@ -47,10 +45,8 @@ public:
     QComboBox* CsObjTypeB;
     QLabel* CsColumnL[7];
     TCsGrid* CsGrid;
-    QPushButton *IconBtn, *EditBtn, *OkBtn, *CancelBtn, *HelpBtn;
-    TFormLoader FormLoader1{this};
+    QPushButton* EditBtn;
 
-    bool isCreatingNewIcon = false;
     int DpiAwarePenWidth = 1;
     int DpiAwareThickerPenWidth = 2;
     int DpiAwareCsCrossOffset = 7;
@@ -61,27 +57,24 @@ public:
     bool Command(bool New);
     void CloseSymbolEditor(bool ShowDialog, bool& hasMadeScreenshot);
     bool CheckBoxes();
-    void GetData();
-    void UpdateEnable();
+    void GetData() override;
+    void UpdateEnable() override;
     void SetPixelByDpi();
     void EditBtnClick();
-    void IconBtnClick();
     void HintClick();
     void CsObjTypeBClick();
     // The column's bit of CsCdFlags of the editor copy turns over.
     void ToggleColumn(int column);
-    void FormLoader1LoadStrings();
-    void done(int r) override;
+    void FormLoader1LoadStrings() override;
 
 protected:
     void FormShow() override;
+    bool OkAccepted() override { return CheckBoxes(); }
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Shows the dialog on the editor copy and finishes by its result.
     bool ShowAndFinish(bool afterElementEditor);
-    // The copy's number when the dialog opened: references follow from it on saving.
-    int32_t OriginalSymNum = 0;
 };
 
 TPointSymDlg& PointSymDlg();

@@ -20,12 +20,9 @@
 #include "languages/Strings.h"
 #include "platform/PlatformMessages.h"
 #include "symbols/Config.h"
-#include "symbols/SymbolEditFlow.h"
-#include "symbols/SymbolEditors.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
 #include "symbols/ui/SymbolDlgParts.h"
-#include "symbols/ui/SymbolIconDlg.h"
 
 using namespace SymbolDlgParts;
 
@@ -39,7 +36,7 @@ TRectSym* RectSymCopy() { return EditorCopyAs<TRectSym>(stRectSym); }
 
 }
 
-TRectSymDlg::TRectSymDlg(QWidget* parent) : TOForm(parent)
+TRectSymDlg::TRectSymDlg(QWidget* parent) : TSymbolDlgBase(parent, stRectSym)
 {
     try {
         setObjectName(QStringLiteral("RectSymDlg"));
@@ -47,20 +44,8 @@ TRectSymDlg::TRectSymDlg(QWidget* parent) : TOForm(parent)
         const QString mm = QStringLiteral("mm");
         auto* layout = new QVBoxLayout(this);
         auto* g = new QGridLayout;
-        SymNumL = new QLabel(this);
-        SymNumB = new QLineEdit(this);
-        SymbolDescriptionL = new QLabel(this);
-        SymbolDescriptionB = new QLineEdit(this);
-        SymbolDescriptionB->setMaxLength(64);
-        LineColorL = new QLabel(this);
-        LineColorB = new QComboBox(this);
-        DrawItemsInTheirColors(LineColorB);
-        g->addWidget(SymNumL, 0, 0);
-        g->addWidget(SymNumB, 0, 1, 1, 3);
-        g->addWidget(SymbolDescriptionL, 1, 0);
-        g->addWidget(SymbolDescriptionB, 1, 1, 1, 4);
-        g->addWidget(LineColorL, 2, 0);
-        g->addWidget(LineColorB, 2, 1, 1, 4);
+        AddNumberAndDescription(this, g, 3, 4);
+        AddColorRow(this, g, 2, 4, LineColorL, LineColorB);
         LineWidthB = AddRealRow(this, g, 3, LineWidthL, LineWidthE, LineWidthU, mm, 0, 20, 2, 0.01);
         RadiusB = AddRealRow(this, g, 4, RadiusL, RadiusE, RadiusU, mm, 0, 50, 2, 0.1);
         LineStyleGrp = new QGroupBox(this);
@@ -111,9 +96,7 @@ TRectSymDlg::TRectSymDlg(QWidget* parent) : TOForm(parent)
         for (QLineEdit* e : {CellWidthE, CellHeightE, LineWidthE})
             connect(e, &QLineEdit::textChanged, this, update);
         connect(RadiusE, &QLineEdit::textChanged, this, [this] { UpdateEnable(); });
-        FormLoader1.OnLoadStrings = [this](TFormLoader*) { FormLoader1LoadStrings(); };
-        SetFormLoader(&FormLoader1);
-        FormLoader1LoadStrings();
+        LoadStringsNowAndOnChange();
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TRectSymDlg.FormCreate"), QLatin1Char('\n') + QString::fromUtf8(e.what()));
     }
@@ -149,10 +132,7 @@ void TRectSymDlg::FormLoader1LoadStrings()
     NumBottomB->setText(s_NumBottom);
     TextSizeL->setText(s_TextSize);
     UnnumberedGrp->setTitle(s_UnnumberedCells);
-    IconBtn->setText(s_Icon + QStringLiteral("..."));
-    OkBtn->setText(s_Ok);
-    CancelBtn->setText(s_Cancel);
-    HelpBtn->setText(s_Help);
+    LoadButtonStrings();
 }
 
 void TRectSymDlg::FormShow()
@@ -161,8 +141,7 @@ void TRectSymDlg::FormShow()
     const TRectSym* c = RectSymCopy();
     if (!c)
         return;
-    SymNumB->setText(SymToStr(c->SymNum));
-    SymbolDescriptionB->setText(c->GetDescription().left(64));
+    ShowNumberAndDescription(*c);
     LoadColorsToComboBox(LineColorB, c->LineColor);
     SetHundredths(LineWidthB, c->LineWidth);
     SetHundredths(RadiusB, c->Radius);
@@ -206,15 +185,9 @@ void TRectSymDlg::UpdateWarning()
     HighlightEqualValue(CellHeightE, 0, GridOnB->isChecked(), both);
 }
 
-void TRectSymDlg::UpdateEnableAndUpdateWarningClick()
-{
-    UpdateEnable();
-    UpdateWarning();
-}
-
 bool TRectSymDlg::FormCloseQuery()
 {
-    return CheckSymbolNumberEdit(SymNumB, true, OwnIndex(RectSymCopy())) && CheckRealUpDown(LineWidthB, LineWidthL, LineWidthU)
+    return CheckSymbolNumber() && CheckRealUpDown(LineWidthB, LineWidthL, LineWidthU)
         && CheckRealUpDown(RadiusB, RadiusL, RadiusU) && CheckRealUpDown(CellWidthB, CellWidthL, CellWidthU)
         && CheckRealUpDown(CellHeightB, CellHeightL, CellHeightU) && CheckRealUpDown(TextSizeB, TextSizeL, TextSizeU)
         && CheckIntUpDown(NumberB, NumberL, NumberU);
@@ -226,12 +199,7 @@ void TRectSymDlg::GetData()
     if (!c)
         return;
     c->Size = FixedSymbolSize(stRectSym);
-    int32_t number = 0;
-    if (TryStrToSym(SymNumB->text(), number))
-        c->SymNum = number;
-    c->Otp = stRectSym;
-    std::fill(std::begin(c->Description), std::end(c->Description), u'\0');
-    c->SetDescription(SymbolDescriptionB->text());
+    GetNumberAndDescription(*c);
     c->LineColor = int16_t(GetSelectedColorNumber(LineColorB));
     c->LineWidth = Hundredths(LineWidthB);
     c->Radius = Hundredths(RadiusB);
@@ -251,61 +219,19 @@ void TRectSymDlg::GetData()
     Symbols::CheckSymbol(c);
 }
 
-void TRectSymDlg::done(int r)
-{
-    if (r == Platform::IDOK && !FormCloseQuery())
-        return;
-    TOForm::done(r);
-}
-
-void TRectSymDlg::IconBtnClick()
-{
-    TRectSym* c = RectSymCopy();
-    if (!c)
-        return;
-    isCreatingNewIcon = false;
-    SymbolIconDlg().Command(c, false);
-}
-
 bool TRectSymDlg::Command(bool New)
 {
-    TSymbols* s = CurrentSymbols();
-    if (!s)
-        return false;
-    isCreatingNewIcon = New;
-    TBaseSym* copy = New ? SymbolEditFlow::StartNewCopy(*s, stRectSym)
-                         : SymbolEditFlow::StartCopyOfActive(*s, stRectSym);
-    if (!copy)
-        return false;
-    if (New) {
-        copy->SymNum = 1000;
-        Symbols::MakeSymbolNumberUnique(CurrentKmd, copy);
-    }
-    OriginalSymNum = copy->SymNum;
-    if (ShowModal() != Platform::IDOK) {
-        SymbolEditFlow::ReleaseCopy(*s);
-        return false;
-    }
-    GetData();
-    return SaveEditedSymbol(isCreatingNewIcon, OriginalSymNum);
+    auto prepare = [](TBaseSym& copy) {
+        copy.SymNum = 1000;
+        Symbols::MakeSymbolNumberUnique(CurrentKmd, &copy);
+    };
+    return StartCopy(New, prepare) && FinishEdit(ShowModal());
 }
 
-TRectSymDlg& RectSymDlg()
-{
-    if (!TheRectSymDlg)
-        TheRectSymDlg = new TRectSymDlg;
-    return *TheRectSymDlg;
-}
+TRectSymDlg& RectSymDlg() { return SymbolDlgInstance(TheRectSymDlg); }
 
-void FreeRectSymDlg()
-{
-    delete TheRectSymDlg;
-    TheRectSymDlg = nullptr;
-}
+void FreeRectSymDlg() { FreeSymbolDlg(TheRectSymDlg); }
 
-void InstallRectSymDlg()
-{
-    SymbolEditors::EditorCommands[stRectSym] = [](bool isNew) { return RectSymDlg().Command(isNew); };
-}
+void InstallRectSymDlg() { InstallSymbolDlg(stRectSym, RectSymDlg); }
 
-void UninstallRectSymDlg() { SymbolEditors::EditorCommands[stRectSym] = nullptr; }
+void UninstallRectSymDlg() { UninstallSymbolDlg(stRectSym); }

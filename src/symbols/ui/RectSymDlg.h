@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "forms/ZelkVcl.h"
+#include "symbols/ui/SymbolDlgBase.h"
 
 class QCheckBox;
 class QComboBox;
@@ -15,12 +15,11 @@ class QRadioButton;
 class TIntUpDown;
 class TRealUpDown;
 
-class TRectSymDlg : public TOForm {
+class TRectSymDlg : public TSymbolDlgBase {
 public:
     explicit TRectSymDlg(QWidget* parent = nullptr);
 
-    QLabel *SymNumL, *SymbolDescriptionL, *LineColorL, *DrawModeL;
-    QLineEdit *SymNumB, *SymbolDescriptionB;
+    QLabel *LineColorL, *DrawModeL;
     QComboBox *LineColorB, *DrawModeB;
     QLabel *LineWidthL, *LineWidthU, *RadiusL, *RadiusU;
     QLineEdit *LineWidthE, *RadiusE;
@@ -33,27 +32,20 @@ public:
     QLineEdit *CellWidthE, *CellHeightE, *TextSizeE, *NumberE, *TextB;
     TRealUpDown *CellWidthB, *CellHeightB, *TextSizeB;
     TIntUpDown* NumberB;
-    QPushButton *IconBtn, *OkBtn, *CancelBtn, *HelpBtn;
-    TFormLoader FormLoader1{this};
-
-    bool isCreatingNewIcon = false;
 
     // Edits the active rectangle symbol or a new one; true when it was stored.
     bool Command(bool New);
     bool FormCloseQuery();
-    void UpdateEnable();
-    void UpdateWarning();
-    void UpdateEnableAndUpdateWarningClick();
-    void IconBtnClick();
-    void FormLoader1LoadStrings();
-    void done(int r) override;
+    void UpdateEnable() override;
+    void UpdateWarning() override;
+    void FormLoader1LoadStrings() override;
 
 protected:
     void FormShow() override;
+    bool OkAccepted() override { return FormCloseQuery(); }
 
 private:
-    void GetData();
-    int32_t OriginalSymNum = 0;
+    void GetData() override;
 };
 
 TRectSymDlg& RectSymDlg();

@@ -21,6 +21,7 @@
 #include "reports/ui/ReportsDlg.h"
 #include "symbols/ColorPicker.h"
 #include "symbols/ui/ColorPickerDlg.h"
+#include "symbols/ui/ColorWidgets.h"
 
 using namespace SpotColors;
 
@@ -68,22 +69,14 @@ TSpotColorsDlg::TSpotColorsDlg(QWidget* parent) : TOForm(parent), FormLoader1(th
     ListB->setItemDelegate(new TSpotDelegate(ListB));
     ListB->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked
                            | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    auto button = [this](const char* name) {
-        auto* b = new QPushButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    MoveUpBtn = button("MoveUpBtn");
-    MoveUpBtn->setText(QStringLiteral("\u25B2"));
-    MoveDownBtn = button("MoveDownBtn");
-    MoveDownBtn->setText(QStringLiteral("\u25BC"));
-    AddBtn = button("AddBtn");
-    DeleteBtn = button("DeleteBtn");
-    ReportBtn = button("ReportBtn");
-    OKBtn = button("OKBtn");
-    CancelBtn = button("CancelBtn");
-    HelpBtn = button("HelpBtn");
+    MoveUpBtn = ColorTableButton(this, "MoveUpBtn", QStringLiteral("\u25B2"));
+    MoveDownBtn = ColorTableButton(this, "MoveDownBtn", QStringLiteral("\u25BC"));
+    AddBtn = ColorTableButton(this, "AddBtn");
+    DeleteBtn = ColorTableButton(this, "DeleteBtn");
+    ReportBtn = ColorTableButton(this, "ReportBtn");
+    OKBtn = ColorTableButton(this, "OKBtn");
+    CancelBtn = ColorTableButton(this, "CancelBtn");
+    HelpBtn = ColorTableButton(this, "HelpBtn");
     auto* row = new QHBoxLayout;
     for (QPushButton* b : {MoveUpBtn, MoveDownBtn, AddBtn, DeleteBtn, ReportBtn})
         row->addWidget(b);

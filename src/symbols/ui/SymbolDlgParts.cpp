@@ -51,17 +51,17 @@ int16_t Scaled(const TRealUpDown* upDown, double factor)
 
 void SetScaled(TRealUpDown* upDown, int value, double factor) { upDown->SetValue(value / factor); }
 
-TRealUpDown* AddRealRow(QWidget* parent, QGridLayout* grid, int row, QLabel*& label, QLineEdit*& edit,
-                        QLabel*& unit, const QString& unitText, double min, double max, int decimals,
-                        double step)
+namespace {
+
+// Label, edit, up-down (limited by limit, then tied to the edit) and unit label, in that order.
+template <class UpDown, class Limit>
+UpDown* AddUpDownRow(QWidget* parent, QGridLayout* grid, int row, QLabel*& label, QLineEdit*& edit, QLabel*& unit,
+                     const QString& unitText, const Limit& limit)
 {
     label = new QLabel(parent);
     edit = new QLineEdit(parent);
-    auto* b = new TRealUpDown(parent);
-    b->MinValue = min;
-    b->MaxValue = max;
-    b->Decimals = decimals;
-    b->Increment = step;
+    auto* b = new UpDown(parent);
+    limit(*b);
     b->SetAssociate(edit);
     unit = new QLabel(unitText, parent);
     grid->addWidget(label, row, 0);
@@ -71,23 +71,29 @@ TRealUpDown* AddRealRow(QWidget* parent, QGridLayout* grid, int row, QLabel*& la
     return b;
 }
 
+}
+
+TRealUpDown* AddRealRow(QWidget* parent, QGridLayout* grid, int row, QLabel*& label, QLineEdit*& edit,
+                        QLabel*& unit, const QString& unitText, double min, double max, int decimals,
+                        double step)
+{
+    return AddUpDownRow<TRealUpDown>(parent, grid, row, label, edit, unit, unitText, [&](TRealUpDown& b) {
+        b.MinValue = min;
+        b.MaxValue = max;
+        b.Decimals = decimals;
+        b.Increment = step;
+    });
+}
+
 TIntUpDown* AddIntRow(QWidget* parent, QGridLayout* grid, int row, QLabel*& label, QLineEdit*& edit,
                       QLabel*& unit, const QString& unitText, int min, int max, int step)
 {
-    label = new QLabel(parent);
-    edit = new QLineEdit(parent);
-    auto* b = new TIntUpDown(parent);
-    b->SetMin(min);
-    b->SetMax(max);
-    b->Increment = step;
-    b->SetThousands(false);
-    b->SetAssociate(edit);
-    unit = new QLabel(unitText, parent);
-    grid->addWidget(label, row, 0);
-    grid->addWidget(edit, row, 1);
-    grid->addWidget(b, row, 2);
-    grid->addWidget(unit, row, 3);
-    return b;
+    return AddUpDownRow<TIntUpDown>(parent, grid, row, label, edit, unit, unitText, [&](TIntUpDown& b) {
+        b.SetMin(min);
+        b.SetMax(max);
+        b.Increment = step;
+        b.SetThousands(false);
+    });
 }
 
 namespace {
@@ -107,6 +113,15 @@ private:
 }
 
 void DrawItemsInTheirColors(QComboBox* box) { box->setItemDelegate(new TColorItemDelegate(box)); }
+
+void AddColorRow(QWidget* parent, QGridLayout* grid, int row, int span, QLabel*& label, QComboBox*& box)
+{
+    label = new QLabel(parent);
+    box = new QComboBox(parent);
+    DrawItemsInTheirColors(box);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(box, row, 1, 1, span);
+}
 
 void LoadSymbolsOfType(QComboBox* box, uint8_t otp)
 {

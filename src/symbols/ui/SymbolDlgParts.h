@@ -48,6 +48,8 @@ TIntUpDown* AddIntRow(QWidget* parent, QGridLayout* grid, int row, QLabel*& labe
 
 // The items of a colour box are drawn in their colours (ColorListDrawItem).
 void DrawItemsInTheirColors(QComboBox* box);
+// A row of label and colour box at the grid's row, the box over span columns.
+void AddColorRow(QWidget* parent, QGridLayout* grid, int row, int span, QLabel*& label, QComboBox*& box);
 
 // Every symbol of type otp, as number and description, in list order.
 void LoadSymbolsOfType(QComboBox* box, uint8_t otp);

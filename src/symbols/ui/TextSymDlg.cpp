@@ -27,8 +27,6 @@
 #include "platform/PlatformMessages.h"
 #include "render/GraphFont.h"
 #include "symbols/Config.h"
-#include "symbols/SymbolEditFlow.h"
-#include "symbols/SymbolEditors.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
 #include "symbols/ui/SymbolDlgParts.h"
@@ -47,7 +45,7 @@ TTextSym* TextSymCopy() { return EditorCopyAs<TTextSym>(stTextSym); }
 
 }
 
-TTextSymDlg::TTextSymDlg(QWidget* parent) : TTextSymDlgBase(parent, 2500)
+TTextSymDlg::TTextSymDlg(QWidget* parent) : TTextSymDlgBase(parent, stTextSym, 2500)
 {
     try {
         setObjectName(QStringLiteral("TextSymDlg"));
@@ -76,17 +74,11 @@ TTextSymDlg::TTextSymDlg(QWidget* parent) : TTextSymDlgBase(parent, 2500)
         AlignmentL = new QLabel(ParagraphTab);
         g->addWidget(AlignmentL, 6, 0);
         AlignmentGrp = new QButtonGroup(this);
-        auto* align = new QGridLayout;
-        QToolButton** buttons[] = {&BottomLeftB, &BottomCenterB, &BottomRightB, &BottomFullyJustifiedB,
-                                   &MiddleLeftB, &MiddleCenterB, &MiddleRightB, &TopLeftB, &TopCenterB, &TopRightB};
-        const int codes[] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 10};
-        for (int i = 0; i < 10; ++i) {
-            auto* b = new QToolButton(ParagraphTab);
-            b->setCheckable(true);
-            AlignmentGrp->addButton(b, codes[i]);
-            align->addWidget(b, 2 - codes[i] / 4, codes[i] % 4);
-            *buttons[i] = b;
-        }
+        QGridLayout* align = AddAlignmentButtons(ParagraphTab, AlignmentGrp,
+                                                 {{&BottomLeftB, 0}, {&BottomCenterB, 1}, {&BottomRightB, 2},
+                                                  {&BottomFullyJustifiedB, 3}, {&MiddleLeftB, 4}, {&MiddleCenterB, 5},
+                                                  {&MiddleRightB, 6}, {&TopLeftB, 8}, {&TopCenterB, 9},
+                                                  {&TopRightB, 10}});
         g->addLayout(align, 6, 1, 3, 3);
         ParaPreviewB = new TPaintBox(ParagraphTab);
         ParaPreviewB->setMinimumSize(200, 120);
@@ -105,12 +97,8 @@ TTextSymDlg::TTextSymDlg(QWidget* parent) : TTextSymDlgBase(parent, 2500)
         LineBelowTab = new QWidget(PageControl);
         g = new QGridLayout(LineBelowTab);
         LBOnB = new QCheckBox(LineBelowTab);
-        LBColorL = new QLabel(LineBelowTab);
-        LBColorB = new QComboBox(LineBelowTab);
-        DrawItemsInTheirColors(LBColorB);
         g->addWidget(LBOnB, 0, 0, 1, 2);
-        g->addWidget(LBColorL, 1, 0);
-        g->addWidget(LBColorB, 1, 1, 1, 3);
+        AddColorRow(LineBelowTab, g, 1, 3, LBColorL, LBColorB);
         LBWidthB = AddRealRow(LineBelowTab, g, 2, LBWidthL, LBWidthE, LBWidthU, mm, 0, 20, 2, 0.01);
         LBDistB = AddRealRow(LineBelowTab, g, 3, LBDistL, LBDistE, LBDistU, mm, 0, 50, 2, 0.1);
         LBPreviewB = new TPaintBox(LineBelowTab);
@@ -164,9 +152,7 @@ TTextSymDlg::TTextSymDlg(QWidget* parent) : TTextSymDlgBase(parent, 2500)
         ParaPreviewB->OnPaint = [this](QPainter& p) { PaintParagraphPreview(p); };
         PageControl->OnChanging = [this] { return Check(); };
         PageControl->OnChange = update;
-        FormLoader1.OnLoadStrings = [this](TFormLoader*) { FormLoader1LoadStrings(); };
-        SetFormLoader(&FormLoader1);
-        FormLoader1LoadStrings();
+        LoadStringsNowAndOnChange();
         PageControl->setCurrentWidget(GeneralTab);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TTextSymDlg.FormCreate"), QLatin1Char('\n') + QString::fromUtf8(e.what()));
@@ -368,34 +354,18 @@ void TTextSymDlg::UpdateEnable()
     for (QWidget* w : std::initializer_list<QWidget*>{LBColorL, LBColorB, LBWidthL, LBWidthE, LBWidthB, LBWidthU,
                                                       LBDistL, LBDistE, LBDistB, LBDistU})
         w->setEnabled(LBOnB->isChecked());
-    const bool line = FrLineB->isChecked(), shadow = FrShadowB->isChecked(), rect = FrRectB->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{FrWidthL, FrWidthE, FrWidthB, FrWidthU, FrLineStyleL, FrStyle0B,
-                                                      FrStyle1B, FrStyle2B})
-        w->setEnabled(line);
-    for (QWidget* w : std::initializer_list<QWidget*>{FrOfxL, FrOfxE, FrOfxB, FrOfxU, FrOfyL, FrOfyE, FrOfyB, FrOfyU})
-        w->setEnabled(shadow);
+    EnableFraming();
     for (QWidget* w : std::initializer_list<QWidget*>{FrLeftL, FrLeftE, FrLeftB, FrLeftU, FrBottomL, FrBottomE,
                                                       FrBottomB, FrBottomU, FrRightL, FrRightE, FrRightB, FrRightU,
                                                       FrTopL, FrTopE, FrTopB, FrTopU})
-        w->setEnabled(rect);
-    FrColorL->setEnabled(!FrOffB->isChecked());
-    FrColorB->setEnabled(!FrOffB->isChecked());
+        w->setEnabled(FrRectB->isChecked());
     TextPointSymB->setEnabled(TextPointSymOnB->isChecked());
 }
 
 void TTextSymDlg::UpdateWarning()
 {
     HighlightEqualValue(LBWidthE, 0, LBOnB->isChecked(), true);
-    HighlightEqualValue(FrWidthE, 0, FrLineB->isChecked(), true);
-    const bool both = FrOfxB->Value() == 0 && FrOfyB->Value() == 0;
-    HighlightEqualValue(FrOfxE, 0, FrShadowB->isChecked(), both);
-    HighlightEqualValue(FrOfyE, 0, FrShadowB->isChecked(), both);
-}
-
-void TTextSymDlg::UpdateEnableAndUpdateWarningClick()
-{
-    UpdateEnable();
-    UpdateWarning();
+    WarnFraming();
 }
 
 void TTextSymDlg::GetData()
@@ -405,7 +375,6 @@ void TTextSymDlg::GetData()
         return;
     c->Size = FixedSymbolSize(stTextSym);
     GetFontFields(reinterpret_cast<TLTextSym*>(c));
-    c->Otp = stTextSym;
     if (DrawModeB->currentIndex() == 1)
         c->Flags |= 1;
     else
@@ -425,23 +394,13 @@ void TTextSymDlg::GetData()
     c->LBColor = int16_t(GetSelectedColorNumber(LBColorB));
     c->LBWidth = Hundredths(LBWidthB);
     c->LBDist = Hundredths(LBDistB);
-    if (FrOffB->isChecked())
-        c->FrMode = 0;
-    else if (FrLineB->isChecked())
-        c->FrMode = 2;
-    else if (FrShadowB->isChecked())
-        c->FrMode = 1;
-    else if (FrRectB->isChecked())
+    GetFraming(*c);
+    if (FrRectB->isChecked())
         c->FrMode = 3;
-    c->SetFrLineStyle(FrameStyleChoice());
-    c->FrWidth = Hundredths(FrWidthB);
-    c->FrOfX = Hundredths(FrOfxB);
-    c->FrOfY = Hundredths(FrOfyB);
     c->FrLeft = Hundredths(FrLeftB);
     c->FrRight = Hundredths(FrRightB);
     c->FrBottom = Hundredths(FrBottomB);
     c->FrTop = Hundredths(FrTopB);
-    c->FrColor = int16_t(GetSelectedColorNumber(FrColorB));
     c->PointSymOn = TextPointSymOnB->isChecked() ? 1 : 0;
     int32_t number = 0;
     if (c->PointSymOn && TryStrToSym(TextPointSymB->currentText().section(QLatin1Char(' '), 0, 0), number))
@@ -450,37 +409,16 @@ void TTextSymDlg::GetData()
     Symbols::CheckTextPointSymbol(CurrentKmd, c);
 }
 
-void TTextSymDlg::done(int r)
-{
-    if (r == Platform::IDOK && !Check())
-        return;
-    TOForm::done(r);
-}
-
 bool TTextSymDlg::Command(bool New)
 {
-    TSymbols* s = CurrentSymbols();
-    if (!s)
-        return false;
-    isCreatingNewIcon = New;
-    TBaseSym* copy = New ? SymbolEditFlow::StartNewCopy(*s, stTextSym)
-                         : SymbolEditFlow::StartCopyOfActive(*s, stTextSym);
-    if (!copy)
-        return false;
-    if (New) {
-        auto* t = static_cast<TTextSym*>(copy);
-        TextToShortString(t->FontName, 32, QStringLiteral("Arial"));
-        t->FontSize = 120;
-        t->WordSpace = 100;
-        t->LineSpace = 120;
-    }
-    OriginalSymNum = copy->SymNum;
-    if (ShowModal() != Platform::IDOK) {
-        SymbolEditFlow::ReleaseCopy(*s);
-        return false;
-    }
-    GetData();
-    return SaveEditedSymbol(isCreatingNewIcon, OriginalSymNum);
+    auto prepare = [](TBaseSym& copy) {
+        auto& t = static_cast<TTextSym&>(copy);
+        TextToShortString(t.FontName, 32, QStringLiteral("Arial"));
+        t.FontSize = 120;
+        t.WordSpace = 100;
+        t.LineSpace = 120;
+    };
+    return StartCopy(New, prepare) && FinishEdit(ShowModal());
 }
 
 // ---- previews ----
@@ -552,22 +490,10 @@ void TTextSymDlg::PaintParagraphPreview(QPainter& p)
     }
 }
 
-TTextSymDlg& TextSymDlg()
-{
-    if (!TheTextSymDlg)
-        TheTextSymDlg = new TTextSymDlg;
-    return *TheTextSymDlg;
-}
+TTextSymDlg& TextSymDlg() { return SymbolDlgInstance(TheTextSymDlg); }
 
-void FreeTextSymDlg()
-{
-    delete TheTextSymDlg;
-    TheTextSymDlg = nullptr;
-}
+void FreeTextSymDlg() { FreeSymbolDlg(TheTextSymDlg); }
 
-void InstallTextSymDlg()
-{
-    SymbolEditors::EditorCommands[stTextSym] = [](bool isNew) { return TextSymDlg().Command(isNew); };
-}
+void InstallTextSymDlg() { InstallSymbolDlg(stTextSym, TextSymDlg); }
 
-void UninstallTextSymDlg() { SymbolEditors::EditorCommands[stTextSym] = nullptr; }
+void UninstallTextSymDlg() { UninstallSymbolDlg(stTextSym); }

@@ -60,19 +60,18 @@ public:
     // The check of the current page.
     bool Check();
     int GetAlignFromButton();
-    void UpdateEnable();
-    void UpdateWarning();
-    void UpdateEnableAndUpdateWarningClick();
+    void UpdateEnable() override;
+    void UpdateWarning() override;
     void AddBtnClick();
     void DeleteBtnClick();
-    void FormLoader1LoadStrings();
-    void done(int r) override;
+    void FormLoader1LoadStrings() override;
 
 protected:
     void FormShow() override;
+    bool OkAccepted() override { return Check(); }
 
 private:
-    void GetData();
+    void GetData() override;
     void FillTabList();
     // The sample, its base line 25 pixels above the foot of the box painted.
     void PaintFontPreview(QPainter& p, int boxHeight);

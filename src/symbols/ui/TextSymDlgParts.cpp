@@ -2,6 +2,7 @@
 #include "symbols/ui/TextSymDlgParts.h"
 
 #include <cmath>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 
 #include "document/Kmd.h"
 #include "forms/Boxes.h"
@@ -23,7 +25,6 @@
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/ui/SymbolDlgParts.h"
-#include "symbols/ui/SymbolIconDlg.h"
 
 using namespace SymbolDlgParts;
 
@@ -35,30 +36,19 @@ void TPaintBox::paintEvent(QPaintEvent*)
         OnPaint(p);
 }
 
-TTextSymDlgBase::TTextSymDlgBase(QWidget* parent, double maxFontSize) : TOForm(parent)
+TTextSymDlgBase::TTextSymDlgBase(QWidget* parent, uint8_t otp, double maxFontSize)
+    : TSymbolDlgBase(parent, otp)
 {
     const QString mm = QStringLiteral("mm");
     PageControl = new TSymbolPages(this);
     GeneralTab = new QWidget(PageControl);
-    SymNumL = new QLabel(GeneralTab);
-    SymNumB = new QLineEdit(GeneralTab);
-    SymbolDescriptionL = new QLabel(GeneralTab);
-    SymbolDescriptionB = new QLineEdit(GeneralTab);
-    SymbolDescriptionB->setMaxLength(64);
+    auto* g = new QGridLayout(GeneralTab);
+    AddNumberAndDescription(GeneralTab, g, 3, 4);
     FontNameL = new QLabel(GeneralTab);
     FontNameB = new QComboBox(GeneralTab);
-    FontColorL = new QLabel(GeneralTab);
-    FontColorB = new QComboBox(GeneralTab);
-    DrawItemsInTheirColors(FontColorB);
-    auto* g = new QGridLayout(GeneralTab);
-    g->addWidget(SymNumL, 0, 0);
-    g->addWidget(SymNumB, 0, 1, 1, 3);
-    g->addWidget(SymbolDescriptionL, 1, 0);
-    g->addWidget(SymbolDescriptionB, 1, 1, 1, 4);
     g->addWidget(FontNameL, 2, 0);
     g->addWidget(FontNameB, 2, 1, 1, 4);
-    g->addWidget(FontColorL, 3, 0);
-    g->addWidget(FontColorB, 3, 1, 1, 4);
+    AddColorRow(GeneralTab, g, 3, 4, FontColorL, FontColorB);
     FontSizeB = AddRealRow(GeneralTab, g, 4, FontSizeL, FontSizeE, FontSizeU, QStringLiteral("pt"), 0.1, maxFontSize, 1, 1);
     CharHeightB = AddRealRow(GeneralTab, g, 5, CharHeightL, CharHeightE, CharHeightU, mm, 0, 10000, 2, 0.1);
     BoldB = new QCheckBox(GeneralTab);
@@ -89,11 +79,7 @@ TTextSymDlgBase::TTextSymDlgBase(QWidget* parent, double maxFontSize) : TOForm(p
         sl->addWidget(b);
     f->addWidget(FrLineStyleL, 4, 0);
     f->addWidget(styles, 4, 1, 1, 3);
-    FrColorL = new QLabel(FramingTab);
-    FrColorB = new QComboBox(FramingTab);
-    DrawItemsInTheirColors(FrColorB);
-    f->addWidget(FrColorL, 5, 0);
-    f->addWidget(FrColorB, 5, 1, 1, 3);
+    AddColorRow(FramingTab, f, 5, 3, FrColorL, FrColorB);
 
     ButtonRow = MakeButtonRow(this, IconBtn, OkBtn, CancelBtn, HelpBtn);
     connect(IconBtn, &QPushButton::clicked, this, [this] { IconBtnClick(); });
@@ -137,10 +123,7 @@ void TTextSymDlgBase::LoadCommonStrings()
     FrStyle0B->setToolTip(s_ButtCap + QStringLiteral(", ") + s_BevelJoin);
     FrStyle1B->setToolTip(s_RoundCap + QStringLiteral(", ") + s_RoundJoin);
     FrStyle2B->setToolTip(s_ButtCap + QStringLiteral(", ") + s_MiterJoin);
-    IconBtn->setText(s_Icon + QStringLiteral("..."));
-    OkBtn->setText(s_Ok);
-    CancelBtn->setText(s_Cancel);
-    HelpBtn->setText(s_Help);
+    LoadButtonStrings();
 }
 
 double TTextSymDlgBase::CharRatio() const
@@ -171,21 +154,26 @@ void TTextSymDlgBase::CharHeightEChange()
 
 void TTextSymDlgBase::InvalidatePreviewChange() { FontSizeEChange(true); }
 
-void TTextSymDlgBase::IconBtnClick()
-{
-    TSymbols* s = CurrentSymbols();
-    if (!s || !s->EditorSym)
-        return;
-    isCreatingNewIcon = false;
-    SymbolIconDlg().Command(s->EditorSym, false);
-}
-
 QColor TTextSymDlgBase::BoxColor(const QComboBox* box)
 {
     if (box->currentIndex() < 0)
         return Qt::black;
     const int32_t rgb = box->currentData().toInt();
     return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+QGridLayout* TTextSymDlgBase::AddAlignmentButtons(QWidget* page, QButtonGroup* group,
+                                                  std::initializer_list<std::pair<QToolButton**, int>> buttons)
+{
+    auto* align = new QGridLayout;
+    for (auto [button, code] : buttons) {
+        auto* b = new QToolButton(page);
+        b->setCheckable(true);
+        group->addButton(b, code);
+        align->addWidget(b, 2 - code / 4, code % 4);
+        *button = b;
+    }
+    return align;
 }
 
 void TTextSymDlgBase::UncheckAll(std::initializer_list<QRadioButton*> buttons)
@@ -204,6 +192,43 @@ void TTextSymDlgBase::ShowFraming(int color, int width, int ofX, int ofY, int st
     SetHundredths(FrOfxB, ofX);
     SetHundredths(FrOfyB, ofY);
     ShowFrameStyle(styleChoice);
+}
+
+template <class T> void TTextSymDlgBase::GetFraming(T& c) const
+{
+    if (FrOffB->isChecked())
+        c.FrMode = 0;
+    else if (FrLineB->isChecked())
+        c.FrMode = 2;
+    else if (FrShadowB->isChecked())
+        c.FrMode = 1;
+    c.SetFrLineStyle(FrameStyleChoice());
+    c.FrWidth = Hundredths(FrWidthB);
+    c.FrOfX = Hundredths(FrOfxB);
+    c.FrOfY = Hundredths(FrOfyB);
+    c.FrColor = int16_t(GetSelectedColorNumber(FrColorB));
+}
+template void TTextSymDlgBase::GetFraming(TTextSym&) const;
+template void TTextSymDlgBase::GetFraming(TLTextSym&) const;
+
+void TTextSymDlgBase::EnableFraming()
+{
+    const bool line = FrLineB->isChecked(), shadow = FrShadowB->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{FrWidthL, FrWidthE, FrWidthB, FrWidthU, FrLineStyleL, FrStyle0B,
+                                                      FrStyle1B, FrStyle2B})
+        w->setEnabled(line);
+    for (QWidget* w : std::initializer_list<QWidget*>{FrOfxL, FrOfxE, FrOfxB, FrOfxU, FrOfyL, FrOfyE, FrOfyB, FrOfyU})
+        w->setEnabled(shadow);
+    FrColorL->setEnabled(!FrOffB->isChecked());
+    FrColorB->setEnabled(!FrOffB->isChecked());
+}
+
+void TTextSymDlgBase::WarnFraming()
+{
+    HighlightEqualValue(FrWidthE, 0, FrLineB->isChecked(), true);
+    const bool both = FrOfxB->Value() == 0 && FrOfyB->Value() == 0;
+    HighlightEqualValue(FrOfxE, 0, FrShadowB->isChecked(), both);
+    HighlightEqualValue(FrOfyE, 0, FrShadowB->isChecked(), both);
 }
 
 void TTextSymDlgBase::ShowFrameMode(int mode)
@@ -229,8 +254,7 @@ int TTextSymDlgBase::FrameStyleChoice() const
 
 void TTextSymDlgBase::ShowFontFields(const TLTextSym* c)
 {
-    SymNumB->setText(SymToStr(c->SymNum));
-    SymbolDescriptionB->setText(c->GetDescription().left(64));
+    ShowNumberAndDescription(*c);
     LoadFontsToComboBox(FontNameB, ShortStringToText(c->FontName, 32));
     LoadColorsToComboBox(FontColorB, c->FontColor);
     BoldB->setChecked(c->Weight > 550);
@@ -243,11 +267,7 @@ void TTextSymDlgBase::ShowFontFields(const TLTextSym* c)
 
 void TTextSymDlgBase::GetFontFields(TLTextSym* c) const
 {
-    int32_t number = 0;
-    if (TryStrToSym(SymNumB->text(), number))
-        c->SymNum = number;
-    std::fill(std::begin(c->Description), std::end(c->Description), u'\0');
-    c->SetDescription(SymbolDescriptionB->text());
+    GetNumberAndDescription(*c);
     TextToShortString(c->FontName, 32, FontNameB->currentText());
     c->FontColor = int16_t(GetSelectedColorNumber(FontColorB));
     c->FontSize = Tenths(FontSizeB);
@@ -259,8 +279,7 @@ void TTextSymDlgBase::GetFontFields(TLTextSym* c) const
 
 bool TTextSymDlgBase::CheckGeneral()
 {
-    TSymbols* s = CurrentSymbols();
-    return CheckSymbolNumberEdit(SymNumB, true, OwnIndex(s ? s->EditorSym : nullptr)) && CheckFontComboBox(FontNameB)
+    return CheckSymbolNumber() && CheckFontComboBox(FontNameB)
         && CheckRealUpDown(FontSizeB, FontSizeL, FontSizeU) && CheckRealUpDown(CharHeightB, CharHeightL, CharHeightU);
 }
 

@@ -4,13 +4,16 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 #include <QColor>
 #include <QPoint>
 #include <QWidget>
 
-#include "forms/ZelkVcl.h"
+#include "symbols/ui/SymbolDlgBase.h"
 
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
@@ -19,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QToolButton;
 class TIntUpDown;
 class TRealUpDown;
 struct TLTextSym;
@@ -34,14 +38,13 @@ protected:
     void paintEvent(QPaintEvent*) override;
 };
 
-class TTextSymDlgBase : public TOForm {
+class TTextSymDlgBase : public TSymbolDlgBase {
 public:
-    TTextSymDlgBase(QWidget* parent, double maxFontSize);
+    TTextSymDlgBase(QWidget* parent, uint8_t otp, double maxFontSize);
 
     SymbolDlgParts::TSymbolPages* PageControl;
     QWidget* GeneralTab;
-    QLabel *SymNumL, *SymbolDescriptionL, *FontNameL, *FontColorL;
-    QLineEdit *SymNumB, *SymbolDescriptionB;
+    QLabel *FontNameL, *FontColorL;
     QComboBox *FontNameB, *FontColorB;
     QLabel *FontSizeL, *FontSizeU, *CharHeightL, *CharHeightU;
     QLineEdit *FontSizeE, *CharHeightE;
@@ -58,12 +61,9 @@ public:
     QLineEdit *FrWidthE, *FrOfxE, *FrOfyE;
     TRealUpDown *FrWidthB, *FrOfxB, *FrOfyB;
     QRadioButton *FrStyle0B, *FrStyle1B, *FrStyle2B;
-    QPushButton *IconBtn, *OkBtn, *CancelBtn, *HelpBtn;
     // The buttons' row, for the dialog to place last.
     QHBoxLayout* ButtonRow;
-    TFormLoader FormLoader1{this};
 
-    bool isCreatingNewIcon = false;
     bool CheckEnabled = false;
     QString sPrev = QStringLiteral("AaBbCc");
     // Where the sample's characters stand, and where it ends.
@@ -77,7 +77,6 @@ public:
     // The character height drives the size while its edit has the focus.
     void CharHeightEChange();
     void InvalidatePreviewChange();
-    void IconBtnClick();
 
 protected:
     // The controls of the number, font and spacing of one record (these
@@ -94,6 +93,13 @@ protected:
     void AddSpacingRows(QWidget* page, QGridLayout* grid, int row);
     // Colour, width, shadow offsets and line style of the framing.
     void ShowFraming(int color, int width, int ofX, int ofY, int styleChoice);
+    // The same into a text or line-text record, with the mode of the off,
+    // shadow and line buttons (none of them checked: the mode stays).
+    template <class T> void GetFraming(T& c) const;
+    // A framing line opens its width and style, a shadow its offsets, any framing its colour.
+    void EnableFraming();
+    // A framing line without width, a shadow without offset.
+    void WarnFraming();
     // Framing buttons: each checked exactly when its value is stored.
     void ShowFrameMode(int mode);
     // The framing style buttons from a GetFrLineStyle choice, and back (-1: none).
@@ -101,7 +107,10 @@ protected:
     int FrameStyleChoice() const;
     // The screen colour a colour box keeps with its selected item (red in the low byte).
     static QColor BoxColor(const QComboBox* box);
+    // The alignment buttons of the codes (bottom row 0-3, middle 4-7, top
+    // 8-11; left, centre, right, justified), checkable in the group.
+    static QGridLayout* AddAlignmentButtons(QWidget* page, QButtonGroup* group,
+                                            std::initializer_list<std::pair<QToolButton**, int>> buttons);
     // Unchecks every one of a group of radio buttons.
     static void UncheckAll(std::initializer_list<QRadioButton*> buttons);
-    int32_t OriginalSymNum = 0;
 };

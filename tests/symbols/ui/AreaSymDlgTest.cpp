@@ -19,7 +19,9 @@ namespace {
 using ZelkTest::Get;
 using ZelkTest::Put;
 
-class AreaSymbolDialog : public ZelkTest::TSymbolDlgFixture {
+class AreaSymbolDialog
+    : public ZelkTest::TSymbolDlgTest<TAreaSymDlg, TAreaSym, stAreaSym,
+                                      InstallAreaSymDlg, UninstallAreaSymDlg, FreeAreaSymDlg> {
 protected:
     void SetUp() override
     {
@@ -52,25 +54,8 @@ protected:
         Put<int16_t>(r, 828, 77);       // StructRes, not the dialog's
         Original = r;
         AddSymbol(Original);
-        Select(401000);
-        InstallAreaSymDlg();
+        Open(401000);
     }
-    void TearDown() override
-    {
-        UninstallAreaSymDlg();
-        FreeAreaSymDlg();
-        TSymbolDlgFixture::TearDown();
-    }
-    bool Edit(bool isNew, std::function<int(TAreaSymDlg&)> answer)
-    {
-        return TSymbolDlgFixture::Edit<TAreaSymDlg>(stAreaSym, isNew, std::move(answer));
-    }
-    static int Ok(TAreaSymDlg& d)
-    {
-        d.OkBtn->click();
-        return d.result();
-    }
-    std::vector<uint8_t> Original;
 };
 
 TEST_F(AreaSymbolDialog, EveryFieldComesBackAsItWas)
@@ -91,15 +76,7 @@ TEST_F(AreaSymbolDialog, EveryFieldComesBackAsItWas)
 
 TEST_F(AreaSymbolDialog, WidgetActionsLandAtTheirOffsets)
 {
-    struct Case {
-        const char* what;
-        std::function<void(TAreaSymDlg&)> act;
-        int offset;
-        int size;
-        int value;
-        std::function<void(std::vector<uint8_t>&)> also = nullptr;
-    };
-    const Case cases[] = {
+    ExpectFieldsLand({
         {"north", [](TAreaSymDlg& d) { d.NorthB->setChecked(true); }, 9, 1, 4},
         {"tool 8", [](TAreaSymDlg& d) { d.PreferredDrawingToolB->setCurrentIndex(8); }, 12, 1, 8},
         {"border", [](TAreaSymDlg& d) { d.BorderSymB->setCurrentIndex(1); }, 796, 4, 202000},
@@ -125,28 +102,7 @@ TEST_F(AreaSymbolDialog, WidgetActionsLandAtTheirOffsets)
         {"var x", [](TAreaSymDlg& d) { d.IrregularPatternHorVariationE->setText(QStringLiteral("55")); }, 824, 1, 55},
         {"var y", [](TAreaSymDlg& d) { d.IrregularPatternVerVariationE->setText(QStringLiteral("0")); }, 825, 1, 0},
         {"min dist", [](TAreaSymDlg& d) { d.IrregularPatternMinDistanceE->setText(QStringLiteral("0.5")); }, 826, 2, 50},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Select(401000);
-        const std::vector<uint8_t> before = Stored(401000);
-        ASSERT_TRUE(Edit(false, [&](TAreaSymDlg& d) {
-            c.act(d);
-            return Ok(d);
-        }));
-        std::vector<uint8_t> want = before;
-        if (c.size == 1)
-            want[size_t(c.offset)] = uint8_t(c.value);
-        else if (c.size == 2)
-            Put<int16_t>(want, c.offset, int16_t(c.value));
-        else
-            Put<int32_t>(want, c.offset, c.value);
-        if (c.also)
-            c.also(want);
-        EXPECT_EQ(ZelkTest::Differences(Stored(401000), Expected(want, 401000)), "");
-        PBaseSym sm = Kmd->Symbols->FindSymbol(401000);
-        std::memcpy(sm, before.data(), before.size());
-    }
+    });
 }
 
 // The hatch, structure and drawing buttons carry no text: each shows a

@@ -18,7 +18,9 @@ namespace {
 
 using ZelkTest::Put;
 
-class LineTextSymbolDialog : public ZelkTest::TSymbolDlgFixture {
+class LineTextSymbolDialog
+    : public ZelkTest::TSymbolDlgTest<TLTextSymDlg, TLTextSym, stLineTextSym,
+                                      InstallLTextSymDlg, UninstallLTextSymDlg, FreeLTextSymDlg> {
 protected:
     void SetUp() override
     {
@@ -45,35 +47,8 @@ protected:
         Put<int16_t>(r, 886, -25);
         Original = r;
         AddSymbol(Original);
-        Select(601000);
-        InstallLTextSymDlg();
+        Open(601000);
     }
-    void TearDown() override
-    {
-        UninstallLTextSymDlg();
-        FreeLTextSymDlg();
-        TSymbolDlgFixture::TearDown();
-    }
-    bool Edit(bool isNew, std::function<int(TLTextSymDlg&)> answer)
-    {
-        return TSymbolDlgFixture::Edit<TLTextSymDlg>(stLineTextSym, isNew, std::move(answer));
-    }
-    static int Ok(TLTextSymDlg& d)
-    {
-        d.OkBtn->click();
-        return d.result();
-    }
-    void Restore(std::function<void(TLTextSym&)> change = nullptr)
-    {
-        PBaseSym sm = Kmd->Symbols->FindSymbol(601000);
-        const uint32_t at = sm->FilePos;
-        std::memcpy(sm, Original.data(), Original.size());
-        sm->FilePos = at;
-        if (change)
-            change(*static_cast<TLTextSym*>(sm));
-        Select(601000);
-    }
-    std::vector<uint8_t> Original;
 };
 
 TEST_F(LineTextSymbolDialog, EveryFieldComesBackAsItWas)
@@ -91,12 +66,7 @@ TEST_F(LineTextSymbolDialog, EveryFieldComesBackAsItWas)
 
 TEST_F(LineTextSymbolDialog, WidgetActionsLandAtTheirOffsets)
 {
-    struct Case {
-        const char* what;
-        std::function<void(TLTextSymDlg&)> act;
-        std::function<void(std::vector<uint8_t>&)> want;
-    };
-    const Case cases[] = {
+    ExpectActionsLand({
         {"tool", [](TLTextSymDlg& d) { d.PreferredDrawingToolB->setCurrentIndex(7); }, [](auto& w) { w[12] = 7; }},
         {"font", [](TLTextSymDlg& d) { d.FontNameB->setCurrentText(QStringLiteral("Arial")); },
          [](auto& w) { TextToShortString(w.data() + 796, 32, QStringLiteral("Arial")); }},
@@ -114,19 +84,7 @@ TEST_F(LineTextSymbolDialog, WidgetActionsLandAtTheirOffsets)
         {"width", [](TLTextSymDlg& d) { d.FrWidthE->setText(QStringLiteral("0.15")); }, [](auto& w) { Put<int16_t>(w, 878, 15); }},
         {"offset x", [](TLTextSymDlg& d) { d.FrOfxE->setText(QStringLiteral("-20")); }, [](auto& w) { Put<int16_t>(w, 884, -2000); }},
         {"offset y", [](TLTextSymDlg& d) { d.FrOfyE->setText(QStringLiteral("0.3")); }, [](auto& w) { Put<int16_t>(w, 886, 30); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Restore();
-        const std::vector<uint8_t> before = Stored(601000);
-        ASSERT_TRUE(Edit(false, [&](TLTextSymDlg& d) {
-            c.act(d);
-            return Ok(d);
-        }));
-        std::vector<uint8_t> want = before;
-        c.want(want);
-        EXPECT_EQ(ZelkTest::Differences(Stored(601000), Expected(want, 601000)), "");
-    }
+    });
 }
 
 TEST_F(LineTextSymbolDialog, StoredValuesWithoutAControl)
@@ -178,33 +136,13 @@ TEST_F(LineTextSymbolDialog, StoredValuesWithoutAControl)
 
 TEST_F(LineTextSymbolDialog, BadValuesAreRefusedOnEveryPage)
 {
-    struct Case {
-        const char* what;
-        std::function<void(TLTextSymDlg&)> act;
-        const QString* message;
-    };
-    const Case cases[] = {
+    ExpectRefusedOnOk({
         {"number", [](TLTextSymDlg& d) { d.SymNumB->setText(QStringLiteral("2000000")); }, &s_SymNumRange},
         {"font", [](TLTextSymDlg& d) { d.FontNameB->setEditable(true); d.FontNameB->setEditText(QStringLiteral("Nope")); }, &s_FontNotFound},
         {"size", [](TLTextSymDlg& d) { d.FontSizeE->setText(QStringLiteral("1000.1")); }, &s_MustBetween},
         {"word space", [](TLTextSymDlg& d) { d.WordSpaceE->setText(QStringLiteral("-1")); }, &s_MustBetween},
         {"width", [](TLTextSymDlg& d) { d.FrWidthE->setText(QStringLiteral("w")); }, &s_NoNumber},
-    };
-    const std::vector<uint8_t> before = Stored(601000);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ZelkTest::ResetBoxes();
-        bool refused = false;
-        EXPECT_FALSE(Edit(false, [&](TLTextSymDlg& d) {
-            c.act(d);
-            d.OkBtn->click();
-            refused = d.result() != Platform::IDOK;
-            return int(Platform::IDCANCEL);
-        }));
-        EXPECT_TRUE(refused);
-        EXPECT_TRUE(Shown(*c.message));
-        EXPECT_EQ(Stored(601000), before);
-    }
+    });
 }
 
 TEST_F(LineTextSymbolDialog, ANewSymbolHasItsDefaults)

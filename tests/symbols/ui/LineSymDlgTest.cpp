@@ -28,7 +28,9 @@ namespace {
 using ZelkTest::Get;
 using ZelkTest::Put;
 
-class LineSymbolDialog : public ZelkTest::TSymbolDlgFixture {
+class LineSymbolDialog
+    : public ZelkTest::TSymbolDlgTest<TLineSymDlg, TLineSym, stLineSym,
+                                      InstallLineSymDlg, UninstallLineSymDlg, FreeLineSymDlg> {
 protected:
     void SetUp() override
     {
@@ -71,25 +73,8 @@ protected:
         Put<int32_t>(ar, 796, 201000);
         ar[815] = 1;
         AddSymbol(ar);
-        Select(201000);
-        InstallLineSymDlg();
+        Open(201000);
     }
-    void TearDown() override
-    {
-        UninstallLineSymDlg();
-        FreeLineSymDlg();
-        TSymbolDlgFixture::TearDown();
-    }
-    bool Edit(bool isNew, std::function<int(TLineSymDlg&)> answer)
-    {
-        return TSymbolDlgFixture::Edit<TLineSymDlg>(stLineSym, isNew, std::move(answer));
-    }
-    static int Ok(TLineSymDlg& d)
-    {
-        d.OkBtn->click();
-        return d.result();
-    }
-    std::vector<uint8_t> Original;
 };
 
 TEST_F(LineSymbolDialog, EveryFieldComesBackAsItWas)
@@ -109,14 +94,7 @@ TEST_F(LineSymbolDialog, EveryFieldComesBackAsItWas)
 
 TEST_F(LineSymbolDialog, WidgetActionsLandAtTheirOffsets)
 {
-    struct Case {
-        const char* what;
-        std::function<void(TLineSymDlg&)> act;
-        int offset;
-        int size;
-        int value;
-    };
-    const Case cases[] = {
+    ExpectFieldsLand({
         {"tool", [](TLineSymDlg& d) { d.PreferredDrawingToolB->setCurrentIndex(9); }, 12, 1, 9},
         {"colour", [](TLineSymDlg& d) { d.LineColorB->setCurrentIndex(0); }, 796, 2, 0},
         {"width", [](TLineSymDlg& d) { d.LineWidthE->setText(QStringLiteral("1.25")); }, 798, 2, 125},
@@ -148,25 +126,7 @@ TEST_F(LineSymbolDialog, WidgetActionsLandAtTheirOffsets)
         {"secondary off", [](TLineSymDlg& d) { d.SecSymB->setChecked(false); }, 870, 1, 0},
         // No corner elements: the box stores no bit.
         {"corner on", [](TLineSymDlg& d) { d.CornerSymB->setChecked(true); }, 870, 1, 8},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Select(201000);
-        const std::vector<uint8_t> before = Stored(201000);
-        ASSERT_TRUE(Edit(false, [&](TLineSymDlg& d) {
-            c.act(d);
-            return Ok(d);
-        }));
-        std::vector<uint8_t> want = before;
-        if (c.size == 1)
-            want[size_t(c.offset)] = uint8_t(c.value);
-        else
-            Put<int16_t>(want, c.offset, int16_t(c.value));
-        EXPECT_EQ(ZelkTest::Differences(Stored(201000), Expected(want, 201000)), "");
-        // Back to the original for the next case.
-        PBaseSym sm = Kmd->Symbols->FindSymbol(201000);
-        std::memcpy(sm, before.data(), before.size());
-    }
+    });
 }
 
 TEST_F(LineSymbolDialog, ShownValuesOfGroupsAndMinimum)

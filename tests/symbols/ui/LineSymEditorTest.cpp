@@ -15,25 +15,19 @@
 #include "symbols/ui/LineSymDlg.h"
 #include "symbols/ui/SymEditDlg.h"
 #include "symbols/ui/SymbolDlgParts.h"
+#include "symbols/ui/SymbolElementEditorFixture.h"
 #include "tools/DrCurve.h"
 
 namespace {
 
 using ZelkTest::Mm;
 
-class LineSymbolElementEditor : public ZelkTest::TWorkWindowFixture {
+class LineSymbolElementEditor
+    : public ZelkTest::TSymbolElementEditorFixture<InstallLineSymDlg, UninstallLineSymDlg, FreeLineSymDlg> {
 protected:
     void SetUp() override
     {
-        ZelkTest::TWorkWindowFixture::SetUp();
-        SavedStraight = CurveModeChangeToStraightLineMode;
-        DrCurve::Install();
-        SymEditUi::Install();
-        InstallLineSymDlg();
-        Work::FillWorkModeContextHook = [](Work::TWorkModeContext& c) {
-            c.ObjectType = CurrentKmd->Symbols->GetActSymOtp();
-        };
-        MapIsOpen = true;
+        TSymbolElementEditorFixture::SetUp();
         // Every group holds one dot of its own colour and size.
         ZelkTest::TSymbolRecordBuilder b(stLineSym, 201000);
         for (int g = 0; g < lgCount; ++g)
@@ -43,34 +37,10 @@ protected:
         reinterpret_cast<TLineSym*>(r.data())->nPrimSym = 1;
         reinterpret_cast<TLineSym*>(r.data())->LineWidth = 25;
         Before = r;
-        PBaseSym sm = AllocSym(int32_t(r.size()));
-        std::memcpy(sm, r.data(), r.size());
-        Symbols::CheckSymbol(sm);
-        ASSERT_NE(Symbols::AppendSymbol(CurrentKmd, sm), 0);
-        TSymbols& s = *CurrentKmd->Symbols;
-        s.BuildSymTable();
-        s.SymIndex = s.SymList.GetSymbolIndexBySymbolNumber(201000);
-        s.ActSym = s.SymList.GetSym(s.SymIndex);
-    }
-    void TearDown() override
-    {
-        Platform::SetModalAnswerer(nullptr);
-        if (CurrentKmd && CurrentKmd->Symbols && CurrentKmd->Symbols->SymEditor) {
-            Platform::SetModalAnswerer([](QDialog&) { return int(Platform::IDCANCEL); });
-            SymEditDlg().EndEditor(true);
-            Platform::SetModalAnswerer(nullptr);
-        }
-        Work::FillWorkModeContextHook = nullptr;
-        UninstallLineSymDlg();
-        SymEditUi::Uninstall();
-        FreeLineSymDlg();
-        FreeSymEditDlg();
-        CurveModeChangeToStraightLineMode = SavedStraight;
-        ZelkTest::TWorkWindowFixture::TearDown();
-        ZelkTest::ResetBoxes();
+        AddSymbol(r);
+        Select(201000);
     }
     std::vector<uint8_t> Before;
-    bool SavedStraight = false;
 };
 
 TEST_F(LineSymbolElementEditor, TheSecondaryGroupAloneChanges)

@@ -28,24 +28,21 @@
 #include "symbols/Symbols.h"
 #include "symbols/SymbolsCommands.h"
 #include "symbols/ui/PointSymDlg.h"
+#include "symbols/ui/SymbolDlgFixture.h"
 
 namespace {
 
-class PointSymbolDialog : public ::testing::Test {
+class PointSymbolDialog
+    : public ZelkTest::TSymbolDlgTest<TPointSymDlg, TPointSym, stPointSym,
+                                      InstallPointSymDlg, UninstallPointSymDlg, FreePointSymDlg> {
 protected:
     void SetUp() override
     {
-        ZelkTest::ResetBoxes();
-        const QString name = Folder.File(QStringLiteral("point.kmd"));
-        ASSERT_TRUE(WriteNewMapFile(name, false));
-        ASSERT_TRUE(OpenKmd(name, name, false, false, Kmd, true));
-        SetCurrentKmd(Kmd);
-        MapIsOpen = true;
-        Kmd->Colors->InsertColor(0, MakeColorString(QStringLiteral("Black"), 1, 0, 0, 0, 100, false, 100));
-        // A point symbol 101.000: one line element, turning with the map,
-        // a course symbol of control descriptions in columns B and D.
+        TSymbolDlgFixture::SetUp();
+        // A point symbol 101.000: one black line element, turning with the
+        // map, a course symbol of control descriptions in columns B and D.
         ZelkTest::TSymbolRecordBuilder b(stPointSym, 101000);
-        b.Add({seLine, 1, 25, 0, ZelkTest::Hundredths({{-100, 0}, {100, 0}})});
+        b.Add({seLine, 0, 25, 0, ZelkTest::Hundredths({{-100, 0}, {100, 0}})});
         std::vector<uint8_t>& bytes = b.Finish();
         bytes[9] = 1 | 4;    // Flags: turns with the map, a favourite
         bytes[13] = 1;       // CsMode
@@ -54,47 +51,13 @@ protected:
         Original.assign(bytes.begin(), bytes.end());
         AddSymbol(Original);
         AddSymbol(ZelkTest::TSymbolRecordBuilder(stPointSym, 102000).Finish());
-        Select(101000);
-        InstallPointSymDlg();
-    }
-    void TearDown() override
-    {
-        UninstallPointSymDlg();
-        FreePointSymDlg();
-        ZelkTest::ResetBoxes();
-        MapIsOpen = false;
-        SetCurrentKmd(nullptr);
-        ReleaseMap(Kmd);
-    }
-    void AddSymbol(const std::vector<uint8_t>& bytes)
-    {
-        PBaseSym sm = AllocSym(int32_t(bytes.size()));
-        std::memcpy(sm, bytes.data(), bytes.size());
-        Symbols::CheckSymbol(sm);
-        ASSERT_NE(Symbols::AppendSymbol(Kmd, sm), 0);
-    }
-    void Select(int32_t number)
-    {
-        TSymbols& s = *Kmd->Symbols;
-        s.BuildSymTable();
-        s.SymIndex = s.SymList.GetSymbolIndexBySymbolNumber(number);
-        s.ActSym = s.SymList.GetSym(s.SymIndex);
+        Open(101000);
     }
     QByteArray Stored(int32_t number)
     {
-        const TBaseSym* sm = Kmd->Symbols->FindSymbol(number);
-        return sm ? QByteArray(reinterpret_cast<const char*>(sm), sm->Size) : QByteArray();
+        const std::vector<uint8_t> bytes = TSymbolDlgFixture::Stored(number);
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
     }
-    // Runs the edit of the active symbol (or a new one) with the answer.
-    bool Edit(bool isNew, std::function<int(TPointSymDlg&)> answer)
-    {
-        Platform::SetModalAnswerer([&](QDialog& d) { return answer(static_cast<TPointSymDlg&>(d)); });
-        return SymbolEditors::Command(stPointSym, isNew);
-    }
-
-    ZelkTest::TTempFolder Folder;
-    TKmd* Kmd = nullptr;
-    std::vector<uint8_t> Original;
 };
 
 TEST_F(PointSymbolDialog, FieldsChangedThroughTheWidgetsAreStored)

@@ -17,7 +17,9 @@ namespace {
 
 using ZelkTest::Put;
 
-class RectangleSymbolDialog : public ZelkTest::TSymbolDlgFixture {
+class RectangleSymbolDialog
+    : public ZelkTest::TSymbolDlgTest<TRectSymDlg, TRectSym, stRectSym,
+                                      InstallRectSymDlg, UninstallRectSymDlg, FreeRectSymDlg> {
 protected:
     void SetUp() override
     {
@@ -44,35 +46,8 @@ protected:
             r[size_t(i)] = uint8_t(0xF0 + i - 856);
         Original = r;
         AddSymbol(Original);
-        Select(701000);
-        InstallRectSymDlg();
+        Open(701000);
     }
-    void TearDown() override
-    {
-        UninstallRectSymDlg();
-        FreeRectSymDlg();
-        TSymbolDlgFixture::TearDown();
-    }
-    bool Edit(bool isNew, std::function<int(TRectSymDlg&)> answer)
-    {
-        return TSymbolDlgFixture::Edit<TRectSymDlg>(stRectSym, isNew, std::move(answer));
-    }
-    static int Ok(TRectSymDlg& d)
-    {
-        d.OkBtn->click();
-        return d.result();
-    }
-    void Restore(std::function<void(TRectSym&)> change = nullptr)
-    {
-        PBaseSym sm = Kmd->Symbols->FindSymbol(701000);
-        const uint32_t at = sm->FilePos;
-        std::memcpy(sm, Original.data(), Original.size());
-        sm->FilePos = at;
-        if (change)
-            change(*static_cast<TRectSym*>(sm));
-        Select(701000);
-    }
-    std::vector<uint8_t> Original;
 };
 
 TEST_F(RectangleSymbolDialog, EveryFieldComesBackAsItWas)
@@ -92,12 +67,7 @@ TEST_F(RectangleSymbolDialog, EveryFieldComesBackAsItWas)
 
 TEST_F(RectangleSymbolDialog, WidgetActionsLandAtTheirOffsets)
 {
-    struct Case {
-        const char* what;
-        std::function<void(TRectSymDlg&)> act;
-        std::function<void(std::vector<uint8_t>&)> want;
-    };
-    const Case cases[] = {
+    ExpectActionsLand({
         {"horizontal", [](TRectSymDlg& d) { d.DrawModeB->setCurrentIndex(0); }, [](auto& w) { w[9] = 4; }},
         {"colour", [](TRectSymDlg& d) { d.LineColorB->setCurrentIndex(0); }, [](auto& w) { Put<int16_t>(w, 796, 0); }},
         {"width", [](TRectSymDlg& d) { d.LineWidthE->setText(QStringLiteral("0.18")); }, [](auto& w) { Put<int16_t>(w, 798, 18); }},
@@ -113,19 +83,7 @@ TEST_F(RectangleSymbolDialog, WidgetActionsLandAtTheirOffsets)
         {"text", [](TRectSymDlg& d) { d.TextB->setText(QStringLiteral("ABCD")); },
          [](auto& w) { TextToShortString(w.data() + 814, 4, QStringLiteral("ABC")); }},
         {"text size", [](TRectSymDlg& d) { d.TextSizeE->setText(QStringLiteral("128")); }, [](auto& w) { Put<int16_t>(w, 854, 1280); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Restore();
-        const std::vector<uint8_t> before = Stored(701000);
-        ASSERT_TRUE(Edit(false, [&](TRectSymDlg& d) {
-            c.act(d);
-            return Ok(d);
-        }));
-        std::vector<uint8_t> want = before;
-        c.want(want);
-        EXPECT_EQ(ZelkTest::Differences(Stored(701000), Expected(want, 701000)), "");
-    }
+    });
 }
 
 TEST_F(RectangleSymbolDialog, StoredValuesWithoutAControl)
@@ -186,33 +144,13 @@ TEST_F(RectangleSymbolDialog, BadValuesAreRefused)
 {
     AddSymbol(ZelkTest::TSymbolRecordBuilder(stRectSym, 702000).Finish());
     Select(701000);
-    struct Case {
-        const char* what;
-        std::function<void(TRectSymDlg&)> act;
-        const QString* message;
-    };
-    const Case cases[] = {
+    ExpectRefusedOnOk({
         {"duplicate", [](TRectSymDlg& d) { d.SymNumB->setText(QStringLiteral("702")); }, &s_SymNumExists},
         {"width", [](TRectSymDlg& d) { d.LineWidthE->setText(QStringLiteral("20.5")); }, &s_MustBetween},
         {"radius", [](TRectSymDlg& d) { d.RadiusE->setText(QStringLiteral("r")); }, &s_NoNumber},
         {"text size", [](TRectSymDlg& d) { d.TextSizeE->setText(QStringLiteral("0.5")); }, &s_MustBetween},
         {"unnumbered", [](TRectSymDlg& d) { d.NumberE->setText(QStringLiteral("101")); }, &s_MustBetween},
-    };
-    const std::vector<uint8_t> before = Stored(701000);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ZelkTest::ResetBoxes();
-        bool refused = false;
-        EXPECT_FALSE(Edit(false, [&](TRectSymDlg& d) {
-            c.act(d);
-            d.OkBtn->click();
-            refused = d.result() != Platform::IDOK;
-            return int(Platform::IDCANCEL);
-        }));
-        EXPECT_TRUE(refused);
-        EXPECT_TRUE(Shown(*c.message));
-        EXPECT_EQ(Stored(701000), before);
-    }
+    });
 }
 
 TEST_F(RectangleSymbolDialog, ANewSymbolHasItsDefaults)

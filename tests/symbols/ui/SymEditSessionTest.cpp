@@ -22,6 +22,7 @@
 #include "symbols/Symbols.h"
 #include "symbols/ui/PointSymDlg.h"
 #include "symbols/ui/SymEditDlg.h"
+#include "symbols/ui/SymbolElementEditorFixture.h"
 #include "symbols/ui/SymbolEditorFunctions.h"
 #include "tools/DrCurve.h"
 #include "tools/DrPoint.h"
@@ -30,56 +31,14 @@ namespace {
 
 using ZelkTest::Mm;
 
-class ElementEditor : public ZelkTest::TWorkWindowFixture {
+class ElementEditor
+    : public ZelkTest::TSymbolElementEditorFixture<InstallPointSymDlg, UninstallPointSymDlg, FreePointSymDlg> {
 protected:
     void AddObjects(TKmd* kmd) override
     {
         MapLine = AddLine(kmd, {0, 0}, {20 * Mm, 0});
         HiddenLine = AddLine(kmd, {0, 5 * Mm}, {20 * Mm, 5 * Mm});
         kmd->Entry(HiddenLine)->Status = isHidden;
-    }
-    void SetUp() override
-    {
-        ZelkTest::TWorkWindowFixture::SetUp();
-        SavedStraight = CurveModeChangeToStraightLineMode;
-        DrCurve::Install();
-        SymEditUi::Install();
-        InstallPointSymDlg();
-        // The symbol box gives the drawing tools the type they draw.
-        Work::FillWorkModeContextHook = [](Work::TWorkModeContext& c) {
-            c.ObjectType = CurrentKmd->Symbols->GetActSymOtp();
-        };
-        MapIsOpen = true;
-    }
-    void TearDown() override
-    {
-        Platform::SetModalAnswerer(nullptr);
-        if (CurrentKmd && CurrentKmd->Symbols && CurrentKmd->Symbols->SymEditor) {
-            Platform::SetModalAnswerer([](QDialog&) { return int(Platform::IDCANCEL); });
-            SymEditDlg().EndEditor(true);
-        }
-        Work::FillWorkModeContextHook = nullptr;
-        UninstallPointSymDlg();
-        SymEditUi::Uninstall();
-        FreePointSymDlg();
-        FreeSymEditDlg();
-        CurveModeChangeToStraightLineMode = SavedStraight;
-        ZelkTest::TWorkWindowFixture::TearDown();
-        ZelkTest::ResetBoxes();
-    }
-    void AddSymbol(const std::vector<uint8_t>& bytes)
-    {
-        PBaseSym sm = AllocSym(int32_t(bytes.size()));
-        std::memcpy(sm, bytes.data(), bytes.size());
-        Symbols::CheckSymbol(sm);
-        ASSERT_NE(Symbols::AppendSymbol(CurrentKmd, sm), 0);
-    }
-    void Select(int32_t number)
-    {
-        TSymbols& s = *CurrentKmd->Symbols;
-        s.BuildSymTable();
-        s.SymIndex = s.SymList.GetSymbolIndexBySymbolNumber(number);
-        s.ActSym = s.SymList.GetSym(s.SymIndex);
     }
     // Opens the dialog (new or of the active symbol) and leaves it by Edit....
     void StartEditor(bool isNew, std::function<void(TPointSymDlg&)> fill = {})
@@ -124,7 +83,6 @@ protected:
 
     uint32_t MapLine = 0, HiddenLine = 0;
     int Showings = 0;
-    bool SavedStraight = false;
 };
 
 // A colour added to the colour table while the editor runs shows in its

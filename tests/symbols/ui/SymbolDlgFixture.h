@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "course/Cs.h"
@@ -26,6 +27,24 @@
 #include "symbols/Symbols.h"
 
 namespace ZelkTest {
+
+// Stores a record built byte by byte in the map's symbols.
+inline void StoreSymbol(TKmd* kmd, const std::vector<uint8_t>& bytes)
+{
+    PBaseSym sm = AllocSym(int32_t(bytes.size()));
+    std::memcpy(sm, bytes.data(), bytes.size());
+    Symbols::CheckSymbol(sm);
+    ASSERT_NE(Symbols::AppendSymbol(kmd, sm), 0);
+}
+
+// Makes the symbol of the number the active one, as the symbol box does.
+inline void SelectSymbol(TKmd* kmd, int32_t number)
+{
+    TSymbols& s = *kmd->Symbols;
+    s.BuildSymTable();
+    s.SymIndex = s.SymList.GetSymbolIndexBySymbolNumber(number);
+    s.ActSym = s.SymList.GetSym(s.SymIndex);
+}
 
 class TSymbolDlgFixture : public ::testing::Test {
 protected:
@@ -55,20 +74,8 @@ protected:
         for (size_t i = 0; i < Saved.size(); ++i)
             *Texts[i].first = Saved[i];
     }
-    void AddSymbol(const std::vector<uint8_t>& bytes)
-    {
-        PBaseSym sm = AllocSym(int32_t(bytes.size()));
-        std::memcpy(sm, bytes.data(), bytes.size());
-        Symbols::CheckSymbol(sm);
-        ASSERT_NE(Symbols::AppendSymbol(Kmd, sm), 0);
-    }
-    void Select(int32_t number)
-    {
-        TSymbols& s = *Kmd->Symbols;
-        s.BuildSymTable();
-        s.SymIndex = s.SymList.GetSymbolIndexBySymbolNumber(number);
-        s.ActSym = s.SymList.GetSym(s.SymIndex);
-    }
+    void AddSymbol(const std::vector<uint8_t>& bytes) { StoreSymbol(Kmd, bytes); }
+    void Select(int32_t number) { SelectSymbol(Kmd, number); }
     std::vector<uint8_t> Stored(int32_t number)
     {
         const TBaseSym* sm = Kmd->Symbols->FindSymbol(number);
@@ -157,5 +164,131 @@ template <class T> T Get(const std::vector<uint8_t>& bytes, int offset)
     std::memcpy(&v, bytes.data() + offset, sizeof v);
     return v;
 }
+
+// The fixture of one symbol dialog's tests: the record a test builds and
+// opens (Original), the dialog installed for the run and taken out after it.
+template <class Dlg, class Sym, uint8_t Otp, void (*Install)(), void (*Uninstall)(), void (*Free)()>
+class TSymbolDlgTest : public TSymbolDlgFixture {
+protected:
+    void TearDown() override
+    {
+        Uninstall();
+        Free();
+        TSymbolDlgFixture::TearDown();
+    }
+    // Selects the symbol the dialog opens on and installs the dialog.
+    void Open(int32_t number)
+    {
+        Number = number;
+        Select(number);
+        Install();
+    }
+    bool Edit(bool isNew, std::function<int(Dlg&)> answer)
+    {
+        return TSymbolDlgFixture::Edit<Dlg>(Otp, isNew, std::move(answer));
+    }
+    static int Ok(Dlg& d)
+    {
+        d.OkBtn->click();
+        return d.result();
+    }
+    // The opened symbol as Original again (then changed by change), selected.
+    void Restore(std::function<void(Sym&)> change = nullptr)
+    {
+        PBaseSym sm = Kmd->Symbols->FindSymbol(Number);
+        const uint32_t at = sm->FilePos;
+        std::memcpy(sm, Original.data(), Original.size());
+        sm->FilePos = at;
+        if (change)
+            change(*static_cast<Sym*>(sm));
+        Select(Number);
+    }
+    // An action on the dialog's controls and the change of the record it makes.
+    struct TAction {
+        const char* what;
+        std::function<void(Dlg&)> act;
+        std::function<void(std::vector<uint8_t>&)> want;
+    };
+    // Each action, on the record as Original, stores exactly its change with OK.
+    void ExpectActionsLand(std::initializer_list<TAction> cases)
+    {
+        for (const TAction& c : cases) {
+            SCOPED_TRACE(c.what);
+            Restore();
+            const std::vector<uint8_t> before = Stored(Number);
+            ASSERT_TRUE(Edit(false, [&](Dlg& d) {
+                c.act(d);
+                return Ok(d);
+            }));
+            std::vector<uint8_t> want = before;
+            c.want(want);
+            EXPECT_EQ(Differences(Stored(Number), Expected(want, Number)), "");
+        }
+    }
+    // An action and the one field of the record it sets (size 1, 2 or 4 bytes),
+    // with any further change it makes.
+    struct TFieldAction {
+        const char* what;
+        std::function<void(Dlg&)> act;
+        int offset;
+        int size;
+        int value;
+        std::function<void(std::vector<uint8_t>&)> also = nullptr;
+    };
+    // Each action, on the record as it is stored, changes only its field with OK.
+    void ExpectFieldsLand(std::initializer_list<TFieldAction> cases)
+    {
+        for (const TFieldAction& c : cases) {
+            SCOPED_TRACE(c.what);
+            Select(Number);
+            const std::vector<uint8_t> before = Stored(Number);
+            ASSERT_TRUE(Edit(false, [&](Dlg& d) {
+                c.act(d);
+                return Ok(d);
+            }));
+            std::vector<uint8_t> want = before;
+            if (c.size == 1)
+                want[size_t(c.offset)] = uint8_t(c.value);
+            else if (c.size == 2)
+                Put<int16_t>(want, c.offset, int16_t(c.value));
+            else
+                Put<int32_t>(want, c.offset, c.value);
+            if (c.also)
+                c.also(want);
+            EXPECT_EQ(Differences(Stored(Number), Expected(want, Number)), "");
+            // Back to the record as it was for the next case.
+            PBaseSym sm = Kmd->Symbols->FindSymbol(Number);
+            std::memcpy(sm, before.data(), before.size());
+        }
+    }
+    // A bad value, the action that enters it and the message the check shows.
+    struct TRefusal {
+        const char* what;
+        std::function<void(Dlg&)> act;
+        const QString* message;
+    };
+    // Each bad value keeps the dialog open on OK with its message, and nothing is stored.
+    void ExpectRefusedOnOk(std::initializer_list<TRefusal> cases)
+    {
+        const std::vector<uint8_t> before = Stored(Number);
+        for (const TRefusal& c : cases) {
+            SCOPED_TRACE(c.what);
+            ResetBoxes();
+            bool refused = false;
+            EXPECT_FALSE(Edit(false, [&](Dlg& d) {
+                c.act(d);
+                d.OkBtn->click();
+                refused = d.result() != Platform::IDOK;
+                return int(Platform::IDCANCEL);
+            }));
+            EXPECT_TRUE(refused);
+            EXPECT_TRUE(Shown(*c.message));
+            EXPECT_EQ(Stored(Number), before);
+        }
+    }
+    std::vector<uint8_t> Original;
+    int32_t Number = 0;
+};
+
 
 }

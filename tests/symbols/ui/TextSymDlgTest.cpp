@@ -26,7 +26,9 @@ namespace {
 using ZelkTest::Get;
 using ZelkTest::Put;
 
-class TextSymbolDialog : public ZelkTest::TSymbolDlgFixture {
+class TextSymbolDialog
+    : public ZelkTest::TSymbolDlgTest<TTextSymDlg, TTextSym, stTextSym,
+                                      InstallTextSymDlg, UninstallTextSymDlg, FreeTextSymDlg> {
 protected:
     void SetUp() override
     {
@@ -78,33 +80,8 @@ protected:
         Put<int16_t>(r, 1034, -40);
         Original = r;
         AddSymbol(Original);
-        Select(501000);
-        InstallTextSymDlg();
+        Open(501000);
     }
-    void TearDown() override
-    {
-        UninstallTextSymDlg();
-        FreeTextSymDlg();
-        TSymbolDlgFixture::TearDown();
-    }
-    bool Edit(bool isNew, std::function<int(TTextSymDlg&)> answer)
-    {
-        return TSymbolDlgFixture::Edit<TTextSymDlg>(stTextSym, isNew, std::move(answer));
-    }
-    static int Ok(TTextSymDlg& d)
-    {
-        d.OkBtn->click();
-        return d.result();
-    }
-    void Restore()
-    {
-        PBaseSym sm = Kmd->Symbols->FindSymbol(501000);
-        const uint32_t at = sm->FilePos;
-        std::memcpy(sm, Original.data(), Original.size());
-        sm->FilePos = at;
-        Select(501000);
-    }
-    std::vector<uint8_t> Original;
 };
 
 TEST_F(TextSymbolDialog, EveryFieldComesBackAsItWas)
@@ -126,12 +103,7 @@ TEST_F(TextSymbolDialog, EveryFieldComesBackAsItWas)
 
 TEST_F(TextSymbolDialog, WidgetActionsLandAtTheirOffsets)
 {
-    struct Case {
-        const char* what;
-        std::function<void(TTextSymDlg&)> act;
-        std::function<void(std::vector<uint8_t>&)> want;
-    };
-    const Case cases[] = {
+    ExpectActionsLand({
         {"font", [](TTextSymDlg& d) { d.FontNameB->setCurrentText(QStringLiteral("Liberation Serif")); },
          [](std::vector<uint8_t>& w) { TextToShortString(w.data() + 796, 32, QStringLiteral("Liberation Serif")); }},
         {"colour", [](TTextSymDlg& d) { d.FontColorB->setCurrentIndex(0); }, [](auto& w) { Put<int16_t>(w, 828, 0); }},
@@ -166,19 +138,7 @@ TEST_F(TextSymbolDialog, WidgetActionsLandAtTheirOffsets)
         {"framing width", [](TTextSymDlg& d) { d.FrWidthE->setText(QStringLiteral("0.55")); }, [](auto& w) { Put<int16_t>(w, 1026, 55); }},
         {"offset x", [](TTextSymDlg& d) { d.FrOfxE->setText(QStringLiteral("-1")); }, [](auto& w) { Put<int16_t>(w, 1032, -100); }},
         {"offset y", [](TTextSymDlg& d) { d.FrOfyE->setText(QStringLiteral("25")); }, [](auto& w) { Put<int16_t>(w, 1034, 2000); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Restore();
-        const std::vector<uint8_t> before = Stored(501000);
-        ASSERT_TRUE(Edit(false, [&](TTextSymDlg& d) {
-            c.act(d);
-            return Ok(d);
-        }));
-        std::vector<uint8_t> want = before;
-        c.want(want);
-        EXPECT_EQ(ZelkTest::Differences(Stored(501000), Expected(want, 501000)), "");
-    }
+    });
 }
 
 TEST_F(TextSymbolDialog, TabulatorsStayAscendingDistinctAndAtMost32)
