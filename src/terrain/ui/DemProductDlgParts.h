@@ -1,6 +1,7 @@
 // DemProductDlgParts.h — what the elevation products' dialogs share: the
-// output file row, the proposed file name, the OK/Cancel/Help row and the
-// run of a product with its progress and the hourglass.
+// output file row, the proposed file name, the OK/Cancel/Help row, the rows
+// of the two models a product reads and the run of a product with its
+// progress and the hourglass.
 #pragma once
 #include <functional>
 #include <QString>
@@ -9,6 +10,7 @@ class QBoxLayout;
 class QDialog;
 class QLineEdit;
 class QProgressBar;
+class QPushButton;
 class TDem;
 
 namespace DemProductDlg {
@@ -19,6 +21,21 @@ QString ProposedFileName(const TDem& dem, const QString& product, const QString&
 // "File" row with its "..." button asking for a name with the save dialog.
 QLineEdit* AddFileRow(QDialog& dialog, QBoxLayout& layout, const QString& filter, const QString& extension);
 void AddButtonRow(QDialog& dialog, QBoxLayout& layout, int helpContext);
+
+// One of the two models a product reads: its label, its name's edit and the
+// object name of its "..." button, which calls choose.
+struct TDemFileRow {
+    QString Label;
+    QLineEdit* Edit;
+    const char* ButtonName;
+    std::function<void()> Choose;
+};
+// The two models' rows in a grid; the buttons are made after both edits, so
+// the tab order runs through the names first. The first row's button.
+QPushButton* AddDemFileRows(QDialog& dialog, QBoxLayout& layout, const TDemFileRow& first, const TDemFileRow& second);
+// Asks for a model to open with title, starting at edit's name; the name
+// chosen is shown in edit and given.
+bool ChooseDemFile(QDialog& dialog, QLineEdit* edit, const QString& title, QString& name);
 // Runs the product with the hourglass, its percentages on bar.
 bool RunProduct(QProgressBar* bar, const std::function<bool(std::function<void(int)>)>& product);
 
