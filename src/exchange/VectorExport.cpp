@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <QFileInfo>
 
+#include "document/LongWork.h"
 #include "document/WorkState.h"
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
@@ -422,6 +423,68 @@ constexpr int32_t PartsAheadPerThread = 4;
 TConcurrentReads::~TConcurrentReads() {
     if (Begun)
         Document.EndConcurrentReads();
+}
+
+void DrawRun(TRenderDocument& D, const TEntry* first, const TEntry* last, bool shifted, bool image,
+             const QString& shiftError, TRunDrawn& drawn, QString& error, TPart& out,
+             const std::function<void(const TEntry&)>& before, const std::function<void()>& after) {
+    drawn = TRunDrawn{};
+    const bool mine = !RenderWorkers::OnWorkerThread();
+    for (const TEntry* e = first; e != last && !UserAbort; ++e) {
+        try {
+            const TRenderSymbol* s = D.GetSymInfo(e->Sym);
+            if (!s || !D.GetObject(e->Index, CurObject))
+                continue;
+            if (!mine && IsText(CurObject)) {
+                out.OnOwnThread = true;
+                return;
+            }
+            if (shifted && !D.KmdBackgroundMapAdjust(CurObject)) {
+                error = shiftError;
+                drawn.Broken = true;
+                break;
+            }
+            CurSymbol = s;
+            Redraw::CurrentObjectIndex = e->Index;
+            drawn.Opened = true;
+            if (image)
+                before(*e);
+            Redraw::DrawObject(D, 0);
+            if (image)
+                after();
+            ++drawn.Drawn;
+        } catch (const std::exception&) {
+            // the rest of the run is left out
+            drawn.Broken = true;
+            break;
+        }
+    }
+}
+
+TCmyk RenderModeColour(int32_t mode, const TCmyk& k, bool inSpot, int32_t perc) {
+    TCmyk colour{0, 0, 0, 0};
+    if (mode == 0 || mode == 3)
+        colour = k;
+    else if (mode == 2 && inSpot)
+        // p × 1.275 exactly: the double 1.275 lies below it and would round 127.5 down.
+        colour.black = uint8_t(std::clamp(Calc::RoundToInt32(perc * 255 / 200.0), 0, 255));
+    else if (mode == 4)
+        colour.black = 255;
+    return colour;
+}
+
+bool SpotShare(const QString& spotName, TRenderDocument& doc, int32_t c, int32_t& perc) {
+    perc = 0;
+    return !spotName.isEmpty() && SpotColorPercOf(doc.ColorString(c), spotName, perc) && perc > 0;
+}
+
+void CountDrawn(int64_t& drawn, int64_t total, int32_t step) {
+    ++drawn;
+    if (drawn % 256 == 0) {
+        LongWork::TestAbort();
+        if (drawn % step == 0)
+            LongWork::Progress(int(std::min<int64_t>(drawn, INT_MAX)), int(std::min<int64_t>(total, INT_MAX)));
+    }
 }
 
 bool PartsShareable(TRenderDocument& D) {
