@@ -10,6 +10,31 @@
 
 namespace PrintPanelParts {
 
+QToolButton* ToolButton(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(text);
+    return b;
+}
+
+void LayOutScales(QGridLayout* grid, QLabel* mapScaleL, QLabel* mapScale, QLabel* printScaleL, QComboBox* printScale)
+{
+    grid->addWidget(mapScaleL, 0, 0);
+    grid->addWidget(mapScale, 0, 1);
+    grid->addWidget(printScaleL, 1, 0);
+    grid->addWidget(printScale, 1, 1);
+}
+
+void LayOutEndButtons(QGridLayout* grid, QPushButton* print, QPushButton* help, QPushButton* close,
+                      QPushButton* cancel)
+{
+    grid->addWidget(print, 0, 0);
+    grid->addWidget(help, 0, 1);
+    grid->addWidget(close, 1, 0);
+    grid->addWidget(cancel, 1, 1);
+}
+
 void FillPrinterList(QComboBox* box)
 {
     QStringList items;
