@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 
+#include "forms/FormButtons.h"
 #include "forms/ZelkVcl.h"
 #include "platform/PlatformMessages.h"
 
@@ -34,20 +35,12 @@ void LayOutOffset(QGridLayout* grid, const TOffsetControls& c) {
 
 void LayOutForm(TOForm* form, QLabel* info, QGroupBox* size, QGroupBox* offset, QPushButton* ok, QPushButton* cancel,
                 QPushButton* help) {
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
     auto* all = new QVBoxLayout(form);
     all->addWidget(info);
     all->addWidget(size);
     all->addWidget(offset);
-    all->addLayout(buttons);
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, form, [form] { form->done(Platform::IDOK); });
-    QObject::connect(cancel, &QPushButton::clicked, form, [form] { form->done(Platform::IDCANCEL); });
-    QObject::connect(help, &QPushButton::clicked, form, [form] { form->ShowHelp(); });
+    all->addLayout(FormButtons::Row({ok, cancel, help}));
+    FormButtons::ConnectOkCancelHelp(form, ok, cancel, help, [form] { form->done(Platform::IDOK); });
 }
 
 void EnableNewOffset(const TOffsetControls& c) {

@@ -23,6 +23,7 @@
 #include "exchange/ReferencePointSys.h"
 #include "exchange/ui/ReferencePointSys.h"
 #include "forms/Boxes.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -93,11 +94,9 @@ TExpSetupPartOfMapDlg::TExpSetupPartOfMapDlg(QWidget* parent) : TOForm(parent), 
     all->addWidget(SizeGb);
     all->addLayout(from);
     all->addLayout(names);
-    all->addLayout(ReferencePointSys::EndButtons(OKBtn, CancelBtn, HelpBtn));
+    all->addLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
 
-    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelHelp(this, OKBtn, CancelBtn, HelpBtn, [this] { OKBtnClick(); });
     for (QRadioButton* b : {PaperB, RealWorldB, RectangleRb, ReferencePointRb})
         connect(b, &QRadioButton::toggled, this, [this](bool on) {
             if (on)

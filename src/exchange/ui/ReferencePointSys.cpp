@@ -54,16 +54,6 @@ void LayOutNames(QGridLayout* grid, QLabel* saveL, QLineEdit* saveE, QPushButton
     grid->addWidget(erase, 1, 3);
 }
 
-QHBoxLayout* EndButtons(QPushButton* ok, QPushButton* cancel, QPushButton* help) {
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
-    ok->setDefault(true);
-    return buttons;
-}
-
 void FillNames(QComboBox* box, const TNumStringList& rectangles, int selected) {
     box->clear();
     for (int i = 0; i < rectangles.Count(); ++i)

@@ -19,7 +19,6 @@
 
 class QComboBox;
 class QGridLayout;
-class QHBoxLayout;
 class QLineEdit;
 class QPainter;
 
@@ -76,8 +75,6 @@ void LayOutUnits(QGroupBox* group, QRadioButton* paper, QRadioButton* realWorld)
 // Save with its name, then the choice of a named rectangle with Load and Delete.
 void LayOutNames(QGridLayout* grid, QLabel* saveL, QLineEdit* saveE, QPushButton* save, QLabel* loadL,
                  QComboBox* names, QPushButton* load, QPushButton* erase);
-// OK, Cancel and Help at the right; OK is the default.
-QHBoxLayout* EndButtons(QPushButton* ok, QPushButton* cancel, QPushButton* help);
 // The names of the named rectangles, the one at selected (kept in range) chosen.
 void FillNames(QComboBox* box, const TNumStringList& rectangles, int selected);
 // The reference point's fields and its selector are open while it is

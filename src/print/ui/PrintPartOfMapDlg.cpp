@@ -22,6 +22,7 @@
 #include "exchange/ReferencePointSys.h"
 #include "exchange/ui/ReferencePointSys.h"
 #include "forms/Boxes.h"
+#include "forms/FormButtons.h"
 #include "forms/FileSys.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
@@ -119,11 +120,9 @@ TPrintPartOfMapDlg::TPrintPartOfMapDlg(QWidget* parent) : TOForm(parent), FormLo
     all->addWidget(PrintMapSizeGb);
     all->addLayout(overlaps);
     all->addLayout(names);
-    all->addLayout(ReferencePointSys::EndButtons(OKBtn, CancelBtn, HelpBtn));
+    all->addLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
 
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelHelp(this, OKBtn, CancelBtn, HelpBtn, [this] { OKBtnClick(); });
     for (QRadioButton* b : {PaperB, RealWorldB, RectangleRb, ReferencePointRb})
         QObject::connect(b, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
