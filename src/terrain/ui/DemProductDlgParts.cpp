@@ -13,10 +13,13 @@
 #include <QPushButton>
 
 #include "document/Kmd.h"
+#include "document/WorkState.h"
 #include "forms/FileSys.h"
 #include "foundation/Help.h"
+#include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "terrain/Dem.h"
+#include "terrain/DemProductRaster.h"
 #include "window/Work.h"
 
 namespace DemProductDlg {
@@ -33,6 +36,14 @@ QString ProposedFileName(const TDem& dem, const QString& product, const QString&
     if (stem.isEmpty())
         stem = QStringLiteral("Dem");
     return info.absolutePath() + QLatin1Char('/') + stem + QLatin1Char('_') + product + extension;
+}
+
+TDem* LoadedGrid(const QString& caption)
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd || !DemProductRaster::CheckGridLoaded(kmd->Dem && kmd->Dem->Loaded ? kmd->Dem.get() : nullptr, caption))
+        return nullptr;
+    return kmd->Dem.get();
 }
 
 QLineEdit* AddFileRow(QDialog& dialog, QBoxLayout& layout, const QString& filter, const QString& extension)
@@ -101,6 +112,8 @@ bool ChooseDemFile(QDialog& dialog, QLineEdit* edit, const QString& title, QStri
     edit->setText(name);
     return true;
 }
+
+void AskForFileName() { ErrorMessage(s_FileName + QStringLiteral("?"), QString(), 0); }
 
 bool RunProduct(QProgressBar* bar, const std::function<bool(std::function<void(int)>)>& product)
 {

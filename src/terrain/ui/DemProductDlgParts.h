@@ -18,6 +18,9 @@ namespace DemProductDlg {
 // The model's file name without ".kmdDem" (and a builder's "_DTM"), "_",
 // the product's name and the extension; beside the document without a file.
 QString ProposedFileName(const TDem& dem, const QString& product, const QString& extension);
+// The current map's loaded model for the product of that caption; none (the
+// check has told the user) without a map or a loaded model.
+TDem* LoadedGrid(const QString& caption);
 // "File" row with its "..." button asking for a name with the save dialog.
 QLineEdit* AddFileRow(QDialog& dialog, QBoxLayout& layout, const QString& filter, const QString& extension);
 void AddButtonRow(QDialog& dialog, QBoxLayout& layout, int helpContext);
@@ -38,5 +41,29 @@ QPushButton* AddDemFileRows(QDialog& dialog, QBoxLayout& layout, const TDemFileR
 bool ChooseDemFile(QDialog& dialog, QLineEdit* edit, const QString& title, QString& name);
 // Runs the product with the hourglass, its percentages on bar.
 bool RunProduct(QProgressBar* bar, const std::function<bool(std::function<void(int)>)>& product);
+// Runs make (one of record's routines) so, the record's progress on bar.
+template <class TRecord, class TMake>
+bool RunRecord(QProgressBar* bar, TRecord& record, TMake make)
+{
+    return RunProduct(bar, [&record, &make](std::function<void(int)> progress) {
+        record.Progress = std::move(progress);
+        const bool ok = make();
+        record.Progress = nullptr;
+        return ok;
+    });
+}
+// The message that a product has no file name.
+void AskForFileName();
+// Makes the record's product so; without a file name it asks for one and
+// makes nothing.
+template <class TRecord>
+bool MakeProduct(QProgressBar* bar, TRecord& record)
+{
+    if (record.Filename.isEmpty()) {
+        AskForFileName();
+        return false;
+    }
+    return RunRecord(bar, record, [&record] { return record.Command(); });
+}
 
 }
