@@ -19,6 +19,7 @@
 #include "render/GraphSys.h"
 #include "render/GraphSysVector.h"
 #include "symbols/Config.h"
+#include "render/OutputDrawingState.h"
 #include "render/Redraw.h"
 #include "render/RenderWorkers.h"
 #include "exchange/ExpGlobal.h"
@@ -252,50 +253,30 @@ int32_t ExportFormatToDevice(int32_t format) {
 
 namespace VectorExport {
 
+// What an export changes beyond a print's drawing state: the view, the
+// colour modes, the colour drawn, the vector choices and the pattern names.
 struct TExportDrawingState::TState {
-    double ZX = ZoomX, ZY = ZoomY;
-    int32_t OX = OffsetX, OY = OffsetY, Bezier = BezierTolerance, Flatten = GraphSys::MinFlattenTolerance;
-    int32_t Device = GraphSys::OutputDevice;
-    Platform::TDeviceContext* DC = GraphSys::OutputDC;
-    double Scale = GraphSys::OutputScale, Map = GraphSys::MapScale;
-    int32_t Width = GraphSys::LineWidthPercent, Intensity = GraphSys::IntensityPercent;
-    bool Hatch = GraphSys::HatchAreasOn, Correction = GraphSys::ColorCorrection;
+    TOutputDrawingState Output;
     LRect View = GraphSys::ViewRect, Window = GraphSys::WindowRect;
     int32_t Mode = ColorOutputMode, Render = ExpGlobal::RenderMode, Act = GraphSys::ActColor;
     TCmyk Colour = GraphSys::CurColor;
-    TRenderDocument* Current = CurrentRenderDocument;
     bool Top = Redraw::TopObjectsAsVectors, Back = Redraw::BackgroundMapObjectsAsVectors;
     void Restore() {
-        ZoomX = ZX;
-        ZoomY = ZY;
-        OffsetX = OX;
-        OffsetY = OY;
-        BezierTolerance = Bezier;
-        GraphSys::MinFlattenTolerance = Flatten;
-        GraphSys::OutputDC = DC;
-        GraphSys::OutputScale = Scale;
-        GraphSys::MapScale = Map;
-        GraphSys::LineWidthPercent = Width;
-        GraphSys::IntensityPercent = Intensity;
-        GraphSys::HatchAreasOn = Hatch;
-        GraphSys::ColorCorrection = Correction;
+        // The device goes back too: a window painting next finds its own.
+        Output.Restore();
         GraphSys::ViewRect = View;
         GraphSys::WindowRect = Window;
         GraphSys::ActColor = Act;
         GraphSys::CurColor = Colour;
         ColorOutputMode = Mode;
         ExpGlobal::RenderMode = Render;
-        CurrentRenderDocument = Current;
         Redraw::TopObjectsAsVectors = Top;
         Redraw::BackgroundMapObjectsAsVectors = Back;
         VectorExport::PatternNameList.clear();
         VectorExport::StrokedPatternNameList.clear();
         VectorExport::PdfSpotPatternIndex = -1;
-        // The device goes back too: a window painting next finds its own.
-        GraphSys::OutputDevice = Device;
     }
 };
-
 
 TExportDrawingState::TExportDrawingState() : S(std::make_unique<TState>()) {}
 TExportDrawingState::~TExportDrawingState() { S->Restore(); }
