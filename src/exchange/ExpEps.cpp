@@ -223,13 +223,7 @@ void EpsRedraw(TEpsRun& r, TRenderDocument& D, int32_t dim) {
     if (D.HideMap())
         return;
     VectorExport::TDocumentObjects objects;
-    VectorExport::CollectObjects(D, objects);
-    r.Total += objects.Count;
-    LongWork::ShowProgressOnStatusBar(s_ObjDrawn, QString(), int(std::min<int64_t>(objects.Count, INT_MAX)),
-                                      ProgressStep, true);
-    const bool shifted = D.IsNewKmdMapOffset();
-    if (shifted)
-        D.SetKmdBackgroundMapOffsetShift();
+    const bool shifted = VectorExport::BeginDocumentObjects(D, objects, r.Total, ProgressStep);
     // The parts in the file's order: the image objects, then the colour
     // table from its last entry, so that its first colour ends on top.
     std::vector<TEpsPart> parts;
@@ -371,9 +365,7 @@ bool MakeEps(TRenderDocument& D, const TEpsJob& job, const QString& title, bool 
     const double width = double(e.x2) - e.x1, height = double(e.y2) - e.y1;
     r.WBody = Calc::RoundToInt32(width / 256);
     r.HBody = Calc::RoundToInt32(height / 256);
-    if (job.RenderMode == 2 && job.Export && job.Export->SelectedSpotColorIndex >= 0 &&
-        job.Export->SelectedSpotColorIndex < D.SpotColorCount())
-        r.SpotName = GetFirstField(D.SpotColorString(job.Export->SelectedSpotColorIndex));
+    r.SpotName = VectorExport::SelectedSpotName(D, job);
     const double wPt = r.Ratio * width / MapUnitsPerInch * 72, hPt = r.Ratio * height / MapUnitsPerInch * 72;
     Ln("%!PS-Adobe-3.0 EPSF-2.0");
     Ln(QLatin1String("%%Creator: ZELK ") + GetZelkVersion());
@@ -419,22 +411,9 @@ bool ExpEpsDocument(TRenderDocument& D, const TEpsJob& job) {
     TEpsJob j = job;
     if (j.OutputScale <= 0)
         j.OutputScale = j.MapScale;
-    ExportExtentRect = j.Extent;
-    GraphSys::OutputDevice = GraphSys::odPostScript;
-    GraphSys::OutputDC = nullptr;
-    ColorOutputMode = j.RenderMode;
-    ExpGlobal::RenderMode = j.RenderMode;
-    CurrentRenderDocument = &D;
-    GraphSys::MapScale = j.MapScale;
-    GraphSys::OutputScale = j.OutputScale;
+    VectorExport::StartOutput(D, j, GraphSys::odPostScript);
     VectorExport::PatternNameList.clear();
     VectorExport::StrokedPatternNameList.clear();
-    UserAbort = false;
-    GraphSys::ViewRect = j.Extent;
-    GraphSys::WindowRect = j.Extent;
-    OffsetX = j.Extent.x1;
-    OffsetY = j.Extent.y1;
-    ZoomX = ZoomY = 1.0 / 256;
     GraphSys::SetLineWidthAndIntensity(100, 100, false);
     GraphSys::SetHatchAreas(false);
     GraphSys::SetupDC();

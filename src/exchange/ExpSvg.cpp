@@ -219,13 +219,7 @@ void SvgRedraw(TSvgRun& r, TRenderDocument& D, int32_t dim) {
     if (D.HideMap())
         return;
     VectorExport::TDocumentObjects objects;
-    VectorExport::CollectObjects(D, objects);
-    r.Total += objects.Count;
-    LongWork::ShowProgressOnStatusBar(s_ObjDrawn, QString(), int(std::min<int64_t>(objects.Count, INT_MAX)),
-                                      ProgressStep, true);
-    const bool shifted = D.IsNewKmdMapOffset();
-    if (shifted)
-        D.SetKmdBackgroundMapOffsetShift();
+    const bool shifted = VectorExport::BeginDocumentObjects(D, objects, r.Total, ProgressStep);
     const int32_t mode = r.Job.RenderMode;
     // The parts in the file's order: the image objects, then the colour
     // table from its last entry, each colour (even one without objects) in
@@ -498,23 +492,8 @@ bool ExpSvgDocument(TRenderDocument& D, const TSvgJob& job) {
     }
     VectorExport::TExportDrawingState saved;
     TSvgRun r{job, D, job.MapScale / job.OutputScale, 0, 0, false, QString()};
-    if (job.RenderMode == 2 && job.Export && job.Export->SelectedSpotColorIndex >= 0 &&
-        job.Export->SelectedSpotColorIndex < D.SpotColorCount())
-        r.SpotName = GetFirstField(D.SpotColorString(job.Export->SelectedSpotColorIndex));
-    ExportExtentRect = job.Extent;
-    GraphSys::OutputDevice = GraphSys::odSvg;
-    GraphSys::OutputDC = nullptr;
-    ColorOutputMode = job.RenderMode;
-    ExpGlobal::RenderMode = job.RenderMode;
-    CurrentRenderDocument = &D;
-    GraphSys::MapScale = job.MapScale;
-    GraphSys::OutputScale = job.OutputScale;
-    UserAbort = false;
-    GraphSys::ViewRect = job.Extent;
-    GraphSys::WindowRect = job.Extent;
-    OffsetX = job.Extent.x1;
-    OffsetY = job.Extent.y1;
-    ZoomX = ZoomY = 1.0 / 256;
+    r.SpotName = VectorExport::SelectedSpotName(D, job);
+    VectorExport::StartOutput(D, job, GraphSys::odSvg);
     VectorExport::SvgUnflipped = false;
     Redraw::PrepareBackgroundMapSpotColors(true);
     GraphSys::SetupDC();

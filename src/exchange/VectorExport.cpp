@@ -442,6 +442,41 @@ void DrawRun(TRenderDocument& D, const TEntry* first, const TEntry* last, bool s
     }
 }
 
+bool BeginDocumentObjects(TRenderDocument& D, TDocumentObjects& objects, int64_t& total, int32_t step) {
+    CollectObjects(D, objects);
+    total += objects.Count;
+    LongWork::ShowProgressOnStatusBar(s_ObjDrawn, QString(), int(std::min<int64_t>(objects.Count, INT_MAX)), step,
+                                      true);
+    const bool shifted = D.IsNewKmdMapOffset();
+    if (shifted)
+        D.SetKmdBackgroundMapOffsetShift();
+    return shifted;
+}
+
+QString SelectedSpotName(TRenderDocument& D, const TVectorJob& job) {
+    if (job.RenderMode == 2 && job.Export && job.Export->SelectedSpotColorIndex >= 0 &&
+        job.Export->SelectedSpotColorIndex < D.SpotColorCount())
+        return GetFirstField(D.SpotColorString(job.Export->SelectedSpotColorIndex));
+    return QString();
+}
+
+void StartOutput(TRenderDocument& D, const TVectorJob& job, int32_t device) {
+    ExportExtentRect = job.Extent;
+    GraphSys::OutputDevice = device;
+    GraphSys::OutputDC = nullptr;
+    ColorOutputMode = job.RenderMode;
+    ExpGlobal::RenderMode = job.RenderMode;
+    CurrentRenderDocument = &D;
+    GraphSys::MapScale = job.MapScale;
+    GraphSys::OutputScale = job.OutputScale;
+    UserAbort = false;
+    GraphSys::ViewRect = job.Extent;
+    GraphSys::WindowRect = job.Extent;
+    OffsetX = job.Extent.x1;
+    OffsetY = job.Extent.y1;
+    ZoomX = ZoomY = 1.0 / 256;
+}
+
 TCmyk RenderModeColour(int32_t mode, const TCmyk& k, bool inSpot, int32_t perc) {
     TCmyk colour{0, 0, 0, 0};
     if (mode == 0 || mode == 3)

@@ -242,6 +242,16 @@ void DrawRun(TRenderDocument& D, const TEntry* first, const TEntry* last, bool s
              const QString& shiftError, TRunDrawn& drawn, QString& error, TPart& out,
              const std::function<void(const TEntry&)>& before, const std::function<void()>& after);
 
+// The visible objects of D into objects, their count added to total and the
+// progress shown in steps; the offset shift of a map file used as a
+// background map is set. Whether D is so shifted.
+bool BeginDocumentObjects(TRenderDocument& D, TDocumentObjects& objects, int64_t& total, int32_t step);
+// The name of the spot colour a job of render mode 2 exports; empty else.
+QString SelectedSpotName(TRenderDocument& D, const TVectorJob& job);
+// The drawing layer set for the job on device: its extent, scales, render
+// mode, document and a zoom of one unit per 256 map units; no Escape yet.
+void StartOutput(TRenderDocument& D, const TVectorJob& job, int32_t device);
+
 // The colour of map colour k in the render mode (the share of the selected
 // spot colour perc, in half percent, where inSpot), before any dimming.
 TCmyk RenderModeColour(int32_t mode, const TCmyk& k, bool inSpot, int32_t perc);
