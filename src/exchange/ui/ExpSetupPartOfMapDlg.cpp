@@ -41,10 +41,7 @@ TExpSetupPartOfMapDlg::TExpSetupPartOfMapDlg(QWidget* parent) : TOForm(parent), 
         e->setObjectName(QLatin1String(name));
         return e;
     };
-    CordB = new QGroupBox(this);
-    PaperB = new QRadioButton(CordB);
-    RealWorldB = new QRadioButton(CordB);
-    PaperB->setChecked(true);
+    ReferencePointSys::CreateUnits(this, CordB, PaperB, RealWorldB);
     SizeGb = new QGroupBox(this);
     ReferencePointRb = new QRadioButton(SizeGb);
     RectangleRb = new QRadioButton(SizeGb);
@@ -67,13 +64,7 @@ TExpSetupPartOfMapDlg::TExpSetupPartOfMapDlg(QWidget* parent) : TOForm(parent), 
     TopE = edit("TopE");
     for (QLabel*& u : UnitL)
         u = new QLabel(QStringLiteral("mm"), this);
-    SaveNameL = new QLabel(this);
-    SaveNameE = edit("SaveNameE");
-    SaveBtn = new QPushButton(this);
-    SelectL = new QLabel(this);
-    SelectCb = new QComboBox(this);
-    LoadBtn = new QPushButton(this);
-    DeleteBtn = new QPushButton(this);
+    ReferencePointSys::CreateNames(this, SaveNameL, SaveNameE, SaveBtn, SelectL, SelectCb, LoadBtn, DeleteBtn);
     OKBtn = new QPushButton(this);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);

@@ -37,6 +37,25 @@ bool CheckField(const TRectangleField& f, const QString& unit, double min) {
 
 }  // namespace
 
+void CreateUnits(QWidget* parent, QGroupBox*& group, QRadioButton*& paper, QRadioButton*& realWorld) {
+    group = new QGroupBox(parent);
+    paper = new QRadioButton(group);
+    realWorld = new QRadioButton(group);
+    paper->setChecked(true);
+}
+
+void CreateNames(QWidget* parent, QLabel*& saveL, QLineEdit*& saveE, QPushButton*& save, QLabel*& loadL,
+                 QComboBox*& names, QPushButton*& load, QPushButton*& erase) {
+    saveL = new QLabel(parent);
+    saveE = new QLineEdit(parent);
+    saveE->setObjectName(QStringLiteral("SaveNameE"));
+    save = new QPushButton(parent);
+    loadL = new QLabel(parent);
+    names = new QComboBox(parent);
+    load = new QPushButton(parent);
+    erase = new QPushButton(parent);
+}
+
 void LayOutUnits(QGroupBox* group, QRadioButton* paper, QRadioButton* realWorld) {
     auto* units = new QHBoxLayout(group);
     units->addWidget(paper);

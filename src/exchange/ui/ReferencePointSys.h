@@ -70,6 +70,12 @@ void SetSharedTexts(TDialog& d) {
     d.CancelBtn->setText(s_Cancel);
     d.HelpBtn->setText(s_Help);
 }
+// The units' group with paper (chosen) and real world.
+void CreateUnits(QWidget* parent, QGroupBox*& group, QRadioButton*& paper, QRadioButton*& realWorld);
+// The controls of the named rectangles, in this order: the name to save
+// under (an edit named SaveNameE) and Save, the names' caption, box, Load and Delete.
+void CreateNames(QWidget* parent, QLabel*& saveL, QLineEdit*& saveE, QPushButton*& save, QLabel*& loadL,
+                 QComboBox*& names, QPushButton*& load, QPushButton*& erase);
 // Paper and real world side by side in the units' group.
 void LayOutUnits(QGroupBox* group, QRadioButton* paper, QRadioButton* realWorld);
 // Save with its name, then the choice of a named rectangle with Load and Delete.

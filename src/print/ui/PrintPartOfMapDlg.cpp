@@ -54,10 +54,7 @@ TPrintPartOfMapDlg::TPrintPartOfMapDlg(QWidget* parent) : TOForm(parent), FormLo
         e->setObjectName(QLatin1String(name));
         return e;
     };
-    CordB = new QGroupBox(this);
-    PaperB = new QRadioButton(CordB);
-    RealWorldB = new QRadioButton(CordB);
-    PaperB->setChecked(true);
+    ReferencePointSys::CreateUnits(this, CordB, PaperB, RealWorldB);
     PrintMapSizeGb = new QGroupBox(this);
     RectangleRb = new QRadioButton(PrintMapSizeGb);
     ReferencePointRb = new QRadioButton(PrintMapSizeGb);
@@ -87,13 +84,7 @@ TPrintPartOfMapDlg::TPrintPartOfMapDlg(QWidget* parent) : TOForm(parent), FormLo
     VerOvlE = edit("VerOvlE");
     HorOvlUnitL = Unit(this);
     VerOvlUnitL = Unit(this);
-    SaveNameL = new QLabel(this);
-    SaveNameE = edit("SaveNameE");
-    SaveBtn = new QPushButton(this);
-    LoadNameL = new QLabel(this);
-    LoadNameCb = new QComboBox(this);
-    LoadBtn = new QPushButton(this);
-    DeleteBtn = new QPushButton(this);
+    ReferencePointSys::CreateNames(this, SaveNameL, SaveNameE, SaveBtn, LoadNameL, LoadNameCb, LoadBtn, DeleteBtn);
     SetFromSelectedObjectBtn = new QPushButton(this);
     ImportBtn = new QPushButton(this);
     OKBtn = new QPushButton(this);
