@@ -109,12 +109,7 @@ TCsPrintDlg::TCsPrintDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
     PartOfMapViewBtn = ToolButton(PrintMapSizeGg, "PartOfMapViewBtn", QStringLiteral("\u25A1"));
     OnePageBtn = ToolButton(PrintMapSizeGg, "OnePageBtn", QStringLiteral("..."));
     CourseSetupBtn = ToolButton(PrintMapSizeGg, "CourseSetupBtn", QStringLiteral("..."));
-    ScalesGb = new QGroupBox(this);
-    MapScaleL = new QLabel(ScalesGb);
-    MapScaleB = new QLabel(ScalesGb);
-    PrintScaleL = new QLabel(ScalesGb);
-    PrintScaleB = new QComboBox(ScalesGb);
-    PrintScaleB->setEditable(true);
+    PrintPanelParts::CreateScales(this, ScalesGb, MapScaleL, MapScaleB, PrintScaleL, PrintScaleB);
     OptionsGb = new QGroupBox(this);
     IntensityL = new QLabel(OptionsGb);
     IntensityE = new QLineEdit(OptionsGb);
@@ -160,7 +155,6 @@ TCsPrintDlg::TCsPrintDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
                                    PartOfMapViewBtn, OnePageB, OnePageBtn);
     size->addWidget(CourseOnlyB, 3, 0);
     size->addWidget(CourseSetupBtn, 3, 1);
-    PrintPanelParts::LayOutScales(new QGridLayout(ScalesGb), MapScaleL, MapScaleB, PrintScaleL, PrintScaleB);
     auto* options = new QGridLayout(OptionsGb);
     options->addWidget(IntensityL, 0, 0);
     options->addWidget(IntensityE, 0, 1);

@@ -184,12 +184,7 @@ TPrintDlg::TPrintDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
     SpotColorSeparationsRb = new QRadioButton(PrintingGrp);
     SpotColorsB = new QListWidget(PrintingGrp);
     SpotColorsB->setSelectionMode(QAbstractItemView::MultiSelection);
-    ScalesGrp = new QGroupBox(this);
-    MapScaleL = new QLabel(ScalesGrp);
-    MapScaleB = new QLabel(ScalesGrp);
-    PrintScaleL = new QLabel(ScalesGrp);
-    PrintScaleB = new QComboBox(ScalesGrp);
-    PrintScaleB->setEditable(true);
+    PrintPanelParts::CreateScales(this, ScalesGrp, MapScaleL, MapScaleB, PrintScaleL, PrintScaleB);
     PrintMapSizeGrp = new QGroupBox(this);
     EntireB = new QRadioButton(PrintMapSizeGrp);
     EntireMapSetup = ToolButton(PrintMapSizeGrp, "EntireMapSetup", QStringLiteral("..."));
@@ -237,7 +232,6 @@ TPrintDlg::TPrintDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
     plates->addWidget(ColorPrintingRb);
     plates->addWidget(SpotColorSeparationsRb);
     plates->addWidget(SpotColorsB);
-    PrintPanelParts::LayOutScales(new QGridLayout(ScalesGrp), MapScaleL, MapScaleB, PrintScaleL, PrintScaleB);
     auto* size = new QGridLayout(PrintMapSizeGrp);
     PrintPanelParts::LayOutMapSize(size, EntireB, EntireMapSetup, PartOfMapB, PartOfMapSetupBtn, PartOfMapEntireBtn,
                                    PartOfMapViewBtn, OnePageB, OnePageBtn);

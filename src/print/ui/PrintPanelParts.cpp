@@ -18,8 +18,16 @@ QToolButton* ToolButton(QWidget* parent, const char* name, const QString& text)
     return b;
 }
 
-void LayOutScales(QGridLayout* grid, QLabel* mapScaleL, QLabel* mapScale, QLabel* printScaleL, QComboBox* printScale)
+void CreateScales(QWidget* parent, QGroupBox*& group, QLabel*& mapScaleL, QLabel*& mapScale, QLabel*& printScaleL,
+                  QComboBox*& printScale)
 {
+    group = new QGroupBox(parent);
+    mapScaleL = new QLabel(group);
+    mapScale = new QLabel(group);
+    printScaleL = new QLabel(group);
+    printScale = new QComboBox(group);
+    printScale->setEditable(true);
+    auto* grid = new QGridLayout(group);
     grid->addWidget(mapScaleL, 0, 0);
     grid->addWidget(mapScale, 0, 1);
     grid->addWidget(printScaleL, 1, 0);

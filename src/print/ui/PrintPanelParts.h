@@ -31,8 +31,10 @@ void LayOutMapSize(QGridLayout* grid, QRadioButton* entire, QToolButton* entireS
                    QToolButton* partOfMapSetup, QToolButton* partOfMapEntire, QToolButton* partOfMapView,
                    QRadioButton* onePage, QToolButton* onePageSetup);
 
-// The map's scale above the print scale.
-void LayOutScales(QGridLayout* grid, QLabel* mapScaleL, QLabel* mapScale, QLabel* printScaleL, QComboBox* printScale);
+// The scales' group: the map's scale above the print scale, which is typed
+// or chosen.
+void CreateScales(QWidget* parent, QGroupBox*& group, QLabel*& mapScaleL, QLabel*& mapScale, QLabel*& printScaleL,
+                  QComboBox*& printScale);
 // Print and Help, under them Close and Cancel.
 void LayOutEndButtons(QGridLayout* grid, QPushButton* print, QPushButton* help, QPushButton* close,
                       QPushButton* cancel);
