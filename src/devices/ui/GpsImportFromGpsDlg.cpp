@@ -351,9 +351,8 @@ void TGPSImportFromGpsDlg::SettingsBtnClick() {
     }
 }
 
-void TGPSImportFromGpsDlg::GetWaypointsBtnClick() {
-    DataLB->clearSelection();
-    if (!Link.GetWaypoints())
+void TGPSImportFromGpsDlg::ShowDownload(bool started) {
+    if (!started)
         return;
     ShowList();
     ProgressDlg->SetCounter(0);
@@ -362,15 +361,14 @@ void TGPSImportFromGpsDlg::GetWaypointsBtnClick() {
     setEnabled(false);
 }
 
+void TGPSImportFromGpsDlg::GetWaypointsBtnClick() {
+    DataLB->clearSelection();
+    ShowDownload(Link.GetWaypoints());
+}
+
 void TGPSImportFromGpsDlg::GetTracksBtnClick() {
     DataLB->clearSelection();
-    if (!Link.GetTracks())
-        return;
-    ShowList();
-    ProgressDlg->SetCounter(0);
-    ProgressDlg->ShowStatus(QString());
-    ProgressDlg->show();
-    setEnabled(false);
+    ShowDownload(Link.GetTracks());
 }
 
 void TGPSImportFromGpsDlg::CrtOpenBtnClick() {
