@@ -97,12 +97,6 @@ struct TEpsRun {
 
 bool SpotColorsExported(const TEpsJob& job) { return job.Export && job.Export->SpotColorsExport; }
 
-// The share (half percent) of the selected spot colour in colour c of doc.
-bool SpotPerc(const TEpsRun& r, TRenderDocument& doc, int32_t c, int32_t& perc) {
-    perc = 0;
-    return !r.SpotName.isEmpty() && SpotColorPercOf(doc.ColorString(c), r.SpotName, perc) && perc > 0;
-}
-
 void WriteColour(const TEpsRun& r, const TCmyk& k, bool overprint) {
     switch (r.Job.RenderMode) {
     case 0:
@@ -112,15 +106,6 @@ void WriteColour(const TEpsRun& r, const TCmyk& k, bool overprint) {
            N(int32_t(k.black)) + QLatin1String(" cmyk"));
         break;
     default: Ln(N(int32_t(k.black)) + QLatin1String(" gray")); break;
-    }
-}
-
-void Advance(TEpsRun& r) {
-    ++r.Drawn;
-    if (r.Drawn % 256 == 0) {
-        LongWork::TestAbort();
-        if (r.Drawn % ProgressStep == 0)
-            LongWork::Progress(int(std::min<int64_t>(r.Drawn, INT_MAX)), int(std::min<int64_t>(r.Total, INT_MAX)));
     }
 }
 
@@ -137,59 +122,33 @@ struct TEpsPart {
     // Drawn on the export's own thread (image objects, structures that
     // define their procedures once for the file).
     bool Serial = false;
-    // What drawing it found: an object was drawn (its colour goes before
-    // it), the rest of the colour is left out, the objects drawn.
-    bool Opened = false, Broken = false;
-    int32_t Drawn = 0;
+    // What drawing it found (its colour goes before the first object drawn).
+    VectorExport::TRunDrawn Found;
     QString Error;
 };
 
-// A part that meets a text goes on on the export's own thread.
+// Image objects are drawn each in its own colour.
 void DrawPart(const TEpsRun& r, TRenderDocument& D, TEpsPart& part, VectorExport::TPart& out, int32_t dim,
               bool shifted) {
-    part.Opened = part.Broken = false;
-    part.Drawn = 0;
-    const bool mine = !RenderWorkers::OnWorkerThread();
     const bool image = part.ColourNum == symImageObject;
     GraphSys::ActColor = part.ColourNum;
     if (!image) {
         CurColor = part.Colour;
         GraphSys::ResetVectorPenCache();
     }
-    for (const VectorExport::TEntry* e = part.First; e != part.Last && !UserAbort; ++e) {
-        try {
-            const TRenderSymbol* s = D.GetSymInfo(e->Sym);
-            if (!s || !D.GetObject(e->Index, CurObject))
-                continue;
-            if (!mine && VectorExport::IsText(CurObject)) {
-                out.OnOwnThread = true;
-                return;
-            }
-            if (shifted && !D.KmdBackgroundMapAdjust(CurObject)) {
-                part.Error = QStringLiteral("ExpEps.EpsRedraw.DrawObjects: KmdBackgroundMapAdjust error");
-                part.Broken = true;
-                break;
-            }
-            CurSymbol = s;
-            Redraw::CurrentObjectIndex = e->Index;
-            part.Opened = true;
-            if (image) {
-                TCmyk colour = GraphSys::IntAsCmyk(CurObject.Col);
-                if (r.Job.RenderMode == 4)
-                    colour = TCmyk{0, 0, 0, 255};
-                colour = VectorExport::DimCmyk(colour, dim);
-                CurColor = colour;
-                GraphSys::ResetVectorPenCache();
-                WriteColour(r, colour, part.Overprint);
-            }
-            Redraw::DrawObject(D, 0);
-            ++part.Drawn;
-        } catch (const std::exception&) {
-            // the rest of the colour is left out
-            part.Broken = true;
-            break;
-        }
-    }
+    VectorExport::DrawRun(
+        D, part.First, part.Last, shifted, image,
+        QStringLiteral("ExpEps.EpsRedraw.DrawObjects: KmdBackgroundMapAdjust error"), part.Found, part.Error, out,
+        [&r, &part, dim](const VectorExport::TEntry&) {
+            TCmyk colour = GraphSys::IntAsCmyk(CurObject.Col);
+            if (r.Job.RenderMode == 4)
+                colour = TCmyk{0, 0, 0, 255};
+            colour = VectorExport::DimCmyk(colour, dim);
+            CurColor = colour;
+            GraphSys::ResetVectorPenCache();
+            WriteColour(r, colour, part.Overprint);
+        },
+        [] {});
 }
 
 // Symbols whose areas may carry a structure: its procedure is defined in the
@@ -264,13 +223,7 @@ void EpsRedraw(TEpsRun& r, TRenderDocument& D, int32_t dim) {
     if (D.HideMap())
         return;
     VectorExport::TDocumentObjects objects;
-    VectorExport::CollectObjects(D, objects);
-    r.Total += objects.Count;
-    LongWork::ShowProgressOnStatusBar(s_ObjDrawn, QString(), int(std::min<int64_t>(objects.Count, INT_MAX)),
-                                      ProgressStep, true);
-    const bool shifted = D.IsNewKmdMapOffset();
-    if (shifted)
-        D.SetKmdBackgroundMapOffsetShift();
+    const bool shifted = VectorExport::BeginDocumentObjects(D, objects, r.Total, ProgressStep);
     // The parts in the file's order: the image objects, then the colour
     // table from its last entry, so that its first colour ends on top.
     std::vector<TEpsPart> parts;
@@ -283,17 +236,9 @@ void EpsRedraw(TEpsRun& r, TRenderDocument& D, int32_t dim) {
         int32_t number = 0;
         TCmyk k{};
         D.GetColorInfo(c, number, k);
-        TCmyk colour{0, 0, 0, 0};
         int32_t perc = 0;
-        const bool inSpot = SpotPerc(r, D, c, perc);
-        if (mode == 0 || mode == 3)
-            colour = k;
-        else if (mode == 2 && inSpot)
-            // p × 1.275 exactly: the double 1.275 lies below it and would round 127.5 down.
-            colour.black = uint8_t(std::clamp(Calc::RoundToInt32(perc * 255 / 200.0), 0, 255));
-        else if (mode == 4)
-            colour.black = 255;
-        colour = VectorExport::DimCmyk(colour, dim);
+        const bool inSpot = VectorExport::SpotShare(r.SpotName, D, c, perc);
+        const TCmyk colour = VectorExport::DimCmyk(VectorExport::RenderModeColour(mode, k, inSpot, perc), dim);
         if (mode == 2 && !inSpot)
             continue;
         TEpsPart p;
@@ -313,17 +258,17 @@ void EpsRedraw(TEpsRun& r, TRenderDocument& D, int32_t dim) {
                 const TEpsPart& p = parts[size_t(k)];
                 // The colour loop ends at Escape.
                 if (!broken && !UserAbort) {
-                    if (!any && p.Opened && p.ColourNum != symImageObject) {
+                    if (!any && p.Found.Opened && p.ColourNum != symImageObject) {
                         CurColor = p.Colour;
                         WriteColour(r, p.Colour, p.Overprint);
                     }
-                    any = any || p.Opened;
+                    any = any || p.Found.Opened;
                     GraphSys::GraphWriteBytes(out.Lines.data(), out.Lines.size());
-                    for (int32_t i = 0; i < p.Drawn; ++i)
-                        Advance(r);
+                    for (int32_t i = 0; i < p.Found.Drawn; ++i)
+                        VectorExport::CountDrawn(r.Drawn, r.Total, ProgressStep);
                     if (!p.Error.isEmpty())
                         InternalErrorMessage(p.Error);
-                    broken = p.Broken;
+                    broken = p.Found.Broken;
                 }
                 if (p.EndsColour)
                     any = broken = false;
@@ -420,9 +365,7 @@ bool MakeEps(TRenderDocument& D, const TEpsJob& job, const QString& title, bool 
     const double width = double(e.x2) - e.x1, height = double(e.y2) - e.y1;
     r.WBody = Calc::RoundToInt32(width / 256);
     r.HBody = Calc::RoundToInt32(height / 256);
-    if (job.RenderMode == 2 && job.Export && job.Export->SelectedSpotColorIndex >= 0 &&
-        job.Export->SelectedSpotColorIndex < D.SpotColorCount())
-        r.SpotName = GetFirstField(D.SpotColorString(job.Export->SelectedSpotColorIndex));
+    r.SpotName = VectorExport::SelectedSpotName(D, job);
     const double wPt = r.Ratio * width / MapUnitsPerInch * 72, hPt = r.Ratio * height / MapUnitsPerInch * 72;
     Ln("%!PS-Adobe-3.0 EPSF-2.0");
     Ln(QLatin1String("%%Creator: ZELK ") + GetZelkVersion());
@@ -468,22 +411,9 @@ bool ExpEpsDocument(TRenderDocument& D, const TEpsJob& job) {
     TEpsJob j = job;
     if (j.OutputScale <= 0)
         j.OutputScale = j.MapScale;
-    ExportExtentRect = j.Extent;
-    GraphSys::OutputDevice = GraphSys::odPostScript;
-    GraphSys::OutputDC = nullptr;
-    ColorOutputMode = j.RenderMode;
-    ExpGlobal::RenderMode = j.RenderMode;
-    CurrentRenderDocument = &D;
-    GraphSys::MapScale = j.MapScale;
-    GraphSys::OutputScale = j.OutputScale;
+    VectorExport::StartOutput(D, j, GraphSys::odPostScript);
     VectorExport::PatternNameList.clear();
     VectorExport::StrokedPatternNameList.clear();
-    UserAbort = false;
-    GraphSys::ViewRect = j.Extent;
-    GraphSys::WindowRect = j.Extent;
-    OffsetX = j.Extent.x1;
-    OffsetY = j.Extent.y1;
-    ZoomX = ZoomY = 1.0 / 256;
     GraphSys::SetLineWidthAndIntensity(100, 100, false);
     GraphSys::SetHatchAreas(false);
     GraphSys::SetupDC();

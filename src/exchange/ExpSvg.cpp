@@ -60,20 +60,6 @@ struct TSvgRun {
     QString SpotName;
 };
 
-bool SpotPerc(const TSvgRun& r, TRenderDocument& doc, int32_t c, int32_t& perc) {
-    perc = 0;
-    return !r.SpotName.isEmpty() && SpotColorPercOf(doc.ColorString(c), r.SpotName, perc) && perc > 0;
-}
-
-void Advance(TSvgRun& r) {
-    ++r.Drawn;
-    if (r.Drawn % 256 == 0) {
-        LongWork::TestAbort();
-        if (r.Drawn % ProgressStep == 0)
-            LongWork::Progress(int(std::min<int64_t>(r.Drawn, INT_MAX)), int(std::min<int64_t>(r.Total, INT_MAX)));
-    }
-}
-
 // The map's origin in user space, where every pattern's tiles start.
 QString PatternXy(const TSvgRun& r) {
     return QLatin1String("x=") + Q(F(-double(r.Job.Extent.x1) / 25600, 2)) + QLatin1String(" y=") +
@@ -181,10 +167,8 @@ struct TSvgPart {
     TCmyk Colour{};
     bool OpensColour = false, ClosesColour = false;   // the first and last part of its colour
     bool EndsGroup = false;                           // the last part of its symbol's run
-    // What drawing it found: an object was drawn (its group's head goes
-    // before it), the rest of the group is left out, the objects drawn.
-    bool Opened = false, Broken = false;
-    int32_t Drawn = 0;
+    // What drawing it found (its group's head goes before the first object drawn).
+    VectorExport::TRunDrawn Found;
     QString Log;
 };
 
@@ -205,12 +189,8 @@ void WriteGroupHead(const TRenderSymbol* s, int32_t sym, int32_t colourNum, cons
 
 // Draws the objects of a part; the group heads of image objects with them,
 // the others' by the export's thread when the part is taken.
-// A part that meets a text goes on on the export's own thread.
 void DrawPart(const TSvgRun& r, TRenderDocument& D, TSvgPart& part, VectorExport::TPart& out, int32_t dim,
               bool shifted) {
-    part.Opened = part.Broken = false;
-    part.Drawn = 0;
-    const bool mine = !RenderWorkers::OnWorkerThread();
     const int32_t mode = r.Job.RenderMode;
     const bool image = part.ColourNum == symImageObject;
     GraphSys::ActColor = part.ColourNum;
@@ -218,55 +198,28 @@ void DrawPart(const TSvgRun& r, TRenderDocument& D, TSvgPart& part, VectorExport
         CurColor = VectorExport::VectorColor = part.Colour;
         GraphSys::ResetVectorPenCache();
     }
-    for (const VectorExport::TEntry* e = part.First; e != part.Last && !UserAbort; ++e) {
-        try {
-            const TRenderSymbol* s = D.GetSymInfo(e->Sym);
-            if (!s || !D.GetObject(e->Index, CurObject))
-                continue;
-            if (!mine && VectorExport::IsText(CurObject)) {
-                out.OnOwnThread = true;
-                return;
-            }
-            if (shifted && !D.KmdBackgroundMapAdjust(CurObject)) {
-                part.Log = QStringLiteral("ExpSvg.SvgRedraw.DrawObjects: KmdBackgroundMapAdjust error");
-                part.Broken = true;
-                break;
-            }
-            CurSymbol = s;
-            Redraw::CurrentObjectIndex = e->Index;
-            part.Opened = true;
-            if (image) {
-                const TCmyk colour = GroupColour(
-                    mode, VectorExport::DimCmyk(mode == 4 ? TCmyk{0, 0, 0, 255} : GraphSys::IntAsCmyk(CurObject.Col),
-                                                dim));
-                CurColor = VectorExport::VectorColor = colour;
-                GraphSys::ResetVectorPenCache();
-                WriteGroupHead(s, e->Sym, part.ColourNum, colour, mode);
-            }
-            Redraw::DrawObject(D, 0);
-            if (image) {
-                Ln("</g>");
-                Ln("</g>");
-            }
-            ++part.Drawn;
-        } catch (const std::exception&) {
-            part.Broken = true;
-            break;
-        }
-    }
+    VectorExport::DrawRun(
+        D, part.First, part.Last, shifted, image,
+        QStringLiteral("ExpSvg.SvgRedraw.DrawObjects: KmdBackgroundMapAdjust error"), part.Found, part.Log, out,
+        [&part, mode, dim](const VectorExport::TEntry& e) {
+            const TCmyk colour = GroupColour(
+                mode, VectorExport::DimCmyk(mode == 4 ? TCmyk{0, 0, 0, 255} : GraphSys::IntAsCmyk(CurObject.Col),
+                                            dim));
+            CurColor = VectorExport::VectorColor = colour;
+            GraphSys::ResetVectorPenCache();
+            WriteGroupHead(CurSymbol, e.Sym, part.ColourNum, colour, mode);
+        },
+        [] {
+            Ln("</g>");
+            Ln("</g>");
+        });
 }
 
 void SvgRedraw(TSvgRun& r, TRenderDocument& D, int32_t dim) {
     if (D.HideMap())
         return;
     VectorExport::TDocumentObjects objects;
-    VectorExport::CollectObjects(D, objects);
-    r.Total += objects.Count;
-    LongWork::ShowProgressOnStatusBar(s_ObjDrawn, QString(), int(std::min<int64_t>(objects.Count, INT_MAX)),
-                                      ProgressStep, true);
-    const bool shifted = D.IsNewKmdMapOffset();
-    if (shifted)
-        D.SetKmdBackgroundMapOffsetShift();
+    const bool shifted = VectorExport::BeginDocumentObjects(D, objects, r.Total, ProgressStep);
     const int32_t mode = r.Job.RenderMode;
     // The parts in the file's order: the image objects, then the colour
     // table from its last entry, each colour (even one without objects) in
@@ -283,15 +236,9 @@ void SvgRedraw(TSvgRun& r, TRenderDocument& D, int32_t dim) {
         int32_t number = 0;
         TCmyk k{};
         D.GetColorInfo(c, number, k);
-        TCmyk colour{0, 0, 0, 0};
         int32_t perc = 0;
-        const bool inSpot = SpotPerc(r, D, c, perc);
-        if (mode == 0 || mode == 3)
-            colour = k;
-        else if (mode == 2 && inSpot)
-            colour.black = uint8_t(std::clamp(Calc::RoundToInt32(perc * 255 / 200.0), 0, 255));
-        else if (mode == 4)
-            colour.black = 255;
+        const bool inSpot = VectorExport::SpotShare(r.SpotName, D, c, perc);
+        const TCmyk colour = VectorExport::RenderModeColour(mode, k, inSpot, perc);
         TSvgPart p;
         p.ColourIndex = c;
         p.ColourNum = number;
@@ -340,16 +287,16 @@ void SvgRedraw(TSvgRun& r, TRenderDocument& D, int32_t dim) {
                     Ln(QLatin1String("<g opacity=") + Q(F(t / 100.0, 2)) + QLatin1String(">"));
                 }
                 if (!broken && p.First != p.Last) {
-                    if (!open && p.Opened && p.ColourNum != symImageObject) {
+                    if (!open && p.Found.Opened && p.ColourNum != symImageObject) {
                         WriteGroupHead(D.GetSymInfo(p.First->Sym), p.First->Sym, p.ColourNum, p.Colour, mode);
                         open = true;
                     }
                     GraphSys::GraphWriteBytes(out.Lines.data(), out.Lines.size());
-                    for (int32_t i = 0; i < p.Drawn; ++i)
-                        Advance(r);
+                    for (int32_t i = 0; i < p.Found.Drawn; ++i)
+                        VectorExport::CountDrawn(r.Drawn, r.Total, ProgressStep);
                     if (!p.Log.isEmpty())
                         SilentErrorLog(p.Log);
-                    broken = p.Broken;
+                    broken = p.Found.Broken;
                 }
                 if (p.EndsGroup || p.ColourNum == symImageObject) {
                     if (open) {
@@ -545,23 +492,8 @@ bool ExpSvgDocument(TRenderDocument& D, const TSvgJob& job) {
     }
     VectorExport::TExportDrawingState saved;
     TSvgRun r{job, D, job.MapScale / job.OutputScale, 0, 0, false, QString()};
-    if (job.RenderMode == 2 && job.Export && job.Export->SelectedSpotColorIndex >= 0 &&
-        job.Export->SelectedSpotColorIndex < D.SpotColorCount())
-        r.SpotName = GetFirstField(D.SpotColorString(job.Export->SelectedSpotColorIndex));
-    ExportExtentRect = job.Extent;
-    GraphSys::OutputDevice = GraphSys::odSvg;
-    GraphSys::OutputDC = nullptr;
-    ColorOutputMode = job.RenderMode;
-    ExpGlobal::RenderMode = job.RenderMode;
-    CurrentRenderDocument = &D;
-    GraphSys::MapScale = job.MapScale;
-    GraphSys::OutputScale = job.OutputScale;
-    UserAbort = false;
-    GraphSys::ViewRect = job.Extent;
-    GraphSys::WindowRect = job.Extent;
-    OffsetX = job.Extent.x1;
-    OffsetY = job.Extent.y1;
-    ZoomX = ZoomY = 1.0 / 256;
+    r.SpotName = VectorExport::SelectedSpotName(D, job);
+    VectorExport::StartOutput(D, job, GraphSys::odSvg);
     VectorExport::SvgUnflipped = false;
     Redraw::PrepareBackgroundMapSpotColors(true);
     GraphSys::SetupDC();

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <QFileInfo>
 
+#include "document/LongWork.h"
 #include "document/WorkState.h"
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
@@ -18,6 +19,7 @@
 #include "render/GraphSys.h"
 #include "render/GraphSysVector.h"
 #include "symbols/Config.h"
+#include "render/OutputDrawingState.h"
 #include "render/Redraw.h"
 #include "render/RenderWorkers.h"
 #include "exchange/ExpGlobal.h"
@@ -251,50 +253,30 @@ int32_t ExportFormatToDevice(int32_t format) {
 
 namespace VectorExport {
 
+// What an export changes beyond a print's drawing state: the view, the
+// colour modes, the colour drawn, the vector choices and the pattern names.
 struct TExportDrawingState::TState {
-    double ZX = ZoomX, ZY = ZoomY;
-    int32_t OX = OffsetX, OY = OffsetY, Bezier = BezierTolerance, Flatten = GraphSys::MinFlattenTolerance;
-    int32_t Device = GraphSys::OutputDevice;
-    Platform::TDeviceContext* DC = GraphSys::OutputDC;
-    double Scale = GraphSys::OutputScale, Map = GraphSys::MapScale;
-    int32_t Width = GraphSys::LineWidthPercent, Intensity = GraphSys::IntensityPercent;
-    bool Hatch = GraphSys::HatchAreasOn, Correction = GraphSys::ColorCorrection;
+    TOutputDrawingState Output;
     LRect View = GraphSys::ViewRect, Window = GraphSys::WindowRect;
     int32_t Mode = ColorOutputMode, Render = ExpGlobal::RenderMode, Act = GraphSys::ActColor;
     TCmyk Colour = GraphSys::CurColor;
-    TRenderDocument* Current = CurrentRenderDocument;
     bool Top = Redraw::TopObjectsAsVectors, Back = Redraw::BackgroundMapObjectsAsVectors;
     void Restore() {
-        ZoomX = ZX;
-        ZoomY = ZY;
-        OffsetX = OX;
-        OffsetY = OY;
-        BezierTolerance = Bezier;
-        GraphSys::MinFlattenTolerance = Flatten;
-        GraphSys::OutputDC = DC;
-        GraphSys::OutputScale = Scale;
-        GraphSys::MapScale = Map;
-        GraphSys::LineWidthPercent = Width;
-        GraphSys::IntensityPercent = Intensity;
-        GraphSys::HatchAreasOn = Hatch;
-        GraphSys::ColorCorrection = Correction;
+        // The device goes back too: a window painting next finds its own.
+        Output.Restore();
         GraphSys::ViewRect = View;
         GraphSys::WindowRect = Window;
         GraphSys::ActColor = Act;
         GraphSys::CurColor = Colour;
         ColorOutputMode = Mode;
         ExpGlobal::RenderMode = Render;
-        CurrentRenderDocument = Current;
         Redraw::TopObjectsAsVectors = Top;
         Redraw::BackgroundMapObjectsAsVectors = Back;
         VectorExport::PatternNameList.clear();
         VectorExport::StrokedPatternNameList.clear();
         VectorExport::PdfSpotPatternIndex = -1;
-        // The device goes back too: a window painting next finds its own.
-        GraphSys::OutputDevice = Device;
     }
 };
-
 
 TExportDrawingState::TExportDrawingState() : S(std::make_unique<TState>()) {}
 TExportDrawingState::~TExportDrawingState() { S->Restore(); }
@@ -422,6 +404,103 @@ constexpr int32_t PartsAheadPerThread = 4;
 TConcurrentReads::~TConcurrentReads() {
     if (Begun)
         Document.EndConcurrentReads();
+}
+
+void DrawRun(TRenderDocument& D, const TEntry* first, const TEntry* last, bool shifted, bool image,
+             const QString& shiftError, TRunDrawn& drawn, QString& error, TPart& out,
+             const std::function<void(const TEntry&)>& before, const std::function<void()>& after) {
+    drawn = TRunDrawn{};
+    const bool mine = !RenderWorkers::OnWorkerThread();
+    for (const TEntry* e = first; e != last && !UserAbort; ++e) {
+        try {
+            const TRenderSymbol* s = D.GetSymInfo(e->Sym);
+            if (!s || !D.GetObject(e->Index, CurObject))
+                continue;
+            if (!mine && IsText(CurObject)) {
+                out.OnOwnThread = true;
+                return;
+            }
+            if (shifted && !D.KmdBackgroundMapAdjust(CurObject)) {
+                error = shiftError;
+                drawn.Broken = true;
+                break;
+            }
+            CurSymbol = s;
+            Redraw::CurrentObjectIndex = e->Index;
+            drawn.Opened = true;
+            if (image)
+                before(*e);
+            Redraw::DrawObject(D, 0);
+            if (image)
+                after();
+            ++drawn.Drawn;
+        } catch (const std::exception&) {
+            // the rest of the run is left out
+            drawn.Broken = true;
+            break;
+        }
+    }
+}
+
+bool BeginDocumentObjects(TRenderDocument& D, TDocumentObjects& objects, int64_t& total, int32_t step) {
+    CollectObjects(D, objects);
+    total += objects.Count;
+    LongWork::ShowProgressOnStatusBar(s_ObjDrawn, QString(), int(std::min<int64_t>(objects.Count, INT_MAX)), step,
+                                      true);
+    const bool shifted = D.IsNewKmdMapOffset();
+    if (shifted)
+        D.SetKmdBackgroundMapOffsetShift();
+    return shifted;
+}
+
+QString SelectedSpotName(TRenderDocument& D, const TVectorJob& job) {
+    if (job.RenderMode == 2 && job.Export && job.Export->SelectedSpotColorIndex >= 0 &&
+        job.Export->SelectedSpotColorIndex < D.SpotColorCount())
+        return GetFirstField(D.SpotColorString(job.Export->SelectedSpotColorIndex));
+    return QString();
+}
+
+void StartOutput(TRenderDocument& D, const TVectorJob& job, int32_t device) {
+    ExportExtentRect = job.Extent;
+    GraphSys::OutputDevice = device;
+    GraphSys::OutputDC = nullptr;
+    ColorOutputMode = job.RenderMode;
+    ExpGlobal::RenderMode = job.RenderMode;
+    CurrentRenderDocument = &D;
+    GraphSys::MapScale = job.MapScale;
+    GraphSys::OutputScale = job.OutputScale;
+    UserAbort = false;
+    GraphSys::ViewRect = job.Extent;
+    GraphSys::WindowRect = job.Extent;
+    OffsetX = job.Extent.x1;
+    OffsetY = job.Extent.y1;
+    ZoomX = ZoomY = 1.0 / 256;
+}
+
+TCmyk RenderModeColour(int32_t mode, const TCmyk& k, bool inSpot, int32_t perc) {
+    TCmyk colour{0, 0, 0, 0};
+    if (mode == 0 || mode == 3)
+        colour = k;
+    else if (mode == 2 && inSpot)
+        // p × 1.275 exactly: the double 1.275 lies below it and would round 127.5 down.
+        colour.black = uint8_t(std::clamp(Calc::RoundToInt32(perc * 255 / 200.0), 0, 255));
+    else if (mode == 4)
+        colour.black = 255;
+    return colour;
+}
+
+bool SpotShare(const QString& spotName, TRenderDocument& doc, int32_t c, int32_t& perc) {
+    perc = 0;
+    return !spotName.isEmpty() && SpotColorPercOf(doc.ColorString(c), spotName, perc) && perc > 0;
+}
+
+void CountDrawn(int64_t& drawn, int64_t total, int32_t step) {
+    ++drawn;
+    if (drawn % 256 == 0) {
+        LongWork::TestAbort();
+        if (drawn % step == 0)
+            LongWork::Progress(int(std::min<int64_t>(drawn, INT_MAX)), int(std::min<int64_t>(total, INT_MAX)));
+    }
 }
 
 bool PartsShareable(TRenderDocument& D) {

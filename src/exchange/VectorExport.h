@@ -226,6 +226,42 @@ void DrawPartsInOrder(int32_t Count, bool Shared, const std::function<bool(int32
                       const std::function<void(int32_t, TPart&)>& Make,
                       const std::function<void(int32_t, TPart&)>& Take);
 
+// What drawing a run of a colour's objects found: an object was drawn, the
+// rest of the run is left out, the objects drawn.
+struct TRunDrawn {
+    bool Opened = false, Broken = false;
+    int32_t Drawn = 0;
+};
+// Draws the objects first .. last with their symbols for one part. On a
+// drawing thread a text stops the part, which goes on on the export's own
+// thread (out.OnOwnThread). An object of a shifted document that cannot be
+// placed ends the run with shiftError in error; one that cannot be drawn ends
+// it too. image holds the run's image objects: before and after go around
+// each one's drawing (its colour, its group).
+void DrawRun(TRenderDocument& D, const TEntry* first, const TEntry* last, bool shifted, bool image,
+             const QString& shiftError, TRunDrawn& drawn, QString& error, TPart& out,
+             const std::function<void(const TEntry&)>& before, const std::function<void()>& after);
+
+// The visible objects of D into objects, their count added to total and the
+// progress shown in steps; the offset shift of a map file used as a
+// background map is set. Whether D is so shifted.
+bool BeginDocumentObjects(TRenderDocument& D, TDocumentObjects& objects, int64_t& total, int32_t step);
+// The name of the spot colour a job of render mode 2 exports; empty else.
+QString SelectedSpotName(TRenderDocument& D, const TVectorJob& job);
+// The drawing layer set for the job on device: its extent, scales, render
+// mode, document and a zoom of one unit per 256 map units; no Escape yet.
+void StartOutput(TRenderDocument& D, const TVectorJob& job, int32_t device);
+
+// The colour of map colour k in the render mode (the share of the selected
+// spot colour perc, in half percent, where inSpot), before any dimming.
+TCmyk RenderModeColour(int32_t mode, const TCmyk& k, bool inSpot, int32_t perc);
+// The share (half percent) of spot colour spotName in colour c of doc; false
+// when there is no such spot colour or none of it in c.
+bool SpotShare(const QString& spotName, TRenderDocument& doc, int32_t c, int32_t& perc);
+// One more object drawn of total: the abort is looked at every 256 objects,
+// the progress shown every step.
+void CountDrawn(int64_t& drawn, int64_t total, int32_t step);
+
 // Renders the extent at dpi (pixels per map inch) in bitmap tiles and hands
 // each row over, top first, in the pixels asked for (blue-green-red, or the
 // map's inks as C, M, Y, K); the drawing state of the vector output comes

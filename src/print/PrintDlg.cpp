@@ -23,6 +23,7 @@
 #include "print/PrinterSys.h"
 #include "render/GraphSys.h"
 #include "render/Grid.h"
+#include "render/OutputDrawingState.h"
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"
 #include "symbols/SymbolSys.h"
@@ -33,33 +34,13 @@ namespace {
 
 using Calc::RoundToInt32;
 
-// The drawing state a job changes, put back however it ends.
+// The drawing state a job changes and the document it prints, put back
+// however it ends.
 struct TSavedDrawing {
-    double ZX = ZoomX, ZY = ZoomY;
-    int32_t OX = OffsetX, OY = OffsetY, Bezier = BezierTolerance, Flatten = GraphSys::MinFlattenTolerance;
-    int32_t Device = GraphSys::OutputDevice;
-    Platform::TDeviceContext* DC = GraphSys::OutputDC;
-    double Scale = GraphSys::OutputScale, Map = GraphSys::MapScale;
-    int32_t Width = GraphSys::LineWidthPercent, Intensity = GraphSys::IntensityPercent;
-    bool Hatch = GraphSys::HatchAreasOn, Correction = GraphSys::ColorCorrection;
-    TRenderDocument* Current = CurrentRenderDocument;
+    TOutputDrawingState Output;
     TRenderDocument* Printed = Print::PrintDocument;
     ~TSavedDrawing() {
-        ZoomX = ZX;
-        ZoomY = ZY;
-        OffsetX = OX;
-        OffsetY = OY;
-        BezierTolerance = Bezier;
-        GraphSys::MinFlattenTolerance = Flatten;
-        GraphSys::OutputDevice = Device;
-        GraphSys::OutputDC = DC;
-        GraphSys::OutputScale = Scale;
-        GraphSys::MapScale = Map;
-        GraphSys::LineWidthPercent = Width;
-        GraphSys::IntensityPercent = Intensity;
-        GraphSys::HatchAreasOn = Hatch;
-        GraphSys::ColorCorrection = Correction;
-        CurrentRenderDocument = Current;
+        Output.Restore();
         Print::PrintDocument = Printed;
     }
 };

@@ -244,13 +244,7 @@ TEST_F(EpsExportTest, LayoutObjectsAfterMap) {
 TEST_F(EpsExportTest, EscapeKeepsOldFile) {
     for (int i = 0; i < 300; ++i)
         Graphic(otLine, 1, {Xy(1, 1), Xy(19, 19)}, 50);
-    WriteOld(File);
-    LongWork::Hooks().TestAbort = [] { UserAbort = true; };
-    EXPECT_FALSE(Export());
-    EXPECT_EQ(ReadAll(File), QByteArray("old"));
-    EXPECT_EQ(QDir(Folder.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("map.eps")});
-    ASSERT_FALSE(ZelkTest::ShownBoxes().empty());
-    EXPECT_EQ(ZelkTest::ShownBoxes().back().Request.Text, s_PrintUserAbort);
+    ExpectEscapeKeepsOldFile([this] { return Export(); }, File, s_PrintUserAbort);
 }
 
 // A full disk at any block: one box, the old file kept.

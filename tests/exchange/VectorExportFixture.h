@@ -179,6 +179,18 @@ protected:
         f.write("old");
     }
 
+    // Escape during the export: it fails with message in a box, the old file
+    // stays as it was and no temporary file is left beside it.
+    void ExpectEscapeKeepsOldFile(const std::function<bool()>& exportIt, const QString& file, const QString& message) {
+        WriteOld(file);
+        LongWork::Hooks().TestAbort = [] { UserAbort = true; };
+        EXPECT_FALSE(exportIt());
+        EXPECT_EQ(ReadAll(file), QByteArray("old"));
+        EXPECT_EQ(QDir(Folder.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(file).fileName()});
+        ASSERT_FALSE(ZelkTest::ShownBoxes().empty());
+        EXPECT_EQ(ZelkTest::ShownBoxes().back().Request.Text, message);
+    }
+
     // The file goes out in blocks, each written while the next one gathers: a
     // full disk at the first block, at a later one or at the last piece still
     // stops the export with one box that names the file, and leaves the old

@@ -21,6 +21,7 @@
 #include "document/Kmd.h"
 #include "document/WorkState.h"
 #include "forms/EditChecks.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "forms/Icons.h"
 #include "foundation/Messages.h"
@@ -90,20 +91,12 @@ TBackgroundMapResolDlg::TBackgroundMapResolDlg(QWidget* parent) : TOForm(parent)
     scale->addWidget(Scale1L);
     scale->addWidget(MapScaleE, 1);
     grid->addLayout(scale, 3, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addWidget(NoBackgroundMapResolL);
     all->addLayout(grid);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
 
-    OkBtn->setDefault(true);
-    QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelHelp(this, OkBtn, CancelBtn, HelpBtn, [this] { done(Platform::IDOK); });
     QObject::connect(ResolB, &QComboBox::editTextChanged, this, [this] { ResolBChange(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     FormCreate();

@@ -18,6 +18,7 @@
 #include "coords/CooSys.h"
 #include "coords/CooSystem.h"
 #include "coords/ScaleAndCooSystemSys.h"
+#include "coords/ui/GeorefOffsetParts.h"
 #include "forms/Boxes.h"
 #include "forms/MessageDialogs.h"
 #include "forms/Icons.h"
@@ -63,47 +64,21 @@ TGeorefRasterDlg::TGeorefRasterDlg(QWidget* parent) : TOForm(parent), FormLoader
     size->addWidget(EastingSizeL);
     size->addWidget(NorthingSizeL);
     auto* offset = new QGridLayout(OffsetB);
-    offset->addWidget(NewOfsB, 0, 0, 1, 4);
-    offset->addWidget(EastingOffsetL, 1, 1);
-    offset->addWidget(EastingOffsetB, 1, 2);
-    offset->addWidget(NorthingOffsetL, 2, 1);
-    offset->addWidget(NorthingOffsetB, 2, 2);
-    offset->addWidget(AngleL, 3, 1);
-    offset->addWidget(AngleB, 3, 2);
-    auto* degrees = new QHBoxLayout;
-    degrees->addWidget(DegreeL);
-    degrees->addWidget(CcwImg);
-    offset->addLayout(degrees, 3, 3);
-    offset->addWidget(MapScaleL, 4, 1);
-    auto* scale = new QHBoxLayout;
-    scale->addWidget(ScaleL);
-    scale->addWidget(MapScaleB, 1);
-    offset->addLayout(scale, 4, 2);
-    offset->addWidget(ExistingOfsB, 5, 0, 1, 2);
-    offset->addWidget(ExistingOfsL, 5, 2, 1, 2);
+    GeorefOffsetParts::LayOutOffset(offset, OffsetControls());
     offset->addWidget(TransformCb, 6, 0, 1, 4);
     offset->addWidget(ChooseCooSysBtn, 7, 1);
     offset->addWidget(CooSysBackgrounbMapB, 7, 2, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
-    auto* all = new QVBoxLayout(this);
-    all->addWidget(GeoInfoL);
-    all->addWidget(SizeB);
-    all->addWidget(OffsetB);
-    all->addLayout(buttons);
-
-    OKBtn->setDefault(true);
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    GeorefOffsetParts::LayOutForm(this, GeoInfoL, SizeB, OffsetB, OKBtn, CancelBtn, HelpBtn);
     for (QRadioButton* b : {NewOfsB, ExistingOfsB, TransformCb})
         QObject::connect(b, &QRadioButton::clicked, this, [this] { UpdateEnabled(); });
     QObject::connect(ChooseCooSysBtn, &QPushButton::clicked, this, [this] { ChooseCooSysBtnClick(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     FormCreate();
+}
+
+GeorefOffsetParts::TOffsetControls TGeorefRasterDlg::OffsetControls() const {
+    return {NewOfsB, EastingOffsetL, EastingOffsetB, NorthingOffsetL, NorthingOffsetB, AngleL, AngleB, DegreeL,
+            CcwImg, MapScaleL, ScaleL, MapScaleB, ExistingOfsB, ExistingOfsL};
 }
 
 void TGeorefRasterDlg::FormCreate() {
@@ -154,23 +129,14 @@ void TGeorefRasterDlg::FormLoader1LoadStrings(TFormLoader*) {
 
 void TGeorefRasterDlg::FormShow() {
     SetPixelByDpi();
-    (Proposal.ExistingOffset ? ExistingOfsB : NewOfsB)->setChecked(true);
     GridZoneBackgroundMap = CurrentScaleCs().GridZone;
-    EastingOffsetB->setText(Proposal.EastingOffset);
-    NorthingOffsetB->setText(Proposal.NorthingOffset);
-    AngleB->setText(Proposal.Angle);
-    SetScale(MapScaleB, Proposal.MapScale);
-    ExistingOfsL->setText(Proposal.ExistingOffsetText);
+    GeorefOffsetParts::ShowProposal(OffsetControls(), Proposal);
     UpdateEnabled();
     raise();
 }
 
 void TGeorefRasterDlg::UpdateEnabled() {
-    const bool newOffset = NewOfsB->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{EastingOffsetL, EastingOffsetB, NorthingOffsetL,
-                                                      NorthingOffsetB, AngleL, AngleB, DegreeL, MapScaleL,
-                                                      ScaleL, MapScaleB})
-        w->setEnabled(newOffset);
+    GeorefOffsetParts::EnableNewOffset(OffsetControls());
     ExistingOfsL->setEnabled(ExistingOfsB->isChecked());
     TransformCb->setEnabled(Proposal.TransformEnabled);
     const bool transform = TransformCb->isEnabled() && TransformCb->isChecked();
@@ -220,10 +186,7 @@ bool TGeorefRasterDlg::Ask(const TProposal& proposal, TAnswer& answer) {
     answer.Choice = NewOfsB->isChecked()       ? TChoice::NewOffset
                     : ExistingOfsB->isChecked() ? TChoice::ExistingOffset
                                                 : TChoice::Transform;
-    answer.EastingOffset = EastingOffsetB->text();
-    answer.NorthingOffset = NorthingOffsetB->text();
-    answer.Angle = AngleB->text();
-    answer.MapScale = MapScaleB->currentText();
+    GeorefOffsetParts::ReadNewOffset(OffsetControls(), answer);
     answer.GridZoneBackgroundMap = GridZoneBackgroundMap;
     return true;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "coords/GeorefRaster.h"
+#include "coords/ui/GeorefOffsetParts.h"
 #include "forms/ZelkVcl.h"
 
 class QComboBox;
@@ -61,6 +62,7 @@ private:
     void ChooseCooSysBtnClick();
     bool FormCloseQuery();
     void SetPixelByDpi();
+    GeorefOffsetParts::TOffsetControls OffsetControls() const;
 
     GeorefRaster::TProposal Proposal;
 };

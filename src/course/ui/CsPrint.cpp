@@ -67,12 +67,7 @@ std::function<void()> SavedFilePrint;
 
 enum : int32_t { sdPartOfMap, sdOnePage, sdCourseOnly };
 
-QToolButton* ToolButton(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(text);
-    return b;
-}
+using PrintPanelParts::ToolButton;
 
 bool CourseSettingMap() { return MapIsOpen && CurrentKmd && CurrentKmd->Cs && CurrentKmd->Cs->IsCourseSetting; }
 
@@ -114,12 +109,7 @@ TCsPrintDlg::TCsPrintDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
     PartOfMapViewBtn = ToolButton(PrintMapSizeGg, "PartOfMapViewBtn", QStringLiteral("\u25A1"));
     OnePageBtn = ToolButton(PrintMapSizeGg, "OnePageBtn", QStringLiteral("..."));
     CourseSetupBtn = ToolButton(PrintMapSizeGg, "CourseSetupBtn", QStringLiteral("..."));
-    ScalesGb = new QGroupBox(this);
-    MapScaleL = new QLabel(ScalesGb);
-    MapScaleB = new QLabel(ScalesGb);
-    PrintScaleL = new QLabel(ScalesGb);
-    PrintScaleB = new QComboBox(ScalesGb);
-    PrintScaleB->setEditable(true);
+    PrintPanelParts::CreateScales(this, ScalesGb, MapScaleL, MapScaleB, PrintScaleL, PrintScaleB);
     OptionsGb = new QGroupBox(this);
     IntensityL = new QLabel(OptionsGb);
     IntensityE = new QLineEdit(OptionsGb);
@@ -165,11 +155,6 @@ TCsPrintDlg::TCsPrintDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
                                    PartOfMapViewBtn, OnePageB, OnePageBtn);
     size->addWidget(CourseOnlyB, 3, 0);
     size->addWidget(CourseSetupBtn, 3, 1);
-    auto* scales = new QGridLayout(ScalesGb);
-    scales->addWidget(MapScaleL, 0, 0);
-    scales->addWidget(MapScaleB, 0, 1);
-    scales->addWidget(PrintScaleL, 1, 0);
-    scales->addWidget(PrintScaleB, 1, 1);
     auto* options = new QGridLayout(OptionsGb);
     options->addWidget(IntensityL, 0, 0);
     options->addWidget(IntensityE, 0, 1);
@@ -180,10 +165,7 @@ TCsPrintDlg::TCsPrintDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
     options->addWidget(PrintScreenGridCb, 2, 0);
     options->addWidget(PrintScreenGridB, 2, 1, 1, 2);
     auto* buttons = new QGridLayout;
-    buttons->addWidget(OkBtn, 0, 0);
-    buttons->addWidget(HelpBtn, 0, 1);
-    buttons->addWidget(CloseBtn, 1, 0);
-    buttons->addWidget(CancelBtn, 1, 1);
+    PrintPanelParts::LayOutEndButtons(buttons, OkBtn, HelpBtn, CloseBtn, CancelBtn);
     auto* all = new QVBoxLayout(this);
     for (QWidget* w : std::initializer_list<QWidget*>{SelectGrp, PrinterGb, PageHandlingGb, PrintMapSizeGg, ScalesGb,
                                                       OptionsGb})
@@ -239,32 +221,16 @@ void TCsPrintDlg::FormLoader1LoadStrings(TFormLoader*) {
     ClassesB->setText(s_Classes);
     AllBtn->setText(s_All);
     PrintRoutesB->setText(s_PrintRoutes);
+    PrintPanelParts::SetSharedTexts(*this);
     PrinterGb->setTitle(s_Printer);
-    PropertiesBtn->setToolTip(s_Properties + "...");
     PageHandlingGb->setTitle(s_PageHandling);
-    PortraitB->setText(s_Portrait);
-    LandscapeB->setText(s_Landscape);
-    CopiesL->setText(s_Copies + ":");
     PrintMapSizeGg->setTitle(s_PrintMapSize);
-    EntireB->setText(s_EntireMap);
-    PartOfMapB->setText(s_PartOfMap);
-    OnePageB->setText(s_OnePage);
     CourseOnlyB->setText(s_PrCourseOnly);
-    for (QToolButton* b : {EntireMapSetup, PartOfMapSetupBtn, OnePageBtn, CourseSetupBtn})
-        b->setToolTip(s_Setup + "...");
-    PartOfMapEntireBtn->setToolTip(s_EntireMap);
-    PartOfMapViewBtn->setToolTip(s_CurrentView);
+    CourseSetupBtn->setToolTip(s_Setup + "...");
     ScalesGb->setTitle(s_Scales);
-    MapScaleL->setText(s_MapScale + ":");
-    PrintScaleL->setText(s_PrintScale + ":");
     OptionsGb->setTitle(s_Options);
-    IntensityL->setText(s_Intensity + ":");
-    LineWidthL->setText(s_LineWidth + ":");
-    PrintScreenGridCb->setText(s_PrintScreenGrid);
     OkBtn->setText(s_Print);
     CloseBtn->setText(s_Close);
-    CancelBtn->setText(s_Cancel);
-    HelpBtn->setText(s_Help);
 }
 
 bool TCsPrintDlg::IsPanelVisible() const { return CsPrintDockPanel ? !CsPrintDockPanel->isHidden() : !isHidden(); }
@@ -365,10 +331,7 @@ void TCsPrintDlg::UpdateEnable() {
         CoursesB->setEnabled(true);
         ClassesB->setEnabled(true);
     }
-    EntireMapSetup->setEnabled(EntireB->isChecked());
-    for (QToolButton* b : {PartOfMapSetupBtn, PartOfMapEntireBtn, PartOfMapViewBtn})
-        b->setEnabled(PartOfMapB->isChecked());
-    OnePageBtn->setEnabled(OnePageB->isChecked());
+    PrintPanelParts::EnableMapSizeButtons(*this);
     CourseSetupBtn->setEnabled(CourseOnlyB->isChecked());
     PrintScreenGridB->setEnabled(PrintScreenGridCb->isChecked());
     PrintRoutesB->setVisible(TCsBoxRoutePanel::IsOffered());

@@ -20,6 +20,7 @@
 #include "exchange/ImportMultipleFiles.h"
 #include "forms/Boxes.h"
 #include "forms/FileSys.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "forms/ToolSelector.h"
 #include "foundation/Messages.h"
@@ -82,15 +83,10 @@ TGPSImportFromFileDlg::TGPSImportFromFileDlg(QWidget* parent) : TOForm(parent), 
     group->addWidget(GpsAssignSymbolCb);
     group->addWidget(GpsSymbolPanel);
     group->addWidget(OribookletL);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ImportBtn);
-    buttons->addWidget(CloseBtn);
-    buttons->addWidget(HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addWidget(DataLB, 1);
     all->addWidget(ZelkObjectsGB);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({ImportBtn, CloseBtn, HelpBtn}));
 
     PopupMenu = new QMenu(this);
     QAction* selectAll = PopupMenu->addAction(QString());
@@ -113,10 +109,7 @@ TGPSImportFromFileDlg::TGPSImportFromFileDlg(QWidget* parent) : TOForm(parent), 
     QObject::connect(DataLB, &QWidget::customContextMenuRequested, this,
                      [this](const QPoint& p) { PopupMenu->popup(DataLB->viewport()->mapToGlobal(p)); });
 
-    ImportBtn->setDefault(true);
-    QObject::connect(ImportBtn, &QPushButton::clicked, this, [this] { ImportBtnClick(); });
-    QObject::connect(CloseBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelHelp(this, ImportBtn, CloseBtn, HelpBtn, [this] { ImportBtnClick(); });
     QObject::connect(SetLabelsCB, &QCheckBox::clicked, this, [this] { UpdateSymbolControls(); });
     QObject::connect(GpsAssignSymbolCb, &QCheckBox::clicked, this, [this] { UpdateSymbolControls(); });
     GpsAddLineSymbolSelector->OnSelect = [this](TToolSelector* s, int i) {

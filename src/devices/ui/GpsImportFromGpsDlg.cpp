@@ -21,6 +21,7 @@
 #include "devices/GpsComPort.h"
 #include "devices/ui/GpsRealTimeDlg.h"
 #include "document/Kmd.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -100,21 +101,13 @@ TGpsImportSettingsDlg::TGpsImportSettingsDlg(QWidget* parent) : TOForm(parent), 
     auto* coo = new QHBoxLayout(CooSysGB);
     coo->addWidget(CooSysB, 1);
     coo->addWidget(ChangeCooSysBtn);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addLayout(grid);
     all->addWidget(CooSysGB);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
     for (int32_t s : GpsImportSpeeds)
         SpeedB->addItem(QString::number(s), s);
-    OkBtn->setDefault(true);
-    QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelHelp(this, OkBtn, CancelBtn, HelpBtn, [this] { done(Platform::IDOK); });
     QObject::connect(ChangeCooSysBtn, &QPushButton::clicked, this, [this] {
         CooSystem::Command(true);
         CooSysB->setText(CooSys::GetGridNameText(CurrentScaleCs().GridZone));
@@ -219,17 +212,13 @@ TGPSImportFromGpsDlg::TGPSImportFromGpsDlg(QWidget* parent) : TOForm(parent), Fo
     objects->addWidget(CrtOpenBtn);
     objects->addStretch();
     objects->addWidget(CreateZelkObjectsBtn);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(CloseBtn);
-    buttons->addWidget(HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addLayout(top);
     all->addWidget(GpsDataGB);
     all->addWidget(TestMm, 1);
     all->addWidget(DataLB, 2);
     all->addWidget(ZelkObjectsGB);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({CloseBtn, HelpBtn}));
 
     DataPM = new QMenu(this);
     QAction* selectAll = DataPM->addAction(QString());
@@ -362,9 +351,8 @@ void TGPSImportFromGpsDlg::SettingsBtnClick() {
     }
 }
 
-void TGPSImportFromGpsDlg::GetWaypointsBtnClick() {
-    DataLB->clearSelection();
-    if (!Link.GetWaypoints())
+void TGPSImportFromGpsDlg::ShowDownload(bool started) {
+    if (!started)
         return;
     ShowList();
     ProgressDlg->SetCounter(0);
@@ -373,15 +361,14 @@ void TGPSImportFromGpsDlg::GetWaypointsBtnClick() {
     setEnabled(false);
 }
 
+void TGPSImportFromGpsDlg::GetWaypointsBtnClick() {
+    DataLB->clearSelection();
+    ShowDownload(Link.GetWaypoints());
+}
+
 void TGPSImportFromGpsDlg::GetTracksBtnClick() {
     DataLB->clearSelection();
-    if (!Link.GetTracks())
-        return;
-    ShowList();
-    ProgressDlg->SetCounter(0);
-    ProgressDlg->ShowStatus(QString());
-    ProgressDlg->show();
-    setEnabled(false);
+    ShowDownload(Link.GetTracks());
 }
 
 void TGPSImportFromGpsDlg::CrtOpenBtnClick() {

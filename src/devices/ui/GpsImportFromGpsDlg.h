@@ -108,6 +108,9 @@ private:
     void ApplyPortSettings();
     void TakeSelection();
     void FormClose();
+    // A download the link started: the list shown again and the progress
+    // window up while the dialog waits for it; nothing when it did not start.
+    void ShowDownload(bool started);
 };
 
 TGPSImportFromGpsDlg& GPSImportFromGpsDlg();

@@ -29,6 +29,7 @@
 #include "devices/ui/GpsTestDlg.h"
 #include "document/Kmd.h"
 #include "document/WorkState.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
@@ -168,11 +169,6 @@ TGpsRealTimeSettingsDlg::TGpsRealTimeSettingsDlg(QWidget* parent) : TOForm(paren
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
     OkBtn->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
     auto* left = new QVBoxLayout;
     left->addWidget(GpsConnectionSettingsGb);
     left->addWidget(GpsRequirementsGb);
@@ -187,7 +183,7 @@ TGpsRealTimeSettingsDlg::TGpsRealTimeSettingsDlg(QWidget* parent) : TOForm(paren
     columns->addLayout(right);
     auto* all = new QVBoxLayout(this);
     all->addLayout(columns);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
 
     for (int32_t s : RealTimeSpeeds)
         SpeedB->addItem(QString::number(s), s);

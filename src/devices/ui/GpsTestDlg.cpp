@@ -10,6 +10,7 @@
 
 #include "devices/GpsComPort.h"
 #include "devices/GpsSys.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
@@ -62,15 +63,11 @@ TGpsTestDlg::TGpsTestDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
     OkBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
     OkBtn->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addLayout(grid);
     all->addWidget(SDataL);
     all->addWidget(SDataB, 1);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({OkBtn, HelpBtn}));
     QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
     QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };

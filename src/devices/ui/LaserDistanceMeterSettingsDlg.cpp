@@ -12,6 +12,7 @@
 
 #include "devices/GpsComPort.h"
 #include "devices/GpsSys.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
@@ -64,15 +65,11 @@ TLaserDistanceMeterTestDlg::TLaserDistanceMeterTestDlg(QWidget* parent) : TOForm
     OkBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
     OkBtn->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addWidget(SDataL);
     all->addWidget(SerialDataB, 1);
     all->addLayout(grid);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({OkBtn, HelpBtn}));
     QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
     QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
@@ -182,14 +179,9 @@ TLaserDistanceMeterSettingsDlg::TLaserDistanceMeterSettingsDlg(QWidget* parent) 
     DisconnectBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
     ConnectBtn->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ConnectBtn);
-    buttons->addWidget(DisconnectBtn);
-    buttons->addWidget(HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addWidget(ConnectionSettingsGroup);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({ConnectBtn, DisconnectBtn, HelpBtn}));
     DeviceB->addItem(QStringLiteral("TruPulse 360/360B"), 1);
     for (int32_t s : LaserSpeeds)
         BaudRateB->addItem(QString::number(s), s);

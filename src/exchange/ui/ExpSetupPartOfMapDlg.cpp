@@ -23,6 +23,7 @@
 #include "exchange/ReferencePointSys.h"
 #include "exchange/ui/ReferencePointSys.h"
 #include "forms/Boxes.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -40,10 +41,7 @@ TExpSetupPartOfMapDlg::TExpSetupPartOfMapDlg(QWidget* parent) : TOForm(parent), 
         e->setObjectName(QLatin1String(name));
         return e;
     };
-    CordB = new QGroupBox(this);
-    PaperB = new QRadioButton(CordB);
-    RealWorldB = new QRadioButton(CordB);
-    PaperB->setChecked(true);
+    ReferencePointSys::CreateUnits(this, CordB, PaperB, RealWorldB);
     SizeGb = new QGroupBox(this);
     ReferencePointRb = new QRadioButton(SizeGb);
     RectangleRb = new QRadioButton(SizeGb);
@@ -66,20 +64,12 @@ TExpSetupPartOfMapDlg::TExpSetupPartOfMapDlg(QWidget* parent) : TOForm(parent), 
     TopE = edit("TopE");
     for (QLabel*& u : UnitL)
         u = new QLabel(QStringLiteral("mm"), this);
-    SaveNameL = new QLabel(this);
-    SaveNameE = edit("SaveNameE");
-    SaveBtn = new QPushButton(this);
-    SelectL = new QLabel(this);
-    SelectCb = new QComboBox(this);
-    LoadBtn = new QPushButton(this);
-    DeleteBtn = new QPushButton(this);
+    ReferencePointSys::CreateNames(this, SaveNameL, SaveNameE, SaveBtn, SelectL, SelectCb, LoadBtn, DeleteBtn);
     OKBtn = new QPushButton(this);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
 
-    auto* units = new QHBoxLayout(CordB);
-    units->addWidget(PaperB);
-    units->addWidget(RealWorldB);
+    ReferencePointSys::LayOutUnits(CordB, PaperB, RealWorldB);
     auto* size = new QGridLayout(SizeGb);
     ReferencePointSys::LayOutRectangleFields(size, RectangleFields(), ReferencePointRb, ReferencePointPb, RectangleRb,
                                              UnitL);
@@ -89,29 +79,15 @@ TExpSetupPartOfMapDlg::TExpSetupPartOfMapDlg(QWidget* parent) : TOForm(parent), 
     from->addWidget(EntireMapBtn, 1, 0);
     from->addWidget(SetFromSelectedObjectBtn, 1, 1);
     auto* names = new QGridLayout;
-    names->addWidget(SaveNameL, 0, 0);
-    names->addWidget(SaveNameE, 0, 1);
-    names->addWidget(SaveBtn, 0, 2);
-    names->addWidget(SelectL, 1, 0);
-    names->addWidget(SelectCb, 1, 1);
-    names->addWidget(LoadBtn, 1, 2);
-    names->addWidget(DeleteBtn, 1, 3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    ReferencePointSys::LayOutNames(names, SaveNameL, SaveNameE, SaveBtn, SelectL, SelectCb, LoadBtn, DeleteBtn);
     auto* all = new QVBoxLayout(this);
     all->addWidget(CordB);
     all->addWidget(SizeGb);
     all->addLayout(from);
     all->addLayout(names);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
 
-    OKBtn->setDefault(true);
-    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelHelp(this, OKBtn, CancelBtn, HelpBtn, [this] { OKBtnClick(); });
     for (QRadioButton* b : {PaperB, RealWorldB, RectangleRb, ReferencePointRb})
         connect(b, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
@@ -140,32 +116,12 @@ void TExpSetupPartOfMapDlg::FormLoader1LoadStrings(TFormLoader*) {
     HelpContext = 1133;
     SetFormFontByLanguage(this);
     setWindowTitle(s_Extent);
-    CordB->setTitle(s_Coordinates);
-    PaperB->setText(s_Paper);
-    RealWorldB->setText(s_RealWorld);
+    ReferencePointSys::SetSharedTexts(*this);
     SizeGb->setTitle(s_ExtentSize);
-    ReferencePointRb->setText(s_ReferencePointWidthAndHeight);
-    RectangleRb->setText(s_Rectangle);
     PaperSizeL->setText(s_SetFromPaperFormat + ":");
     EntireMapBtn->setText(s_SetEntireMap);
     SetFromSelectedObjectBtn->setText(s_SetFromSelectedObjects);
-    ReferencePointPb->setToolTip(s_ReferencePoint);
-    XL->setText(QStringLiteral("X:"));
-    YL->setText(QStringLiteral("Y:"));
-    WidthL->setText(s_Width + ":");
-    HeightL->setText(s_Height + ":");
-    LeftL->setText(s_Left + ":");
-    BottomL->setText(s_Bottom + ":");
-    RightL->setText(s_Right + ":");
-    TopL->setText(s_Top + ":");
-    SaveNameL->setText(s_Name + ":");
     SelectL->setText(s_Name + ":");
-    SaveBtn->setText(s_Save);
-    LoadBtn->setText(s_Load);
-    DeleteBtn->setText(s_Delete);
-    OKBtn->setText(s_Ok);
-    CancelBtn->setText(s_Cancel);
-    HelpBtn->setText(s_Help);
 }
 
 ReferencePointSys::TRectangleFields TExpSetupPartOfMapDlg::RectangleFields() const {
@@ -215,15 +171,8 @@ void TExpSetupPartOfMapDlg::LoadDataFromParameterStrings() {
 
 void TExpSetupPartOfMapDlg::UpdateDataFromRectangleToForm() {
     try {
-        const bool paper = PaperB->isChecked();
-        const bool reference = ReferencePointRb->isChecked();
-        for (QLabel* u : UnitL)
-            u->setText(paper ? QStringLiteral("mm") : QStringLiteral("m"));
-        ReferencePointSys::ShowRectangle(RectangleFields(), exportRect, paper, reference,
-                                         referencePointIndex);
-        ShownPaper = paper;
-        ShownReference = reference;
-        ShownTexts = RectangleFields().Texts();
+        Shown.Show(RectangleFields(), UnitL, exportRect, PaperB->isChecked(), ReferencePointRb->isChecked(),
+                   referencePointIndex);
     } catch (const std::exception& e) {
         FormInternalErrorMessage(this, QStringLiteral("UpdateDataFromRectangleToForm"), QString::fromUtf8(e.what()));
     }
@@ -231,13 +180,7 @@ void TExpSetupPartOfMapDlg::UpdateDataFromRectangleToForm() {
 
 void TExpSetupPartOfMapDlg::UpdateDataFromFormToRectangle() {
     try {
-        // Numbers shown and not edited keep the rectangle exact: they are rounded for showing.
-        const QStringList now = RectangleFields().Texts();
-        if (now == ShownTexts)
-            return;
-        ReferencePointSys::ReadRectangle(RectangleFields(), exportRect, ShownPaper, ShownReference,
-                                         referencePointIndex);
-        ShownTexts = now;
+        Shown.Read(RectangleFields(), exportRect, referencePointIndex);
     } catch (const std::exception& e) {
         FormInternalErrorMessage(this, QStringLiteral("UpdateDataFromFormToRectangle"), QString::fromUtf8(e.what()));
     }
@@ -261,14 +204,9 @@ void TExpSetupPartOfMapDlg::EnableControls() {
     for (QWidget* w : std::initializer_list<QWidget*>{SelectL, SelectCb, DeleteBtn, LoadBtn})
         w->setEnabled(named);
     const bool reference = ReferencePointRb->isChecked();
-    QList<QWidget*> point{ReferencePointPb, XL, XE, YL, YE, WidthL, WidthE, HeightL, HeightE,
-                          UnitL[0], UnitL[1], UnitL[2], UnitL[3]};
-    QList<QWidget*> corners{LeftL, LeftE, BottomL, BottomE, RightL, RightE, TopL, TopE,
-                            UnitL[4], UnitL[5], UnitL[6], UnitL[7]};
-    for (QWidget* w : point)
-        w->setEnabled(reference);
-    for (QWidget* w : corners)
-        w->setEnabled(!reference);
+    ReferencePointSys::EnableRectangleFields(RectangleFields(), ReferencePointPb, reference);
+    for (int i = 0; i < 8; ++i)
+        UnitL[i]->setEnabled(i < 4 ? reference : !reference);
 }
 
 void TExpSetupPartOfMapDlg::ReferencePointPbMouseDown(int32_t x, int32_t y) {
@@ -333,11 +271,7 @@ void TExpSetupPartOfMapDlg::OKBtnClick() {
 }
 
 void TExpSetupPartOfMapDlg::FillSelectCb(int selected) {
-    SelectCb->clear();
-    for (int i = 0; i < exportRectangleList.Count(); ++i)
-        SelectCb->addItem(GetFirstField(exportRectangleList.Strings(i)));
-    if (SelectCb->count() > 0)
-        SelectCb->setCurrentIndex(std::clamp(selected, 0, SelectCb->count() - 1));
+    ReferencePointSys::FillNames(SelectCb, exportRectangleList, selected);
 }
 
 void TExpSetupPartOfMapDlg::SaveBtnClick() {

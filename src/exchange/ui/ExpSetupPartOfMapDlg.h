@@ -11,7 +11,7 @@
 #include "forms/ZelkVcl.h"
 #include "foundation/StringLists.h"
 
-namespace ReferencePointSys { struct TRectangleFields; }
+#include "exchange/ui/ReferencePointSys.h"
 
 class QComboBox;
 class QGroupBox;
@@ -19,7 +19,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class TReferencePointBox;
 
 class TExpSetupPartOfMapDlg : public TOForm {
 public:
@@ -84,9 +83,7 @@ private:
     void SettingChanged();
     QList<QLineEdit*> Fields() const;
     ReferencePointSys::TRectangleFields RectangleFields() const;
-    bool ShownPaper = true;
-    bool ShownReference = true;
-    QStringList ShownTexts;
+    ReferencePointSys::TShownRectangle Shown;
 };
 
 TExpSetupPartOfMapDlg& ExpSetupPartOfMapDlg();

@@ -18,6 +18,7 @@
 
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Kmd.h"
+#include "exchange/ui/ImportDlgParts.h"
 #include "forms/Boxes.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -44,15 +45,7 @@ TImpDxfDlg::TImpDxfDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
     HelpContext = 1120;
     auto* top = new QVBoxLayout(this);
 
-    auto* size = new QGroupBox(s_DxfSize, this);
-    auto* sg = new QGridLayout(size);
-    HorSizeB = new QLabel(size);
-    VerSizeB = new QLabel(size);
-    sg->addWidget(new QLabel(s_Horizontally + QLatin1Char(':'), size), 0, 0);
-    sg->addWidget(HorSizeB, 0, 1);
-    sg->addWidget(new QLabel(s_Vertically + QLatin1Char(':'), size), 1, 0);
-    sg->addWidget(VerSizeB, 1, 1);
-    top->addWidget(size);
+    ImportDlgParts::AddSizeGroup(this, top, s_DxfSize, s_Horizontally, HorSizeB, s_Vertically, VerSizeB);
 
     auto* cord = new QGroupBox(s_Coordinates, this);
     auto* cg = new QGridLayout(cord);
@@ -82,11 +75,7 @@ TImpDxfDlg::TImpDxfDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
     AngleB = new QLineEdit(ofs);
     auto* degL = new QLabel(s_Degrees, ofs);
     MapScaleL = new QLabel(s_MapScale + QLatin1Char(':'), ofs);
-    MapScaleB = new QComboBox(ofs);
-    MapScaleB->setEditable(true);
-    QStringList scales;
-    ScaleAndCooSystemSys::FillMapScaleList(scales);
-    MapScaleB->addItems(scales);
+    MapScaleB = ImportDlgParts::MapScaleBox(ofs);
     og->addWidget(NewOfsB, 0, 0, 1, 3);
     og->addWidget(horL, 1, 0);
     og->addWidget(HorOfsB, 1, 1);
@@ -112,16 +101,9 @@ TImpDxfDlg::TImpDxfDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
     crtRow->addStretch();
     top->addLayout(crtRow);
 
-    auto* buttons = new QDialogButtonBox(this);
-    OkBtn = buttons->addButton(s_Ok, QDialogButtonBox::AcceptRole);
-    CancelBtn = buttons->addButton(s_Cancel, QDialogButtonBox::RejectRole);
-    QPushButton* help = buttons->addButton(s_Help, QDialogButtonBox::HelpRole);
-    top->addWidget(buttons);
+    ImportDlgParts::AddButtonBox(this, top, OkBtn, CancelBtn);
     setWindowTitle(s_ImportDxf);
 
-    connect(OkBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(); });
     for (QRadioButton* b : {GisMB, NewOfsB, ExistingOfsB})
         connect(b, &QAbstractButton::toggled, this, [this] { UpdateEnableClick(); });
     connect(GisMmB, &QAbstractButton::clicked, this, [this] { GisMmBClick(); });

@@ -27,6 +27,7 @@
 #include "exchange/ImportMultipleFiles.h"
 #include "exchange/ui/ConvertLayerDlg.h"
 #include "exchange/ui/ImportCsvAndXyzFilesDlg.h"
+#include "exchange/ui/ImportDlgParts.h"
 #include "exchange/ui/ImpZelkMapDlg.h"
 #include "exchange/ui/ImportGpkgDlg.h"
 #include "exchange/ui/ImportOsmDlg.h"
@@ -65,15 +66,7 @@ TImpShapeDlg::TImpShapeDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) 
     HelpContext = 1124;
     auto* top = new QVBoxLayout(this);
 
-    auto* size = new QGroupBox(s_ShapeSize, this);
-    auto* sg = new QGridLayout(size);
-    EastingSizeB = new QLabel(size);
-    NorthingSizeB = new QLabel(size);
-    sg->addWidget(new QLabel(s_Easting + QLatin1Char(':'), size), 0, 0);
-    sg->addWidget(EastingSizeB, 0, 1);
-    sg->addWidget(new QLabel(s_Northing + QLatin1Char(':'), size), 1, 0);
-    sg->addWidget(NorthingSizeB, 1, 1);
-    top->addWidget(size);
+    ImportDlgParts::AddSizeGroup(this, top, s_ShapeSize, s_Easting, EastingSizeB, s_Northing, NorthingSizeB);
 
     auto* ofs = new QGroupBox(s_Offset, this);
     auto* og = new QGridLayout(ofs);
@@ -87,11 +80,7 @@ TImpShapeDlg::TImpShapeDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) 
     AngleL = new QLabel(s_Angle + QLatin1Char(':'), ofs);
     AngleB = new QLineEdit(ofs);
     MapScaleL = new QLabel(s_MapScale + QLatin1Char(':'), ofs);
-    MapScaleB = new QComboBox(ofs);
-    MapScaleB->setEditable(true);
-    QStringList scales;
-    ScaleAndCooSystemSys::FillMapScaleList(scales);
-    MapScaleB->addItems(scales);
+    MapScaleB = ImportDlgParts::MapScaleBox(ofs);
     og->addWidget(NewOfsB, 0, 0, 1, 2);
     og->addWidget(EastingOffsetL, 1, 0);
     og->addWidget(EastingOffsetE, 1, 1);
@@ -165,16 +154,9 @@ TImpShapeDlg::TImpShapeDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) 
     }
     top->addWidget(ext);
 
-    auto* buttons = new QDialogButtonBox(this);
-    OkBtn = buttons->addButton(s_Ok, QDialogButtonBox::AcceptRole);
-    CancelBtn = buttons->addButton(s_Cancel, QDialogButtonBox::RejectRole);
-    QPushButton* help = buttons->addButton(s_Help, QDialogButtonBox::HelpRole);
-    top->addWidget(buttons);
+    ImportDlgParts::AddButtonBox(this, top, OkBtn, CancelBtn);
     setWindowTitle(s_ImportShape);
 
-    connect(OkBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(); });
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{NewOfsB, ExistingOfsB, SmoothB, LayerFieldB2,
                                                                       ImportExtentAllObjectsRb,
                                                                       ImportExtentOnlyObjectWithinThisExtentRb})

@@ -1,8 +1,11 @@
 // ReferencePointSys.cpp (interface) — painting the reference-point selector.
 #include "exchange/ui/ReferencePointSys.h"
 
+#include <algorithm>
 #include <exception>
+#include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -33,6 +36,80 @@ bool CheckField(const TRectangleField& f, const QString& unit, double min) {
 }
 
 }  // namespace
+
+void CreateUnits(QWidget* parent, QGroupBox*& group, QRadioButton*& paper, QRadioButton*& realWorld) {
+    group = new QGroupBox(parent);
+    paper = new QRadioButton(group);
+    realWorld = new QRadioButton(group);
+    paper->setChecked(true);
+}
+
+void CreateNames(QWidget* parent, QLabel*& saveL, QLineEdit*& saveE, QPushButton*& save, QLabel*& loadL,
+                 QComboBox*& names, QPushButton*& load, QPushButton*& erase) {
+    saveL = new QLabel(parent);
+    saveE = new QLineEdit(parent);
+    saveE->setObjectName(QStringLiteral("SaveNameE"));
+    save = new QPushButton(parent);
+    loadL = new QLabel(parent);
+    names = new QComboBox(parent);
+    load = new QPushButton(parent);
+    erase = new QPushButton(parent);
+}
+
+void LayOutUnits(QGroupBox* group, QRadioButton* paper, QRadioButton* realWorld) {
+    auto* units = new QHBoxLayout(group);
+    units->addWidget(paper);
+    units->addWidget(realWorld);
+}
+
+void LayOutNames(QGridLayout* grid, QLabel* saveL, QLineEdit* saveE, QPushButton* save, QLabel* loadL,
+                 QComboBox* names, QPushButton* load, QPushButton* erase) {
+    grid->addWidget(saveL, 0, 0);
+    grid->addWidget(saveE, 0, 1);
+    grid->addWidget(save, 0, 2);
+    grid->addWidget(loadL, 1, 0);
+    grid->addWidget(names, 1, 1);
+    grid->addWidget(load, 1, 2);
+    grid->addWidget(erase, 1, 3);
+}
+
+void FillNames(QComboBox* box, const TNumStringList& rectangles, int selected) {
+    box->clear();
+    for (int i = 0; i < rectangles.Count(); ++i)
+        box->addItem(GetFirstField(rectangles.Strings(i)));
+    if (box->count() > 0)
+        box->setCurrentIndex(std::clamp(selected, 0, box->count() - 1));
+}
+
+void EnableRectangleFields(const TRectangleFields& f, QWidget* selector, bool byReference) {
+    selector->setEnabled(byReference);
+    for (const TRectangleField* r : {&f.X, &f.Y, &f.Width, &f.Height}) {
+        r->Label->setEnabled(byReference);
+        r->Edit->setEnabled(byReference);
+    }
+    for (const TRectangleField* r : {&f.Left, &f.Bottom, &f.Right, &f.Top}) {
+        r->Label->setEnabled(!byReference);
+        r->Edit->setEnabled(!byReference);
+    }
+}
+
+void TShownRectangle::Show(const TRectangleFields& f, QLabel* const* units, LRect& r, bool paper, bool byReference,
+                           int32_t index) {
+    for (int i = 0; i < 8; ++i)
+        units[i]->setText(paper ? QStringLiteral("mm") : QStringLiteral("m"));
+    ShowRectangle(f, r, paper, byReference, index);
+    Paper = paper;
+    Reference = byReference;
+    Texts = f.Texts();
+}
+
+void TShownRectangle::Read(const TRectangleFields& f, LRect& r, int32_t index) {
+    const QStringList now = f.Texts();
+    if (now == Texts)
+        return;
+    ReadRectangle(f, r, Paper, Reference, index);
+    Texts = now;
+}
 
 QStringList TRectangleFields::Texts() const {
     QStringList texts;

@@ -14,6 +14,7 @@
 #include "document/Kmd.h"
 #include "document/WorkState.h"
 #include "forms/Boxes.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -101,18 +102,10 @@ TMapGraticuleDlg::TMapGraticuleDlg(QWidget* parent) : TOForm(parent), FormLoader
     grid->addWidget(GridLabelsL, 8, 0);
     grid->addWidget(GridLabelSymbolSelector, 8, 1);
     grid->addWidget(TextSymbolNameL, 8, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addLayout(grid);
-    all->addLayout(buttons);
-    OKBtn->setDefault(true);
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    all->addLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
+    FormButtons::ConnectOkCancelHelp(this, OKBtn, CancelBtn, HelpBtn, [this] { OKBtnClick(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     FormCreate();
 }

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "forms/DpiSys.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
@@ -66,19 +67,11 @@ TMapGraticuleNameIndexDlg::TMapGraticuleNameIndexDlg(QWidget* parent) : TOForm(p
     HelpBtn = new QPushButton(this);
 
     auto* st = new QGridLayout(StyleB);
-    QRadioButton* styles[4] = {Style0B, Style1B, Style2B, Style3B};
-    for (int i = 0; i < 4; ++i) {
-        st->addWidget(styles[i], 0, i);
-        auto* pic = new QLabel(StyleB);
-        pic->setObjectName(QStringLiteral("NameIndexStyle%1").arg(i));
-        st->addWidget(pic, 1, i);
-    }
+    NameIndexParts::LayOutStyles(st, StyleB, {Style0B, Style1B, Style2B, Style3B});
     st->addWidget(Style4wgs84dmsB, 2, 0, 1, 2);
     st->addWidget(Style4DecimalsL, 2, 2);
     st->addWidget(Style4IntUpDown, 2, 3);
-    auto* sym = new QHBoxLayout(SymbolGroup);
-    sym->addWidget(NameIndexSymbolSelector);
-    sym->addWidget(TextSymbolNameL);
+    NameIndexParts::LayOutSymbol(SymbolGroup, NameIndexSymbolSelector, TextSymbolNameL);
     auto* g = new QGridLayout(GridB);
     g->addWidget(DegreesL, 0, 1);
     g->addWidget(MinutesL, 0, 2);
@@ -92,21 +85,13 @@ TMapGraticuleNameIndexDlg::TMapGraticuleNameIndexDlg(QWidget* parent) : TOForm(p
         g->addWidget(d, row, 1);
         g->addWidget(m, row++, 2);
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addWidget(StyleB);
     all->addWidget(SymbolGroup);
     all->addWidget(GridB);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
 
-    OKBtn->setDefault(true);
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelHelp(this, OKBtn, CancelBtn, HelpBtn, [this] { done(Platform::IDOK); });
     for (QRadioButton* b : {Style0B, Style1B, Style2B, Style3B, Style4wgs84dmsB})
         QObject::connect(b, &QRadioButton::toggled, this, [this] { UpdateEnable(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
@@ -154,10 +139,7 @@ void TMapGraticuleNameIndexDlg::UpdateEnable() {
 
 void TMapGraticuleNameIndexDlg::FormShow() {
     try {
-        const int size = TDpiAware::GetScaledPixelsByMonitor(48, this);
-        for (int i = 0; i < 4; ++i)
-            if (QLabel* pic = findChild<QLabel*>(QStringLiteral("NameIndexStyle%1").arg(i)))
-                pic->setPixmap(NameIndexStylePicture(i, size));
+        NameIndexParts::ShowStylePictures(this);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("MapGraticuleNameIndexDlg.SetPixelByDpi"), QString::fromUtf8(e.what()));
     }

@@ -18,6 +18,7 @@
 #include "document/Kmd.h"
 #include "document/WorkState.h"
 #include "forms/DpiSys.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -68,6 +69,32 @@ QPixmap NameIndexStylePicture(int style, int size) {
         }
     }
     return pm;
+}
+
+namespace NameIndexParts {
+
+void LayOutStyles(QGridLayout* grid, QGroupBox* group, QRadioButton* const (&styles)[4]) {
+    for (int i = 0; i < 4; ++i) {
+        grid->addWidget(styles[i], 0, i);
+        auto* pic = new QLabel(group);
+        pic->setObjectName(QStringLiteral("NameIndexStyle%1").arg(i));
+        grid->addWidget(pic, 1, i);
+    }
+}
+
+void LayOutSymbol(QGroupBox* group, QComboBox* selector, QLabel* name) {
+    auto* sym = new QHBoxLayout(group);
+    sym->addWidget(selector);
+    sym->addWidget(name);
+}
+
+void ShowStylePictures(QWidget* dialog) {
+    const int size = TDpiAware::GetScaledPixelsByMonitor(48, dialog);
+    for (int i = 0; i < 4; ++i)
+        if (QLabel* pic = dialog->findChild<QLabel*>(QStringLiteral("NameIndexStyle%1").arg(i)))
+            pic->setPixmap(NameIndexStylePicture(i, size));
+}
+
 }
 
 namespace {
@@ -141,37 +168,20 @@ TMapNameIndexDlg::TMapNameIndexDlg(QWidget* parent) : TOForm(parent), FormLoader
         g->addWidget(e, row, 1);
         g->addWidget(u, row++, 2);
     }
-    auto* st = new QGridLayout(StyleB);
-    QRadioButton* styles[4] = {Style0B, Style1B, Style2B, Style3B};
-    for (int i = 0; i < 4; ++i) {
-        st->addWidget(styles[i], 0, i);
-        auto* pic = new QLabel(StyleB);
-        pic->setObjectName(QStringLiteral("NameIndexStyle%1").arg(i));
-        st->addWidget(pic, 1, i);
-    }
-    auto* sym = new QHBoxLayout(SymbolGroup);
-    sym->addWidget(NameIndexSymbolSelector);
-    sym->addWidget(TextSymbolNameL);
+    NameIndexParts::LayOutStyles(new QGridLayout(StyleB), StyleB, {Style0B, Style1B, Style2B, Style3B});
+    NameIndexParts::LayOutSymbol(SymbolGroup, NameIndexSymbolSelector, TextSymbolNameL);
     auto* range = new QVBoxLayout(NameIndexRangeGb);
     range->addWidget(EntireMapRb);
     range->addWidget(PartOfMapRb);
     range->addWidget(PartOfMapCb);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addWidget(NameIndexRangeGb);
     all->addWidget(GridB);
     all->addWidget(StyleB);
     all->addWidget(SymbolGroup);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
 
-    OKBtn->setDefault(true);
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelHelp(this, OKBtn, CancelBtn, HelpBtn, [this] { done(Platform::IDOK); });
     for (QRadioButton* b : {EntireMapRb, PartOfMapRb})
         QObject::connect(b, &QRadioButton::clicked, this, [this] {
             UpdateEnable();
@@ -195,10 +205,7 @@ void TMapNameIndexDlg::FormCreate() {
 
 void TMapNameIndexDlg::SetPixelByDpi() {
     try {
-        const int size = TDpiAware::GetScaledPixelsByMonitor(48, this);
-        for (int i = 0; i < 4; ++i)
-            if (QLabel* pic = findChild<QLabel*>(QStringLiteral("NameIndexStyle%1").arg(i)))
-                pic->setPixmap(NameIndexStylePicture(i, size));
+        NameIndexParts::ShowStylePictures(this);
         CcwImg->setPixmap(CcwPicture(TDpiAware::GetScaledPixelsByMonitor(16, this)));
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("MapNameIndexDlg.SetPixelByDpi"), QString::fromUtf8(e.what()));

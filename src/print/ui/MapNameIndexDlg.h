@@ -8,6 +8,7 @@
 #include "forms/ZelkVcl.h"
 
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -16,6 +17,19 @@ class QRadioButton;
 
 // The four label styles' pictures, drawn by our own code.
 QPixmap NameIndexStylePicture(int style, int size);
+
+// What the name-index dialogs of a grid and of the graticule build alike.
+namespace NameIndexParts {
+
+// The four styles' buttons in the group's first row, a label for each one's
+// picture under it.
+void LayOutStyles(QGridLayout* grid, QGroupBox* group, QRadioButton* const (&styles)[4]);
+// The text symbol's selector with its name beside it.
+void LayOutSymbol(QGroupBox* group, QComboBox* selector, QLabel* name);
+// The styles' pictures in the size for dialog's monitor.
+void ShowStylePictures(QWidget* dialog);
+
+}
 
 class TMapNameIndexDlg : public TOForm {
 public:

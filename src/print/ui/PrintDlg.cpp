@@ -78,12 +78,7 @@ bool Contains(const LRect& outer, const LRect& r) {
     return outer.x1 <= r.x1 && outer.y1 <= r.y1 && r.x2 <= outer.x2 && r.y2 <= outer.y2;
 }
 
-QToolButton* ToolButton(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(text);
-    return b;
-}
+using PrintPanelParts::ToolButton;
 
 }
 
@@ -189,12 +184,7 @@ TPrintDlg::TPrintDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
     SpotColorSeparationsRb = new QRadioButton(PrintingGrp);
     SpotColorsB = new QListWidget(PrintingGrp);
     SpotColorsB->setSelectionMode(QAbstractItemView::MultiSelection);
-    ScalesGrp = new QGroupBox(this);
-    MapScaleL = new QLabel(ScalesGrp);
-    MapScaleB = new QLabel(ScalesGrp);
-    PrintScaleL = new QLabel(ScalesGrp);
-    PrintScaleB = new QComboBox(ScalesGrp);
-    PrintScaleB->setEditable(true);
+    PrintPanelParts::CreateScales(this, ScalesGrp, MapScaleL, MapScaleB, PrintScaleL, PrintScaleB);
     PrintMapSizeGrp = new QGroupBox(this);
     EntireB = new QRadioButton(PrintMapSizeGrp);
     EntireMapSetup = ToolButton(PrintMapSizeGrp, "EntireMapSetup", QStringLiteral("..."));
@@ -242,11 +232,6 @@ TPrintDlg::TPrintDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
     plates->addWidget(ColorPrintingRb);
     plates->addWidget(SpotColorSeparationsRb);
     plates->addWidget(SpotColorsB);
-    auto* scales = new QGridLayout(ScalesGrp);
-    scales->addWidget(MapScaleL, 0, 0);
-    scales->addWidget(MapScaleB, 0, 1);
-    scales->addWidget(PrintScaleL, 1, 0);
-    scales->addWidget(PrintScaleB, 1, 1);
     auto* size = new QGridLayout(PrintMapSizeGrp);
     PrintPanelParts::LayOutMapSize(size, EntireB, EntireMapSetup, PartOfMapB, PartOfMapSetupBtn, PartOfMapEntireBtn,
                                    PartOfMapViewBtn, OnePageB, OnePageBtn);
@@ -261,10 +246,7 @@ TPrintDlg::TPrintDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
     options->addWidget(PrintScreenGridB, 2, 1);
     options->addWidget(HintButton3, 2, 2);
     auto* buttons = new QGridLayout;
-    buttons->addWidget(PrintBtn, 0, 0);
-    buttons->addWidget(HelpBtn, 0, 1);
-    buttons->addWidget(CloseBtn, 1, 0);
-    buttons->addWidget(CancelBtn, 1, 1);
+    PrintPanelParts::LayOutEndButtons(buttons, PrintBtn, HelpBtn, CloseBtn, CancelBtn);
     buttons->addWidget(SaveXmlScriptBtn, 2, 0, 1, 2);
     auto* all = new QVBoxLayout(this);
     all->addLayout(top);
@@ -318,34 +300,17 @@ void TPrintDlg::FormLoader1LoadStrings(TFormLoader*) {
     setWindowTitle(s_Print);
     if (PrintDockPanel)
         PrintDockPanel->setWindowTitle(s_Print);
+    PrintPanelParts::SetSharedTexts(*this);
     PrinterL->setText(s_Printer + ":");
-    PropertiesBtn->setToolTip(s_Properties + "...");
     PageHandlingGrp->setTitle(s_PageHandling);
-    PortraitB->setText(s_Portrait);
-    LandscapeB->setText(s_Landscape);
-    CopiesL->setText(s_Copies + ":");
     ColorPrintingRb->setText(s_ColorPrinting);
     SpotColorSeparationsRb->setText(s_SpotColorSeparations);
     ScalesGrp->setTitle(s_Scales);
-    MapScaleL->setText(s_MapScale + ":");
-    PrintScaleL->setText(s_PrintScale + ":");
     PrintMapSizeGrp->setTitle(s_PrintMapSize);
-    EntireB->setText(s_EntireMap);
-    PartOfMapB->setText(s_PartOfMap);
-    OnePageB->setText(s_OnePage);
-    for (QToolButton* b : {EntireMapSetup, PartOfMapSetupBtn, OnePageBtn})
-        b->setToolTip(s_Setup + "...");
-    PartOfMapEntireBtn->setToolTip(s_EntireMap);
-    PartOfMapViewBtn->setToolTip(s_CurrentView);
     OptionsGrp->setTitle(s_Options);
-    IntensityL->setText(s_Intensity + ":");
-    LineWidthL->setText(s_LineWidth + ":");
-    PrintScreenGridCb->setText(s_PrintScreenGrid);
     SaveXmlScriptBtn->setText(s_SaveXmlScript);
     PrintBtn->setText(s_Print);
-    HelpBtn->setText(s_Help);
     CloseBtn->setText(s_FileClose);
-    CancelBtn->setText(s_Cancel);
 }
 
 bool TPrintDlg::IsPanelVisible() const { return PrintDockPanel ? !PrintDockPanel->isHidden() : !isHidden(); }
@@ -585,10 +550,7 @@ void TPrintDlg::UnmarkPages() {
 void TPrintDlg::UpdateEnable() {
     SpotColorSeparationsRb->setEnabled(SpotColorsB->count() > 0);
     SpotColorsB->setEnabled(SpotColorSeparationsRb->isEnabled() && SpotColorSeparationsRb->isChecked());
-    EntireMapSetup->setEnabled(EntireB->isChecked());
-    for (QToolButton* b : {PartOfMapSetupBtn, PartOfMapEntireBtn, PartOfMapViewBtn})
-        b->setEnabled(PartOfMapB->isChecked());
-    OnePageBtn->setEnabled(OnePageB->isChecked());
+    PrintPanelParts::EnableMapSizeButtons(*this);
     PrintScreenGridB->setEnabled(PrintScreenGridCb->isChecked());
     PrintBtn->setEnabled(PrinterB->currentIndex() >= 0);
 }

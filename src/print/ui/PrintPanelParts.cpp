@@ -10,6 +10,39 @@
 
 namespace PrintPanelParts {
 
+QToolButton* ToolButton(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(text);
+    return b;
+}
+
+void CreateScales(QWidget* parent, QGroupBox*& group, QLabel*& mapScaleL, QLabel*& mapScale, QLabel*& printScaleL,
+                  QComboBox*& printScale)
+{
+    group = new QGroupBox(parent);
+    mapScaleL = new QLabel(group);
+    mapScale = new QLabel(group);
+    printScaleL = new QLabel(group);
+    printScale = new QComboBox(group);
+    printScale->setEditable(true);
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(mapScaleL, 0, 0);
+    grid->addWidget(mapScale, 0, 1);
+    grid->addWidget(printScaleL, 1, 0);
+    grid->addWidget(printScale, 1, 1);
+}
+
+void LayOutEndButtons(QGridLayout* grid, QPushButton* print, QPushButton* help, QPushButton* close,
+                      QPushButton* cancel)
+{
+    grid->addWidget(print, 0, 0);
+    grid->addWidget(help, 0, 1);
+    grid->addWidget(close, 1, 0);
+    grid->addWidget(cancel, 1, 1);
+}
+
 void FillPrinterList(QComboBox* box)
 {
     QStringList items;

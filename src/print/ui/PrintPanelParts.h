@@ -1,16 +1,26 @@
 // PrintPanelParts.h — what the map's and the courses' print panels build
-// alike: the printer list, the rows of the print map size and the buttons
-// that choose the part of the map, the printer's properties and the end.
+// alike: the printer list, the rows of the print map size and of the scales,
+// the buttons that choose the part of the map, the printer's properties and
+// the end, their enabling and the texts of the controls both have.
 #pragma once
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QObject>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
+
+#include "languages/Strings.h"
+#include "languages/ui/Strings.h"
 
 class QComboBox;
 class QGridLayout;
-class QRadioButton;
 
 namespace PrintPanelParts {
+
+// A tool button of that object name and text.
+QToolButton* ToolButton(QWidget* parent, const char* name, const QString& text);
 
 // The printers, the current one chosen.
 void FillPrinterList(QComboBox* box);
@@ -20,6 +30,48 @@ void FillPrinterList(QComboBox* box);
 void LayOutMapSize(QGridLayout* grid, QRadioButton* entire, QToolButton* entireSetup, QRadioButton* partOfMap,
                    QToolButton* partOfMapSetup, QToolButton* partOfMapEntire, QToolButton* partOfMapView,
                    QRadioButton* onePage, QToolButton* onePageSetup);
+
+// The scales' group: the map's scale above the print scale, which is typed
+// or chosen.
+void CreateScales(QWidget* parent, QGroupBox*& group, QLabel*& mapScaleL, QLabel*& mapScale, QLabel*& printScaleL,
+                  QComboBox*& printScale);
+// Print and Help, under them Close and Cancel.
+void LayOutEndButtons(QGridLayout* grid, QPushButton* print, QPushButton* help, QPushButton* close,
+                      QPushButton* cancel);
+
+// The setup buttons of the map size open with their choice.
+template <class TPanel>
+void EnableMapSizeButtons(TPanel& panel)
+{
+    panel.EntireMapSetup->setEnabled(panel.EntireB->isChecked());
+    for (QToolButton* b : {panel.PartOfMapSetupBtn, panel.PartOfMapEntireBtn, panel.PartOfMapViewBtn})
+        b->setEnabled(panel.PartOfMapB->isChecked());
+    panel.OnePageBtn->setEnabled(panel.OnePageB->isChecked());
+}
+
+// The texts of the controls both panels have under the same names.
+template <class TPanel>
+void SetSharedTexts(TPanel& panel)
+{
+    panel.PropertiesBtn->setToolTip(s_Properties + "...");
+    panel.PortraitB->setText(s_Portrait);
+    panel.LandscapeB->setText(s_Landscape);
+    panel.CopiesL->setText(s_Copies + ":");
+    panel.MapScaleL->setText(s_MapScale + ":");
+    panel.PrintScaleL->setText(s_PrintScale + ":");
+    panel.EntireB->setText(s_EntireMap);
+    panel.PartOfMapB->setText(s_PartOfMap);
+    panel.OnePageB->setText(s_OnePage);
+    for (QToolButton* b : {panel.EntireMapSetup, panel.PartOfMapSetupBtn, panel.OnePageBtn})
+        b->setToolTip(s_Setup + "...");
+    panel.PartOfMapEntireBtn->setToolTip(s_EntireMap);
+    panel.PartOfMapViewBtn->setToolTip(s_CurrentView);
+    panel.IntensityL->setText(s_Intensity + ":");
+    panel.LineWidthL->setText(s_LineWidth + ":");
+    panel.PrintScreenGridCb->setText(s_PrintScreenGrid);
+    panel.CancelBtn->setText(s_Cancel);
+    panel.HelpBtn->setText(s_Help);
+}
 
 // Close, Cancel and Help, the printer's properties and the buttons of the map
 // size to their routines of the panel (both setups open the part of the map).

@@ -22,6 +22,7 @@
 #include "exchange/ReferencePointSys.h"
 #include "exchange/ui/ReferencePointSys.h"
 #include "forms/Boxes.h"
+#include "forms/FormButtons.h"
 #include "forms/FileSys.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
@@ -53,10 +54,7 @@ TPrintPartOfMapDlg::TPrintPartOfMapDlg(QWidget* parent) : TOForm(parent), FormLo
         e->setObjectName(QLatin1String(name));
         return e;
     };
-    CordB = new QGroupBox(this);
-    PaperB = new QRadioButton(CordB);
-    RealWorldB = new QRadioButton(CordB);
-    PaperB->setChecked(true);
+    ReferencePointSys::CreateUnits(this, CordB, PaperB, RealWorldB);
     PrintMapSizeGb = new QGroupBox(this);
     RectangleRb = new QRadioButton(PrintMapSizeGb);
     ReferencePointRb = new QRadioButton(PrintMapSizeGb);
@@ -86,22 +84,14 @@ TPrintPartOfMapDlg::TPrintPartOfMapDlg(QWidget* parent) : TOForm(parent), FormLo
     VerOvlE = edit("VerOvlE");
     HorOvlUnitL = Unit(this);
     VerOvlUnitL = Unit(this);
-    SaveNameL = new QLabel(this);
-    SaveNameE = edit("SaveNameE");
-    SaveBtn = new QPushButton(this);
-    LoadNameL = new QLabel(this);
-    LoadNameCb = new QComboBox(this);
-    LoadBtn = new QPushButton(this);
-    DeleteBtn = new QPushButton(this);
+    ReferencePointSys::CreateNames(this, SaveNameL, SaveNameE, SaveBtn, LoadNameL, LoadNameCb, LoadBtn, DeleteBtn);
     SetFromSelectedObjectBtn = new QPushButton(this);
     ImportBtn = new QPushButton(this);
     OKBtn = new QPushButton(this);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
 
-    auto* units = new QHBoxLayout(CordB);
-    units->addWidget(PaperB);
-    units->addWidget(RealWorldB);
+    ReferencePointSys::LayOutUnits(CordB, PaperB, RealWorldB);
     auto* size = new QGridLayout(PrintMapSizeGb);
     ReferencePointSys::LayOutRectangleFields(size, RectangleFields(), ReferencePointRb, ReferencePointPb, RectangleRb,
                                              UnitL);
@@ -113,31 +103,17 @@ TPrintPartOfMapDlg::TPrintPartOfMapDlg(QWidget* parent) : TOForm(parent), FormLo
     overlaps->addWidget(VerOvlE, 1, 1);
     overlaps->addWidget(VerOvlUnitL, 1, 2);
     auto* names = new QGridLayout;
-    names->addWidget(SaveNameL, 0, 0);
-    names->addWidget(SaveNameE, 0, 1);
-    names->addWidget(SaveBtn, 0, 2);
-    names->addWidget(LoadNameL, 1, 0);
-    names->addWidget(LoadNameCb, 1, 1);
-    names->addWidget(LoadBtn, 1, 2);
-    names->addWidget(DeleteBtn, 1, 3);
+    ReferencePointSys::LayOutNames(names, SaveNameL, SaveNameE, SaveBtn, LoadNameL, LoadNameCb, LoadBtn, DeleteBtn);
     names->addWidget(SetFromSelectedObjectBtn, 2, 0, 1, 2);
     names->addWidget(ImportBtn, 2, 2, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addWidget(CordB);
     all->addWidget(PrintMapSizeGb);
     all->addLayout(overlaps);
     all->addLayout(names);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
 
-    OKBtn->setDefault(true);
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelHelp(this, OKBtn, CancelBtn, HelpBtn, [this] { OKBtnClick(); });
     for (QRadioButton* b : {PaperB, RealWorldB, RectangleRb, ReferencePointRb})
         QObject::connect(b, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
@@ -170,33 +146,13 @@ void TPrintPartOfMapDlg::FormLoader1LoadStrings(TFormLoader*) {
     HelpContext = 1116;
     SetFormFontByLanguage(this);
     setWindowTitle(s_SetupPartOfMapPrint);
-    CordB->setTitle(s_Coordinates);
-    PaperB->setText(s_Paper);
-    RealWorldB->setText(s_RealWorld);
+    ReferencePointSys::SetSharedTexts(*this);
     PrintMapSizeGb->setTitle(s_PrintMapSize);
-    ReferencePointRb->setText(s_ReferencePointWidthAndHeight);
-    ReferencePointPb->setToolTip(s_ReferencePoint);
-    XL->setText(QStringLiteral("X:"));
-    YL->setText(QStringLiteral("Y:"));
-    WidthL->setText(s_Width + ":");
-    HeightL->setText(s_Height + ":");
-    RectangleRb->setText(s_Rectangle);
-    LeftL->setText(s_Left + ":");
-    BottomL->setText(s_Bottom + ":");
-    RightL->setText(s_Right + ":");
-    TopL->setText(s_Top + ":");
     HorOvlL->setText(s_HorOverlap + ":");
     VerOvlL->setText(s_VerOverlap + ":");
-    SaveNameL->setText(s_Name + ":");
     LoadNameL->setText(s_Name + ":");
-    SaveBtn->setText(s_Save);
-    LoadBtn->setText(s_Load);
-    DeleteBtn->setText(s_Delete);
     ImportBtn->setText(s_Import + "...");
     SetFromSelectedObjectBtn->setText(s_SetFromSelectedObjects);
-    OKBtn->setText(s_Ok);
-    CancelBtn->setText(s_Cancel);
-    HelpBtn->setText(s_Help);
 }
 
 QList<QLineEdit*> TPrintPartOfMapDlg::Fields() const {
@@ -207,8 +163,6 @@ ReferencePointSys::TRectangleFields TPrintPartOfMapDlg::RectangleFields() const 
     return {{XE, XL}, {YE, YL}, {WidthE, WidthL}, {HeightE, HeightL},
             {LeftE, LeftL}, {BottomE, BottomL}, {RightE, RightL}, {TopE, TopL}};
 }
-
-bool TPrintPartOfMapDlg::FieldsEdited() const { return RectangleFields().Texts() != ShownTexts; }
 
 void TPrintPartOfMapDlg::FormShow() {
     if (CurrentKmd && CurrentKmd->ScaleCs && CurrentKmd->ScaleCs->IsRealWorldCord)
@@ -244,15 +198,8 @@ void TPrintPartOfMapDlg::LoadDataFromParameterStrings() {
 
 void TPrintPartOfMapDlg::UpdateDataFromRectangleToForm() {
     try {
-        const bool paper = PaperB->isChecked();
-        const bool reference = ReferencePointRb->isChecked();
-        for (QLabel* u : UnitL)
-            u->setText(paper ? QStringLiteral("mm") : QStringLiteral("m"));
-        ReferencePointSys::ShowRectangle(RectangleFields(), printRect, paper, reference,
-                                         referencePointIndex);
-        ShownPaper = paper;
-        ShownReference = reference;
-        ShownTexts = RectangleFields().Texts();
+        Shown.Show(RectangleFields(), UnitL, printRect, PaperB->isChecked(), ReferencePointRb->isChecked(),
+                   referencePointIndex);
         UpdateEnable();
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TPrintPartOfMapDlg.UpdateDataFromRectangleToForm"), QString::fromUtf8(e.what()));
@@ -261,12 +208,7 @@ void TPrintPartOfMapDlg::UpdateDataFromRectangleToForm() {
 
 void TPrintPartOfMapDlg::UpdateDataFromFormToRectangle() {
     try {
-        // Fields shown and not touched keep the rectangle exact: its numbers
-        // are rounded for showing.
-        if (!FieldsEdited())
-            return;
-        ReferencePointSys::ReadRectangle(RectangleFields(), printRect, ShownPaper, ShownReference,
-                                         referencePointIndex);
+        Shown.Read(RectangleFields(), printRect, referencePointIndex);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TPrintPartOfMapDlg.UpdateDataFromFormToRectangle"), QString::fromUtf8(e.what()));
     }
@@ -282,15 +224,7 @@ void TPrintPartOfMapDlg::SettingChanged() {
 }
 
 void TPrintPartOfMapDlg::UpdateEnable() {
-    const bool reference = ReferencePointRb->isChecked();
-    for (QWidget* w : {static_cast<QWidget*>(ReferencePointPb), static_cast<QWidget*>(XL), static_cast<QWidget*>(XE),
-                       static_cast<QWidget*>(YL), static_cast<QWidget*>(YE), static_cast<QWidget*>(WidthL),
-                       static_cast<QWidget*>(WidthE), static_cast<QWidget*>(HeightL), static_cast<QWidget*>(HeightE)})
-        w->setEnabled(reference);
-    for (QWidget* w : {static_cast<QWidget*>(LeftL), static_cast<QWidget*>(LeftE), static_cast<QWidget*>(BottomL),
-                       static_cast<QWidget*>(BottomE), static_cast<QWidget*>(RightL), static_cast<QWidget*>(RightE),
-                       static_cast<QWidget*>(TopL), static_cast<QWidget*>(TopE)})
-        w->setEnabled(!reference);
+    ReferencePointSys::EnableRectangleFields(RectangleFields(), ReferencePointPb, ReferencePointRb->isChecked());
     const bool named = LoadNameCb->currentIndex() >= 0;
     LoadNameL->setEnabled(named);
     LoadNameCb->setEnabled(named);
@@ -334,11 +268,7 @@ void TPrintPartOfMapDlg::OKBtnClick() {
 
 void TPrintPartOfMapDlg::LoadPrintAndExportRectanglesToComboBox(int selected) {
     try {
-        LoadNameCb->clear();
-        for (int i = 0; i < printRectangleList.Count(); ++i)
-            LoadNameCb->addItem(GetFirstField(printRectangleList.Strings(i)));
-        if (LoadNameCb->count() > 0)
-            LoadNameCb->setCurrentIndex(std::clamp(selected, 0, LoadNameCb->count() - 1));
+        ReferencePointSys::FillNames(LoadNameCb, printRectangleList, selected);
         UpdateEnable();
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TPrintPartOfMapDlg.LoadPrintAndExportRectanglesToComboBox"),

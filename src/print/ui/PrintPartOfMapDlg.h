@@ -10,7 +10,7 @@
 #include "forms/ZelkVcl.h"
 #include "foundation/StringLists.h"
 
-namespace ReferencePointSys { struct TRectangleFields; }
+#include "exchange/ui/ReferencePointSys.h"
 
 class QComboBox;
 class QGroupBox;
@@ -18,7 +18,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class TReferencePointBox;
 
 class TPrintPartOfMapDlg : public TOForm {
 public:
@@ -84,12 +83,9 @@ private:
     // A unit or mode button changed: the fields, read with the setting they
     // showed, are shown again with the new one.
     void SettingChanged();
-    bool FieldsEdited() const;
     QList<QLineEdit*> Fields() const;
     ReferencePointSys::TRectangleFields RectangleFields() const;
-    bool ShownPaper = true;
-    bool ShownReference = false;
-    QStringList ShownTexts;
+    ReferencePointSys::TShownRectangle Shown{true, false, {}};
 };
 
 TPrintPartOfMapDlg& PrintPartOfMapDlg();

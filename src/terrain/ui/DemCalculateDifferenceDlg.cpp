@@ -3,20 +3,15 @@
 #include <exception>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDialogButtonBox>
-#include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
-#include "forms/FileSys.h"
-#include "foundation/Help.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "platform/PlatformModal.h"
 #include "terrain/Dem.h"
 #include "terrain/DemCalculateDifference.h"
+#include "terrain/ui/DemProductDlgParts.h"
 
 namespace {
 constexpr int DifferenceHelpContext = 1311;
@@ -28,53 +23,29 @@ TDemCalculateDifferenceDlg::TDemCalculateDifferenceDlg(TDemDifference& differenc
     setObjectName(QStringLiteral("DemCalculateDifferenceDlg"));
     setWindowTitle(s_CalculateDemDifference);
     auto* layout = new QVBoxLayout(this);
-    auto* grid = new QGridLayout;
     UpperDemE = new QLineEdit(this);
     LowerDemE = new QLineEdit(this);
     UpperDemE->setObjectName(QStringLiteral("UpperDemE"));
     LowerDemE->setObjectName(QStringLiteral("LowerDemE"));
     UpperDemE->setMinimumWidth(360);
-    auto* upperButton = new QPushButton(QStringLiteral("..."), this);
-    auto* lowerButton = new QPushButton(QStringLiteral("..."), this);
-    upperButton->setObjectName(QStringLiteral("UpperDemChooseBtn"));
-    lowerButton->setObjectName(QStringLiteral("LowerDemChooseBtn"));
-    upperButton->setAutoDefault(false);
-    lowerButton->setAutoDefault(false);
-    grid->addWidget(new QLabel(s_UpperDem + QLatin1Char(':'), this), 0, 0);
-    grid->addWidget(UpperDemE, 0, 1);
-    grid->addWidget(upperButton, 0, 2);
-    grid->addWidget(new QLabel(s_LowerDem + QLatin1Char(':'), this), 1, 0);
-    grid->addWidget(LowerDemE, 1, 1);
-    grid->addWidget(lowerButton, 1, 2);
-    layout->addLayout(grid);
+    DemProductDlg::AddDemFileRows(*this, *layout,
+                                  {s_UpperDem + QLatin1Char(':'), UpperDemE, "UpperDemChooseBtn", [this] { ChooseFile(true); }},
+                                  {s_LowerDem + QLatin1Char(':'), LowerDemE, "LowerDemChooseBtn", [this] { ChooseFile(false); }});
     LoadDifferenceDemB = new QCheckBox(s_LoadTheCalculatedDifferenceDem, this);
     LoadDifferenceDemB->setObjectName(QStringLiteral("LoadDifferenceDemB"));
     LoadDifferenceDemB->setChecked(true);
     layout->addWidget(LoadDifferenceDemB);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(s_Ok, QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(s_Cancel, QDialogButtonBox::RejectRole);
-    buttons->addButton(s_Help, QDialogButtonBox::HelpRole);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::helpRequested, this,
-            [this] { HelpContextToPageName(this, DifferenceHelpContext); });
-    connect(upperButton, &QPushButton::clicked, this, [this] { ChooseFile(true); });
-    connect(lowerButton, &QPushButton::clicked, this, [this] { ChooseFile(false); });
+    DemProductDlg::AddButtonRow(*this, *layout, DifferenceHelpContext);
 }
 
 void TDemCalculateDifferenceDlg::ChooseFile(bool upper)
 {
     try {
-        QLineEdit* edit = upper ? UpperDemE : LowerDemE;
-        QString name = edit->text();
-        if (!FileSysDlg().OpenFileDialog(upper ? s_OpenUpperDem : s_OpenLowerDem,
-                                         s_DemFiles + QStringLiteral(" (*.kmdDem)"), QStringLiteral("*.kmdDem"), name,
-                                         this))
+        QString name;
+        if (!DemProductDlg::ChooseDemFile(*this, upper ? UpperDemE : LowerDemE, upper ? s_OpenUpperDem : s_OpenLowerDem,
+                                          name))
             return;
         (upper ? Difference.UpperDem : Difference.LowerDem)->Filename = name;
-        edit->setText(name);
     } catch (const std::exception& e) {
         InternalErrorMessage(upper ? QStringLiteral("DemCalculateDifferenceDlg.UpperDemChooseBtnClick")
                                    : QStringLiteral("DemCalculateDifferenceDlg.LowerDemChooseBtnClick"),

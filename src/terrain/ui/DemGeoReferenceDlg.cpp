@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "coords/ui/GeorefOffsetParts.h"
 #include "forms/Boxes.h"
 #include "forms/Icons.h"
 #include "forms/MessageDialogs.h"
@@ -62,43 +63,18 @@ TDemGeoReferenceDlg::TDemGeoReferenceDlg(QWidget* parent) : TOForm(parent), Form
     size->addWidget(HorizontallyL);
     size->addWidget(VerticallyL);
     auto* offset = new QGridLayout(OffsetB);
-    offset->addWidget(NewOfsB, 0, 0, 1, 4);
-    offset->addWidget(EastingOffsetL, 1, 1);
-    offset->addWidget(EastingOffsetE, 1, 2);
-    offset->addWidget(NorthingOffsetL, 2, 1);
-    offset->addWidget(NorthingOffsetE, 2, 2);
-    offset->addWidget(AngleL, 3, 1);
-    offset->addWidget(AngleB, 3, 2);
-    auto* degrees = new QHBoxLayout;
-    degrees->addWidget(DegreeL);
-    degrees->addWidget(CcwImg);
-    offset->addLayout(degrees, 3, 3);
-    offset->addWidget(MapScaleL, 4, 1);
-    auto* scale = new QHBoxLayout;
-    scale->addWidget(ScaleL);
-    scale->addWidget(MapScaleB, 1);
-    offset->addLayout(scale, 4, 2);
-    offset->addWidget(ExistingOfsB, 5, 0, 1, 2);
-    offset->addWidget(ExistingOfsL, 5, 2, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
-    auto* all = new QVBoxLayout(this);
-    all->addWidget(GeoInfoL);
-    all->addWidget(SizeB);
-    all->addWidget(OffsetB);
-    all->addLayout(buttons);
-
-    OKBtn->setDefault(true);
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    GeorefOffsetParts::LayOutOffset(offset, OffsetControls());
+    GeorefOffsetParts::LayOutForm(this, GeoInfoL, SizeB, OffsetB, OKBtn, CancelBtn, HelpBtn);
     for (QRadioButton* b : {NewOfsB, ExistingOfsB})
         QObject::connect(b, &QRadioButton::clicked, this, [this] { UpdateEnabled(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     FormCreate();
+}
+
+GeorefOffsetParts::TOffsetControls TDemGeoReferenceDlg::OffsetControls() const
+{
+    return {NewOfsB, EastingOffsetL, EastingOffsetE, NorthingOffsetL, NorthingOffsetE, AngleL, AngleB, DegreeL,
+            CcwImg, MapScaleL, ScaleL, MapScaleB, ExistingOfsB, ExistingOfsL};
 }
 
 void TDemGeoReferenceDlg::FormCreate()
@@ -136,24 +112,15 @@ void TDemGeoReferenceDlg::FormShow()
     CcwImg->setPixmap(Icons::CcwPicture(devicePixelRatioF()));
     HorizontallyL->setText(Proposal.HorizontalSize);
     VerticallyL->setText(Proposal.VerticalSize);
-    (Proposal.ExistingOffset ? ExistingOfsB : NewOfsB)->setChecked(true);
-    EastingOffsetE->setText(Proposal.EastingOffset);
-    NorthingOffsetE->setText(Proposal.NorthingOffset);
-    AngleB->setText(Proposal.Angle);
-    SetScale(MapScaleB, Proposal.MapScale);
-    ExistingOfsL->setText(Proposal.ExistingOffsetText);
+    GeorefOffsetParts::ShowProposal(OffsetControls(), Proposal);
     UpdateEnabled();
     raise();
 }
 
 void TDemGeoReferenceDlg::UpdateEnabled()
 {
-    const bool newOffset = NewOfsB->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{EastingOffsetL, EastingOffsetE, NorthingOffsetL,
-                                                      NorthingOffsetE, AngleL, AngleB, DegreeL, MapScaleL,
-                                                      ScaleL, MapScaleB})
-        w->setEnabled(newOffset);
-    ExistingOfsL->setEnabled(!newOffset);
+    GeorefOffsetParts::EnableNewOffset(OffsetControls());
+    ExistingOfsL->setEnabled(!NewOfsB->isChecked());
 }
 
 bool TDemGeoReferenceDlg::FormCloseQuery()
@@ -180,10 +147,7 @@ bool TDemGeoReferenceDlg::Ask(const DemGeoReference::TProposal& proposal, TAnswe
         return false;
     answer = TAnswer();
     answer.Choice = NewOfsB->isChecked() ? TChoice::NewOffset : TChoice::ExistingOffset;
-    answer.EastingOffset = EastingOffsetE->text();
-    answer.NorthingOffset = NorthingOffsetE->text();
-    answer.Angle = AngleB->text();
-    answer.MapScale = MapScaleB->currentText();
+    GeorefOffsetParts::ReadNewOffset(OffsetControls(), answer);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // angle and scale from an elevation model, or keeps its own.
 #pragma once
 
+#include "coords/ui/GeorefOffsetParts.h"
 #include "forms/ZelkVcl.h"
 #include "terrain/DemGeoReference.h"
 
@@ -52,6 +53,7 @@ private:
     void FormLoader1LoadStrings(TFormLoader* sender);
     void UpdateEnabled();
     bool FormCloseQuery();
+    GeorefOffsetParts::TOffsetControls OffsetControls() const;
 
     DemGeoReference::TProposal Proposal;
 };

@@ -155,13 +155,8 @@ void TDemHillShadingDlg::HillShadingPreviewBtnClick()
     try {
         ReadRecord();
         QImage bitmap;
-        const bool made = DemProductDlg::RunProduct(ProgressPb, [&](std::function<void(int)> progress) {
-            Record.Progress = std::move(progress);
-            const bool ok = Record.CalculateHillshading(bitmap);
-            Record.Progress = nullptr;
-            return ok;
-        });
-        if (made)
+        if (DemProductDlg::RunRecord(ProgressPb, Record,
+                                     [this, &bitmap] { return Record.CalculateHillshading(bitmap); }))
             DemImagePreviewDlg().Command(bitmap);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("DemImagePreviewDlg.Command"), ExceptionText(e));
@@ -172,17 +167,7 @@ void TDemHillShadingDlg::done(int result)
 {
     if (result == QDialog::Accepted) {
         ReadRecord();
-        if (Record.Filename.isEmpty()) {
-            ErrorMessage(s_FileName + QStringLiteral("?"), QString(), 0);
-            return;
-        }
-        const bool made = DemProductDlg::RunProduct(ProgressPb, [this](std::function<void(int)> progress) {
-            Record.Progress = std::move(progress);
-            const bool ok = Record.Command();
-            Record.Progress = nullptr;
-            return ok;
-        });
-        if (!made)
+        if (!DemProductDlg::MakeProduct(ProgressPb, Record))
             return;
         Record.SaveDataInParamaterStrings();
     }
@@ -192,12 +177,11 @@ void TDemHillShadingDlg::done(int result)
 bool TDemHillShadingDlg::Command()
 {
     try {
-        TKmd* kmd = CurrentKmd;
-        if (!kmd || !DemProductRaster::CheckGridLoaded(kmd->Dem && kmd->Dem->Loaded ? kmd->Dem.get() : nullptr,
-                                                       s_CreateHillshadingCaption))
+        TDem* dem = DemProductDlg::LoadedGrid(s_CreateHillshadingCaption);
+        if (!dem)
             return false;
         TDemCreateHillShadingRecord record;
-        record.Dem = kmd->Dem.get();
+        record.Dem = dem;
         record.LoadDataFromParameterStrings();
         record.Filename = DemProductDlg::ProposedFileName(*record.Dem, s_HillShading,
                                                           record.IsResolutionCellSize ? QStringLiteral(".tif")

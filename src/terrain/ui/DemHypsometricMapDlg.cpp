@@ -91,18 +91,8 @@ void TDemHypsometricMapDlg::done(int result)
 {
     if (result == QDialog::Accepted) {
         ReadRecord();
-        if (Record.Filename.isEmpty()) {
-            ErrorMessage(s_FileName + QStringLiteral("?"), QString(), 0);
-            return;
-        }
         // The map is made before the dialog closes; a refused run keeps it open.
-        const bool made = DemProductDlg::RunProduct(ProgressPb, [this](std::function<void(int)> progress) {
-            Record.Progress = std::move(progress);
-            const bool ok = Record.Command();
-            Record.Progress = nullptr;
-            return ok;
-        });
-        if (!made)
+        if (!DemProductDlg::MakeProduct(ProgressPb, Record))
             return;
         Record.SaveDataToParameterStrings();
     }
@@ -112,12 +102,11 @@ void TDemHypsometricMapDlg::done(int result)
 bool TDemHypsometricMapDlg::Command()
 {
     try {
-        TKmd* kmd = CurrentKmd;
-        if (!kmd || !DemProductRaster::CheckGridLoaded(kmd->Dem && kmd->Dem->Loaded ? kmd->Dem.get() : nullptr,
-                                                       s_CreateHypsometricMapCaption))
+        TDem* dem = DemProductDlg::LoadedGrid(s_CreateHypsometricMapCaption);
+        if (!dem)
             return false;
         TDemCreateHypsometricMapRecord record;
-        record.Dem = kmd->Dem.get();
+        record.Dem = dem;
         record.LoadDataFromParameterStrings();
         record.Filename = DemProductDlg::ProposedFileName(*record.Dem, s_HypsometricMap, QStringLiteral(".tif"));
         TDemHypsometricMapDlg dialog(record, QApplication::activeWindow());

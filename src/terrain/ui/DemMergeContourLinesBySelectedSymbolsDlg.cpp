@@ -4,7 +4,6 @@
 #include <exception>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -14,7 +13,6 @@
 
 #include "document/Files.h"
 #include "document/Kmd.h"
-#include "foundation/Help.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
@@ -24,6 +22,7 @@
 #include "symbols/SymbolSys.h"
 #include "terrain/Dem.h"
 #include "terrain/DemMergeContourLines.h"
+#include "terrain/ui/DemProductDlgParts.h"
 #include "window/Work.h"
 
 namespace {
@@ -60,15 +59,7 @@ TDemMergeContourLinesBySelectedSymbolsDlg::TDemMergeContourLinesBySelectedSymbol
     OptimizeThisFileAfterMergingCb = new QCheckBox(s_OptimizeThisFileAfterMerging, this);
     OptimizeThisFileAfterMergingCb->setObjectName(QStringLiteral("OptimizeThisFileAfterMergingCb"));
     layout->addWidget(OptimizeThisFileAfterMergingCb);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(s_Ok, QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(s_Cancel, QDialogButtonBox::RejectRole);
-    buttons->addButton(s_Help, QDialogButtonBox::HelpRole);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::helpRequested, this,
-            [this] { HelpContextToPageName(this, MergeContourLinesHelpContext); });
+    DemProductDlg::AddButtonRow(*this, *layout, MergeContourLinesHelpContext);
 }
 
 bool TDemMergeContourLinesBySelectedSymbolsDlg::IsFunctionEnabled(bool calledAsCommand)

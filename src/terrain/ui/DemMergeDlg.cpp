@@ -3,20 +3,16 @@
 #include <exception>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDialogButtonBox>
-#include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "forms/FileSys.h"
-#include "foundation/Help.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "platform/PlatformModal.h"
 #include "terrain/Dem.h"
 #include "terrain/DemMerge.h"
+#include "terrain/ui/DemProductDlgParts.h"
 
 namespace {
 constexpr int MergeHelpContext = 1310;
@@ -34,53 +30,30 @@ TDemMergeDlg::TDemMergeDlg(TDemMerge& merge, QWidget* parent) : QDialog(parent),
     setObjectName(QStringLiteral("DemMergeDlg"));
     setWindowTitle(s_MergeDem);
     auto* layout = new QVBoxLayout(this);
-    auto* grid = new QGridLayout;
     Dem1E = new QLineEdit(DemMergeRemembered(true), this);
     Dem2E = new QLineEdit(DemMergeRemembered(false), this);
     Dem1E->setObjectName(QStringLiteral("Dem1E"));
     Dem2E->setObjectName(QStringLiteral("Dem2E"));
     Dem1E->setMinimumWidth(360);
-    auto* first = new QPushButton(QStringLiteral("..."), this);
-    auto* second = new QPushButton(QStringLiteral("..."), this);
-    first->setObjectName(QStringLiteral("Dem1ChooseBtn"));
-    second->setObjectName(QStringLiteral("Dem2ChooseBtn"));
-    first->setAutoDefault(false);
-    second->setAutoDefault(false);
-    grid->addWidget(new QLabel(s_DEM + QStringLiteral(" 1:"), this), 0, 0);
-    grid->addWidget(Dem1E, 0, 1);
-    grid->addWidget(first, 0, 2);
-    grid->addWidget(new QLabel(s_DEM + QStringLiteral(" 2:"), this), 1, 0);
-    grid->addWidget(Dem2E, 1, 1);
-    grid->addWidget(second, 1, 2);
-    layout->addLayout(grid);
+    QPushButton* first = DemProductDlg::AddDemFileRows(
+        *this, *layout, {s_DEM + QStringLiteral(" 1:"), Dem1E, "Dem1ChooseBtn", [this] { ChooseFile(true); }},
+        {s_DEM + QStringLiteral(" 2:"), Dem2E, "Dem2ChooseBtn", [this] { ChooseFile(false); }});
     LoadMergeDemB = new QCheckBox(s_LoadTheMergedDem, this);
     LoadMergeDemB->setObjectName(QStringLiteral("LoadMergeDemB"));
     LoadMergeDemB->setChecked(true);
     layout->addWidget(LoadMergeDemB);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(s_Ok, QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(s_Cancel, QDialogButtonBox::RejectRole);
-    buttons->addButton(s_Help, QDialogButtonBox::HelpRole);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { HelpContextToPageName(this, MergeHelpContext); });
-    connect(first, &QPushButton::clicked, this, [this] { ChooseFile(true); });
-    connect(second, &QPushButton::clicked, this, [this] { ChooseFile(false); });
+    DemProductDlg::AddButtonRow(*this, *layout, MergeHelpContext);
     first->setFocus();
 }
 
 void TDemMergeDlg::ChooseFile(bool first)
 {
     try {
-        QLineEdit* edit = first ? Dem1E : Dem2E;
-        QString name = edit->text();
-        if (!FileSysDlg().OpenFileDialog(s_OpenDem + (first ? QStringLiteral(" 1") : QStringLiteral(" 2")),
-                                         s_DemFiles + QStringLiteral(" (*.kmdDem)"), QStringLiteral("*.kmdDem"), name,
-                                         this))
+        QString name;
+        if (!DemProductDlg::ChooseDemFile(*this, first ? Dem1E : Dem2E,
+                                          s_OpenDem + (first ? QStringLiteral(" 1") : QStringLiteral(" 2")), name))
             return;
         (first ? Merge.Dem1 : Merge.Dem2)->Filename = name;
-        edit->setText(name);
     } catch (const std::exception& e) {
         InternalErrorMessage(first ? QStringLiteral("DemMergeDlg.Dem1ChooseBtnClick")
                                    : QStringLiteral("DemMergeDlg.Dem2ChooseBtnClick"),

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,10 +13,13 @@
 #include <QPushButton>
 
 #include "document/Kmd.h"
+#include "document/WorkState.h"
 #include "forms/FileSys.h"
 #include "foundation/Help.h"
+#include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "terrain/Dem.h"
+#include "terrain/DemProductRaster.h"
 #include "window/Work.h"
 
 namespace DemProductDlg {
@@ -32,6 +36,14 @@ QString ProposedFileName(const TDem& dem, const QString& product, const QString&
     if (stem.isEmpty())
         stem = QStringLiteral("Dem");
     return info.absolutePath() + QLatin1Char('/') + stem + QLatin1Char('_') + product + extension;
+}
+
+TDem* LoadedGrid(const QString& caption)
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd || !DemProductRaster::CheckGridLoaded(kmd->Dem && kmd->Dem->Loaded ? kmd->Dem.get() : nullptr, caption))
+        return nullptr;
+    return kmd->Dem.get();
 }
 
 QLineEdit* AddFileRow(QDialog& dialog, QBoxLayout& layout, const QString& filter, const QString& extension)
@@ -67,6 +79,41 @@ void AddButtonRow(QDialog& dialog, QBoxLayout& layout, int helpContext)
     QObject::connect(buttons, &QDialogButtonBox::helpRequested, &dialog,
                      [&dialog, helpContext] { HelpContextToPageName(&dialog, helpContext); });
 }
+
+QPushButton* AddDemFileRows(QDialog& dialog, QBoxLayout& layout, const TDemFileRow& first, const TDemFileRow& second)
+{
+    auto* grid = new QGridLayout;
+    int row = 0;
+    QPushButton* buttons[2];
+    for (const TDemFileRow* r : {&first, &second}) {
+        auto* button = new QPushButton(QStringLiteral("..."), &dialog);
+        button->setObjectName(QLatin1String(r->ButtonName));
+        button->setAutoDefault(false);
+        QObject::connect(button, &QPushButton::clicked, &dialog, r->Choose);
+        buttons[row++] = button;
+    }
+    row = 0;
+    for (const TDemFileRow* r : {&first, &second}) {
+        grid->addWidget(new QLabel(r->Label, &dialog), row, 0);
+        grid->addWidget(r->Edit, row, 1);
+        grid->addWidget(buttons[row], row, 2);
+        ++row;
+    }
+    layout.addLayout(grid);
+    return buttons[0];
+}
+
+bool ChooseDemFile(QDialog& dialog, QLineEdit* edit, const QString& title, QString& name)
+{
+    name = edit->text();
+    if (!FileSysDlg().OpenFileDialog(title, s_DemFiles + QStringLiteral(" (*.kmdDem)"), QStringLiteral("*.kmdDem"),
+                                     name, &dialog))
+        return false;
+    edit->setText(name);
+    return true;
+}
+
+void AskForFileName() { ErrorMessage(s_FileName + QStringLiteral("?"), QString(), 0); }
 
 bool RunProduct(QProgressBar* bar, const std::function<bool(std::function<void(int)>)>& product)
 {

@@ -4,25 +4,23 @@
 #include <cmath>
 #include <exception>
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/WorkState.h"
 #include "forms/DpiSys.h"
-#include "foundation/Help.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
 #include "platform/PlatformModal.h"
+#include "terrain/ui/DemProductDlgParts.h"
 
 namespace {
 
@@ -124,18 +122,11 @@ TDemResizeDlg::TDemResizeDlg(const TDemHeader& header, QWidget* parent) : QDialo
         ++row;
     }
     left->addWidget(group);
-    auto* buttons = new QDialogButtonBox(Qt::Horizontal, this);
-    buttons->addButton(s_Ok, QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(s_Cancel, QDialogButtonBox::RejectRole);
-    buttons->addButton(s_Help, QDialogButtonBox::HelpRole);
     left->addStretch();
-    left->addWidget(buttons);
+    DemProductDlg::AddButtonRow(*this, *left, ResizeHelpContext);
     layout->addLayout(left);
     Preview = new TDemResizePreview(header, *this, this);
     layout->addWidget(Preview);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { HelpContextToPageName(this, ResizeHelpContext); });
     for (QDoubleSpinBox* b : {MinimumEastingR, MaximumEastingR, MinimumNorthingR, MaximumNorthingR})
         connect(b, &QDoubleSpinBox::valueChanged, Preview, qOverload<>(&QWidget::update));
 }

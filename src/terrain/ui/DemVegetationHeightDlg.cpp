@@ -314,17 +314,7 @@ void TDemVegetationHeightDlg::done(int result)
         Record.GrayScaleClassificationType = GrayScaleTypeCb->currentIndex();
         Record.LoadAsBackgroundMap = LoadAsBackgroundMapCb->isChecked();
         Record.Filename = FilenameE->text().trimmed();
-        if (Record.Filename.isEmpty()) {
-            ErrorMessage(s_FileName + QStringLiteral("?"), QString(), 0);
-            return;
-        }
-        const bool made = DemProductDlg::RunProduct(ProgressPb, [this](std::function<void(int)> progress) {
-            Record.Progress = std::move(progress);
-            const bool ok = Record.Command();
-            Record.Progress = nullptr;
-            return ok;
-        });
-        if (!made)
+        if (!DemProductDlg::MakeProduct(ProgressPb, Record))
             return;
     }
     QDialog::done(result);
@@ -333,14 +323,13 @@ void TDemVegetationHeightDlg::done(int result)
 bool TDemVegetationHeightDlg::Command()
 {
     try {
-        TKmd* kmd = CurrentKmd;
-        if (!kmd || !DemProductRaster::CheckGridLoaded(kmd->Dem && kmd->Dem->Loaded ? kmd->Dem.get() : nullptr,
-                                                       s_ClassifyVegetationHeight))
+        TDem* dem = DemProductDlg::LoadedGrid(s_ClassifyVegetationHeight);
+        if (!dem)
             return false;
+        TKmd* kmd = CurrentKmd;
         TDemClassifyVegetationHeightRecord record;
         // The builder's difference model beside a terrain model, else the model itself.
         TDem difference(kmd);
-        TDem* dem = kmd->Dem.get();
         const QString diffName = QString(dem->Filename).replace(QStringLiteral("_DTM.kmdDem"), QStringLiteral("_Diff.kmdDem"),
                                                                  Qt::CaseInsensitive);
         record.Dem = dem;

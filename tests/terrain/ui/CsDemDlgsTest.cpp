@@ -16,24 +16,22 @@
 #include "platform/PlatformModal.h"
 #include "settings/Settings.h"
 #include "support/TestSupport.h"
+#include "terrain/ui/DemMapFixture.h"
 #include "terrain/CsDem.h"
 #include "terrain/Dem.h"
 #include "terrain/ui/CsDemDlgs.h"
 
 namespace {
 
-class CsDemDialogs : public ::testing::Test {
+class CsDemDialogs : public DemTest::TDemMapFixture {
 protected:
+    CsDemDialogs() : TDemMapFixture("event.kmd") {}
     void SetUp() override
     {
-        ZelkTest::ResetBoxes();
-        const QString name = Folder.File(QStringLiteral("event.kmd"));
-        ASSERT_TRUE(WriteNewMapFile(name, false));
-        ASSERT_TRUE(OpenKmd(name, name, false, false, Kmd, true));
-        SetCurrentKmd(Kmd);
-        SavedMapIsOpen = MapIsOpen;
+        TDemMapFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         SavedShowMessage = ShowOptimizedDemCreatedMessage;
-        MapIsOpen = true;
         CsDemHooks().TemporaryFolder = [this] { return Folder.Path(); };
     }
     void TearDown() override
@@ -42,10 +40,7 @@ protected:
         DemHooks() = TDemHooks();
         CsDemHooks() = TCsDemHooks();
         ShowOptimizedDemCreatedMessage = SavedShowMessage;
-        MapIsOpen = SavedMapIsOpen;
-        SetCurrentKmd(nullptr);
-        ReleaseMap(Kmd);
-        ZelkTest::ResetBoxes();
+        TDemMapFixture::TearDown();
     }
     QString WriteModel(const QString& name, int32_t west100 = 50000000)
     {
@@ -61,9 +56,7 @@ protected:
         Kmd->Dem->LoadKmdDem(false, false);
         ASSERT_TRUE(Kmd->Dem->Loaded);
     }
-    ZelkTest::TTempFolder Folder;
-    TKmd* Kmd = nullptr;
-    bool SavedMapIsOpen = false, SavedShowMessage = true;
+    bool SavedShowMessage = true;
 };
 
 TEST_F(CsDemDialogs, InitialStatesFollowTheLoadedModelAndTheProject)

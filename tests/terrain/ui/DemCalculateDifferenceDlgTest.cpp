@@ -11,22 +11,20 @@
 #include "document/Kmd.h"
 #include "platform/PlatformModal.h"
 #include "support/TestSupport.h"
+#include "terrain/ui/DemMapFixture.h"
 #include "terrain/Dem.h"
 #include "terrain/ui/DemCalculateDifferenceDlg.h"
 
 namespace {
 
-class DifferenceDialog : public ::testing::Test {
+class DifferenceDialog : public DemTest::TDemMapFixture {
 protected:
+    DifferenceDialog() : TDemMapFixture("difference.kmd") {}
     void SetUp() override
     {
-        ZelkTest::ResetBoxes();
-        const QString name = Folder.File(QStringLiteral("difference.kmd"));
-        ASSERT_TRUE(WriteNewMapFile(name, false));
-        ASSERT_TRUE(OpenKmd(name, name, false, false, Kmd, true));
-        SetCurrentKmd(Kmd);
-        SavedMapIsOpen = MapIsOpen;
-        MapIsOpen = true;
+        TDemMapFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         for (const auto& [file, height] : {std::pair{"upper.kmdDem", 50000u}, std::pair{"lower.kmdDem", 40000u}}) {
             TDem dem(nullptr);
             ASSERT_TRUE(dem.SetGrid(60000000, 20000400, 100, 5, 5, std::vector<uint32_t>(25, height)));
@@ -37,14 +35,8 @@ protected:
     {
         ZelkTest::InstallRecordingAnswerers();
         DemHooks() = TDemHooks();
-        MapIsOpen = SavedMapIsOpen;
-        SetCurrentKmd(nullptr);
-        ReleaseMap(Kmd);
-        ZelkTest::ResetBoxes();
+        TDemMapFixture::TearDown();
     }
-    ZelkTest::TTempFolder Folder;
-    TKmd* Kmd = nullptr;
-    bool SavedMapIsOpen = false;
 };
 
 TEST_F(DifferenceDialog, OkWaitsForBothModelsAndTheResultIsShown)

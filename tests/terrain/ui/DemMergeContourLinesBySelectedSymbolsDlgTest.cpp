@@ -15,6 +15,7 @@
 #include "document/ZelkObject.h"
 #include "platform/PlatformModal.h"
 #include "support/TestSupport.h"
+#include "terrain/ui/DemMapFixture.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolBuilder.h"
 #include "symbols/SymbolSys.h"
@@ -23,17 +24,14 @@
 
 namespace {
 
-class MergeContoursDialog : public ::testing::Test {
+class MergeContoursDialog : public DemTest::TDemMapFixture {
 protected:
+    MergeContoursDialog() : TDemMapFixture("merge.kmd") {}
     void SetUp() override
     {
-        ZelkTest::ResetBoxes();
-        const QString name = Folder.File(QStringLiteral("merge.kmd"));
-        ASSERT_TRUE(WriteNewMapFile(name, false));
-        ASSERT_TRUE(OpenKmd(name, name, false, false, Kmd, true));
-        SetCurrentKmd(Kmd);
-        SavedMapIsOpen = MapIsOpen;
-        MapIsOpen = true;
+        TDemMapFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         Kmd->ScaleCs->IsRealWorldCord = true;
         Kmd->ScaleCs->MapScale = 1000;
         ASSERT_TRUE(Kmd->Dem->SetGrid(100000, 200000, 100, 3, 3, {9950, 10000, 10400, 10000, 10600, 10700, 11000, 11099, 10000}));
@@ -43,10 +41,7 @@ protected:
     {
         ZelkTest::InstallRecordingAnswerers();
         ObjectIteration::DeselectAllObjects();
-        MapIsOpen = SavedMapIsOpen;
-        SetCurrentKmd(nullptr);
-        ReleaseMap(Kmd);
-        ZelkTest::ResetBoxes();
+        TDemMapFixture::TearDown();
     }
     void Piece(int32_t sym, double heightM, double x0, double x1)
     {
@@ -64,9 +59,6 @@ protected:
                 ++n;
         return n;
     }
-    ZelkTest::TTempFolder Folder;
-    TKmd* Kmd = nullptr;
-    bool SavedMapIsOpen = false;
 };
 
 TEST_F(MergeContoursDialog, RangeOfTheModelAndTheCloseCheck)

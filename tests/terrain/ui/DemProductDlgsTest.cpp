@@ -25,6 +25,7 @@
 #include "languages/Strings.h"
 #include "platform/PlatformModal.h"
 #include "support/TestSupport.h"
+#include "terrain/ui/DemMapFixture.h"
 #include "terrain/Dem.h"
 #include "terrain/ui/DemHillShadingDlg.h"
 #include "terrain/ui/DemHypsometricMapDlg.h"
@@ -33,17 +34,14 @@
 
 namespace {
 
-class DemProductDialogs : public ::testing::Test {
+class DemProductDialogs : public DemTest::TDemMapFixture {
 protected:
+    DemProductDialogs() : TDemMapFixture("products.kmd") {}
     void SetUp() override
     {
-        ZelkTest::ResetBoxes();
-        const QString name = Folder.File(QStringLiteral("products.kmd"));
-        ASSERT_TRUE(WriteNewMapFile(name, false));
-        ASSERT_TRUE(OpenKmd(name, name, false, false, Kmd, true));
-        SetCurrentKmd(Kmd);
-        SavedMapIsOpen = MapIsOpen;
-        MapIsOpen = true;
+        TDemMapFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         TScaleAndCooSystem& cs = *Kmd->ScaleCs;
         cs.IsRealWorldCord = true;
         cs.MapScale = 10000;
@@ -61,14 +59,8 @@ protected:
     {
         ZelkTest::InstallRecordingAnswerers();
         DeleteDemImagePreviewDlg();
-        MapIsOpen = SavedMapIsOpen;
-        SetCurrentKmd(nullptr);
-        ReleaseMap(Kmd);
-        ZelkTest::ResetBoxes();
+        TDemMapFixture::TearDown();
     }
-    ZelkTest::TTempFolder Folder;
-    TKmd* Kmd = nullptr;
-    bool SavedMapIsOpen = false;
 };
 
 TEST_F(DemProductDialogs, HypsometricMapRunsOnOkAndKeepsTheDialogOnAZeroInterval)

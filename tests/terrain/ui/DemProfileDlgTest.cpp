@@ -16,22 +16,20 @@
 #include "document/ObjectIteration.h"
 #include "foundation/StringX.h"
 #include "support/TestSupport.h"
+#include "terrain/ui/DemMapFixture.h"
 #include "terrain/Dem.h"
 #include "terrain/ui/DemProfileDlg.h"
 
 namespace {
 
-class DemProfileDialog : public ::testing::Test {
+class DemProfileDialog : public DemTest::TDemMapFixture {
 protected:
+    DemProfileDialog() : TDemMapFixture("profile.kmd") {}
     void SetUp() override
     {
-        ZelkTest::ResetBoxes();
-        const QString name = Folder.File(QStringLiteral("profile.kmd"));
-        ASSERT_TRUE(WriteNewMapFile(name, false));
-        ASSERT_TRUE(OpenKmd(name, name, false, false, Kmd, true));
-        SetCurrentKmd(Kmd);
-        SavedMapIsOpen = MapIsOpen;
-        MapIsOpen = true;
+        TDemMapFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         TScaleAndCooSystem& cs = *Kmd->ScaleCs;
         cs.MapScale = 10000;
         cs.IsRealWorldCord = true;
@@ -47,10 +45,7 @@ protected:
     void TearDown() override
     {
         SingleSelectedObject = 0;
-        MapIsOpen = SavedMapIsOpen;
-        SetCurrentKmd(nullptr);
-        ReleaseMap(Kmd);
-        ZelkTest::ResetBoxes();
+        TDemMapFixture::TearDown();
     }
     // An object of map points (0.01 mm) with its real-world metres at 1:10,000.
     uint32_t Append(uint8_t otp, std::vector<std::pair<double, double>> metres)
@@ -61,9 +56,6 @@ protected:
         EXPECT_TRUE(Kmd->AppendObject(0, 0, 1, true, true));
         return Kmd->nIndex;
     }
-    ZelkTest::TTempFolder Folder;
-    TKmd* Kmd = nullptr;
-    bool SavedMapIsOpen = false;
 };
 
 TEST_F(DemProfileDialog, TheSelectedLineIsDrawnAndAnAreaKeepsThePicture)

@@ -12,32 +12,27 @@
 #include "document/Kmd.h"
 #include "platform/PlatformModal.h"
 #include "support/TestSupport.h"
+#include "terrain/ui/DemMapFixture.h"
 #include "terrain/Dem.h"
 #include "terrain/ui/DemMergeDlg.h"
 #include "terrain/ui/DemResizeDlg.h"
 
 namespace {
 
-class DemTileDialogs : public ::testing::Test {
+class DemTileDialogs : public DemTest::TDemMapFixture {
 protected:
+    DemTileDialogs() : TDemMapFixture("resize.kmd") {}
     void SetUp() override
     {
-        ZelkTest::ResetBoxes();
-        const QString name = Folder.File(QStringLiteral("resize.kmd"));
-        ASSERT_TRUE(WriteNewMapFile(name, false));
-        ASSERT_TRUE(OpenKmd(name, name, false, false, Kmd, true));
-        SetCurrentKmd(Kmd);
-        SavedMapIsOpen = MapIsOpen;
-        MapIsOpen = true;
+        TDemMapFixture::SetUp();
+        if (HasFatalFailure())
+            return;
     }
     void TearDown() override
     {
         ZelkTest::InstallRecordingAnswerers();
         DemHooks() = TDemHooks();
-        MapIsOpen = SavedMapIsOpen;
-        SetCurrentKmd(nullptr);
-        ReleaseMap(Kmd);
-        ZelkTest::ResetBoxes();
+        TDemMapFixture::TearDown();
     }
     // A model from (west, south) metres, cols x rows nodes, as the document's.
     void LoadModel(double west, double south, uint16_t cell100, int32_t cols, int32_t rows)
@@ -52,9 +47,6 @@ protected:
         Kmd->Dem->LoadKmdDem(false, false);
         ASSERT_TRUE(Kmd->Dem->Loaded);
     }
-    ZelkTest::TTempFolder Folder;
-    TKmd* Kmd = nullptr;
-    bool SavedMapIsOpen = false;
 };
 
 TEST_F(DemTileDialogs, ResizeSnapsOntoTheGridAndTheCutBecomesTheModel)

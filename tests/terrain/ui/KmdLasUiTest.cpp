@@ -8,6 +8,7 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "support/TestSupport.h"
+#include "terrain/ui/DemMapFixture.h"
 #include "terrain/KmdLas.h"
 #include "terrain/ui/DemKmdLasInfoDlg.h"
 #include "terrain/ui/KmdLasUi.h"
@@ -15,17 +16,14 @@
 
 namespace {
 
-class KmdLasCommands : public ::testing::Test {
+class KmdLasCommands : public DemTest::TDemMapFixture {
 protected:
+    KmdLasCommands() : TDemMapFixture("cloud.kmd") {}
     void SetUp() override
     {
-        ZelkTest::ResetBoxes();
-        const QString name = Folder.File(QStringLiteral("cloud.kmd"));
-        ASSERT_TRUE(WriteNewMapFile(name, false));
-        ASSERT_TRUE(OpenKmd(name, name, false, false, Kmd, true));
-        SetCurrentKmd(Kmd);
-        SavedMapIsOpen = MapIsOpen;
-        MapIsOpen = true;
+        TDemMapFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         Kmd->ScaleCs->MapScale = 10000;
         KmdLasUi::Install();
         // A cloud of two points written through the import's store.
@@ -43,14 +41,8 @@ protected:
     void TearDown() override
     {
         KmdLasUi::Uninstall();
-        MapIsOpen = SavedMapIsOpen;
-        SetCurrentKmd(nullptr);
-        ReleaseMap(Kmd);
-        ZelkTest::ResetBoxes();
+        TDemMapFixture::TearDown();
     }
-    ZelkTest::TTempFolder Folder;
-    TKmd* Kmd = nullptr;
-    bool SavedMapIsOpen = false;
 };
 
 }

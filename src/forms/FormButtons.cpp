@@ -1,0 +1,28 @@
+// FormButtons.cpp — the buttons at the foot of a form.
+#include "forms/FormButtons.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+#include "forms/ZelkVcl.h"
+#include "platform/PlatformMessages.h"
+
+namespace FormButtons {
+
+QHBoxLayout* Row(std::initializer_list<QPushButton*> buttons) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
+void ConnectOkCancelHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help,
+                         const std::function<void()>& onOk) {
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, form, onOk);
+    QObject::connect(cancel, &QPushButton::clicked, form, [form] { form->done(Platform::IDCANCEL); });
+    QObject::connect(help, &QPushButton::clicked, form, [form] { form->ShowHelp(); });
+}
+
+}

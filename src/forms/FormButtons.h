@@ -1,0 +1,20 @@
+// FormButtons.h — the buttons at the foot of a form: their row and the
+// routines of OK, Cancel and Help.
+#pragma once
+#include <functional>
+#include <initializer_list>
+
+class QHBoxLayout;
+class QPushButton;
+class TOForm;
+
+namespace FormButtons {
+
+// The buttons at the right of a row, in this order.
+QHBoxLayout* Row(std::initializer_list<QPushButton*> buttons);
+// OK, the default, runs onOk; Cancel ends the form with Cancel; Help shows
+// the form's help page.
+void ConnectOkCancelHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help,
+                         const std::function<void()>& onOk);
+
+}
