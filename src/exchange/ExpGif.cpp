@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "background/Lzw.h"
-#include "coords/ExpWorldFile.h"
+#include "exchange/ExpWorldFile.h"
 #include "document/Kmd.h"
 #include "exchange/ExpGlobal.h"
 #include "exchange/ExpRaster.h"

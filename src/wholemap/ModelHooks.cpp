@@ -2,6 +2,7 @@
 
 #include "course/Cs.h"
 #include "document/Kmd.h"
+#include "online/Http.h"
 #include "render/KmdRenderDocument.h"
 
 void InstallModelHooks()
@@ -9,4 +10,5 @@ void InstallModelHooks()
     InstallDocumentHooks();
     InstallRenderHooks();
     InstallCsHooks();
+    InstallHttpHooks();
 }

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "coords/GeorefRaster.h"
+#include "background/GeorefRaster.h"
 #include "forms/ZelkVcl.h"
 
 class QComboBox;

@@ -11,7 +11,6 @@
 
 #include "coords/MagneticDeclination.h"
 #include "coords/ScaleAndCooSystem.h"
-#include "coords/RotateMapToMagneticNorth.h"
 #include "coords/CooSystem.h"
 #include "coords/ui/ScalesDlg.h"
 #include "coords/ui/WebMapView.h"
@@ -21,6 +20,7 @@
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
+#include "wholemap/RotateMapToMagneticNorth.h"
 
 double ShowMagneticDeclination(double latitude, double longitude, QTextEdit* info)
 {

@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 
 #include "coords/MagneticDeclination.h"
-#include "coords/RotateMapToMagneticNorth.h"
 #include "coords/ScaleAndCooSystem.h"
 #include "coords/ui/MagneticDeclinationDlg.h"
 #include "coords/ui/TransformMapMenu.h"
@@ -27,6 +26,7 @@
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
+#include "wholemap/RotateMapToMagneticNorth.h"
 
 TRotateMapToMagneticNorthDlg::TRotateMapToMagneticNorthDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
 {

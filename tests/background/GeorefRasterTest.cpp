@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "background/BackgroundMapSys.h"
+#include "background/GeorefRaster.h"
 #include "coords/CooSys.h"
 #include "coords/CooSystem.h"
 #include "coords/CooTransformation.h"
-#include "coords/GeorefRaster.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Kmd.h"
 #include "foundation/StringX.h"
