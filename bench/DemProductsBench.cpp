@@ -13,7 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "coords/ExpWorldFile.h"
+#include "exchange/ExpWorldFile.h"
 #include "terrain/Dem.h"
 #include "terrain/DemBmp2Tiff.h"
 #include "terrain/DemClassifyVegetationHeight.h"

@@ -13,14 +13,14 @@
 #include <QFileInfo>
 #include <QTextStream>
 
-#include "coords/MapLocalTransformation.h"
-#include "coords/MapRubbersheeting.h"
 #include "coords/ScaleAndCooSystem.h"
 #include "document/Act.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
+#include "wholemap/MapLocalTransformation.h"
+#include "wholemap/MapRubbersheeting.h"
 
 namespace {
 

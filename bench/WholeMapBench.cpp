@@ -11,14 +11,7 @@
 #include <QFile>
 #include <QProcess>
 
-#include "coords/ChangeCoordinateSystem.h"
-#include "coords/ChangeScale.h"
-#include "coords/MapCenterMapToDrawingArea.h"
-#include "coords/MoveMap.h"
-#include "coords/RotateMap.h"
 #include "coords/ScaleAndCooSystem.h"
-#include "coords/StretchMap.h"
-#include "coords/TransformMap.h"
 #include "document/Act.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
@@ -26,6 +19,13 @@
 #include "document/Undo.h"
 #include "foundation/StringX.h"
 #include "support/WholeMap.h"
+#include "wholemap/ChangeCoordinateSystem.h"
+#include "wholemap/ChangeScale.h"
+#include "wholemap/MapCenterMapToDrawingArea.h"
+#include "wholemap/MoveMap.h"
+#include "wholemap/RotateMap.h"
+#include "wholemap/StretchMap.h"
+#include "wholemap/TransformMap.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <QByteArray>
 
-#include "coords/MapRubbersheetingFiles.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystem.h"
 #include "document/ZelkObject.h"
+#include "wholemap/MapRubbersheetingFiles.h"
 
 namespace {
 

@@ -154,7 +154,7 @@
 #include "background/ui/WmsDlg.h"
 #include "coords/ui/TransformMapMenu.h"
 #include "coords/ui/GeoTransformCommands.h"
-#include "coords/ChangeCoordinateSystem.h"
+#include "wholemap/ChangeCoordinateSystem.h"
 #include "tools/TransformMapTool.h"
 #include "app/XmlScriptMainDlg.h"
 #include "document/ui/ExpEkmdDlg.h"

@@ -8,7 +8,7 @@
 #include "shell/NonModalForms.h"
 #include "symbols/ui/ColorsDlg.h"
 #include "terrain/ui/DemLidarPointCloudManagerDlg.h"
-#include "coords/MapRubbersheeting.h"
+#include "wholemap/MapRubbersheeting.h"
 #include "tools/CropObjectsDlg.h"
 #include "tools/FindReplaceTextDlg.h"
 #include "tools/InsertGlyphsDlg.h"

@@ -19,7 +19,7 @@
 
 #include "background/BackgroundMapOptions.h"
 #include "background/BackgroundMapSys.h"
-#include "coords/GeorefRaster.h"
+#include "background/GeorefRaster.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Kmd.h"
 #include "document/LongWork.h"

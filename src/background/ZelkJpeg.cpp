@@ -16,7 +16,7 @@
 #include "background/BackgroundMapOptions.h"
 #include "background/BackgroundMapSys.h"
 #include "background/Bmp.h"
-#include "coords/GeorefRaster.h"
+#include "background/GeorefRaster.h"
 #include "document/Kmd.h"
 #include "document/LongWork.h"
 #include "document/WorkState.h"

@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "coords/CooSys.h"
-#include "devices/GpsSys.h"
+#include "coords/GpsPoint.h"
 
 namespace CooSystem {
 

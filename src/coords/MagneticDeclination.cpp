@@ -15,7 +15,6 @@
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
-#include "online/Http.h"
 #include "platform/PlatformRegistry.h"
 #include "settings/Settings.h"
 
@@ -244,11 +243,10 @@ TResult GetMagneticDeclination(double latitude, double longitude, TInfo& info)
                 WebServiceIsDown = true;
                 InfoMessage(s_DeclinationServiceNotSet, QString(), 0);
             } else {
-                InitHttp();
                 QByteArray body;
                 TCappedBuffer sink(&body);
                 sink.open(QIODevice::WriteOnly);
-                const bool ok = HttpDlg && HttpDlg->Get(QUrl(url), &sink);
+                const bool ok = ServiceGetHook && ServiceGetHook(QUrl(url), &sink);
                 sink.close();
                 std::vector<TReplyResult> results;
                 const TReplyStatus status =

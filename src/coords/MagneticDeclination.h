@@ -8,6 +8,9 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
+class QUrl;
+
 namespace MagneticDeclination {
 
 // The web map page, the geomagnetic service (both "https://host") and the
@@ -20,6 +23,10 @@ struct TSettings {
 TSettings ReadSettings();
 // Tests put their own settings here; empty: the program's settings.
 inline std::function<TSettings()> SettingsHook;
+
+// The request to the service: its answer's body into sink, true when one
+// came. The web access installs it; without it no answer comes.
+inline bool (*ServiceGetHook)(const QUrl& url, QIODevice* sink) = nullptr;
 
 // Set when a request failed or no service is set; no request is sent while
 // it holds. Each Command of the two dialogs clears it.

@@ -8,8 +8,8 @@
 
 #include "coords/CooSys.h"
 #include "coords/Scale.h"
-#include "course/Cs.h"
 #include "document/Kmd.h"
+#include "document/KmdFeatures.h"
 #include "foundation/StringX.h"
 #include "foundation/Messages.h"
 
@@ -137,7 +137,7 @@ bool TScaleAndCooSystem::Zelk2RealWorld(const TPoint& p, double& east, double& n
 }
 
 void TScaleAndCooSystem::SetDefaultCoordinateSystem(int32_t defaultCoordinateSystem) {
-    const bool isCourseSetting = o && o->Cs && o->Cs->IsCourseSetting;
+    const bool isCourseSetting = o && KmdFeatures::IsCourseSetting(*o);
     if (isCourseSetting || GridZone != GRID_KEY_UNDEFINED)
         return;
     if (defaultCoordinateSystem == GRID_KEY_UNDEFINED)

@@ -6,9 +6,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include "coords/ExpWorldFile.h"
 #include "coords/Scale.h"
 #include "document/ZelkObject.h"
+#include "exchange/ExpWorldFile.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"

@@ -11,7 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include "coords/ExpWorldFile.h"
 #include "coords/Scale.h"
 #include "course/ImpassableFeatures.h"
 #include "document/Index.h"
@@ -21,6 +20,7 @@
 #include "document/ObjectIteration.h"
 #include "document/ZelkObject.h"
 #include "document/ZelkObjectTools.h"
+#include "exchange/ExpWorldFile.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"

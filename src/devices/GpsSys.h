@@ -9,15 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "coords/GpsPoint.h"
+
 // The error state of the last GPS reading.
 enum TGpsError : uint8_t { GpsOk = 0, GpsNoFix = 1, GpsNot4Sat = 2, GpsNoDgps = 3 };
-
-// A position: longitude and latitude in degrees, or easting and northing.
-struct TGpsPoint {
-    double X = 0;
-    double Y = 0;
-    double Z = 0;
-};
 
 // The GPS items of both imports. Symbol is the receiver's symbol number, the
 // map symbol number (number × 1000) of a ruzadidazazo field-app file, else 0.

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <exception>
 
-#include "coords/ExpWorldFile.h"
+#include "exchange/ExpWorldFile.h"
 #include "document/Kmd.h"
 #include "document/WorkState.h"
 #include "exchange/ExpRaster.h"

@@ -6,7 +6,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "coords/ExpWorldFile.h"
+#include "exchange/ExpWorldFile.h"
 #include "document/Kmd.h"
 #include "exchange/ExpGlobal.h"
 #include "exchange/ExpRaster.h"

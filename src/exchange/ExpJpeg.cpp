@@ -6,7 +6,7 @@
 #include <QIODevice>
 
 #include "background/ZelkJpeg.h"
-#include "coords/ExpWorldFile.h"
+#include "exchange/ExpWorldFile.h"
 #include "exchange/ExpBmp.h"
 #include "exchange/ExpGlobal.h"
 #include "exchange/ExpRaster.h"

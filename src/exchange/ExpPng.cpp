@@ -7,7 +7,7 @@
 #include <png.h>
 #include <zlib.h>
 
-#include "coords/ExpWorldFile.h"
+#include "exchange/ExpWorldFile.h"
 #include "document/Kmd.h"
 #include "exchange/ExpBmp.h"
 #include "exchange/ExpGlobal.h"

@@ -17,7 +17,7 @@
 
 #include "background/Tiff.h"
 #include "coords/CooSys.h"
-#include "coords/ExpWorldFile.h"
+#include "exchange/ExpWorldFile.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Kmd.h"

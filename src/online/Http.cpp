@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "coords/MagneticDeclination.h"
 #include "foundation/Messages.h"
 #include "online/Homepage.h"
 #include "online/HttpDirect.h"
@@ -393,6 +394,13 @@ void InitHttp() {
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("http.InitHttp"), QStringLiteral("\r\n") + QString::fromUtf8(e.what()));
     }
+}
+
+void InstallHttpHooks() {
+    MagneticDeclination::ServiceGetHook = [](const QUrl& url, QIODevice* sink) {
+        InitHttp();
+        return HttpDlg && HttpDlg->Get(url, sink);
+    };
 }
 
 namespace Online {

@@ -123,6 +123,9 @@ extern bool HttpInitialized;
 
 // Sets the shared client up once, at start-up.
 void InitHttp();
+// Lets the model's own requests (the magnetic declination's) go through the
+// shared client.
+void InstallHttpHooks();
 
 namespace Online {
 

@@ -12,7 +12,7 @@
 
 #include "background/BackgroundMapOptions.h"
 #include "background/BackgroundMapSys.h"
-#include "coords/GeorefRaster.h"
+#include "background/GeorefRaster.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Kmd.h"

@@ -8,9 +8,9 @@
 #include <QImage>
 #include <QSaveFile>
 
-#include "coords/ExpWorldFile.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
+#include "exchange/ExpWorldFile.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"

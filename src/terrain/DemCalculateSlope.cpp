@@ -11,10 +11,10 @@
 
 #include "background/BackgroundMapOptions.h"
 #include "background/BackgroundMapSys.h"
-#include "coords/ExpWorldFile.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/ExtractFeaturesFromRaster.h"
 #include "document/Kmd.h"
+#include "exchange/ExpWorldFile.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"

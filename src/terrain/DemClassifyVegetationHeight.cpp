@@ -12,8 +12,8 @@
 #include <QSaveFile>
 #include <QTextStream>
 
-#include "coords/ExpWorldFile.h"
 #include "document/Kmd.h"
+#include "exchange/ExpWorldFile.h"
 #include "foundation/Messages.h"
 #include "geometry/Calc.h"
 #include "geometry/CalcColors.h"

@@ -10,8 +10,8 @@
 #include <QSaveFile>
 
 #include "background/ZelkJpeg.h"
-#include "coords/ExpWorldFile.h"
 #include "document/Kmd.h"
+#include "exchange/ExpWorldFile.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"

@@ -4,8 +4,8 @@
 #include <exception>
 #include <QImage>
 
-#include "coords/ExpWorldFile.h"
 #include "document/Kmd.h"
+#include "exchange/ExpWorldFile.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"

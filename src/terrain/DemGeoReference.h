@@ -7,7 +7,7 @@
 #include <functional>
 #include <QString>
 
-#include "coords/GeorefRaster.h"
+#include "background/GeorefRaster.h"
 
 class TScaleAndCooSystem;
 

@@ -13,8 +13,8 @@
 #include <QThread>
 
 #include "background/BackgroundMapOptions.h"
-#include "coords/ExpWorldFile.h"
 #include "coords/ScaleAndCooSystemSys.h"
+#include "exchange/ExpWorldFile.h"
 #include "exchange/RecentlyExportedDocuments.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"

@@ -7,7 +7,7 @@
 
 #include <QImage>
 
-#include "coords/ExpWorldFile.h"
+#include "exchange/ExpWorldFile.h"
 #include "foundation/Messages.h"
 #include "geometry/Calc.h"
 #include "terrain/Dem.h"

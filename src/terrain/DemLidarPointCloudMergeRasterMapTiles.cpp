@@ -13,7 +13,7 @@
 #include <QImageReader>
 #include <QTextStream>
 
-#include "coords/ExpWorldFile.h"
+#include "exchange/ExpWorldFile.h"
 #include "foundation/Messages.h"
 #include "geometry/Calc.h"
 

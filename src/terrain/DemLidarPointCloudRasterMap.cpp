@@ -19,7 +19,7 @@
 #include <QThreadPool>
 
 #include "background/BackgroundMapOptions.h"
-#include "coords/ExpWorldFile.h"
+#include "exchange/ExpWorldFile.h"
 #include "exchange/RecentlyExportedDocuments.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"

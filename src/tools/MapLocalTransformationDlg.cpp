@@ -16,7 +16,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "coords/MapLocalTransformation.h"
 #include "coords/Scale.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
@@ -31,6 +30,7 @@
 #include "platform/PlatformDC.h"
 #include "shell/FeatureMenus.h"
 #include "tools/EditFeedback.h"
+#include "wholemap/MapLocalTransformation.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
 

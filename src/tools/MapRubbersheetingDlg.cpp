@@ -19,8 +19,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "coords/MapRubbersheeting.h"
-#include "coords/MapRubbersheetingFiles.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystem.h"
 #include "document/Index.h"
@@ -37,6 +35,8 @@
 #include "platform/PlatformDC.h"
 #include "shell/FeatureMenus.h"
 #include "tools/EditFeedback.h"
+#include "wholemap/MapRubbersheeting.h"
+#include "wholemap/MapRubbersheetingFiles.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "coords/TransformMap.h"
+#include "wholemap/TransformMap.h"
 
 namespace TransformMapTool {
 

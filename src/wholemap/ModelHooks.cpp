@@ -4,29 +4,25 @@
 #include "background/BackgroundMapSys.h"
 #include "course/Cs.h"
 #include "course/FileFeaturesRunnability.h"
+#include "document/Kmd.h"
 #include "exchange/Export.h"
 #include "online/DownloadUpdate.h"
+#include "online/Http.h"
 #include "print/Layers.h"
 #include "print/Layout.h"
 #include "print/Print.h"
 #include "print/ThematicMap.h"
-#include "reports/CheckFonts.h"
-#include "reports/Db.h"
-#include "sketch/SketchLayerSys.h"
-#include "terrain/Dem.h"
-#include "terrain/KmdLas.h"
-#include "document/Kmd.h"
-#include "exchange/Export.h"
-#include "print/Layers.h"
-#include "print/Layout.h"
 #include "render/GraphFont.h"
 #include "render/GraphSys.h"
 #include "render/KmdRenderDocument.h"
 #include "render/RectangleObjects.h"
 #include "render/TextObjects.h"
+#include "reports/CheckFonts.h"
+#include "reports/Db.h"
 #include "reports/DbActDb.h"
 #include "sketch/SketchLayerSys.h"
 #include "terrain/Dem.h"
+#include "terrain/KmdLas.h"
 
 void InstallModelHooks()
 {
@@ -64,4 +60,5 @@ void InstallModelHooks()
     InstallBackgroundMapHooks();
     InstallLayoutSelectionHooks();
     InstallSketchLayerHooks();
+    InstallHttpHooks();
 }

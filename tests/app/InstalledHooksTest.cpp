@@ -37,7 +37,7 @@
 #include "app/MainFm.h"
 #include "shell/RegistryZelk.h"
 #include "shell/Toolbar.h"
-#include "coords/GeorefRaster.h"
+#include "background/GeorefRaster.h"
 #include "terrain/CsDem.h"
 #include "terrain/Dem.h"
 #include "coords/Scale.h"

@@ -14,7 +14,7 @@
 #include "background/BackgroundMapOptions.h"
 #include "background/BackgroundMapSys.h"
 #include "background/Bmp.h"
-#include "coords/GeorefRaster.h"
+#include "background/GeorefRaster.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"
 #include "document/Kmd.h"

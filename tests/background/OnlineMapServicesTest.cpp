@@ -8,7 +8,7 @@
 
 #include "background/OnlineMapServices.h"
 #include "background/ZelkJpeg.h"
-#include "coords/ExpWorldFile.h"
+#include "exchange/ExpWorldFile.h"
 #include "settings/Settings.h"
 #include "support/TestSupport.h"
 

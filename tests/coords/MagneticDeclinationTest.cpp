@@ -7,10 +7,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include "WholeMapFixture.h"
 #include "languages/Strings.h"
 #include "online/Http.h"
 #include "online/support/FakeServer.h"
+#include "wholemap/WholeMapFixture.h"
 
 using WholeMapTest::TWholeMap;
 using ZelkTest::TFakeResponse;
@@ -189,6 +189,20 @@ TEST_F(MagneticDeclinationService, WithoutAKeyTheUserIsToldOnceAndNoRequestGoes)
     MagneticDeclination::GetMagneticDeclination(47, 9, info);
     MagneticDeclination::GetMagneticDeclination(47, 9, info);
     EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(Server->Requests.empty());
+}
+
+TEST_F(MagneticDeclinationService, WithoutTheWebAccessTheServiceCountsAsDownAndTheConvergenceStands)
+{
+    Server->Routes["/geomag-web/calculators/calculateDeclination"] = TFakeResponse::Ok(GeomagAnswer("2.3"));
+    const auto savedGet = MagneticDeclination::ServiceGetHook;
+    MagneticDeclination::ServiceGetHook = nullptr;
+    MagneticDeclination::TInfo info;
+    const MagneticDeclination::TResult r = MagneticDeclination::GetMagneticDeclination(47, 8, info);
+    MagneticDeclination::ServiceGetHook = savedGet;
+    EXPECT_FALSE(r.DeclinationKnown);
+    EXPECT_NEAR(r.Angle, ConvergenceAngle(47, 8), 1e-12);
+    EXPECT_TRUE(MagneticDeclination::WebServiceIsDown);
     EXPECT_TRUE(Server->Requests.empty());
 }
 

@@ -14,7 +14,7 @@
 #include <tiffio.h>
 
 #include "background/RasterTemplate.h"
-#include "coords/GeorefRaster.h"
+#include "background/GeorefRaster.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "background/BackgroundMapSys.h"

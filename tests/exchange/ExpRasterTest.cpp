@@ -9,7 +9,7 @@
 #include <QImage>
 
 #include "RasterExportFixture.h"
-#include "coords/ExpWorldFile.h"
+#include "exchange/ExpWorldFile.h"
 #include "coords/Scale.h"
 #include "exchange/Export.h"
 #include "foundation/FileClass.h"

@@ -15,7 +15,7 @@
 
 #include "background/BackgroundMapOptions.h"
 #include "background/BackgroundMapSys.h"
-#include "coords/GeorefRaster.h"
+#include "background/GeorefRaster.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Index.h"
 #include "document/ZelkObject.h"

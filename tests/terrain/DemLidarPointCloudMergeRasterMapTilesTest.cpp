@@ -10,7 +10,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-#include "coords/ExpWorldFile.h"
+#include "exchange/ExpWorldFile.h"
 #include "support/TestSupport.h"
 #include "terrain/DemLidarPointCloudMergeRasterMapTiles.h"
 

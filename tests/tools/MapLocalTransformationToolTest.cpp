@@ -4,10 +4,10 @@
 
 #include <QSpinBox>
 
-#include "coords/MapLocalTransformation.h"
 #include "shell/FeatureMenus.h"
 #include "support/ui/WorkWindowFixture.h"
 #include "tools/MapLocalTransformationDlg.h"
+#include "wholemap/MapLocalTransformation.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "coords/MapRubbersheeting.h"
 #include "coords/ScaleAndCooSystem.h"
 #include "foundation/StringX.h"
 #include "shell/FeatureMenus.h"
 #include "support/ui/WorkWindowFixture.h"
 #include "tools/MapRubbersheetingDlg.h"
+#include "wholemap/MapRubbersheeting.h"
 
 namespace {
 

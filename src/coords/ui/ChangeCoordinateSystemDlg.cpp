@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "coords/ChangeCoordinateSystem.h"
 #include "coords/CooSys.h"
 #include "coords/CooSystem.h"
 #include "coords/ScaleAndCooSystem.h"
@@ -20,6 +19,7 @@
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
+#include "wholemap/ChangeCoordinateSystem.h"
 
 TChangeCoordinateSystemDlg::TChangeCoordinateSystemDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
 {

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "coords/ChangeScale.h"
 #include "coords/ScaleAndCooSystem.h"
 #include "coords/ui/TransformMapMenu.h"
 #include "document/Kmd.h"
@@ -20,6 +19,7 @@
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
 #include "print/ui/PrintDlg.h"
+#include "wholemap/ChangeScale.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // GeoTransformCommands.cpp — the routines and hooks of the geographic commands.
 #include "coords/ui/GeoTransformCommands.h"
 
-#include "coords/ChangeCoordinateSystem.h"
 #include "coords/ui/ChangeCoordinateSystemDlg.h"
 #include "coords/ui/MagneticDeclinationDlg.h"
 #include "coords/ui/RotateMapToMagneticNorthDlg.h"
 #include "coords/ui/ScalesDlg.h"
 #include "document/ui/OptimizeDlg.h"
 #include "shell/FeatureMenus.h"
+#include "wholemap/ChangeCoordinateSystem.h"
 #include "window/ViewCommands.h"
 
 namespace GeoTransformCommands {

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "coords/GeorefRaster.h"
+#include "background/GeorefRaster.h"
 #include "coords/ui/GeorefOffsetParts.h"
 #include "forms/ZelkVcl.h"
 

@@ -11,7 +11,6 @@
 
 #include "coords/MagneticDeclination.h"
 #include "coords/ScaleAndCooSystem.h"
-#include "coords/RotateMapToMagneticNorth.h"
 #include "coords/CooSystem.h"
 #include "coords/ui/ScalesDlg.h"
 #include "coords/ui/WebMapView.h"
@@ -21,6 +20,7 @@
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
+#include "wholemap/RotateMapToMagneticNorth.h"
 
 double ShowMagneticDeclination(double latitude, double longitude, QTextEdit* info)
 {
@@ -31,20 +31,44 @@ double ShowMagneticDeclination(double latitude, double longitude, QTextEdit* inf
     return r.Angle;
 }
 
+TDeclinationPage AddDeclinationPage(TOForm* form, QVBoxLayout* all, int pageHeight,
+                                    const std::function<void(const QString& url)>& onUrl)
+{
+    auto* page = new TWebMapView(form);
+    page->setObjectName(QStringLiteral("PanelWb"));
+    page->setMinimumSize(640, pageHeight);
+    all->addWidget(page, 1);
+    auto* info = new QTextEdit(form);
+    info->setObjectName(QStringLiteral("InfoRichEdit"));
+    info->setReadOnly(true);
+    info->setFrameShape(QFrame::NoFrame);
+    info->setFixedHeight(90);
+    all->addWidget(info);
+    // Addresses reported before the dialog shows are read when it shows.
+    page->UrlChanged = [form, onUrl](const QString& url) {
+        if (form->isVisible())
+            onUrl(url);
+    };
+    return {page, info};
+}
+
+void ReadDeclinationPageWhenShown(TOForm* form, TWebMapView* page,
+                                  const std::function<void(const QString& url)>& onUrl)
+{
+    QTimer::singleShot(0, form, [form, page, onUrl] {
+        if (form->isVisible())
+            onUrl(page->Url());
+    });
+}
+
 TMagneticDeclinationDlg::TMagneticDeclinationDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
 {
     setObjectName(QStringLiteral("MagneticDeclinationDlg"));
     auto* all = new QVBoxLayout(this);
-    PanelWb = new TWebMapView(this);
-    PanelWb->setObjectName(QStringLiteral("PanelWb"));
-    PanelWb->setMinimumSize(640, 540);
-    all->addWidget(PanelWb, 1);
-    InfoRichEdit = new QTextEdit(this);
-    InfoRichEdit->setObjectName(QStringLiteral("InfoRichEdit"));
-    InfoRichEdit->setReadOnly(true);
-    InfoRichEdit->setFrameShape(QFrame::NoFrame);
-    InfoRichEdit->setFixedHeight(90);
-    all->addWidget(InfoRichEdit);
+    const TDeclinationPage page =
+        AddDeclinationPage(this, all, 540, [this](const QString& url) { UpdatePositionFromUrl(url); });
+    PanelWb = page.Page;
+    InfoRichEdit = page.Info;
     auto* row = new QHBoxLayout;
     AngleL = new QLabel(this);
     AngleE = new QLineEdit(QStringLiteral("0"), this);
@@ -71,11 +95,6 @@ TMagneticDeclinationDlg::TMagneticDeclinationDlg(QWidget* parent) : TOForm(paren
     QObject::connect(ApplyBtn, &QPushButton::clicked, this, [this] { accept(); });
     QObject::connect(CloseBtn, &QPushButton::clicked, this, [this] { reject(); });
     QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
-    // Addresses reported before the dialog shows are read when it shows.
-    PanelWb->UrlChanged = [this](const QString& url) {
-        if (isVisible())
-            UpdatePositionFromUrl(url);
-    };
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("FormCreate", [this] {
         MagneticDeclination::WebServiceIsDown = false;
@@ -86,11 +105,7 @@ TMagneticDeclinationDlg::TMagneticDeclinationDlg(QWidget* parent) : TOForm(paren
 
 void TMagneticDeclinationDlg::FormShow()
 {
-    // Once the window is up, so a box the reading shows stands over it.
-    QTimer::singleShot(0, this, [this] {
-        if (isVisible())
-            UpdatePositionFromUrl(PanelWb->Url());
-    });
+    ReadDeclinationPageWhenShown(this, PanelWb, [this](const QString& url) { UpdatePositionFromUrl(url); });
 }
 
 void TMagneticDeclinationDlg::FormLoader1LoadStrings(TFormLoader*)

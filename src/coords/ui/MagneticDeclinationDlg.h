@@ -8,6 +8,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTextEdit;
+class QVBoxLayout;
 class TWebMapView;
 
 class TMagneticDeclinationDlg : public TOForm {
@@ -41,3 +42,17 @@ TMagneticDeclinationDlg& MagneticDeclinationDlg();
 
 // The dialogs' angle from the declination, the info box filled.
 double ShowMagneticDeclination(double latitude, double longitude, QTextEdit* info);
+
+// The web map page (at least pageHeight high) and the box under it that
+// shows the declination's lines, as both declination dialogs lay them out.
+// Each address the page reports while the form is visible goes to onUrl.
+struct TDeclinationPage {
+    TWebMapView* Page;
+    QTextEdit* Info;
+};
+TDeclinationPage AddDeclinationPage(TOForm* form, QVBoxLayout* all, int pageHeight,
+                                    const std::function<void(const QString& url)>& onUrl);
+// Once the form is up, so that a box the reading shows stands over it, hands
+// the page's address to onUrl.
+void ReadDeclinationPageWhenShown(TOForm* form, TWebMapView* page,
+                                  const std::function<void(const QString& url)>& onUrl);

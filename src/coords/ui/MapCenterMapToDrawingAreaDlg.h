@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "coords/MapCenterMapToDrawingArea.h"
 #include "forms/ZelkVcl.h"
+#include "wholemap/MapCenterMapToDrawingArea.h"
 
 class QGroupBox;
 class QLabel;

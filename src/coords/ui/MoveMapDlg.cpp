@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "coords/MoveMap.h"
 #include "coords/ScaleAndCooSystem.h"
 #include "coords/ui/TransformMapMenu.h"
 #include "document/Files.h"
@@ -19,6 +18,7 @@
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
+#include "wholemap/MoveMap.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "coords/RotateMap.h"
 #include "coords/ScaleAndCooSystem.h"
 #include "coords/ui/TransformMapMenu.h"
 #include "document/Kmd.h"
@@ -20,6 +19,7 @@
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
+#include "wholemap/RotateMap.h"
 
 TRotateMapDlg::TRotateMapDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
 {

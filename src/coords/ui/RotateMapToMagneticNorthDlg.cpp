@@ -10,11 +10,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "coords/MagneticDeclination.h"
-#include "coords/RotateMapToMagneticNorth.h"
 #include "coords/ScaleAndCooSystem.h"
 #include "coords/ui/MagneticDeclinationDlg.h"
 #include "coords/ui/TransformMapMenu.h"
@@ -27,21 +25,16 @@
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
+#include "wholemap/RotateMapToMagneticNorth.h"
 
 TRotateMapToMagneticNorthDlg::TRotateMapToMagneticNorthDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
 {
     setObjectName(QStringLiteral("RotateMapToMagneticNorthDlg"));
     auto* all = new QVBoxLayout(this);
-    PanelWb = new TWebMapView(this);
-    PanelWb->setObjectName(QStringLiteral("PanelWb"));
-    PanelWb->setMinimumSize(640, 457);
-    all->addWidget(PanelWb, 1);
-    InfoRichEdit = new QTextEdit(this);
-    InfoRichEdit->setObjectName(QStringLiteral("InfoRichEdit"));
-    InfoRichEdit->setReadOnly(true);
-    InfoRichEdit->setFrameShape(QFrame::NoFrame);
-    InfoRichEdit->setFixedHeight(90);
-    all->addWidget(InfoRichEdit);
+    const TDeclinationPage page =
+        AddDeclinationPage(this, all, 457, [this](const QString& url) { UpdatePositionFromUrl(url); });
+    PanelWb = page.Page;
+    InfoRichEdit = page.Info;
     auto* grid = new QGridLayout;
     CurrentAngleL = new QLabel(this);
     CurrentAngleE = new QLabel(this);
@@ -93,11 +86,6 @@ TRotateMapToMagneticNorthDlg::TRotateMapToMagneticNorthDlg(QWidget* parent) : TO
     OkBtn = b.Ok;
     CancelBtn = b.Cancel;
     HelpBtn = b.Help;
-    // Addresses reported before the dialog shows are read when it shows.
-    PanelWb->UrlChanged = [this](const QString& url) {
-        if (isVisible())
-            UpdatePositionFromUrl(url);
-    };
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("FormCreate", [this] {
         UpdateStartupProgress();
@@ -137,11 +125,7 @@ void TRotateMapToMagneticNorthDlg::SetPixelByDpi()
 void TRotateMapToMagneticNorthDlg::FormShow()
 {
     SetPixelByDpi();
-    // Once the window is up, so a box the reading shows stands over it.
-    QTimer::singleShot(0, this, [this] {
-        if (isVisible())
-            UpdatePositionFromUrl(PanelWb->Url());
-    });
+    ReadDeclinationPageWhenShown(this, PanelWb, [this](const QString& url) { UpdatePositionFromUrl(url); });
 }
 
 void TRotateMapToMagneticNorthDlg::UpdatePositionFromUrl(const QString& url)

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "coords/StretchMap.h"
 #include "coords/ui/TransformMapMenu.h"
 #include "document/Kmd.h"
 #include "forms/Boxes.h"
@@ -17,6 +16,7 @@
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
+#include "wholemap/StretchMap.h"
 
 namespace {
 

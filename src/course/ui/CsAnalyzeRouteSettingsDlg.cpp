@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "coords/GeorefRaster.h"
+#include "background/GeorefRaster.h"
 #include "course/Cs.h"
 #include "course/CsClimbing.h"
 #include "course/FeaturesRunnability.h"

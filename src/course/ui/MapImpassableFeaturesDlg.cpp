@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 #include "background/BackgroundMapOptions.h"
-#include "coords/GeorefRaster.h"
+#include "background/GeorefRaster.h"
 #include "course/ImpassableFeatures.h"
 #include "course/RouteAnalyzer.h"
 #include "document/Files.h"

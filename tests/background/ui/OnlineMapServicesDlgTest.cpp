@@ -11,7 +11,7 @@
 
 #include "background/BackgroundMapSys.h"
 #include "background/OnlineMapServices.h"
-#include "coords/GeorefRaster.h"
+#include "background/GeorefRaster.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/View.h"
 #include "forms/FileSys.h"

@@ -11,7 +11,7 @@
 
 #include "background/BackgroundMapSys.h"
 #include "background/Bmp.h"
-#include "coords/GeorefRaster.h"
+#include "background/GeorefRaster.h"
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformModal.h"
 #include "settings/Settings.h"

@@ -10,7 +10,6 @@
 
 #include "coords/CooSystem.h"
 #include "coords/MagneticDeclination.h"
-#include "coords/WholeMapFixture.h"
 #include "coords/ui/ChangeCoordinateSystemDlg.h"
 #include "coords/ui/GeoTransformCommands.h"
 #include "coords/ui/MagneticDeclinationDlg.h"
@@ -22,6 +21,7 @@
 #include "online/support/FakeServer.h"
 #include "platform/PlatformModal.h"
 #include "shell/FeatureMenus.h"
+#include "wholemap/WholeMapFixture.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "background/BackgroundMapSys.h"
+#include "background/GeorefRaster.h"
 #include "coords/CooSys.h"
 #include "coords/CooSystem.h"
-#include "coords/GeorefRaster.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "coords/ui/GeorefRasterDlg.h"
 #include "foundation/StringX.h"

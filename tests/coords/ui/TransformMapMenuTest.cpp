@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/FeatureMenus.h"
-#include "coords/WholeMapFixture.h"
+#include "wholemap/WholeMapFixture.h"
 #include "coords/ui/ChangeScaleDlg.h"
 #include "coords/ui/RotateMapDlg.h"
 #include "coords/ui/StretchMapDlg.h"

@@ -1,10 +1,9 @@
 // MapLocalTransformation.cpp — the circular transformation of a small part of the map.
-#include "coords/MapLocalTransformation.h"
+#include "wholemap/MapLocalTransformation.h"
 
 #include <cmath>
 #include <exception>
 
-#include "coords/MapRubbersheeting.h"
 #include "coords/Scale.h"
 #include "course/Cs.h"
 #include "document/Index.h"
@@ -19,6 +18,7 @@
 #include "languages/Strings.h"
 #include "symbols/Config.h"
 #include "symbols/ImageObjects.h"
+#include "wholemap/MapRubbersheeting.h"
 
 namespace MapLocalTransformation {
 

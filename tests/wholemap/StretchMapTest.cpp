@@ -1,6 +1,6 @@
 // Stretching and mirroring the whole map.
-#include "coords/RotateMap.h"
-#include "coords/StretchMap.h"
+#include "wholemap/RotateMap.h"
+#include "wholemap/StretchMap.h"
 
 #include "WholeMapFixture.h"
 

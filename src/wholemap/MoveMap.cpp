@@ -1,11 +1,10 @@
 // MoveMap.cpp — the move of the whole map.
-#include "coords/MoveMap.h"
+#include "wholemap/MoveMap.h"
 
 #include <cmath>
 
 #include "background/BackgroundMapOptions.h"
 #include "background/BackgroundMapSys.h"
-#include "coords/RotateMap.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystem.h"
 #include "course/Cs.h"
@@ -18,6 +17,7 @@
 #include "languages/Strings.h"
 #include "print/Layout.h"
 #include "sketch/SketchLayerSys.h"
+#include "wholemap/RotateMap.h"
 
 namespace MoveMap {
 

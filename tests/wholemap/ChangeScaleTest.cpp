@@ -1,6 +1,6 @@
 // Changing the map scale: coordinates, symbols and line widths by the
 // factor, the view's ground point, the print settings, and no undo after.
-#include "coords/ChangeScale.h"
+#include "wholemap/ChangeScale.h"
 
 #include "WholeMapFixture.h"
 #include "coords/Scale.h"

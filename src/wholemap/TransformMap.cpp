@@ -1,10 +1,9 @@
 // TransformMap.cpp — the pass-point fit applied to the whole map.
-#include "coords/TransformMap.h"
+#include "wholemap/TransformMap.h"
 
 #include <cmath>
 #include <QLocale>
 
-#include "coords/RotateMap.h"
 #include "coords/Scale.h"
 #include "course/Cs.h"
 #include "document/Kmd.h"
@@ -14,6 +13,7 @@
 #include "foundation/Misc.h"
 #include "languages/Strings.h"
 #include "symbols/Config.h"
+#include "wholemap/RotateMap.h"
 
 namespace TransformMap {
 

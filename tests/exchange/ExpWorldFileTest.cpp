@@ -4,8 +4,8 @@
 #include <vector>
 #include <QFile>
 
-#include "coords/ExpWorldFile.h"
-#include "coords/GeorefRaster.h"
+#include "exchange/ExpWorldFile.h"
+#include "background/GeorefRaster.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"
 #include "document/Kmd.h"

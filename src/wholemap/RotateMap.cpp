@@ -1,6 +1,6 @@
 // RotateMap.cpp — the rotation of the whole map and the object pass of the
 // whole-map commands.
-#include "coords/RotateMap.h"
+#include "wholemap/RotateMap.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // ExpWorldFile.cpp — writing, copying and moving world files.
-#include "coords/ExpWorldFile.h"
+#include "exchange/ExpWorldFile.h"
 
 #include <cmath>
 #include <exception>

@@ -1,6 +1,6 @@
 // MapRubbersheeting.cpp — the rubbersheet transformation of the map inside
 // the perimeter.
-#include "coords/MapRubbersheeting.h"
+#include "wholemap/MapRubbersheeting.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // MapRubbersheetingFiles.cpp — writing and reading the pair and perimeter files.
-#include "coords/MapRubbersheetingFiles.h"
+#include "wholemap/MapRubbersheetingFiles.h"
 
 #include <cmath>
 #include <exception>

@@ -1,5 +1,5 @@
 // Bending the map inside a perimeter onto point pairs.
-#include "coords/MapRubbersheeting.h"
+#include "wholemap/MapRubbersheeting.h"
 
 #include "WholeMapFixture.h"
 

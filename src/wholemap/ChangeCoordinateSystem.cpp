@@ -1,5 +1,5 @@
 // ChangeCoordinateSystem.cpp — the move of a map into another grid.
-#include "coords/ChangeCoordinateSystem.h"
+#include "wholemap/ChangeCoordinateSystem.h"
 
 #include <cmath>
 #include <QLocale>

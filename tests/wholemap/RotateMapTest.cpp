@@ -1,6 +1,6 @@
 // Rotating the whole map: the out-of-area question, the angle setting, and
 // one Undo for objects, sketch, setting and background maps.
-#include "coords/RotateMap.h"
+#include "wholemap/RotateMap.h"
 
 #include "WholeMapFixture.h"
 #include "geometry/Calc.h"

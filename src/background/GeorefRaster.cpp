@@ -1,5 +1,5 @@
 // GeorefRaster.cpp — world files in, position fields of a background map out.
-#include "coords/GeorefRaster.h"
+#include "background/GeorefRaster.h"
 
 #include <cmath>
 #include <exception>

@@ -2,12 +2,12 @@
 // coordinate system.
 #include <QDomElement>
 
-#include "coords/ChangeCoordinateSystem.h"
 #include "document/Kmd.h"
 #include "document/XmlScriptLog.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "foundation/XmlNode.h"
+#include "wholemap/ChangeCoordinateSystem.h"
 
 namespace ChangeCoordinateSystem {
 

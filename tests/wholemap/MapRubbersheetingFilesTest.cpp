@@ -1,5 +1,5 @@
 // The rubbersheeting pair and perimeter files.
-#include "coords/MapRubbersheetingFiles.h"
+#include "wholemap/MapRubbersheetingFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,8 @@
 // StretchMap.cpp — stretching, shrinking and mirroring the whole map.
-#include "coords/StretchMap.h"
+#include "wholemap/StretchMap.h"
 
 #include <cmath>
 
-#include "coords/RotateMap.h"
 #include "coords/Scale.h"
 #include "course/Cs.h"
 #include "document/Kmd.h"
@@ -12,6 +11,7 @@
 #include "foundation/Misc.h"
 #include "languages/Strings.h"
 #include "sketch/SketchLayerSys.h"
+#include "wholemap/RotateMap.h"
 
 namespace StretchMap {
 

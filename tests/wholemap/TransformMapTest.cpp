@@ -1,6 +1,6 @@
 // The pass-point transformation of the whole map: the pairs as clicked, the
 // objects carried with their flags and angles, and one Undo for all of it.
-#include "coords/TransformMap.h"
+#include "wholemap/TransformMap.h"
 
 #include <cstring>
 

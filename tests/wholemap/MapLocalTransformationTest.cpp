@@ -1,5 +1,5 @@
 // Pushing a circle of the map towards a target.
-#include "coords/MapLocalTransformation.h"
+#include "wholemap/MapLocalTransformation.h"
 
 #include "WholeMapFixture.h"
 

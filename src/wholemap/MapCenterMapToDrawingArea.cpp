@@ -1,10 +1,10 @@
 // MapCenterMapToDrawingArea.cpp — centring the map in the drawing area.
-#include "coords/MapCenterMapToDrawingArea.h"
+#include "wholemap/MapCenterMapToDrawingArea.h"
 
 #include <cmath>
 
 #include "background/BackgroundMapOptions.h"
-#include "coords/MoveMap.h"
+#include "wholemap/MoveMap.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystem.h"
 #include "course/Cs.h"

@@ -1,5 +1,5 @@
 // Turning the map to magnetic north: the proposal, what stays in place, Undo.
-#include "coords/RotateMapToMagneticNorth.h"
+#include "wholemap/RotateMapToMagneticNorth.h"
 
 #include "WholeMapFixture.h"
 #include "foundation/StringX.h"

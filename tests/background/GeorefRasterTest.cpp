@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "background/BackgroundMapSys.h"
+#include "background/GeorefRaster.h"
 #include "coords/CooSys.h"
 #include "coords/CooSystem.h"
 #include "coords/CooTransformation.h"
-#include "coords/GeorefRaster.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Kmd.h"
 #include "foundation/StringX.h"
@@ -56,7 +56,7 @@ protected:
                                                            : QStringLiteral("\tm10000\tx600000\ty5200000\ti2032"));
     }
     static void Raster(double x, double y, double pixel, double angleDeg, int32_t w = 100, int32_t h = 50) {
-        Georef = TGeoreference();
+        Georef = GeorefRaster::TGeoreference();
         Georef.XCord = x;
         Georef.YCord = y;
         Georef.XPixelSize = pixel;
@@ -72,7 +72,7 @@ protected:
     TAnswer Answer;
     bool AnswerOk = true;
     TScaleAndCooSystem SavedCs;
-    TGeoreference SavedGeoref;
+    GeorefRaster::TGeoreference SavedGeoref;
     TGpsPoint SavedRefWgs, SavedRefLocal;
 };
 

@@ -1,15 +1,15 @@
 // RotateMapToMagneticNorth.cpp — the proposal and the turn to magnetic north.
-#include "coords/RotateMapToMagneticNorth.h"
+#include "wholemap/RotateMapToMagneticNorth.h"
 
 #include <cmath>
 
 #include "coords/CooTransformation.h"
-#include "coords/RotateMap.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystem.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/View.h"
+#include "wholemap/RotateMap.h"
 
 namespace RotateMapToMagneticNorth {
 

@@ -1,6 +1,6 @@
 // Moving the whole map: ground or paper units, the turn by the map angle, the
 // lists that follow, and one Undo for all of it.
-#include "coords/MoveMap.h"
+#include "wholemap/MoveMap.h"
 
 #include "WholeMapFixture.h"
 

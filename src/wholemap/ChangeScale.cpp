@@ -1,5 +1,5 @@
 // ChangeScale.cpp — the change of the map scale.
-#include "coords/ChangeScale.h"
+#include "wholemap/ChangeScale.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // Centring the map in the drawing area: the proposals, the shift, the preview,
 // and one Undo for objects, offset and lists.
-#include "coords/MapCenterMapToDrawingArea.h"
+#include "wholemap/MapCenterMapToDrawingArea.h"
 
 #include "WholeMapFixture.h"
 #include "coords/Scale.h"

@@ -1,6 +1,6 @@
 // The change of the coordinate system: vertices as PROJ converts them, the
 // placements that follow, a round trip, the refusals and the script form.
-#include "coords/ChangeCoordinateSystem.h"
+#include "wholemap/ChangeCoordinateSystem.h"
 
 #include <QDomDocument>
 #include <QProcess>

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "coords/MapRubbersheeting.h"
+#include "wholemap/MapRubbersheeting.h"
 
 class TKmd;
 class TScaleAndCooSystem;
