@@ -31,6 +31,7 @@
 #include "tools/DrawTool.h"
 #include "tools/EditFeedback.h"
 #include "tools/EditUpdate.h"
+#include "tools/ToolDialogs.h"
 
 void ChangePtTypeCommand(int32_t fromX, int32_t fromY, int32_t target, bool keepEnds)
 {
@@ -112,10 +113,7 @@ TChangeVertexTypeDlg::TChangeVertexTypeDlg(QWidget* parent) : TOForm(parent), Fo
     QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
     QObject::connect(graphHelp, &QPushButton::clicked, this, [] { HintFm().Command(QStringLiteral("10-0196.gif")); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("ChangeVertexTypeDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    ToolDialogs::RegisterFormLoader(*this, FormLoader1, "ChangeVertexTypeDlg.FormCreate");
 }
 
 TChangeVertexTypeDlg& TChangeVertexTypeDlg::Instance()

@@ -30,6 +30,7 @@
 #include "languages/ui/Strings.h"
 #include "shell/Commands.h"
 #include "shell/ShortCut.h"
+#include "tools/ToolDialogs.h"
 #include "tools/WrText.h"
 #include "window/Work.h"
 
@@ -108,10 +109,7 @@ TFindReplaceTextDlg::TFindReplaceTextDlg(QWidget* parent) : TOForm(parent), Form
     replace->addWidget(ReplaceAllBtn, 1, 2);
     CloseBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(CloseBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = ToolDialogs::ButtonRow({CloseBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(FindGroup);
     all->addWidget(ReplaceGroup);
@@ -176,9 +174,7 @@ void TFindReplaceTextDlg::Command()
 {
     if (!MapIsOpen || !CurrentKmd)
         return;
-    show();
-    raise();
-    activateWindow();
+    ToolDialogs::ShowInFront(*this);
 }
 
 void TFindReplaceTextDlg::FormShow()

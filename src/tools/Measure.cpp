@@ -31,6 +31,7 @@
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
 #include "tools/DrawTool.h"
+#include "tools/ToolDialogs.h"
 
 namespace Measure {
 
@@ -92,10 +93,7 @@ public:
         connect(ok, &QPushButton::clicked, this, &QDialog::accept);
         auto* help = new QPushButton(s_Help, this);
         connect(help, &QPushButton::clicked, this, [this] { ShowHelp(); });
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch();
-        buttons->addWidget(ok);
-        buttons->addWidget(help);
+        auto* buttons = ToolDialogs::ButtonRow({ok, help});
         auto* v = new QVBoxLayout(this);
         v->addLayout(grid);
         v->addLayout(buttons);

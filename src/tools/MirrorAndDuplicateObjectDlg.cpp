@@ -17,6 +17,7 @@
 #include "shell/Commands.h"
 #include "shell/HintFm.h"
 #include "shell/MenuState.h"
+#include "tools/ToolDialogs.h"
 
 namespace {
 const QString MirrorDlgWhere = QStringLiteral("TMirrorAndDuplicateObjectDlg");
@@ -98,9 +99,7 @@ void TMirrorAndDuplicateObjectDlg::Command()
 {
     if (!IsFunctionEnabled())
         return;
-    show();
-    raise();
-    activateWindow();
+    ToolDialogs::ShowInFront(*this);
 }
 
 void TMirrorAndDuplicateObjectDlg::Mirror(bool duplicate)

@@ -30,6 +30,7 @@
 #include "shell/HintFm.h"
 #include "shell/MenuState.h"
 #include "shell/ShortCut.h"
+#include "tools/ToolDialogs.h"
 
 namespace {
 
@@ -235,9 +236,7 @@ void TMoveAndDuplicateObjectDlg::Command()
 {
     if (!IsFunctionEnabled())
         return;
-    show();
-    raise();
-    activateWindow();
+    ToolDialogs::ShowInFront(*this);
 }
 
 void TMoveAndDuplicateObjectDlg::ValueChange(QLineEdit* sender)

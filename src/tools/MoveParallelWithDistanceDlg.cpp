@@ -31,6 +31,7 @@
 #include "languages/ui/Strings.h"
 #include "tools/DrawTool.h"
 #include "tools/MoveParallelWithDistance.h"
+#include "tools/ToolDialogs.h"
 
 namespace {
 
@@ -187,9 +188,7 @@ void TMoveDuplicateParallelBySpecifiedDistanceDlg::Command()
 {
     if (!IsFunctionEnabled())
         return;
-    show();
-    raise();
-    activateWindow();
+    ToolDialogs::ShowInFront(*this);
 }
 
 bool TMoveDuplicateParallelBySpecifiedDistanceDlg::Check()

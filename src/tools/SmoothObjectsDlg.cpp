@@ -39,6 +39,7 @@
 #include "symbols/SymbolSys.h"
 #include "tools/DrawTool.h"
 #include "tools/EditUpdate.h"
+#include "tools/ToolDialogs.h"
 
 namespace {
 
@@ -139,17 +140,10 @@ TSmoothObjectsDlg::TSmoothObjectsDlg(QWidget* parent) : TOForm(parent), FormLoad
         connect(b, &QCheckBox::clicked, this, [this] { UpdateControls(); });
     connect(SmoothSettingsHint, &QToolButton::clicked, this,
             [] { HintFm().Command(QStringLiteral("12-SmoothSettings.gif")); });
-    connect(OKBtn, &QPushButton::clicked, this, [this] {
-        if (FormCloseQuery())
-            accept();
-    });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    ToolDialogs::ConnectOkCancelHelp(*this, OKBtn, CancelBtn, HelpBtn, QDialog::Rejected,
+                                     [this] { return FormCloseQuery(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TSmoothObjectsDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    ToolDialogs::RegisterFormLoader(*this, FormLoader1, "TSmoothObjectsDlg.FormCreate");
 }
 
 void TSmoothObjectsDlg::FormLoader1LoadStrings(TFormLoader*)

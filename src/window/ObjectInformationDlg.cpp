@@ -33,6 +33,7 @@
 #include "languages/ui/Strings.h"
 #include "platform/PlatformAbort.h"
 #include "window/SelectedObjectTableDlg.h"
+#include "tools/ToolDialogs.h"
 
 using namespace ObjectIteration;
 
@@ -134,10 +135,7 @@ TObjectInformationDlg::TObjectInformationDlg(QWidget* parent) : TOForm(parent), 
     middle->addWidget(CoordinatesL);
     middle->addStretch();
     middle->addWidget(CopyCoordinateInfoGridBtn);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(CloseBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = ToolDialogs::ButtonRow({CloseBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(top);
     all->addLayout(middle);

@@ -22,6 +22,7 @@
 #include "forms/Boxes.h"
 #include "forms/ToolSelector.h"
 #include "tools/EditSys.h"
+#include "tools/ToolDialogs.h"
 
 namespace {
 
@@ -85,15 +86,10 @@ TIntersectionDlg::TIntersectionDlg(QWidget* parent) : TOForm(parent), FormLoader
         actions->addButton(r);
         QObject::connect(r, &QRadioButton::toggled, this, [this] { EnableOptionControls(); });
     }
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { accept(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    ToolDialogs::ConnectOkCancelHelp(*this, OKBtn, CancelBtn, HelpBtn, QDialog::Rejected);
     IntersectionPointSymbolSelector->OnSelect = [this](TToolSelector*, int) { IntersectionPointSymbolSelectorSelect(); };
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TIntersectionDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    ToolDialogs::RegisterFormLoader(*this, FormLoader1, "TIntersectionDlg.FormCreate");
 }
 
 void TIntersectionDlg::FormLoader1LoadStrings(TFormLoader*)

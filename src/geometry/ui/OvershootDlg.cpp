@@ -20,6 +20,7 @@
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
 #include "settings/Settings.h"
+#include "tools/ToolDialogs.h"
 
 namespace {
 
@@ -64,17 +65,10 @@ TOvershootDlg::TOvershootDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
     buttons->addWidget(CancelBtn);
     buttons->addWidget(HelpBtn);
     all->addLayout(buttons);
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] {
-        if (FormCloseQuery())
-            accept();
-    });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    ToolDialogs::ConnectOkCancelHelp(*this, OKBtn, CancelBtn, HelpBtn, QDialog::Rejected,
+                                     [this] { return FormCloseQuery(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TOvershootDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    ToolDialogs::RegisterFormLoader(*this, FormLoader1, "TOvershootDlg.FormCreate");
 }
 
 void TOvershootDlg::FormLoader1LoadStrings(TFormLoader*)

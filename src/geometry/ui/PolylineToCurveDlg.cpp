@@ -33,6 +33,7 @@
 #include "tools/DrawTool.h"
 #include "tools/EditSys.h"
 #include "tools/EditUpdate.h"
+#include "tools/ToolDialogs.h"
 
 namespace {
 
@@ -111,17 +112,10 @@ TPolylineToCurveDlg::TPolylineToCurveDlg(QWidget* parent) : TOForm(parent), Form
     QObject::connect(ConvertAllSegmentsRb, &QRadioButton::toggled, this, [this] { ConvertOptionRbClick(); });
     QObject::connect(ConvertByKeepingStraightPartsRb, &QRadioButton::toggled, this,
                      [this] { ConvertOptionRbClick(); });
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] {
-        if (FormCloseQuery())
-            accept();
-    });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    ToolDialogs::ConnectOkCancelHelp(*this, OKBtn, CancelBtn, HelpBtn, QDialog::Rejected,
+                                     [this] { return FormCloseQuery(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TPolylineToCurveDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    ToolDialogs::RegisterFormLoader(*this, FormLoader1, "TPolylineToCurveDlg.FormCreate");
 }
 
 void TPolylineToCurveDlg::FormLoader1LoadStrings(TFormLoader*)

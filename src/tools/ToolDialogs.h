@@ -1,0 +1,52 @@
+// ToolDialogs.h — what the dialogs of the tools and object commands build
+// alike: the row of buttons at their foot, what OK, Cancel and Help do, and
+// the registering of their text loader.
+#pragma once
+#include <exception>
+#include <functional>
+#include <initializer_list>
+#include <QString>
+
+#include "foundation/Messages.h"
+
+class QDialog;
+class QHBoxLayout;
+class QWidget;
+class QPushButton;
+class TFormLoader;
+class TOForm;
+
+namespace ToolDialogs {
+
+// The buttons in one row, pushed to the right, in the order given.
+QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons);
+
+// OK ends the dialog with IDOK once closeQuery (none: at once) lets it,
+// Cancel with cancelResult (the dialog's own: Rejected or IDCANCEL), and
+// Help, where there is one, opens the dialog's help topic.
+void ConnectOkCancelHelp(TOForm& form, QPushButton* ok, QPushButton* cancel, QPushButton* help, int cancelResult,
+                         std::function<bool()> closeQuery = {});
+
+// A dialog's FormCreate: the start-up progress steps on and the loader is
+// registered; a failure is reported as an internal error of where.
+void RegisterFormLoader(TOForm& form, TFormLoader& loader, const char* where);
+
+// Runs a handler of the window formName; an exception it throws is reported
+// as an internal error of that handler.
+template <typename F>
+void Guarded(const QString& formName, const char* handler, F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        FormInternalErrorMessage(formName, QString::fromLatin1(handler), ExceptionText(e));
+    }
+}
+
+// A window that stays open beside the map: shown, raised and active.
+void ShowInFront(QWidget& window);
+
+// The size the texts ask for, at most 95 % of the screen's work area.
+void FitToTexts(QDialog& dialog);
+
+}
