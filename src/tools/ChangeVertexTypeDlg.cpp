@@ -31,6 +31,7 @@
 #include "tools/DrawTool.h"
 #include "tools/EditFeedback.h"
 #include "tools/EditUpdate.h"
+#include "tools/SelectionChange.h"
 #include "tools/ToolDialogs.h"
 
 void ChangePtTypeCommand(int32_t fromX, int32_t fromY, int32_t target, bool keepEnds)
@@ -49,10 +50,7 @@ void ChangePtTypeCommand(int32_t fromX, int32_t fromY, int32_t target, bool keep
             EditSys::MarkObject();
             EditSys::UpdateObject();
         } else if (SelectedObjectCount > 0) {
-            std::vector<uint32_t> selected;
-            ObjectIteration::FirstSelectedObject();
-            while (ObjectIteration::NextSelectedObject())
-                selected.push_back(MainObjectIndex.Index);
+            std::vector<uint32_t> selected = SelectionChange::SelectedIndexes();
             for (uint32_t l : selected) {
                 if (!kmd->GetObject(l, LMain, false) || (LMain.Otp != otLine && LMain.Otp != otArea
                                                          && LMain.Otp != otLineText))

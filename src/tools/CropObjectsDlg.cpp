@@ -30,6 +30,7 @@
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
 #include "tools/DrawTool.h"
+#include "tools/SelectionChange.h"
 #include "tools/ToolDialogs.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
@@ -250,10 +251,7 @@ void TCropObjectsDlg::changeEvent(QEvent* event)
 void TCropObjectsDlg::AddSelectedObjectsBtnClick()
 {
     ToolDialogs::Guarded(Where, "AddSelectedObjectsBtnClick", [this] {
-        std::vector<uint32_t> selected;
-        ObjectIteration::FirstSelectedObject();
-        while (ObjectIteration::NextSelectedObject())
-            selected.push_back(MainObjectIndex.Index);
+        std::vector<uint32_t> selected = SelectionChange::SelectedIndexes();
         for (const uint32_t l : selected)
             CropObjects::AddToCropList(l);
         EditSys::UnmarkObject();
@@ -383,8 +381,9 @@ namespace CropObjectsDialog {
 
 void Install()
 {
-    Commands::FeatureCommands()[QStringLiteral("ObjectCropObjects")] = [] { CropObjectsDlg().Command(); };
-    MenuState::FeatureQueries()[QStringLiteral("TCropObjectsDlg.IsFunctionEnabled")] = TCropObjectsDlg::IsFunctionEnabled;
+    ToolDialogs::InstallCommand(QStringLiteral("ObjectCropObjects"), [] { CropObjectsDlg().Command(); },
+                                QStringLiteral("TCropObjectsDlg.IsFunctionEnabled"),
+                                TCropObjectsDlg::IsFunctionEnabled);
     CropObjects::CropFinishedHook = [] { CropObjectsDlg().close(); };
 }
 

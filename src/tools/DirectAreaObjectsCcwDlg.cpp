@@ -103,16 +103,16 @@ namespace DirectAreaObjectsCcwDialog {
 
 void Install()
 {
-    Commands::FeatureCommands()[QStringLiteral("TopologyDirectAreaObjectsCcwMenuItem")] =
-        [] { DirectAreaObjectsCcwDlg().Command(); };
-    MenuState::FeatureQueries()[QStringLiteral("TDirectAreaObjectsCcwDlg.IsFunctionEnabled")] =
-        TDirectAreaObjectsCcwDlg::IsFunctionEnabled;
+    ToolDialogs::InstallCommand(QStringLiteral("TopologyDirectAreaObjectsCcwMenuItem"),
+                                [] { DirectAreaObjectsCcwDlg().Command(); },
+                                QStringLiteral("TDirectAreaObjectsCcwDlg.IsFunctionEnabled"),
+                                TDirectAreaObjectsCcwDlg::IsFunctionEnabled);
 }
 
 void Uninstall()
 {
-    Commands::FeatureCommands().erase(QStringLiteral("TopologyDirectAreaObjectsCcwMenuItem"));
-    MenuState::FeatureQueries().erase(QStringLiteral("TDirectAreaObjectsCcwDlg.IsFunctionEnabled"));
+    ToolDialogs::UninstallCommand(QStringLiteral("TopologyDirectAreaObjectsCcwMenuItem"),
+                                  QStringLiteral("TDirectAreaObjectsCcwDlg.IsFunctionEnabled"));
 }
 
 }

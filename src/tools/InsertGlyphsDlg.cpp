@@ -252,14 +252,15 @@ namespace InsertGlyphsDialog {
 
 void Install()
 {
-    Commands::FeatureCommands()[QStringLiteral("ObjectInsertGlyphs")] = [] { InsertGlyphsDlg().Command(); };
-    MenuState::FeatureQueries()[QStringLiteral("TInsertGlyphsDlg.IsFunctionEnabled")] = TInsertGlyphsDlg::IsFunctionEnabled;
+    ToolDialogs::InstallCommand(QStringLiteral("ObjectInsertGlyphs"), [] { InsertGlyphsDlg().Command(); },
+                                QStringLiteral("TInsertGlyphsDlg.IsFunctionEnabled"),
+                                TInsertGlyphsDlg::IsFunctionEnabled);
 }
 
 void Uninstall()
 {
-    Commands::FeatureCommands().erase(QStringLiteral("ObjectInsertGlyphs"));
-    MenuState::FeatureQueries().erase(QStringLiteral("TInsertGlyphsDlg.IsFunctionEnabled"));
+    ToolDialogs::UninstallCommand(QStringLiteral("ObjectInsertGlyphs"),
+                                  QStringLiteral("TInsertGlyphsDlg.IsFunctionEnabled"));
 }
 
 }

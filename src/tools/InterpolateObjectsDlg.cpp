@@ -143,8 +143,8 @@ void InterpolateObjects(int32_t N, int32_t symbol)
 
 void InstallDialog()
 {
-    Commands::FeatureCommands()[QStringLiteral("ObjectInterpolateObjects")] = [] { InterpolateObjectsDlg().Command(); };
-    MenuState::FeatureQueries()[QStringLiteral("InterpolateObjects.IsFunctionEnabled")] = IsFunctionEnabled;
+    ToolDialogs::InstallCommand(QStringLiteral("ObjectInterpolateObjects"), [] { InterpolateObjectsDlg().Command(); },
+                                QStringLiteral("InterpolateObjects.IsFunctionEnabled"), IsFunctionEnabled);
 }
 
 }

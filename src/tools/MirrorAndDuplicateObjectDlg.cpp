@@ -120,17 +120,16 @@ namespace MirrorAndDuplicateObject {
 
 void Install()
 {
-    Commands::FeatureCommands()[QStringLiteral("ObjectMirrorAndDuplicate")] = [] {
-        MirrorAndDuplicateObjectDlg().Command();
-    };
-    MenuState::FeatureQueries()[QStringLiteral("TMirrorAndDuplicateObjectDlg.IsFunctionEnabled")] =
-        TMirrorAndDuplicateObjectDlg::IsFunctionEnabled;
+    ToolDialogs::InstallCommand(QStringLiteral("ObjectMirrorAndDuplicate"),
+                                [] { MirrorAndDuplicateObjectDlg().Command(); },
+                                QStringLiteral("TMirrorAndDuplicateObjectDlg.IsFunctionEnabled"),
+                                TMirrorAndDuplicateObjectDlg::IsFunctionEnabled);
 }
 
 void Uninstall()
 {
-    Commands::FeatureCommands().erase(QStringLiteral("ObjectMirrorAndDuplicate"));
-    MenuState::FeatureQueries().erase(QStringLiteral("TMirrorAndDuplicateObjectDlg.IsFunctionEnabled"));
+    ToolDialogs::UninstallCommand(QStringLiteral("ObjectMirrorAndDuplicate"),
+                                  QStringLiteral("TMirrorAndDuplicateObjectDlg.IsFunctionEnabled"));
 }
 
 }

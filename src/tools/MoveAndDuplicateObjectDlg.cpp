@@ -334,15 +334,15 @@ namespace MoveAndDuplicateObject {
 
 void Install()
 {
-    Commands::FeatureCommands()[QStringLiteral("ObjectMoveAndDuplicate")] = [] { MoveAndDuplicateObjectDlg().Command(); };
-    MenuState::FeatureQueries()[QStringLiteral("TMoveAndDuplicateObjectDlg.IsFunctionEnabled")] =
-        TMoveAndDuplicateObjectDlg::IsFunctionEnabled;
+    ToolDialogs::InstallCommand(QStringLiteral("ObjectMoveAndDuplicate"), [] { MoveAndDuplicateObjectDlg().Command(); },
+                                QStringLiteral("TMoveAndDuplicateObjectDlg.IsFunctionEnabled"),
+                                TMoveAndDuplicateObjectDlg::IsFunctionEnabled);
 }
 
 void Uninstall()
 {
-    Commands::FeatureCommands().erase(QStringLiteral("ObjectMoveAndDuplicate"));
-    MenuState::FeatureQueries().erase(QStringLiteral("TMoveAndDuplicateObjectDlg.IsFunctionEnabled"));
+    ToolDialogs::UninstallCommand(QStringLiteral("ObjectMoveAndDuplicate"),
+                                  QStringLiteral("TMoveAndDuplicateObjectDlg.IsFunctionEnabled"));
 }
 
 }

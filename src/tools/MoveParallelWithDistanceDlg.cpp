@@ -235,11 +235,10 @@ namespace MoveParallelWithDistance {
 
 void InstallDialog()
 {
-    Commands::FeatureCommands()[QStringLiteral("ObjectMoveParallelWithDistance")] = [] {
-        MoveDuplicateParallelBySpecifiedDistanceDlg().Command();
-    };
-    MenuState::FeatureQueries()[QStringLiteral("TMoveDuplicateParallelBySpecifiedDistanceDlg.IsFunctionEnabled")] =
-        TMoveDuplicateParallelBySpecifiedDistanceDlg::IsFunctionEnabled;
+    ToolDialogs::InstallCommand(QStringLiteral("ObjectMoveParallelWithDistance"),
+                                [] { MoveDuplicateParallelBySpecifiedDistanceDlg().Command(); },
+                                QStringLiteral("TMoveDuplicateParallelBySpecifiedDistanceDlg.IsFunctionEnabled"),
+                                TMoveDuplicateParallelBySpecifiedDistanceDlg::IsFunctionEnabled);
 }
 
 }

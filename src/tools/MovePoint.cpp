@@ -368,6 +368,34 @@ void PrepareOverlappingObjectsListAndSaveForUndo(bool segments)
     LMain.CopyFrom(kept);
 }
 
+TOverlappingRestore::~TOverlappingRestore()
+{
+    ObjectIteration::DeselectAllObjects();
+    Undo::UndoEnabled = true;
+    if (Edited != 0 && Edited <= Kmd->nIndex && Kmd->GetObject(Edited, LMain, false))
+        ObjectIteration::ToggleObjectSelection(Edited);
+}
+
+void UpdateOverlappingObjects(TKmd& kmd, uint32_t edited, const std::function<bool()>& change)
+{
+    Undo::UndoEnabled = false;
+    EditSys::SavedSelExtent = SelectionExtent;
+    bool saved = false;
+    for (const uint32_t l : OverlappingList) {
+        if (l == edited || !kmd.GetObject(l, LMain, false) || LMain.nItem == 0)
+            continue;
+        if (!change())
+            continue;
+        if (kmd.SaveObject(l, true, true)) {
+            saved = true;
+            LRectUnion(SelectionExtent, MainObjectIndex.rc);
+            Undo::SetUndoRect(SelectionExtent);
+        }
+    }
+    if (saved)
+        EditSys::UpdateMulti(true);
+}
+
 void UpdateOverlappingVertices()
 {
     TKmd* kmd = CurrentKmd;
@@ -375,25 +403,9 @@ void UpdateOverlappingVertices()
         return;
     const uint32_t edited = SingleSelectedObject;
     const TPoint P = Valid(V) ? Pure(At(V)) : Pure(OldV);
-    // The others' old states are in the several-objects step: their saves record nothing.
-    struct TRestore {
-        uint32_t edited;
-        TKmd* kmd;
-        ~TRestore()
-        {
-            ObjectIteration::DeselectAllObjects();
-            Undo::UndoEnabled = true;
-            if (edited != 0 && edited <= kmd->nIndex && kmd->GetObject(edited, LMain, false))
-                ObjectIteration::ToggleObjectSelection(edited);
-        }
-    } restore{edited, kmd};
+    const TOverlappingRestore restore{edited, kmd};
     try {
-        Undo::UndoEnabled = false;
-        EditSys::SavedSelExtent = SelectionExtent;
-        bool saved = false;
-        for (const uint32_t l : OverlappingList) {
-            if (l == edited || !kmd->GetObject(l, LMain, false) || LMain.nItem == 0)
-                continue;
+        UpdateOverlappingObjects(*kmd, edited, [&] {
             bool changed = false;
             for (uint32_t k = 0; k < LMain.nItem; ++k) {
                 if (!IsAtOldVertexPosition(LMain, k))
@@ -408,16 +420,8 @@ void UpdateOverlappingVertices()
                     TurnOppositeHandle(LMain, k, length);
                 changed = true;
             }
-            if (!changed)
-                continue;
-            if (kmd->SaveObject(l, true, true)) {
-                saved = true;
-                LRectUnion(SelectionExtent, MainObjectIndex.rc);
-                Undo::SetUndoRect(SelectionExtent);
-            }
-        }
-        if (saved)
-            EditSys::UpdateMulti(true);
+            return changed;
+        });
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("MovePoint.UpdateOverlappingVertices"), ExceptionText(e));
     }

@@ -5,10 +5,12 @@
 // objects (Tab).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "document/MapCoordinate.h"
 
+class TKmd;
 class TZelkObject;
 
 namespace MovePoint {
@@ -46,5 +48,18 @@ void PrepareOverlappingObjectsListAndSaveForUndo(bool segments);
 // After the edited object was stored: the collected objects' coinciding
 // coordinates move to the new position.
 void UpdateOverlappingVertices();
+
+// Gives back, at every exit of an update of the collected objects, undo
+// recording and the selection of the edited object alone.
+struct TOverlappingRestore {
+    uint32_t Edited;
+    TKmd* Kmd;
+    ~TOverlappingRestore();
+};
+// The update of the collected objects other than edited: change adjusts each
+// one read into LMain (with coordinates) and says whether it changed it; a
+// changed one is saved, recording nothing (the several-objects step holds
+// its old state), and the step's rectangle grows by it.
+void UpdateOverlappingObjects(TKmd& kmd, uint32_t edited, const std::function<bool()>& change);
 
 }

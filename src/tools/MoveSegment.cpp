@@ -433,18 +433,7 @@ void UpdateOverlappingSegments()
     if (!kmd || CourseSettingMap())
         return;
     const uint32_t edited = ActObjIndex;
-    // Every exit gives back undo recording and the edited object's selection.
-    struct TRestore {
-        uint32_t edited;
-        TKmd* kmd;
-        ~TRestore()
-        {
-            ObjectIteration::DeselectAllObjects();
-            Undo::UndoEnabled = true;
-            if (edited != 0 && edited <= kmd->nIndex && kmd->GetObject(edited, LMain, false))
-                ObjectIteration::ToggleObjectSelection(edited);
-        }
-    } restore{edited, kmd};
+    const MovePoint::TOverlappingRestore restore{edited, kmd};
     try {
         if (!Valid(LMain, S) || MovePoint::OverlappingList.empty())
             return;
@@ -453,12 +442,7 @@ void UpdateOverlappingSegments()
         NewEnd = Valid(LMain, e) ? PureAt(e) : NewStart;
         const TPoint sOffset{NewStart.x - OldStart.x, NewStart.y - OldStart.y};
         const TPoint eOffset{NewEnd.x - OldEnd.x, NewEnd.y - OldEnd.y};
-        Undo::UndoEnabled = false;
-        EditSys::SavedSelExtent = SelectionExtent;
-        bool saved = false;
-        for (const uint32_t l : MovePoint::OverlappingList) {
-            if (l == edited || !kmd->GetObject(l, LMain, false) || LMain.nItem == 0)
-                continue;
+        MovePoint::UpdateOverlappingObjects(*kmd, edited, [&] {
             OtherChanged = false;
             const int32_t n = int32_t(LMain.nItem);
             for (int32_t k = 0; k < n; ++k) {
@@ -481,16 +465,8 @@ void UpdateOverlappingSegments()
                     }
                 }
             }
-            if (!OtherChanged)
-                continue;
-            if (kmd->SaveObject(l, true, true)) {
-                saved = true;
-                LRectUnion(SelectionExtent, MainObjectIndex.rc);
-                Undo::SetUndoRect(SelectionExtent);
-            }
-        }
-        if (saved)
-            EditSys::UpdateMulti(true);
+            return OtherChanged;
+        });
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("MovePoint.UpdateOverlappingSegments\r\n") + ExceptionText(e));
     }

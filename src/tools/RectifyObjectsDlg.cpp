@@ -31,6 +31,7 @@
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
 #include "tools/DrawTool.h"
+#include "tools/SelectionChange.h"
 #include "tools/ToolDialogs.h"
 
 namespace {
@@ -189,10 +190,7 @@ void TRectifyObjectsDlg::UpdateControls()
 void TRectifyObjectsDlg::AddSelectedObjectsBtnClick()
 {
     ToolDialogs::Guarded(RectifyWhere, "AddSelectedObjectsBtnClick", [this] {
-        std::vector<uint32_t> selected;
-        ObjectIteration::FirstSelectedObject();
-        while (ObjectIteration::NextSelectedObject())
-            selected.push_back(MainObjectIndex.Index);
+        std::vector<uint32_t> selected = SelectionChange::SelectedIndexes();
         for (const uint32_t l : selected)
             RectifyObjects::AddToRectifyList(l);
         NumberOfSelectedObjectsL->setText(QString::number(RectifyObjects::objectsToRectifyList.size())
@@ -264,15 +262,15 @@ namespace RectifyObjectsDialog {
 
 void Install()
 {
-    Commands::FeatureCommands()[QStringLiteral("TopologyRectifyObjectsMenuItem")] = [] { RectifyObjectsDlg().Command(); };
-    MenuState::FeatureQueries()[QStringLiteral("TRectifyObjectsDlg.IsFunctionEnabled")] =
-        TRectifyObjectsDlg::IsFunctionEnabled;
+    ToolDialogs::InstallCommand(QStringLiteral("TopologyRectifyObjectsMenuItem"), [] { RectifyObjectsDlg().Command(); },
+                                QStringLiteral("TRectifyObjectsDlg.IsFunctionEnabled"),
+                                TRectifyObjectsDlg::IsFunctionEnabled);
 }
 
 void Uninstall()
 {
-    Commands::FeatureCommands().erase(QStringLiteral("TopologyRectifyObjectsMenuItem"));
-    MenuState::FeatureQueries().erase(QStringLiteral("TRectifyObjectsDlg.IsFunctionEnabled"));
+    ToolDialogs::UninstallCommand(QStringLiteral("TopologyRectifyObjectsMenuItem"),
+                                  QStringLiteral("TRectifyObjectsDlg.IsFunctionEnabled"));
 }
 
 }

@@ -259,9 +259,9 @@ void RotateObjects(int32_t angle10, bool ownCentre)
 void InstallDialog()
 {
     const auto run = [] { RotateObjectsByAngleDlg().Command(); };
-    Commands::FeatureCommands()[QStringLiteral("ObjectRotateEnterAngle")] = run;
-    MenuState::FeatureQueries()[QStringLiteral("TRotateObjectsByAngleDlg.IsFunctionEnabled")] =
-        TRotateObjectsByAngleDlg::IsFunctionEnabled;
+    ToolDialogs::InstallCommand(QStringLiteral("ObjectRotateEnterAngle"), run,
+                                QStringLiteral("TRotateObjectsByAngleDlg.IsFunctionEnabled"),
+                                TRotateObjectsByAngleDlg::IsFunctionEnabled);
 }
 
 }

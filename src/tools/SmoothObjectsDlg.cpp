@@ -39,6 +39,7 @@
 #include "symbols/SymbolSys.h"
 #include "tools/DrawTool.h"
 #include "tools/EditUpdate.h"
+#include "tools/SelectionChange.h"
 #include "tools/ToolDialogs.h"
 
 namespace {
@@ -53,15 +54,6 @@ struct TUndoOff {
     TUndoOff() { Undo::UndoEnabled = false; }
     ~TUndoOff() { Undo::UndoEnabled = true; }
 };
-
-std::vector<uint32_t> SelectedList()
-{
-    std::vector<uint32_t> list;
-    ObjectIteration::FirstSelectedObject();
-    while (ObjectIteration::NextSelectedObject())
-        list.push_back(MainObjectIndex.Index);
-    return list;
-}
 
 // The default smoothing: the preference's tolerance, no angle or curvature rule.
 void SmoothWithDefaults(TZelkObject& o) { o.Smooth(-1, 181, false, -1); }
@@ -283,7 +275,7 @@ void SmoothSelectedObjects(int32_t tolerance, int32_t angle, bool keepCurvatureD
         } else if (SelectedObjectCount > 1) {
             // A hole picked by an earlier click belongs to one object, not to all.
             SelectedHoleStart = 0;
-            const std::vector<uint32_t> list = SelectedList();
+            const std::vector<uint32_t> list = SelectionChange::SelectedIndexes();
             PrepareObjectChange(0, SelectedObjectCount);
             EditSys::SavedSelExtent = SelectionExtent;
             {
@@ -363,7 +355,7 @@ void Command()
             }
         } else if (SelectedObjectCount > 1) {
             SelectedHoleStart = 0;
-            const std::vector<uint32_t> list = SelectedList();
+            const std::vector<uint32_t> list = SelectionChange::SelectedIndexes();
             PrepareObjectChange(0, SelectedObjectCount);
             EditSys::SavedSelExtent = SelectionExtent;
             {

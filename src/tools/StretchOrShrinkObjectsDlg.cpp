@@ -233,9 +233,9 @@ void StretchObjects(double hx, double vy)
 
 void InstallDialog()
 {
-    Commands::FeatureCommands()[QStringLiteral("ObjectStretchOrShrink")] = [] { StretchOrShrinkObjectsDlg().Command(); };
-    MenuState::FeatureQueries()[QStringLiteral("TStretchOrShrinkObjectsDlg.IsFunctionEnabled")] =
-        TStretchOrShrinkObjectsDlg::IsFunctionEnabled;
+    ToolDialogs::InstallCommand(QStringLiteral("ObjectStretchOrShrink"), [] { StretchOrShrinkObjectsDlg().Command(); },
+                                QStringLiteral("TStretchOrShrinkObjectsDlg.IsFunctionEnabled"),
+                                TStretchOrShrinkObjectsDlg::IsFunctionEnabled);
 }
 
 }

@@ -13,6 +13,8 @@
 #include "forms/ZelkVcl.h"
 #include "foundation/Messages.h"
 #include "platform/PlatformMessages.h"
+#include "shell/Commands.h"
+#include "shell/MenuState.h"
 
 namespace ToolDialogs {
 
@@ -44,6 +46,19 @@ void RegisterFormLoader(TOForm& form, TFormLoader& loader, const char* where)
         UpdateStartupProgress();
         form.SetFormLoader(&loader);
     });
+}
+
+void InstallCommand(const QString& command, std::function<void()> run, const QString& query,
+                    std::function<bool()> enabled)
+{
+    Commands::FeatureCommands()[command] = std::move(run);
+    MenuState::FeatureQueries()[query] = std::move(enabled);
+}
+
+void UninstallCommand(const QString& command, const QString& query)
+{
+    Commands::FeatureCommands().erase(command);
+    MenuState::FeatureQueries().erase(query);
 }
 
 void ShowInFront(QWidget& window)

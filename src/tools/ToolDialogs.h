@@ -43,6 +43,12 @@ void Guarded(const QString& formName, const char* handler, F&& f)
     }
 }
 
+// Puts a command of the main menu and the query that enables it into the
+// menu's tables under their names, and takes both out again.
+void InstallCommand(const QString& command, std::function<void()> run, const QString& query,
+                    std::function<bool()> enabled);
+void UninstallCommand(const QString& command, const QString& query);
+
 // A window that stays open beside the map: shown, raised and active.
 void ShowInFront(QWidget& window);
 

@@ -254,16 +254,15 @@ namespace Intersection {
 
 void InstallDialog()
 {
-    Commands::FeatureCommands()[QStringLiteral("TopologyInsertIntersectionsMenuItem")] = [] {
-        IntersectionDlg().Command();
-    };
-    MenuState::FeatureQueries()[QStringLiteral("TIntersectionDlg.IsFunctionEnabled")] = IsFunctionEnabled;
+    ToolDialogs::InstallCommand(QStringLiteral("TopologyInsertIntersectionsMenuItem"),
+                                [] { IntersectionDlg().Command(); },
+                                QStringLiteral("TIntersectionDlg.IsFunctionEnabled"), IsFunctionEnabled);
 }
 
 void UninstallDialog()
 {
-    Commands::FeatureCommands().erase(QStringLiteral("TopologyInsertIntersectionsMenuItem"));
-    MenuState::FeatureQueries().erase(QStringLiteral("TIntersectionDlg.IsFunctionEnabled"));
+    ToolDialogs::UninstallCommand(QStringLiteral("TopologyInsertIntersectionsMenuItem"),
+                                  QStringLiteral("TIntersectionDlg.IsFunctionEnabled"));
 }
 
 }

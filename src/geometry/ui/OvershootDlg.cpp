@@ -128,16 +128,15 @@ namespace Overshoot {
 
 void InstallDialog()
 {
-    Commands::FeatureCommands()[QStringLiteral("TopologyRemoveOvershootsAndUndershootsMenuItem")] = [] {
-        OvershootDlg().Command();
-    };
-    MenuState::FeatureQueries()[QStringLiteral("CheckOvershootSelection")] = CheckOvershootSelection;
+    ToolDialogs::InstallCommand(QStringLiteral("TopologyRemoveOvershootsAndUndershootsMenuItem"),
+                                [] { OvershootDlg().Command(); }, QStringLiteral("CheckOvershootSelection"),
+                                CheckOvershootSelection);
 }
 
 void UninstallDialog()
 {
-    Commands::FeatureCommands().erase(QStringLiteral("TopologyRemoveOvershootsAndUndershootsMenuItem"));
-    MenuState::FeatureQueries().erase(QStringLiteral("CheckOvershootSelection"));
+    ToolDialogs::UninstallCommand(QStringLiteral("TopologyRemoveOvershootsAndUndershootsMenuItem"),
+                                  QStringLiteral("CheckOvershootSelection"));
 }
 
 }

@@ -33,6 +33,7 @@
 #include "tools/DrawTool.h"
 #include "tools/EditSys.h"
 #include "tools/EditUpdate.h"
+#include "tools/SelectionChange.h"
 #include "tools/ToolDialogs.h"
 
 namespace {
@@ -269,11 +270,7 @@ void SelectedToCurveCommand(int32_t mode, int32_t tangentPercent, bool keepEndAn
             SelectedHoleStart = 0;
             PrepareObjectChange(0, SelectedObjectCount);
             EditSys::SavedSelExtent = SelectionExtent;
-            std::vector<uint32_t> list;
-            list.reserve(SelectedObjectCount);
-            ObjectIteration::FirstSelectedObject();
-            while (ObjectIteration::NextSelectedObject())
-                list.push_back(MainObjectIndex.Index);
+            std::vector<uint32_t> list = SelectionChange::SelectedIndexes();
             {
                 TUndoOff undoOff;
                 TKmd::TObjectBatch batch(*kmd);
@@ -299,15 +296,14 @@ void InstallDialog()
     // Shift held at the button's press (or at the last key press) skips the dialog.
     auto run = [] { PolylineToCurveDlg().Command(!ShiftDown); };
     Commands::FeatureCommands()[QStringLiteral("ObjectChangeToBezierCurve")] = run;
-    Commands::FeatureCommands()[QStringLiteral("ToCurveBtn")] = run;
-    MenuState::FeatureQueries()[QStringLiteral("IsPolylineToCurveEnabled")] = IsPolylineToCurveEnabled;
+    ToolDialogs::InstallCommand(QStringLiteral("ToCurveBtn"), run, QStringLiteral("IsPolylineToCurveEnabled"),
+                                IsPolylineToCurveEnabled);
 }
 
 void UninstallDialog()
 {
     Commands::FeatureCommands().erase(QStringLiteral("ObjectChangeToBezierCurve"));
-    Commands::FeatureCommands().erase(QStringLiteral("ToCurveBtn"));
-    MenuState::FeatureQueries().erase(QStringLiteral("IsPolylineToCurveEnabled"));
+    ToolDialogs::UninstallCommand(QStringLiteral("ToCurveBtn"), QStringLiteral("IsPolylineToCurveEnabled"));
 }
 
 }
