@@ -99,11 +99,7 @@ TChangeVertexTypeDlg::TChangeVertexTypeDlg(QWidget* parent) : TOForm(parent), Fo
     groups->addWidget(PointTypesFromGb);
     groups->addWidget(ArrowImg);
     groups->addWidget(PointTypesToGb);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(NotChangeFirstLastB);
-    bottom->addStretch();
-    bottom->addWidget(graphHelp);
-    bottom->addWidget(OkBtn);
+    auto* bottom = ToolDialogs::ButtonRow(NotChangeFirstLastB, {graphHelp, OkBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(groups);
     all->addLayout(bottom);

@@ -95,12 +95,7 @@ TCropObjectsDlg::TCropObjectsDlg(QWidget* parent) : TOForm(parent), FormLoader1(
     CropBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(DuplicateHintBtn);
-    buttons->addStretch();
-    buttons->addWidget(CropBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = ToolDialogs::ButtonRow(DuplicateHintBtn, {CropBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(ObjectToCropGb);
     all->addWidget(LineOrAreaCroppingObjectGb);

@@ -42,20 +42,12 @@ TMirrorAndDuplicateObjectDlg::TMirrorAndDuplicateObjectDlg(QWidget* parent) : TO
     HelpBtn = new QPushButton(this);
     MirrorHint = new QToolButton(this);
     MirrorHint->setText(QStringLiteral("?"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(MirrorHint);
-    buttons->addStretch();
-    buttons->addWidget(MirrorBtn);
-    buttons->addWidget(DuplicateBtn);
-    buttons->addWidget(CloseBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = ToolDialogs::ButtonRow(MirrorHint, {MirrorBtn, DuplicateBtn, CloseBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(MirrorTypeGroup);
     all->addLayout(buttons);
-    connect(MirrorBtn, &QPushButton::clicked, this, [this] { Mirror(false); });
-    connect(DuplicateBtn, &QPushButton::clicked, this, [this] { Mirror(true); });
-    connect(CloseBtn, &QPushButton::clicked, this, [this] { close(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    ToolDialogs::ConnectMoveDuplicate(*this, MirrorBtn, DuplicateBtn, CloseBtn, HelpBtn,
+                                      [this](bool mirrorOnly) { Mirror(!mirrorOnly); });
     connect(MirrorHint, &QToolButton::clicked, this, [] {
         try {
             HintFm().Command(QStringLiteral("11-MirrorAndDuplicate.gif"));
@@ -69,12 +61,7 @@ TMirrorAndDuplicateObjectDlg::TMirrorAndDuplicateObjectDlg(QWidget* parent) : TO
 
 void TMirrorAndDuplicateObjectDlg::FormCreate()
 {
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(MirrorDlgWhere + QStringLiteral(".FormCreate"), ExceptionText(e));
-    }
+    ToolDialogs::RegisterFormLoader(*this, FormLoader1, MirrorDlgWhere + QStringLiteral(".FormCreate"));
 }
 
 void TMirrorAndDuplicateObjectDlg::FormLoader1LoadStrings(TFormLoader*)

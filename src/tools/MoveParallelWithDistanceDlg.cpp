@@ -79,40 +79,21 @@ TMoveDuplicateParallelBySpecifiedDistanceDlg::TMoveDuplicateParallelBySpecifiedD
     grid->addWidget(DistancePaperL, 3, 0);
     grid->addWidget(DistancePaperE, 3, 1);
     grid->addWidget(DistancePaperMm, 3, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(MoveOrDuplicateHintBtn);
-    buttons->addStretch();
-    buttons->addWidget(MoveBtn);
-    buttons->addWidget(DuplicateBtn);
-    buttons->addWidget(CloseBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = ToolDialogs::ButtonRow(MoveOrDuplicateHintBtn, {MoveBtn, DuplicateBtn, CloseBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(grid);
     all->addLayout(buttons);
     QObject::connect(RealWorldB, &QRadioButton::clicked, this, [this] { UpdateDistanceControls(); });
     QObject::connect(PaperCoordinatesB, &QRadioButton::clicked, this, [this] { UpdateDistanceControls(); });
-    QObject::connect(MoveBtn, &QPushButton::clicked, this, [this] {
-        if (Check())
-            MoveOrDuplicateParallel(true);
-    });
-    QObject::connect(DuplicateBtn, &QPushButton::clicked, this, [this] {
-        if (Check())
-            MoveOrDuplicateParallel(false);
-    });
-    QObject::connect(CloseBtn, &QPushButton::clicked, this, [this] { close(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    ToolDialogs::ConnectMoveDuplicate(*this, MoveBtn, DuplicateBtn, CloseBtn, HelpBtn,
+                                      [this](bool move) { MoveOrDuplicateParallel(move); }, [this] { return Check(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     FormCreate();
 }
 
 void TMoveDuplicateParallelBySpecifiedDistanceDlg::FormCreate()
 {
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(Where + QStringLiteral(".FormCreate"), ExceptionText(e));
-    }
+    ToolDialogs::RegisterFormLoader(*this, FormLoader1, Where + QStringLiteral(".FormCreate"));
 }
 
 void TMoveDuplicateParallelBySpecifiedDistanceDlg::FormLoader1LoadStrings(TFormLoader*)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <QDialog>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLayout>
@@ -15,12 +16,17 @@
 #include "platform/PlatformMessages.h"
 #include "shell/Commands.h"
 #include "shell/MenuState.h"
+#include "shell/ShortCut.h"
 
 namespace ToolDialogs {
 
-QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)
+QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons) { return ButtonRow(nullptr, buttons); }
+
+QHBoxLayout* ButtonRow(QWidget* left, std::initializer_list<QPushButton*> buttons)
 {
     auto* row = new QHBoxLayout;
+    if (left)
+        row->addWidget(left);
     row->addStretch();
     for (QPushButton* b : buttons)
         row->addWidget(b);
@@ -40,12 +46,27 @@ void ConnectOkCancelHelp(TOForm& form, QPushButton* ok, QPushButton* cancel, QPu
         QObject::connect(help, &QPushButton::clicked, f, [f] { f->ShowHelp(); });
 }
 
-void RegisterFormLoader(TOForm& form, TFormLoader& loader, const char* where)
+void ConnectMoveDuplicate(TOForm& form, QPushButton* move, QPushButton* duplicate, QPushButton* close,
+                          QPushButton* help, std::function<void(bool move)> act, std::function<bool()> check)
 {
-    ReportInternalErrors(where, [&] {
+    TOForm* f = &form;
+    for (QPushButton* b : {move, duplicate})
+        QObject::connect(b, &QPushButton::clicked, f, [act, check, moving = b == move] {
+            if (!check || check())
+                act(moving);
+        });
+    QObject::connect(close, &QPushButton::clicked, f, [f] { f->close(); });
+    QObject::connect(help, &QPushButton::clicked, f, [f] { f->ShowHelp(); });
+}
+
+void RegisterFormLoader(TOForm& form, TFormLoader& loader, const QString& where)
+{
+    try {
         UpdateStartupProgress();
         form.SetFormLoader(&loader);
-    });
+    } catch (const std::exception& e) {
+        InternalErrorMessage(where, ExceptionText(e));
+    }
 }
 
 void InstallCommand(const QString& command, std::function<void()> run, const QString& query,
@@ -66,6 +87,16 @@ void ShowInFront(QWidget& window)
     window.show();
     window.raise();
     window.activateWindow();
+}
+
+void CopyKeysFollowActivation(const QWidget& window, const QEvent* event)
+{
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (window.isActiveWindow())
+        ShortCut::DeleteCutCopyPasteShortCuts();
+    else
+        ShortCut::SetCutCopyPasteShortCuts();
 }
 
 void FitToTexts(QDialog& dialog)

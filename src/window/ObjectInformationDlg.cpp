@@ -464,12 +464,8 @@ void TObjectInformationDlg::resizeEvent(QResizeEvent* event)
 void TObjectInformationDlg::changeEvent(QEvent* event)
 {
     TOForm::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange)
-        return;
-    if (isActiveWindow())
-        ShortCut::DeleteCutCopyPasteShortCuts();
-    else
-        ShortCut::SetCutCopyPasteShortCuts();
+    // While the window is active, Ctrl+C copies a cell, not the map's objects.
+    ToolDialogs::CopyKeysFollowActivation(*this, event);
 }
 
 void TObjectInformationDlg::closeEvent(QCloseEvent* event)
