@@ -105,19 +105,8 @@ void RemoveCompletion()
     Completion = {};
 }
 
-void RefreshDraft()
-{
-    if (EditSys::DraftShown())
-        EditSys::MarkDraft();
-    EditSys::MarkDraft();
-    DraftMarked = true;
-}
-void RemoveDraft()
-{
-    if (EditSys::DraftShown())
-        EditSys::MarkDraft();
-    DraftMarked = false;
-}
+using DrawTool::RefreshDraft;
+using DrawTool::RemoveDraft;
 
 void CountMovingVertex()
 {
