@@ -27,6 +27,7 @@
 #include "tools/DrawTool.h"
 #include "tools/EditFeedback.h"
 #include "tools/Follow.h"
+#include "tools/ToolTestObjects.h"
 #include "window/SelectionCommands.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
@@ -164,14 +165,7 @@ public:
     }
     static TPoint Map(QPoint p) { return Screen2Zelk(p); }
     // The live objects of the document.
-    uint32_t LiveObjects()
-    {
-        uint32_t count = 0;
-        for (uint32_t l = 1; l <= CurrentKmd->nIndex; ++l)
-            if (CurrentKmd->GetObjectIndex(l, false) && MainObjectIndex.IsLive())
-                ++count;
-        return count;
-    }
+    uint32_t LiveObjects() { return ToolTests::LiveObjects(*CurrentKmd); }
     TZelkObject Stored(uint32_t l)
     {
         TZelkObject o;
