@@ -28,6 +28,7 @@
 #include "support/ui/WorkWindowFixture.h"
 #include "symbols/Symbols.h"
 #include "tools/CropObjectsDlg.h"
+#include "tools/PythonOracle.h"
 
 namespace {
 
@@ -504,17 +505,10 @@ for r in job["polys"]:
     pieces += len(parts)
 print(area, pieces)
 )";
-    QProcess p;
-    const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                                 : QStringLiteral("python3");
-    p.start(python, {QStringLiteral("-c"), QString::fromUtf8(script)});
-    if (!p.waitForStarted())
+    const std::optional<QString> answer = ToolTests::RunPythonOracle(script, QJsonDocument(job).toJson(QJsonDocument::Compact));
+    if (!answer)
         return {std::nan(""), 0};
-    p.write(QJsonDocument(job).toJson(QJsonDocument::Compact));
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return {std::nan(""), 0};
-    const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    const QStringList out = answer->split(QLatin1Char(' '));
     return {out.value(0).toDouble(), out.value(1).toInt()};
 }
 
