@@ -49,6 +49,30 @@ void PrepareOverlappingObjectsListAndSaveForUndo(bool segments);
 // coordinates move to the new position.
 void UpdateOverlappingVertices();
 
+// The marks a drag of part of LMain draws over the XOR surface, each one
+// kept, so that drawing them all again erases exactly what was drawn.
+class TDragMarks {
+public:
+    // The Bezier segment from coordinate start, the line from a to b, the
+    // point at i: each only where its coordinates are there.
+    void Curve(int32_t start);
+    void Straight(int32_t a, int32_t b);
+    void Point(int32_t i);
+    // Draws the kept marks again, so taking them off, and forgets them.
+    void Erase();
+    // Forgets the kept marks without drawing: they are off the screen already.
+    void Forget() { Drawn.clear(); }
+
+private:
+    struct TPrimitive {
+        enum Kind { Line, Bezier, Dot } kind;
+        TPoint p[4];
+    };
+    static void Draw(const TPrimitive& d);
+    void Add(const TPrimitive& d);
+    std::vector<TPrimitive> Drawn;
+};
+
 // Gives back, at every exit of an update of the collected objects, undo
 // recording and the selection of the edited object alone.
 struct TOverlappingRestore {

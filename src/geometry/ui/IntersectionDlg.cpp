@@ -70,15 +70,11 @@ TIntersectionDlg::TIntersectionDlg(QWidget* parent) : TOForm(parent), FormLoader
     IncludeTouchingObjectsB->setObjectName(QStringLiteral("IncludeTouchingObjectsB"));
     IncludeTouchingObjectsB->setChecked(true);
     all->addWidget(IncludeTouchingObjectsB);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     OKBtn = new QPushButton(this);
     OKBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = ToolDialogs::ButtonRow({OKBtn, CancelBtn, HelpBtn});
     all->addLayout(buttons);
     // The action is one choice of three wherever the buttons sit.
     auto* actions = new QButtonGroup(this);

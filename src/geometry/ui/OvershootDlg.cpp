@@ -55,15 +55,11 @@ TOvershootDlg::TOvershootDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
     grid->addWidget(ToleranceB, 2, 2);
     grid->addWidget(UnitL, 2, 3);
     all->addLayout(grid);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     OKBtn = new QPushButton(this);
     OKBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = ToolDialogs::ButtonRow({OKBtn, CancelBtn, HelpBtn});
     all->addLayout(buttons);
     ToolDialogs::ConnectOkCancelHelp(*this, OKBtn, CancelBtn, HelpBtn, QDialog::Rejected,
                                      [this] { return FormCloseQuery(); });

@@ -99,16 +99,13 @@ TPolylineToCurveDlg::TPolylineToCurveDlg(QWidget* parent) : TOForm(parent), Form
     ConvertByKeepingStraightPartsRb->setObjectName(QStringLiteral("ConvertByKeepingStraightPartsRb"));
     all->addWidget(ConvertByKeepingStraightPartsRb);
     ButtonPanel = new QFrame(this);
-    auto* buttons = new QHBoxLayout(ButtonPanel);
-    buttons->addStretch();
     OKBtn = new QPushButton(ButtonPanel);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);
     CancelBtn = new QPushButton(ButtonPanel);
     HelpBtn = new QPushButton(ButtonPanel);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = ToolDialogs::ButtonRow({OKBtn, CancelBtn, HelpBtn});
+    ButtonPanel->setLayout(buttons);
     all->addWidget(ButtonPanel);
     QObject::connect(ConvertAllSegmentsRb, &QRadioButton::toggled, this, [this] { ConvertOptionRbClick(); });
     QObject::connect(ConvertByKeepingStraightPartsRb, &QRadioButton::toggled, this,
