@@ -37,6 +37,16 @@
 namespace {
 
 const QString FindDlgWhere = QStringLiteral("FindReplaceTextDlg");
+
+// The typed text becomes the one searched for: another text searches again
+// from the first object.
+void TakeSearchText(TKmd& kmd, const QString& text)
+{
+    if (text == FindReplaceText::LastSearchText)
+        return;
+    kmd.FindObjectIndex = 0;
+    FindReplaceText::LastSearchText = text;
+}
 // Reading every text of a larger map would keep the window from opening at once.
 constexpr uint32_t FindDlgAutoFillEntries = 50000;
 constexpr int FindDlgAutoFillTexts = 5000;
@@ -304,10 +314,7 @@ void TFindReplaceTextDlg::FindTextBtnClick()
         if (!kmd)
             return;
         const QString text = FindTextB->currentText();
-        if (text != FindReplaceText::LastSearchText) {
-            kmd->FindObjectIndex = 0;
-            FindReplaceText::LastSearchText = text;
-        }
+        TakeSearchText(*kmd, text);
         Remember(text);
         if (!SelectByText(FindReplaceText::LastSearchText))
             InfoMessage(InDoubleQuotes(text) + QStringLiteral(": no text object contains it."), QString(), 0);
@@ -327,10 +334,7 @@ void TFindReplaceTextDlg::ReplaceTextBtnClick()
         if (!kmd)
             return;
         const QString text = FindTextB->currentText();
-        if (text != FindReplaceText::LastSearchText) {
-            kmd->FindObjectIndex = 0;
-            FindReplaceText::LastSearchText = text;
-        }
+        TakeSearchText(*kmd, text);
         Remember(text);
         FindReplaceText::TOptions o;
         o.CaseSensitive = CaseSensitiveB->isChecked();
