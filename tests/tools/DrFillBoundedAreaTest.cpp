@@ -21,6 +21,7 @@
 #include "symbols/Symbols.h"
 #include "tools/DrFillBoundedArea.h"
 #include "tools/PythonOracle.h"
+#include "tools/ToolTestObjects.h"
 
 using Calc::TBooleanImageArray;
 using Calc::TByteImageArray;
@@ -98,11 +99,7 @@ protected:
     template <class F> static void AddSymbol(TKmd* kmd, F set, uint8_t otp, int32_t num) {
         ZelkTest::TSymbolRecordBuilder b(otp, num);
         set(b);
-        std::vector<uint8_t>& bytes = b.Finish();
-        PBaseSym sm = AllocSym(int32_t(bytes.size()));
-        std::memcpy(sm, bytes.data(), bytes.size());
-        Symbols::CheckSymbol(sm);
-        ASSERT_EQ(Symbols::AppendSymbol(kmd, sm), num);
+        ASSERT_EQ(ToolTests::AppendBuiltSymbol(kmd, b), num);
         kmd->Symbols->SymIndex = -1;
     }
     void SetUp() override {

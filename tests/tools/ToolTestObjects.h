@@ -1,11 +1,16 @@
 // ToolTestObjects.h — what the tool tests read back from a document.
 #pragma once
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/ZelkObject.h"
+#include "support/SymbolRecordBuilder.h"
+#include "symbols/Config.h"
+#include "symbols/Symbols.h"
 
 namespace ToolTests {
 
@@ -17,6 +22,21 @@ inline uint32_t LiveObjects(TKmd& kmd)
         if (kmd.GetObjectIndex(l, false) && MainObjectIndex.IsLive())
             ++n;
     return n;
+}
+
+// The builder's finished record added to the map's symbols, checked as a
+// loaded one is (adjust, where given, changes the record before): the number
+// the symbol got, 0 when it was refused.
+inline int32_t AppendBuiltSymbol(TKmd* kmd, ZelkTest::TSymbolRecordBuilder& b,
+                                 const std::function<void(TBaseSym*)>& adjust = {})
+{
+    std::vector<uint8_t>& bytes = b.Finish();
+    PBaseSym sm = AllocSym(int32_t(bytes.size()));
+    std::memcpy(sm, bytes.data(), bytes.size());
+    if (adjust)
+        adjust(sm);
+    Symbols::CheckSymbol(sm);
+    return Symbols::AppendSymbol(kmd, sm);
 }
 
 // The coordinates of o, in order.
