@@ -578,19 +578,12 @@ void ReverseFunc()
             SaveCurrent();
             EditSys::MarkObject();
         } else if (Several()) {
-            PrepareObjectChange(0, SelectedObjectCount);
-            EditSys::SavedSelExtent = SelectionExtent;
-            {
-                TUndoSuspended suspended;
-                TKmd::TObjectBatch batch(*kmd);
-                for (const uint32_t l : SelectionChange::SelectedIndexes()) {
-                    if (!kmd->GetObject(l, LMain, false) || !IsReversible(LMain.Otp) || LMain.nItem <= 1)
-                        continue;
-                    ReversePolyPart(0);
-                    kmd->SaveObject(l, false, true);
-                }
-            }
-            EditSys::UpdateMulti(true);
+            SelectionChange::ChangeEachSelected(*kmd, [](uint32_t) {
+                if (!IsReversible(LMain.Otp) || LMain.nItem <= 1)
+                    return false;
+                ReversePolyPart(0);
+                return true;
+            });
         }
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("Func.ReverseFunc"), QString::fromLocal8Bit(e.what()));
@@ -628,19 +621,10 @@ void RemoveDuplicateVerticesFromSelectedObjects()
                 EditSys::MarkObject();
             }
         } else if (Several()) {
-            PrepareObjectChange(0, SelectedObjectCount);
-            EditSys::SavedSelExtent = SelectionExtent;
-            {
-                TUndoSuspended suspended;
-                TKmd::TObjectBatch batch(*kmd);
-                for (const uint32_t l : SelectionChange::SelectedIndexes()) {
-                    if (!kmd->GetObject(l, LMain, false))
-                        continue;
-                    removeFrom(l);
-                    kmd->SaveObject(l, false, true);
-                }
-            }
-            EditSys::UpdateMulti(true);
+            SelectionChange::ChangeEachSelected(*kmd, [&](uint32_t l) {
+                removeFrom(l);
+                return true;
+            });
         }
         const QString name = DuplicateVerticesReportFileName();
         report.SaveToFile(name, TEncoding::UTF8);

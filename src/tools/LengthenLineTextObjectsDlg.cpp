@@ -1,6 +1,5 @@
 // LengthenLineTextObjectsDlg.cpp — the Lengthen line text objects window.
 #include "tools/LengthenLineTextObjectsDlg.h"
-#include "tools/ToolDialogs.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -10,6 +9,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include "tools/ToolDialogs.h"
 
 TLengthenLineTextObjectsDlg::TLengthenLineTextObjectsDlg(QWidget* parent) : TOForm(parent)
 {

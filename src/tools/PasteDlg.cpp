@@ -62,12 +62,6 @@ bool MetafileOf(const QMimeData* mime, QByteArray& wmf)
     return false;
 }
 
-QHBoxLayout* ButtonRow(QPushButton* a, QPushButton* b, QPushButton* c)
-{
-    auto* row = ToolDialogs::ButtonRow({a, b, c});
-    return row;
-}
-
 }
 
 // ---- Paste ----
@@ -91,7 +85,7 @@ TPasteDlg::TPasteDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
     all->addWidget(MoveViewToRb);
     all->addWidget(CreatePointObjectsRb);
     all->addWidget(CreateLineAreaObjectRb);
-    all->addLayout(ButtonRow(OkBtn, CancelBtn, HelpBtn));
+    all->addLayout(ToolDialogs::ButtonRow({OkBtn, CancelBtn, HelpBtn}));
     for (QRadioButton* r : {MoveViewToRb, CreatePointObjectsRb, CreateLineAreaObjectRb})
         QObject::connect(r, &QRadioButton::clicked, this, [this] { UpdateEnableClick(); });
     ToolDialogs::ConnectOkCancelHelp(*this, OkBtn, CancelBtn, HelpBtn, QDialog::Rejected);
@@ -252,7 +246,7 @@ TCloseAreaObjectsDlg::TCloseAreaObjectsDlg(QWidget* parent) : TOForm(parent), Fo
     OKBtn = new QPushButton(this);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    all->addLayout(ButtonRow(OKBtn, CancelBtn, HelpBtn));
+    all->addLayout(ToolDialogs::ButtonRow({OKBtn, CancelBtn, HelpBtn}));
     // OK closes only when the choice can be carried out.
     QObject::connect(OKBtn, &QPushButton::clicked, this, [this] {
         QString reason;

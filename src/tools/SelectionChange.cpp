@@ -68,6 +68,26 @@ void ChangeInOneStep(TKmd& kmd, const std::vector<uint32_t>& list,
     Undo::SetUndoRect(undoRect);
 }
 
+void ChangeEachSelected(TKmd& kmd, const std::function<bool(uint32_t index)>& change)
+{
+    PrepareObjectChange(0, SelectedObjectCount);
+    EditSys::SavedSelExtent = SelectionExtent;
+    {
+        struct TUndoOff {
+            TUndoOff() { Undo::UndoEnabled = false; }
+            ~TUndoOff() { Undo::UndoEnabled = true; }
+        } undoOff;
+        TKmd::TObjectBatch batch(kmd);
+        for (const uint32_t l : SelectedIndexes()) {
+            if (!kmd.GetObject(l, LMain, false))
+                continue;
+            if (change(l))
+                kmd.SaveObject(l, false, true);
+        }
+    }
+    EditSys::UpdateMulti(true);
+}
+
 void EndSelectionChange()
 {
     EditSys::MultiExtent = SelectionExtent;

@@ -32,6 +32,12 @@ void BeginSelectionChange(const std::vector<uint32_t>& list, const LRect& before
 void ChangeInOneStep(TKmd& kmd, const std::vector<uint32_t>& list,
                      const std::function<void(uint32_t index, bool read)>& change, const LRect& undoRect);
 
+// Changes each selected object within one prepared several-objects step:
+// each one read into LMain goes to change, and is saved where change says
+// so; recording is off meanwhile (back at every exit); then the selection is
+// drawn afresh.
+void ChangeEachSelected(TKmd& kmd, const std::function<bool(uint32_t index)>& change);
+
 // The selection's frames over SelectionExtent again, drawn with the window's
 // repaint that follows.
 void EndSelectionChange();

@@ -270,20 +270,10 @@ void SmoothSelectedObjects(int32_t tolerance, int32_t angle, bool keepCurvatureD
         } else if (SelectedObjectCount > 1) {
             // A hole picked by an earlier click belongs to one object, not to all.
             SelectedHoleStart = 0;
-            const std::vector<uint32_t> list = SelectionChange::SelectedIndexes();
-            PrepareObjectChange(0, SelectedObjectCount);
-            EditSys::SavedSelExtent = SelectionExtent;
-            {
-                TUndoOff undoOff;
-                TKmd::TObjectBatch batch(*kmd);
-                for (const uint32_t l : list) {
-                    if (!kmd->GetObject(l, LMain, false))
-                        continue;
-                    LMain.Smooth(tolerance, angle, keepCurvatureDirection, heightTolerance);
-                    kmd->SaveObject(l, false, true);
-                }
-            }
-            EditSys::UpdateMulti(true);
+            SelectionChange::ChangeEachSelected(*kmd, [&](uint32_t) {
+                LMain.Smooth(tolerance, angle, keepCurvatureDirection, heightTolerance);
+                return true;
+            });
         }
         if (kmd->Db)
             kmd->Db->LoadSelectedObjectAndWriteRecordInDatabaseBox();

@@ -90,16 +90,7 @@ protected:
     }
     void Expect(uint32_t l, const std::vector<TPoint>& want, bool flags = true)
     {
-        const TZelkObject o = Stored(l);
-        ASSERT_EQ(o.nItem, want.size());
-        for (size_t k = 0; k < want.size(); ++k) {
-            if (flags) {
-                EXPECT_EQ(o.Poly[k].x, want[k].x) << k;
-                EXPECT_EQ(o.Poly[k].y, want[k].y) << k;
-            } else {
-                EXPECT_EQ(CutLinePure(o.Poly[k]), CutLinePure(want[k])) << k;
-            }
-        }
+        ToolTests::ExpectCoordinates(Stored(l), want, flags);
     }
     bool Alive(uint32_t l)
     {

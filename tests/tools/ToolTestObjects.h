@@ -1,5 +1,7 @@
 // ToolTestObjects.h — what the tool tests read back from a document.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -43,6 +45,22 @@ inline int32_t AppendBuiltSymbol(TKmd* kmd, ZelkTest::TSymbolRecordBuilder& b,
 inline std::vector<TPoint> Coordinates(const TZelkObject& o)
 {
     return std::vector<TPoint>(o.Poly.begin(), o.Poly.begin() + o.nItem);
+}
+
+// o has exactly the coordinates of want: with their flags, or (flags false)
+// only where they lie.
+inline void ExpectCoordinates(const TZelkObject& o, const std::vector<TPoint>& want, bool flags)
+{
+    ASSERT_EQ(o.nItem, want.size());
+    const auto pure = [](TPoint p) { return TPoint{p.x & CoordinateMask, p.y & CoordinateMask}; };
+    for (size_t k = 0; k < want.size(); ++k) {
+        if (flags) {
+            EXPECT_EQ(o.Poly[k].x, want[k].x) << k;
+            EXPECT_EQ(o.Poly[k].y, want[k].y) << k;
+        } else {
+            EXPECT_EQ(pure(o.Poly[k]), pure(want[k])) << k;
+        }
+    }
 }
 
 }
