@@ -23,6 +23,7 @@
 #include "tools/DrawTool.h"
 #include "tools/EditFeedback.h"
 #include "tools/EditUpdate.h"
+#include "tools/SelectionChange.h"
 
 namespace AlignObjects {
 
@@ -36,16 +37,6 @@ bool Enabled()
     if (kmd->Cs && (kmd->Cs->IsPreview || (kmd->Cs->IsCourseSetting && kmd->Cs->IsTemporaryObjectSelected())))
         return false;
     return SelectedObjectCount > 1;
-}
-
-std::vector<uint32_t> SelectedList()
-{
-    std::vector<uint32_t> list;
-    list.reserve(SelectedObjectCount);
-    ObjectIteration::FirstSelectedObject();
-    while (ObjectIteration::NextSelectedObject())
-        list.push_back(MainObjectIndex.Index);
-    return list;
 }
 
 // The bracket of one command: one undo step for the selection, recording
@@ -106,7 +97,7 @@ void AlignSelectedObjects(bool vertical, bool centred)
         TKmd* kmd = CurrentKmd;
         if (!kmd || !Enabled())
             return;
-        const std::vector<uint32_t> list = SelectedList();
+        const std::vector<uint32_t> list = SelectionChange::SelectedIndexes();
         TRun run;
         TKmd::TObjectBatch batch(*kmd);
         int32_t reference = 0;
@@ -134,7 +125,7 @@ void DistributeObjectsEquidistant(bool vertical)
         TKmd* kmd = CurrentKmd;
         if (!kmd || !Enabled())
             return;
-        const std::vector<uint32_t> all = SelectedList();
+        const std::vector<uint32_t> all = SelectionChange::SelectedIndexes();
         std::vector<uint32_t> list;
         std::vector<int32_t> centres;
         for (const uint32_t l : all) {

@@ -15,6 +15,7 @@
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
+#include "tools/ToolDialogs.h"
 
 TChangeCreationDateDlg::TChangeCreationDateDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
 {
@@ -31,22 +32,13 @@ TChangeCreationDateDlg::TChangeCreationDateDlg(QWidget* parent) : TOForm(parent)
     auto* date = new QHBoxLayout;
     date->addWidget(NewDateL);
     date->addWidget(DatePicker);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = ToolDialogs::ButtonRow({OkBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(date);
     all->addLayout(buttons);
-    QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { accept(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    ToolDialogs::ConnectOkCancelHelp(*this, OkBtn, CancelBtn, HelpBtn, QDialog::Rejected);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TChangeCreationDateDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    ToolDialogs::RegisterFormLoader(*this, FormLoader1, "TChangeCreationDateDlg.FormCreate");
 }
 
 void TChangeCreationDateDlg::FormLoader1LoadStrings(TFormLoader*)

@@ -27,6 +27,7 @@
 #include "languages/Strings.h"
 #include "symbols/SymbolSys.h"
 #include "languages/ui/Strings.h"
+#include "tools/ToolDialogs.h"
 
 namespace {
 
@@ -59,11 +60,7 @@ TChangeSymbolsDlg::TChangeSymbolsDlg(QWidget* parent) : TOForm(parent), FormLoad
     OkBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = ToolDialogs::ButtonRow({OkBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(FromSymB);
     all->addLayout(to);
@@ -71,14 +68,9 @@ TChangeSymbolsDlg::TChangeSymbolsDlg(QWidget* parent) : TOForm(parent), FormLoad
     QObject::connect(FromSymbolNumberRb, &QRadioButton::clicked, this, [this] { UpdateControls(); });
     QObject::connect(FromImportedLayerRb, &QRadioButton::clicked, this, [this] { UpdateControls(); });
     QObject::connect(LayerB, &QComboBox::currentTextChanged, this, [this](const QString& t) { LayerB->setToolTip(t); });
-    QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { accept(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    ToolDialogs::ConnectOkCancelHelp(*this, OkBtn, CancelBtn, HelpBtn, QDialog::Rejected);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TChangeSymbolsDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    ToolDialogs::RegisterFormLoader(*this, FormLoader1, "TChangeSymbolsDlg.FormCreate");
 }
 
 void TChangeSymbolsDlg::FormLoader1LoadStrings(TFormLoader*)

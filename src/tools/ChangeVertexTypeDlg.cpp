@@ -31,6 +31,8 @@
 #include "tools/DrawTool.h"
 #include "tools/EditFeedback.h"
 #include "tools/EditUpdate.h"
+#include "tools/SelectionChange.h"
+#include "tools/ToolDialogs.h"
 
 void ChangePtTypeCommand(int32_t fromX, int32_t fromY, int32_t target, bool keepEnds)
 {
@@ -48,10 +50,7 @@ void ChangePtTypeCommand(int32_t fromX, int32_t fromY, int32_t target, bool keep
             EditSys::MarkObject();
             EditSys::UpdateObject();
         } else if (SelectedObjectCount > 0) {
-            std::vector<uint32_t> selected;
-            ObjectIteration::FirstSelectedObject();
-            while (ObjectIteration::NextSelectedObject())
-                selected.push_back(MainObjectIndex.Index);
+            std::vector<uint32_t> selected = SelectionChange::SelectedIndexes();
             for (uint32_t l : selected) {
                 if (!kmd->GetObject(l, LMain, false) || (LMain.Otp != otLine && LMain.Otp != otArea
                                                          && LMain.Otp != otLineText))
@@ -100,11 +99,7 @@ TChangeVertexTypeDlg::TChangeVertexTypeDlg(QWidget* parent) : TOForm(parent), Fo
     groups->addWidget(PointTypesFromGb);
     groups->addWidget(ArrowImg);
     groups->addWidget(PointTypesToGb);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(NotChangeFirstLastB);
-    bottom->addStretch();
-    bottom->addWidget(graphHelp);
-    bottom->addWidget(OkBtn);
+    auto* bottom = ToolDialogs::ButtonRow(NotChangeFirstLastB, {graphHelp, OkBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(groups);
     all->addLayout(bottom);
@@ -112,10 +107,7 @@ TChangeVertexTypeDlg::TChangeVertexTypeDlg(QWidget* parent) : TOForm(parent), Fo
     QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
     QObject::connect(graphHelp, &QPushButton::clicked, this, [] { HintFm().Command(QStringLiteral("10-0196.gif")); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("ChangeVertexTypeDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    ToolDialogs::RegisterFormLoader(*this, FormLoader1, "ChangeVertexTypeDlg.FormCreate");
 }
 
 TChangeVertexTypeDlg& TChangeVertexTypeDlg::Instance()

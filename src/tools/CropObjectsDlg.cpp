@@ -30,22 +30,14 @@
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
 #include "tools/DrawTool.h"
+#include "tools/SelectionChange.h"
+#include "tools/ToolDialogs.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
 
 namespace {
 
 const QString Where = QStringLiteral("TCropObjectsDlg");
-
-template <typename F>
-void Guarded(const char* handler, F f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        FormInternalErrorMessage(Where, QString::fromLatin1(handler), ExceptionText(e));
-    }
-}
 
 void RestartTool()
 {
@@ -103,12 +95,7 @@ TCropObjectsDlg::TCropObjectsDlg(QWidget* parent) : TOForm(parent), FormLoader1(
     CropBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(DuplicateHintBtn);
-    buttons->addStretch();
-    buttons->addWidget(CropBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = ToolDialogs::ButtonRow(DuplicateHintBtn, {CropBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(ObjectToCropGb);
     all->addWidget(LineOrAreaCroppingObjectGb);
@@ -116,9 +103,9 @@ TCropObjectsDlg::TCropObjectsDlg(QWidget* parent) : TOForm(parent), FormLoader1(
     all->addLayout(buttons);
 
     for (QRadioButton* b : {AllObjectRb, AllObjectFromSelectedSymbolsRb, OnlyChosenObjectsGb})
-        connect(b, &QRadioButton::clicked, this, [this] { Guarded("UpdateEnableClick", [this] { UpdateControls(); }); });
+        connect(b, &QRadioButton::clicked, this, [this] { ToolDialogs::Guarded(Where, "UpdateEnableClick", [this] { UpdateControls(); }); });
     for (QCheckBox* b : {DeleteCroppingObjectCb, CutAHoleCb})
-        connect(b, &QCheckBox::clicked, this, [this] { Guarded("UpdateEnableClick", [this] { UpdateControls(); }); });
+        connect(b, &QCheckBox::clicked, this, [this] { ToolDialogs::Guarded(Where, "UpdateEnableClick", [this] { UpdateControls(); }); });
     connect(AddSelectedObjectsBtn, &QPushButton::clicked, this, [this] { AddSelectedObjectsBtnClick(); });
     connect(UseCroppingRectangleRb, &QRadioButton::clicked, this, [this] { UseCroppingRectangleRbClick(); });
     connect(ChoosenLineOrAreaObjectRb, &QRadioButton::clicked, this, [this] { ChoosenLineOrAreaObjectRbClick(); });
@@ -135,7 +122,7 @@ TCropObjectsDlg::TCropObjectsDlg(QWidget* parent) : TOForm(parent), FormLoader1(
 
 void TCropObjectsDlg::FormCreate()
 {
-    Guarded("FormCreate", [this] {
+    ToolDialogs::Guarded(Where, "FormCreate", [this] {
         UpdateStartupProgress();
         SetFormLoader(&FormLoader1);
         CropObjects::objectsToCropList.clear();
@@ -175,9 +162,7 @@ void TCropObjectsDlg::Command()
 {
     if (!IsFunctionEnabled())
         return;
-    show();
-    raise();
-    activateWindow();
+    ToolDialogs::ShowInFront(*this);
 }
 
 void TCropObjectsDlg::ControlsToSettings()
@@ -230,7 +215,7 @@ void TCropObjectsDlg::SetCropWorkMode()
 
 void TCropObjectsDlg::FormShow()
 {
-    Guarded("FormShow", [this] {
+    ToolDialogs::Guarded(Where, "FormShow", [this] {
         SetFormLoader(&FormLoader1);
         CropObjects::cuttingObjectIndex = 0;
         CropObjects::objectsToCropList.clear();
@@ -255,16 +240,13 @@ void TCropObjectsDlg::changeEvent(QEvent* event)
 {
     TOForm::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        Guarded("FormActivate", [this] { UpdateControls(); });
+        ToolDialogs::Guarded(Where, "FormActivate", [this] { UpdateControls(); });
 }
 
 void TCropObjectsDlg::AddSelectedObjectsBtnClick()
 {
-    Guarded("AddSelectedObjectsBtnClick", [this] {
-        std::vector<uint32_t> selected;
-        ObjectIteration::FirstSelectedObject();
-        while (ObjectIteration::NextSelectedObject())
-            selected.push_back(MainObjectIndex.Index);
+    ToolDialogs::Guarded(Where, "AddSelectedObjectsBtnClick", [this] {
+        std::vector<uint32_t> selected = SelectionChange::SelectedIndexes();
         for (const uint32_t l : selected)
             CropObjects::AddToCropList(l);
         EditSys::UnmarkObject();
@@ -278,7 +260,7 @@ void TCropObjectsDlg::AddSelectedObjectsBtnClick()
 
 void TCropObjectsDlg::ChooseSelectedCropObjecttBtnClick()
 {
-    Guarded("ChooseSelectedCropObjecttBtnClick", [this] {
+    ToolDialogs::Guarded(Where, "ChooseSelectedCropObjecttBtnClick", [this] {
         CropObjects::cuttingObjectIndex = ActObjIndex;
         ChoosenLineOrAreaObjectRb->setText(s_CuttingObjectChosen);
         UpdateControls();
@@ -287,7 +269,7 @@ void TCropObjectsDlg::ChooseSelectedCropObjecttBtnClick()
 
 void TCropObjectsDlg::UseCroppingRectangleRbClick()
 {
-    Guarded("UseCroppingRectangleRbClick", [this] {
+    ToolDialogs::Guarded(Where, "UseCroppingRectangleRbClick", [this] {
         CropObjects::cuttingObjectIndex = 0;
         ChoosenLineOrAreaObjectRb->setText(s_ChosenLineOrAreaObject);
         Work::SetWorking();
@@ -300,7 +282,7 @@ void TCropObjectsDlg::UseCroppingRectangleRbClick()
 
 void TCropObjectsDlg::ChoosenLineOrAreaObjectRbClick()
 {
-    Guarded("ChoosenLineOrAreaObjectRbClick", [this] {
+    ToolDialogs::Guarded(Where, "ChoosenLineOrAreaObjectRbClick", [this] {
         Work::CloseWorkMode();
         SetCropWorkMode();
         Work::InitWorkMode();
@@ -310,7 +292,7 @@ void TCropObjectsDlg::ChoosenLineOrAreaObjectRbClick()
 
 void TCropObjectsDlg::PartOfMapSetupBtnClick()
 {
-    Guarded("PartOfMapSetupBtnClick", [] {
+    ToolDialogs::Guarded(Where, "PartOfMapSetupBtnClick", [] {
         if (!CropObjectsDialog::PartOfMapSetupHook)
             return;
         Work::SetWorking();
@@ -322,7 +304,7 @@ void TCropObjectsDlg::PartOfMapSetupBtnClick()
 
 void TCropObjectsDlg::PartOfMapViewBtnClick()
 {
-    Guarded("PartOfMapViewBtnClick", [] {
+    ToolDialogs::Guarded(Where, "PartOfMapViewBtnClick", [] {
         TKmd* kmd = CurrentKmd;
         if (!kmd)
             return;
@@ -337,7 +319,7 @@ void TCropObjectsDlg::CropBtnClick()
 {
     if (Cropping)
         return;
-    Guarded("CropBtnClick", [this] {
+    ToolDialogs::Guarded(Where, "CropBtnClick", [this] {
         ControlsToSettings();
         Cropping = true;
         setEnabled(false);
@@ -359,12 +341,12 @@ void TCropObjectsDlg::CropBtnClick()
 
 void TCropObjectsDlg::DuplicateHintBtnClick()
 {
-    Guarded("DuplicateHintBtnClick", [] { HintFm().Command(QStringLiteral("11-CropObjects.gif")); });
+    ToolDialogs::Guarded(Where, "DuplicateHintBtnClick", [] { HintFm().Command(QStringLiteral("11-CropObjects.gif")); });
 }
 
 void TCropObjectsDlg::CancelBtnClick()
 {
-    Guarded("CancelBtnClick", [this] {
+    ToolDialogs::Guarded(Where, "CancelBtnClick", [this] {
         CropObjects::objectsToCropList.clear();
         close();
         RestartTool();
@@ -394,8 +376,9 @@ namespace CropObjectsDialog {
 
 void Install()
 {
-    Commands::FeatureCommands()[QStringLiteral("ObjectCropObjects")] = [] { CropObjectsDlg().Command(); };
-    MenuState::FeatureQueries()[QStringLiteral("TCropObjectsDlg.IsFunctionEnabled")] = TCropObjectsDlg::IsFunctionEnabled;
+    ToolDialogs::InstallCommand(QStringLiteral("ObjectCropObjects"), [] { CropObjectsDlg().Command(); },
+                                QStringLiteral("TCropObjectsDlg.IsFunctionEnabled"),
+                                TCropObjectsDlg::IsFunctionEnabled);
     CropObjects::CropFinishedHook = [] { CropObjectsDlg().close(); };
 }
 

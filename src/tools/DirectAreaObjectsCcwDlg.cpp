@@ -16,6 +16,7 @@
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
+#include "tools/ToolDialogs.h"
 
 TDirectAreaObjectsCcwDlg::TDirectAreaObjectsCcwDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
 {
@@ -36,25 +37,14 @@ TDirectAreaObjectsCcwDlg::TDirectAreaObjectsCcwDlg(QWidget* parent) : TOForm(par
     OKBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = ToolDialogs::ButtonRow({OKBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(ChooseAreaObjectsGB);
     all->addLayout(buttons);
-    connect(OKBtn, &QPushButton::clicked, this, [this] {
-        if (FormCloseQuery())
-            accept();
-    });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    ToolDialogs::ConnectOkCancelHelp(*this, OKBtn, CancelBtn, HelpBtn, QDialog::Rejected,
+                                     [this] { return FormCloseQuery(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TDirectAreaObjectsCcwDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    ToolDialogs::RegisterFormLoader(*this, FormLoader1, "TDirectAreaObjectsCcwDlg.FormCreate");
 }
 
 void TDirectAreaObjectsCcwDlg::FormLoader1LoadStrings(TFormLoader*)
@@ -113,16 +103,16 @@ namespace DirectAreaObjectsCcwDialog {
 
 void Install()
 {
-    Commands::FeatureCommands()[QStringLiteral("TopologyDirectAreaObjectsCcwMenuItem")] =
-        [] { DirectAreaObjectsCcwDlg().Command(); };
-    MenuState::FeatureQueries()[QStringLiteral("TDirectAreaObjectsCcwDlg.IsFunctionEnabled")] =
-        TDirectAreaObjectsCcwDlg::IsFunctionEnabled;
+    ToolDialogs::InstallCommand(QStringLiteral("TopologyDirectAreaObjectsCcwMenuItem"),
+                                [] { DirectAreaObjectsCcwDlg().Command(); },
+                                QStringLiteral("TDirectAreaObjectsCcwDlg.IsFunctionEnabled"),
+                                TDirectAreaObjectsCcwDlg::IsFunctionEnabled);
 }
 
 void Uninstall()
 {
-    Commands::FeatureCommands().erase(QStringLiteral("TopologyDirectAreaObjectsCcwMenuItem"));
-    MenuState::FeatureQueries().erase(QStringLiteral("TDirectAreaObjectsCcwDlg.IsFunctionEnabled"));
+    ToolDialogs::UninstallCommand(QStringLiteral("TopologyDirectAreaObjectsCcwMenuItem"),
+                                  QStringLiteral("TDirectAreaObjectsCcwDlg.IsFunctionEnabled"));
 }
 
 }

@@ -38,6 +38,7 @@
 #include "tools/EditFeedback.h"
 #include "tools/EditUpdate.h"
 #include "tools/Snapping.h"
+#include "tools/ToolDialogs.h"
 #include "tools/WrText.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
@@ -375,21 +376,13 @@ TDrCircleDlg::TDrCircleDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
     grid->addWidget(RadiusRealWorldL, 3, 0);
     grid->addWidget(RadiusRealWorldE, 3, 1);
     grid->addWidget(RadiusRealWorldM, 3, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = ToolDialogs::ButtonRow({OKBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(grid);
     all->addLayout(buttons);
     OKBtn->setDefault(true);
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] {
-        if (FormCloseQuery())
-            done(Platform::IDOK);
-    });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    ToolDialogs::ConnectOkCancelHelp(*this, OKBtn, CancelBtn, HelpBtn, Platform::IDCANCEL,
+                                     [this] { return FormCloseQuery(); });
     for (QRadioButton* b : {PaperCoordinatesB, RealWorldCoordinatesB})
         QObject::connect(b, &QRadioButton::clicked, this, [this] { RadioButtonClick(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
@@ -404,12 +397,7 @@ TDrCircleDlg& TDrCircleDlg::Instance()
 
 void TDrCircleDlg::FormCreate()
 {
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TDrCircleDlg.FormCreate"), QString::fromUtf8(e.what()));
-    }
+    ToolDialogs::RegisterFormLoader(*this, FormLoader1, "TDrCircleDlg.FormCreate");
 }
 
 void TDrCircleDlg::FormLoader1LoadStrings(TFormLoader*)

@@ -33,6 +33,7 @@
 #include "tools/DrawTool.h"
 #include "tools/EditFeedback.h"
 #include "tools/Snapping.h"
+#include "tools/ToolDialogs.h"
 #include "tools/WrText.h"
 #include "window/ViewCommands.h"
 #include "window/Work.h"
@@ -330,20 +331,13 @@ TDrEllipseDlg::TDrEllipseDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
     }
     grid->addWidget(CcwImg, 0, 3, 2, 1);
     grid->addWidget(HintBtn, 2, 3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
+    auto* buttons = ToolDialogs::ButtonRow({OKBtn, CancelBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(grid);
     all->addLayout(buttons);
     OKBtn->setDefault(true);
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] {
-        if (FormCloseQuery())
-            done(Platform::IDOK);
-    });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    QObject::connect(HintBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    ToolDialogs::ConnectOkCancelHelp(*this, OKBtn, CancelBtn, HintBtn, Platform::IDCANCEL,
+                                     [this] { return FormCloseQuery(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     FormCreate();
 }
@@ -356,12 +350,7 @@ TDrEllipseDlg& TDrEllipseDlg::Instance()
 
 void TDrEllipseDlg::FormCreate()
 {
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TDrEllipseDlg.FormCreate"), QString::fromUtf8(e.what()));
-    }
+    ToolDialogs::RegisterFormLoader(*this, FormLoader1, "TDrEllipseDlg.FormCreate");
 }
 
 void TDrEllipseDlg::FormLoader1LoadStrings(TFormLoader*)

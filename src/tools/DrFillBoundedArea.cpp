@@ -61,6 +61,37 @@ namespace {
 
 constexpr int32_t FarAway = 99999999;
 
+// A fresh one-colour record in buf for an object drawn with s (none: its
+// built-in kind): nothing of the object drawn before is left in it.
+template <class TSym>
+TSym& FreshFillSymbolRecord(std::vector<uint8_t>& buf, const TZelkObject& o, const TBaseSym* s, uint8_t otp)
+{
+    std::fill(buf.begin(), buf.end(), 0);
+    auto& t = *reinterpret_cast<TSym*>(buf.data());
+    t.Size = int32_t(buf.size());
+    t.SymNum = s ? s->SymNum : o.Sym;
+    t.Otp = otp;
+    if (s) {
+        t.Status = s->Status;
+        t.CsMode = s->CsMode;
+        t.Extent = s->Extent;
+    }
+    t.nColors = 1;
+    return t;
+}
+
+// The renderer's symbol over the record in buf, in its one colour.
+void FillSymbolRender(TRenderSymbol& r, const TBaseSym& t, std::vector<uint8_t>& buf, int16_t colour)
+{
+    r = TRenderSymbol();
+    r.SymNum = t.SymNum;
+    r.Otp = t.Otp;
+    r.Status = t.Status;
+    r.nColors = 1;
+    r.Colors = {colour};
+    r.Record = buf.data();
+}
+
 bool IsBuiltIn(int32_t sym) { return sym >= -4 && sym <= -1; }
 
 TPoint Pure(TPoint p) { return Calc::GetPointWithoutFlags(p); }
@@ -310,18 +341,8 @@ int32_t TFillBoundedArea::GetMinimumUsedLineWidth() {
 }
 
 void TFillBoundedArea::SetLineSymbol(const TZelkObject& o, const TBaseSym* s, const TRenderSymbol*& out) {
-    // A fresh record for every object: nothing of the object drawn before is left in it.
-    std::fill(tmpLineSym.begin(), tmpLineSym.end(), 0);
-    auto& t = *reinterpret_cast<TLineSym*>(tmpLineSym.data());
-    t.Size = int32_t(tmpLineSym.size());
-    t.SymNum = s ? s->SymNum : o.Sym;
-    t.Otp = stLineSym;
-    if (s) {
-        t.Status = s->Status;
-        t.CsMode = s->CsMode;
-        t.Extent = s->Extent;
-    }
-    t.nColors = 1;
+    // A fresh record for every object.
+    auto& t = FreshFillSymbolRecord<TLineSym>(tmpLineSym, o, s, stLineSym);
     const TLineSym* S = s && s->Otp == stLineSym ? static_cast<const TLineSym*>(s) : nullptr;
     int16_t colour = 0;
     if (IsBuiltIn(o.Sym) || !S) {
@@ -358,28 +379,12 @@ void TFillBoundedArea::SetLineSymbol(const TZelkObject& o, const TBaseSym* s, co
     }
     t.LineColor = colour;
     t.Colors[0] = colour;
-    LineRender = TRenderSymbol();
-    LineRender.SymNum = t.SymNum;
-    LineRender.Otp = stLineSym;
-    LineRender.Status = t.Status;
-    LineRender.nColors = 1;
-    LineRender.Colors = {colour};
-    LineRender.Record = tmpLineSym.data();
+    FillSymbolRender(LineRender, t, tmpLineSym, colour);
     out = &LineRender;
 }
 
 void TFillBoundedArea::SetAreaSymbol(const TZelkObject& o, const TBaseSym* s, const TRenderSymbol*& out) {
-    std::fill(tmpAreaSym.begin(), tmpAreaSym.end(), 0);
-    auto& t = *reinterpret_cast<TAreaSym*>(tmpAreaSym.data());
-    t.Size = int32_t(tmpAreaSym.size());
-    t.SymNum = s ? s->SymNum : o.Sym;
-    t.Otp = stAreaSym;
-    if (s) {
-        t.Status = s->Status;
-        t.CsMode = s->CsMode;
-        t.Extent = s->Extent;
-    }
-    t.nColors = 1;
+    auto& t = FreshFillSymbolRecord<TAreaSym>(tmpAreaSym, o, s, stAreaSym);
     const TAreaSym* S = s && s->Otp == stAreaSym ? static_cast<const TAreaSym*>(s) : nullptr;
     int16_t colour = 0;
     t.FillOn = 1;
@@ -401,13 +406,7 @@ void TFillBoundedArea::SetAreaSymbol(const TZelkObject& o, const TBaseSym* s, co
     }
     t.FillColor = colour;
     t.Colors[0] = colour;
-    AreaRender = TRenderSymbol();
-    AreaRender.SymNum = t.SymNum;
-    AreaRender.Otp = stAreaSym;
-    AreaRender.Status = t.Status;
-    AreaRender.nColors = 1;
-    AreaRender.Colors = {colour};
-    AreaRender.Record = tmpAreaSym.data();
+    FillSymbolRender(AreaRender, t, tmpAreaSym, colour);
     out = &AreaRender;
 }
 
@@ -1233,13 +1232,7 @@ void TFillBoundedArea::FollowCrossPoints() {
         if (Kmd.AppendObject(0, 0, 1, true, true)) {
             const uint32_t stored = MainObjectIndex.Index;
             ObjectIteration::SelectSingleObject(stored);
-            if (RedrawBackground) {
-                EditSys::UpdateRect(MainObjectIndex.rc);
-            } else {
-                Work::ReleaseEditDC();
-                Redraw::DrawEditObject();
-            }
-            EditSys::MarkObject();
+            DrawTool::DrawStoredObject();
             ActHoleStart = 0;
             Kmd.FlushWork();
             if (Work::UpdateToolBarHook)

@@ -34,6 +34,7 @@
 #include "tools/DrRectangular.h"
 #include "tools/DrawTool.h"
 #include "tools/EditFeedback.h"
+#include "tools/ToolDialogs.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
 
@@ -213,21 +214,13 @@ TDrMultipleDlg::TDrMultipleDlg(QWidget* parent) : TOForm(parent), FormLoader1(th
     number->addWidget(NumberL);
     number->addWidget(NumberE);
     number->addWidget(NumberB);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = ToolDialogs::ButtonRow({OKBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(number);
     all->addLayout(buttons);
     OKBtn->setDefault(true);
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] {
-        if (FormCloseQuery())
-            done(Platform::IDOK);
-    });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    ToolDialogs::ConnectOkCancelHelp(*this, OKBtn, CancelBtn, HelpBtn, Platform::IDCANCEL,
+                                     [this] { return FormCloseQuery(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     FormCreate();
 }

@@ -43,6 +43,7 @@
 #include "tools/EditFeedback.h"
 #include "tools/Follow.h"
 #include "tools/Snapping.h"
+#include "tools/ToolDialogs.h"
 #include "tools/WrText.h"
 #include "window/ViewCommands.h"
 #include "window/Work.h"
@@ -104,19 +105,8 @@ void RemoveCompletion()
     Completion = {};
 }
 
-void RefreshDraft()
-{
-    if (EditSys::DraftShown())
-        EditSys::MarkDraft();
-    EditSys::MarkDraft();
-    DraftMarked = true;
-}
-void RemoveDraft()
-{
-    if (EditSys::DraftShown())
-        EditSys::MarkDraft();
-    DraftMarked = false;
-}
+using DrawTool::RefreshDraft;
+using DrawTool::RemoveDraft;
 
 void CountMovingVertex()
 {
@@ -637,11 +627,7 @@ TDrRectangularDlg::TDrRectangularDlg(QWidget* parent) : TOForm(parent), FormLoad
     auto* cord = new QHBoxLayout(CordB);
     cord->addWidget(PaperB);
     cord->addWidget(RealWorldB);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = ToolDialogs::ButtonRow({OKBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(SizeGb);
     all->addWidget(CordB);
@@ -668,12 +654,7 @@ TDrRectangularDlg& TDrRectangularDlg::Instance()
 
 void TDrRectangularDlg::FormCreate()
 {
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TDrRectangularDlg.FormCreate"), QString::fromUtf8(e.what()));
-    }
+    ToolDialogs::RegisterFormLoader(*this, FormLoader1, "TDrRectangularDlg.FormCreate");
 }
 
 void TDrRectangularDlg::FormLoader1LoadStrings(TFormLoader*)

@@ -105,19 +105,8 @@ void RemoveAllFeedback()
     RemoveCompletion();
 }
 
-void RefreshDraft()
-{
-    if (EditSys::DraftShown())
-        EditSys::MarkDraft();
-    EditSys::MarkDraft();
-    DraftMarked = true;
-}
-void RemoveDraft()
-{
-    if (EditSys::DraftShown())
-        EditSys::MarkDraft();
-    DraftMarked = false;
-}
+using DrawTool::RefreshDraft;
+using DrawTool::RemoveDraft;
 
 // The length of the stairway and the tread depth: P0 to P1, and P2 to the cursor D.
 double Length() { return GetPoint2PointDistance(Masked(P(0)), Masked(P(1))); }
@@ -414,13 +403,7 @@ void TerminateObj(bool cancel)
                     ActObjIndex = stored;
                     if (kmd->Symbols)
                         kmd->Symbols->EditSym = kmd->Symbols->ActSym;
-                    if (RedrawBackground) {
-                        EditSys::UpdateRect(MainObjectIndex.rc);
-                    } else {
-                        Work::ReleaseEditDC();
-                        Redraw::DrawEditObject();
-                    }
-                    EditSys::MarkObject();
+                    DrawTool::DrawStoredObject();
                 } else {
                     ObjectIteration::DeselectAllObjects();
                 }

@@ -200,6 +200,33 @@ bool PressToText()
     return false;
 }
 
+void RefreshDraft()
+{
+    if (EditSys::DraftShown())
+        EditSys::MarkDraft();
+    EditSys::MarkDraft();
+    DraftMarked = true;
+}
+
+void RemoveDraft()
+{
+    if (EditSys::DraftShown())
+        EditSys::MarkDraft();
+    DraftMarked = false;
+}
+
+void DrawStoredObject()
+{
+    if (RedrawBackground) {
+        EditSys::UpdateRect(MainObjectIndex.rc);
+    } else {
+        // The object paints with its own painter: the XOR surface lets go of the image first.
+        Work::ReleaseEditDC();
+        Redraw::DrawEditObject();
+    }
+    EditSys::MarkObject();
+}
+
 bool StartObject(int32_t purpose, bool shift, uint32_t& startCount)
 {
     IsAppending = false;
@@ -319,14 +346,7 @@ uint32_t Finish(int32_t purpose, uint32_t startCount, int32_t& step)
         ActObjIndex = stored;
         if (kmd->Symbols)
             kmd->Symbols->EditSym = kmd->Symbols->ActSym;
-        if (RedrawBackground) {
-            EditSys::UpdateRect(MainObjectIndex.rc);
-        } else {
-            // The object paints with its own painter: the XOR surface lets go of the image first.
-            Work::ReleaseEditDC();
-            Redraw::DrawEditObject();
-        }
-        EditSys::MarkObject();
+        DrawStoredObject();
         ActHoleStart = 0;
         // F11: a course symbol's object whose course-object dialog was not confirmed goes again.
         step = 31;

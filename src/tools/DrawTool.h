@@ -70,6 +70,12 @@ bool StartObject(int32_t purpose, bool shift, uint32_t& startCount);
 // symbol, the selection removed. False, with the error box shown, when LMain
 // has no room for another coordinate.
 bool StartNewObject();
+// The draft of LMain drawn afresh (the one shown taken off first), or taken off.
+void RefreshDraft();
+void RemoveDraft();
+// The object just stored (MainObjectIndex) shown with its marks: repainted in
+// its rectangle where the background is redrawn, else drawn at once.
+void DrawStoredObject();
 // Ends the object without storing it: cut area and reshape end, otherwise
 // back to startCount coordinates; the draft removed.
 void CancelObject(int32_t purpose, uint32_t startCount);

@@ -33,6 +33,7 @@
 #include "tools/EditUpdate.h"
 #include "tools/LayoutImageTools.h"
 #include "tools/MovePoint.h"
+#include "tools/SelectionChange.h"
 #include "tools/Snapping.h"
 #include "tools/WrText.h"
 #include "window/Work.h"
@@ -245,11 +246,7 @@ void MoveObjects(TKmd& kmd, int32_t dx, int32_t dy)
         Check::Feedback().BusyCursor(true);
     Undo::StoreUndo(Undo::u_MoveMulti, 0, dx, dy);
     EditSys::SavedSelExtent = SelectionExtent;
-    std::vector<uint32_t> selected;
-    selected.reserve(SelectedObjectCount);
-    ObjectIteration::FirstSelectedObject();
-    while (ObjectIteration::NextSelectedObject())
-        selected.push_back(MainObjectIndex.Index);
+    std::vector<uint32_t> selected = SelectionChange::SelectedIndexes();
     {
         // Undo is on again at every exit, a failed save included.
         struct TUndoBack {

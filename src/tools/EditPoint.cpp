@@ -28,6 +28,7 @@
 #include "tools/EditFeedback.h"
 #include "tools/EditUpdate.h"
 #include "tools/MoveParallelWithDistance.h"
+#include "tools/SelectionChange.h"
 #include "window/PaintWhileDragging.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
@@ -518,10 +519,7 @@ void ApplyDirection()
         return;
     }
     if (SelectedObjectCount > 1) {
-        std::vector<uint32_t> selected;
-        ObjectIteration::FirstSelectedObject();
-        while (ObjectIteration::NextSelectedObject())
-            selected.push_back(MainObjectIndex.Index);
+        std::vector<uint32_t> selected = SelectionChange::SelectedIndexes();
         EditSys::UnmarkMulti();
         EditSys::SavedSelExtent = SelectionExtent;
         PrepareObjectChange(0, SelectedObjectCount);

@@ -30,12 +30,23 @@
 #include "languages/ui/Strings.h"
 #include "shell/Commands.h"
 #include "shell/ShortCut.h"
+#include "tools/ToolDialogs.h"
 #include "tools/WrText.h"
 #include "window/Work.h"
 
 namespace {
 
 const QString FindDlgWhere = QStringLiteral("FindReplaceTextDlg");
+
+// The typed text becomes the one searched for: another text searches again
+// from the first object.
+void TakeSearchText(TKmd& kmd, const QString& text)
+{
+    if (text == FindReplaceText::LastSearchText)
+        return;
+    kmd.FindObjectIndex = 0;
+    FindReplaceText::LastSearchText = text;
+}
 // Reading every text of a larger map would keep the window from opening at once.
 constexpr uint32_t FindDlgAutoFillEntries = 50000;
 constexpr int FindDlgAutoFillTexts = 5000;
@@ -108,10 +119,7 @@ TFindReplaceTextDlg::TFindReplaceTextDlg(QWidget* parent) : TOForm(parent), Form
     replace->addWidget(ReplaceAllBtn, 1, 2);
     CloseBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(CloseBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = ToolDialogs::ButtonRow({CloseBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(FindGroup);
     all->addWidget(ReplaceGroup);
@@ -176,9 +184,7 @@ void TFindReplaceTextDlg::Command()
 {
     if (!MapIsOpen || !CurrentKmd)
         return;
-    show();
-    raise();
-    activateWindow();
+    ToolDialogs::ShowInFront(*this);
 }
 
 void TFindReplaceTextDlg::FormShow()
@@ -308,10 +314,7 @@ void TFindReplaceTextDlg::FindTextBtnClick()
         if (!kmd)
             return;
         const QString text = FindTextB->currentText();
-        if (text != FindReplaceText::LastSearchText) {
-            kmd->FindObjectIndex = 0;
-            FindReplaceText::LastSearchText = text;
-        }
+        TakeSearchText(*kmd, text);
         Remember(text);
         if (!SelectByText(FindReplaceText::LastSearchText))
             InfoMessage(InDoubleQuotes(text) + QStringLiteral(": no text object contains it."), QString(), 0);
@@ -331,10 +334,7 @@ void TFindReplaceTextDlg::ReplaceTextBtnClick()
         if (!kmd)
             return;
         const QString text = FindTextB->currentText();
-        if (text != FindReplaceText::LastSearchText) {
-            kmd->FindObjectIndex = 0;
-            FindReplaceText::LastSearchText = text;
-        }
+        TakeSearchText(*kmd, text);
         Remember(text);
         FindReplaceText::TOptions o;
         o.CaseSensitive = CaseSensitiveB->isChecked();

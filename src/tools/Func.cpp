@@ -47,6 +47,7 @@
 #include "tools/EditFeedback.h"
 #include "tools/EditSys.h"
 #include "tools/EditUpdate.h"
+#include "tools/SelectionChange.h"
 
 namespace Func {
 
@@ -76,16 +77,6 @@ bool CourseSetting() { return CurrentKmd && CurrentKmd->Cs && CurrentKmd->Cs->Is
 bool HasCurrent() { return MapIsOpen && CurrentKmd && SingleSelectedObject != 0; }
 bool Several() { return MapIsOpen && CurrentKmd && SelectedObjectCount >= 2; }
 bool IsReversible(uint8_t otp) { return otp == otLine || otp == otArea || otp == otLineText; }
-
-std::vector<uint32_t> SelectedList()
-{
-    std::vector<uint32_t> list;
-    list.reserve(SelectedObjectCount);
-    ObjectIteration::FirstSelectedObject();
-    while (ObjectIteration::NextSelectedObject())
-        list.push_back(MainObjectIndex.Index);
-    return list;
-}
 
 // The current object read afresh (the edit object may hold an unsaved draft of another).
 bool LoadCurrent()
@@ -480,7 +471,7 @@ void DeleteFunc()
         {
             TUndoSuspended suspended;
             TKmd::TObjectBatch batch(*kmd);
-            for (const uint32_t l : SelectedList()) {
+            for (const uint32_t l : SelectionChange::SelectedIndexes()) {
                 if (!RedrawBackground && kmd->GetObject(l, LMain, false))
                     Redraw::EraseEditObject();
                 kmd->DeleteObject(l);
@@ -549,7 +540,7 @@ void Duplicate()
             {
                 TUndoSuspended suspended;
                 TKmd::TObjectBatch batch(*kmd);
-                for (const uint32_t l : SelectedList()) {
+                for (const uint32_t l : SelectionChange::SelectedIndexes()) {
                     if (!kmd->GetObject(l, LMain, false) || !AppendShiftedCopy(*kmd, d))
                         continue;
                     if (!RedrawBackground)
@@ -587,19 +578,12 @@ void ReverseFunc()
             SaveCurrent();
             EditSys::MarkObject();
         } else if (Several()) {
-            PrepareObjectChange(0, SelectedObjectCount);
-            EditSys::SavedSelExtent = SelectionExtent;
-            {
-                TUndoSuspended suspended;
-                TKmd::TObjectBatch batch(*kmd);
-                for (const uint32_t l : SelectedList()) {
-                    if (!kmd->GetObject(l, LMain, false) || !IsReversible(LMain.Otp) || LMain.nItem <= 1)
-                        continue;
-                    ReversePolyPart(0);
-                    kmd->SaveObject(l, false, true);
-                }
-            }
-            EditSys::UpdateMulti(true);
+            SelectionChange::ChangeEachSelected(*kmd, [](uint32_t) {
+                if (!IsReversible(LMain.Otp) || LMain.nItem <= 1)
+                    return false;
+                ReversePolyPart(0);
+                return true;
+            });
         }
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("Func.ReverseFunc"), QString::fromLocal8Bit(e.what()));
@@ -637,19 +621,10 @@ void RemoveDuplicateVerticesFromSelectedObjects()
                 EditSys::MarkObject();
             }
         } else if (Several()) {
-            PrepareObjectChange(0, SelectedObjectCount);
-            EditSys::SavedSelExtent = SelectionExtent;
-            {
-                TUndoSuspended suspended;
-                TKmd::TObjectBatch batch(*kmd);
-                for (const uint32_t l : SelectedList()) {
-                    if (!kmd->GetObject(l, LMain, false))
-                        continue;
-                    removeFrom(l);
-                    kmd->SaveObject(l, false, true);
-                }
-            }
-            EditSys::UpdateMulti(true);
+            SelectionChange::ChangeEachSelected(*kmd, [&](uint32_t l) {
+                removeFrom(l);
+                return true;
+            });
         }
         const QString name = DuplicateVerticesReportFileName();
         report.SaveToFile(name, TEncoding::UTF8);

@@ -30,6 +30,7 @@
 #include "languages/ui/Strings.h"
 #include "platform/PlatformShell.h"
 #include "tools/EditUpdate.h"
+#include "tools/ToolDialogs.h"
 
 namespace {
 
@@ -166,17 +167,10 @@ TGeneralizeBuildingsDlg::TGeneralizeBuildingsDlg(QWidget* parent) : TOForm(paren
             [] { HintFm().Command(QStringLiteral("12-GeneralizeBuildingsRectangleOptions.gif")); });
     connect(SimplificationHintBtn, &QToolButton::clicked, this,
             [] { HintFm().Command(QStringLiteral("12-GeneralizeBuildingsSimplificationOptions.gif")); });
-    connect(OKBtn, &QPushButton::clicked, this, [this] {
-        if (FormCloseQuery())
-            accept();
-    });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    ToolDialogs::ConnectOkCancelHelp(*this, OKBtn, CancelBtn, HelpBtn, QDialog::Rejected,
+                                     [this] { return FormCloseQuery(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TGeneralizeBuildingsDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    ToolDialogs::RegisterFormLoader(*this, FormLoader1, "TGeneralizeBuildingsDlg.FormCreate");
 }
 
 void TGeneralizeBuildingsDlg::FormLoader1LoadStrings(TFormLoader*)

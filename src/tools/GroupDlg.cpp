@@ -26,6 +26,7 @@
 #include "shell/MenuState.h"
 #include "symbols/SymbolSys.h"
 #include "tools/EditFeedback.h"
+#include "tools/ToolDialogs.h"
 
 namespace {
 
@@ -71,20 +72,12 @@ TGroupDlg::TGroupDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
     auto* name = new QHBoxLayout;
     name->addWidget(GroupNameL);
     name->addWidget(GroupNameB);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = ToolDialogs::ButtonRow({OKBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(name);
     all->addLayout(buttons);
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] {
-        if (FormCloseQuery())
-            done(Platform::IDOK);
-    });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    ToolDialogs::ConnectOkCancelHelp(*this, OKBtn, CancelBtn, HelpBtn, Platform::IDCANCEL,
+                                     [this] { return FormCloseQuery(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     Reported("FormCreate", [this] {
         UpdateStartupProgress();

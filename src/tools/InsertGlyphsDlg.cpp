@@ -25,6 +25,7 @@
 #include "shell/Commands.h"
 #include "shell/MenuState.h"
 #include "tools/DrawTool.h"
+#include "tools/ToolDialogs.h"
 #include "tools/WrText.h"
 
 namespace {
@@ -88,11 +89,7 @@ TInsertGlyphsDlg::TInsertGlyphsDlg(QWidget* parent) : TOForm(parent), FormLoader
     code->addWidget(CharacterCodeL1);
     code->addWidget(CharacterCodeHexE);
     code->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(InsertBtn);
-    buttons->addWidget(CloseBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = ToolDialogs::ButtonRow({InsertBtn, CloseBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(font);
     all->addWidget(GlyphGrid, 1);
@@ -145,9 +142,7 @@ bool TInsertGlyphsDlg::IsFunctionEnabled() { return InsertGlyphs::IsFunctionEnab
 
 void TInsertGlyphsDlg::Command()
 {
-    show();
-    raise();
-    activateWindow();
+    ToolDialogs::ShowInFront(*this);
 }
 
 void TInsertGlyphsDlg::FormShow()
@@ -257,14 +252,15 @@ namespace InsertGlyphsDialog {
 
 void Install()
 {
-    Commands::FeatureCommands()[QStringLiteral("ObjectInsertGlyphs")] = [] { InsertGlyphsDlg().Command(); };
-    MenuState::FeatureQueries()[QStringLiteral("TInsertGlyphsDlg.IsFunctionEnabled")] = TInsertGlyphsDlg::IsFunctionEnabled;
+    ToolDialogs::InstallCommand(QStringLiteral("ObjectInsertGlyphs"), [] { InsertGlyphsDlg().Command(); },
+                                QStringLiteral("TInsertGlyphsDlg.IsFunctionEnabled"),
+                                TInsertGlyphsDlg::IsFunctionEnabled);
 }
 
 void Uninstall()
 {
-    Commands::FeatureCommands().erase(QStringLiteral("ObjectInsertGlyphs"));
-    MenuState::FeatureQueries().erase(QStringLiteral("TInsertGlyphsDlg.IsFunctionEnabled"));
+    ToolDialogs::UninstallCommand(QStringLiteral("ObjectInsertGlyphs"),
+                                  QStringLiteral("TInsertGlyphsDlg.IsFunctionEnabled"));
 }
 
 }

@@ -32,6 +32,7 @@
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
 #include "symbols/SymbolSys.h"
+#include "tools/ToolDialogs.h"
 
 namespace InterpolateObjects {
 
@@ -142,8 +143,8 @@ void InterpolateObjects(int32_t N, int32_t symbol)
 
 void InstallDialog()
 {
-    Commands::FeatureCommands()[QStringLiteral("ObjectInterpolateObjects")] = [] { InterpolateObjectsDlg().Command(); };
-    MenuState::FeatureQueries()[QStringLiteral("InterpolateObjects.IsFunctionEnabled")] = IsFunctionEnabled;
+    ToolDialogs::InstallCommand(QStringLiteral("ObjectInterpolateObjects"), [] { InterpolateObjectsDlg().Command(); },
+                                QStringLiteral("InterpolateObjects.IsFunctionEnabled"), IsFunctionEnabled);
 }
 
 }
@@ -177,27 +178,16 @@ TInterpolateObjectsDlg::TInterpolateObjectsDlg(QWidget* parent) : TOForm(parent)
     OkBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = ToolDialogs::ButtonRow({OkBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(grid);
     all->addWidget(SymbolGb);
     all->addLayout(buttons);
     SymbolSelector->OnSelect = [this](TToolSelector*, int) { SymbolSelectorSelect(); };
-    QObject::connect(OkBtn, &QPushButton::clicked, this, [this] {
-        if (FormCloseQuery())
-            accept();
-    });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    ToolDialogs::ConnectOkCancelHelp(*this, OkBtn, CancelBtn, HelpBtn, QDialog::Rejected,
+                                     [this] { return FormCloseQuery(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TInterpolateObjectsDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    ToolDialogs::RegisterFormLoader(*this, FormLoader1, "TInterpolateObjectsDlg.FormCreate");
 }
 
 void TInterpolateObjectsDlg::FormLoader1LoadStrings(TFormLoader*)

@@ -10,6 +10,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "tools/ToolDialogs.h"
+
 TLengthenLineTextObjectsDlg::TLengthenLineTextObjectsDlg(QWidget* parent) : TOForm(parent)
 {
     setObjectName(QStringLiteral("LengthenLineTextObjectsDlg"));
@@ -41,19 +43,13 @@ TLengthenLineTextObjectsDlg::TLengthenLineTextObjectsDlg(QWidget* parent) : TOFo
     OkBtn->setDefault(true);
     CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
     HelpBtn = new QPushButton(QStringLiteral("Help"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = ToolDialogs::ButtonRow({OkBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(LengthenOptionGrp);
     all->addLayout(buttons);
     connect(LengthenByDistanceB, &QRadioButton::clicked, this, [this] { LengthenByDistanceBClick(); });
     connect(LengthenByPercentB, &QRadioButton::clicked, this, [this] { LengthenByPercentBClick(); });
-    connect(OkBtn, &QPushButton::clicked, this, [this] { accept(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    ToolDialogs::ConnectOkCancelHelp(*this, OkBtn, CancelBtn, HelpBtn, QDialog::Rejected);
     UpdateFields();
 }
 

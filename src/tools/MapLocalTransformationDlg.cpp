@@ -30,6 +30,7 @@
 #include "platform/PlatformDC.h"
 #include "shell/FeatureMenus.h"
 #include "tools/EditFeedback.h"
+#include "tools/ToolDialogs.h"
 #include "wholemap/MapLocalTransformation.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
@@ -40,16 +41,6 @@ namespace {
 
 constexpr int LocalHelp = 1233;
 const char* const LocalRoutine = "TMapLocalTransformationDlg.Command";
-
-template <typename F>
-void LocalGuarded(const QString& where, F f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        InternalErrorMessage(where, ExceptionText(e));
-    }
-}
 
 Work::TTool& LocalSavedTool()
 {
@@ -147,10 +138,7 @@ TMapLocalTransformationDlg::TMapLocalTransformationDlg(QWidget* parent) : TOForm
     CloseBtn = new QPushButton(this);
     CloseBtn->setDefault(true);
     HelpBtn = new QPushButton(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(CloseBtn);
-    bottom->addWidget(HelpBtn);
+    auto* bottom = ToolDialogs::ButtonRow({CloseBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(TransformationSettingsGroup);
     all->addLayout(start);
@@ -166,7 +154,7 @@ TMapLocalTransformationDlg::TMapLocalTransformationDlg(QWidget* parent) : TOForm
 
 void TMapLocalTransformationDlg::FormCreate()
 {
-    LocalGuarded(QStringLiteral("TMapLocalTransformationDlg.FormCreate"), [this] {
+    ReportInternalErrors("TMapLocalTransformationDlg.FormCreate", [this] {
         UpdateStartupProgress();
         SetFormLoader(&FormLoader1);
     });
@@ -184,35 +172,25 @@ void TMapLocalTransformationDlg::FormLoader1LoadStrings(TFormLoader*)
     StartTransformationL->setText(s_StartInteractiveCircularTransformation);
     CloseBtn->setText(s_Close);
     HelpBtn->setText(s_Help);
-    // The texts decide the size; at most 95 % of the screen's work area.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        // The layout has not heard of the new texts yet.
-        if (layout())
-            layout()->activate();
-        const QSize want = size().expandedTo(sizeHint());
-        resize(std::min(want.width(), int(std::lround(0.95 * area.width()))),
-               std::min(want.height(), int(std::lround(0.95 * area.height()))));
-    }
+    // The texts decide the size.
+    ToolDialogs::FitToTexts(*this);
 }
 
 void TMapLocalTransformationDlg::Command()
 {
-    LocalGuarded(QStringLiteral("MapLocalTransformationDlg.Command"), [this] {
+    ReportInternalErrors("MapLocalTransformationDlg.Command", [this] {
         if (isVisible())
             return;
         ObjectIteration::DeselectAllObjects();
         LocalTransformation().List.clear();
         LocalTransformation().Dragging = false;
-        show();
-        raise();
-        activateWindow();
+        ToolDialogs::ShowInFront(*this);
     });
 }
 
 void TMapLocalTransformationDlg::FormShow()
 {
-    LocalGuarded(QStringLiteral("TMapLocalTransformationDlg.FormShow"), [this] {
+    ReportInternalErrors("TMapLocalTransformationDlg.FormShow", [this] {
         SetFormLoader(&FormLoader1);
         UpdateEnable();
         if (StartTransformationBtn->isEnabled())
@@ -224,13 +202,13 @@ void TMapLocalTransformationDlg::FormShow()
 
 void TMapLocalTransformationDlg::UpdateEnable()
 {
-    LocalGuarded(QStringLiteral("TMapLocalTransformationDlg.UpdateEnable"),
-                 [this] { StartTransformationBtn->setEnabled(RadiusE->value() > 0); });
+    ReportInternalErrors("TMapLocalTransformationDlg.UpdateEnable",
+                         [this] { StartTransformationBtn->setEnabled(RadiusE->value() > 0); });
 }
 
 void TMapLocalTransformationDlg::StartTransformationBtnClick()
 {
-    LocalGuarded(QStringLiteral("TMapLocalTransformationDlg.StartTransformationBtnClick"), [] {
+    ReportInternalErrors("TMapLocalTransformationDlg.StartTransformationBtnClick", [] {
         Work::CloseWorkMode();
         MapLocalTransformationTool::MapLocalTransformationInit();
         Work::FocusActiveWorkWindow();
@@ -265,7 +243,7 @@ int32_t RadiusMm()
 
 void MarkPerimeter()
 {
-    LocalGuarded(QStringLiteral("TMapLocalTransformationDlg.MarkPerimeter"), [] {
+    ReportInternalErrors("TMapLocalTransformationDlg.MarkPerimeter", [] {
         const auto& lt = LocalTransformation();
         Platform::TDeviceContext* dc = Work::EditDC();
         if (!dc || lt.R == 0)
@@ -284,7 +262,7 @@ void MarkPerimeter()
 
 void MapLocalTransformationInit()
 {
-    LocalGuarded(QStringLiteral("MapLocalTransformationInit"), [] {
+    ReportInternalErrors("MapLocalTransformationInit", [] {
         WorkMode = WorkModeNumber;
         ActTool = ToolNumber;
         LocalTransformation().List.clear();
@@ -297,7 +275,7 @@ void MapLocalTransformationInit()
 
 void MapLocalTransformationClose()
 {
-    LocalGuarded(QStringLiteral("MapLocalTransformationClose"), [] {
+    ReportInternalErrors("MapLocalTransformationClose", [] {
         if (ActTool != ToolNumber)
             return;
         if (LocalTransformation().Dragging) {
@@ -337,7 +315,7 @@ void MapLocalTransformationLDown()
 
 void MapLocalTransformationMove1()
 {
-    LocalGuarded(QStringLiteral("MapLocalTransformationMove1"), [] {
+    ReportInternalErrors("MapLocalTransformationMove1", [] {
         if (LocalTransformation().Dragging)
             HideLocalPreview();
     });
@@ -345,7 +323,7 @@ void MapLocalTransformationMove1()
 
 void MapLocalTransformationMove2()
 {
-    LocalGuarded(QStringLiteral("MapLocalTransformationMove2"), [] {
+    ReportInternalErrors("MapLocalTransformationMove2", [] {
         auto& lt = LocalTransformation();
         if (!lt.Dragging)
             return;
@@ -358,7 +336,7 @@ void MapLocalTransformationMove2()
 
 void MapLocalTransformationLUp()
 {
-    LocalGuarded(QStringLiteral("MapLocalTransformationLUp"), [] {
+    ReportInternalErrors("MapLocalTransformationLUp", [] {
         auto& lt = LocalTransformation();
         TKmd* kmd = CurrentKmd;
         if (lt.Dragging && kmd) {
@@ -384,7 +362,7 @@ void MapLocalTransformationChar(uint16_t key)
 {
     if (key != 27)
         return;
-    LocalGuarded(QStringLiteral("MapLocalTransformationChar"), [] {
+    ReportInternalErrors("MapLocalTransformationChar", [] {
         // The drag is cancelled: its marks go, nothing changes.
         if (LocalTransformation().Dragging) {
             HideLocalPreview();

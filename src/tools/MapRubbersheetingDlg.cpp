@@ -35,6 +35,7 @@
 #include "platform/PlatformDC.h"
 #include "shell/FeatureMenus.h"
 #include "tools/EditFeedback.h"
+#include "tools/ToolDialogs.h"
 #include "wholemap/MapRubbersheeting.h"
 #include "wholemap/MapRubbersheetingFiles.h"
 #include "window/Work.h"
@@ -53,16 +54,6 @@ Work::TTool& RubbersheetSavedTool()
 {
     static Work::TTool saved;
     return saved;
-}
-
-template <typename F>
-void RubbersheetGuarded(const QString& where, F f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        InternalErrorMessage(where, ExceptionText(e));
-    }
 }
 
 bool RubbersheetRealWorld()
@@ -155,10 +146,7 @@ TMapRubbersheetingDlg::TMapRubbersheetingDlg(QWidget* parent) : TOForm(parent), 
     CloseBtn = new QPushButton(this);
     CloseBtn->setDefault(true);
     HelpBtn = new QPushButton(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(CloseBtn);
-    bottom->addWidget(HelpBtn);
+    auto* bottom = ToolDialogs::ButtonRow({CloseBtn, HelpBtn});
     auto* top = new QHBoxLayout;
     top->addWidget(PerimeterGroup);
     top->addWidget(RubbersheetingSettingsGroup);
@@ -193,7 +181,7 @@ TMapRubbersheetingDlg::TMapRubbersheetingDlg(QWidget* parent) : TOForm(parent), 
 
 void TMapRubbersheetingDlg::FormCreate()
 {
-    RubbersheetGuarded(QStringLiteral("TMapRubbersheetingDlg.FormCreate"), [this] {
+    ReportInternalErrors("TMapRubbersheetingDlg.FormCreate", [this] {
         UpdateStartupProgress();
         SetFormLoader(&FormLoader1);
     });
@@ -222,35 +210,25 @@ void TMapRubbersheetingDlg::FormLoader1LoadStrings(TFormLoader*)
     TransformBtn->setText(s_Transform);
     CloseBtn->setText(s_Close);
     HelpBtn->setText(s_Help);
-    // The texts decide the size; at most 95 % of the screen's work area.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        // The layout has not heard of the new texts yet.
-        if (layout())
-            layout()->activate();
-        const QSize want = size().expandedTo(sizeHint());
-        resize(std::min(want.width(), int(std::lround(0.95 * area.width()))),
-               std::min(want.height(), int(std::lround(0.95 * area.height()))));
-    }
+    // The texts decide the size.
+    ToolDialogs::FitToTexts(*this);
     LoadData();
 }
 
 void TMapRubbersheetingDlg::Command()
 {
-    RubbersheetGuarded(QStringLiteral("MapRubbersheetingDlg.Command"), [this] {
+    ReportInternalErrors("MapRubbersheetingDlg.Command", [this] {
         if (isVisible())
             return;
         WorkMode = MapRubbersheetingTool::WorkModeNumber;
         Rubbersheeting().Clear();
-        show();
-        raise();
-        activateWindow();
+        ToolDialogs::ShowInFront(*this);
     });
 }
 
 void TMapRubbersheetingDlg::FormShow()
 {
-    RubbersheetGuarded(QStringLiteral("MapRubbersheetingDlg.FormShow"), [this] {
+    ReportInternalErrors("MapRubbersheetingDlg.FormShow", [this] {
         SetFormLoader(&FormLoader1);
         LoadData();
         if (!Rubbersheeting().RefPointList.empty())
@@ -263,7 +241,7 @@ void TMapRubbersheetingDlg::FormShow()
 
 void TMapRubbersheetingDlg::LoadData()
 {
-    RubbersheetGuarded(QStringLiteral("MapRubbersheetingDlg.LoadData"), [this] {
+    ReportInternalErrors("MapRubbersheetingDlg.LoadData", [this] {
         const auto& pairs = Rubbersheeting().RefPointList;
         QTableWidget* g = RubbersheetingPointsGrid;
         g->setRowCount(int(pairs.size()) + 1);
@@ -312,7 +290,7 @@ void TMapRubbersheetingDlg::SetActRow(int row)
 
 void TMapRubbersheetingDlg::UpdateEnable()
 {
-    RubbersheetGuarded(QStringLiteral("MapRubbersheetingDlg.UpdateEnable"), [this] {
+    ReportInternalErrors("MapRubbersheetingDlg.UpdateEnable", [this] {
         const uint32_t n = Rubbersheeting().PerimeterCount();
         const bool pairs = !Rubbersheeting().RefPointList.empty();
         PerimeterLoadBtn->setEnabled(n == 0);
@@ -329,7 +307,7 @@ void TMapRubbersheetingDlg::UpdateEnable()
 
 void TMapRubbersheetingDlg::UpdateGridCell(int row)
 {
-    RubbersheetGuarded(QStringLiteral("MapRubbersheetingDlg.UpdateGridCell"), [this, row] {
+    ReportInternalErrors("MapRubbersheetingDlg.UpdateGridCell", [this, row] {
         auto& pairs = Rubbersheeting().RefPointList;
         if (row < 1 || row > int(pairs.size()))
             return;
@@ -345,7 +323,7 @@ void TMapRubbersheetingDlg::UpdateGridCell(int row)
 
 void TMapRubbersheetingDlg::GridCellClicked(int row, int column)
 {
-    RubbersheetGuarded(QStringLiteral("MapRubbersheetingDlg.RubbersheetingPointsGridMouseUp"), [this, row, column] {
+    ReportInternalErrors("MapRubbersheetingDlg.RubbersheetingPointsGridMouseUp", [this, row, column] {
         ActRow = row;
         if (row < 1)
             return;
@@ -357,7 +335,7 @@ void TMapRubbersheetingDlg::GridCellClicked(int row, int column)
 
 void TMapRubbersheetingDlg::PerimeterDefineBtnClick()
 {
-    RubbersheetGuarded(QStringLiteral("MapRubbersheetingDlg.PerimeterDefineBtnClick"), [] {
+    ReportInternalErrors("MapRubbersheetingDlg.PerimeterDefineBtnClick", [] {
         MapRubbersheetingTool::MapRubbersheetingInitPerimeter();
         Work::FocusActiveWorkWindow();
     });
@@ -365,7 +343,7 @@ void TMapRubbersheetingDlg::PerimeterDefineBtnClick()
 
 void TMapRubbersheetingDlg::PerimeterRemoveBtnClick()
 {
-    RubbersheetGuarded(QStringLiteral("MapRubbersheetingDlg.PerimeterRemoveBtnClick"), [this] {
+    ReportInternalErrors("MapRubbersheetingDlg.PerimeterRemoveBtnClick", [this] {
         Rubbersheeting().ClearPerimeter();
         UpdateEnable();
         Rubbersheeting().Status = TMapRubbersheetStatus::st_Init;
@@ -375,7 +353,7 @@ void TMapRubbersheetingDlg::PerimeterRemoveBtnClick()
 
 void TMapRubbersheetingDlg::PointAddBtnClick()
 {
-    RubbersheetGuarded(QStringLiteral("MapRubbersheetingDlg.PointAddBtnClick"), [] {
+    ReportInternalErrors("MapRubbersheetingDlg.PointAddBtnClick", [] {
         MapRubbersheetingTool::MapRubbersheetingInitAddRsPoint();
         Work::FocusActiveWorkWindow();
     });
@@ -383,7 +361,7 @@ void TMapRubbersheetingDlg::PointAddBtnClick()
 
 void TMapRubbersheetingDlg::RemoveBtnClick()
 {
-    RubbersheetGuarded(QStringLiteral("MapRubbersheetingDlg.RemoveBtnClick"), [this] {
+    ReportInternalErrors("MapRubbersheetingDlg.RemoveBtnClick", [this] {
         auto& pairs = Rubbersheeting().RefPointList;
         if (pairs.empty() || ActRow < 1 || ActRow > int(pairs.size()))
             return;
@@ -397,7 +375,7 @@ void TMapRubbersheetingDlg::RemoveBtnClick()
 
 void TMapRubbersheetingDlg::RemoveAllBtnClick()
 {
-    RubbersheetGuarded(QStringLiteral("MapRubbersheetingDlg.RemoveAllBtnClick"), [this] {
+    ReportInternalErrors("MapRubbersheetingDlg.RemoveAllBtnClick", [this] {
         if (Rubbersheeting().RefPointList.empty())
             return;
         Rubbersheeting().RefPointList.clear();
@@ -418,7 +396,7 @@ void TMapRubbersheetingDlg::AfterFileButton()
 
 void TMapRubbersheetingDlg::PerimeterLoadBtnClick()
 {
-    RubbersheetGuarded(QStringLiteral("MapRubbersheetingDlg.PerimeterLoadBtnClick"), [this] {
+    ReportInternalErrors("MapRubbersheetingDlg.PerimeterLoadBtnClick", [this] {
         QString name;
         if (FileSysDlg().OpenFileDialog(s_Load, s_Files + QStringLiteral(" (*.txt)"), QStringLiteral("*.txt"), name,
                                         this)) {
@@ -431,7 +409,7 @@ void TMapRubbersheetingDlg::PerimeterLoadBtnClick()
 
 void TMapRubbersheetingDlg::PerimeterSaveBtnClick()
 {
-    RubbersheetGuarded(QStringLiteral("MapRubbersheetingDlg.PerimeterSaveBtnClick"), [this] {
+    ReportInternalErrors("MapRubbersheetingDlg.PerimeterSaveBtnClick", [this] {
         QString name = RubbersheetDocumentTxtName();
         if (FileSysDlg().SaveFileDialog(s_SaveAs, s_Files + QStringLiteral(" (*.txt)"), QStringLiteral("*.txt"), name,
                                         this)) {
@@ -444,7 +422,7 @@ void TMapRubbersheetingDlg::PerimeterSaveBtnClick()
 
 void TMapRubbersheetingDlg::PointLoadBtnClick()
 {
-    RubbersheetGuarded(QStringLiteral("MapRubbersheetingDlg.PointLoadBtnClick"), [this] {
+    ReportInternalErrors("MapRubbersheetingDlg.PointLoadBtnClick", [this] {
         QString name;
         if (FileSysDlg().OpenFileDialog(s_Load, s_TextFiles + QStringLiteral(" (*.txt)"), QStringLiteral("*.txt"),
                                         name, this)) {
@@ -457,7 +435,7 @@ void TMapRubbersheetingDlg::PointLoadBtnClick()
 
 void TMapRubbersheetingDlg::PointSaveBtnClick()
 {
-    RubbersheetGuarded(QStringLiteral("MapRubbersheetingDlg.PointSaveBtnClick"), [this] {
+    ReportInternalErrors("MapRubbersheetingDlg.PointSaveBtnClick", [this] {
         QString name = RubbersheetDocumentTxtName();
         if (FileSysDlg().SaveFileDialog(s_SaveAs, s_TextFiles + QStringLiteral(" (*.txt)"), QStringLiteral("*.txt"),
                                         name, this)) {
@@ -470,7 +448,7 @@ void TMapRubbersheetingDlg::PointSaveBtnClick()
 
 void TMapRubbersheetingDlg::TransformBtnClick()
 {
-    RubbersheetGuarded(QStringLiteral("MapRubbersheetingDlg.TransformBtnClick"), [this] {
+    ReportInternalErrors("MapRubbersheetingDlg.TransformBtnClick", [this] {
         TKmd* kmd = CurrentKmd;
         if (!kmd || !MapRubbersheeting::CalcTransformationVectors(Rubbersheeting()))
             return;
@@ -488,7 +466,7 @@ void TMapRubbersheetingDlg::TransformBtnClick()
 
 void TMapRubbersheetingDlg::FormClose()
 {
-    RubbersheetGuarded(QStringLiteral("MapRubbersheetingDlg.FormClose"), [] {
+    ReportInternalErrors("MapRubbersheetingDlg.FormClose", [] {
         Work::CloseWorkMode();
         // The edit tool follows, as after the local transformation's panel.
         if (WorkMode == MapRubbersheetingTool::WorkModeNumber)
@@ -539,13 +517,13 @@ void RubbersheetNumberAt(Platform::TDeviceContext& dc, const QRawFont& font, QPo
 
 void MapRubbersheetingInit()
 {
-    RubbersheetGuarded(QStringLiteral("MapRubbersheetingInit"),
-                       [] { StartRubbersheetTool(TMapRubbersheetStatus::st_Init, QString(), 0); });
+    ReportInternalErrors("MapRubbersheetingInit",
+                         [] { StartRubbersheetTool(TMapRubbersheetStatus::st_Init, QString(), 0); });
 }
 
 void MapRubbersheetingInitPerimeter()
 {
-    RubbersheetGuarded(QStringLiteral("MapRubbersheetingInitPerimeter"), [] {
+    ReportInternalErrors("MapRubbersheetingInitPerimeter", [] {
         Work::CloseWorkMode();
         StartRubbersheetTool(TMapRubbersheetStatus::st_Perimeter, s_MarkRubbersheetingPerimeterOnMap, 22);
     });
@@ -553,7 +531,7 @@ void MapRubbersheetingInitPerimeter()
 
 void MapRubbersheetingInitAddRsPoint()
 {
-    RubbersheetGuarded(QStringLiteral("MapRubbersheetingInitAddRsPoint"), [] {
+    ReportInternalErrors("MapRubbersheetingInitAddRsPoint", [] {
         Work::CloseWorkMode();
         StartRubbersheetTool(TMapRubbersheetStatus::st_MarkMap, s_MapTransformMarkMap, 43);
     });
@@ -561,7 +539,7 @@ void MapRubbersheetingInitAddRsPoint()
 
 void MapRubbersheetingClose()
 {
-    RubbersheetGuarded(QStringLiteral("MapRubbersheetingClose"), [] {
+    ReportInternalErrors("MapRubbersheetingClose", [] {
         if (ActTool != ToolNumber)
             return;
         auto& rs = Rubbersheeting();
@@ -587,7 +565,7 @@ bool IsInsidePerimeter(TPoint p)
 
 void MapRubbersheetingLDown()
 {
-    RubbersheetGuarded(QStringLiteral("MapRubbersheetingLDown"), [] {
+    ReportInternalErrors("MapRubbersheetingLDown", [] {
         auto& rs = Rubbersheeting();
         const TPoint p = Calc::GetPointWithoutFlags(CursorPosMap);
         switch (rs.Status) {
@@ -628,7 +606,7 @@ void MapRubbersheetingLDown()
 
 void MapRubbersheetingLUp()
 {
-    RubbersheetGuarded(QStringLiteral("MapRubbersheetingLUp"), [] {
+    ReportInternalErrors("MapRubbersheetingLUp", [] {
         const TMapRubbersheetStatus s = Rubbersheeting().Status;
         if (s != TMapRubbersheetStatus::st_Perimeter && s != TMapRubbersheetStatus::st_MarkMap)
             return;
@@ -648,7 +626,7 @@ void MapRubbersheetingChar(uint16_t key)
 
 void MarkPerimeter()
 {
-    RubbersheetGuarded(QStringLiteral("TMapRubbersheet.MarkPerimeter"), [] {
+    ReportInternalErrors("TMapRubbersheet.MarkPerimeter", [] {
         const TZelkObject& perimeter = Rubbersheeting().Perimeter();
         Platform::TDeviceContext* dc = Work::EditDC();
         if (!ShownRubbersheetPanel() || perimeter.nItem == 0 || !dc)
@@ -670,7 +648,7 @@ void MarkPerimeter()
 
 void MarkRubbersheetPoints()
 {
-    RubbersheetGuarded(QStringLiteral("MapRubbersheetingDlg.MarkRubbersheetPoints"), [] {
+    ReportInternalErrors("MapRubbersheetingDlg.MarkRubbersheetPoints", [] {
         const auto& pairs = Rubbersheeting().RefPointList;
         Platform::TDeviceContext* dc = Work::EditDC();
         if (pairs.empty() || !dc)

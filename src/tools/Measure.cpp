@@ -31,6 +31,8 @@
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
 #include "tools/DrawTool.h"
+#include "tools/SelectionChange.h"
+#include "tools/ToolDialogs.h"
 
 namespace Measure {
 
@@ -43,15 +45,6 @@ double MapScale()
 }
 
 bool Measurable(uint8_t t) { return t == otLine || t == otArea || t == otLineText; }
-
-std::vector<uint32_t> SelectedObjects()
-{
-    std::vector<uint32_t> list;
-    ObjectIteration::FirstSelectedObject();
-    while (ObjectIteration::NextSelectedObject())
-        list.push_back(MainObjectIndex.Index);
-    return list;
-}
 
 // The result window: results only, a copy button per number.
 class TMeasureDlg : public TOForm {
@@ -92,10 +85,7 @@ public:
         connect(ok, &QPushButton::clicked, this, &QDialog::accept);
         auto* help = new QPushButton(s_Help, this);
         connect(help, &QPushButton::clicked, this, [this] { ShowHelp(); });
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch();
-        buttons->addWidget(ok);
-        buttons->addWidget(help);
+        auto* buttons = ToolDialogs::ButtonRow({ok, help});
         auto* v = new QVBoxLayout(this);
         v->addLayout(grid);
         v->addLayout(buttons);
@@ -181,7 +171,7 @@ void AddObjectLengthOrArea(const TZelkObject& o, double& sum)
 double GetDistanceOfTwoSelectedPoints()
 {
     TKmd* kmd = CurrentKmd;
-    const std::vector<uint32_t> list = SelectedObjects();
+    const std::vector<uint32_t> list = SelectionChange::SelectedIndexes();
     if (!kmd || list.size() < 2)
         return 0;
     TZelkObject a, b;
@@ -216,7 +206,7 @@ TMeasureResult MeasureSelection()
             sum = GetDistanceOfTwoSelectedPoints();
         } else {
             TZelkObject o;
-            for (const uint32_t l : SelectedObjects())
+            for (const uint32_t l : SelectionChange::SelectedIndexes())
                 if (kmd->GetObject(l, o, false))
                     AddObjectLengthOrArea(o, sum);
         }
@@ -333,8 +323,8 @@ void Command()
 
 void Install()
 {
-    Commands::FeatureCommands()[QStringLiteral("ObjectMeasure")] = [] { Command(); };
-    MenuState::FeatureQueries()[QStringLiteral("Measure.IsFunctionEnabled")] = IsFunctionEnabled;
+    ToolDialogs::InstallCommand(QStringLiteral("ObjectMeasure"), [] { Command(); },
+                                QStringLiteral("Measure.IsFunctionEnabled"), IsFunctionEnabled);
 }
 
 }

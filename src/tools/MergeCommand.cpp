@@ -4,13 +4,14 @@
 #include "shell/Commands.h"
 #include "shell/MenuState.h"
 #include "document/Merge.h"
+#include "tools/ToolDialogs.h"
 
 namespace MergeCommand {
 
 void Install()
 {
-    Commands::FeatureCommands()[QStringLiteral("ObjectMerge")] = [] { Merge::Command(); };
-    MenuState::FeatureQueries()[QStringLiteral("Merge.IsFunctionEnabled")] = Merge::IsFunctionEnabled;
+    ToolDialogs::InstallCommand(QStringLiteral("ObjectMerge"), [] { Merge::Command(); },
+                                QStringLiteral("Merge.IsFunctionEnabled"), Merge::IsFunctionEnabled);
 }
 
 }

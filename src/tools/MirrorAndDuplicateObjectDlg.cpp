@@ -17,6 +17,7 @@
 #include "shell/Commands.h"
 #include "shell/HintFm.h"
 #include "shell/MenuState.h"
+#include "tools/ToolDialogs.h"
 
 namespace {
 const QString MirrorDlgWhere = QStringLiteral("TMirrorAndDuplicateObjectDlg");
@@ -41,20 +42,12 @@ TMirrorAndDuplicateObjectDlg::TMirrorAndDuplicateObjectDlg(QWidget* parent) : TO
     HelpBtn = new QPushButton(this);
     MirrorHint = new QToolButton(this);
     MirrorHint->setText(QStringLiteral("?"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(MirrorHint);
-    buttons->addStretch();
-    buttons->addWidget(MirrorBtn);
-    buttons->addWidget(DuplicateBtn);
-    buttons->addWidget(CloseBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = ToolDialogs::ButtonRow(MirrorHint, {MirrorBtn, DuplicateBtn, CloseBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(MirrorTypeGroup);
     all->addLayout(buttons);
-    connect(MirrorBtn, &QPushButton::clicked, this, [this] { Mirror(false); });
-    connect(DuplicateBtn, &QPushButton::clicked, this, [this] { Mirror(true); });
-    connect(CloseBtn, &QPushButton::clicked, this, [this] { close(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    ToolDialogs::ConnectMoveDuplicate(*this, MirrorBtn, DuplicateBtn, CloseBtn, HelpBtn,
+                                      [this](bool mirrorOnly) { Mirror(!mirrorOnly); });
     connect(MirrorHint, &QToolButton::clicked, this, [] {
         try {
             HintFm().Command(QStringLiteral("11-MirrorAndDuplicate.gif"));
@@ -68,12 +61,7 @@ TMirrorAndDuplicateObjectDlg::TMirrorAndDuplicateObjectDlg(QWidget* parent) : TO
 
 void TMirrorAndDuplicateObjectDlg::FormCreate()
 {
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(MirrorDlgWhere + QStringLiteral(".FormCreate"), ExceptionText(e));
-    }
+    ToolDialogs::RegisterFormLoader(*this, FormLoader1, MirrorDlgWhere + QStringLiteral(".FormCreate"));
 }
 
 void TMirrorAndDuplicateObjectDlg::FormLoader1LoadStrings(TFormLoader*)
@@ -98,9 +86,7 @@ void TMirrorAndDuplicateObjectDlg::Command()
 {
     if (!IsFunctionEnabled())
         return;
-    show();
-    raise();
-    activateWindow();
+    ToolDialogs::ShowInFront(*this);
 }
 
 void TMirrorAndDuplicateObjectDlg::Mirror(bool duplicate)
@@ -121,17 +107,16 @@ namespace MirrorAndDuplicateObject {
 
 void Install()
 {
-    Commands::FeatureCommands()[QStringLiteral("ObjectMirrorAndDuplicate")] = [] {
-        MirrorAndDuplicateObjectDlg().Command();
-    };
-    MenuState::FeatureQueries()[QStringLiteral("TMirrorAndDuplicateObjectDlg.IsFunctionEnabled")] =
-        TMirrorAndDuplicateObjectDlg::IsFunctionEnabled;
+    ToolDialogs::InstallCommand(QStringLiteral("ObjectMirrorAndDuplicate"),
+                                [] { MirrorAndDuplicateObjectDlg().Command(); },
+                                QStringLiteral("TMirrorAndDuplicateObjectDlg.IsFunctionEnabled"),
+                                TMirrorAndDuplicateObjectDlg::IsFunctionEnabled);
 }
 
 void Uninstall()
 {
-    Commands::FeatureCommands().erase(QStringLiteral("ObjectMirrorAndDuplicate"));
-    MenuState::FeatureQueries().erase(QStringLiteral("TMirrorAndDuplicateObjectDlg.IsFunctionEnabled"));
+    ToolDialogs::UninstallCommand(QStringLiteral("ObjectMirrorAndDuplicate"),
+                                  QStringLiteral("TMirrorAndDuplicateObjectDlg.IsFunctionEnabled"));
 }
 
 }

@@ -30,6 +30,7 @@
 #include "shell/HintFm.h"
 #include "shell/MenuState.h"
 #include "shell/ShortCut.h"
+#include "tools/ToolDialogs.h"
 
 namespace {
 
@@ -117,13 +118,7 @@ TMoveAndDuplicateObjectDlg::TMoveAndDuplicateObjectDlg(QWidget* parent) : TOForm
     HelpBtn = new QPushButton(this);
     MoveAndDuplicateHint = new QToolButton(this);
     MoveAndDuplicateHint->setText(QStringLiteral("?"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(MoveAndDuplicateHint);
-    buttons->addStretch();
-    buttons->addWidget(MoveBtn);
-    buttons->addWidget(DuplicateBtn);
-    buttons->addWidget(CloseBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = ToolDialogs::ButtonRow(MoveAndDuplicateHint, {MoveBtn, DuplicateBtn, CloseBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(PositionGb);
     all->addLayout(buttons);
@@ -131,16 +126,9 @@ TMoveAndDuplicateObjectDlg::TMoveAndDuplicateObjectDlg(QWidget* parent) : TOForm
         connect(b, &QRadioButton::clicked, this, [this] { RadioButtonClick(); });
     for (QLineEdit* e : {XE, YE, EastingE, NorthingE, DistanceE, AngleE})
         connect(e, &QLineEdit::textChanged, this, [this, e] { ValueChange(e); });
-    connect(MoveBtn, &QPushButton::clicked, this, [this] {
-        if (ValidateInput())
-            MoveAndDuplicate(true);
-    });
-    connect(DuplicateBtn, &QPushButton::clicked, this, [this] {
-        if (ValidateInput())
-            MoveAndDuplicate(false);
-    });
-    connect(CloseBtn, &QPushButton::clicked, this, [this] { close(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    ToolDialogs::ConnectMoveDuplicate(*this, MoveBtn, DuplicateBtn, CloseBtn, HelpBtn,
+                                      [this](bool move) { MoveAndDuplicate(move); },
+                                      [this] { return ValidateInput(); });
     connect(MoveAndDuplicateHint, &QToolButton::clicked, this, [] {
         try {
             HintFm().Command(QStringLiteral("11-MoveAndDuplicate.gif"));
@@ -154,12 +142,7 @@ TMoveAndDuplicateObjectDlg::TMoveAndDuplicateObjectDlg(QWidget* parent) : TOForm
 
 void TMoveAndDuplicateObjectDlg::FormCreate()
 {
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(MoveDlgWhere + QStringLiteral(".FormCreate"), ExceptionText(e));
-    }
+    ToolDialogs::RegisterFormLoader(*this, FormLoader1, MoveDlgWhere + QStringLiteral(".FormCreate"));
 }
 
 void TMoveAndDuplicateObjectDlg::FormLoader1LoadStrings(TFormLoader*)
@@ -235,9 +218,7 @@ void TMoveAndDuplicateObjectDlg::Command()
 {
     if (!IsFunctionEnabled())
         return;
-    show();
-    raise();
-    activateWindow();
+    ToolDialogs::ShowInFront(*this);
 }
 
 void TMoveAndDuplicateObjectDlg::ValueChange(QLineEdit* sender)
@@ -335,15 +316,15 @@ namespace MoveAndDuplicateObject {
 
 void Install()
 {
-    Commands::FeatureCommands()[QStringLiteral("ObjectMoveAndDuplicate")] = [] { MoveAndDuplicateObjectDlg().Command(); };
-    MenuState::FeatureQueries()[QStringLiteral("TMoveAndDuplicateObjectDlg.IsFunctionEnabled")] =
-        TMoveAndDuplicateObjectDlg::IsFunctionEnabled;
+    ToolDialogs::InstallCommand(QStringLiteral("ObjectMoveAndDuplicate"), [] { MoveAndDuplicateObjectDlg().Command(); },
+                                QStringLiteral("TMoveAndDuplicateObjectDlg.IsFunctionEnabled"),
+                                TMoveAndDuplicateObjectDlg::IsFunctionEnabled);
 }
 
 void Uninstall()
 {
-    Commands::FeatureCommands().erase(QStringLiteral("ObjectMoveAndDuplicate"));
-    MenuState::FeatureQueries().erase(QStringLiteral("TMoveAndDuplicateObjectDlg.IsFunctionEnabled"));
+    ToolDialogs::UninstallCommand(QStringLiteral("ObjectMoveAndDuplicate"),
+                                  QStringLiteral("TMoveAndDuplicateObjectDlg.IsFunctionEnabled"));
 }
 
 }

@@ -22,6 +22,7 @@
 #include "geometry/Parallel.h"
 #include "languages/Strings.h"
 #include "tools/DrawTool.h"
+#include "tools/SelectionChange.h"
 
 TZelkObject ScratchObject{TZelkObject::TGrowOnDemand{64}};
 
@@ -198,10 +199,7 @@ void MoveOrDuplicateSelection(int32_t d, bool move)
                 MoveOne(*kmd, l, d, move, QStringLiteral(".SingleObject"), results);
             }
         } else if (SelectedObjectCount > 1) {
-            std::vector<uint32_t> selected;
-            ObjectIteration::FirstSelectedObject();
-            while (ObjectIteration::NextSelectedObject())
-                selected.push_back(MainObjectIndex.Index);
+            std::vector<uint32_t> selected = SelectionChange::SelectedIndexes();
             ShowProgressOnStatusBar(QString(), s_ObjDone, int(kmd->nIndex), 10, false);
             progress = true;
             PrepareObjectChange(0, SelectedObjectCount);

@@ -31,6 +31,7 @@
 #include "languages/ui/Strings.h"
 #include "tools/DrawTool.h"
 #include "tools/MoveParallelWithDistance.h"
+#include "tools/ToolDialogs.h"
 
 namespace {
 
@@ -78,40 +79,21 @@ TMoveDuplicateParallelBySpecifiedDistanceDlg::TMoveDuplicateParallelBySpecifiedD
     grid->addWidget(DistancePaperL, 3, 0);
     grid->addWidget(DistancePaperE, 3, 1);
     grid->addWidget(DistancePaperMm, 3, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(MoveOrDuplicateHintBtn);
-    buttons->addStretch();
-    buttons->addWidget(MoveBtn);
-    buttons->addWidget(DuplicateBtn);
-    buttons->addWidget(CloseBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = ToolDialogs::ButtonRow(MoveOrDuplicateHintBtn, {MoveBtn, DuplicateBtn, CloseBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(grid);
     all->addLayout(buttons);
     QObject::connect(RealWorldB, &QRadioButton::clicked, this, [this] { UpdateDistanceControls(); });
     QObject::connect(PaperCoordinatesB, &QRadioButton::clicked, this, [this] { UpdateDistanceControls(); });
-    QObject::connect(MoveBtn, &QPushButton::clicked, this, [this] {
-        if (Check())
-            MoveOrDuplicateParallel(true);
-    });
-    QObject::connect(DuplicateBtn, &QPushButton::clicked, this, [this] {
-        if (Check())
-            MoveOrDuplicateParallel(false);
-    });
-    QObject::connect(CloseBtn, &QPushButton::clicked, this, [this] { close(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    ToolDialogs::ConnectMoveDuplicate(*this, MoveBtn, DuplicateBtn, CloseBtn, HelpBtn,
+                                      [this](bool move) { MoveOrDuplicateParallel(move); }, [this] { return Check(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     FormCreate();
 }
 
 void TMoveDuplicateParallelBySpecifiedDistanceDlg::FormCreate()
 {
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(Where + QStringLiteral(".FormCreate"), ExceptionText(e));
-    }
+    ToolDialogs::RegisterFormLoader(*this, FormLoader1, Where + QStringLiteral(".FormCreate"));
 }
 
 void TMoveDuplicateParallelBySpecifiedDistanceDlg::FormLoader1LoadStrings(TFormLoader*)
@@ -187,9 +169,7 @@ void TMoveDuplicateParallelBySpecifiedDistanceDlg::Command()
 {
     if (!IsFunctionEnabled())
         return;
-    show();
-    raise();
-    activateWindow();
+    ToolDialogs::ShowInFront(*this);
 }
 
 bool TMoveDuplicateParallelBySpecifiedDistanceDlg::Check()
@@ -236,11 +216,10 @@ namespace MoveParallelWithDistance {
 
 void InstallDialog()
 {
-    Commands::FeatureCommands()[QStringLiteral("ObjectMoveParallelWithDistance")] = [] {
-        MoveDuplicateParallelBySpecifiedDistanceDlg().Command();
-    };
-    MenuState::FeatureQueries()[QStringLiteral("TMoveDuplicateParallelBySpecifiedDistanceDlg.IsFunctionEnabled")] =
-        TMoveDuplicateParallelBySpecifiedDistanceDlg::IsFunctionEnabled;
+    ToolDialogs::InstallCommand(QStringLiteral("ObjectMoveParallelWithDistance"),
+                                [] { MoveDuplicateParallelBySpecifiedDistanceDlg().Command(); },
+                                QStringLiteral("TMoveDuplicateParallelBySpecifiedDistanceDlg.IsFunctionEnabled"),
+                                TMoveDuplicateParallelBySpecifiedDistanceDlg::IsFunctionEnabled);
 }
 
 }

@@ -44,54 +44,13 @@ double OppositeLength = 0;
 bool RightAngle = false;
 double FoldP = 0, FoldN = 0;
 
-// What the last drawing of the marks drew, so that the next erases exactly that.
-struct TPrimitive {
-    enum Kind { Line, Bezier, Point } kind;
-    TPoint p[4];
-};
-std::vector<TPrimitive> Drawn;
-
-void Draw(const TPrimitive& d)
-{
-    switch (d.kind) {
-    case TPrimitive::Line: EditSys::DrawEditLine(d.p[0], d.p[1]); break;
-    case TPrimitive::Bezier: EditSys::MarkBezier(d.p[0], d.p[1], d.p[2], d.p[3]); break;
-    case TPrimitive::Point: EditSys::MarkPoint(d.p[0]); break;
-    }
-}
-void Erase()
-{
-    for (const TPrimitive& d : Drawn)
-        Draw(d);
-    Drawn.clear();
-}
-void Add(TPrimitive d)
-{
-    Drawn.push_back(d);
-    Draw(d);
-}
+TDragMarks Marks;
 
 bool Valid(int32_t i) { return i >= 0 && uint32_t(i) < LMain.nItem; }
 bool Bez1(int32_t i) { return Valid(i) && LMain.IsBez1Flag(uint32_t(i)); }
 bool Bez2(int32_t i) { return Valid(i) && LMain.IsBez2Flag(uint32_t(i)); }
 bool Corner(int32_t i) { return Valid(i) && LMain.IsCornerFlag(uint32_t(i)); }
 TPoint& At(int32_t i) { return LMain.Poly[size_t(i)]; }
-
-void Curve(int32_t start)
-{
-    if (Valid(start) && Valid(start + 3))
-        Add({TPrimitive::Bezier, {At(start), At(start + 1), At(start + 2), At(start + 3)}});
-}
-void Straight(int32_t a, int32_t b)
-{
-    if (Valid(a) && Valid(b) && a != b)
-        Add({TPrimitive::Line, {At(a), At(b)}});
-}
-void Point(int32_t i)
-{
-    if (Valid(i))
-        Add({TPrimitive::Point, {At(i)}});
-}
 
 bool IsLineLike() { return LMain.Otp == otLine || LMain.Otp == otArea || LMain.Otp == otLineText; }
 
@@ -114,33 +73,33 @@ void CheckAndUpdateMark()
         const int32_t n = int32_t(LMain.nItem);
         const bool area = LMain.Otp == otArea;
         if (Bez1(V) && V > 0) {
-            Curve(V - 1);
+            Marks.Curve(V - 1);
             if (V > 3 && !Corner(V - 1) && Bez2(V - 2))
-                Curve(V - 4);
+                Marks.Curve(V - 4);
         } else if (Bez2(V) && V > 1) {
-            Curve(V - 2);
+            Marks.Curve(V - 2);
             if (V < n - 4 && Bez1(V + 2) && !Corner(V + 1))
-                Curve(V + 1);
+                Marks.Curve(V + 1);
         } else if (!Bez1(V) && !Bez2(V)) {
             if (V > 2 && Bez2(V - 1))
-                Curve(V - 3);
+                Marks.Curve(V - 3);
             else if ((Back > 0 || area) && !Bez2(Prev)) {
-                Straight(Prev, V);
+                Marks.Straight(Prev, V);
                 if ((Back > 1 || area) && !Bez2(Prev2) && !Bez1(Prev))
-                    Straight(Prev2, Prev);
+                    Marks.Straight(Prev2, Prev);
             }
             if (V < n - 3 && Bez1(V + 1))
-                Curve(V);
+                Marks.Curve(V);
             else if ((Ahead > 0 || area) && !Bez1(Next)) {
-                Straight(V, Next);
+                Marks.Straight(V, Next);
                 if ((Ahead > 1 || area) && !Bez1(Next2) && !Bez2(Next))
-                    Straight(Next, Next2);
+                    Marks.Straight(Next, Next2);
             }
             if (RingEndsFollow) {
                 if (Ahead <= 1 && Bez1(RingStart() + 1))
-                    Curve(RingStart());
+                    Marks.Curve(RingStart());
                 if (Back == 0 && Bez2(RingEnd() - 1))
-                    Curve(RingEnd() - 3);
+                    Marks.Curve(RingEnd() - 3);
             }
         }
     } catch (const std::exception& e) {
@@ -209,7 +168,7 @@ void MovePtInit()
         V = HitVertexIndex;
         Back = Ahead = 0;
         Prev = Prev2 = Next = Next2 = 0;
-        Drawn.clear();
+        Marks.Forget();
         RingEndsFollow = false;
         OppositeLength = 0;
         RightAngle = false;
@@ -258,7 +217,7 @@ void MovePtInit()
 void MovePtMove1(bool)
 {
     // Every mark of the last Move2 was recorded: drawing them again removes them.
-    Erase();
+    Marks.Erase();
     MovingVertexMarks = true;
 }
 
@@ -272,21 +231,21 @@ void MovePtMove2(bool rightAngle)
         if (LMain.Otp != otPoint) {
             if (V > 0 && Bez2(V - 1)) {
                 MoveBy(At(V - 1), At(V), cur);
-                Point(V - 1);
+                Marks.Point(V - 1);
             }
             if (V < n - 1 && Bez1(V + 1)) {
                 MoveBy(At(V + 1), At(V), cur);
-                Point(V + 1);
+                Marks.Point(V + 1);
             }
             if (LMain.Otp == otUnformattedText)
                 for (int32_t k = 1; k <= 4 && k < n; ++k)
                     MoveBy(At(k), At(V), cur);
         }
         At(V) = WithFlagsOf(cur, At(V));
-        Point(V);
+        Marks.Point(V);
         if (const int32_t o = OppositeIndex(); o >= 0 && OppositeLength > 0) {
             TurnOppositeHandle(LMain, uint32_t(V), OppositeLength);
-            Point(o);
+            Marks.Point(o);
         }
         if (rightAngle && RightAngle) {
             int32_t d = 0;
@@ -294,8 +253,8 @@ void MovePtMove2(bool rightAngle)
             Calc::GetDistanceAndAngle(OldV, cur, d, alpha);
             At(Prev) = Slide(OldPrev, d * std::cos(alpha - FoldN), FoldN);
             At(Next) = Slide(OldNext, d * std::cos(alpha - FoldP), FoldP);
-            Point(Prev);
-            Point(Next);
+            Marks.Point(Prev);
+            Marks.Point(Next);
         }
         if (RingEndsFollow) {
             const int32_t s = RingStart(), e = RingEnd();
@@ -304,13 +263,13 @@ void MovePtMove2(bool rightAngle)
                 At(s) = WithFlagsOf(At(e), At(s));
                 if (Bez1(s + 1))
                     MoveBy(At(s + 1), was, At(s));
-                Point(s);
+                Marks.Point(s);
             } else {
                 const TPoint was = At(e);
                 At(e) = WithFlagsOf(At(s), At(e));
                 if (Bez2(e - 1))
                     MoveBy(At(e - 1), was, At(e));
-                Point(e);
+                Marks.Point(e);
             }
         }
         CheckAndUpdateMark();
@@ -322,7 +281,7 @@ void MovePtMove2(bool rightAngle)
 
 void MovePtLUp()
 {
-    Erase();
+    Marks.Erase();
     MovingVertexMarks = false;
 }
 
@@ -368,6 +327,75 @@ void PrepareOverlappingObjectsListAndSaveForUndo(bool segments)
     LMain.CopyFrom(kept);
 }
 
+void TDragMarks::Draw(const TPrimitive& d)
+{
+    switch (d.kind) {
+    case TPrimitive::Line: EditSys::DrawEditLine(d.p[0], d.p[1]); break;
+    case TPrimitive::Bezier: EditSys::MarkBezier(d.p[0], d.p[1], d.p[2], d.p[3]); break;
+    case TPrimitive::Dot: EditSys::MarkPoint(d.p[0]); break;
+    }
+}
+
+void TDragMarks::Add(const TPrimitive& d)
+{
+    Drawn.push_back(d);
+    Draw(d);
+}
+
+void TDragMarks::Erase()
+{
+    for (const TPrimitive& d : Drawn)
+        Draw(d);
+    Drawn.clear();
+}
+
+void TDragMarks::Curve(int32_t start)
+{
+    if (start >= 0 && uint32_t(start) + 3 < LMain.nItem)
+        Add({TPrimitive::Bezier, {LMain.Poly[size_t(start)], LMain.Poly[size_t(start) + 1],
+                                  LMain.Poly[size_t(start) + 2], LMain.Poly[size_t(start) + 3]}});
+}
+
+void TDragMarks::Straight(int32_t a, int32_t b)
+{
+    if (a >= 0 && b >= 0 && uint32_t(a) < LMain.nItem && uint32_t(b) < LMain.nItem && a != b)
+        Add({TPrimitive::Line, {LMain.Poly[size_t(a)], LMain.Poly[size_t(b)]}});
+}
+
+void TDragMarks::Point(int32_t i)
+{
+    if (i >= 0 && uint32_t(i) < LMain.nItem)
+        Add({TPrimitive::Dot, {LMain.Poly[size_t(i)]}});
+}
+
+TOverlappingRestore::~TOverlappingRestore()
+{
+    ObjectIteration::DeselectAllObjects();
+    Undo::UndoEnabled = true;
+    if (Edited != 0 && Edited <= Kmd->nIndex && Kmd->GetObject(Edited, LMain, false))
+        ObjectIteration::ToggleObjectSelection(Edited);
+}
+
+void UpdateOverlappingObjects(TKmd& kmd, uint32_t edited, const std::function<bool()>& change)
+{
+    Undo::UndoEnabled = false;
+    EditSys::SavedSelExtent = SelectionExtent;
+    bool saved = false;
+    for (const uint32_t l : OverlappingList) {
+        if (l == edited || !kmd.GetObject(l, LMain, false) || LMain.nItem == 0)
+            continue;
+        if (!change())
+            continue;
+        if (kmd.SaveObject(l, true, true)) {
+            saved = true;
+            LRectUnion(SelectionExtent, MainObjectIndex.rc);
+            Undo::SetUndoRect(SelectionExtent);
+        }
+    }
+    if (saved)
+        EditSys::UpdateMulti(true);
+}
+
 void UpdateOverlappingVertices()
 {
     TKmd* kmd = CurrentKmd;
@@ -375,25 +403,9 @@ void UpdateOverlappingVertices()
         return;
     const uint32_t edited = SingleSelectedObject;
     const TPoint P = Valid(V) ? Pure(At(V)) : Pure(OldV);
-    // The others' old states are in the several-objects step: their saves record nothing.
-    struct TRestore {
-        uint32_t edited;
-        TKmd* kmd;
-        ~TRestore()
-        {
-            ObjectIteration::DeselectAllObjects();
-            Undo::UndoEnabled = true;
-            if (edited != 0 && edited <= kmd->nIndex && kmd->GetObject(edited, LMain, false))
-                ObjectIteration::ToggleObjectSelection(edited);
-        }
-    } restore{edited, kmd};
+    const TOverlappingRestore restore{edited, kmd};
     try {
-        Undo::UndoEnabled = false;
-        EditSys::SavedSelExtent = SelectionExtent;
-        bool saved = false;
-        for (const uint32_t l : OverlappingList) {
-            if (l == edited || !kmd->GetObject(l, LMain, false) || LMain.nItem == 0)
-                continue;
+        UpdateOverlappingObjects(*kmd, edited, [&] {
             bool changed = false;
             for (uint32_t k = 0; k < LMain.nItem; ++k) {
                 if (!IsAtOldVertexPosition(LMain, k))
@@ -408,16 +420,8 @@ void UpdateOverlappingVertices()
                     TurnOppositeHandle(LMain, k, length);
                 changed = true;
             }
-            if (!changed)
-                continue;
-            if (kmd->SaveObject(l, true, true)) {
-                saved = true;
-                LRectUnion(SelectionExtent, MainObjectIndex.rc);
-                Undo::SetUndoRect(SelectionExtent);
-            }
-        }
-        if (saved)
-            EditSys::UpdateMulti(true);
+            return changed;
+        });
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("MovePoint.UpdateOverlappingVertices"), ExceptionText(e));
     }

@@ -5,10 +5,12 @@
 // objects (Tab).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "document/MapCoordinate.h"
 
+class TKmd;
 class TZelkObject;
 
 namespace MovePoint {
@@ -46,5 +48,42 @@ void PrepareOverlappingObjectsListAndSaveForUndo(bool segments);
 // After the edited object was stored: the collected objects' coinciding
 // coordinates move to the new position.
 void UpdateOverlappingVertices();
+
+// The marks a drag of part of LMain draws over the XOR surface, each one
+// kept, so that drawing them all again erases exactly what was drawn.
+class TDragMarks {
+public:
+    // The Bezier segment from coordinate start, the line from a to b, the
+    // point at i: each only where its coordinates are there.
+    void Curve(int32_t start);
+    void Straight(int32_t a, int32_t b);
+    void Point(int32_t i);
+    // Draws the kept marks again, so taking them off, and forgets them.
+    void Erase();
+    // Forgets the kept marks without drawing: they are off the screen already.
+    void Forget() { Drawn.clear(); }
+
+private:
+    struct TPrimitive {
+        enum Kind { Line, Bezier, Dot } kind;
+        TPoint p[4];
+    };
+    static void Draw(const TPrimitive& d);
+    void Add(const TPrimitive& d);
+    std::vector<TPrimitive> Drawn;
+};
+
+// Gives back, at every exit of an update of the collected objects, undo
+// recording and the selection of the edited object alone.
+struct TOverlappingRestore {
+    uint32_t Edited;
+    TKmd* Kmd;
+    ~TOverlappingRestore();
+};
+// The update of the collected objects other than edited: change adjusts each
+// one read into LMain (with coordinates) and says whether it changed it; a
+// changed one is saved, recording nothing (the several-objects step holds
+// its old state), and the step's rectangle grows by it.
+void UpdateOverlappingObjects(TKmd& kmd, uint32_t edited, const std::function<bool()>& change);
 
 }

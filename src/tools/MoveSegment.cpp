@@ -53,32 +53,7 @@ bool IsConstrained = false;
 double Dir = 0;
 std::vector<int32_t> Moved;
 
-// What the last drawing of the marks drew, so that the next erases exactly that.
-struct TPrimitive {
-    enum Kind { Line, Bezier, Point } kind;
-    TPoint p[4];
-};
-std::vector<TPrimitive> Drawn;
-
-void Draw(const TPrimitive& d)
-{
-    switch (d.kind) {
-    case TPrimitive::Line: EditSys::DrawEditLine(d.p[0], d.p[1]); break;
-    case TPrimitive::Bezier: EditSys::MarkBezier(d.p[0], d.p[1], d.p[2], d.p[3]); break;
-    case TPrimitive::Point: EditSys::MarkPoint(d.p[0]); break;
-    }
-}
-void Add(TPrimitive d)
-{
-    Drawn.push_back(d);
-    Draw(d);
-}
-void Erase()
-{
-    for (const TPrimitive& d : Drawn)
-        Draw(d);
-    Drawn.clear();
-}
+MovePoint::TDragMarks Marks;
 
 bool Valid(const TZelkObject& o, int32_t i) { return i >= 0 && uint32_t(i) < o.nItem; }
 bool Bez1(const TZelkObject& o, int32_t i) { return Valid(o, i) && o.IsBez1Flag(uint32_t(i)); }
@@ -93,21 +68,6 @@ bool ClosingSegment() { return Ahead == 0; }
 // The segment's end vertex; the closing segment ends at the ring's first coordinate.
 int32_t EndIndex() { return ClosingSegment() ? RingFirst() : S + G + 1; }
 
-void Curve(int32_t start)
-{
-    if (Valid(LMain, start) && Valid(LMain, start + 3))
-        Add({TPrimitive::Bezier, {At(start), At(start + 1), At(start + 2), At(start + 3)}});
-}
-void Straight(int32_t a, int32_t b)
-{
-    if (Valid(LMain, a) && Valid(LMain, b) && a != b)
-        Add({TPrimitive::Line, {At(a), At(b)}});
-}
-void PointMark(int32_t i)
-{
-    if (Valid(LMain, i))
-        Add({TPrimitive::Point, {At(i)}});
-}
 // A formatted text's frame is a closed ring as an area's is.
 bool ClosedRing() { return LMain.Otp == otArea || LMain.Otp == otFormattedText; }
 // The segment that starts at vertex a of the ring (the ring's closing line from its last coordinate).
@@ -115,11 +75,11 @@ void SegmentFrom(int32_t a)
 {
     if (a == RingLast()) {
         if (ClosedRing())
-            Straight(a, RingFirst());
+            Marks.Straight(a, RingFirst());
     } else if (Bez1(LMain, a + 1)) {
-        Curve(a);
+        Marks.Curve(a);
     } else {
-        Straight(a, a + 1);
+        Marks.Straight(a, a + 1);
     }
 }
 // The segment that ends at vertex e (for the ring's first, the closing line of an area or frame).
@@ -127,11 +87,11 @@ void SegmentTo(int32_t e)
 {
     if (e == RingFirst()) {
         if (ClosedRing())
-            Straight(RingLast(), e);
+            Marks.Straight(RingLast(), e);
     } else if (Bez2(LMain, e - 1)) {
-        Curve(e - 3);
+        Marks.Curve(e - 3);
     } else {
-        Straight(e - 1, e);
+        Marks.Straight(e - 1, e);
     }
 }
 
@@ -244,7 +204,7 @@ void MarkMovingSegment()
 void MoveSegmentInit()
 {
     try {
-        Drawn.clear();
+        Marks.Forget();
         Moved.clear();
         IsConstrained = false;
         Dir = 0;
@@ -287,7 +247,7 @@ void MoveSegmentInit()
 
 void MoveSegmentMove1()
 {
-    Erase();
+    Marks.Erase();
     MovePoint::MovingVertexMarks = true;
 }
 
@@ -353,7 +313,7 @@ void MoveSegmentMove2()
         }
         (void)n;
         for (const int32_t i : Moved)
-            PointMark(i);
+            Marks.Point(i);
         PrevPt = target;
         MarkMovingSegment();
         ShowLength();
@@ -364,7 +324,7 @@ void MoveSegmentMove2()
 
 void MoveSegmentLUp()
 {
-    Erase();
+    Marks.Erase();
     MovePoint::MovingVertexMarks = false;
     EditSys::SegmentMoveMarked = false;
 }
@@ -433,18 +393,7 @@ void UpdateOverlappingSegments()
     if (!kmd || CourseSettingMap())
         return;
     const uint32_t edited = ActObjIndex;
-    // Every exit gives back undo recording and the edited object's selection.
-    struct TRestore {
-        uint32_t edited;
-        TKmd* kmd;
-        ~TRestore()
-        {
-            ObjectIteration::DeselectAllObjects();
-            Undo::UndoEnabled = true;
-            if (edited != 0 && edited <= kmd->nIndex && kmd->GetObject(edited, LMain, false))
-                ObjectIteration::ToggleObjectSelection(edited);
-        }
-    } restore{edited, kmd};
+    const MovePoint::TOverlappingRestore restore{edited, kmd};
     try {
         if (!Valid(LMain, S) || MovePoint::OverlappingList.empty())
             return;
@@ -453,12 +402,7 @@ void UpdateOverlappingSegments()
         NewEnd = Valid(LMain, e) ? PureAt(e) : NewStart;
         const TPoint sOffset{NewStart.x - OldStart.x, NewStart.y - OldStart.y};
         const TPoint eOffset{NewEnd.x - OldEnd.x, NewEnd.y - OldEnd.y};
-        Undo::UndoEnabled = false;
-        EditSys::SavedSelExtent = SelectionExtent;
-        bool saved = false;
-        for (const uint32_t l : MovePoint::OverlappingList) {
-            if (l == edited || !kmd->GetObject(l, LMain, false) || LMain.nItem == 0)
-                continue;
+        MovePoint::UpdateOverlappingObjects(*kmd, edited, [&] {
             OtherChanged = false;
             const int32_t n = int32_t(LMain.nItem);
             for (int32_t k = 0; k < n; ++k) {
@@ -481,16 +425,8 @@ void UpdateOverlappingSegments()
                     }
                 }
             }
-            if (!OtherChanged)
-                continue;
-            if (kmd->SaveObject(l, true, true)) {
-                saved = true;
-                LRectUnion(SelectionExtent, MainObjectIndex.rc);
-                Undo::SetUndoRect(SelectionExtent);
-            }
-        }
-        if (saved)
-            EditSys::UpdateMulti(true);
+            return OtherChanged;
+        });
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("MovePoint.UpdateOverlappingSegments\r\n") + ExceptionText(e));
     }

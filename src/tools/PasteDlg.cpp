@@ -36,6 +36,7 @@
 #include "tools/DrawServices.h"
 #include "tools/EditSys.h"
 #include "tools/ReshapeObject.h"
+#include "tools/ToolDialogs.h"
 
 namespace {
 
@@ -61,16 +62,6 @@ bool MetafileOf(const QMimeData* mime, QByteArray& wmf)
     return false;
 }
 
-QHBoxLayout* ButtonRow(QPushButton* a, QPushButton* b, QPushButton* c)
-{
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(a);
-    row->addWidget(b);
-    row->addWidget(c);
-    return row;
-}
-
 }
 
 // ---- Paste ----
@@ -94,17 +85,12 @@ TPasteDlg::TPasteDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
     all->addWidget(MoveViewToRb);
     all->addWidget(CreatePointObjectsRb);
     all->addWidget(CreateLineAreaObjectRb);
-    all->addLayout(ButtonRow(OkBtn, CancelBtn, HelpBtn));
+    all->addLayout(ToolDialogs::ButtonRow({OkBtn, CancelBtn, HelpBtn}));
     for (QRadioButton* r : {MoveViewToRb, CreatePointObjectsRb, CreateLineAreaObjectRb})
         QObject::connect(r, &QRadioButton::clicked, this, [this] { UpdateEnableClick(); });
-    QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { accept(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    ToolDialogs::ConnectOkCancelHelp(*this, OkBtn, CancelBtn, HelpBtn, QDialog::Rejected);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TPasteDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    ToolDialogs::RegisterFormLoader(*this, FormLoader1, "TPasteDlg.FormCreate");
 }
 
 void TPasteDlg::FormLoader1LoadStrings(TFormLoader*)
@@ -260,7 +246,7 @@ TCloseAreaObjectsDlg::TCloseAreaObjectsDlg(QWidget* parent) : TOForm(parent), Fo
     OKBtn = new QPushButton(this);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    all->addLayout(ButtonRow(OKBtn, CancelBtn, HelpBtn));
+    all->addLayout(ToolDialogs::ButtonRow({OKBtn, CancelBtn, HelpBtn}));
     // OK closes only when the choice can be carried out.
     QObject::connect(OKBtn, &QPushButton::clicked, this, [this] {
         QString reason;
@@ -272,10 +258,7 @@ TCloseAreaObjectsDlg::TCloseAreaObjectsDlg(QWidget* parent) : TOForm(parent), Fo
     QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
     QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TCloseAreaObjectsDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    ToolDialogs::RegisterFormLoader(*this, FormLoader1, "TCloseAreaObjectsDlg.FormCreate");
 }
 
 void TCloseAreaObjectsDlg::FormLoader1LoadStrings(TFormLoader*)

@@ -31,18 +31,12 @@
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
 #include "tools/DrawTool.h"
+#include "tools/SelectionChange.h"
+#include "tools/ToolDialogs.h"
 
 namespace {
 
-template <typename F>
-void Guarded(const char* handler, F f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        FormInternalErrorMessage(QStringLiteral("TRectifyObjectsDlg"), QString::fromLatin1(handler), ExceptionText(e));
-    }
-}
+const QString RectifyWhere = QStringLiteral("TRectifyObjectsDlg");
 
 }
 
@@ -102,11 +96,7 @@ TRectifyObjectsDlg::TRectifyObjectsDlg(QWidget* parent) : TOForm(parent), FormLo
     RectifyBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(RectifyBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = ToolDialogs::ButtonRow({RectifyBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(RectifyGb);
     all->addWidget(ReferenceGb);
@@ -117,7 +107,7 @@ TRectifyObjectsDlg::TRectifyObjectsDlg(QWidget* parent) : TOForm(parent), FormLo
             [this] { ChooseSelectedObjectAsReferenceBtnClick(); });
     connect(OrientateOnReferenceCb, &QCheckBox::clicked, this, [this] { OrientateOnReferenceCbClick(); });
     connect(PlaceWithDistanceCb, &QCheckBox::clicked, this,
-            [this] { Guarded("PlaceWithDistanceCbClick", [this] { UpdateControls(); }); });
+            [this] { ToolDialogs::Guarded(RectifyWhere, "PlaceWithDistanceCbClick", [this] { UpdateControls(); }); });
     connect(RectifyBtn, &QPushButton::clicked, this, [this] { RectifyBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
     connect(MakeRectangularAngleHintBtn, &QToolButton::clicked, this,
@@ -126,7 +116,7 @@ TRectifyObjectsDlg::TRectifyObjectsDlg(QWidget* parent) : TOForm(parent), FormLo
             [] { HintFm().Command(QStringLiteral("12-MakeRectangularReferenceLine.gif")); });
     connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    Guarded("FormCreate", [this] {
+    ToolDialogs::Guarded(RectifyWhere, "FormCreate", [this] {
         UpdateStartupProgress();
         SetFormLoader(&FormLoader1);
         RectifyObjects::objectsToRectifyList.clear();
@@ -158,14 +148,12 @@ void TRectifyObjectsDlg::Command()
 {
     if (!IsFunctionEnabled())
         return;
-    show();
-    raise();
-    activateWindow();
+    ToolDialogs::ShowInFront(*this);
 }
 
 void TRectifyObjectsDlg::FormShow()
 {
-    Guarded("FormShow", [this] {
+    ToolDialogs::Guarded(RectifyWhere, "FormShow", [this] {
         SetFormLoader(&FormLoader1);
         RectifyObjects::rectifyReferenceObjectIndex = 0;
         RectifyObjects::objectsToRectifyList.clear();
@@ -183,7 +171,7 @@ void TRectifyObjectsDlg::changeEvent(QEvent* event)
     TOForm::changeEvent(event);
     // The selection may have changed while the window was inactive.
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        Guarded("FormActivate", [this] { UpdateControls(); });
+        ToolDialogs::Guarded(RectifyWhere, "FormActivate", [this] { UpdateControls(); });
 }
 
 void TRectifyObjectsDlg::UpdateControls()
@@ -201,11 +189,8 @@ void TRectifyObjectsDlg::UpdateControls()
 
 void TRectifyObjectsDlg::AddSelectedObjectsBtnClick()
 {
-    Guarded("AddSelectedObjectsBtnClick", [this] {
-        std::vector<uint32_t> selected;
-        ObjectIteration::FirstSelectedObject();
-        while (ObjectIteration::NextSelectedObject())
-            selected.push_back(MainObjectIndex.Index);
+    ToolDialogs::Guarded(RectifyWhere, "AddSelectedObjectsBtnClick", [this] {
+        std::vector<uint32_t> selected = SelectionChange::SelectedIndexes();
         for (const uint32_t l : selected)
             RectifyObjects::AddToRectifyList(l);
         NumberOfSelectedObjectsL->setText(QString::number(RectifyObjects::objectsToRectifyList.size())
@@ -221,7 +206,7 @@ void TRectifyObjectsDlg::AddSelectedObjectsBtnClick()
 
 void TRectifyObjectsDlg::ChooseSelectedObjectAsReferenceBtnClick()
 {
-    Guarded("ChooseSelectedObjectAsReferenceBtnClick", [this] {
+    ToolDialogs::Guarded(RectifyWhere, "ChooseSelectedObjectAsReferenceBtnClick", [this] {
         RectifyObjects::rectifyReferenceObjectIndex = ActObjIndex;
         OrientateOnReferenceCb->setText(s_ReferenceLineChosen);
         UpdateControls();
@@ -230,7 +215,7 @@ void TRectifyObjectsDlg::ChooseSelectedObjectAsReferenceBtnClick()
 
 void TRectifyObjectsDlg::OrientateOnReferenceCbClick()
 {
-    Guarded("OrientateOnReferenceCbClick", [this] {
+    ToolDialogs::Guarded(RectifyWhere, "OrientateOnReferenceCbClick", [this] {
         if (!OrientateOnReferenceCb->isChecked())
             PlaceWithDistanceCb->setChecked(false);
         UpdateControls();
@@ -241,7 +226,7 @@ void TRectifyObjectsDlg::RectifyBtnClick()
 {
     if (Rectifying || !RectifyBtn->isEnabled())
         return;
-    Guarded("RectifyBtnClick", [this] {
+    ToolDialogs::Guarded(RectifyWhere, "RectifyBtnClick", [this] {
         Rectifying = true;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         struct TBack {
@@ -265,7 +250,7 @@ void TRectifyObjectsDlg::RectifyBtnClick()
 
 void TRectifyObjectsDlg::CancelBtnClick()
 {
-    Guarded("CancelBtnClick", [this] {
+    ToolDialogs::Guarded(RectifyWhere, "CancelBtnClick", [this] {
         RectifyObjects::objectsToRectifyList.clear();
         close();
     });
@@ -277,15 +262,15 @@ namespace RectifyObjectsDialog {
 
 void Install()
 {
-    Commands::FeatureCommands()[QStringLiteral("TopologyRectifyObjectsMenuItem")] = [] { RectifyObjectsDlg().Command(); };
-    MenuState::FeatureQueries()[QStringLiteral("TRectifyObjectsDlg.IsFunctionEnabled")] =
-        TRectifyObjectsDlg::IsFunctionEnabled;
+    ToolDialogs::InstallCommand(QStringLiteral("TopologyRectifyObjectsMenuItem"), [] { RectifyObjectsDlg().Command(); },
+                                QStringLiteral("TRectifyObjectsDlg.IsFunctionEnabled"),
+                                TRectifyObjectsDlg::IsFunctionEnabled);
 }
 
 void Uninstall()
 {
-    Commands::FeatureCommands().erase(QStringLiteral("TopologyRectifyObjectsMenuItem"));
-    MenuState::FeatureQueries().erase(QStringLiteral("TRectifyObjectsDlg.IsFunctionEnabled"));
+    ToolDialogs::UninstallCommand(QStringLiteral("TopologyRectifyObjectsMenuItem"),
+                                  QStringLiteral("TRectifyObjectsDlg.IsFunctionEnabled"));
 }
 
 }

@@ -24,6 +24,7 @@
 #include "tools/DrawTool.h"
 #include "tools/EditFeedback.h"
 #include "tools/EditUpdate.h"
+#include "tools/SelectionChange.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
 
@@ -152,11 +153,7 @@ void SaveSeveral()
         } undoBack;
         Undo::UndoEnabled = false;
         TKmd::TObjectBatch batch(*kmd);
-        std::vector<uint32_t> list;
-        list.reserve(SelectedObjectCount);
-        ObjectIteration::FirstSelectedObject();
-        while (ObjectIteration::NextSelectedObject())
-            list.push_back(MainObjectIndex.Index);
+        std::vector<uint32_t> list = SelectionChange::SelectedIndexes();
         for (const uint32_t l : list) {
             if (!kmd->GetObject(l, LMain, false) || LMain.nItem == 0)
                 continue;

@@ -38,6 +38,8 @@
 #include "tools/DrawTool.h"
 #include "tools/EditFeedback.h"
 #include "tools/EditUpdate.h"
+#include "tools/SelectionChange.h"
+#include "tools/ToolDialogs.h"
 
 namespace {
 
@@ -97,26 +99,15 @@ TRotateObjectsByAngleDlg::TRotateObjectsByAngleDlg(QWidget* parent) : TOForm(par
     OkBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = ToolDialogs::ButtonRow({OkBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(grid);
     all->addWidget(RotationCenterGb);
     all->addLayout(buttons);
-    QObject::connect(OkBtn, &QPushButton::clicked, this, [this] {
-        if (FormCloseQuery())
-            accept();
-    });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    ToolDialogs::ConnectOkCancelHelp(*this, OkBtn, CancelBtn, HelpBtn, QDialog::Rejected,
+                                     [this] { return FormCloseQuery(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TRotateObjectsByAngleDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    ToolDialogs::RegisterFormLoader(*this, FormLoader1, "TRotateObjectsByAngleDlg.FormCreate");
 }
 
 void TRotateObjectsByAngleDlg::FormLoader1LoadStrings(TFormLoader*)
@@ -218,69 +209,38 @@ void RotateObjects(int32_t angle10, bool ownCentre)
         double s = 0, c = 1;
         ObjectTransform::SinCos(angle10, s, c);
         if (ActObjIndex != 0) {
-            if (!kmd->GetObject(ActObjIndex, LMain, false))
+            const bool read = SelectionChange::ChangeCurrentObject(*kmd, [&] {
+                const LRect& r = MainObjectIndex.rc;
+                const TPoint centre = ObjectTransform::RectCentre(r.x1, r.y1, r.x2, r.y2);
+                ObjectTransform::TurnInPlace(LMain, centre, s, c, angle10, true);
+                kmd->SaveObject(ActObjIndex, true, true);
+                ObjectChanged = true;
+            });
+            if (!read)
                 return;
-            if (!ObjectChanged)
-                PrepareObjectChange(ActObjIndex, 0);
-            EditSys::UnmarkObject();
-            const LRect& r = MainObjectIndex.rc;
-            const TPoint centre = ObjectTransform::RectCentre(r.x1, r.y1, r.x2, r.y2);
-            ObjectTransform::TurnInPlace(LMain, centre, s, c, angle10, true);
-            kmd->SaveObject(ActObjIndex, true, true);
-            ObjectChanged = true;
-            EditSys::MarkObject();
-            EditSys::UpdateObject();
         } else if (SelectedObjectCount > 1) {
             const LRect all = SelectionExtent;
             const TPoint common = ObjectTransform::RectCentre(all.x1, all.y1, all.x2, all.y2);
-            std::vector<uint32_t> list;
-            list.reserve(SelectedObjectCount);
-            ObjectIteration::FirstSelectedObject();
-            while (ObjectIteration::NextSelectedObject())
-                list.push_back(MainObjectIndex.Index);
-            // The change-several step takes each object as the pass reads it.
-            PrepareSelectionChangeAsRead(list);
-            EditSys::UnmarkMulti();
-            EditSys::SavedSelExtent = all;
+            const std::vector<uint32_t> list = SelectionChange::SelectedIndexes();
+            SelectionChange::BeginSelectionChange(list, all);
             LRect u = all;
-            {
-                // One step holds them all: each save records nothing, and
-                // recording is back at every exit.
-                struct TUndoBack {
-                    ~TUndoBack()
-                    {
-                        Undo::StoreUndoSaveAllEnd();
-                        Undo::UndoEnabled = true;
-                    }
-                } undoBack;
-                Undo::UndoEnabled = false;
-                TKmd::TObjectBatch batch(*kmd);
-                VectorState::ClearUpperHalves();
-                bool first = true;
-                for (const uint32_t l : list) {
-                    if (!kmd->GetObject(l, LMain, false))
-                        continue;
-                    Undo::StoreUndoSaveAllObject(*kmd, l, LMain);
-                    if (LMain.nItem == 0)
-                        continue;
-                    const LRect& r = MainObjectIndex.rc;
-                    const TPoint centre = ownCentre ? ObjectTransform::RectCentre(r.x1, r.y1, r.x2, r.y2) : common;
-                    ObjectTransform::TurnInPlace(LMain, centre, s, c, angle10, ownCentre);
-                    if (!kmd->SaveObject(l, true, true))
-                        continue;
-                    if (first)
-                        u = MainObjectIndex.rc;
-                    else
-                        LRectUnion(u, MainObjectIndex.rc);
-                    first = false;
-                }
-                Undo::SetUndoRect(all);
-            }
+            bool first = true;
+            SelectionChange::ChangeInOneStep(*kmd, list, [&](uint32_t l, bool read) {
+                if (!read || LMain.nItem == 0)
+                    return;
+                const LRect& r = MainObjectIndex.rc;
+                const TPoint centre = ownCentre ? ObjectTransform::RectCentre(r.x1, r.y1, r.x2, r.y2) : common;
+                ObjectTransform::TurnInPlace(LMain, centre, s, c, angle10, ownCentre);
+                if (!kmd->SaveObject(l, true, true))
+                    return;
+                if (first)
+                    u = MainObjectIndex.rc;
+                else
+                    LRectUnion(u, MainObjectIndex.rc);
+                first = false;
+            }, all);
             SelectionExtent = u;
-            EditSys::MultiExtent = u;
-            // The window is drawn afresh at the end, the frames with it.
-            EditSys::MarkMultiAtRepaint();
-            EditSys::UpdateMulti(true);
+            SelectionChange::EndSelectionChange();
         }
         if (LayoutImageSelected()) {
             if (ActObjIndex == 0 && SelectedObjectCount < 2)
@@ -299,9 +259,9 @@ void RotateObjects(int32_t angle10, bool ownCentre)
 void InstallDialog()
 {
     const auto run = [] { RotateObjectsByAngleDlg().Command(); };
-    Commands::FeatureCommands()[QStringLiteral("ObjectRotateEnterAngle")] = run;
-    MenuState::FeatureQueries()[QStringLiteral("TRotateObjectsByAngleDlg.IsFunctionEnabled")] =
-        TRotateObjectsByAngleDlg::IsFunctionEnabled;
+    ToolDialogs::InstallCommand(QStringLiteral("ObjectRotateEnterAngle"), run,
+                                QStringLiteral("TRotateObjectsByAngleDlg.IsFunctionEnabled"),
+                                TRotateObjectsByAngleDlg::IsFunctionEnabled);
 }
 
 }

@@ -39,6 +39,8 @@
 #include "symbols/SymbolSys.h"
 #include "tools/DrawTool.h"
 #include "tools/EditUpdate.h"
+#include "tools/SelectionChange.h"
+#include "tools/ToolDialogs.h"
 
 namespace {
 
@@ -52,15 +54,6 @@ struct TUndoOff {
     TUndoOff() { Undo::UndoEnabled = false; }
     ~TUndoOff() { Undo::UndoEnabled = true; }
 };
-
-std::vector<uint32_t> SelectedList()
-{
-    std::vector<uint32_t> list;
-    ObjectIteration::FirstSelectedObject();
-    while (ObjectIteration::NextSelectedObject())
-        list.push_back(MainObjectIndex.Index);
-    return list;
-}
 
 // The default smoothing: the preference's tolerance, no angle or curvature rule.
 void SmoothWithDefaults(TZelkObject& o) { o.Smooth(-1, 181, false, -1); }
@@ -126,12 +119,7 @@ TSmoothObjectsDlg::TSmoothObjectsDlg(QWidget* parent) : TOForm(parent), FormLoad
     OKBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(SmoothSettingsHint);
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = ToolDialogs::ButtonRow(SmoothSettingsHint, {OKBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(grid);
     all->addLayout(buttons);
@@ -139,17 +127,10 @@ TSmoothObjectsDlg::TSmoothObjectsDlg(QWidget* parent) : TOForm(parent), FormLoad
         connect(b, &QCheckBox::clicked, this, [this] { UpdateControls(); });
     connect(SmoothSettingsHint, &QToolButton::clicked, this,
             [] { HintFm().Command(QStringLiteral("12-SmoothSettings.gif")); });
-    connect(OKBtn, &QPushButton::clicked, this, [this] {
-        if (FormCloseQuery())
-            accept();
-    });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    ToolDialogs::ConnectOkCancelHelp(*this, OKBtn, CancelBtn, HelpBtn, QDialog::Rejected,
+                                     [this] { return FormCloseQuery(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TSmoothObjectsDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    ToolDialogs::RegisterFormLoader(*this, FormLoader1, "TSmoothObjectsDlg.FormCreate");
 }
 
 void TSmoothObjectsDlg::FormLoader1LoadStrings(TFormLoader*)
@@ -289,20 +270,10 @@ void SmoothSelectedObjects(int32_t tolerance, int32_t angle, bool keepCurvatureD
         } else if (SelectedObjectCount > 1) {
             // A hole picked by an earlier click belongs to one object, not to all.
             SelectedHoleStart = 0;
-            const std::vector<uint32_t> list = SelectedList();
-            PrepareObjectChange(0, SelectedObjectCount);
-            EditSys::SavedSelExtent = SelectionExtent;
-            {
-                TUndoOff undoOff;
-                TKmd::TObjectBatch batch(*kmd);
-                for (const uint32_t l : list) {
-                    if (!kmd->GetObject(l, LMain, false))
-                        continue;
-                    LMain.Smooth(tolerance, angle, keepCurvatureDirection, heightTolerance);
-                    kmd->SaveObject(l, false, true);
-                }
-            }
-            EditSys::UpdateMulti(true);
+            SelectionChange::ChangeEachSelected(*kmd, [&](uint32_t) {
+                LMain.Smooth(tolerance, angle, keepCurvatureDirection, heightTolerance);
+                return true;
+            });
         }
         if (kmd->Db)
             kmd->Db->LoadSelectedObjectAndWriteRecordInDatabaseBox();
@@ -369,7 +340,7 @@ void Command()
             }
         } else if (SelectedObjectCount > 1) {
             SelectedHoleStart = 0;
-            const std::vector<uint32_t> list = SelectedList();
+            const std::vector<uint32_t> list = SelectionChange::SelectedIndexes();
             PrepareObjectChange(0, SelectedObjectCount);
             EditSys::SavedSelExtent = SelectionExtent;
             {

@@ -20,6 +20,7 @@
 #include "tools/Edit.h"
 #include "tools/EditFeedback.h"
 #include "tools/EditUpdate.h"
+#include "tools/SelectionChange.h"
 #include "window/Work.h"
 
 TZelkObject WorkCopyObject{TZelkObject::TGrowOnDemand{64}};
@@ -54,16 +55,6 @@ void ShowLength()
 {
     if (LMain.Otp == otLine || LMain.Otp == otArea || LMain.Otp == otLineText)
         ShowLengthAndAreaOnStatusBar(false, LMain.Otp);
-}
-
-std::vector<uint32_t> SelectedList()
-{
-    std::vector<uint32_t> list;
-    list.reserve(SelectedObjectCount);
-    ObjectIteration::FirstSelectedObject();
-    while (ObjectIteration::NextSelectedObject())
-        list.push_back(MainObjectIndex.Index);
-    return list;
 }
 
 QPoint DevicePixel(const TPoint& p)
@@ -166,7 +157,7 @@ void StretchInit()
         PrepareObjectChange(0, SelectedObjectCount);
         EditSys::UnmarkMulti();
         TZelkObject o{TZelkObject::TGrowOnDemand{64}};
-        for (const uint32_t l : SelectedList()) {
+        for (const uint32_t l : SelectionChange::SelectedIndexes()) {
             if (!kmd->GetObject(l, o, false) || o.nItem == 0)
                 continue;
             LRect r;
@@ -309,7 +300,7 @@ void StretchLUp()
             TKmd::TObjectBatch batch(*kmd);
             bool first = true;
             LRect extent{};
-            for (const uint32_t l : SelectedList()) {
+            for (const uint32_t l : SelectionChange::SelectedIndexes()) {
                 if (!kmd->GetObject(l, LMain, false) || LMain.nItem == 0)
                     continue;
                 const uint32_t end = LMain.Otp == otPoint ? 1 : LMain.nItem;

@@ -38,6 +38,8 @@
 #include "tools/DrawTool.h"
 #include "tools/EditFeedback.h"
 #include "tools/EditUpdate.h"
+#include "tools/SelectionChange.h"
+#include "tools/ToolDialogs.h"
 
 namespace {
 
@@ -87,11 +89,7 @@ TStretchOrShrinkObjectsDlg::TStretchOrShrinkObjectsDlg(QWidget* parent) : TOForm
     OkBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = ToolDialogs::ButtonRow({OkBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(grid);
     all->addLayout(buttons);
@@ -99,17 +97,10 @@ TStretchOrShrinkObjectsDlg::TStretchOrShrinkObjectsDlg(QWidget* parent) : TOForm
     VerStretchB->OnClick = [this](TCustomUpDown*, TUDBtnType) { CopyToOther(VerStretchE); };
     QObject::connect(HorStretchE, &QLineEdit::textEdited, this, [this] { CopyToOther(HorStretchE); });
     QObject::connect(VerStretchE, &QLineEdit::textEdited, this, [this] { CopyToOther(VerStretchE); });
-    QObject::connect(OkBtn, &QPushButton::clicked, this, [this] {
-        if (FormCloseQuery())
-            accept();
-    });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    ToolDialogs::ConnectOkCancelHelp(*this, OkBtn, CancelBtn, HelpBtn, QDialog::Rejected,
+                                     [this] { return FormCloseQuery(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TStretchOrShrinkObjectsDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    ToolDialogs::RegisterFormLoader(*this, FormLoader1, "TStretchOrShrinkObjectsDlg.FormCreate");
 }
 
 void TStretchOrShrinkObjectsDlg::FormLoader1LoadStrings(TFormLoader*)
@@ -210,59 +201,28 @@ void StretchObjects(double hx, double vy)
             return ObjectTransform::StretchAboutCentre(LMain, hx, vy) && kmd->SaveObject(l, false, true);
         };
         if (ActObjIndex != 0) {
-            if (!kmd->GetObject(ActObjIndex, LMain, false))
+            const bool read = SelectionChange::ChangeCurrentObject(*kmd, [&] {
+                if (stretchOne(ActObjIndex))
+                    ObjectChanged = true;
+                else
+                    kmd->GetObject(ActObjIndex, LMain, false);   // what the failed step left is dropped
+            });
+            if (!read)
                 return;
-            if (!ObjectChanged)
-                PrepareObjectChange(ActObjIndex, 0);
-            EditSys::UnmarkObject();
-            if (stretchOne(ActObjIndex))
-                ObjectChanged = true;
-            else
-                kmd->GetObject(ActObjIndex, LMain, false);   // what the failed step left is dropped
-            EditSys::MarkObject();
-            EditSys::UpdateObject();
         } else if (SelectedObjectCount > 1) {
             LongWork::ShowProgressOnStatusBar(QString(), s_ObjDone, int(kmd->nIndex), 10, false);
             const LRect before = SelectionExtent;
-            std::vector<uint32_t> list;
-            list.reserve(SelectedObjectCount);
-            ObjectIteration::FirstSelectedObject();
-            while (ObjectIteration::NextSelectedObject())
-                list.push_back(MainObjectIndex.Index);
-            // The change-several step takes each object as the pass reads it.
-            PrepareSelectionChangeAsRead(list);
-            EditSys::UnmarkMulti();
-            EditSys::SavedSelExtent = before;
+            const std::vector<uint32_t> list = SelectionChange::SelectedIndexes();
+            SelectionChange::BeginSelectionChange(list, before);
             LRect u = before;
-            {
-                // The prepared step holds every object: a save of its own
-                // could record a copy already stretched.
-                struct TUndoBack {
-                    ~TUndoBack()
-                    {
-                        Undo::StoreUndoSaveAllEnd();
-                        Undo::UndoEnabled = true;
-                    }
-                } undoBack;
-                Undo::UndoEnabled = false;
-                TKmd::TObjectBatch batch(*kmd);
-                VectorState::ClearUpperHalves();
-                for (const uint32_t l : list) {
-                    const bool read = kmd->GetObject(l, LMain, false);
-                    if (read)
-                        Undo::StoreUndoSaveAllObject(*kmd, l, LMain);
-                    if (read && LMain.nItem > 0 && stretchOne(l))
-                        LRectUnion(u, MainObjectIndex.rc);
-                    LongWork::Progress(int(l), int(kmd->nIndex));
-                }
-                Undo::SetUndoRect(u);
-            }
+            SelectionChange::ChangeInOneStep(*kmd, list, [&](uint32_t l, bool read) {
+                if (read && LMain.nItem > 0 && stretchOne(l))
+                    LRectUnion(u, MainObjectIndex.rc);
+                LongWork::Progress(int(l), int(kmd->nIndex));
+            }, u);
             SelectionExtent = u;
             Check::GetSelectionExtent();
-            EditSys::MultiExtent = SelectionExtent;
-            // The window is drawn afresh at the end, the frames with it.
-            EditSys::MarkMultiAtRepaint();
-            EditSys::UpdateMulti(true);
+            SelectionChange::EndSelectionChange();
         }
         if (Undo::UndoRedoButtonsHook)
             Undo::UndoRedoButtonsHook();
@@ -273,9 +233,9 @@ void StretchObjects(double hx, double vy)
 
 void InstallDialog()
 {
-    Commands::FeatureCommands()[QStringLiteral("ObjectStretchOrShrink")] = [] { StretchOrShrinkObjectsDlg().Command(); };
-    MenuState::FeatureQueries()[QStringLiteral("TStretchOrShrinkObjectsDlg.IsFunctionEnabled")] =
-        TStretchOrShrinkObjectsDlg::IsFunctionEnabled;
+    ToolDialogs::InstallCommand(QStringLiteral("ObjectStretchOrShrink"), [] { StretchOrShrinkObjectsDlg().Command(); },
+                                QStringLiteral("TStretchOrShrinkObjectsDlg.IsFunctionEnabled"),
+                                TStretchOrShrinkObjectsDlg::IsFunctionEnabled);
 }
 
 }

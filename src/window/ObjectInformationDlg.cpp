@@ -33,6 +33,7 @@
 #include "languages/ui/Strings.h"
 #include "platform/PlatformAbort.h"
 #include "window/SelectedObjectTableDlg.h"
+#include "tools/ToolDialogs.h"
 
 using namespace ObjectIteration;
 
@@ -134,10 +135,7 @@ TObjectInformationDlg::TObjectInformationDlg(QWidget* parent) : TOForm(parent), 
     middle->addWidget(CoordinatesL);
     middle->addStretch();
     middle->addWidget(CopyCoordinateInfoGridBtn);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(CloseBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = ToolDialogs::ButtonRow({CloseBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(top);
     all->addLayout(middle);
@@ -466,12 +464,8 @@ void TObjectInformationDlg::resizeEvent(QResizeEvent* event)
 void TObjectInformationDlg::changeEvent(QEvent* event)
 {
     TOForm::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange)
-        return;
-    if (isActiveWindow())
-        ShortCut::DeleteCutCopyPasteShortCuts();
-    else
-        ShortCut::SetCutCopyPasteShortCuts();
+    // While the window is active, Ctrl+C copies a cell, not the map's objects.
+    ToolDialogs::CopyKeysFollowActivation(*this, event);
 }
 
 void TObjectInformationDlg::closeEvent(QCloseEvent* event)

@@ -26,6 +26,7 @@
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
 #include "reports/ui/ReportsDlg.h"
+#include "tools/ToolDialogs.h"
 
 using namespace SelectedObjectTable;
 
@@ -387,13 +388,8 @@ void TSelectedObjectTableDlg::resizeEvent(QResizeEvent* event)
 void TSelectedObjectTableDlg::changeEvent(QEvent* event)
 {
     TOForm::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange)
-        return;
     // While the window is active, Ctrl+C copies a cell, not the map's objects.
-    if (isActiveWindow())
-        ShortCut::DeleteCutCopyPasteShortCuts();
-    else
-        ShortCut::SetCutCopyPasteShortCuts();
+    ToolDialogs::CopyKeysFollowActivation(*this, event);
 }
 
 void TSelectedObjectTableDlg::closeEvent(QCloseEvent* event)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,7 @@
 #include "support/ui/WorkWindowFixture.h"
 #include "symbols/Symbols.h"
 #include "tools/CropObjectsDlg.h"
+#include "tools/PythonOracle.h"
 
 namespace {
 
@@ -93,6 +95,32 @@ protected:
         return CurrentKmd->nIndex;
     }
     double AreaMm2(uint32_t l) { return Stored(l).GetAreaSize() / 10000; }
+    // The area and the number of the pieces a crop left: of ids those still
+    // there, and every object made after before (each also handed to eachNew).
+    std::pair<double, int> Pieces(const std::vector<uint32_t>& ids, uint32_t before,
+                                  const std::function<void(uint32_t)>& eachNew = {})
+    {
+        double area = 0;
+        int pieces = 0;
+        for (const uint32_t l : ids)
+            if (Alive(l)) {
+                area += AreaMm2(l);
+                ++pieces;
+            }
+        for (const uint32_t l : LiveAbove(before)) {
+            area += AreaMm2(l);
+            ++pieces;
+            if (eachNew)
+                eachNew(l);
+        }
+        return {area, pieces};
+    }
+    void DeleteLiveObjects()
+    {
+        for (uint32_t l = 1; l <= CurrentKmd->nIndex; ++l)
+            if (Alive(l))
+                CurrentKmd->DeleteObject(l);
+    }
     CropObjects::TCropResult Run(CropObjects::TCropSettings s = {}) { return CropObjects::Crop(s); }
 
     LRect SavedRect{};
@@ -504,17 +532,10 @@ for r in job["polys"]:
     pieces += len(parts)
 print(area, pieces)
 )";
-    QProcess p;
-    const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                                 : QStringLiteral("python3");
-    p.start(python, {QStringLiteral("-c"), QString::fromUtf8(script)});
-    if (!p.waitForStarted())
+    const std::optional<QString> answer = ToolTests::RunPythonOracle(script, QJsonDocument(job).toJson(QJsonDocument::Compact));
+    if (!answer)
         return {std::nan(""), 0};
-    p.write(QJsonDocument(job).toJson(QJsonDocument::Compact));
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return {std::nan(""), 0};
-    const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    const QStringList out = answer->split(QLatin1Char(' '));
     return {out.value(0).toDouble(), out.value(1).toInt()};
 }
 
@@ -556,23 +577,11 @@ TEST_F(Crop, PiecesMatchShapely)
         s.CutAHole = hole;
         s.DeleteCroppingObject = true;
         Run(s);
-        double got = 0;
-        int pieces = 0;
-        for (const uint32_t l : ids)
-            if (Alive(l)) {
-                got += AreaMm2(l);
-                ++pieces;
-            }
-        for (const uint32_t l : LiveAbove(before)) {
-            got += AreaMm2(l);
-            ++pieces;
-        }
+        const auto [got, pieces] = Pieces(ids, before);
         // Our crossings are rounded to the 0.01 mm coordinate step.
         EXPECT_NEAR(got, want, want * 5e-4);
         EXPECT_EQ(pieces, wantPieces);
-        for (uint32_t l = 1; l <= CurrentKmd->nIndex; ++l)
-            if (Alive(l))
-                CurrentKmd->DeleteObject(l);
+        DeleteLiveObjects();
     }
 }
 
@@ -632,28 +641,17 @@ TEST_F(Crop, CurvedAreasAgainstTheRectangleMatchShapely)
         CropObjects::TCropSettings s;
         s.CutAHole = hole;
         Run(s);
-        double got = 0;
-        int pieces = 0;
-        for (const uint32_t l : ids)
-            if (Alive(l)) {
-                got += AreaMm2(l);
-                ++pieces;
-            }
-        for (const uint32_t l : LiveAbove(before)) {
-            got += AreaMm2(l);
-            ++pieces;
+        const auto [got, pieces] = Pieces(ids, before, [&](uint32_t l) {
             // The axis cuts split the curves and keep them.
             const TZelkObject o = Stored(l);
             bool curved = false;
             for (uint32_t k = 0; k < o.nItem; ++k)
                 curved = curved || (o.Poly[k].x & Bez1Flag);
             EXPECT_TRUE(curved || hole) << "piece " << l;
-        }
+        });
         EXPECT_NEAR(got, want, want * 2e-3);
         EXPECT_EQ(pieces, wantPieces);
-        for (uint32_t l = 1; l <= CurrentKmd->nIndex; ++l)
-            if (Alive(l))
-                CurrentKmd->DeleteObject(l);
+        DeleteLiveObjects();
     }
 }
 

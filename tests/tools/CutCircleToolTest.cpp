@@ -11,6 +11,7 @@
 #include "support/ui/WorkWindowFixture.h"
 #include "symbols/Symbols.h"
 #include "tools/CutCircle.h"
+#include "tools/ToolTestObjects.h"
 
 namespace {
 
@@ -32,11 +33,7 @@ protected:
         ZelkTest::TSymbolRecordBuilder b(stPointSym, num);
         for (const auto& e : elements)
             b.Add(e);
-        std::vector<uint8_t>& bytes = b.Finish();
-        PBaseSym sm = AllocSym(int32_t(bytes.size()));
-        std::memcpy(sm, bytes.data(), bytes.size());
-        Symbols::CheckSymbol(sm);
-        ASSERT_EQ(Symbols::AppendSymbol(kmd, sm), num);
+        ASSERT_EQ(ToolTests::AppendBuiltSymbol(kmd, b), num);
         kmd->Symbols->SymIndex = -1;
     }
     const TPoint Centre{20 * Mm, 15 * Mm};

@@ -11,6 +11,7 @@
 #include "support/ui/WorkWindowFixture.h"
 #include "symbols/Symbols.h"
 #include "tools/CutLine.h"
+#include "tools/ToolTestObjects.h"
 
 namespace {
 
@@ -55,11 +56,7 @@ protected:
     {
         ZelkTest::TSymbolRecordBuilder b(otp, num);
         set(b);
-        std::vector<uint8_t>& bytes = b.Finish();
-        PBaseSym sm = AllocSym(int32_t(bytes.size()));
-        std::memcpy(sm, bytes.data(), bytes.size());
-        Symbols::CheckSymbol(sm);
-        ASSERT_EQ(Symbols::AppendSymbol(kmd, sm), num);
+        ASSERT_EQ(ToolTests::AppendBuiltSymbol(kmd, b), num);
         kmd->Symbols->SymIndex = -1;
     }
     // One object, selected, with the cut-line work mode started on it.
@@ -93,16 +90,7 @@ protected:
     }
     void Expect(uint32_t l, const std::vector<TPoint>& want, bool flags = true)
     {
-        const TZelkObject o = Stored(l);
-        ASSERT_EQ(o.nItem, want.size());
-        for (size_t k = 0; k < want.size(); ++k) {
-            if (flags) {
-                EXPECT_EQ(o.Poly[k].x, want[k].x) << k;
-                EXPECT_EQ(o.Poly[k].y, want[k].y) << k;
-            } else {
-                EXPECT_EQ(CutLinePure(o.Poly[k]), CutLinePure(want[k])) << k;
-            }
-        }
+        ToolTests::ExpectCoordinates(Stored(l), want, flags);
     }
     bool Alive(uint32_t l)
     {

@@ -22,6 +22,7 @@
 #include "render/RasterBuffers.h"
 #include "settings/Settings.h"
 #include "support/TestSupport.h"
+#include "tools/CurveToolFixture.h"
 #include "symbols/Colors.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
@@ -37,122 +38,25 @@
 
 namespace {
 
-class CutReshape : public ::testing::Test {
-public:
-    void SetUp() override
+class CutReshape : public TCurveToolFixture {
+protected:
+    void Configure() override
     {
-        ZelkTest::ResetBoxes();
-        Saved = {WorkMode, LineMode, CurveMode};
-        SavedStraight = CurveModeChangeToStraightLineMode;
-        SavedAntiAlias = AntiAlias;
-        SavedRedraw = RedrawBackground;
-        SavedAutoJoin = AutoJoin;
-        AntiAlias = false;
-        RedrawBackground = false;
         AutoJoin = false;
-        Work::ResetTools();
-        SelectionCommands::Install();
-        DrCurve::Install();
-        EditSys::InstallFeedback();
+        CurveModeChangeToStraightLineMode = true;
+    }
+    void InstallTools() override
+    {
         CutArea::Install();
         ReshapeObject::Install();
-        Area.resize(420, 320);
-        Work::MdiAreaHook = [this] { return &Area; };
-        Area.show();
-        const QString name = Folder.File("cut.kmd");
-        ASSERT_TRUE(WriteNewMapFile(name, false));
-        TKmd* kmd = nullptr;
-        ASSERT_TRUE(OpenKmd(name, name, false, false, kmd, true));
-        SetCurrentKmd(kmd);
-        kmd->Colors->InsertColor(0, MakeColorString(QStringLiteral("Black"), 1, 0, 0, 0, 100, false, 100));
-        kmd->View->Zoom = 1;
-        kmd->View->Offset = TPoint{0, 0};
-        ASSERT_TRUE(Undo::CreateUndoFile(Folder.Path()));
-        WorkMode = 13;
-        LineMode = 13;
-        CurveModeChangeToStraightLineMode = true;
-        TMdiChild* child = nullptr;
-        ASSERT_TRUE(Work::CreateNewChild(name, child));
-        Child = child;
-        Child->Act.FileLoaded = true;
-        Child->FormActivate();
-        Settle();
-        Work::CloseWorkMode();
-        Work::Tools()[8].Init(0, false);
-        ASSERT_EQ(ActTool, 8);
     }
-    void TearDown() override
+    void UninstallTools() override
     {
-        if (ActTool == 8)
-            DrCurve::DrCurveClose();
-        ObjectIteration::DeselectAllObjects();
-        EditSys::InitMarkFlags(true, true);
-        if (Child) {
-            Child->FormClose();
-            delete Child.data();
-        }
-        if (CurrentKmd && CurrentKmd->Symbols)
-            CurrentKmd->Symbols->ActSym = nullptr;
-        Undo::DeleteUndoFile();
         CutArea::Uninstall();
         ReshapeObject::Uninstall();
-        EditSys::UninstallFeedback();
-        SelectionCommands::Uninstall();
-        SetDispatcher(nullptr);
-        Work::MdiAreaHook = nullptr;
-        ActiveWorkAreaHook = nullptr;
-        AntiAlias = SavedAntiAlias;
-        RedrawBackground = SavedRedraw;
-        AutoJoin = SavedAutoJoin;
-        Follow::Reset();
-        DrawServices::Hooks() = {};
-        IsAppending = AppendReversed = false;
-        ObjectChanged = false;
-        ActHoleStart = 0;
-        for (TRasterBuffer& b : RasterBuffers)
-            b = TRasterBuffer();
-        ActTool = 0;
-        DrCurve::CurveStatus = DrCurve::st_Idle;
-        ObjectFinished = true;
-        DraftMarked = false;
-        DoubleClicked = false;
-        FirstDrawIdx = 0;
-        ActObjIndex = 0;
-        Working = Painting = false;
-        MapIsOpen = false;
-        MouseReleased = true;
-        UserAbort = false;
-        ShiftDown = CtrlDown = AltDown = false;
-        std::tie(WorkMode, LineMode, CurveMode) = Saved;
-        CurveModeChangeToStraightLineMode = SavedStraight;
-        SingleSelectedObject = 0;
-        SelectedObjectCount = 0;
-        Work::ResetTools();
-        Work::UpdateToolBarHook = nullptr;
-        SetCurrentKmd(nullptr);
-        ::Act = nullptr;
     }
-    void Settle()
-    {
-        for (int i = 0; i < 20; ++i) {
-            QApplication::processEvents();
-            if (Child)
-                Child->FinishPaint();
-        }
-    }
-    void UseSymbol(uint8_t otp)
-    {
-        Sym = TBaseSym{};
-        Sym.SymNum = otp == otArea ? 401000 : 201000;
-        Sym.Otp = otp;
-        CurrentKmd->Symbols->ActSym = &Sym;
-        Restart(DrawTool::pDraw);
-    }
-    void Restart(int32_t purpose)
-    {
-        Work::Tools()[8].Close();
-        Work::Tools()[8].Init(purpose, false);
-    }
+
+public:
     void Click(QPoint p)
     {
         QWidget* w = Child->WorkWin;
@@ -174,13 +78,6 @@ public:
             Click(p);
         DrCurve::DrCurveClose();
     }
-    static TPoint Map(QPoint p) { return Screen2Zelk(p); }
-    TZelkObject Stored(uint32_t l)
-    {
-        TZelkObject o;
-        EXPECT_TRUE(CurrentKmd->GetObject(l, o, false));
-        return o;
-    }
     // The rectangular area of the tests, 340 × 180 pixels, selected.
     uint32_t Square()
     {
@@ -188,13 +85,6 @@ public:
         Draw({{40, 40}, {380, 40}, {380, 220}, {40, 220}});
         return CurrentKmd->nIndex;
     }
-
-    QMdiArea Area;
-    ZelkTest::TTempFolder Folder;
-    QPointer<TMdiChild> Child;
-    TBaseSym Sym{};
-    std::tuple<int32_t, int32_t, int32_t> Saved;
-    bool SavedStraight = false, SavedAntiAlias = true, SavedRedraw = false, SavedAutoJoin = false;
 };
 
 // A ring of an object as WKT coordinates, in millimetres (straight segments only).

@@ -20,6 +20,8 @@
 #include "support/ui/WorkWindowFixture.h"
 #include "symbols/Symbols.h"
 #include "tools/DrFillBoundedArea.h"
+#include "tools/PythonOracle.h"
+#include "tools/ToolTestObjects.h"
 
 using Calc::TBooleanImageArray;
 using Calc::TByteImageArray;
@@ -69,18 +71,8 @@ click = Point(d['click'])
 held = [p for p in polygonize(unary_union(lines)) if p.contains(click)]
 print(held[0].hausdorff_distance(Polygon(d['result'])) if held else -1)
 )";
-    QProcess p;
-    // The system's interpreter, which has the distribution's shapely.
-    const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                                 : QStringLiteral("python3");
-    p.start(python, {QStringLiteral("-c"), QString::fromUtf8(script)});
-    if (!p.waitForStarted())
-        return std::nan("");
-    p.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return std::nan("");
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toDouble();
+    const std::optional<QString> out = ToolTests::RunPythonOracle(script, QJsonDocument(o).toJson(QJsonDocument::Compact));
+    return out ? out->toDouble() : std::nan("");
 }
 
 class FillBoundedArea : public ZelkTest::TWorkWindowFixture {
@@ -107,11 +99,7 @@ protected:
     template <class F> static void AddSymbol(TKmd* kmd, F set, uint8_t otp, int32_t num) {
         ZelkTest::TSymbolRecordBuilder b(otp, num);
         set(b);
-        std::vector<uint8_t>& bytes = b.Finish();
-        PBaseSym sm = AllocSym(int32_t(bytes.size()));
-        std::memcpy(sm, bytes.data(), bytes.size());
-        Symbols::CheckSymbol(sm);
-        ASSERT_EQ(Symbols::AppendSymbol(kmd, sm), num);
+        ASSERT_EQ(ToolTests::AppendBuiltSymbol(kmd, b), num);
         kmd->Symbols->SymIndex = -1;
     }
     void SetUp() override {

@@ -12,6 +12,7 @@
 #include "tools/DrCurve.h"
 #include "tools/DrFree.h"
 #include "tools/Follow.h"
+#include "tools/ToolTestObjects.h"
 
 namespace {
 
@@ -83,14 +84,7 @@ protected:
             v.push_back(Pixel(LMain.Poly[i]));
         return v;
     }
-    uint32_t LiveObjects()
-    {
-        uint32_t count = 0;
-        for (uint32_t l = 1; l <= CurrentKmd->nIndex; ++l)
-            if (CurrentKmd->GetObjectIndex(l, false) && MainObjectIndex.IsLive())
-                ++count;
-        return count;
-    }
+    uint32_t LiveObjects() { return ToolTests::LiveObjects(*CurrentKmd); }
     void Tablet(QEvent::Type type, QPoint p)
     {
         QWidget* w = Child->WorkWin;

@@ -14,6 +14,7 @@
 #include "support/ui/WorkWindowFixture.h"
 #include "tools/DrNumeric.h"
 #include "tools/FeatureMarks.h"
+#include "tools/ToolTestObjects.h"
 
 namespace {
 
@@ -106,14 +107,7 @@ protected:
         Type("NumEastingB", QString::number(x));
         Type("NumNorthingB", QString::number(y));
     }
-    uint32_t Live()
-    {
-        uint32_t n = 0;
-        for (uint32_t l = 1; l <= CurrentKmd->nIndex; ++l)
-            if (CurrentKmd->GetObjectIndex(l, false) && MainObjectIndex.IsLive())
-                ++n;
-        return n;
-    }
+    uint32_t Live() { return ToolTests::LiveObjects(*CurrentKmd); }
     // No live object without a symbol: the path line is gone.
     bool PathLineLeft()
     {

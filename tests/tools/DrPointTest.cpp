@@ -10,6 +10,7 @@
 #include "support/ui/WorkWindowFixture.h"
 #include "tools/DrPoint.h"
 #include "tools/DrawServices.h"
+#include "tools/ToolTestObjects.h"
 
 namespace {
 
@@ -122,14 +123,7 @@ protected:
         DrPoint::DrPointMove2();
         DrPoint::DrPointLUp();
     }
-    uint32_t LiveObjects()
-    {
-        uint32_t count = 0;
-        for (uint32_t l = 1; l <= CurrentKmd->nIndex; ++l)
-            if (CurrentKmd->GetObjectIndex(l, false) && MainObjectIndex.IsLive())
-                ++count;
-        return count;
-    }
+    uint32_t LiveObjects() { return ToolTests::LiveObjects(*CurrentKmd); }
 
     TBaseSym Sym{};
     std::tuple<bool, bool> SavedPreview;

@@ -18,10 +18,13 @@
 #include "tools/DrEllipse.h"
 #include "tools/DrRectangular.h"
 #include "tools/DrText.h"
+#include "tools/ToolTestObjects.h"
 #include "tools/WrText.h"
 #include "window/ViewCommands.h"
 
 namespace {
+
+using ToolTests::Coordinates;
 
 using ZelkTest::Mm;
 
@@ -94,19 +97,8 @@ protected:
         Down(p);
         Up(p);
     }
-    uint32_t Live()
-    {
-        uint32_t n = 0;
-        for (uint32_t l = 1; l <= CurrentKmd->nIndex; ++l)
-            if (CurrentKmd->GetObjectIndex(l, false) && MainObjectIndex.IsLive())
-                ++n;
-        return n;
-    }
+    uint32_t Live() { return ToolTests::LiveObjects(*CurrentKmd); }
     TZelkObject Last() { return Stored(CurrentKmd->nIndex); }
-    std::vector<TPoint> Coordinates(const TZelkObject& o)
-    {
-        return std::vector<TPoint>(o.Poly.begin(), o.Poly.begin() + o.nItem);
-    }
     // The edit surface holds no feedback once the tool is closed.
     void ExpectCleanSurface()
     {

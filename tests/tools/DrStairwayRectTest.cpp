@@ -18,9 +18,12 @@
 #include "tools/DrStairway.h"
 #include "tools/DrawServices.h"
 #include "tools/Follow.h"
+#include "tools/ToolTestObjects.h"
 #include "window/ViewCommands.h"
 
 namespace {
+
+using ToolTests::Coordinates;
 
 using ZelkTest::Mm;
 
@@ -85,19 +88,8 @@ protected:
         MoveTo(to);
         Up(to);
     }
-    uint32_t Live()
-    {
-        uint32_t n = 0;
-        for (uint32_t l = 1; l <= CurrentKmd->nIndex; ++l)
-            if (CurrentKmd->GetObjectIndex(l, false) && MainObjectIndex.IsLive())
-                ++n;
-        return n;
-    }
+    uint32_t Live() { return ToolTests::LiveObjects(*CurrentKmd); }
     TZelkObject Last() { return Stored(CurrentKmd->nIndex); }
-    static std::vector<TPoint> Coordinates(const TZelkObject& o)
-    {
-        return std::vector<TPoint>(o.Poly.begin(), o.Poly.begin() + o.nItem);
-    }
     QImage Grab() { return Child->WorkWin->grab().toImage().convertToFormat(QImage::Format_RGB32); }
     // The edit surface holds no feedback once the tool is closed.
     void ExpectCleanSurface()

@@ -12,6 +12,7 @@
 #include "support/ui/WorkWindowFixture.h"
 #include "symbols/Symbols.h"
 #include "tools/EditPoint.h"
+#include "tools/ToolTestObjects.h"
 
 namespace {
 
@@ -27,14 +28,12 @@ protected:
     void AddObjects(TKmd* kmd) override
     {
         ZelkTest::TSymbolRecordBuilder b(stAreaSym, HatchSym);
-        std::vector<uint8_t>& bytes = b.Finish();
-        PBaseSym sm = AllocSym(int32_t(bytes.size()));
-        std::memcpy(sm, bytes.data(), bytes.size());
-        TAreaSym* area = reinterpret_cast<TAreaSym*>(sm);
-        area->HatchMode = 1;
-        area->HatchAngle1 = 300;
-        Symbols::CheckSymbol(sm);
-        ASSERT_EQ(Symbols::AppendSymbol(kmd, sm), HatchSym);
+        const auto adjust = [&](TBaseSym* sm) {
+            TAreaSym* area = reinterpret_cast<TAreaSym*>(sm);
+            area->HatchMode = 1;
+            area->HatchAngle1 = 300;
+        };
+        ASSERT_EQ(ToolTests::AppendBuiltSymbol(kmd, b, adjust), HatchSym);
         kmd->Symbols->SymIndex = -1;
     }
     // One object of the points, selected, and the tool of the work mode started on it.
@@ -62,16 +61,7 @@ protected:
     }
     void Expect(uint32_t l, const std::vector<TPoint>& want, bool flags = true)
     {
-        const TZelkObject o = Stored(l);
-        ASSERT_EQ(o.nItem, want.size());
-        for (size_t k = 0; k < want.size(); ++k) {
-            if (flags) {
-                EXPECT_EQ(o.Poly[k].x, want[k].x) << k;
-                EXPECT_EQ(o.Poly[k].y, want[k].y) << k;
-            } else {
-                EXPECT_EQ(EditPointPure(o.Poly[k]), EditPointPure(want[k])) << k;
-            }
-        }
+        ToolTests::ExpectCoordinates(Stored(l), want, flags);
     }
 };
 

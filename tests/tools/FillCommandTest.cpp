@@ -12,6 +12,7 @@
 #include "symbols/Symbols.h"
 #include "tools/ChangeVertexTypeDlg.h"
 #include "tools/FillCommand.h"
+#include "tools/ToolTestObjects.h"
 
 namespace {
 
@@ -26,14 +27,7 @@ protected:
         ZelkTest::InstallRecordingAnswerers();
         ZelkTest::TWorkWindowFixture::TearDown();
     }
-    uint32_t Live()
-    {
-        uint32_t n = 0;
-        for (uint32_t l = 1; l <= CurrentKmd->nIndex; ++l)
-            if (CurrentKmd->GetObjectIndex(l, false) && MainObjectIndex.IsLive())
-                ++n;
-        return n;
-    }
+    uint32_t Live() { return ToolTests::LiveObjects(*CurrentKmd); }
     void SelectBoth(uint32_t a, uint32_t b)
     {
         ObjectIteration::DeselectAllObjects();

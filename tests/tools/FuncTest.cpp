@@ -25,6 +25,7 @@
 #include "tools/DrawTool.h"
 #include "tools/Func.h"
 #include "tools/PasteDlg.h"
+#include "tools/ToolTestObjects.h"
 
 namespace {
 
@@ -61,14 +62,7 @@ protected:
         if (SingleSelectedObject != 0)
             Kmd->GetObject(SingleSelectedObject, LMain, false);
     }
-    uint32_t Live()
-    {
-        uint32_t n = 0;
-        for (uint32_t l = 1; l <= Kmd->nIndex; ++l)
-            if (Kmd->GetObjectIndex(l, false) && MainObjectIndex.IsLive())
-                ++n;
-        return n;
-    }
+    uint32_t Live() { return ToolTests::LiveObjects(*Kmd); }
     // Two black lines 0.5 mm wide, at y 10 and 20 mm from x 10 to 30 mm.
     std::pair<uint32_t, uint32_t> AddTwoBlackLines()
     {

@@ -19,6 +19,7 @@
 #include "support/TestSupport.h"
 #include "support/ui/WorkWindowFixture.h"
 #include "tools/Measure.h"
+#include "tools/PythonOracle.h"
 
 namespace {
 
@@ -249,17 +250,11 @@ job = json.loads(sys.stdin.read())
 print(" ".join(str(LineString(l).length) for l in job["lines"]))
 print(" ".join(str(Polygon(a[0], a[1:]).area) for a in job["areas"]))
 )";
-    QProcess p;
-    const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                                 : QStringLiteral("python3");
-    p.start(python, {QStringLiteral("-c"), QString::fromUtf8(script)});
-    if (!p.waitForStarted())
-        GTEST_SKIP() << "python3 is missing";
-    p.write(QJsonDocument(QJsonObject{{QStringLiteral("lines"), jl}, {QStringLiteral("areas"), ja}}).toJson());
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+    const std::optional<QString> answer = ToolTests::RunPythonOracle(
+        script, QJsonDocument(QJsonObject{{QStringLiteral("lines"), jl}, {QStringLiteral("areas"), ja}}).toJson());
+    if (!answer)
         GTEST_SKIP() << "python3 with shapely is missing";
-    const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+    const QStringList out = answer->split(QLatin1Char('\n'));
     ASSERT_EQ(out.size(), 2);
     const QStringList lengths = out[0].split(QLatin1Char(' ')), areaSizes = out[1].split(QLatin1Char(' '));
     ASSERT_EQ(lengths.size(), qsizetype(lines.size()));

@@ -18,6 +18,7 @@
 #include "support/SymbolRecordBuilder.h"
 #include "symbols/Symbols.h"
 #include "support/ui/WorkWindowFixture.h"
+#include "tools/PythonOracle.h"
 
 namespace {
 
@@ -282,17 +283,8 @@ from shapely.geometry import Polygon
 from shapely.ops import unary_union
 print(unary_union([Polygon(r) for r in json.loads(sys.stdin.read())]).area)
 )";
-    QProcess p;
-    const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                                 : QStringLiteral("python3");
-    p.start(python, {QStringLiteral("-c"), QString::fromUtf8(script)});
-    if (!p.waitForStarted())
-        return std::nan("");
-    p.write(QJsonDocument(all).toJson(QJsonDocument::Compact));
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return std::nan("");
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toDouble();
+    const std::optional<QString> out = ToolTests::RunPythonOracle(script, QJsonDocument(all).toJson(QJsonDocument::Compact));
+    return out ? out->toDouble() : std::nan("");
 }
 
 TEST_F(MergeSelection, AreaUnionMatchesShapely)

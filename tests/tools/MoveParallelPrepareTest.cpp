@@ -6,6 +6,7 @@
 #include "document/Index.h"
 #include "document/WorkState.h"
 #include "document/ZelkObject.h"
+#include "tools/EditObjectFixture.h"
 #include "tools/MoveParallelWithDistance.h"
 
 namespace {
@@ -13,28 +14,7 @@ namespace {
 constexpr int32_t MoveParallelPrepareU = 25600;
 TPoint MoveParallelPrepareP(int32_t x, int32_t y, int32_t fx = 0, int32_t fy = 0) { return {x * MoveParallelPrepareU | fx, y * MoveParallelPrepareU | fy}; }
 
-class ParallelPreparation : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        Saved.CopyFrom(LMain);
-        SavedCursor = CursorPosMap;
-    }
-    void TearDown() override
-    {
-        LMain.CopyFrom(Saved);
-        CursorPosMap = SavedCursor;
-        HitVertexIndex = -1;
-    }
-    static void Make(uint8_t otp, const std::vector<TPoint>& points)
-    {
-        LMain.Init(symGraphicObject, otp, 0, 0);
-        for (const TPoint& p : points)
-            LMain.AddPoint(p);
-    }
-    TZelkObject Saved;
-    TPoint SavedCursor{};
-};
+class ParallelPreparation : public TEditObjectFixture {};
 
 TEST_F(ParallelPreparation, SharpCurvesAreHalvedAtMostTwice)
 {

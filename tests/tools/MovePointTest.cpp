@@ -11,6 +11,7 @@
 #include "forms/Status.h"
 #include "geometry/Calc.h"
 #include "settings/Settings.h"
+#include "tools/EditObjectFixture.h"
 #include "tools/MovePoint.h"
 
 namespace {
@@ -20,28 +21,8 @@ constexpr int32_t MovePointU = 25600;   // one unit of the figures below: a mill
 TPoint MovePointP(int32_t x, int32_t y, int32_t fx = 0, int32_t fy = 0) { return {x * MovePointU | fx, y * MovePointU | fy}; }
 TPoint MovePointPure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
 
-class MoveVertex : public ::testing::Test {
+class MoveVertex : public TEditObjectFixture {
 protected:
-    void SetUp() override
-    {
-        SavedClosed = LetLineAndAreaObjectsClosedWhenEditing;
-        SavedCursor = CursorPosMap;
-        Saved.CopyFrom(LMain);
-    }
-    void TearDown() override
-    {
-        LetLineAndAreaObjectsClosedWhenEditing = SavedClosed;
-        CursorPosMap = SavedCursor;
-        HitVertexIndex = -1;
-        MovePoint::MovingVertexMarks = false;
-        LMain.CopyFrom(Saved);
-    }
-    static void Make(uint8_t otp, const std::vector<TPoint>& points)
-    {
-        LMain.Init(symGraphicObject, otp, 0, 0);
-        for (const TPoint& p : points)
-            LMain.AddPoint(p);
-    }
     // Press on coordinate v, drag through the points, release.
     static void DragVertex(int32_t v, std::vector<TPoint> to, bool rightAngle = false)
     {
@@ -61,10 +42,6 @@ protected:
         const double bx = double(MovePointPure(b).x - MovePointPure(v).x), by = double(MovePointPure(b).y - MovePointPure(v).y);
         return std::acos((ax * bx + ay * by) / std::hypot(ax, ay) / std::hypot(bx, by));
     }
-
-    bool SavedClosed = false;
-    TPoint SavedCursor{};
-    TZelkObject Saved;
 };
 
 // A moving vertex of a line, area or line text measures the object on the

@@ -12,6 +12,7 @@
 #include "document/ZelkObject.h"
 #include "settings/Settings.h"
 #include "support/ui/WorkWindowFixture.h"
+#include "tools/EditObjectFixture.h"
 #include "tools/MovePoint.h"
 #include "tools/MoveSegment.h"
 
@@ -25,26 +26,7 @@ TPoint MoveSegmentP(double x, double y, int32_t fx = 0, int32_t fy = 0)
 }
 TPoint MoveSegmentPure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
 
-class SegmentDrag : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        SavedClosed = LetLineAndAreaObjectsClosedWhenEditing;
-        SavedCursor = CursorPosMap;
-        Saved.CopyFrom(LMain);
-    }
-    void TearDown() override
-    {
-        LetLineAndAreaObjectsClosedWhenEditing = SavedClosed;
-        CursorPosMap = SavedCursor;
-        HitSegmentIndex = 0;
-        MovePoint::MovingVertexMarks = false;
-        LMain.CopyFrom(Saved);
-    }
-    bool SavedClosed = false;
-    TPoint SavedCursor{};
-    TZelkObject Saved;
-};
+class SegmentDrag : public TEditObjectFixture {};
 
 TEST_F(SegmentDrag, NeighboursKeepTheirDirections)
 {

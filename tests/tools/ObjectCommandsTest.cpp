@@ -27,6 +27,7 @@
 #include "tools/InterpolateObjectsDlg.h"
 #include "tools/RotateObjectsByAngleDlg.h"
 #include "tools/StretchOrShrinkObjectsDlg.h"
+#include "tools/ToolTestObjects.h"
 
 namespace {
 
@@ -43,11 +44,7 @@ protected:
         ZelkTest::TSymbolRecordBuilder b(stLineSym, LineSym);
         b.As<TLineSym>().LineWidth = 20;
         b.As<TLineSym>().LineColor = 1;
-        std::vector<uint8_t>& bytes = b.Finish();
-        PBaseSym sm = AllocSym(int32_t(bytes.size()));
-        std::memcpy(sm, bytes.data(), bytes.size());
-        Symbols::CheckSymbol(sm);
-        ASSERT_EQ(Symbols::AppendSymbol(kmd, sm), LineSym);
+        ASSERT_EQ(ToolTests::AppendBuiltSymbol(kmd, b), LineSym);
         kmd->Symbols->SymIndex = -1;
     }
     void SetUp() override

@@ -13,6 +13,7 @@
 #include "document/WorkState.h"
 #include "support/SymbolRecordBuilder.h"
 #include "symbols/Symbols.h"
+#include "tools/ToolTestObjects.h"
 
 namespace {
 
@@ -203,11 +204,7 @@ TEST_F(SnappingWindow, ComposingACourseSnapsToCourseObjectsOnly)
             b.Add({seCircle, 0, 35, diameter, {TPoint{0, 0}}});
         else
             b.As<TLineSym>().LineWidth = 35;
-        std::vector<uint8_t>& bytes = b.Finish();
-        PBaseSym sm = AllocSym(int32_t(bytes.size()));
-        std::memcpy(sm, bytes.data(), bytes.size());
-        Symbols::CheckSymbol(sm);
-        EXPECT_EQ(Symbols::AppendSymbol(kmd, sm), number);
+        EXPECT_EQ(ToolTests::AppendBuiltSymbol(kmd, b), number);
     };
     addSymbol(stPointSym, cs.SymbolNumbers.ControlPoint, 600);
     addSymbol(stLineSym, cs.SymbolNumbers.MarkedRoute, 0);
@@ -260,11 +257,7 @@ TEST_F(SnappingWindow, RouteAnalysisLegsSnapToCourseObjects)
     cs.InitStandardSymbolNumbers();
     ZelkTest::TSymbolRecordBuilder b(stPointSym, cs.SymbolNumbers.ControlPoint);
     b.Add({seCircle, 0, 35, 600, {TPoint{0, 0}}});
-    std::vector<uint8_t>& bytes = b.Finish();
-    PBaseSym sm = AllocSym(int32_t(bytes.size()));
-    std::memcpy(sm, bytes.data(), bytes.size());
-    Symbols::CheckSymbol(sm);
-    ASSERT_EQ(Symbols::AppendSymbol(kmd, sm), cs.SymbolNumbers.ControlPoint);
+    ASSERT_EQ(ToolTests::AppendBuiltSymbol(kmd, b), cs.SymbolNumbers.ControlPoint);
     const TPoint control{10 * Mm, 30 * Mm};
     LMain.Init(cs.SymbolNumbers.ControlPoint, otPoint, 0, 0);
     LMain.AddPoint(control);

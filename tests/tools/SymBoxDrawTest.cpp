@@ -13,6 +13,7 @@
 #include "symbols/SymBox.h"
 #include "symbols/ui/SymBoxDlg.h"
 #include "tools/DrCurve.h"
+#include "tools/ToolTestObjects.h"
 
 namespace {
 
@@ -22,12 +23,10 @@ protected:
     {
         for (int i = 1; i <= 3; ++i) {
             ZelkTest::TSymbolRecordBuilder b(i == 2 ? stLineSym : stAreaSym, (100 + i) * 1000);
-            std::vector<uint8_t>& bytes = b.Finish();
-            PBaseSym sm = AllocSym(int32_t(bytes.size()));
-            std::memcpy(sm, bytes.data(), bytes.size());
-            sm->PreferredDrawingTool = i == 2 ? 1 : 6;
-            Symbols::CheckSymbol(sm);
-            ASSERT_GT(Symbols::AppendSymbol(kmd, sm), 0);
+            const auto adjust = [&](TBaseSym* sm) {
+                sm->PreferredDrawingTool = i == 2 ? 1 : 6;
+            };
+            ASSERT_GT(ToolTests::AppendBuiltSymbol(kmd, b, adjust), 0);
         }
         kmd->Symbols->SymIndex = -1;
     }

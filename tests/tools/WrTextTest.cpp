@@ -15,6 +15,7 @@
 #include "support/ui/WorkWindowFixture.h"
 #include "tools/DrText.h"
 #include "tools/InsertGlyphsDlg.h"
+#include "tools/ToolTestObjects.h"
 #include "tools/WrText.h"
 
 namespace {
@@ -79,14 +80,7 @@ protected:
     {
         return c >= 0 && c <= t.size() && !(c > 0 && c < t.size() && t[c - 1] == u'\r' && t[c] == u'\n');
     }
-    uint32_t Live()
-    {
-        uint32_t n = 0;
-        for (uint32_t l = 1; l <= CurrentKmd->nIndex; ++l)
-            if (CurrentKmd->GetObjectIndex(l, false) && MainObjectIndex.IsLive())
-                ++n;
-        return n;
-    }
+    uint32_t Live() { return ToolTests::LiveObjects(*CurrentKmd); }
 
     bool Rtl = false;
     uint32_t Now = 1000;

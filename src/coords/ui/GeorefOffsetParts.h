@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "coords/GeorefRaster.h"
+#include "background/GeorefRaster.h"
 #include "forms/Boxes.h"
 
 class QGridLayout;

@@ -22,6 +22,7 @@
 #include "forms/Boxes.h"
 #include "forms/ToolSelector.h"
 #include "tools/EditSys.h"
+#include "tools/ToolDialogs.h"
 
 namespace {
 
@@ -69,15 +70,11 @@ TIntersectionDlg::TIntersectionDlg(QWidget* parent) : TOForm(parent), FormLoader
     IncludeTouchingObjectsB->setObjectName(QStringLiteral("IncludeTouchingObjectsB"));
     IncludeTouchingObjectsB->setChecked(true);
     all->addWidget(IncludeTouchingObjectsB);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     OKBtn = new QPushButton(this);
     OKBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = ToolDialogs::ButtonRow({OKBtn, CancelBtn, HelpBtn});
     all->addLayout(buttons);
     // The action is one choice of three wherever the buttons sit.
     auto* actions = new QButtonGroup(this);
@@ -85,15 +82,10 @@ TIntersectionDlg::TIntersectionDlg(QWidget* parent) : TOForm(parent), FormLoader
         actions->addButton(r);
         QObject::connect(r, &QRadioButton::toggled, this, [this] { EnableOptionControls(); });
     }
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { accept(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    ToolDialogs::ConnectOkCancelHelp(*this, OKBtn, CancelBtn, HelpBtn, QDialog::Rejected);
     IntersectionPointSymbolSelector->OnSelect = [this](TToolSelector*, int) { IntersectionPointSymbolSelectorSelect(); };
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TIntersectionDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    ToolDialogs::RegisterFormLoader(*this, FormLoader1, "TIntersectionDlg.FormCreate");
 }
 
 void TIntersectionDlg::FormLoader1LoadStrings(TFormLoader*)
@@ -258,16 +250,15 @@ namespace Intersection {
 
 void InstallDialog()
 {
-    Commands::FeatureCommands()[QStringLiteral("TopologyInsertIntersectionsMenuItem")] = [] {
-        IntersectionDlg().Command();
-    };
-    MenuState::FeatureQueries()[QStringLiteral("TIntersectionDlg.IsFunctionEnabled")] = IsFunctionEnabled;
+    ToolDialogs::InstallCommand(QStringLiteral("TopologyInsertIntersectionsMenuItem"),
+                                [] { IntersectionDlg().Command(); },
+                                QStringLiteral("TIntersectionDlg.IsFunctionEnabled"), IsFunctionEnabled);
 }
 
 void UninstallDialog()
 {
-    Commands::FeatureCommands().erase(QStringLiteral("TopologyInsertIntersectionsMenuItem"));
-    MenuState::FeatureQueries().erase(QStringLiteral("TIntersectionDlg.IsFunctionEnabled"));
+    ToolDialogs::UninstallCommand(QStringLiteral("TopologyInsertIntersectionsMenuItem"),
+                                  QStringLiteral("TIntersectionDlg.IsFunctionEnabled"));
 }
 
 }

@@ -20,6 +20,7 @@
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
 #include "settings/Settings.h"
+#include "tools/ToolDialogs.h"
 
 namespace {
 
@@ -54,27 +55,16 @@ TOvershootDlg::TOvershootDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
     grid->addWidget(ToleranceB, 2, 2);
     grid->addWidget(UnitL, 2, 3);
     all->addLayout(grid);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     OKBtn = new QPushButton(this);
     OKBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = ToolDialogs::ButtonRow({OKBtn, CancelBtn, HelpBtn});
     all->addLayout(buttons);
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] {
-        if (FormCloseQuery())
-            accept();
-    });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    ToolDialogs::ConnectOkCancelHelp(*this, OKBtn, CancelBtn, HelpBtn, QDialog::Rejected,
+                                     [this] { return FormCloseQuery(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TOvershootDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    ToolDialogs::RegisterFormLoader(*this, FormLoader1, "TOvershootDlg.FormCreate");
 }
 
 void TOvershootDlg::FormLoader1LoadStrings(TFormLoader*)
@@ -134,16 +124,15 @@ namespace Overshoot {
 
 void InstallDialog()
 {
-    Commands::FeatureCommands()[QStringLiteral("TopologyRemoveOvershootsAndUndershootsMenuItem")] = [] {
-        OvershootDlg().Command();
-    };
-    MenuState::FeatureQueries()[QStringLiteral("CheckOvershootSelection")] = CheckOvershootSelection;
+    ToolDialogs::InstallCommand(QStringLiteral("TopologyRemoveOvershootsAndUndershootsMenuItem"),
+                                [] { OvershootDlg().Command(); }, QStringLiteral("CheckOvershootSelection"),
+                                CheckOvershootSelection);
 }
 
 void UninstallDialog()
 {
-    Commands::FeatureCommands().erase(QStringLiteral("TopologyRemoveOvershootsAndUndershootsMenuItem"));
-    MenuState::FeatureQueries().erase(QStringLiteral("CheckOvershootSelection"));
+    ToolDialogs::UninstallCommand(QStringLiteral("TopologyRemoveOvershootsAndUndershootsMenuItem"),
+                                  QStringLiteral("CheckOvershootSelection"));
 }
 
 }

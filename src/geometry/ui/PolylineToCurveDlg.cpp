@@ -33,6 +33,8 @@
 #include "tools/DrawTool.h"
 #include "tools/EditSys.h"
 #include "tools/EditUpdate.h"
+#include "tools/SelectionChange.h"
+#include "tools/ToolDialogs.h"
 
 namespace {
 
@@ -97,31 +99,21 @@ TPolylineToCurveDlg::TPolylineToCurveDlg(QWidget* parent) : TOForm(parent), Form
     ConvertByKeepingStraightPartsRb->setObjectName(QStringLiteral("ConvertByKeepingStraightPartsRb"));
     all->addWidget(ConvertByKeepingStraightPartsRb);
     ButtonPanel = new QFrame(this);
-    auto* buttons = new QHBoxLayout(ButtonPanel);
-    buttons->addStretch();
     OKBtn = new QPushButton(ButtonPanel);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);
     CancelBtn = new QPushButton(ButtonPanel);
     HelpBtn = new QPushButton(ButtonPanel);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = ToolDialogs::ButtonRow({OKBtn, CancelBtn, HelpBtn});
+    ButtonPanel->setLayout(buttons);
     all->addWidget(ButtonPanel);
     QObject::connect(ConvertAllSegmentsRb, &QRadioButton::toggled, this, [this] { ConvertOptionRbClick(); });
     QObject::connect(ConvertByKeepingStraightPartsRb, &QRadioButton::toggled, this,
                      [this] { ConvertOptionRbClick(); });
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] {
-        if (FormCloseQuery())
-            accept();
-    });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    ToolDialogs::ConnectOkCancelHelp(*this, OKBtn, CancelBtn, HelpBtn, QDialog::Rejected,
+                                     [this] { return FormCloseQuery(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TPolylineToCurveDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    ToolDialogs::RegisterFormLoader(*this, FormLoader1, "TPolylineToCurveDlg.FormCreate");
 }
 
 void TPolylineToCurveDlg::FormLoader1LoadStrings(TFormLoader*)
@@ -275,11 +267,7 @@ void SelectedToCurveCommand(int32_t mode, int32_t tangentPercent, bool keepEndAn
             SelectedHoleStart = 0;
             PrepareObjectChange(0, SelectedObjectCount);
             EditSys::SavedSelExtent = SelectionExtent;
-            std::vector<uint32_t> list;
-            list.reserve(SelectedObjectCount);
-            ObjectIteration::FirstSelectedObject();
-            while (ObjectIteration::NextSelectedObject())
-                list.push_back(MainObjectIndex.Index);
+            std::vector<uint32_t> list = SelectionChange::SelectedIndexes();
             {
                 TUndoOff undoOff;
                 TKmd::TObjectBatch batch(*kmd);
@@ -305,15 +293,14 @@ void InstallDialog()
     // Shift held at the button's press (or at the last key press) skips the dialog.
     auto run = [] { PolylineToCurveDlg().Command(!ShiftDown); };
     Commands::FeatureCommands()[QStringLiteral("ObjectChangeToBezierCurve")] = run;
-    Commands::FeatureCommands()[QStringLiteral("ToCurveBtn")] = run;
-    MenuState::FeatureQueries()[QStringLiteral("IsPolylineToCurveEnabled")] = IsPolylineToCurveEnabled;
+    ToolDialogs::InstallCommand(QStringLiteral("ToCurveBtn"), run, QStringLiteral("IsPolylineToCurveEnabled"),
+                                IsPolylineToCurveEnabled);
 }
 
 void UninstallDialog()
 {
     Commands::FeatureCommands().erase(QStringLiteral("ObjectChangeToBezierCurve"));
-    Commands::FeatureCommands().erase(QStringLiteral("ToCurveBtn"));
-    MenuState::FeatureQueries().erase(QStringLiteral("IsPolylineToCurveEnabled"));
+    ToolDialogs::UninstallCommand(QStringLiteral("ToCurveBtn"), QStringLiteral("IsPolylineToCurveEnabled"));
 }
 
 }

@@ -1,0 +1,116 @@
+// ToolDialogs.cpp — the shared foot of the tools' dialogs.
+#include "tools/ToolDialogs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <QDialog>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QPushButton>
+#include <QScreen>
+
+#include "forms/ZelkVcl.h"
+#include "foundation/Messages.h"
+#include "platform/PlatformMessages.h"
+#include "shell/Commands.h"
+#include "shell/MenuState.h"
+#include "shell/ShortCut.h"
+
+namespace ToolDialogs {
+
+QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons) { return ButtonRow(nullptr, buttons); }
+
+QHBoxLayout* ButtonRow(QWidget* left, std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    if (left)
+        row->addWidget(left);
+    row->addStretch();
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
+void ConnectOkCancelHelp(TOForm& form, QPushButton* ok, QPushButton* cancel, QPushButton* help, int cancelResult,
+                         std::function<bool()> closeQuery)
+{
+    TOForm* f = &form;
+    QObject::connect(ok, &QPushButton::clicked, f, [f, query = std::move(closeQuery)] {
+        if (!query || query())
+            f->done(Platform::IDOK);
+    });
+    QObject::connect(cancel, &QPushButton::clicked, f, [f, cancelResult] { f->done(cancelResult); });
+    if (help)
+        QObject::connect(help, &QPushButton::clicked, f, [f] { f->ShowHelp(); });
+}
+
+void ConnectMoveDuplicate(TOForm& form, QPushButton* move, QPushButton* duplicate, QPushButton* close,
+                          QPushButton* help, std::function<void(bool move)> act, std::function<bool()> check)
+{
+    TOForm* f = &form;
+    for (QPushButton* b : {move, duplicate})
+        QObject::connect(b, &QPushButton::clicked, f, [act, check, moving = b == move] {
+            if (!check || check())
+                act(moving);
+        });
+    QObject::connect(close, &QPushButton::clicked, f, [f] { f->close(); });
+    QObject::connect(help, &QPushButton::clicked, f, [f] { f->ShowHelp(); });
+}
+
+void RegisterFormLoader(TOForm& form, TFormLoader& loader, const QString& where)
+{
+    try {
+        UpdateStartupProgress();
+        form.SetFormLoader(&loader);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(where, ExceptionText(e));
+    }
+}
+
+void InstallCommand(const QString& command, std::function<void()> run, const QString& query,
+                    std::function<bool()> enabled)
+{
+    Commands::FeatureCommands()[command] = std::move(run);
+    MenuState::FeatureQueries()[query] = std::move(enabled);
+}
+
+void UninstallCommand(const QString& command, const QString& query)
+{
+    Commands::FeatureCommands().erase(command);
+    MenuState::FeatureQueries().erase(query);
+}
+
+void ShowInFront(QWidget& window)
+{
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+void CopyKeysFollowActivation(const QWidget& window, const QEvent* event)
+{
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (window.isActiveWindow())
+        ShortCut::DeleteCutCopyPasteShortCuts();
+    else
+        ShortCut::SetCutCopyPasteShortCuts();
+}
+
+void FitToTexts(QDialog& dialog)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The layout has not heard of the new texts yet.
+    if (dialog.layout())
+        dialog.layout()->activate();
+    const QSize want = dialog.size().expandedTo(dialog.sizeHint());
+    dialog.resize(std::min(want.width(), int(std::lround(0.95 * area.width()))),
+                  std::min(want.height(), int(std::lround(0.95 * area.height()))));
+}
+
+}
