@@ -9,8 +9,12 @@
 
 namespace FormButtons {
 
-QHBoxLayout* Row(std::initializer_list<QPushButton*> buttons) {
+QHBoxLayout* Row(std::initializer_list<QPushButton*> buttons) { return Row(nullptr, buttons); }
+
+QHBoxLayout* Row(QWidget* left, std::initializer_list<QPushButton*> buttons) {
     auto* row = new QHBoxLayout;
+    if (left)
+        row->addWidget(left);
     row->addStretch();
     for (QPushButton* b : buttons)
         row->addWidget(b);

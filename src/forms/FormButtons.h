@@ -6,12 +6,16 @@
 
 class QHBoxLayout;
 class QPushButton;
+class QWidget;
 class TOForm;
 
 namespace FormButtons {
 
-// The buttons at the right of a row, in this order.
+// The buttons at the right of a row, in this order; a control of the row's
+// own (a hint button, a check box), where there is one, stands alone at the
+// left.
 QHBoxLayout* Row(std::initializer_list<QPushButton*> buttons);
+QHBoxLayout* Row(QWidget* left, std::initializer_list<QPushButton*> buttons);
 // OK, the default, runs onOk; Cancel ends the form with Cancel; Help shows
 // the form's help page.
 void ConnectOkCancelHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help,

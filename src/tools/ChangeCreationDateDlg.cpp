@@ -11,6 +11,7 @@
 #include "document/ChangeCreationDate.h"
 #include "document/Undo.h"
 #include "document/ZelkObject.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
@@ -32,7 +33,7 @@ TChangeCreationDateDlg::TChangeCreationDateDlg(QWidget* parent) : TOForm(parent)
     auto* date = new QHBoxLayout;
     date->addWidget(NewDateL);
     date->addWidget(DatePicker);
-    auto* buttons = ToolDialogs::ButtonRow({OkBtn, CancelBtn, HelpBtn});
+    auto* buttons = FormButtons::Row({OkBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(date);
     all->addLayout(buttons);

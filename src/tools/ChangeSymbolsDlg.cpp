@@ -21,6 +21,7 @@
 #include "document/Undo.h"
 #include "document/WorkState.h"
 #include "forms/Boxes.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -60,7 +61,7 @@ TChangeSymbolsDlg::TChangeSymbolsDlg(QWidget* parent) : TOForm(parent), FormLoad
     OkBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    auto* buttons = ToolDialogs::ButtonRow({OkBtn, CancelBtn, HelpBtn});
+    auto* buttons = FormButtons::Row({OkBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(FromSymB);
     all->addLayout(to);

@@ -21,6 +21,7 @@
 #include "document/WorkState.h"
 #include "document/ZelkObject.h"
 #include "forms/DpiSys.h"
+#include "forms/FormButtons.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
@@ -99,7 +100,7 @@ TChangeVertexTypeDlg::TChangeVertexTypeDlg(QWidget* parent) : TOForm(parent), Fo
     groups->addWidget(PointTypesFromGb);
     groups->addWidget(ArrowImg);
     groups->addWidget(PointTypesToGb);
-    auto* bottom = ToolDialogs::ButtonRow(NotChangeFirstLastB, {graphHelp, OkBtn});
+    auto* bottom = FormButtons::Row(NotChangeFirstLastB, {graphHelp, OkBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(groups);
     all->addLayout(bottom);

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "forms/FormButtons.h"
 #include "shell/Commands.h"
 #include "shell/HintFm.h"
 #include "shell/MenuState.h"
@@ -95,7 +96,7 @@ TCropObjectsDlg::TCropObjectsDlg(QWidget* parent) : TOForm(parent), FormLoader1(
     CropBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    auto* buttons = ToolDialogs::ButtonRow(DuplicateHintBtn, {CropBtn, CancelBtn, HelpBtn});
+    auto* buttons = FormButtons::Row(DuplicateHintBtn, {CropBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(ObjectToCropGb);
     all->addWidget(LineOrAreaCroppingObjectGb);

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "forms/FormButtons.h"
 #include "shell/Commands.h"
 #include "shell/MenuState.h"
 #include "document/DirectAreaObjectsCcw.h"
@@ -37,7 +38,7 @@ TDirectAreaObjectsCcwDlg::TDirectAreaObjectsCcwDlg(QWidget* parent) : TOForm(par
     OKBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    auto* buttons = ToolDialogs::ButtonRow({OKBtn, CancelBtn, HelpBtn});
+    auto* buttons = FormButtons::Row({OKBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(ChooseAreaObjectsGB);
     all->addLayout(buttons);

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "forms/FormButtons.h"
 #include "shell/ShellWindow.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
@@ -376,7 +377,7 @@ TDrCircleDlg::TDrCircleDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
     grid->addWidget(RadiusRealWorldL, 3, 0);
     grid->addWidget(RadiusRealWorldE, 3, 1);
     grid->addWidget(RadiusRealWorldM, 3, 2);
-    auto* buttons = ToolDialogs::ButtonRow({OKBtn, CancelBtn, HelpBtn});
+    auto* buttons = FormButtons::Row({OKBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(grid);
     all->addLayout(buttons);

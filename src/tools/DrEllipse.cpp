@@ -19,6 +19,7 @@
 #include "document/WorkState.h"
 #include "document/ZelkObject.h"
 #include "forms/Boxes.h"
+#include "forms/FormButtons.h"
 #include "forms/Status.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -331,7 +332,7 @@ TDrEllipseDlg::TDrEllipseDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
     }
     grid->addWidget(CcwImg, 0, 3, 2, 1);
     grid->addWidget(HintBtn, 2, 3);
-    auto* buttons = ToolDialogs::ButtonRow({OKBtn, CancelBtn});
+    auto* buttons = FormButtons::Row({OKBtn, CancelBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(grid);
     all->addLayout(buttons);

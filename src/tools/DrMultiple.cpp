@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "forms/FormButtons.h"
 #include "shell/ShellWindow.h"
 #include "coords/Scale.h"
 #include "document/Index.h"
@@ -214,7 +215,7 @@ TDrMultipleDlg::TDrMultipleDlg(QWidget* parent) : TOForm(parent), FormLoader1(th
     number->addWidget(NumberL);
     number->addWidget(NumberE);
     number->addWidget(NumberB);
-    auto* buttons = ToolDialogs::ButtonRow({OKBtn, CancelBtn, HelpBtn});
+    auto* buttons = FormButtons::Row({OKBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(number);
     all->addLayout(buttons);

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "forms/FormButtons.h"
 #include "shell/ShellWindow.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
@@ -627,7 +628,7 @@ TDrRectangularDlg::TDrRectangularDlg(QWidget* parent) : TOForm(parent), FormLoad
     auto* cord = new QHBoxLayout(CordB);
     cord->addWidget(PaperB);
     cord->addWidget(RealWorldB);
-    auto* buttons = ToolDialogs::ButtonRow({OKBtn, CancelBtn, HelpBtn});
+    auto* buttons = FormButtons::Row({OKBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(SizeGb);
     all->addWidget(CordB);

@@ -23,6 +23,7 @@
 #include "document/Selection.h"
 #include "document/View.h"
 #include "document/WorkState.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -119,7 +120,7 @@ TFindReplaceTextDlg::TFindReplaceTextDlg(QWidget* parent) : TOForm(parent), Form
     replace->addWidget(ReplaceAllBtn, 1, 2);
     CloseBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    auto* buttons = ToolDialogs::ButtonRow({CloseBtn, HelpBtn});
+    auto* buttons = FormButtons::Row({CloseBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(FindGroup);
     all->addWidget(ReplaceGroup);

@@ -17,6 +17,7 @@
 #include "document/LongWork.h"
 #include "document/ObjectIteration.h"
 #include "document/WorkState.h"
+#include "forms/FormButtons.h"
 #include "forms/Status.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
@@ -72,7 +73,7 @@ TGroupDlg::TGroupDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
     auto* name = new QHBoxLayout;
     name->addWidget(GroupNameL);
     name->addWidget(GroupNameB);
-    auto* buttons = ToolDialogs::ButtonRow({OKBtn, CancelBtn, HelpBtn});
+    auto* buttons = FormButtons::Row({OKBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(name);
     all->addLayout(buttons);

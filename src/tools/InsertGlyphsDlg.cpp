@@ -18,6 +18,7 @@
 #include "document/InsertGlyphs.h"
 #include "document/ObjectIteration.h"
 #include "document/WorkState.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
@@ -89,7 +90,7 @@ TInsertGlyphsDlg::TInsertGlyphsDlg(QWidget* parent) : TOForm(parent), FormLoader
     code->addWidget(CharacterCodeL1);
     code->addWidget(CharacterCodeHexE);
     code->addStretch();
-    auto* buttons = ToolDialogs::ButtonRow({InsertBtn, CloseBtn, HelpBtn});
+    auto* buttons = FormButtons::Row({InsertBtn, CloseBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(font);
     all->addWidget(GlyphGrid, 1);

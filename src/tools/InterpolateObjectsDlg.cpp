@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "forms/FormButtons.h"
 #include "shell/Commands.h"
 #include "shell/MenuState.h"
 #include "course/Cs.h"
@@ -178,7 +179,7 @@ TInterpolateObjectsDlg::TInterpolateObjectsDlg(QWidget* parent) : TOForm(parent)
     OkBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    auto* buttons = ToolDialogs::ButtonRow({OkBtn, CancelBtn, HelpBtn});
+    auto* buttons = FormButtons::Row({OkBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(grid);
     all->addWidget(SymbolGb);

@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "forms/FormButtons.h"
 #include "tools/ToolDialogs.h"
 
 TLengthenLineTextObjectsDlg::TLengthenLineTextObjectsDlg(QWidget* parent) : TOForm(parent)
@@ -43,7 +44,7 @@ TLengthenLineTextObjectsDlg::TLengthenLineTextObjectsDlg(QWidget* parent) : TOFo
     OkBtn->setDefault(true);
     CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
     HelpBtn = new QPushButton(QStringLiteral("Help"), this);
-    auto* buttons = ToolDialogs::ButtonRow({OkBtn, CancelBtn, HelpBtn});
+    auto* buttons = FormButtons::Row({OkBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(LengthenOptionGrp);
     all->addLayout(buttons);

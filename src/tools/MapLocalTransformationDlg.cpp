@@ -22,6 +22,7 @@
 #include "document/ObjectIteration.h"
 #include "document/WorkState.h"
 #include "document/ZelkObject.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "forms/Status.h"
 #include "foundation/Messages.h"
@@ -138,7 +139,7 @@ TMapLocalTransformationDlg::TMapLocalTransformationDlg(QWidget* parent) : TOForm
     CloseBtn = new QPushButton(this);
     CloseBtn->setDefault(true);
     HelpBtn = new QPushButton(this);
-    auto* bottom = ToolDialogs::ButtonRow({CloseBtn, HelpBtn});
+    auto* bottom = FormButtons::Row({CloseBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(TransformationSettingsGroup);
     all->addLayout(start);

@@ -26,6 +26,7 @@
 #include "document/ObjectIteration.h"
 #include "document/WorkState.h"
 #include "forms/FileSys.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "forms/Status.h"
 #include "foundation/Messages.h"
@@ -146,7 +147,7 @@ TMapRubbersheetingDlg::TMapRubbersheetingDlg(QWidget* parent) : TOForm(parent), 
     CloseBtn = new QPushButton(this);
     CloseBtn->setDefault(true);
     HelpBtn = new QPushButton(this);
-    auto* bottom = ToolDialogs::ButtonRow({CloseBtn, HelpBtn});
+    auto* bottom = FormButtons::Row({CloseBtn, HelpBtn});
     auto* top = new QHBoxLayout;
     top->addWidget(PerimeterGroup);
     top->addWidget(RubbersheetingSettingsGroup);

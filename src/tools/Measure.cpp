@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "forms/FormButtons.h"
 #include "shell/Commands.h"
 #include "shell/MenuState.h"
 #include "coords/Scale.h"
@@ -85,7 +86,7 @@ public:
         connect(ok, &QPushButton::clicked, this, &QDialog::accept);
         auto* help = new QPushButton(s_Help, this);
         connect(help, &QPushButton::clicked, this, [this] { ShowHelp(); });
-        auto* buttons = ToolDialogs::ButtonRow({ok, help});
+        auto* buttons = FormButtons::Row({ok, help});
         auto* v = new QVBoxLayout(this);
         v->addLayout(grid);
         v->addLayout(buttons);

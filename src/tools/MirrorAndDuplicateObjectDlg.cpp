@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "document/MoveAndMirror.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
@@ -42,7 +43,7 @@ TMirrorAndDuplicateObjectDlg::TMirrorAndDuplicateObjectDlg(QWidget* parent) : TO
     HelpBtn = new QPushButton(this);
     MirrorHint = new QToolButton(this);
     MirrorHint->setText(QStringLiteral("?"));
-    auto* buttons = ToolDialogs::ButtonRow(MirrorHint, {MirrorBtn, DuplicateBtn, CloseBtn, HelpBtn});
+    auto* buttons = FormButtons::Row(MirrorHint, {MirrorBtn, DuplicateBtn, CloseBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(MirrorTypeGroup);
     all->addLayout(buttons);

@@ -21,6 +21,7 @@
 #include "document/MoveAndMirror.h"
 #include "document/WorkState.h"
 #include "forms/Boxes.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -118,7 +119,7 @@ TMoveAndDuplicateObjectDlg::TMoveAndDuplicateObjectDlg(QWidget* parent) : TOForm
     HelpBtn = new QPushButton(this);
     MoveAndDuplicateHint = new QToolButton(this);
     MoveAndDuplicateHint->setText(QStringLiteral("?"));
-    auto* buttons = ToolDialogs::ButtonRow(MoveAndDuplicateHint, {MoveBtn, DuplicateBtn, CloseBtn, HelpBtn});
+    auto* buttons = FormButtons::Row(MoveAndDuplicateHint, {MoveBtn, DuplicateBtn, CloseBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(PositionGb);
     all->addLayout(buttons);

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "forms/FormButtons.h"
 #include "shell/Commands.h"
 #include "shell/MenuState.h"
 #include "shell/ShortCut.h"
@@ -79,7 +80,7 @@ TMoveDuplicateParallelBySpecifiedDistanceDlg::TMoveDuplicateParallelBySpecifiedD
     grid->addWidget(DistancePaperL, 3, 0);
     grid->addWidget(DistancePaperE, 3, 1);
     grid->addWidget(DistancePaperMm, 3, 2);
-    auto* buttons = ToolDialogs::ButtonRow(MoveOrDuplicateHintBtn, {MoveBtn, DuplicateBtn, CloseBtn, HelpBtn});
+    auto* buttons = FormButtons::Row(MoveOrDuplicateHintBtn, {MoveBtn, DuplicateBtn, CloseBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(grid);
     all->addLayout(buttons);

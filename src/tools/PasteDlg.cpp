@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "forms/FormButtons.h"
 #include "shell/Commands.h"
 #include "shell/MenuState.h"
 #include "coords/ScaleAndCooSystemSys.h"
@@ -85,7 +86,7 @@ TPasteDlg::TPasteDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
     all->addWidget(MoveViewToRb);
     all->addWidget(CreatePointObjectsRb);
     all->addWidget(CreateLineAreaObjectRb);
-    all->addLayout(ToolDialogs::ButtonRow({OkBtn, CancelBtn, HelpBtn}));
+    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
     for (QRadioButton* r : {MoveViewToRb, CreatePointObjectsRb, CreateLineAreaObjectRb})
         QObject::connect(r, &QRadioButton::clicked, this, [this] { UpdateEnableClick(); });
     ToolDialogs::ConnectOkCancelHelp(*this, OkBtn, CancelBtn, HelpBtn, QDialog::Rejected);
@@ -246,7 +247,7 @@ TCloseAreaObjectsDlg::TCloseAreaObjectsDlg(QWidget* parent) : TOForm(parent), Fo
     OKBtn = new QPushButton(this);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    all->addLayout(ToolDialogs::ButtonRow({OKBtn, CancelBtn, HelpBtn}));
+    all->addLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
     // OK closes only when the choice can be carried out.
     QObject::connect(OKBtn, &QPushButton::clicked, this, [this] {
         QString reason;

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "forms/FormButtons.h"
 #include "shell/Commands.h"
 #include "shell/HintFm.h"
 #include "shell/MenuState.h"
@@ -96,7 +97,7 @@ TRectifyObjectsDlg::TRectifyObjectsDlg(QWidget* parent) : TOForm(parent), FormLo
     RectifyBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    auto* buttons = ToolDialogs::ButtonRow({RectifyBtn, CancelBtn, HelpBtn});
+    auto* buttons = FormButtons::Row({RectifyBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(RectifyGb);
     all->addWidget(ReferenceGb);

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "forms/FormButtons.h"
 #include "shell/Commands.h"
 #include "shell/MenuState.h"
 #include "document/Files.h"
@@ -99,7 +100,7 @@ TRotateObjectsByAngleDlg::TRotateObjectsByAngleDlg(QWidget* parent) : TOForm(par
     OkBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    auto* buttons = ToolDialogs::ButtonRow({OkBtn, CancelBtn, HelpBtn});
+    auto* buttons = FormButtons::Row({OkBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(grid);
     all->addWidget(RotationCenterGb);

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "forms/FormButtons.h"
 #include "shell/Commands.h"
 #include "shell/HintFm.h"
 #include "shell/MenuState.h"
@@ -119,7 +120,7 @@ TSmoothObjectsDlg::TSmoothObjectsDlg(QWidget* parent) : TOForm(parent), FormLoad
     OKBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    auto* buttons = ToolDialogs::ButtonRow(SmoothSettingsHint, {OKBtn, CancelBtn, HelpBtn});
+    auto* buttons = FormButtons::Row(SmoothSettingsHint, {OKBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(grid);
     all->addLayout(buttons);

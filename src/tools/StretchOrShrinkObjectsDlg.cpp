@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "forms/FormButtons.h"
 #include "shell/Commands.h"
 #include "shell/MenuState.h"
 #include "coords/ScaleAndCooSystemSys.h"
@@ -89,7 +90,7 @@ TStretchOrShrinkObjectsDlg::TStretchOrShrinkObjectsDlg(QWidget* parent) : TOForm
     OkBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    auto* buttons = ToolDialogs::ButtonRow({OkBtn, CancelBtn, HelpBtn});
+    auto* buttons = FormButtons::Row({OkBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(grid);
     all->addLayout(buttons);

@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLayout>
 #include <QPushButton>
 #include <QScreen>
@@ -19,19 +18,6 @@
 #include "shell/ShortCut.h"
 
 namespace ToolDialogs {
-
-QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons) { return ButtonRow(nullptr, buttons); }
-
-QHBoxLayout* ButtonRow(QWidget* left, std::initializer_list<QPushButton*> buttons)
-{
-    auto* row = new QHBoxLayout;
-    if (left)
-        row->addWidget(left);
-    row->addStretch();
-    for (QPushButton* b : buttons)
-        row->addWidget(b);
-    return row;
-}
 
 void ConnectOkCancelHelp(TOForm& form, QPushButton* ok, QPushButton* cancel, QPushButton* help, int cancelResult,
                          std::function<bool()> closeQuery)

@@ -1,29 +1,21 @@
 // ToolDialogs.h — what the dialogs of the tools and object commands build
-// alike: the row of buttons at their foot, what OK, Cancel and Help do, and
+// alike (their row of buttons is FormButtons::Row): what OK, Cancel and Help do, and
 // the registering of their text loader.
 #pragma once
 #include <exception>
 #include <functional>
-#include <initializer_list>
 #include <QString>
 
 #include "foundation/Messages.h"
 
 class QDialog;
 class QEvent;
-class QHBoxLayout;
 class QWidget;
 class QPushButton;
 class TFormLoader;
 class TOForm;
 
 namespace ToolDialogs {
-
-// The buttons in one row, pushed to the right, in the order given; a control
-// of the row's own (a hint button, a check box), where there is one, stands
-// alone at the left.
-QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons);
-QHBoxLayout* ButtonRow(QWidget* left, std::initializer_list<QPushButton*> buttons);
 
 // OK ends the dialog with IDOK once closeQuery (none: at once) lets it,
 // Cancel with cancelResult (the dialog's own: Rejected or IDCANCEL), and

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "forms/FormButtons.h"
 #include "shell/ShortCut.h"
 #include "document/Files.h"
 #include "document/Index.h"
@@ -135,7 +136,7 @@ TObjectInformationDlg::TObjectInformationDlg(QWidget* parent) : TOForm(parent), 
     middle->addWidget(CoordinatesL);
     middle->addStretch();
     middle->addWidget(CopyCoordinateInfoGridBtn);
-    auto* buttons = ToolDialogs::ButtonRow({CloseBtn, HelpBtn});
+    auto* buttons = FormButtons::Row({CloseBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(top);
     all->addLayout(middle);

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "forms/FormButtons.h"
 #include "shell/Commands.h"
 #include "shell/MenuState.h"
 #include "document/Kmd.h"
@@ -74,7 +75,7 @@ TIntersectionDlg::TIntersectionDlg(QWidget* parent) : TOForm(parent), FormLoader
     OKBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    auto* buttons = ToolDialogs::ButtonRow({OKBtn, CancelBtn, HelpBtn});
+    auto* buttons = FormButtons::Row({OKBtn, CancelBtn, HelpBtn});
     all->addLayout(buttons);
     // The action is one choice of three wherever the buttons sit.
     auto* actions = new QButtonGroup(this);

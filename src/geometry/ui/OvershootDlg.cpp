@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "forms/FormButtons.h"
 #include "shell/Commands.h"
 #include "shell/MenuState.h"
 #include "forms/Boxes.h"
@@ -59,7 +60,7 @@ TOvershootDlg::TOvershootDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
     OKBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    auto* buttons = ToolDialogs::ButtonRow({OKBtn, CancelBtn, HelpBtn});
+    auto* buttons = FormButtons::Row({OKBtn, CancelBtn, HelpBtn});
     all->addLayout(buttons);
     ToolDialogs::ConnectOkCancelHelp(*this, OKBtn, CancelBtn, HelpBtn, QDialog::Rejected,
                                      [this] { return FormCloseQuery(); });

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "forms/FormButtons.h"
 #include "shell/Commands.h"
 #include "shell/MenuState.h"
 #include "course/Cs.h"
@@ -104,7 +105,7 @@ TPolylineToCurveDlg::TPolylineToCurveDlg(QWidget* parent) : TOForm(parent), Form
     OKBtn->setDefault(true);
     CancelBtn = new QPushButton(ButtonPanel);
     HelpBtn = new QPushButton(ButtonPanel);
-    auto* buttons = ToolDialogs::ButtonRow({OKBtn, CancelBtn, HelpBtn});
+    auto* buttons = FormButtons::Row({OKBtn, CancelBtn, HelpBtn});
     ButtonPanel->setLayout(buttons);
     all->addWidget(ButtonPanel);
     QObject::connect(ConvertAllSegmentsRb, &QRadioButton::toggled, this, [this] { ConvertOptionRbClick(); });
