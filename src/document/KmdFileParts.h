@@ -82,13 +82,11 @@ inline bool SaveSketchLayerInto(TKmd& kmd, TBufferedReplacement& file)
     return !SaveSketchLayerIntoHook || SaveSketchLayerIntoHook(kmd, file);
 }
 
-// ---- Elevation model ----
-inline bool (*IsEmbeddedDemHook)(const TKmd&) = nullptr;
+// ---- Elevation model (whether it is embedded: KmdElevation::IsEmbedded) ----
 // The embedded elevation model's bytes as the map file holds them; false when
 // there are none to give.
 inline bool (*EmbeddedDemStreamHook)(TKmd&, QByteArray& stream) = nullptr;
 
-inline bool IsEmbeddedDem(const TKmd& kmd) { return IsEmbeddedDemHook && IsEmbeddedDemHook(kmd); }
 inline bool EmbeddedDemStream(TKmd& kmd, QByteArray& stream)
 {
     return EmbeddedDemStreamHook && EmbeddedDemStreamHook(kmd, stream);

@@ -5,6 +5,7 @@
 // answers at start-up; until then a document has no layout.
 #include <QString>
 
+#include "document/KmdParts.h"
 #include "document/MapCoordinate.h"
 #include "document/MatrixPolyRect.h"
 
@@ -16,8 +17,6 @@ namespace KmdLayout {
 struct THooks {
     // The layout's entry list; nullptr when the document has no layout.
     TNumStringList* (*ObjectList)(const TKmd&) = nullptr;
-    // The layout is hidden: none of its entries can be picked.
-    bool (*IsHidden)(const TKmd&) = nullptr;
     // A layout entry of a raster image (not a map object).
     bool (*IsRasterImageObject)(const QString& entry) = nullptr;
     // The map extent of a layout image entry, loading the image for it.
@@ -38,7 +37,13 @@ struct THooks {
 inline THooks Hooks;
 
 inline TNumStringList* ObjectList(const TKmd& kmd) { return Hooks.ObjectList ? Hooks.ObjectList(kmd) : nullptr; }
-inline bool IsHidden(const TKmd& kmd) { return !Hooks.IsHidden || Hooks.IsHidden(kmd); }
+// The layout is hidden, or the document has none: none of its entries can be
+// picked. The view's switch that the layout part keeps.
+inline bool IsHidden(const TKmd& kmd)
+{
+    const bool* hidden = KmdParts::Flag(const_cast<TKmd&>(kmd), KmdParts::fLayoutHidden);
+    return !hidden || *hidden;
+}
 inline bool IsRasterImageObject(const QString& entry)
 {
     return Hooks.IsRasterImageObject && Hooks.IsRasterImageObject(entry);

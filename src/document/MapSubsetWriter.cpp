@@ -14,6 +14,7 @@
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdElevation.h"
 #include "document/KmdFileParts.h"
 #include "document/ObjectIteration.h"
 #include "foundation/FileClass.h"
@@ -621,7 +622,7 @@ void ChangeRecord(TStringRecord& r, bool OmitCourseSetting, bool OmitBackgroundM
         if (GetStrField(r.Text, QLatin1Char('o')).isEmpty())
             Drop(r);
     }
-    if (type == 1045 && KmdFileParts::IsEmbeddedDem(*w.Doc)) {
+    if (type == 1045 && KmdElevation::IsEmbedded(*w.Doc)) {
         const uint64_t size = GetCardinalField(r.Text, QLatin1Char('S'), 0);
         if (w.DemPosition != 0 && w.DemPosition + size <= w.File->End()) {
             SetStrField(r.Text, QLatin1Char('P'), QString::number(w.DemPosition));
@@ -770,7 +771,7 @@ bool SaveSubsetEmbeddedDem()
     if (!w.File || w.Failed)
         return false;
     try {
-        if (!KmdFileParts::IsEmbeddedDem(*w.Doc))
+        if (!KmdElevation::IsEmbedded(*w.Doc))
             return true;
         QByteArray stream;
         if (!KmdFileParts::EmbeddedDemStream(*w.Doc, stream))

@@ -823,7 +823,6 @@ void InstallLayoutSelectionHooks()
 {
     KmdLayout::THooks& h = KmdLayout::Hooks;
     h.ObjectList = [](const TKmd& kmd) { return kmd.Layout ? &kmd.Layout->ObjectList : nullptr; };
-    h.IsHidden = [](const TKmd& kmd) { return !kmd.Layout || kmd.Layout->Hide; };
     h.IsRasterImageObject = LayoutObjects::IsRasterImageObject;
     h.ImageExtent = [](TKmd& kmd, const QString& entry, LRect& extent) {
         QString image = entry;

@@ -1125,7 +1125,6 @@ void InstallDemPart()
 
 void InstallDemFileHooks()
 {
-    KmdFileParts::IsEmbeddedDemHook = [](const TKmd& kmd) { return kmd.Dem && kmd.Dem->IsEmbeddedDem(); };
     KmdFileParts::EmbeddedDemStreamHook = [](TKmd& kmd, QByteArray& stream) {
         return kmd.Dem && kmd.Dem->GetStreamFromEmbeddedDem(kmd, stream);
     };

@@ -4,6 +4,7 @@
 
 #include "document/BufferedReplacement.h"
 #include "document/Kmd.h"
+#include "document/KmdElevation.h"
 #include "document/KmdFileParts.h"
 
 namespace {
@@ -21,7 +22,7 @@ protected:
         P::LayoutStringFieldsOnceHook = nullptr;
         P::HasSketchFeaturesHook = nullptr;
         P::SaveSketchLayerIntoHook = nullptr;
-        P::IsEmbeddedDemHook = nullptr;
+        KmdElevation::IsEmbeddedHook = nullptr;
         P::EmbeddedDemStreamHook = nullptr;
     }
     void TearDown() override
@@ -34,7 +35,7 @@ protected:
         P::LayoutStringFieldsOnceHook = Saved.LayoutStringFieldsOnce;
         P::HasSketchFeaturesHook = Saved.HasSketchFeatures;
         P::SaveSketchLayerIntoHook = Saved.SaveSketchLayerInto;
-        P::IsEmbeddedDemHook = Saved.IsEmbeddedDem;
+        KmdElevation::IsEmbeddedHook = Saved.IsEmbeddedDem;
         P::EmbeddedDemStreamHook = Saved.EmbeddedDemStream;
     }
 
@@ -50,7 +51,7 @@ protected:
             KmdFileParts::LayoutStringFieldsOnceHook;
         decltype(KmdFileParts::HasSketchFeaturesHook) HasSketchFeatures = KmdFileParts::HasSketchFeaturesHook;
         decltype(KmdFileParts::SaveSketchLayerIntoHook) SaveSketchLayerInto = KmdFileParts::SaveSketchLayerIntoHook;
-        decltype(KmdFileParts::IsEmbeddedDemHook) IsEmbeddedDem = KmdFileParts::IsEmbeddedDemHook;
+        decltype(KmdElevation::IsEmbeddedHook) IsEmbeddedDem = KmdElevation::IsEmbeddedHook;
         decltype(KmdFileParts::EmbeddedDemStreamHook) EmbeddedDemStream = KmdFileParts::EmbeddedDemStreamHook;
     } Saved;
 };
@@ -72,7 +73,7 @@ TEST_F(KmdFileParts_, AnswersAsADocumentWithoutThoseParts)
     TBufferedReplacement file(1024);
     EXPECT_TRUE(KmdFileParts::SaveSketchLayerInto(kmd, file));
     EXPECT_EQ(file.End(), 0u);
-    EXPECT_FALSE(KmdFileParts::IsEmbeddedDem(kmd));
+    EXPECT_FALSE(KmdElevation::IsEmbedded(kmd));
     QByteArray stream = "kept";
     EXPECT_FALSE(KmdFileParts::EmbeddedDemStream(kmd, stream));
     EXPECT_EQ(stream, QByteArray("kept"));

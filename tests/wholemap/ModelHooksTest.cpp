@@ -8,6 +8,7 @@
 #include "document/KmdDatabase.h"
 #include "document/KmdElevation.h"
 #include "document/KmdLayout.h"
+#include "document/KmdParts.h"
 #include "document/KmdSketch.h"
 #include "document/ObjectLayout.h"
 #include "foundation/StringX.h"
@@ -31,7 +32,7 @@ TEST(ModelHooks, EveryCoreQuestionHasAnAnswer) {
         {"course: end preview", KmdCourse::EndPreviewHook != nullptr},
         {"course: picked preview object", KmdCourse::SetPickedPreviewObjectHook != nullptr},
         {"layout: entries", layout.ObjectList != nullptr},
-        {"layout: hidden", layout.IsHidden != nullptr},
+        {"layout: hidden", KmdParts::Routines(KmdParts::pLayout).Flag != nullptr},
         {"layout: raster entries", layout.IsRasterImageObject != nullptr},
         {"layout: image extent", layout.ImageExtent != nullptr},
         {"layout: image selection", layout.AddImageToSelection != nullptr},
