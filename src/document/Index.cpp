@@ -11,6 +11,7 @@
 #include "document/EkmdCrypt.h"
 #include "document/Groups.h"
 #include "document/Kmd.h"
+#include "document/KmdLayout.h"
 #include "document/KmdFeatures.h"
 #include "document/KmdParts.h"
 #include "foundation/Messages.h"
@@ -984,7 +985,8 @@ void TKmd::RestoreObject(uint32_t l)
 // thematic map's entry for it) comes back with the object.
 void TKmd::RestoreObjectPString(uint32_t l)
 {
-    constexpr int32_t layoutObjectsRecType = 27, thematicObjectsRecType = 34;
+    constexpr int32_t layoutObjectsRecType = KmdLayout::LayoutObjectsRecType,
+                      thematicObjectsRecType = KmdLayout::ThematicObjectsRecType;
     for (int32_t n = 0; n < NumberOfStringEntries(); ++n) {
         TStringIndex* e = StringEntry(n);
         if (e->Pos == 0 || e->RecType >= 0 || e->ObjIndex != l)

@@ -5,6 +5,7 @@
 // answers at start-up; until then a document has no layout.
 #include <QString>
 
+#include "document/Kmd.h"
 #include "document/KmdParts.h"
 #include "document/MapCoordinate.h"
 #include "document/MatrixPolyRect.h"
@@ -15,8 +16,6 @@ class TNumStringList;
 namespace KmdLayout {
 
 struct THooks {
-    // The layout's entry list; nullptr when the document has no layout.
-    TNumStringList* (*ObjectList)(const TKmd&) = nullptr;
     // A layout entry of a raster image (not a map object).
     bool (*IsRasterImageObject)(const QString& entry) = nullptr;
     // The map extent of a layout image entry, loading the image for it.
@@ -29,14 +28,21 @@ struct THooks {
     // P (without its flags) lies on one of the selected layout images of the
     // current document.
     bool (*IsOnSelectedImage)(TPoint P) = nullptr;
-    // The thematic map's entry list; nullptr when the document has none.
-    TNumStringList* (*ThematicObjectList)(const TKmd&) = nullptr;
     // The colour layers let a thematic object be selected.
     bool (*IsThematicObjectSelectable)(const TKmd&, const QString& objectString) = nullptr;
 };
 inline THooks Hooks;
 
-inline TNumStringList* ObjectList(const TKmd& kmd) { return Hooks.ObjectList ? Hooks.ObjectList(kmd) : nullptr; }
+// The record types of the layout's and the thematic map's entry lists.
+constexpr int32_t LayoutObjectsRecType = 27;
+constexpr int32_t ThematicObjectsRecType = 34;
+
+// The layout's entry list (its parts register it as the owner of its record
+// type); nullptr when the document has no layout.
+inline TNumStringList* ObjectList(const TKmd& kmd)
+{
+    return const_cast<TKmd&>(kmd).OwnedPStringList(LayoutObjectsRecType);
+}
 // The layout is hidden, or the document has none: none of its entries can be
 // picked. The view's switch that the layout part keeps.
 inline bool IsHidden(const TKmd& kmd)
@@ -72,9 +78,10 @@ inline void HideImageMarks()
         Hooks.HideImageMarks();
 }
 inline bool IsOnSelectedImage(TPoint P) { return Hooks.IsOnSelectedImage && Hooks.IsOnSelectedImage(P); }
+// The thematic map's entry list; nullptr when the document has none.
 inline TNumStringList* ThematicObjectList(const TKmd& kmd)
 {
-    return Hooks.ThematicObjectList ? Hooks.ThematicObjectList(kmd) : nullptr;
+    return const_cast<TKmd&>(kmd).OwnedPStringList(ThematicObjectsRecType);
 }
 inline bool IsThematicObjectSelectable(const TKmd& kmd, const QString& objectString)
 {

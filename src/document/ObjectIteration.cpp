@@ -7,6 +7,7 @@
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdLayout.h"
 #include "document/KmdParts.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
@@ -375,8 +376,7 @@ uint32_t GetNumOfObjectsWithInvalidSymbolType()
 }
 uint32_t GetNumOfLayoutObjects()
 {
-    constexpr int32_t layoutObjectsRecType = 27;
-    const TNumStringList* list = MapIsOpen && CurrentKmd ? CurrentKmd->OwnedPStringList(layoutObjectsRecType) : nullptr;
+    const TNumStringList* list = MapIsOpen && CurrentKmd ? KmdLayout::ObjectList(*CurrentKmd) : nullptr;
     return list ? uint32_t(list->Count()) : 0;
 }
 

@@ -774,7 +774,7 @@ void TKmdPartDelete::operator()(TLayout* part) const { delete part; }
 
 namespace {
 
-constexpr int32_t LayoutPartObjectsRecType = 27;
+constexpr int32_t LayoutPartObjectsRecType = KmdLayout::LayoutObjectsRecType;
 
 // A linked picture names a file; element strings name none, and an embedded picture carries its own.
 bool NamesLinkedPicture(const QString& record)
@@ -822,7 +822,6 @@ void InstallLayoutPart()
 void InstallLayoutSelectionHooks()
 {
     KmdLayout::THooks& h = KmdLayout::Hooks;
-    h.ObjectList = [](const TKmd& kmd) { return kmd.Layout ? &kmd.Layout->ObjectList : nullptr; };
     h.IsRasterImageObject = LayoutObjects::IsRasterImageObject;
     h.ImageExtent = [](TKmd& kmd, const QString& entry, LRect& extent) {
         QString image = entry;
@@ -843,7 +842,6 @@ void InstallLayoutSelectionHooks()
                 return true;
         return false;
     };
-    h.ThematicObjectList = [](const TKmd& kmd) { return kmd.ThematicMap ? &kmd.ThematicMap->ObjectList : nullptr; };
     h.IsThematicObjectSelectable = [](const TKmd& kmd, const QString& objectString) {
         return kmd.Layers && kmd.Layers->IsSelectable(objectString);
     };

@@ -9,6 +9,7 @@
 
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdLayout.h"
 #include "document/KmdParts.h"
 #include "document/ZelkObject.h"
 #include "foundation/Messages.h"
@@ -679,7 +680,7 @@ void TKmdPartDelete::operator()(TThematicMap* part) const { delete part; }
 
 void InstallThematicMapPart()
 {
-    constexpr int32_t thematicObjectsRecType = 34;
+    constexpr int32_t thematicObjectsRecType = KmdLayout::ThematicObjectsRecType;
     KmdParts::TRoutines r;
     r.Create = [](TKmd& kmd) { kmd.ThematicMap = std::make_unique<TThematicMap>(&kmd); };
     r.StringsLoaded = [](TKmd& kmd) { kmd.IsThematicMap = kmd.ThematicMap->ThemeList.IsNotEmpty(); };

@@ -18,6 +18,7 @@
 #include "symbols/Symbols.h"
 
 TEST(ModelHooks, EveryCoreQuestionHasAnAnswer) {
+    TKmd kmd;
     const KmdLayout::THooks& layout = KmdLayout::Hooks;
     const ColorTable::TColorLayerHooks& layers = ColorTable::ColorLayerHooks;
     const struct {
@@ -31,7 +32,7 @@ TEST(ModelHooks, EveryCoreQuestionHasAnAnswer) {
         {"course: course list", KmdCourse::CourseListHook != nullptr},
         {"course: end preview", KmdCourse::EndPreviewHook != nullptr},
         {"course: picked preview object", KmdCourse::SetPickedPreviewObjectHook != nullptr},
-        {"layout: entries", layout.ObjectList != nullptr},
+        {"layout: entries", KmdLayout::ObjectList(kmd) != nullptr},
         {"layout: hidden", KmdParts::Routines(KmdParts::pLayout).Flag != nullptr},
         {"layout: raster entries", layout.IsRasterImageObject != nullptr},
         {"layout: image extent", layout.ImageExtent != nullptr},
@@ -40,7 +41,7 @@ TEST(ModelHooks, EveryCoreQuestionHasAnAnswer) {
         {"layout: show image marks", layout.ShowImageMarks != nullptr},
         {"layout: hide image marks", layout.HideImageMarks != nullptr},
         {"layout: point on images", layout.IsOnSelectedImage != nullptr},
-        {"thematic map: entries", layout.ThematicObjectList != nullptr},
+        {"thematic map: entries", KmdLayout::ThematicObjectList(kmd) != nullptr},
         {"colour layers: thematic objects", layout.IsThematicObjectSelectable != nullptr},
         {"colour layers: colour table", layers.HasLayers && layers.Add && layers.Remove && layers.Move
                                             && layers.Renumber && layers.Rename},
