@@ -598,6 +598,11 @@ void CopyCsPartFromTemplate(TKmd& kmd, const TKmd& tpl)
 
 }
 
+// What else the core asks of this part, installed with it.
+void InstallCsHooks();
+void InstallCsFileHooks();
+void InstallCsSelectionHooks();
+
 void InstallCsPart()
 {
     KmdParts::TRoutines r;
@@ -636,6 +641,9 @@ void InstallCsPart()
     TKmd::RegisterStringListOwner(31, [](TKmd& k) { return &k.Cs->TextBlockList; });
     // Loaded with the document; the route-analysis settings save it.
     TKmd::RegisterStringListOwner(59, [](TKmd& k) { return &k.Cs->UserDefinedSymbolRunnabilityList; }, false);
+    InstallCsHooks();
+    InstallCsFileHooks();
+    InstallCsSelectionHooks();
 }
 
 void InstallCsFileHooks()

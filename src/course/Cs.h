@@ -362,14 +362,7 @@ QString CsReplaceWholeFields(const QString& s, const QString& oldField, const QS
 // Rebuilds or clears the course preview.
 void UpdateCsPreview();
 
-// Answers the core's questions about a document's course setting
-// (document/KmdFeatures.h).
-void InstallCsHooks();
-
-// Makes every document's course setting and connects its strings, opening and objects.
+// Makes every document's course setting and connects its strings, opening and
+// objects; answers what the core asks of it (document/KmdFeatures.h,
+// KmdFileParts.h, KmdCourse.h).
 void InstallCsPart();
-// Answers what the readers and writers of older map files ask of it
-// (document/KmdFileParts.h).
-void InstallCsFileHooks();
-// Installs what the object commands ask of a course setting (document/KmdCourse.h).
-void InstallCsSelectionHooks();

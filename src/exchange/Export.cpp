@@ -11,12 +11,16 @@ void TExport::InitSpotColorsArray() {
 
 void TKmdPartDelete::operator()(TExport* part) const { delete part; }
 
+// What else the core asks of this part, installed with it.
+void InstallExportHooks();
+
 void InstallExportPart()
 {
     KmdParts::TRoutines r;
     r.Create = [](TKmd& kmd) { kmd.Export = std::make_unique<TExport>(&kmd); };
     r.StringsLoaded = [](TKmd& kmd) { kmd.Export->InitSpotColorsArray(); };
     KmdParts::Install(KmdParts::pExport, r);
+    InstallExportHooks();
 }
 
 void InstallExportHooks()

@@ -24,7 +24,6 @@ public:
     void InitSpotColorsArray();
 };
 
-// Makes every document's export settings.
+// Makes every document's export settings; a changed spot colour table starts
+// the export's choice anew (symbols/SpotColors.h).
 void InstallExportPart();
-// Lets a changed spot colour table start the export's choice anew (symbols/SpotColors.h).
-void InstallExportHooks();

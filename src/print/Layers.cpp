@@ -317,12 +317,16 @@ void TLayers::UpdateColorNameInLayerList(int32_t number, const QString& name) {
 
 void TKmdPartDelete::operator()(TLayers* part) const { delete part; }
 
+// What else the core asks of this part, installed with it.
+void InstallLayersHooks();
+
 void InstallLayersPart()
 {
     KmdParts::TRoutines r;
     r.Create = [](TKmd& kmd) { kmd.Layers = std::make_unique<TLayers>(&kmd); };
     KmdParts::Install(KmdParts::pLayers, r);
     TKmd::RegisterStringListOwner(35, [](TKmd& k) { return &k.Layers->LayerList; });
+    InstallLayersHooks();
 }
 
 void InstallLayersHooks()

@@ -76,7 +76,6 @@ private:
     int CountShownObjects(int enough) const;
 };
 
-// Makes every document's layers and connects their list.
+// Makes every document's layers and connects their list; the colour table's
+// edits follow into them (symbols/ColorTable.h).
 void InstallLayersPart();
-// Lets the colour table's edits follow into the colour layers (symbols/ColorTable.h).
-void InstallLayersHooks();

@@ -784,6 +784,11 @@ bool NamesLinkedPicture(const QString& record)
 
 }
 
+// What else the core asks of this part, installed with it.
+namespace LayoutObjects { void InstallLayoutHooks(); }
+namespace LayoutObjects { void InstallLayoutFileHooks(); }
+void InstallLayoutSelectionHooks();
+
 void InstallLayoutPart()
 {
     KmdParts::TRoutines r;
@@ -817,6 +822,9 @@ void InstallLayoutPart()
     };
     KmdParts::Install(KmdParts::pLayout, r);
     TKmd::RegisterStringListOwner(LayoutPartObjectsRecType, [](TKmd& k) { return &k.Layout->ObjectList; });
+    LayoutObjects::InstallLayoutHooks();
+    LayoutObjects::InstallLayoutFileHooks();
+    InstallLayoutSelectionHooks();
 }
 
 void InstallLayoutSelectionHooks()

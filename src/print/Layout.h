@@ -168,17 +168,9 @@ bool SearchAndSaveLayoutImageObject(TKmd& kmd, int position, const QString& file
 // True while LoadLayoutObject runs: the layout editor does not refill meanwhile.
 inline bool LayoutObjectLoading = false;
 
-// Connects the layout to the documents: background-map loading and extent,
-// the selection's questions. Called by InstallModelHooks.
-void InstallLayoutHooks();
-// Answers what the readers and writers of map files ask of a document's
-// layout (document/KmdFileParts.h).
-void InstallLayoutFileHooks();
-
 }
 
-// Makes every document's layout and connects its list, switch and objects.
+// Makes every document's layout and connects its list, switch and objects;
+// answers what the core asks of it, its thematic map and colour layers
+// (document/KmdLayout.h, KmdFileParts.h) and connects background-map loading.
 void InstallLayoutPart();
-// Lets the core pick and keep layout entries, thematic objects and their
-// colour layers (document/KmdLayout.h).
-void InstallLayoutSelectionHooks();

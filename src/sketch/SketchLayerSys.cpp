@@ -1102,6 +1102,10 @@ void InstallSketchUndoHooks()
 
 }
 
+// What else the core asks of this part, installed with it.
+void InstallSketchFileHooks();
+void InstallSketchLayerHooks();
+
 void InstallSketchLayerPart()
 {
     InstallSketchUndoHooks();
@@ -1120,6 +1124,8 @@ void InstallSketchLayerPart()
             extent = start;
     };
     TKmd::RegisterSingleStringOwner(1089, [](TKmd& k) { return &k.SketchLayer->ParameterString; });
+    InstallSketchFileHooks();
+    InstallSketchLayerHooks();
 }
 
 // ---- what the map file writers ask of the sketch layer

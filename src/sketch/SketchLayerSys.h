@@ -201,10 +201,6 @@ void InsertSketchPoint(TSketchFeature& feature, int32_t index, const TPoint& poi
 void DeleteSketchPoint(TSketchFeature& feature, int32_t index);
 }
 
-// Makes every document's sketch layer and connects its file part and string.
+// Makes every document's sketch layer and connects its file part and string;
+// answers what the core asks of it (document/KmdSketch.h, KmdFileParts.h).
 void InstallSketchLayerPart();
-// Answers what the map file writers ask of a document's sketch layer
-// (document/KmdFileParts.h).
-void InstallSketchFileHooks();
-// Gives the core what it asks of a document's sketch layer (document/KmdSketch.h).
-void InstallSketchLayerHooks();

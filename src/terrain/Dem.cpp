@@ -1101,6 +1101,10 @@ void SaveDataToImportLasParameterStrings(TKmd* kmd, const TImportLasSettings& s)
 
 void TKmdPartDelete::operator()(TDem* part) const { delete part; }
 
+// What else the core asks of this part, installed with it.
+void InstallDemFileHooks();
+void InstallDemHooks();
+
 void InstallDemPart()
 {
     KmdParts::TRoutines r;
@@ -1121,6 +1125,8 @@ void InstallDemPart()
     TKmd::RegisterSingleStringOwner(1083, [](TKmd& k) { return &k.Dem->CreateContourLinesPs; });
     TKmd::RegisterSingleStringOwner(1086, [](TKmd& k) { return &k.Dem->ExtractFeaturesPs; });
     TKmd::RegisterStringListOwner(30, [](TKmd& k) { return &k.Dem->VegetationClassList; });
+    InstallDemFileHooks();
+    InstallDemHooks();
 }
 
 void InstallDemFileHooks()

@@ -405,10 +405,6 @@ TImportLasSettings LoadDataFromImportLasParameterStrings(const QString& ps);
 void SaveDataToImportLasParameterStrings(TKmd* kmd, const TImportLasSettings& s);
 }
 
-// Makes every document's elevation model and connects its settings strings.
+// Makes every document's elevation model and connects its settings strings;
+// answers what the core asks of it (document/KmdElevation.h, KmdFileParts.h).
 void InstallDemPart();
-// Answers what the map subset writer asks of a document's elevation model
-// (document/KmdFileParts.h).
-void InstallDemFileHooks();
-// Gives the core the document's elevation model (document/KmdElevation.h).
-void InstallDemHooks();

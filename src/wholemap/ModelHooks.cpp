@@ -28,8 +28,6 @@ void InstallModelHooks()
 {
     InstallDocumentHooks();
     InstallRenderHooks();
-    InstallCsHooks();
-    LayoutObjects::InstallLayoutHooks();
     InstallDemPart();
     InstallKmdLasPart();
     InstallLayoutPart();
@@ -44,21 +42,11 @@ void InstallModelHooks()
     InstallSketchLayerPart();
     CheckFonts::InstallOpeningChecks();
     DownloadUpdate::InstallOpeningHook();
-    InstallCsFileHooks();
-    LayoutObjects::InstallLayoutFileHooks();
-    InstallSketchFileHooks();
-    InstallDemFileHooks();
-    InstallCsSelectionHooks();
     InstallRectangleObjectsHooks();
     InstallTextObjectsHooks();
-    InstallDemHooks();
     InstallGraphSysHooks();
     InstallGraphFontHooks();
     InstallDbActDbHooks();
-    InstallLayersHooks();
-    InstallExportHooks();
     InstallBackgroundMapHooks();
-    InstallLayoutSelectionHooks();
-    InstallSketchLayerHooks();
     InstallHttpHooks();
 }
