@@ -101,7 +101,7 @@ void SetBitmapDrawingState(const LRect& extent, double resolution, bool colourCo
     ::ZoomY = -::ZoomX;
     ::OffsetX = extent.x1;
     ::OffsetY = extent.y2;
-    GraphSys::MinFlattenTolerance = BezierTolerance = Calc::RoundToInt32(4 / (::ZoomX * 256));
+    GraphSys::SetZoomTolerances();
     GraphSys::SetLineWidthAndIntensity(100, 100, colourCorrection);
 }
 

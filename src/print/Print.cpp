@@ -139,7 +139,7 @@ bool PlacePage(int32_t x, int32_t y, QRect& clip) {
     const int32_t hh = RoundToInt32(s.PageHeightMm / 25.4 * s.PrinterDpiY / std::fabs(ZoomY) / 2) & ~0xFF;
     OffsetX = x - hw;
     OffsetY = ZoomY > 0 ? y - hh : y + hh;
-    BezierTolerance = GraphSys::MinFlattenTolerance = RoundToInt32(4 / ZoomX / 256);
+    GraphSys::SetZoomTolerances();
     const LRect page{x - hw, y - hh, x + hw, y + hh};
     if (!LRectsIntersect(page, s.PrintArea))
         return false;
@@ -185,7 +185,7 @@ bool PrintPage(int32_t x, int32_t y) {
     const int32_t tolerance = MinFlattenTolerance;
     ZoomX /= f;
     ZoomY /= f;
-    BezierTolerance = MinFlattenTolerance = RoundToInt32(4 / ZoomX / 256);
+    SetZoomTolerances();
     const int32_t rl = l / f, rt = t / f, rr = CeilDiv(r, f), rb = CeilDiv(b, f);
 
     const QSize band = BandSize();

@@ -41,6 +41,7 @@ void PaintEditObject(bool erase)
     // The drawers work in device pixels, like the paint of the window.
     const double dpr = image.devicePixelRatio();
     const double savedZoomX = ZoomX, savedZoomY = ZoomY;
+    const int32_t savedBezier = BezierTolerance, savedFlatten = MinFlattenTolerance;
     const LRect savedView = ViewRect, savedWindow = WindowRect;
     Platform::TDeviceContext* savedDC = OutputDC;
     auto savedArea = ScreenAreaHook;
@@ -57,6 +58,7 @@ void PaintEditObject(bool erase)
         CurSymbol = D->GetSymInfo(CurObject.Sym);
         ZoomX *= dpr;
         ZoomY *= dpr;
+        SetZoomTolerances();   // as the window's paint draws the object
         const QSize size = image.size();
         ScreenAreaHook = [size] { return TScreenArea{size, size}; };
         Platform::TDeviceContext dc(&image);
@@ -100,6 +102,8 @@ void PaintEditObject(bool erase)
     ScreenAreaHook = savedArea;
     ZoomX = savedZoomX;
     ZoomY = savedZoomY;
+    BezierTolerance = savedBezier;
+    MinFlattenTolerance = savedFlatten;
     ViewRect = savedView;
     WindowRect = savedWindow;
     image.setDevicePixelRatio(dpr);

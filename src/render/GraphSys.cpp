@@ -36,6 +36,11 @@ thread_local constinit LRect ViewRect{DrawingAreaMin, DrawingAreaMin, DrawingAre
 thread_local constinit LRect WindowRect;
 thread_local constinit double OutputScale = 0;
 thread_local constinit int32_t MinFlattenTolerance = 0;
+
+int32_t ZoomTolerance() { return Calc::RoundToInt32(4 / ZoomX / 256); }
+
+void SetZoomTolerances() { BezierTolerance = MinFlattenTolerance = ZoomTolerance(); }
+
 thread_local constinit int32_t LineWidthPercent = 100;
 thread_local constinit int32_t IntensityPercent = 100;
 thread_local constinit bool ColorCorrection = false;

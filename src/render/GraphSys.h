@@ -49,6 +49,11 @@ bool BandMapRect(LRect& r);
 extern thread_local constinit LRect WindowRect;
 extern thread_local constinit double OutputScale;
 extern thread_local constinit int32_t MinFlattenTolerance;
+// The curve tolerance of a drawing at the current ZoomX, 4 of its pixels in
+// map units: what print and export draw with, and every drawing on the screen.
+int32_t ZoomTolerance();
+// BezierTolerance and MinFlattenTolerance set to ZoomTolerance().
+void SetZoomTolerances();
 extern thread_local constinit int32_t LineWidthPercent;
 extern thread_local constinit int32_t IntensityPercent;
 extern thread_local constinit bool ColorCorrection;

@@ -640,7 +640,7 @@ void FillArea(TRasterBuffer& b, int32_t w, int32_t h, uint8_t value) {
 struct TSavedState {
     int32_t Device = OutputDevice;
     double ZX = ZoomX, ZY = ZoomY;
-    int32_t OX = OffsetX, OY = OffsetY;
+    int32_t OX = OffsetX, OY = OffsetY, Bezier = BezierTolerance, Flatten = MinFlattenTolerance;
     Platform::TDeviceContext* DC = OutputDC;
     LRect View = ViewRect;
     ~TSavedState() {
@@ -649,6 +649,8 @@ struct TSavedState {
         ZoomY = ZY;
         OffsetX = OX;
         OffsetY = OY;
+        BezierTolerance = Bezier;
+        MinFlattenTolerance = Flatten;
         OutputDC = DC;
         ViewRect = View;
     }
@@ -1613,6 +1615,11 @@ bool DrawMapInBands(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32
     {
         TSavedState saved;
         try {
+            // Every drawing on the screen (window, symbol editor, pictures of
+            // the view) cuts its curves at its own zoom, as print and export
+            // do: at 0 each curve is cut into its most pieces whatever the zoom.
+            if (OutputDevice == odScreen)
+                SetZoomTolerances();
             if (OutputDevice > odBitmap)
                 OutputDevice = odBitmap;
             IntensityPercent = 100;   // applied to the finished raster, not per colour

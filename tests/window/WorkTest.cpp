@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -29,6 +30,7 @@
 #include "languages/Strings.h"
 #include "platform/PlatformDC.h"
 #include "platform/PlatformMessages.h"
+#include "render/AreaObjects.h"
 #include "render/GraphSys.h"
 #include "render/KmdRenderDocument.h"
 #include "render/Redraw.h"
@@ -422,8 +424,10 @@ protected:
         return image;
     }
     // The renderer alone, the window's view into an image of its size, as
-    // an export or the benchmark draws it.
-    QImage RendererAlone() {
+    // an export or the benchmark draws it: its curve tolerances set from the
+    // zoom as print and export set them (Tolerance: set to that instead), on
+    // the screen's device or another.
+    QImage RendererAlone(int32_t Device = GraphSys::odScreen, int32_t Tolerance = -1) {
         QImage image(Child->WorkWin->Image.size(), QImage::Format_RGB32);
         image.fill(Qt::white);
         SetCurrentKmd(Child->MdiKmd);
@@ -432,17 +436,45 @@ protected:
         CurrentRenderDocument = &doc;
         {
             using namespace GraphSys;
+            const int32_t savedBezier = BezierTolerance, savedFlatten = MinFlattenTolerance;
+            SetZoomTolerances();
+            if (Tolerance >= 0)
+                BezierTolerance = MinFlattenTolerance = Tolerance;
             Platform::TDeviceContext dc(&image);
             Platform::TDeviceContext* savedDC = OutputDC;
-            OutputDevice = odScreen;
+            OutputDevice = Device;
             OutputDC = &dc;
             SetLineWidthAndIntensity(100, 100, true);
             Redraw::DrawMap(image.rect(), AntiAlias, true, 1, nullptr, nullptr, false, -1);
             dc.SelectImage(nullptr);
             OutputDC = savedDC;
+            OutputDevice = odScreen;
+            BezierTolerance = savedBezier;
+            MinFlattenTolerance = savedFlatten;
         }
         CurrentRenderDocument = nullptr;
         return image;
+    }
+    // Blue circles of a few millimetres above the lines, each of four curves:
+    // small enough that the tolerance decides how many pieces they are cut in.
+    static void AddCircles(TKmd* kmd) {
+        const int32_t r = 3 * WorkMmUnits, k = int32_t(0.5523 * r) & ~0xFF;
+        for (int32_t cx : {-20, -10, 10, 20}) {
+            const int32_t x = cx * WorkMmUnits, y = 12 * WorkMmUnits;
+            TZelkObject o;
+            o.Init(symGraphicObject, otArea, 0, 0);
+            const TPoint points[] = {
+                {x + r, y}, {(x + r) | Bez1Flag, y + k}, {(x + k) | Bez2Flag, y + r}, {x, y + r},
+                {(x - k) | Bez1Flag, y + r}, {(x - r) | Bez2Flag, y + k}, {x - r, y},
+                {(x - r) | Bez1Flag, y - k}, {(x - k) | Bez2Flag, y - r}, {x, y - r},
+                {(x + k) | Bez1Flag, y - r}, {(x + r) | Bez2Flag, y - k}, {x + r, y},
+            };
+            for (const TPoint& p : points)
+                o.AddPoint(p);
+            o.Col = 2;
+            LMain.CopyFrom(o);
+            ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, true));
+        }
     }
     // A paint hook that draws as the window does and then lets the event loop
     // turn as the drawing's poll does, with Between run just before that.
@@ -530,6 +562,52 @@ TEST_F(WorkWindow, ARedrawIsOneDrawingAndShowsTheRenderersPicture) {
             EXPECT_EQ(PixelDiff(Child->WorkWin->Image, alone), "");
             EXPECT_EQ(PixelDiff(Grab(), alone), "") << "on the screen";
         }
+}
+
+// A paint of the window cuts its curves at the tolerance print and export
+// use at its zoom (the renderer's threads take it too), and gives the pixels
+// of the renderer alone drawing the same view at that tolerance. The circles
+// are curves the tolerance changes: at 0 they come out otherwise.
+TEST_F(WorkWindow, APaintCutsCurvesAtTheToleranceOfPrintAndGivesTheRenderersPixels) {
+    AddCircles(Child->MdiKmd);
+    const int32_t savedThreads = RenderThreads;
+    const auto savedArea = Redraw::ObjectDrawers.DrawAreaObject;
+    const auto restore = qScopeGuard([&] {
+        RenderThreads = savedThreads;
+        Redraw::ObjectDrawers.DrawAreaObject = savedArea;
+    });
+    // The tolerances each area is drawn with in the window's paint.
+    std::set<std::pair<int32_t, int32_t>> seen;
+    Redraw::ObjectDrawers.DrawAreaObject = [&seen](TRenderDocument& d, int32_t pass) {
+        seen.emplace(BezierTolerance, GraphSys::MinFlattenTolerance);
+        ::DrawAreaObject(d, pass);
+    };
+    Child->WorkWinWmPaint(Child->WorkWin->rect());
+    Settle();
+    Redraw::ObjectDrawers.DrawAreaObject = savedArea;
+    SetCurrentKmd(Child->MdiKmd);
+    ScaleWork(*Child->MdiKmd->View, TWorkArea{Child->Act.WorkWidth, Child->Act.WorkHeight, 3, 3, nullptr});
+    const int32_t tolerance = GraphSys::ZoomTolerance();
+    EXPECT_GT(tolerance, 0);
+    EXPECT_EQ(seen, (std::set<std::pair<int32_t, int32_t>>{{tolerance, tolerance}}));
+    const int w = Child->Act.WorkWidth, h = Child->Act.WorkHeight;
+    // 12 mm above the centre and 10 mm right of it, at 0.32 mm a pixel.
+    EXPECT_TRUE(IsBlue(Grab().pixel(w / 2 + 31, h / 2 - 37)));
+
+    for (bool antiAlias : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "anti-alias " << antiAlias);
+        AntiAlias = antiAlias;
+        EXPECT_NE(PixelDiff(RendererAlone(GraphSys::odBitmap), RendererAlone(GraphSys::odBitmap, 0)), "")
+            << "the circles do not show the tolerance";
+        for (int32_t threads : {1, 4}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads");
+            RenderThreads = threads;
+            Child->WorkWin->Image.fill(qRgb(255, 0, 0));
+            Child->WorkWinWmPaint(Child->WorkWin->rect());
+            Settle();
+            EXPECT_EQ(PixelDiff(Child->WorkWin->Image, RendererAlone()), "");
+        }
+    }
 }
 
 TEST_F(WorkWindow, NothingIsPaintedWhileBusyOrDragging) {
