@@ -35,6 +35,7 @@
 #include "symbols/SymBox.h"
 #include "symbols/SymbolSys.h"
 #include "tools/DrPoint.h"
+#include "window/FinishedRows.h"
 #include "window/PaintWhileDragging.h"
 #include "window/Work.h"
 
@@ -139,55 +140,6 @@ bool MergePaintRequest(TAct& act, LRect asked) {
         act.PaintPending = true;
     }
     return true;
-}
-
-namespace {
-
-// The rows of a view its bands have drawn, gathered from the drawing threads,
-// and the picture's rows already shown from them.
-class TFinishedRows {
-public:
-    TFinishedRows(int32_t rasterRows, bool halved)
-        : Halved(halved), Drawn(size_t(std::max(0, rasterRows)), false),
-          Shown(size_t(std::max(0, rasterRows / (halved ? 2 : 1))), false) {}
-    // On a drawing thread, once a band's rows are final.
-    void Add(int32_t top, int32_t bottom) {
-        const std::lock_guard<std::mutex> hold(Lock);
-        Pending.emplace_back(top, bottom);
-    }
-    // On the painting thread: the runs of picture rows that are now whole.
-    std::vector<std::pair<int32_t, int32_t>> TakeWhole() {
-        std::vector<std::pair<int32_t, int32_t>> bands;
-        {
-            const std::lock_guard<std::mutex> hold(Lock);
-            bands.swap(Pending);
-        }
-        std::vector<std::pair<int32_t, int32_t>> runs;
-        const int32_t f = Halved ? 2 : 1, rows = int32_t(Shown.size());
-        for (const auto& [top, bottom] : bands) {
-            for (int32_t r = std::max(0, top); r < std::min(bottom, int32_t(Drawn.size())); ++r)
-                Drawn[size_t(r)] = true;
-            // A halved row may take its second raster row from the next band.
-            for (int32_t r = std::max(0, top / f - 1); r < std::min(rows, bottom / f + 1); ++r) {
-                if (Shown[size_t(r)] || !Drawn[size_t(f * r)] || !Drawn[size_t(f * r + f - 1)])
-                    continue;
-                Shown[size_t(r)] = true;
-                if (!runs.empty() && runs.back().second == r)
-                    runs.back().second = r + 1;
-                else
-                    runs.emplace_back(r, r + 1);
-            }
-        }
-        return runs;
-    }
-
-private:
-    const bool Halved;
-    std::mutex Lock;
-    std::vector<std::pair<int32_t, int32_t>> Pending;
-    std::vector<bool> Drawn, Shown;
-};
-
 }
 
 void PaintBand(QImage& image, const QRect& band, double dpr) {

@@ -38,6 +38,7 @@
 #include "support/TestSupport.h"
 #include "symbols/Colors.h"
 #include "symbols/SymBox.h"
+#include "window/FinishedRows.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
 
@@ -78,6 +79,42 @@ TEST(WorkPending, RequestsMergeIntoOnePendingRectangle) {
         EXPECT_EQ(act.rcPaintPending.y1, c.after.y1);
         EXPECT_EQ(act.rcPaintPending.x2, c.after.x2);
         EXPECT_EQ(act.rcPaintPending.y2, c.after.y2);
+    }
+}
+
+// The bands of a drawing finish in any order; the window shows their rows
+// only as one run from the top, so the new view never lies between rows of
+// the old picture. A halved row waits for both its raster rows.
+TEST(WorkFinishedRows, RowsAreShownInOrderFromTheTop) {
+    using Run = std::pair<int32_t, int32_t>;
+    struct Step {
+        int32_t top, bottom;   // a band's raster rows, finished
+        std::vector<Run> shown;
+    };
+    struct Case {
+        const char* what;
+        int32_t rasterRows;
+        bool halved;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"bands in order", 30, false, {{0, 10, {{0, 10}}}, {10, 20, {{10, 20}}}, {20, 30, {{20, 30}}}}},
+        {"a lower band first waits for those above", 30, false,
+         {{20, 30, {}}, {10, 20, {}}, {0, 10, {{0, 30}}}}},
+        {"the middle band last", 30, false, {{0, 10, {{0, 10}}}, {20, 30, {}}, {10, 20, {{10, 30}}}}},
+        {"a halved row across two bands waits for the second", 40, true,
+         {{0, 11, {{0, 5}}}, {21, 40, {}}, {11, 21, {{5, 20}}}}},
+        {"the last halved row waits for its second raster row", 40, true,
+         {{0, 39, {{0, 19}}}, {39, 40, {{19, 20}}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Work::TFinishedRows rows(c.rasterRows, c.halved);
+        for (const Step& s : c.steps) {
+            rows.Add(s.top, s.bottom);
+            EXPECT_EQ(rows.TakeWhole(), s.shown) << "after rows " << s.top << "-" << s.bottom;
+        }
+        EXPECT_TRUE(rows.TakeWhole().empty()) << "nothing shown twice";
     }
 }
 
