@@ -20,6 +20,7 @@
 #include "render/KmdRenderDocument.h"
 #include "render/RasterBuffers.h"
 #include "render/Redraw.h"
+#include "render/RenderWorkers.h"
 #include "support/TestSupport.h"
 #include "symbols/Colors.h"
 #include "symbols/SymbolBuilder.h"
@@ -734,6 +735,12 @@ TEST_F(MapFileRender, ZoomedViewsOnEveryThreadCountDrawTheBytesOfOneThread) {
                     RenderThreads = threads;
                     EXPECT_TRUE(DrawZoomed(*d, tiles * tile, zoom, doubleSize, w, h, 0) == one)
                         << Redraw::LastBandCount << " bands chosen, threads " << threads;
+                    // Two bands a thread at least (as many as the rows allow):
+                    // a held-up thread's second band goes to another.
+                    const int32_t rows = (doubleSize ? 2 : 1) * h;
+                    EXPECT_GE(Redraw::LastBandCount,
+                              std::min({2 * RenderWorkers::ThreadCount(), Redraw::BandCount(rows), std::max(1, rows / 16)}))
+                        << "threads " << threads;
                     const int32_t bands = 2 * threads + 1;
                     EXPECT_TRUE(DrawZoomed(*d, tiles * tile, zoom, doubleSize, w, h, bands) == one)
                         << bands << " bands, threads " << threads;
