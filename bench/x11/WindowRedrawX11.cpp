@@ -1,21 +1,25 @@
 // WindowRedrawX11.cpp — the redraw (F5) of the tiled forest map (269,500
 // symbolised objects) in a real document window on an X server, timed until
 // the window's pixels on the server stop changing, beside the renderer alone
-// drawing the same view in the same process. scripts/bench-window-redraw
-// starts the X server (Xvfb) and runs it idle and under load.
+// drawing the same view in a process of its own, at the curve tolerance
+// print and export draw with. scripts/bench-window-redraw starts the X server
+// (Xvfb) and runs it idle and under load.
 //
 // Each run blanks the window, asks for the redraw (what the Redraw command
 // does) and watches the window's pixels on the server from a thread of its
 // own with its own connection: the settle time is the time of the last change.
-// Then the renderer alone draws the same view into an image. Medians of the
-// runs; CPU is the process's (all threads), less the watching thread's.
+// Then the reference process (this program with --reference, started once,
+// its map open before the runs) draws the same view into an image and hands
+// its picture, time and CPU back. Medians of the runs and the worst run's
+// ratio; the window's CPU is the process's (all threads), less the watching
+// thread's; the reference's is its own process's.
 //
 // Options: --runs=N (7), --zoom=TIMES (1), --size=WxH (1400x870 work area),
 // --load=N (N busy processes of our own for the length of the runs, each a
 // bounded loop), --abort (also time an Escape pressed during a redraw),
 // --renderer-only (no window: the renderer's own memory for the same view),
 // window_peak_rss_mb: the peak after the window alone redrew ten times;
-// peak_rss_mb: at the end, with the benchmark's own buffers;
+// peak_rss_mb: at the end; reference_peak_rss_mb: the reference process's;
 // --verbose (each run's figures on stderr).
 #include <algorithm>
 #include <atomic>
@@ -28,6 +32,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -205,6 +210,136 @@ double WaitSettled(TMdiChild* child, TPixelWatch& watch, int drawingsBefore, dou
     return cpuAtEnd;
 }
 
+// The view the benchmark draws: the whole map in the work area, times zoom.
+void SetBenchView(TView& v, int w, int h, double zoom) {
+    v.Zoom = std::min(double(w) / BenchMaps::ForestMapW, double(h) / BenchMaps::ForestMapH) * 8192 * zoom;
+    v.Offset = TPoint{BenchMaps::ForestMapW / 2, BenchMaps::ForestMapH / 2};
+}
+
+// The renderer alone draws the current view of kmd into image as the window
+// draws it (the screen's device, colours and line widths), its tolerances
+// set from the zoom as print and export set them.
+void DrawReference(TKmd* kmd, TView& view, QImage& image) {
+    SetCurrentKmd(kmd);
+    ScaleWork(view, TWorkArea{image.width(), image.height(), 3, 3, nullptr});
+    image.fill(Qt::white);
+    // The rasters the window's paint has: of the image's size, not the monitor's.
+    const auto savedArea = ::ScreenAreaHook;
+    ::ScreenAreaHook = [size = image.size()] { return TScreenArea{size, size}; };
+    using namespace GraphSys;
+    Platform::TDeviceContext dc(&image);
+    Platform::TDeviceContext* savedDC = OutputDC;
+    OutputDevice = odScreen;
+    OutputDC = &dc;
+    SetZoomTolerances();
+    SetLineWidthAndIntensity(100, 100, true);
+    Redraw::DrawMap(image.rect(), AntiAlias, true, 1, nullptr, nullptr, false, -1);
+    dc.SelectImage(nullptr);
+    OutputDC = savedDC;
+    ::ScreenAreaHook = savedArea;
+}
+
+// The reference process: reads "draw FILE" lines on standard input, draws
+// the view, writes the picture's pixels to FILE and answers "MS CPU_MS";
+// at the end of its input it answers with its peak memory.
+int RunReference(TKmd* kmd, int w, int h, double zoom) {
+    TKmdRenderDocument doc(*kmd);
+    CurrentRenderDocument = &doc;
+    TView& view = *kmd->View;
+    QImage image(w, h, QImage::Format_RGB32);
+    char line[4096];
+    while (std::fgets(line, sizeof line, stdin)) {
+        if (std::strncmp(line, "draw ", 5) != 0)
+            break;
+        QString file = QString::fromLocal8Bit(line + 5).trimmed();
+        SetBenchView(view, w, h, zoom);
+        const Clock::time_point start = Clock::now();
+        const double cpu = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        DrawReference(kmd, view, image);
+        const double ms = Ms(Clock::now() - start), cpuMs = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpu;
+        QFile out(file);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+        out.close();
+        std::printf("%.3f %.3f\n", ms, cpuMs);
+        std::fflush(stdout);
+    }
+    std::printf("peak %.1f\n", PeakRssMb());
+    std::fflush(stdout);
+    CurrentRenderDocument = nullptr;
+    CloseOpenDocuments();
+    return 0;
+}
+
+// This program started with --reference in a process of its own, on the
+// same cores, through two pipes.
+class TReference {
+public:
+    TReference(const char* program, int w, int h, double zoom) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0)
+            qFatal("no pipes");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const std::string size = "--size=" + std::to_string(w) + "x" + std::to_string(h);
+        const std::string zoomArg = "--zoom=" + std::to_string(zoom);
+        std::vector<char*> args{const_cast<char*>(program), const_cast<char*>("--reference"),
+                                const_cast<char*>(size.c_str()), const_cast<char*>(zoomArg.c_str()), nullptr};
+        if (posix_spawn(&Pid, program, &actions, nullptr, args.data(), environ) != 0)
+            qFatal("cannot start the reference process");
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        close(out[1]);
+        To = fdopen(in[1], "w");
+        From = fdopen(out[0], "r");
+        File = QDir::temp().filePath(QStringLiteral("window-redraw-reference-%1.raw").arg(getpid()));
+        Size = QSize(w, h);
+    }
+    ~TReference() {
+        if (To)
+            std::fclose(To);
+        if (From)
+            std::fclose(From);
+        waitpid(Pid, nullptr, 0);
+        QFile::remove(File);
+    }
+    // One drawing: its picture, wall and CPU ms.
+    QImage Draw(double& ms, double& cpuMs) {
+        std::fprintf(To, "draw %s\n", File.toLocal8Bit().constData());
+        std::fflush(To);
+        char line[256];
+        if (!std::fgets(line, sizeof line, From) || std::sscanf(line, "%lf %lf", &ms, &cpuMs) != 2)
+            qFatal("the reference process did not draw");
+        QFile in(File);
+        QImage image(Size, QImage::Format_RGB32);
+        if (!in.open(QIODevice::ReadOnly) ||
+            in.read(reinterpret_cast<char*>(image.bits()), image.sizeInBytes()) != image.sizeInBytes())
+            return QImage();
+        return image;
+    }
+    // Ends the process; its peak memory in MB.
+    double Finish() {
+        std::fclose(To);
+        To = nullptr;
+        char line[256];
+        double peak = 0;
+        if (std::fgets(line, sizeof line, From))
+            std::sscanf(line, "peak %lf", &peak);
+        return peak;
+    }
+
+private:
+    pid_t Pid = 0;
+    FILE* To = nullptr;
+    FILE* From = nullptr;
+    QString File;
+    QSize Size;
+};
+
 int DifferentPixels(const QImage& a, const QImage& b) {
     if (a.size() != b.size())
         return a.width() * a.height();
@@ -243,6 +378,8 @@ int main(int argc, char** argv) {
         qFatal("cannot open the benchmark map");
     AntiAlias = true;
     const double openedMb = StatusMb("VmRSS:");
+    if (Flag(argc, argv, "--reference"))
+        return RunReference(kmd, viewW, viewH, zoom);
     if (Flag(argc, argv, "--renderer-only")) {
         // The memory of the renderer alone: the same view drawn ten times
         // into an image, no window.
@@ -250,21 +387,10 @@ int main(int argc, char** argv) {
         SetCurrentKmd(kmd);
         CurrentRenderDocument = &doc;
         TView& v = *kmd->View;
-        v.Zoom = std::min(double(viewW) / BenchMaps::ForestMapW, double(viewH) / BenchMaps::ForestMapH) * 8192 * zoom;
-        v.Offset = TPoint{BenchMaps::ForestMapW / 2, BenchMaps::ForestMapH / 2};
+        SetBenchView(v, viewW, viewH, zoom);
         QImage image(viewW, viewH, QImage::Format_RGB32);
-        ::ScreenAreaHook = [&image] { return TScreenArea{image.size(), image.size()}; };
-        ScaleWork(v, TWorkArea{viewW, viewH, 3, 3, nullptr});
-        for (int i = 0; i < 10; ++i) {
-            using namespace GraphSys;
-            Platform::TDeviceContext dc(&image);
-            OutputDevice = odScreen;
-            OutputDC = &dc;
-            SetLineWidthAndIntensity(100, 100, true);
-            Redraw::DrawMap(image.rect(), AntiAlias, true, 1, nullptr, nullptr, false, -1);
-            dc.SelectImage(nullptr);
-            OutputDC = nullptr;
-        }
+        for (int i = 0; i < 10; ++i)
+            DrawReference(kmd, v, image);
         CurrentRenderDocument = nullptr;
         std::printf("renderer alone, ten drawings: peak_rss_mb=%.0f rss_start_mb=%.0f rss_map_open_mb=%.0f rss_end_mb=%.0f\n",
                     PeakRssMb(), startMb, openedMb, StatusMb("VmRSS:"));
@@ -290,8 +416,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     TView& view = *kmd->View;
-    view.Zoom = std::min(double(viewW) / BenchMaps::ForestMapW, double(viewH) / BenchMaps::ForestMapH) * 8192 * zoom;
-    view.Offset = TPoint{BenchMaps::ForestMapW / 2, BenchMaps::ForestMapH / 2};
+    SetBenchView(view, viewW, viewH, zoom);
     Work::RedrawActiveWindow();
     child->FinishPaint();
     for (int i = 0; i < 10; ++i)
@@ -321,44 +446,32 @@ int main(int argc, char** argv) {
                         child->WorkWin->Image.height());
     TPixelWatch watch(uint32_t(child->WorkWin->window()->winId()), grabbed);
 
+    // The reference's map is open before the runs begin (its view the
+    // window's: the window's work area at the same zoom).
+    const int workW = child->Act.WorkWidth, workH = child->Act.WorkHeight;
+    if (child->WorkWin->Image.size() != QSize(workW, workH))
+        qFatal("the window's picture is not of its work area's size");
+    TReference referenceProcess(argv[0], workW, workH, zoom);
+    {
+        double ms = 0, cpuMs = 0;
+        (void)referenceProcess.Draw(ms, cpuMs);
+    }
     const std::vector<pid_t> loadPids = BenchLoad::StartBusy(load, 600);
-    std::vector<double> settle, windowCpu, alone, aloneCpu, abortSettle;
+    std::vector<double> settle, windowCpu, alone, aloneCpu, abortSettle, pairRatio, pairCpuRatio;
     int worstDiff = 0, worstAbortDiff = 0, changes = 0, abortedRuns = 0;
-    QImage reference(child->WorkWin->Image.size(), QImage::Format_RGB32);
+    QImage reference;
     const auto blank = [&] {
         child->WorkWin->Image.fill(Qt::white);
         child->WorkWin->Present(child->WorkWin->rect());
         WaitSettled(child, watch, -1, 150, 5000);
     };
-    // One document for every run, as the window keeps its own: its symbols
-    // are made once.
-    TKmdRenderDocument doc(*kmd);
     const auto rendererAlone = [&] {
-        SetCurrentKmd(kmd);
-        CurrentRenderDocument = &doc;
-        ScaleWork(view, TWorkArea{child->Act.WorkWidth, child->Act.WorkHeight, 3, 3, nullptr});
-        reference.fill(Qt::white);
-        // The rasters the window's paint has: of the image's size, not the monitor's.
-        const auto savedArea = ::ScreenAreaHook;
-        ::ScreenAreaHook = [size = reference.size()] { return TScreenArea{size, size}; };
-        const Clock::time_point start = Clock::now();
-        const double cpu = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
-        {
-            using namespace GraphSys;
-            Platform::TDeviceContext dc(&reference);
-            Platform::TDeviceContext* savedDC = OutputDC;
-            OutputDevice = odScreen;
-            OutputDC = &dc;
-            SetLineWidthAndIntensity(100, 100, true);
-            Redraw::DrawMap(reference.rect(), AntiAlias, true, 1, nullptr, nullptr, false, -1);
-            dc.SelectImage(nullptr);
-            OutputDC = savedDC;
-        }
-        alone.push_back(Ms(Clock::now() - start));
-        aloneCpu.push_back(CpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpu);
-        ::ScreenAreaHook = savedArea;
-        CurrentRenderDocument = nullptr;
-        child->MakeCurrent();
+        double ms = 0, cpuMs = 0;
+        reference = referenceProcess.Draw(ms, cpuMs);
+        alone.push_back(ms);
+        aloneCpu.push_back(cpuMs);
+        pairRatio.push_back(ms > 0 ? settle.back() / ms : 0);
+        pairCpuRatio.push_back(cpuMs > 0 ? windowCpu.back() / cpuMs : 0);
     };
     for (int run = 0; run < runs; ++run) {
         blank();
@@ -406,6 +519,7 @@ int main(int argc, char** argv) {
     }
     BenchLoad::StopBusy(loadPids);
     const double peak = PeakRssMb(), endMb = StatusMb("VmRSS:");
+    const double referencePeak = referenceProcess.Finish();
 
     const double s = Median(settle), c = Median(windowCpu), r = Median(alone), rc = Median(aloneCpu);
     std::printf("zoom=%.2f view=%dx%d load=%d threads=%d bands=%d runs=%d\n", zoom, viewW, viewH, load,
@@ -413,10 +527,16 @@ int main(int argc, char** argv) {
     std::printf("window_settle_ms=%.0f window_cpu_ms=%.0f renderer_ms=%.0f renderer_cpu_ms=%.0f "
                 "ratio=%.2f cpu_ratio=%.2f\n",
                 s, c, r, rc, r > 0 ? s / r : 0, rc > 0 ? c / rc : 0);
+    std::printf("worst_run_ratio=%.2f worst_run_cpu_ratio=%.2f runs_ratio=",
+                pairRatio.empty() ? 0 : *std::max_element(pairRatio.begin(), pairRatio.end()),
+                pairCpuRatio.empty() ? 0 : *std::max_element(pairCpuRatio.begin(), pairCpuRatio.end()));
+    for (size_t i = 0; i < pairRatio.size(); ++i)
+        std::printf("%s%.2f", i ? "," : "", pairRatio[i]);
+    std::printf("\n");
     std::printf("pixels_differing=%d most_changes_seen=%d\n", worstDiff, changes);
-    std::printf("window_peak_rss_mb=%.0f peak_rss_mb=%.0f rss_start_mb=%.0f rss_map_open_mb=%.0f "
-                "rss_first_paint_mb=%.0f rss_end_mb=%.0f\n",
-                windowPeakMb, peak, startMb, openedMb, paintedMb, endMb);
+    std::printf("window_peak_rss_mb=%.0f peak_rss_mb=%.0f reference_peak_rss_mb=%.0f rss_start_mb=%.0f "
+                "rss_map_open_mb=%.0f rss_first_paint_mb=%.0f rss_end_mb=%.0f\n",
+                windowPeakMb, peak, referencePeak, startMb, openedMb, paintedMb, endMb);
     if (abortRuns)
         std::printf("abort_settle_ms=%.0f abort_pixels_differing=%d aborted_drawings_in=%d/%d_runs\n",
                     Median(abortSettle), worstAbortDiff, abortedRuns, runs);
