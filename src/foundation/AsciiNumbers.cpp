@@ -2,6 +2,7 @@
 // formatter where a value could round otherwise.
 #include "foundation/AsciiNumbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -17,32 +18,34 @@ void AppendInt(std::string& out, int64_t value) {
 
 char* TryPointFixed(char* p, double value, int decimals) {
     static constexpr double Pow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    static constexpr uint32_t IntPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+    static constexpr uint64_t IntPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
     if (decimals < 0 || decimals > 9)
         return nullptr;
     const double scaled = std::fabs(value) * Pow10[decimals];
-    // Below 2^31 the product is within 1e-7 of the exact decimal value, so a
-    // fraction away from one half rounds as the general formatter's 17
-    // significant digits do; halves, near-halves, huge values and NaN are
-    // left to it.
-    if (!(scaled < 2147483648.0))
+    // The product is within scaled * 2^-53 of the exact decimal value, and
+    // the general formatter's 17 significant digits within half that, so a
+    // fraction farther than both from one half rounds as the general
+    // formatter rounds. Below 10^14 the number has fewer digits than the
+    // formatter keeps (a northing in ten-thousandths of a metre too);
+    // halves, near-halves, huge values and NaN are left to it.
+    if (!(scaled < 1e14))
         return nullptr;
-    const uint32_t whole = uint32_t(scaled);
+    const uint64_t whole = uint64_t(scaled);
     const double fraction = scaled - double(whole);
-    if (std::fabs(fraction - 0.5) <= 1e-6)
+    if (std::fabs(fraction - 0.5) <= std::max(1e-6, scaled * 4.5e-16))
         return nullptr;
-    const uint32_t n = whole + (fraction > 0.5 ? 1 : 0);
+    const uint64_t n = whole + (fraction > 0.5 ? 1 : 0);
     if (n != 0 && std::signbit(value))
         *p++ = '-';
     // The usual two and three decimals divide by constants: a division by a
     // variable costs as much as the rest of the number.
-    uint32_t integer, rest;
+    uint64_t integer, rest;
     switch (decimals) {
     case 2: integer = n / 100; rest = n - integer * 100; break;
     case 3: integer = n / 1000; rest = n - integer * 1000; break;
     default: integer = n / IntPow10[decimals]; rest = n - integer * IntPow10[decimals]; break;
     }
-    p = std::to_chars(p, p + 12, integer).ptr;
+    p = std::to_chars(p, p + 16, integer).ptr;
     if (decimals > 0) {
         *p++ = '.';
         for (int k = decimals - 1; k >= 0; --k) {

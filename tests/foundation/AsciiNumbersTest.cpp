@@ -43,6 +43,28 @@ TEST(AsciiNumbers, FixedMatchesFloatToPointStrOnRandomValues) {
     }
 }
 
+// Real-world coordinates in their finest decimals: northings and eastings
+// in metres whose scaled value lies past 2^31, up to the fast path's end at
+// 10^14 (just inside and outside), and values drawn at random up there.
+TEST(AsciiNumbers, FixedMatchesFloatToPointStrOnLargeCoordinates) {
+    const double values[] = {5123456.7891, -5123456.7891, 214748.36475, 214748.3648, 2147483.648, 9999999999.9949,
+                             9999999999.9951, 99999999999.99, 9999999999999.9, 9999999999.99995, 1e10, 1e10 - 1e-4,
+                             7654321.00005, 7654321.00015, 399999.99995};
+    for (double v : values)
+        for (int d : {2, 3, 4, 5})
+            EXPECT_EQ(Fixed(v, d), FloatToPointStr(v, d).toStdString()) << v << " " << d;
+    std::mt19937_64 random(51);
+    std::uniform_real_distribution<double> metres(-1e10, 1e10);
+    std::uniform_int_distribution<int> decimals(2, 8), tenths(-1000000, 1000000);
+    for (int k = 0; k < 200000; ++k) {
+        const int d = decimals(random);
+        // Arbitrary values, and values a half of the last decimal off a round one.
+        const double v = k % 2 ? metres(random) / std::pow(10.0, d - 2)
+                               : 5.0e6 + tenths(random) / 10.0 + 0.5 / std::pow(10.0, d);
+        ASSERT_EQ(Fixed(v, d), FloatToPointStr(v, d).toStdString()) << v << " " << d;
+    }
+}
+
 TEST(AsciiNumbers, IntegersAsQStringNumber) {
     for (int64_t v : {int64_t(0), int64_t(-1), int64_t(7), int64_t(-1234567890123), INT64_MIN, INT64_MAX}) {
         std::string s;
