@@ -1004,7 +1004,8 @@ constexpr int32_t MinBandRows = 16;
 // across its edges, so a band shared out this way has rows enough that they
 // are few beside its own.
 constexpr int32_t BandsPerThread = 8;
-constexpr int32_t MinBandsPerThread = 2;
+// Bands beyond one a thread at least: see DrawInBands.
+constexpr int32_t SpareBands = 2;
 constexpr int32_t MinSharedBandRows = 32;
 // Rows of a band's object rectangle beyond its own: objects whose pixels
 // reach a little past their extent (pen ends, smoothing) still draw there.
@@ -1427,12 +1428,13 @@ int32_t DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t Most, bool Ch
         runs(place);
     }
     const int32_t threads = RenderWorkers::ThreadCount();
-    // Two bands a thread at least: a thread held up by a busy neighbour, or
-    // started late, leaves its second band to the others (with one band a
-    // thread, one of two threads could take both and the view drew at the
-    // speed of one core).
+    // More bands than threads: a thread held up by a busy neighbour, or
+    // started late, leaves the spare bands to the others (with one band a
+    // thread, one of two threads could take both, or wait for the other, and
+    // the view drew at the speed of one core). Only a few: each band more
+    // reads the objects across its edges again.
     const int32_t n = Choose ? std::max(ChooseBandCount(view.Loads, ctx.Height, threads, Most),
-                                        std::min(Most, MinBandsPerThread * threads))
+                                        std::min(Most, threads + SpareBands))
                              : Most;
     std::vector<TBand> bands(static_cast<size_t>(n));
     std::vector<LRect> rects(static_cast<size_t>(n));

@@ -735,11 +735,11 @@ TEST_F(MapFileRender, ZoomedViewsOnEveryThreadCountDrawTheBytesOfOneThread) {
                     RenderThreads = threads;
                     EXPECT_TRUE(DrawZoomed(*d, tiles * tile, zoom, doubleSize, w, h, 0) == one)
                         << Redraw::LastBandCount << " bands chosen, threads " << threads;
-                    // Two bands a thread at least (as many as the rows allow):
-                    // a held-up thread's second band goes to another.
+                    // Bands to spare beyond one a thread (as the rows allow):
+                    // a held-up thread's share goes to another.
                     const int32_t rows = (doubleSize ? 2 : 1) * h;
                     EXPECT_GE(Redraw::LastBandCount,
-                              std::min({2 * RenderWorkers::ThreadCount(), Redraw::BandCount(rows), std::max(1, rows / 16)}))
+                              std::min({RenderWorkers::ThreadCount() + 2, Redraw::BandCount(rows), std::max(1, rows / 16)}))
                         << "threads " << threads;
                     const int32_t bands = 2 * threads + 1;
                     EXPECT_TRUE(DrawZoomed(*d, tiles * tile, zoom, doubleSize, w, h, bands) == one)
