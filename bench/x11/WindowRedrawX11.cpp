@@ -7,7 +7,8 @@
 //
 // Each run blanks the window, asks for the redraw (what the Redraw command
 // does) and watches the window's pixels on the server from a thread of its
-// own with its own connection: the settle time is the time of the last change.
+// own with its own connection (not while the drawing runs, whose rows the
+// window shows meanwhile): the settle time is the time of the last change.
 // Then the reference process (this program with --reference, started once,
 // its map open before the runs) draws the same view into an image and hands
 // its picture, time and CPU back. Medians of the runs and the worst run's
@@ -95,8 +96,14 @@ double StatusMb(const char* field) {
 }
 double PeakRssMb() { return StatusMb("VmHWM:"); }
 
+// While the window's drawing runs (its pixels can only change until it
+// ends and its picture is on the server): the watch does not grab, so that
+// its copies of the window do not take the drawing threads' cores.
+std::atomic<bool> WindowDrawing{false};
+
 // Watches an area of a window on the X server: grabs it every few
-// milliseconds and keeps the time of the last change.
+// milliseconds, except while the window draws, and keeps the time of the
+// last change.
 class TPixelWatch {
 public:
     TPixelWatch(uint32_t window, QRect area) : Window(window), Area(area) {
@@ -136,6 +143,10 @@ public:
 private:
     void Run() {
         while (!Stop) {
+            if (WindowDrawing) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
             const double before = CpuMs(CLOCK_THREAD_CPUTIME_ID);
             xcb_get_image_cookie_t cookie = xcb_get_image(Connection, XCB_IMAGE_FORMAT_Z_PIXMAP, Window,
                                                           int16_t(Area.x()), int16_t(Area.y()), uint16_t(Area.width()),
@@ -434,7 +445,9 @@ int main(int argc, char** argv) {
     const double windowPeakMb = PeakRssMb();
     Work::PaintBandHook = [](QImage& image, const QRect& band, double dpr) {
         auto hook = std::move(Work::PaintBandHook);
+        WindowDrawing = true;
         Work::PaintBand(image, band, dpr);
+        WindowDrawing = false;
         Work::PaintBandHook = std::move(hook);
         ++Drawings;
         AbortedDrawings += UserAbort ? 1 : 0;
@@ -473,6 +486,17 @@ int main(int argc, char** argv) {
         pairRatio.push_back(ms > 0 ? settle.back() / ms : 0);
         pairCpuRatio.push_back(cpuMs > 0 ? windowCpu.back() / cpuMs : 0);
     };
+    // One window redraw and one reference drawing beside the load before
+    // the runs: the first pictures after the busy processes start meet the
+    // scheduler still placing them.
+    {
+        blank();
+        const int drawings = Drawings;
+        Work::RedrawActiveWindow();
+        WaitSettled(child, watch, drawings, 400, 60000);
+        double ms = 0, cpuMs = 0;
+        (void)referenceProcess.Draw(ms, cpuMs);
+    }
     for (int run = 0; run < runs; ++run) {
         blank();
         watch.Reset();
