@@ -4,8 +4,11 @@
 // lines, paths and vegetation edges, roads as double lines, streams,
 // boulders and knolls), repeated 25 × 20 times tile by tile, as a large map
 // grows. Written by our own document code the first time and kept in the
-// temporary folder for later runs.
+// temporary folder for later runs. TiledCurvedForestMap: the same map with
+// its areas, contours and lines drawn as smooth curves through the same
+// vertices, as a mapper draws them with the curve tool.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -216,6 +219,73 @@ inline std::vector<TTileObject> Tile() {
     return tile;
 }
 
+// The vertices of an object as cubic curves through them (the tangent at a
+// vertex parallel to the chord of its neighbours); a closed object's first
+// and last vertex are the same point.
+inline std::vector<TPoint> AsCurves(const std::vector<TPoint>& v) {
+    const size_t n = v.size();
+    if (n < 3)
+        return v;
+    const bool closed = v.front() == v.back();
+    const auto at = [&](ptrdiff_t i) {
+        if (closed)
+            return v[size_t((i % ptrdiff_t(n - 1) + ptrdiff_t(n - 1)) % ptrdiff_t(n - 1))];
+        return v[size_t(std::clamp<ptrdiff_t>(i, 0, ptrdiff_t(n) - 1))];
+    };
+    const auto control = [](TPoint from, TPoint a, TPoint b, double sign, int32_t flag) {
+        const double x = from.x + sign * (double(b.x) - a.x) / 6, y = from.y + sign * (double(b.y) - a.y) / 6;
+        return TPoint{(int32_t(std::lround(x)) & CoordinateMask) | flag, int32_t(std::lround(y)) & CoordinateMask};
+    };
+    std::vector<TPoint> out{v[0]};
+    for (ptrdiff_t i = 0; i + 1 < ptrdiff_t(n); ++i) {
+        out.push_back(control(at(i), at(i - 1), at(i + 1), 1, Bez1Flag));
+        out.push_back(control(at(i + 1), at(i), at(i + 2), -1, Bez2Flag));
+        out.push_back(v[size_t(i + 1)]);
+    }
+    return out;
+}
+
+inline QString WriteTiledForestMap(const QString& fileName, bool curves) {
+    const QString source = fileName + QStringLiteral(".new");
+    TKmd* kmd = nullptr;
+    if (!WriteNewMapFile(source, false) || !OpenKmd(source, source, true, false, kmd, true))
+        qFatal("cannot create the benchmark map");
+    SetCurrentKmd(kmd);
+    AddSymbols(kmd);
+    std::vector<TTileObject> tile = Tile();
+    if (curves)
+        for (TTileObject& o : tile)
+            if (o.Otp != otPoint)
+                o.Points = AsCurves(o.Points);
+    for (int32_t ty = 0; ty < TilesY; ++ty)
+        for (int32_t tx = 0; tx < TilesX; ++tx)
+            for (const TTileObject& o : tile) {
+                LMain.Init(o.Sym, o.Otp, 0, 0);
+                for (const TPoint& p : o.Points)
+                    LMain.AddPoint(TPoint{((p.x & CoordinateMask) + tx * TileMm * MapUnitsPerMm) | (p.x & ~CoordinateMask),
+                                          (p.y + ty * TileMm * MapUnitsPerMm) & CoordinateMask});
+                if (!kmd->AppendObject(0, 0, 1, false, false))
+                    qFatal("append failed");
+            }
+    kmd->FlushWork();
+    if (!kmd->WorkFile.CopyTo(fileName))
+        qFatal("cannot save the benchmark map");
+    SetCurrentKmd(nullptr);
+    ReleaseMap(kmd);
+    QFile::remove(source);
+    return fileName;
+}
+
+}
+
+inline const QString& TiledCurvedForestMap() {
+    static const QString name = [] {
+        const QString fileName = QDir::tempPath() + QStringLiteral("/zelk_bench_forest_curves_269k_v1.kmd");
+        if (QFileInfo(fileName).size() > int64_t(ForestMapObjects) * 64)
+            return fileName;
+        return Forest::WriteTiledForestMap(fileName, true);
+    }();
+    return name;
 }
 
 inline const QString& TiledForestMap() {
@@ -223,30 +293,7 @@ inline const QString& TiledForestMap() {
         const QString fileName = QDir::tempPath() + QStringLiteral("/zelk_bench_forest_269k_v1.kmd");
         if (QFileInfo(fileName).size() > int64_t(ForestMapObjects) * 64)
             return fileName;
-        const QString source = fileName + QStringLiteral(".new");
-        TKmd* kmd = nullptr;
-        if (!WriteNewMapFile(source, false) || !OpenKmd(source, source, true, false, kmd, true))
-            qFatal("cannot create the benchmark map");
-        SetCurrentKmd(kmd);
-        Forest::AddSymbols(kmd);
-        const std::vector<Forest::TTileObject> tile = Forest::Tile();
-        for (int32_t ty = 0; ty < TilesY; ++ty)
-            for (int32_t tx = 0; tx < TilesX; ++tx)
-                for (const Forest::TTileObject& o : tile) {
-                    LMain.Init(o.Sym, o.Otp, 0, 0);
-                    for (const TPoint& p : o.Points)
-                        LMain.AddPoint(TPoint{(p.x + tx * TileMm * MapUnitsPerMm) & CoordinateMask,
-                                              (p.y + ty * TileMm * MapUnitsPerMm) & CoordinateMask});
-                    if (!kmd->AppendObject(0, 0, 1, false, false))
-                        qFatal("append failed");
-                }
-        kmd->FlushWork();
-        if (!kmd->WorkFile.CopyTo(fileName))
-            qFatal("cannot save the benchmark map");
-        SetCurrentKmd(nullptr);
-        ReleaseMap(kmd);
-        QFile::remove(source);
-        return fileName;
+        return Forest::WriteTiledForestMap(fileName, false);
     }();
     return name;
 }

@@ -18,6 +18,7 @@
 // Options: --runs=N (7), --zoom=TIMES (1), --size=WxH (1400x870 work area),
 // --load=N (N busy processes of our own for the length of the runs, each a
 // bounded loop), --abort (also time an Escape pressed during a redraw),
+// --curves (the same map with its areas and lines as curves),
 // --renderer-only (no window: the renderer's own memory for the same view),
 // window_peak_rss_mb: the peak after the window alone redrew ten times;
 // peak_rss_mb: at the end; reference_peak_rss_mb: the reference process's;
@@ -286,7 +287,7 @@ int RunReference(TKmd* kmd, int w, int h, double zoom) {
 // same cores, through two pipes.
 class TReference {
 public:
-    TReference(const char* program, int w, int h, double zoom) {
+    TReference(const char* program, int w, int h, double zoom, bool curves) {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0)
             qFatal("no pipes");
@@ -299,7 +300,10 @@ public:
         const std::string size = "--size=" + std::to_string(w) + "x" + std::to_string(h);
         const std::string zoomArg = "--zoom=" + std::to_string(zoom);
         std::vector<char*> args{const_cast<char*>(program), const_cast<char*>("--reference"),
-                                const_cast<char*>(size.c_str()), const_cast<char*>(zoomArg.c_str()), nullptr};
+                                const_cast<char*>(size.c_str()), const_cast<char*>(zoomArg.c_str())};
+        if (curves)
+            args.push_back(const_cast<char*>("--curves"));
+        args.push_back(nullptr);
         if (posix_spawn(&Pid, program, &actions, nullptr, args.data(), environ) != 0)
             qFatal("cannot start the reference process");
         posix_spawn_file_actions_destroy(&actions);
@@ -381,7 +385,8 @@ int main(int argc, char** argv) {
     const bool verbose = Flag(argc, argv, "--verbose");
     const int viewW = size.value(0).toInt(), viewH = size.value(1).toInt();
     InstallModelHooks();
-    const QString& name = BenchMaps::TiledForestMap();
+    const bool curves = Flag(argc, argv, "--curves");
+    const QString& name = curves ? BenchMaps::TiledCurvedForestMap() : BenchMaps::TiledForestMap();
     const double startMb = StatusMb("VmRSS:");
 
     TKmd* kmd = nullptr;
@@ -464,7 +469,7 @@ int main(int argc, char** argv) {
     const int workW = child->Act.WorkWidth, workH = child->Act.WorkHeight;
     if (child->WorkWin->Image.size() != QSize(workW, workH))
         qFatal("the window's picture is not of its work area's size");
-    TReference referenceProcess(argv[0], workW, workH, zoom);
+    TReference referenceProcess(argv[0], workW, workH, zoom, curves);
     {
         double ms = 0, cpuMs = 0;
         (void)referenceProcess.Draw(ms, cpuMs);
@@ -546,8 +551,8 @@ int main(int argc, char** argv) {
     const double referencePeak = referenceProcess.Finish();
 
     const double s = Median(settle), c = Median(windowCpu), r = Median(alone), rc = Median(aloneCpu);
-    std::printf("zoom=%.2f view=%dx%d load=%d threads=%d bands=%d runs=%d\n", zoom, viewW, viewH, load,
-                RenderWorkers::ThreadCount(), Redraw::LastBandCount, runs);
+    std::printf("zoom=%.2f view=%dx%d load=%d threads=%d bands=%d runs=%d map=%s\n", zoom, viewW, viewH, load,
+                RenderWorkers::ThreadCount(), Redraw::LastBandCount, runs, curves ? "curves" : "vertices");
     std::printf("window_settle_ms=%.0f window_cpu_ms=%.0f renderer_ms=%.0f renderer_cpu_ms=%.0f "
                 "ratio=%.2f cpu_ratio=%.2f\n",
                 s, c, r, rc, r > 0 ? s / r : 0, rc > 0 ? c / rc : 0);
