@@ -548,24 +548,17 @@ bool ImpFeatPrepare(TKmd* D, const LRect& rc, double cellSize, QString& fileName
         AssignedSpecFileList().clear();
         UnassignedSpecFileList().clear();
         ImpassableDocs() = {};
-        // Map files shown as background maps, the last first, then the map itself.
-        if (D->Bm) {
-            const TNumStringList& list = D->Bm->BackgroundMapList;
-            for (int i = list.Count() - 1; i >= 0; --i) {
-                const QString file =
-                    BackgroundMapOptions::RasterKey(ExpandToFileFolder(GetFirstField(list.Strings(i)), D->FileName));
-                const QString suffix = QFileInfo(file).suffix().toLower();
-                if ((suffix != QLatin1String("kmd") && suffix != QLatin1String("ekmd")) || !QFileInfo(file).isFile())
-                    continue;
-                TKmd* bm = nullptr;
-                if (OpenKmd(file, file, true, false, bm, true) && bm) {
-                    scope.Opened.push_back(bm);
-                    UpdateImpassableSymList(bm);
-                }
-                SetCurrentKmd(D);
+        // Map files shown as background maps, of background maps too, the last
+        // first and depth first, then the map itself. Each stays open for the drawing.
+        std::vector<TKmd*> visited;
+        ProcessKmdFileAndAllKmdBackgroundMapsRec(D, visited, [&](TKmd* k) {
+            if (k != D) {
+                ++k->Usage;
+                scope.Opened.push_back(k);
             }
-        }
-        UpdateImpassableSymList(D);
+            UpdateImpassableSymList(k);
+            SetCurrentKmd(D);
+        });
         if (AssignedSpecFileList().isEmpty()) {
             if (!UnassignedSpecFileList().isEmpty()) {
                 QString text = QStringLiteral(
