@@ -22,6 +22,7 @@
 #include "course/CsSymbolNumbers.h"
 #include "course/ExtractFeaturesFromRaster.h"
 #include "course/ImpassableVertices.h"
+#include "course/RouteAnalyzer.h"
 #include "document/Kmd.h"
 #include "exchange/ExpTiff.h"
 #include "foundation/FileClass.h"
@@ -76,6 +77,13 @@ QString MapStandardName(TIofSpecification standard)
 
 // Maps whose standard was taken as the closest one, already told this run.
 QStringList& ImpFeatAssumedTold()
+{
+    static QStringList list;
+    return list;
+}
+
+// The lists of maps no standard could be found for, already told to the route analysis.
+QStringList& ImpFeatUnassignedTold()
 {
     static QStringList list;
     return list;
@@ -565,8 +573,21 @@ bool ImpFeatPrepare(TKmd* D, const LRect& rc, double cellSize, QString& fileName
                     "Detecting impassable features failed. These file(s) could not be assigned to a IOF specification:");
                 for (const QString& f : UnassignedSpecFileList())
                     text += QStringLiteral("\n- ") + f;
+                text += QStringLiteral("\n\nThe route analysis needs the symbols of each map to follow one of the IOF "
+                                       "standards (ISOM 2000, ISOM 2017, ISSOM 2007, ISSprOM 2019, ISSkiOM or ISMTBOM), "
+                                       "or a course-setting project on one of them.");
                 text += QStringLiteral("\n\nYou may find the solution in the ZELK Wiki (Help button) or contact ZELK support.");
-                ErrorMessage(text, QString(), 1245);
+                // The route analysis asks again for every leg: the same maps
+                // are told once, the log keeps every time.
+                const QString key = UnassignedSpecFileList().join(QLatin1Char('\n'));
+                const bool routeBuild = RouteAnalyzerUnit::IsCollectingImpassableVertices;
+                if (!routeBuild || !ImpFeatUnassignedTold().contains(key)) {
+                    if (routeBuild)
+                        ImpFeatUnassignedTold().append(key);
+                    ErrorMessage(text, QString(), 1245);
+                } else {
+                    SilentErrorLog(text);
+                }
             }
             return false;
         }

@@ -21,6 +21,7 @@
 #include "course/CsFixture.h"
 #include "document/Files.h"
 #include "course/ImpassableFeatures.h"
+#include "course/RouteAnalyzer.h"
 #include "course/ExtractFeaturesFromRaster.h"
 #include "render/RasterBuffers.h"
 #include "render/Redraw.h"
@@ -279,8 +280,23 @@ TEST_F(ImpassableImage, AForeignSymbolSetGivesTheMessageAndNoImage)
     const QString text = ZelkTest::ShownBoxes()[0].Request.Text;
     EXPECT_TRUE(text.contains(QStringLiteral("could not be assigned to a IOF specification")));
     EXPECT_TRUE(text.contains(QStringLiteral("- ") + Kmd->FileName));
+    EXPECT_TRUE(text.contains(QStringLiteral("ISSOM 2007")));
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_EQ(ColorOutputMode, comNormal);
+    // The route analysis asks for every leg: the same maps are told once.
+    {
+        const bool saved = RouteAnalyzerUnit::IsCollectingImpassableVertices;
+        RouteAnalyzerUnit::IsCollectingImpassableVertices = true;
+        const auto restore = qScopeGuard([saved] { RouteAnalyzerUnit::IsCollectingImpassableVertices = saved; });
+        ZelkTest::ResetBoxes();
+        EXPECT_FALSE(Image(black, file));
+        EXPECT_FALSE(Image(black, file));
+        EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    }
+    // The window's own command tells every time.
+    ZelkTest::ResetBoxes();
+    EXPECT_FALSE(Image(black, file));
+    EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);
 
     // The legibility variant needs only the black line work: no box, an image.
     Line(502000, 20, 1);
