@@ -110,10 +110,13 @@ struct TImpassableDocuments {
     std::map<QString, std::map<int32_t, TImpassableJudgement>> Judged;
 };
 
+bool ImpFeatIsUncrossableLine(TKmd* doc, const TBaseSym* s);
+
 TImpassableJudgement ImpFeatJudge(TKmd* doc, const TBaseSym* s)
 {
     TImpassableJudgement j;
-    j.Impassable = ImpFeatSem::IsImpassableFeature(doc, s) || ImpFeatSem::IsOutOfBoundsOverprintFeature(doc, s);
+    j.Impassable = ImpFeatSem::IsImpassableFeature(doc, s) || ImpFeatSem::IsOutOfBoundsOverprintFeature(doc, s)
+        || ImpFeatIsUncrossableLine(doc, s);
     if (s->Otp == stAreaSym)
         j.AreaMargin = CsAnalyzeRoute::ImpassableAreaMargin(doc, s);
     return j;
@@ -159,6 +162,66 @@ bool ImpFeatWideEnoughLine(const TLineSym& l, int32_t m)
     if (l.IsDblLine())
         return l.DblWidth > m || l.IsDblLineLeftOrRightOnly(m);
     return l.LineWidth > m;
+}
+
+// The line symbols each foot standard calls uncrossable (cliff, bank line of
+// uncrossable water, impassable wall and fence, impassable line feature), by
+// number N.000-N.999. They block the way whatever their width.
+struct TUncrossableLines {
+    TIofSpecification Standard;
+    std::vector<std::pair<int32_t, int32_t>> Ranges;
+};
+const std::vector<TUncrossableLines>& ImpFeatUncrossableLines()
+{
+    static const std::vector<TUncrossableLines> table = {
+        // 524 is the high fence of sets numbered after the 2000 standard.
+        {spISOM2000, {{201000, 201999}, {301100, 301199}, {515000, 515999}, {518000, 518999}, {524000, 524999}}},
+        {spISOM2017, {{201000, 201999}, {301100, 301199}, {515000, 515999}, {518000, 518999}, {529000, 529999}}},
+        {spISSOM2007, {{201000, 201999}, {301100, 301199}, {513100, 513199}, {515000, 515999}, {518000, 518999}}},
+        {spISSprOM2019, {{201000, 201999}, {301100, 301199}, {515000, 515999}, {518000, 518999}, {529000, 529999}}},
+        {spISSprOM2019_2, {{201000, 201999}, {301100, 301199}, {515000, 515999}, {518000, 518999}, {529000, 529999}}},
+    };
+    return table;
+}
+
+bool ImpFeatInUncrossableRanges(TIofSpecification standard, int32_t n)
+{
+    for (const TUncrossableLines& t : ImpFeatUncrossableLines())
+        if (t.Standard == standard)
+            for (const auto& [from, to] : t.Ranges)
+                if (n >= from && n <= to)
+                    return true;
+    return false;
+}
+
+// The standard a map's uncrossable lines are read by: the detected or closest
+// one of its symbol set; a set taken as the closest may be numbered after the
+// neighbouring edition, so both forest (or both sprint) editions count then.
+bool ImpFeatIsUncrossableLine(TKmd* doc, const TBaseSym* s)
+{
+    if (!doc || !s || s->Otp != stLineSym || s->SymNum >= 1000000 || ImpFeatSem::IsRailway(doc, s))
+        return false;
+    const auto& l = *static_cast<const TLineSym*>(s);
+    if (l.GetMainLineColorGroup() == cgBrown)
+        return false;
+    const int32_t n = s->SymNum;
+    TIofSpecification standard = doc->Symbols ? doc->Symbols->GetIofSpecificationOrClosest() : spUndefined;
+    const bool assumed = doc->Symbols && doc->Symbols->IofSpecificationAssumed;
+    if (standard == spUndefined && doc->Cs) {
+        // Only the course-setting project names the standard: any foot standard of its kind.
+        if (doc->Cs->IsIofSpecificationISOM())
+            return ImpFeatInUncrossableRanges(spISOM2000, n) || ImpFeatInUncrossableRanges(spISOM2017, n);
+        if (doc->Cs->IsIofSpecificationIssomOrIssprom())
+            return ImpFeatInUncrossableRanges(spISSOM2007, n) || ImpFeatInUncrossableRanges(spISSprOM2019, n);
+        return false;
+    }
+    if (ImpFeatInUncrossableRanges(standard, n))
+        return true;
+    if (!assumed)
+        return false;
+    if (standard == spISOM2000 || standard == spISOM2017)
+        return ImpFeatInUncrossableRanges(spISOM2000, n) || ImpFeatInUncrossableRanges(spISOM2017, n);
+    return ImpFeatInUncrossableRanges(spISSOM2007, n) || ImpFeatInUncrossableRanges(spISSprOM2019, n);
 }
 
 bool ImpFeatIsPurpleLine711Or716(const TBaseSym* s)
@@ -246,8 +309,9 @@ bool IsImpassableSymbolIsomOrIssprom(TKmd* doc, const TBaseSym* s)
         return true;
     if (s->Otp == stLineSym) {
         const auto& l = *static_cast<const TLineSym*>(s);
-        return ImpFeatWideEnoughLine(l, GetImpassableLineMinWidth(ImpFeatMapScale(doc), ImpassableLegibilityMode))
-            && l.GetMainLineColorGroup() != cgBrown;
+        return (ImpFeatWideEnoughLine(l, GetImpassableLineMinWidth(ImpFeatMapScale(doc), ImpassableLegibilityMode))
+                && l.GetMainLineColorGroup() != cgBrown)
+            || ImpFeatIsUncrossableLine(doc, s);
     }
     return false;
 }
@@ -398,6 +462,16 @@ const TLineSym* SetLineSymbol(TKmd* doc, const TLineSym& s)
             plain(s.LineColor, s.DblWidth + s.DblLeftWidth + s.DblRightWidth, s.LineStyle);
         } else if (s.LineWidth > m) {
             plain(s.LineColor, s.LineWidth, s.LineStyle);
+        } else if (!ImpassableLegibilityMode && ImpFeatIsUncrossableLine(doc, &s)) {
+            // An uncrossable line thinner than the limit is drawn at the limit:
+            // a pixel-thin line would let the route slip through or graze it.
+            const bool dbl = s.IsDblLine();
+            const int16_t c = !dbl ? s.LineColor
+                : s.IsDblLineFill() ? s.DblFillColor
+                : s.DblLeftWidth > 0 ? s.DblLeftColor
+                                     : s.DblRightColor;
+            const int32_t own = dbl ? s.DblWidth + s.DblLeftWidth + s.DblRightWidth : s.LineWidth;
+            plain(c, std::max(own, m + 1), s.LineStyle);
         } else if (!ImpFeatMapSkiO(doc)) {
             if (ImpFeatMapMtbO(doc) && ImpFeatIsPurpleLine711Or716(&s))
                 plain(int16_t(s.GetPrimarySymColorNum()), 200, 1);
