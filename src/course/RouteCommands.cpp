@@ -318,6 +318,8 @@ void AnalyzeSelectedCourseShortestRouteCommand()
         }
         QString messages;
         try {
+            // The list only grows: an earlier course's legs must not be walked again.
+            cs->LegList.clear();
             cs->GetLegsByCourseIndex(cs->SelectedCourseIndex);
             for (const TLeg& leg : std::vector<TLeg>(cs->LegList)) {
                 if (UserAbort)

@@ -292,6 +292,28 @@ TEST_F(RouteCourseCommands, TheSelectedCourseGetsItsLegsRoutesAndAReportInsideTh
     EXPECT_EQ(GetStrField(o.ObjectString, u'c'), label);
 }
 
+// A course whose leg ends inside the block, analysed first, then the course
+// "../x": the second run reports its own legs only.
+TEST_F(RouteCourseCommands, TheCurrentCourseReportsOnlyItsOwnLegs)
+{
+    AddCsObject(QStringLiteral("c"), QStringLiteral("32"), 703000, Xy(8, 4));
+    AddCourse(QStringLiteral("A\tsS1\tc32\tfF1"));
+    Load();
+    const int a = Cs->GetCourseIndexByCourseName(QStringLiteral("A")), x = Cs->GetCourseIndexByCourseName(QStringLiteral("../x"));
+    ASSERT_GE(a, 0);
+    ASSERT_GE(x, 0);
+    Cs->SelectedCourseIndex = a;
+    AnalyzeSelectedCourseShortestRouteCommand();
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(s_Leg + QStringLiteral(" S1-32")));
+    ZelkTest::ResetBoxes();
+    Cs->SelectedCourseIndex = x;
+    AnalyzeSelectedCourseShortestRouteCommand();
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty()) << ZelkTest::ShownBoxes()[0].Request.Text.toStdString();
+    ASSERT_EQ(Cs->LegList.size(), 2u);
+    EXPECT_EQ(Cs->LegList[0].toCode, QStringLiteral("31"));
+}
+
 TEST(RouteReportNames, ACourseNameIsOneFileNameComponent)
 {
     struct TCase {
