@@ -404,6 +404,10 @@ void AnalyzeRouteBetweenSelectedObjectsCommand()
             WriteRouteLog(QStringLiteral("*** Aborted ***"));
             return;
         }
+        if (!IsPerimeterUndefined(*a) && !ArePointsInsidePerimeter(*a, RrcClear(leg.fromPt), RrcClear(leg.toPt))) {
+            InfoMessage(N + QStringLiteral(": ") + s_LegOutOfPerimeter, QString(), 0);
+            return;
+        }
         QString reason;
         if (!UpdateRouteGraphWithStartAndFinish(doc, leg.fromPt, leg.toPt, N, reason)) {
             InfoMessage(N + QStringLiteral(": ") + s_NoRouteFound + QStringLiteral(" (") + reason + QLatin1Char(')'),

@@ -217,6 +217,34 @@ TEST_F(RouteCommands, AnEndInsideTheBlockIsNamedInOneBox)
     EXPECT_TRUE(RouteObjects().empty());
 }
 
+// An end beyond the map's drawn objects lies outside what the analysis covers:
+// the box says so, not an empty "No route found ()".
+TEST_F(RouteCommands, AnEndOutsideTheMapIsNamedAsSuch)
+{
+    TRouteAnalyzerLeg& leg = A->currentLeg;
+    leg.fromPt = Xy(3, 4);
+    leg.toPt = Xy(40, 4);
+    leg.nItem = 2;
+    leg.toCode = QStringLiteral("31");
+    AnalyzeRouteBetweenSelectedObjectsCommand();
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, s_Leg + QStringLiteral(" 1 (-31): ") + s_LegOutOfPerimeter);
+    EXPECT_TRUE(RouteObjects().empty());
+
+    // Past the raster's edge, just outside and just inside.
+    ASSERT_TRUE(A->IsGraphPrepared());
+    QString reason;
+    const TPoint east{A->extent.x2 + int32_t(0.2 * CsTest::Mm), Xy(0, 4).y};
+    EXPECT_FALSE(UpdateRouteGraphWithStartAndFinish(Kmd, Xy(3, 4), east, QStringLiteral("L"), reason));
+    EXPECT_EQ(reason, QStringLiteral("Ends outside the area the route analysis covers"));
+    reason.clear();
+    EXPECT_FALSE(UpdateRouteGraphWithStartAndFinish(Kmd, east, Xy(3, 4), QStringLiteral("L"), reason));
+    EXPECT_EQ(reason, QStringLiteral("Starts outside the area the route analysis covers"));
+    reason.clear();
+    const TPoint inside{A->extent.x2 - int32_t(0.5 * CsTest::Mm), Xy(0, 4).y};
+    EXPECT_TRUE(UpdateRouteGraphWithStartAndFinish(Kmd, Xy(3, 4), inside, QStringLiteral("L"), reason))
+        << reason.toStdString();
+}
 
 // A course "../x" from S1 west of the block to 31 east of it and on to F1.
 class RouteCourseCommands : public RouteCommands {
