@@ -108,6 +108,9 @@ struct TImpassableDocuments {
     std::map<QString, TKmd*> Documents;
     // Whether a listed symbol blocks the way, judged once an image.
     std::map<QString, std::map<int32_t, TImpassableJudgement>> Judged;
+    // The standard each document is judged by and whether it was assumed:
+    // every line object drawn asks.
+    std::map<QString, std::pair<TIofSpecification, bool>> Standards;
 };
 
 bool ImpFeatIsUncrossableLine(TKmd* doc, const TBaseSym* s);
@@ -205,8 +208,16 @@ bool ImpFeatIsUncrossableLine(TKmd* doc, const TBaseSym* s)
     if (l.GetMainLineColorGroup() == cgBrown)
         return false;
     const int32_t n = s->SymNum;
-    TIofSpecification standard = doc->Symbols ? doc->Symbols->GetIofSpecificationOrClosest() : spUndefined;
-    const bool assumed = doc->Symbols && doc->Symbols->IofSpecificationAssumed;
+    TIofSpecification standard = spUndefined;
+    bool assumed = false;
+    const auto& standards = ImpassableDocs().Standards;
+    if (const auto it = standards.find(doc->FileName); it != standards.end()) {
+        standard = it->second.first;
+        assumed = it->second.second;
+    } else if (doc->Symbols) {
+        standard = doc->Symbols->GetIofSpecificationOrClosest();
+        assumed = doc->Symbols->IofSpecificationAssumed;
+    }
     if (standard == spUndefined && doc->Cs) {
         // Only the course-setting project names the standard: any foot standard of its kind.
         if (doc->Cs->IsIofSpecificationISOM())
@@ -377,6 +388,7 @@ void UpdateImpassableSymList(TKmd* doc)
         return;
     try {
         const TIofSpecification judgedBy = doc->Symbols->GetIofSpecificationOrClosest();
+        ImpassableDocs().Standards[doc->FileName] = {judgedBy, doc->Symbols->IofSpecificationAssumed};
         doc->Symbols->SymListImpassableFeatures.Clear();
         std::set<int32_t>& listed = ImpassableDocs().Listed[doc->FileName];
         listed.clear();
