@@ -1174,7 +1174,9 @@ void KmdWalkBackgroundMaps(TKmd* Kmd, std::vector<TKmd*>& Visited, std::vector<Q
         return;
     Visited.push_back(Kmd);
     Files.push_back(KmdWalkKey(Kmd->FileName));
-    if (Kmd->Bm && !Kmd->Bm->Hide) {
+    // In the symbol editor no background map is opened.
+    const bool symbolEditor = Kmd->Symbols && Kmd->Symbols->SymEditor;
+    if (Kmd->Bm && !Kmd->Bm->Hide && !symbolEditor) {
         const TNumStringList& list = Kmd->Bm->BackgroundMapList;
         QStringList records;
         for (int i = 0; i < list.Count(); ++i)

@@ -255,6 +255,12 @@ TEST_F(ImpassableImage, MapFilesShownAsBackgroundMapsBringTheirOwnSymbolsAtEvery
     EXPECT_TRUE(At(pixels, 14, 14)) << "the deepest map's building";
     EXPECT_FALSE(At(pixels, 14, 4)) << "a hidden background map";
     EXPECT_FALSE(At(pixels, 8, 8));
+
+    // In the symbol editor no background map is opened.
+    Kmd->Symbols->SymEditor = true;
+    const auto restore = qScopeGuard([this] { Kmd->Symbols->SymEditor = false; });
+    ASSERT_TRUE(Image(pixels, file));
+    EXPECT_EQ(ImpFeatIF::AssignedSpecFileList(), QStringList{Kmd->FileName});
 }
 
 TEST_F(ImpassableImage, ASkiMapStartsAllImpassable)
