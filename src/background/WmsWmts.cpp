@@ -43,6 +43,15 @@ QString SecretKey(const QString& serverName, const char* field) {
 
 // --- The secret stores ---
 
+// Mode 0700: only the owner may list, read or enter the folder.
+bool MakeOwnerOnlyFolder(const QString& folder) {
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if ((st.st_mode & 07777) == 0700) return true;
+    return ::chmod(path.constData(), 0700) == 0;
+}
+
 class TFileSecretStore : public TSecretStore {
 public:
     explicit TFileSecretStore(QString fileName, bool tellWhere = false)
@@ -82,14 +91,16 @@ private:
     }
     bool Save(const std::vector<std::pair<QString, QString>>& all) {
         if (FileName.isEmpty()) return false;
-        // The folder is made when the first secret is kept, for this user alone.
+        // The folder is for this user alone whenever a secret is in it, also
+        // when the window made it before for its server files.
         const QString folder = QFileInfo(FileName).absolutePath();
-        if (!QDir(folder).exists()) {
-            if (!QDir().mkpath(folder)) {
-                SilentErrorLog(QStringLiteral("Secret store: cannot make the folder ") + folder);
-                return false;
-            }
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
+            SilentErrorLog(QStringLiteral("Secret store: cannot make the folder ") + folder);
+            return false;
+        }
+        if (!MakeOwnerOnlyFolder(folder)) {
+            SilentErrorLog(QStringLiteral("Secret store: cannot make the folder private ") + folder);
+            return false;
         }
         QSaveFile file(FileName);
         if (!file.open(QIODevice::WriteOnly)) {
@@ -563,6 +574,8 @@ QString TWmsWmts::GetUserPath(bool /*isZelkStart*/) {
     if (data.isEmpty()) return {};
     const QString path = QDir(data).filePath(QStringLiteral("Wms")) + u'/';
     if (!QDir().mkpath(path)) InternalErrorMessage(QStringLiteral("TWmsWmts.GetUserPath"), path);
+    // The fallback secrets file lives here: the folder is the user's alone.
+    else if (!MakeOwnerOnlyFolder(path)) SilentErrorLog(QStringLiteral("TWmsWmts.GetUserPath: cannot make private ") + path);
     return path;
 }
 

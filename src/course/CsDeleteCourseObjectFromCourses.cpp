@@ -10,14 +10,14 @@ namespace {
 
 using namespace CsInsertCourseObjectToCourses;
 
-// Replaces every pattern by its replacement. Every pattern and replacement
-// ends with a tab; the search goes on at that tab, so two occurrences sharing
-// their separating tab are both served (X X loses both X, A X A X both X).
-QString ReplaceAllSharingTabs(QString s, const QString& pattern, const QString& replacement)
+// Replaces every pattern by its replacement, going on behind each replaced
+// occurrence: two occurrences that share their separating tab are not both
+// served: of X X the second X stays.
+QString ReplaceAllBehind(QString s, const QString& pattern, const QString& replacement)
 {
     for (qsizetype at = s.indexOf(pattern); at >= 0; at = s.indexOf(pattern, at)) {
         s.replace(at, pattern.size(), replacement);
-        at += replacement.size() - 1;
+        at += replacement.size();
     }
     return s;
 }
@@ -44,16 +44,16 @@ QString DeleteFromCourse(const QString& course, const QString& element, int cond
     QString out;
     switch (condition) {
     case cdAfter:
-        out = ReplaceAllSharingTabs(s, a + x, a);
+        out = ReplaceAllBehind(s, a + x, a);
         break;
     case cdBefore:
-        out = ReplaceAllSharingTabs(s, t + x + b, t + b);
+        out = ReplaceAllBehind(s, t + x + b, t + b);
         break;
     case cdBetween:
-        out = ReplaceAllSharingTabs(s, a + x + b, a + b);
+        out = ReplaceAllBehind(s, a + x + b, a + b);
         break;
     case cdEverywhere:
-        out = ReplaceAllSharingTabs(s, t + x, t);
+        out = ReplaceAllBehind(s, t + x, t);
         break;
     default:
         out = s;

@@ -22,6 +22,7 @@
 #include "course/CsSymbolNumbers.h"
 #include "course/ExtractFeaturesFromRaster.h"
 #include "course/ImpassableVertices.h"
+#include "course/RouteAnalyzer.h"
 #include "document/Kmd.h"
 #include "exchange/ExpTiff.h"
 #include "foundation/FileClass.h"
@@ -81,6 +82,13 @@ QStringList& ImpFeatAssumedTold()
     return list;
 }
 
+// The lists of maps no standard could be found for, already told to the route analysis.
+QStringList& ImpFeatUnassignedTold()
+{
+    static QStringList list;
+    return list;
+}
+
 }
 
 }
@@ -100,12 +108,18 @@ struct TImpassableDocuments {
     std::map<QString, TKmd*> Documents;
     // Whether a listed symbol blocks the way, judged once an image.
     std::map<QString, std::map<int32_t, TImpassableJudgement>> Judged;
+    // The standard each document is judged by and whether it was assumed:
+    // every line object drawn asks.
+    std::map<QString, std::pair<TIofSpecification, bool>> Standards;
 };
+
+bool ImpFeatIsUncrossableLine(TKmd* doc, const TBaseSym* s);
 
 TImpassableJudgement ImpFeatJudge(TKmd* doc, const TBaseSym* s)
 {
     TImpassableJudgement j;
-    j.Impassable = ImpFeatSem::IsImpassableFeature(doc, s) || ImpFeatSem::IsOutOfBoundsOverprintFeature(doc, s);
+    j.Impassable = ImpFeatSem::IsImpassableFeature(doc, s) || ImpFeatSem::IsOutOfBoundsOverprintFeature(doc, s)
+        || ImpFeatIsUncrossableLine(doc, s);
     if (s->Otp == stAreaSym)
         j.AreaMargin = CsAnalyzeRoute::ImpassableAreaMargin(doc, s);
     return j;
@@ -151,6 +165,74 @@ bool ImpFeatWideEnoughLine(const TLineSym& l, int32_t m)
     if (l.IsDblLine())
         return l.DblWidth > m || l.IsDblLineLeftOrRightOnly(m);
     return l.LineWidth > m;
+}
+
+// The line symbols each foot standard calls uncrossable (cliff, bank line of
+// uncrossable water, impassable wall and fence, impassable line feature), by
+// number N.000-N.999. They block the way whatever their width.
+struct TUncrossableLines {
+    TIofSpecification Standard;
+    std::vector<std::pair<int32_t, int32_t>> Ranges;
+};
+const std::vector<TUncrossableLines>& ImpFeatUncrossableLines()
+{
+    static const std::vector<TUncrossableLines> table = {
+        // 524 is the high fence of sets numbered after the 2000 standard.
+        {spISOM2000, {{201000, 201999}, {301100, 301199}, {515000, 515999}, {518000, 518999}, {524000, 524999}}},
+        {spISOM2017, {{201000, 201999}, {301100, 301199}, {515000, 515999}, {518000, 518999}, {529000, 529999}}},
+        {spISSOM2007, {{201000, 201999}, {301100, 301199}, {513100, 513199}, {515000, 515999}, {518000, 518999}}},
+        {spISSprOM2019, {{201000, 201999}, {301100, 301199}, {515000, 515999}, {518000, 518999}, {529000, 529999}}},
+        {spISSprOM2019_2, {{201000, 201999}, {301100, 301199}, {515000, 515999}, {518000, 518999}, {529000, 529999}}},
+    };
+    return table;
+}
+
+bool ImpFeatInUncrossableRanges(TIofSpecification standard, int32_t n)
+{
+    for (const TUncrossableLines& t : ImpFeatUncrossableLines())
+        if (t.Standard == standard)
+            for (const auto& [from, to] : t.Ranges)
+                if (n >= from && n <= to)
+                    return true;
+    return false;
+}
+
+// The standard a map's uncrossable lines are read by: the detected or closest
+// one of its symbol set; a set taken as the closest may be numbered after the
+// neighbouring edition, so both forest (or both sprint) editions count then.
+bool ImpFeatIsUncrossableLine(TKmd* doc, const TBaseSym* s)
+{
+    if (!doc || !s || s->Otp != stLineSym || s->SymNum >= 1000000 || ImpFeatSem::IsRailway(doc, s))
+        return false;
+    const auto& l = *static_cast<const TLineSym*>(s);
+    if (l.GetMainLineColorGroup() == cgBrown)
+        return false;
+    const int32_t n = s->SymNum;
+    TIofSpecification standard = spUndefined;
+    bool assumed = false;
+    const auto& standards = ImpassableDocs().Standards;
+    if (const auto it = standards.find(doc->FileName); it != standards.end()) {
+        standard = it->second.first;
+        assumed = it->second.second;
+    } else if (doc->Symbols) {
+        standard = doc->Symbols->GetIofSpecificationOrClosest();
+        assumed = doc->Symbols->IofSpecificationAssumed;
+    }
+    if (standard == spUndefined && doc->Cs) {
+        // Only the course-setting project names the standard: any foot standard of its kind.
+        if (doc->Cs->IsIofSpecificationISOM())
+            return ImpFeatInUncrossableRanges(spISOM2000, n) || ImpFeatInUncrossableRanges(spISOM2017, n);
+        if (doc->Cs->IsIofSpecificationIssomOrIssprom())
+            return ImpFeatInUncrossableRanges(spISSOM2007, n) || ImpFeatInUncrossableRanges(spISSprOM2019, n);
+        return false;
+    }
+    if (ImpFeatInUncrossableRanges(standard, n))
+        return true;
+    if (!assumed)
+        return false;
+    if (standard == spISOM2000 || standard == spISOM2017)
+        return ImpFeatInUncrossableRanges(spISOM2000, n) || ImpFeatInUncrossableRanges(spISOM2017, n);
+    return ImpFeatInUncrossableRanges(spISSOM2007, n) || ImpFeatInUncrossableRanges(spISSprOM2019, n);
 }
 
 bool ImpFeatIsPurpleLine711Or716(const TBaseSym* s)
@@ -238,8 +320,9 @@ bool IsImpassableSymbolIsomOrIssprom(TKmd* doc, const TBaseSym* s)
         return true;
     if (s->Otp == stLineSym) {
         const auto& l = *static_cast<const TLineSym*>(s);
-        return ImpFeatWideEnoughLine(l, GetImpassableLineMinWidth(ImpFeatMapScale(doc), ImpassableLegibilityMode))
-            && l.GetMainLineColorGroup() != cgBrown;
+        return (ImpFeatWideEnoughLine(l, GetImpassableLineMinWidth(ImpFeatMapScale(doc), ImpassableLegibilityMode))
+                && l.GetMainLineColorGroup() != cgBrown)
+            || ImpFeatIsUncrossableLine(doc, s);
     }
     return false;
 }
@@ -305,6 +388,7 @@ void UpdateImpassableSymList(TKmd* doc)
         return;
     try {
         const TIofSpecification judgedBy = doc->Symbols->GetIofSpecificationOrClosest();
+        ImpassableDocs().Standards[doc->FileName] = {judgedBy, doc->Symbols->IofSpecificationAssumed};
         doc->Symbols->SymListImpassableFeatures.Clear();
         std::set<int32_t>& listed = ImpassableDocs().Listed[doc->FileName];
         listed.clear();
@@ -390,6 +474,16 @@ const TLineSym* SetLineSymbol(TKmd* doc, const TLineSym& s)
             plain(s.LineColor, s.DblWidth + s.DblLeftWidth + s.DblRightWidth, s.LineStyle);
         } else if (s.LineWidth > m) {
             plain(s.LineColor, s.LineWidth, s.LineStyle);
+        } else if (!ImpassableLegibilityMode && ImpFeatIsUncrossableLine(doc, &s)) {
+            // An uncrossable line thinner than the limit is drawn at the limit:
+            // a pixel-thin line would let the route slip through or graze it.
+            const bool dbl = s.IsDblLine();
+            const int16_t c = !dbl ? s.LineColor
+                : s.IsDblLineFill() ? s.DblFillColor
+                : s.DblLeftWidth > 0 ? s.DblLeftColor
+                                     : s.DblRightColor;
+            const int32_t own = dbl ? s.DblWidth + s.DblLeftWidth + s.DblRightWidth : s.LineWidth;
+            plain(c, std::max(own, m + 1), s.LineStyle);
         } else if (!ImpFeatMapSkiO(doc)) {
             if (ImpFeatMapMtbO(doc) && ImpFeatIsPurpleLine711Or716(&s))
                 plain(int16_t(s.GetPrimarySymColorNum()), 200, 1);
@@ -548,32 +642,38 @@ bool ImpFeatPrepare(TKmd* D, const LRect& rc, double cellSize, QString& fileName
         AssignedSpecFileList().clear();
         UnassignedSpecFileList().clear();
         ImpassableDocs() = {};
-        // Map files shown as background maps, the last first, then the map itself.
-        if (D->Bm) {
-            const TNumStringList& list = D->Bm->BackgroundMapList;
-            for (int i = list.Count() - 1; i >= 0; --i) {
-                const QString file =
-                    BackgroundMapOptions::RasterKey(ExpandToFileFolder(GetFirstField(list.Strings(i)), D->FileName));
-                const QString suffix = QFileInfo(file).suffix().toLower();
-                if ((suffix != QLatin1String("kmd") && suffix != QLatin1String("ekmd")) || !QFileInfo(file).isFile())
-                    continue;
-                TKmd* bm = nullptr;
-                if (OpenKmd(file, file, true, false, bm, true) && bm) {
-                    scope.Opened.push_back(bm);
-                    UpdateImpassableSymList(bm);
-                }
-                SetCurrentKmd(D);
+        // Map files shown as background maps, of background maps too, the last
+        // first and depth first, then the map itself. Each stays open for the drawing.
+        std::vector<TKmd*> visited;
+        ProcessKmdFileAndAllKmdBackgroundMapsRec(D, visited, [&](TKmd* k) {
+            if (k != D) {
+                ++k->Usage;
+                scope.Opened.push_back(k);
             }
-        }
-        UpdateImpassableSymList(D);
+            UpdateImpassableSymList(k);
+            SetCurrentKmd(D);
+        });
         if (AssignedSpecFileList().isEmpty()) {
             if (!UnassignedSpecFileList().isEmpty()) {
                 QString text = QStringLiteral(
                     "Detecting impassable features failed. These file(s) could not be assigned to a IOF specification:");
                 for (const QString& f : UnassignedSpecFileList())
                     text += QStringLiteral("\n- ") + f;
+                text += QStringLiteral("\n\nThe route analysis needs the symbols of each map to follow one of the IOF "
+                                       "standards (ISOM 2000, ISOM 2017, ISSOM 2007, ISSprOM 2019, ISSkiOM or ISMTBOM), "
+                                       "or a course-setting project on one of them.");
                 text += QStringLiteral("\n\nYou may find the solution in the ZELK Wiki (Help button) or contact ZELK support.");
-                ErrorMessage(text, QString(), 1245);
+                // The route analysis asks again for every leg: the same maps
+                // are told once, the log keeps every time.
+                const QString key = UnassignedSpecFileList().join(QLatin1Char('\n'));
+                const bool routeBuild = RouteAnalyzerUnit::IsCollectingImpassableVertices;
+                if (!routeBuild || !ImpFeatUnassignedTold().contains(key)) {
+                    if (routeBuild)
+                        ImpFeatUnassignedTold().append(key);
+                    ErrorMessage(text, QString(), 1245);
+                } else {
+                    SilentErrorLog(text);
+                }
             }
             return false;
         }

@@ -318,6 +318,8 @@ void AnalyzeSelectedCourseShortestRouteCommand()
         }
         QString messages;
         try {
+            // The list only grows: an earlier course's legs must not be walked again.
+            cs->LegList.clear();
             cs->GetLegsByCourseIndex(cs->SelectedCourseIndex);
             for (const TLeg& leg : std::vector<TLeg>(cs->LegList)) {
                 if (UserAbort)
@@ -400,6 +402,10 @@ void AnalyzeRouteBetweenSelectedObjectsCommand()
         if (!CheckIfRouteGraphPreparedOrPreparedRouteGraph(doc, false)) {
             a->Reset(false);
             WriteRouteLog(QStringLiteral("*** Aborted ***"));
+            return;
+        }
+        if (!IsPerimeterUndefined(*a) && !ArePointsInsidePerimeter(*a, RrcClear(leg.fromPt), RrcClear(leg.toPt))) {
+            InfoMessage(N + QStringLiteral(": ") + s_LegOutOfPerimeter, QString(), 0);
             return;
         }
         QString reason;

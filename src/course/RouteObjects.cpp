@@ -11,6 +11,7 @@
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"
+#include "course/RouteClearance.h"
 #include "course/RouteSearch.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
@@ -312,9 +313,14 @@ namespace {
 void WriteRoute(TKmd* doc, TRouteAnalyzer& a, const TRouteObjectName& name, const TRoute& route, int32_t index,
                 int32_t lineSym, int32_t textSym, int32_t routeIndex, const QString& shortText, bool viaRoute)
 {
-    const std::vector<TRoute> one{route};
     LMain.Init(lineSym, otLine, 0, 0);
-    RouteToObject(a, LMain, one, 0);
+    // The graph's line, kept off the features where the raster let it cut in.
+    std::vector<TPoint> points;
+    for (const int32_t n : route.nodes)
+        points.push_back(a.graph.at(size_t(n)).pt);
+    KeepRouteClearance(a, points);
+    for (const TPoint& p : points)
+        LMain.AddPoint(p);
     const int32_t metres = int32_t(std::lround(LMain.GetLineLengthM(RroScale(doc))));
     const QString label = RouteLabel(doc, metres, route);
     const uint32_t written = AppendCsRouteObject(doc, name, index, route.time, label, viaRoute);

@@ -233,13 +233,26 @@ bool UpdateRouteGraphWithStartAndFinish(TKmd* doc, TPoint start, TPoint finish, 
             WriteRouteLog(legName + QStringLiteral(": no route because start/finish identical"));
             return false;
         }
+        // An end beyond the analysed raster has no cell: say so, not "no route ()".
+        int32_t row = -1, col = -1;
+        RsfCell(*a, start, row, col);
+        if (!IsRowColInsideImpassableArray(row, col, *a)) {
+            WriteRouteLog(legName + QStringLiteral(": start out of extent"));
+            message = QStringLiteral("Starts outside the area the route analysis covers");
+            return false;
+        }
+        RsfCell(*a, finish, row, col);
+        if (!IsRowColInsideImpassableArray(row, col, *a)) {
+            WriteRouteLog(legName + QStringLiteral(": finish out of extent"));
+            message = QStringLiteral("Ends outside the area the route analysis covers");
+            return false;
+        }
         constexpr int32_t maxMove = 30720;   // 1.2 mm on the map
         TPoint s{}, f{};
         if (!MovePt(start, maxMove, *a, s)) {
             message = QStringLiteral("Starts within impassable area");
             return false;
         }
-        int32_t row = -1, col = -1;
         RsfCell(*a, s, row, col);
         if (!AddStartPointToGraph(row, col, *a))
             return false;

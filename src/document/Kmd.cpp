@@ -13,6 +13,9 @@
 #include <QFileInfo>
 
 #include "languages/Strings.h"
+#include "background/BackgroundMapOptions.h"
+#include "background/BackgroundMapSys.h"
+#include "reports/CheckFonts.h"
 #include "coords/CooSys.h"
 #include "coords/ScaleAndCooSystem.h"
 #include "document/Convert11.h"
@@ -1154,14 +1157,79 @@ void ReleaseMap(TKmd*& Kmd)
     }
 }
 
-void ProcessKmdFileAndAllKmdBackgroundMapsRec(TKmd* Kmd, std::vector<TKmd*>& Visited,
-                                              const std::function<void(TKmd*)>& Callback)
+namespace {
+
+QString KmdWalkKey(const QString& fileName)
+{
+    const QString canonical = QFileInfo(fileName).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(fileName) : canonical;
+}
+
+// Depth first, the last background map first; every map file once, by its
+// file, so a map shown twice or in a cycle is not walked again.
+void KmdWalkBackgroundMaps(TKmd* Kmd, std::vector<TKmd*>& Visited, std::vector<QString>& Files,
+                           const std::function<void(TKmd*)>& Callback)
 {
     if (!Kmd || std::find(Visited.begin(), Visited.end(), Kmd) != Visited.end())
         return;
     Visited.push_back(Kmd);
-    // The background-map list is walked once the document keeps its strings.
+    Files.push_back(KmdWalkKey(Kmd->FileName));
+    // In the symbol editor no background map is opened.
+    const bool symbolEditor = Kmd->Symbols && Kmd->Symbols->SymEditor;
+    if (Kmd->Bm && !Kmd->Bm->Hide && !symbolEditor) {
+        const TNumStringList& list = Kmd->Bm->BackgroundMapList;
+        QStringList records;
+        for (int i = 0; i < list.Count(); ++i)
+            records << list.Strings(i);
+        for (qsizetype i = records.size() - 1; i >= 0; --i) {
+            const QString& record = records[i];
+            if (!BackgroundMapOptions::IsKmdBackgroundMap(record) || !GetBoolField(record, QLatin1Char('s'), false))
+                continue;
+            const QString name = BackgroundMapOptions::RasterKey(BackgroundMapOptions::BackgroundMapFileName(*Kmd, record));
+            if (name.isEmpty() || !QFileInfo(name).isFile()
+                || std::find(Files.begin(), Files.end(), KmdWalkKey(name)) != Files.end())
+                continue;
+            TKmd* saved = CurrentKmd;
+            TKmd* bm = nullptr;
+            const bool savedSkip = CheckFonts::bSkipCheckFonts;
+            CheckFonts::bSkipCheckFonts = true;
+            const bool opened = OpenKmd(name, name, true, false, bm, true) && bm;
+            CheckFonts::bSkipCheckFonts = savedSkip;
+            SetCurrentKmd(saved);
+            if (!opened) {
+                // Not walked, but not tried again through another map either.
+                Files.push_back(KmdWalkKey(name));
+                continue;
+            }
+            struct TRelease {
+                TKmd*& Doc;
+                TKmd* Saved;
+                ~TRelease()
+                {
+                    ReleaseMap(Doc);
+                    SetCurrentKmd(Saved);
+                }
+            } release{bm, saved};
+            KmdWalkBackgroundMaps(bm, Visited, Files, Callback);
+        }
+    }
     Callback(Kmd);
+}
+
+}
+
+void ProcessKmdFileAndAllKmdBackgroundMapsRec(TKmd* Kmd, std::vector<TKmd*>& Visited,
+                                              const std::function<void(TKmd*)>& Callback)
+{
+    try {
+        std::vector<QString> files;
+        for (TKmd* k : Visited)
+            if (k)
+                files.push_back(KmdWalkKey(k->FileName));
+        KmdWalkBackgroundMaps(Kmd, Visited, files, Callback);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("ProcessKmdFileAndAllKmdBackgroundMapsRec"), ExceptionText(e));
+    }
 }
 
 void CheckAndDeleteTempRouteFolder(const QString& Folder)

@@ -424,23 +424,40 @@ void TZelkMobileDataTransferAPIClass::Create()
 bool TZelkMobileDataTransferAPIClass::IsInternetConnectionAndZelkDataTransferAvailable(QString& errorMessage)
 {
     errorMessage.clear();
+    // The message names the server and the reason: a refused or unknown
+    // server is not a missing internet connection.
+    const QString notAvailable = s_ZelkCloudTransferIsNotAvailable + CrLf + s_Error + QStringLiteral(": ");
     if (URL.isEmpty() || !HttpDlg) {
-        errorMessage = s_ZelkCloudTransferIsNotAvailable;
+        const QString configured = CloudTransferUrl.trimmed();
+        const QUrl u(configured);
+        if (!HttpDlg)
+            errorMessage = notAvailable + QStringLiteral("the program's internet access is not ready.");
+        else if (configured.isEmpty())
+            errorMessage = notAvailable + QStringLiteral("no address of the cloud server is set in this program.");
+        else if (u.isValid() && u.scheme() == QLatin1String("http"))
+            errorMessage = notAvailable
+                + QStringLiteral("the address %1 is not an https address; the transfer is only made over an "
+                                 "encrypted connection.")
+                      .arg(configured);
+        else
+            errorMessage = notAvailable + QStringLiteral("the address %1 is not a valid https address.").arg(configured);
         return false;
     }
     Online::TTimeoutGuard guard;
     HttpDlg->ConnectTimeoutMs = 10000;
     HttpDlg->ReadTimeoutMs = 60000;
     QByteArray answer;
-    const bool ok = HttpDlg->Send("GET", RestRequest(QUrl(URL + u'/' + InfoPath)), nullptr, nullptr, &answer,
-                                  MaxJsonAnswer);
+    const QUrl info(URL + u'/' + InfoPath);
+    const bool ok = HttpDlg->Send("GET", RestRequest(info), nullptr, nullptr, &answer, MaxJsonAnswer);
     const int status = HttpDlg->ResponseCode;
     if (status == 0) {
-        errorMessage = s_NoInternetConnection;
+        errorMessage = notAvailable + QStringLiteral("the server %1 could not be reached: %2")
+                                          .arg(info.host(), Online::UnavailableReason(HttpDlg->ResponseText, 0, info));
         return false;
     }
     if (status != 200)
-        errorMessage = s_ZelkCloudTransferIsNotAvailable + CrLf + s_Error + QStringLiteral(": ") + HttpDlg->ResponseText;
+        errorMessage = notAvailable + QStringLiteral("the server %1 answered: %2")
+                                          .arg(info.host(), Online::UnavailableReason(HttpDlg->ResponseText, status, info));
     return ok && status < 400;
 }
 

@@ -514,6 +514,13 @@ TIofSpecification TSymbols::GetIofSpecification(bool HasMapNoObjects)
         return sm && sm->IsAreaSymbol();
     };
 
+    // Sets made elsewhere number the sprint road 506.1 (506.101-506.104,
+    // 506.111-506.114); 506.100 itself as a double line marks ISSprOM 2019.
+    auto sprintRoad506Point1 = [&] {
+        return !IsDblLineSymbol(FindSymbol(506100))
+            && (IsDblLineSymbol(first(506101, 506104)) || IsDblLineSymbol(first(506111, 506114)));
+    };
+
     TIofSpecification result = spUndefined;
     try {
         const PBaseSym road = FindSymbol(503000);
@@ -532,7 +539,9 @@ TIofSpecification TSymbols::GetIofSpecification(bool HasMapNoObjects)
             result = spISOM2017;
         } else if (isType(104000, stPointSym) && singleRoad) {
             result = spISOM2000;
-        } else if (scale <= 5000 && (IsDblLineSymbol(first(506001, 506004)) || IsDblLineSymbol(first(506011, 506014)))) {
+        } else if (scale <= 5000
+                   && (IsDblLineSymbol(first(506001, 506004)) || IsDblLineSymbol(first(506011, 506014))
+                       || sprintRoad506Point1())) {
             const PBaseSym wall = first(513000, 513200);
             if (wall && wall->IsLineSymbol() && LineHasArea(o, wall))
                 result = areaOf(512300, 512314) ? spISSprOM2019_2 : spISSprOM2019;
@@ -567,7 +576,8 @@ TIofSpecification ClosestIofSpecification(TSymbols& symbols, TKmd* kmd)
 {
     // Symbols that mark each foot-O standard, by number and kind: an older
     // set (road 503 as a double line, say) still shares most of them.
-    struct TMark { int32_t Number; uint8_t Kind; };
+    // A mark with a To matches any symbol of that kind in the range.
+    struct TMark { int32_t Number; uint8_t Kind; int32_t To = 0; };
     struct TCandidate { TIofSpecification Standard; std::vector<TMark> Marks; };
     const TCandidate candidates[] = {
         {spISOM2000, {{101000, stLineSym}, {201000, stLineSym}, {203000, stLineSym}, {301000, stAreaSym},
@@ -579,6 +589,9 @@ TIofSpecification ClosestIofSpecification(TSymbols& symbols, TKmd* kmd)
         {spISSprOM2019, {{101000, stLineSym}, {201000, stLineSym}, {301000, stAreaSym}, {401000, stAreaSym},
                          {405000, stAreaSym}, {501000, stAreaSym}, {520000, stAreaSym}, {521000, stAreaSym},
                          {513000, stLineSym}, {506000, stLineSym}}},
+        {spISSOM2007, {{101000, stLineSym}, {201000, stLineSym}, {301000, stAreaSym}, {401000, stAreaSym},
+                       {405000, stAreaSym}, {501000, stAreaSym, 501999}, {506000, stLineSym, 506199},
+                       {521000, stAreaSym, 521999}, {526000, stAreaSym, 526999}, {528000, stAreaSym, 528999}}},
     };
     const double scale = kmd && kmd->ScaleCs ? kmd->ScaleCs->MapScale : 0;
     TIofSpecification best = spUndefined;
@@ -586,12 +599,22 @@ TIofSpecification ClosestIofSpecification(TSymbols& symbols, TKmd* kmd)
     for (const TCandidate& c : candidates) {
         int score = 0;
         for (const TMark& m : c.Marks) {
+            if (m.To > m.Number) {
+                bool found = false;
+                for (int i = 0; i < symbols.SymList.Count() && !found; ++i) {
+                    const PBaseSym sm = symbols.SymList.GetSym(i);
+                    found = sm && sm->Otp == m.Kind && sm->SymNum >= m.Number && sm->SymNum <= m.To;
+                }
+                score += found ? 1 : 0;
+                continue;
+            }
             const PBaseSym sm = symbols.FindSymbol(m.Number);
             if (sm && sm->Otp == m.Kind)
                 ++score;
         }
         // A sprint standard only for a map of sprint scale, and the other way round.
-        if ((c.Standard == spISSprOM2019) != (scale > 0 && scale <= 5000))
+        const bool sprintStandard = c.Standard == spISSprOM2019 || c.Standard == spISSOM2007;
+        if (sprintStandard != (scale > 0 && scale <= 5000))
             score -= 2;
         if (score > bestScore) {
             bestScore = score;

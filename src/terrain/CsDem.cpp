@@ -712,13 +712,24 @@ QString FindLinkedDemIn(const std::vector<TKmd*>& visited, const QString& curren
 
 namespace {
 
-std::vector<TKmd*> CsDemVisitedDocuments(TKmd* current)
+// The documents the search looks at, and the linked model files of those the
+// walk opened for the search alone (closed again when it ends).
+std::vector<TKmd*> CsDemVisitedDocuments(TKmd* current, QStringList& linkedOfClosed)
 {
     if (TDem::BackgroundMapDocumentsHook)
         return TDem::BackgroundMapDocumentsHook(current);
-    std::vector<TKmd*> visited;
-    ProcessKmdFileAndAllKmdBackgroundMapsRec(current, visited, [](TKmd*) {});
-    return visited;
+    std::vector<TKmd*> visited, alive;
+    ProcessKmdFileAndAllKmdBackgroundMapsRec(current, visited, [&](TKmd* k) {
+        // The walk holds one use: a document with more stays open after it.
+        if (k == current || k->Usage > 1) {
+            alive.push_back(k);
+        } else if (k->Dem && k->FileName != current->FileName) {
+            const QString name = GetFirstField(k->Dem->ParameterString);
+            if (!name.isEmpty() && QFileInfo::exists(name))
+                linkedOfClosed << name;
+        }
+    });
+    return alive;
 }
 
 }
@@ -739,7 +750,8 @@ bool TDem::FindKmdBackgroundMapEmbeddedOrLinkedDem()
             }
             return false;
         }
-        const std::vector<TKmd*> visited = CsDemVisitedDocuments(Kmd);
+        QStringList linkedOfClosed;
+        const std::vector<TKmd*> visited = CsDemVisitedDocuments(Kmd, linkedOfClosed);
         if (TKmd* lender = Dem::FindEmbeddedDemIn(visited, Kmd->FileName)) {
             IsBackgroundMapEmbeddedDem = true;
             BackgroundMapEmbeddedDemKmdPointer = lender;
@@ -753,6 +765,8 @@ bool TDem::FindKmdBackgroundMapEmbeddedOrLinkedDem()
         }
         IsBackgroundMapLinkedDem = false;
         BackgroundMapLinkedDemFilename = Dem::FindLinkedDemIn(visited, Kmd->FileName);
+        if (BackgroundMapLinkedDemFilename.isEmpty() && !linkedOfClosed.isEmpty())
+            BackgroundMapLinkedDemFilename = linkedOfClosed.first();
         IsBackgroundMapLinkedDem = !BackgroundMapLinkedDemFilename.isEmpty();
         Filename = BackgroundMapLinkedDemFilename;
         return IsBackgroundMapLinkedDem && QFileInfo::exists(Filename);

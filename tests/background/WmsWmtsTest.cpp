@@ -1,6 +1,8 @@
 #include "background/WmsWmts.h"
 
 #include <gtest/gtest.h>
+
+#include <QScopeGuard>
 #include <sys/stat.h>
 #include <QDir>
 #include <QFile>
@@ -222,6 +224,38 @@ TEST(WmsSecrets, FileStoreIsPrivateAndRoundTrips) {
     auto store = MakeFileSecretStore(file);
     EXPECT_EQ(store->Read("wms/a/Pwd").value_or(""), "p=1\nx");
     EXPECT_FALSE(store->Read("wms/b/Key"));
+}
+
+// The window makes the Wms folder at start, before any secret is kept there:
+// the folder is the user's alone either way.
+TEST(WmsSecrets, TheFolderOfTheSecretsIsTheOwnersAlone) {
+    TTempFolder dir;
+    const auto mode = [](const QString& path) {
+        struct stat st {};
+        EXPECT_EQ(stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        return st.st_mode & 0777;
+    };
+    const QString folder = dir.File("made-before");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    auto store = MakeFileSecretStore(folder + "/secrets");
+    ASSERT_TRUE(store->Write("wms/a/Pwd", "p"));
+    EXPECT_EQ(mode(folder), 0700u);
+    EXPECT_EQ(mode(folder + "/secrets"), 0600u);
+
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    const bool had = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.File("data")));
+    const auto restore = qScopeGuard([&] {
+        if (had) qputenv("XDG_DATA_HOME", saved);
+        else qunsetenv("XDG_DATA_HOME");
+    });
+    const QString path = TWmsWmts::GetUserPath(true);
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(mode(path), 0700u);
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0755), 0);
+    TWmsWmts::GetUserPath(true);
+    EXPECT_EQ(mode(path), 0700u);
 }
 
 TEST(WmsCache, CountsTilesAndSizesTileCachesOnly) {

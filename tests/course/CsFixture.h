@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "background/BackgroundMapSys.h"
+#include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"
 #include "document/Act.h"
 #include "document/Files.h"
@@ -119,6 +121,45 @@ inline PBaseSym AppendPlainArea(TKmd* kmd, int32_t number, int16_t colour)
     a.nColors = 1;
     a.Colors[0] = colour;
     return AppendBuiltSymbol(kmd, b);
+}
+
+// A course-setting map file of its own with one black area symbol on a 4 mm
+// square at (x, y), showing the given files as visible background maps.
+inline void WriteBackgroundMap(const QString& name, int32_t number, double x, double y, const QStringList& shown)
+{
+    ASSERT_TRUE(WriteNewMapFile(name, true));
+    TKmd* bm = nullptr;
+    ASSERT_TRUE(OpenKmd(name, name, true, false, bm, true));
+    TKmd* saved = CurrentKmd;
+    SetCurrentKmd(bm);
+    bm->ScaleCs->MapScale = 15000;
+    bm->ScaleCs->SaveDataInParameterStrings();
+    const QString black = QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100");
+    bm->ColorList.AddNum(black, bm->AppendParString(black, 9, 0));
+    AddSymbolTo(bm, stPointSym, 701000, 1, csStart);
+    ZelkTest::TSymbolRecordBuilder b(stAreaSym, number);
+    TAreaSym& a = b.As<TAreaSym>();
+    a.FillOn = 1;
+    a.FillColor = 1;
+    a.nColors = 1;
+    a.Colors[0] = 1;
+    std::vector<uint8_t>& bytes = b.Finish();
+    PBaseSym sm = AllocSym(int32_t(bytes.size()));
+    std::memcpy(sm, bytes.data(), bytes.size());
+    Symbols::CheckSymbol(sm);
+    ASSERT_EQ(Symbols::AppendSymbol(bm, sm), number);
+    bm->BuildSymTable();
+    LMain.Init(number, otArea, 0, 0);
+    for (const TPoint& p : {Xy(x, y), Xy(x + 4, y), Xy(x + 4, y + 4), Xy(x, y + 4), Xy(x, y)})
+        LMain.AddPoint(p);
+    ASSERT_TRUE(bm->AppendObject(0, 0, isNormal, false, false));
+    for (const QString& f : shown) {
+        const QString record = f + QStringLiteral("\ts1");
+        bm->Bm->BackgroundMapList.AddNum(record, bm->AppendParString(record, 8, 0));
+    }
+    ASSERT_TRUE(Files::SaveFileWithName(name));
+    SetCurrentKmd(saved);
+    ReleaseMap(bm);
 }
 
 class CsProject : public ::testing::Test {

@@ -62,12 +62,14 @@ TEST(CsDeleteFromCourse, ReplaceAllPatternsOfWholeElements)
     };
     const Case cases[] = {
         {"two visits", "A|s1|c31|c32|c31|f1", "c31", cdEverywhere, "", "", "A|s1|c32|f1"},
-        {"k directly after k", "A|s1|k|k|c31|f1", "k", cdEverywhere, "", "", "A|s1|c31|f1"},
+        {"k directly after k: the second stays", "A|s1|k|k|c31|f1", "k", cdEverywhere, "", "", "A|s1|k|c31|f1"},
+        {"k, something between", "A|s1|k|c31|k|f1", "k", cdEverywhere, "", "", "A|s1|c31|f1"},
         {"31 at the end", "A|s1|c32|c31", "c31", cdEverywhere, "", "", "A|s1|c32"},
         {"310 stays", "A|s1|c310|f1", "c31", cdEverywhere, "", "", "A|s1|c310|f1"},
         {"after 31", "A|s1|c31|c45|c32|f1", "c45", cdAfter, "c31", "", "A|s1|c31|c32|f1"},
         {"after 31, not directly", "A|s1|c31|c32|c45|f1", "c45", cdAfter, "c31", "", "A|s1|c31|c32|c45|f1"},
-        {"after 31 at both visits", "A|c31|c45|c31|c45", "c45", cdAfter, "c31", "", "A|c31|c31"},
+        {"after 31 at both visits, sharing a tab", "A|c31|c45|c31|c45", "c45", cdAfter, "c31", "", "A|c31|c31|c45"},
+        {"after 31 at both visits apart", "A|c31|c45|c1|c31|c45", "c45", cdAfter, "c31", "", "A|c31|c1|c31"},
         {"after 31, a second 45 behind the first", "A|c31|c45|c45", "c45", cdAfter, "c31", "", "A|c31|c45"},
         {"before 32", "A|c45|c45|c32", "c45", cdBefore, "", "c32", "A|c45|c32"},
         {"between 31 and 32", "A|c31|c45|c32|c33|c45|c32", "c45", cdBetween, "c31", "c32", "A|c31|c32|c33|c45|c32"},

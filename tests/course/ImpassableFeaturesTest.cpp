@@ -21,6 +21,7 @@
 #include "course/CsFixture.h"
 #include "document/Files.h"
 #include "course/ImpassableFeatures.h"
+#include "course/RouteAnalyzer.h"
 #include "course/ExtractFeaturesFromRaster.h"
 #include "render/RasterBuffers.h"
 #include "render/Redraw.h"
@@ -230,49 +231,36 @@ TEST_F(ImpassableImage, TheLegibilityVariantMarksEveryBlackFeature)
     EXPECT_FALSE(At(black, 4, 4));   // yellow open land is no black feature
 }
 
-TEST_F(ImpassableImage, AMapFileShownAsBackgroundMapBringsItsOwnSymbols)
+// Map → background → its background: every level brings its own symbols,
+// each file once, though the deepest shows the middle one again (a cycle) and
+// the main map lists the middle one twice. A hidden entry is not walked.
+TEST_F(ImpassableImage, MapFilesShownAsBackgroundMapsBringTheirOwnSymbolsAtEveryLevel)
 {
     AddCourseSymbols();
-    // The background map: a course-setting map of its own, with a building
-    // symbol the main map does not have.
-    const QString name = Folder.File(QStringLiteral("background.kmd"));
-    ASSERT_TRUE(WriteNewMapFile(name, true));
-    TKmd* bm = nullptr;
-    ASSERT_TRUE(OpenKmd(name, name, true, false, bm, true));
-    SetCurrentKmd(bm);
-    bm->ScaleCs->MapScale = 15000;
-    bm->ScaleCs->SaveDataInParameterStrings();
-    const QString black = QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100");
-    bm->ColorList.AddNum(black, bm->AppendParString(black, 9, 0));
-    AddSymbolTo(bm, stPointSym, 701000, 1, csStart);
-    ZelkTest::TSymbolRecordBuilder b(stAreaSym, 521000);
-    TAreaSym& a = b.As<TAreaSym>();
-    a.FillOn = 1;
-    a.FillColor = 1;
-    a.nColors = 1;
-    a.Colors[0] = 1;
-    std::vector<uint8_t>& bytes = b.Finish();
-    PBaseSym sm = AllocSym(int32_t(bytes.size()));
-    std::memcpy(sm, bytes.data(), bytes.size());
-    Symbols::CheckSymbol(sm);
-    ASSERT_EQ(Symbols::AppendSymbol(bm, sm), 521000);
-    bm->BuildSymTable();
-    LMain.Init(521000, otArea, 0, 0);
-    for (const TPoint& p : {Xy(5, 5), Xy(15, 5), Xy(15, 15), Xy(5, 15), Xy(5, 5)})
-        LMain.AddPoint(p);
-    ASSERT_TRUE(bm->AppendObject(0, 0, isNormal, false, false));
-    ASSERT_TRUE(Files::SaveFileWithName(name));
-    SetCurrentKmd(Kmd);
-    ReleaseMap(bm);
+    const QString middle = Folder.File(QStringLiteral("middle.kmd")), deep = Folder.File(QStringLiteral("deep.kmd")),
+                  hidden = Folder.File(QStringLiteral("hidden.kmd"));
+    CsTest::WriteBackgroundMap(deep, 526000, 12, 12, {middle});
+    CsTest::WriteBackgroundMap(middle, 521000, 2, 12, {deep});
+    CsTest::WriteBackgroundMap(hidden, 527000, 12, 2, {});
     ASSERT_FALSE(Kmd->IsAreaSymbol(521000));
-    Kmd->Bm->BackgroundMapList.AddNum(name, Kmd->AppendParString(name, 8, 0));
+    ASSERT_FALSE(Kmd->IsAreaSymbol(526000));
+    for (const QString& record : {middle + QStringLiteral("\ts1"), middle + QStringLiteral("\ts1"), hidden + QStringLiteral("\ts0")})
+        Kmd->Bm->BackgroundMapList.AddNum(record, Kmd->AppendParString(record, 8, 0));
 
     Calc::TBooleanImageArray pixels;
     QString file;
     ASSERT_TRUE(Image(pixels, file));
-    EXPECT_TRUE(ImpFeatIF::AssignedSpecFileList().contains(name));
-    EXPECT_TRUE(At(pixels, 10, 10));
-    EXPECT_FALSE(At(pixels, 2, 2));
+    EXPECT_EQ(ImpFeatIF::AssignedSpecFileList(), (QStringList{deep, middle, Kmd->FileName}));
+    EXPECT_TRUE(At(pixels, 4, 14)) << "the middle map's building";
+    EXPECT_TRUE(At(pixels, 14, 14)) << "the deepest map's building";
+    EXPECT_FALSE(At(pixels, 14, 4)) << "a hidden background map";
+    EXPECT_FALSE(At(pixels, 8, 8));
+
+    // In the symbol editor no background map is opened.
+    Kmd->Symbols->SymEditor = true;
+    const auto restore = qScopeGuard([this] { Kmd->Symbols->SymEditor = false; });
+    ASSERT_TRUE(Image(pixels, file));
+    EXPECT_EQ(ImpFeatIF::AssignedSpecFileList(), QStringList{Kmd->FileName});
 }
 
 TEST_F(ImpassableImage, ASkiMapStartsAllImpassable)
@@ -298,8 +286,23 @@ TEST_F(ImpassableImage, AForeignSymbolSetGivesTheMessageAndNoImage)
     const QString text = ZelkTest::ShownBoxes()[0].Request.Text;
     EXPECT_TRUE(text.contains(QStringLiteral("could not be assigned to a IOF specification")));
     EXPECT_TRUE(text.contains(QStringLiteral("- ") + Kmd->FileName));
+    EXPECT_TRUE(text.contains(QStringLiteral("ISSOM 2007")));
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_EQ(ColorOutputMode, comNormal);
+    // The route analysis asks for every leg: the same maps are told once.
+    {
+        const bool saved = RouteAnalyzerUnit::IsCollectingImpassableVertices;
+        RouteAnalyzerUnit::IsCollectingImpassableVertices = true;
+        const auto restore = qScopeGuard([saved] { RouteAnalyzerUnit::IsCollectingImpassableVertices = saved; });
+        ZelkTest::ResetBoxes();
+        EXPECT_FALSE(Image(black, file));
+        EXPECT_FALSE(Image(black, file));
+        EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    }
+    // The window's own command tells every time.
+    ZelkTest::ResetBoxes();
+    EXPECT_FALSE(Image(black, file));
+    EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);
 
     // The legibility variant needs only the black line work: no box, an image.
     Line(502000, 20, 1);

@@ -217,6 +217,34 @@ TEST_F(RouteCommands, AnEndInsideTheBlockIsNamedInOneBox)
     EXPECT_TRUE(RouteObjects().empty());
 }
 
+// An end beyond the map's drawn objects lies outside what the analysis covers:
+// the box says so, not an empty "No route found ()".
+TEST_F(RouteCommands, AnEndOutsideTheMapIsNamedAsSuch)
+{
+    TRouteAnalyzerLeg& leg = A->currentLeg;
+    leg.fromPt = Xy(3, 4);
+    leg.toPt = Xy(40, 4);
+    leg.nItem = 2;
+    leg.toCode = QStringLiteral("31");
+    AnalyzeRouteBetweenSelectedObjectsCommand();
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, s_Leg + QStringLiteral(" 1 (-31): ") + s_LegOutOfPerimeter);
+    EXPECT_TRUE(RouteObjects().empty());
+
+    // Past the raster's edge, just outside and just inside.
+    ASSERT_TRUE(A->IsGraphPrepared());
+    QString reason;
+    const TPoint east{A->extent.x2 + int32_t(0.2 * CsTest::Mm), Xy(0, 4).y};
+    EXPECT_FALSE(UpdateRouteGraphWithStartAndFinish(Kmd, Xy(3, 4), east, QStringLiteral("L"), reason));
+    EXPECT_EQ(reason, QStringLiteral("Ends outside the area the route analysis covers"));
+    reason.clear();
+    EXPECT_FALSE(UpdateRouteGraphWithStartAndFinish(Kmd, east, Xy(3, 4), QStringLiteral("L"), reason));
+    EXPECT_EQ(reason, QStringLiteral("Starts outside the area the route analysis covers"));
+    reason.clear();
+    const TPoint inside{A->extent.x2 - int32_t(0.5 * CsTest::Mm), Xy(0, 4).y};
+    EXPECT_TRUE(UpdateRouteGraphWithStartAndFinish(Kmd, Xy(3, 4), inside, QStringLiteral("L"), reason))
+        << reason.toStdString();
+}
 
 // A course "../x" from S1 west of the block to 31 east of it and on to F1.
 class RouteCourseCommands : public RouteCommands {
@@ -290,6 +318,28 @@ TEST_F(RouteCourseCommands, TheSelectedCourseGetsItsLegsRoutesAndAReportInsideTh
     EXPECT_EQ(bestOnes(), 4u) << "overwritten, not appended; alternatives are appended";
     ASSERT_TRUE(Kmd->GetObject(bestLine, o, false));
     EXPECT_EQ(GetStrField(o.ObjectString, u'c'), label);
+}
+
+// A course whose leg ends inside the block, analysed first, then the course
+// "../x": the second run reports its own legs only.
+TEST_F(RouteCourseCommands, TheCurrentCourseReportsOnlyItsOwnLegs)
+{
+    AddCsObject(QStringLiteral("c"), QStringLiteral("32"), 703000, Xy(8, 4));
+    AddCourse(QStringLiteral("A\tsS1\tc32\tfF1"));
+    Load();
+    const int a = Cs->GetCourseIndexByCourseName(QStringLiteral("A")), x = Cs->GetCourseIndexByCourseName(QStringLiteral("../x"));
+    ASSERT_GE(a, 0);
+    ASSERT_GE(x, 0);
+    Cs->SelectedCourseIndex = a;
+    AnalyzeSelectedCourseShortestRouteCommand();
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(s_Leg + QStringLiteral(" S1-32")));
+    ZelkTest::ResetBoxes();
+    Cs->SelectedCourseIndex = x;
+    AnalyzeSelectedCourseShortestRouteCommand();
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty()) << ZelkTest::ShownBoxes()[0].Request.Text.toStdString();
+    ASSERT_EQ(Cs->LegList.size(), 2u);
+    EXPECT_EQ(Cs->LegList[0].toCode, QStringLiteral("31"));
 }
 
 TEST(RouteReportNames, ACourseNameIsOneFileNameComponent)

@@ -497,6 +497,23 @@ TEST_F(RouteGraphBuild, OnAnOlderSetALegGoesRoundTheCliff)
     EXPECT_GT(best.length, Calc::GetPoint2PointDistance(start, finish) * 3 / 2);
 }
 
+// The graph covers the objects of the map files shown as background maps, of
+// a background map's background map too.
+TEST_F(RouteGraphBuild, TheExtentTakesInEveryLevelOfBackgroundMaps)
+{
+    const QString middle = Folder.File(QStringLiteral("middle.kmd")), deep = Folder.File(QStringLiteral("deep.kmd"));
+    CsTest::WriteBackgroundMap(deep, 526000, 30, 24, {});
+    CsTest::WriteBackgroundMap(middle, 527000, -10, 4, {deep});
+    const QString record = middle + QStringLiteral("\ts1");
+    Kmd->Bm->BackgroundMapList.AddNum(record, Kmd->AppendParString(record, 8, 0));
+    A->ParameterString = QStringLiteral("\tr0\te0");
+    ASSERT_TRUE(CreateRouteGraph(Kmd));
+    EXPECT_LE(A->extent.x1, Xy(-10, 0).x);
+    EXPECT_GE(A->extent.x2, Xy(34, 0).x);
+    EXPECT_GE(A->extent.y2, Xy(0, 28).y);
+    EXPECT_TRUE(Log.contains(QStringLiteral("filename=") + deep));
+}
+
 TEST_F(RouteGraphBuild, AnUnweightedGraphOfTheObjectsExtentIsBuiltAndStoredBesideTheMap)
 {
     A->ParameterString = QStringLiteral("\tr0\te0");

@@ -210,6 +210,12 @@ TEST(IsSoundSentence, ChecksumLengthAndStart) {
         {QStringLiteral("$GPGGA,123519,4717.1,N,00830.5,E,1,08,0.9,400,M,47,M,,0000"), true},   // no checksum
         {QStringLiteral("$GPGGA,1,2,3"), false},           // no checksum, cut short
         {QStringLiteral("$GPRMC,123520,A,4717.2,N"), false},
+        // Without a checksum, the field count at its limit: a GGA needs 14
+        // commas, an RMC 11.
+        {QStringLiteral("$GPGGA") + QString(13, QLatin1Char(',')), false},
+        {QStringLiteral("$GPGGA") + QString(14, QLatin1Char(',')), true},
+        {QStringLiteral("$GPRMC") + QString(10, QLatin1Char(',')), false},
+        {QStringLiteral("$GPRMC") + QString(11, QLatin1Char(',')), true},
         {QStringLiteral("$GPGSV,1,2,3"), true},            // a sentence not read: no count to test
         {QStringLiteral("$GPGGA,1235$") + good.mid(1), false},   // the line end of a cut sentence lost
         {good.left(good.size() - 1), false},               // one hex digit

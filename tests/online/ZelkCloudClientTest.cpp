@@ -71,13 +71,22 @@ protected:
 TEST_F(CloudClient, OnlyAnHttpsAddressIsUsed)
 {
     EXPECT_EQ(Client.URL, CloudTransferUrl);
-    for (const char* url : {"", "http://127.0.0.1:1", "ftp://x", "https://"}) {
-        CloudTransferUrl = QString::fromLatin1(url);
-        TZelkMobileDataTransferAPIClass c;
-        c.Create();
-        EXPECT_TRUE(c.URL.isEmpty()) << url;
-        EXPECT_FALSE(c.IsInternetConnectionAndZelkDataTransferAvailable(Error));
-        EXPECT_EQ(Error, s_ZelkCloudTransferIsNotAvailable);
+    // Each refusal says why.
+    struct Case { const char* url; const char* reason; };
+    const Case cases[] = {
+        {"", "no address of the cloud server is set in this program."},
+        {"http://127.0.0.1:1", "the address http://127.0.0.1:1 is not an https address"},
+        {"ftp://x", "the address ftp://x is not a valid https address."},
+        {"https://", "the address https:// is not a valid https address."},
+    };
+    for (const Case& c : cases) {
+        CloudTransferUrl = QString::fromLatin1(c.url);
+        TZelkMobileDataTransferAPIClass client;
+        client.Create();
+        EXPECT_TRUE(client.URL.isEmpty()) << c.url;
+        EXPECT_FALSE(client.IsInternetConnectionAndZelkDataTransferAvailable(Error));
+        EXPECT_TRUE(Error.startsWith(s_ZelkCloudTransferIsNotAvailable + QStringLiteral("\r\n"))) << Error.toStdString();
+        EXPECT_TRUE(Error.contains(QString::fromLatin1(c.reason))) << Error.toStdString();
     }
     EXPECT_TRUE(Server->Requests.empty());
 }
@@ -137,10 +146,15 @@ TEST_F(CloudClient, StatusesBecomeMessages)
     Server->Routes["/api/v1/public/info"] = Json("{}", 503);
     EXPECT_FALSE(Client.GetProject(Project.Id, Project, Error));
     EXPECT_TRUE(Error.startsWith(s_ZelkCloudTransferIsNotAvailable)) << "the probe fails first";
+    // A server that refuses the connection is named, with the reason; the
+    // internet itself may well work.
     CloudTransferUrl = QStringLiteral("https://127.0.0.1:1");
     Client.Create();
     EXPECT_FALSE(Client.GetProject(Project.Id, Project, Error));
-    EXPECT_EQ(Error, s_NoInternetConnection);
+    EXPECT_TRUE(Error.startsWith(s_ZelkCloudTransferIsNotAvailable)) << Error.toStdString();
+    EXPECT_TRUE(Error.contains(QStringLiteral("the server 127.0.0.1 could not be reached: "))) << Error.toStdString();
+    EXPECT_FALSE(Error.contains(QStringLiteral("No internet connection"), Qt::CaseInsensitive)) << Error.toStdString();
+    EXPECT_FALSE(Error.trimmed().endsWith(QLatin1Char(':')));
 }
 
 TEST_F(CloudClient, ProjectsAreCreatedAndReadWithCheckedTypes)

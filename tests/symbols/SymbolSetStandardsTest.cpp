@@ -77,6 +77,23 @@ TEST_F(SymbolSetStandards, DetectionRules)
         {"ISSOM at 1:10000", Standard::Issom2007, 10000, false, {}, spUndefined},
         {"ISSOM by 506.011", Standard::Other, 4000, false,
          [](TKmd* k) { Add(k, Line(101000, Brown, 14)); Add(k, Line(506011, IofTest::Black, 0, DoubleLine)); }, spISSOM2007},
+        {"ISSOM by 506.101", Standard::Other, 4000, false,
+         [](TKmd* k) { Add(k, Line(101000, Brown, 14)); Add(k, Line(506101, IofTest::Black, 0, DoubleLine)); }, spISSOM2007},
+        {"ISSOM by 506.104", Standard::Other, 5000, false,
+         [](TKmd* k) { Add(k, Line(101000, Brown, 14)); Add(k, Line(506104, IofTest::Black, 0, DoubleLine)); }, spISSOM2007},
+        {"506.105 is no sprint road", Standard::Other, 4000, false,
+         [](TKmd* k) { Add(k, Line(101000, Brown, 14)); Add(k, Line(506105, IofTest::Black, 0, DoubleLine)); }, spUndefined},
+        {"506.101 single line", Standard::Other, 4000, false,
+         [](TKmd* k) { Add(k, Line(101000, Brown, 14)); Add(k, Line(506101, IofTest::Black, 35)); }, spUndefined},
+        {"506.101 at 1:5001", Standard::Other, 5001, false,
+         [](TKmd* k) { Add(k, Line(101000, Brown, 14)); Add(k, Line(506101, IofTest::Black, 0, DoubleLine)); }, spUndefined},
+        {"506.100 double keeps ISSprOM", Standard::Other, 4000, false,
+         [](TKmd* k) {
+             Add(k, Line(101000, Brown, 14));
+             Add(k, Line(506100, IofTest::Black, 0, DoubleLine));
+             Add(k, Line(506101, IofTest::Black, 0, DoubleLine));
+         },
+         spISSprOM2019},
         {"ISSprOM 2019", Standard::Issprom2019_1, 4000, false, {}, spISSprOM2019},
         {"ISSprOM 2019-2", Standard::Issprom2019_2, 4000, false, {}, spISSprOM2019_2},
         {"sprint by 505", Standard::Other, 4000, false,
@@ -119,6 +136,41 @@ TEST_F(SymbolSetStandards, DetectionRules)
         EXPECT_EQ(Marked(kmd), 0);
         SetCurrentKmd(nullptr);
     }
+}
+
+// A sprint set numbered after no rule: ISSOM 2007 is among the standards the
+// closest-standard fallback offers.
+TEST_F(SymbolSetStandards, TheClosestStandardOfASprintSetIsIssom2007)
+{
+    auto sprintSet = [](TKmd* k) {
+        Add(k, Line(101000, Brown, 14));
+        Add(k, Line(201000, IofTest::Black, 35));
+        Add(k, Area(301000, LightBrown));
+        Add(k, Area(401000, LightBrown));
+        Add(k, Area(405000, LightBrown));
+        Add(k, Line(506102, IofTest::Black, 35));
+        Add(k, Area(521101, IofTest::Black));
+        Add(k, Area(526001, LightBrown));
+        Add(k, Area(528001, LightBrown));
+    };
+    TKmd* kmd = maps.Open(4000);
+    SetCurrentKmd(kmd);
+    sprintSet(kmd);
+    EXPECT_EQ(kmd->Symbols->GetIofSpecification(false), spUndefined);
+    EXPECT_EQ(kmd->Symbols->GetIofSpecificationOrClosest(), spISSOM2007);
+    EXPECT_TRUE(kmd->Symbols->IofSpecificationAssumed);
+    SetCurrentKmd(nullptr);
+    // Four of the ten marks are no likeness.
+    TKmd* thin = maps.Open(4000);
+    SetCurrentKmd(thin);
+    Add(thin, Line(101000, Brown, 14));
+    Add(thin, Line(506102, IofTest::Black, 35));
+    Add(thin, Area(521101, IofTest::Black));
+    Add(thin, Area(526001, LightBrown));
+    EXPECT_EQ(thin->Symbols->GetIofSpecificationOrClosest(), spUndefined);
+    Add(thin, Area(528001, LightBrown));
+    EXPECT_EQ(thin->Symbols->GetIofSpecificationOrClosest(), spISSOM2007);
+    SetCurrentKmd(nullptr);
 }
 
 TEST_F(SymbolSetStandards, SetTestsFollowTheDetection)

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "background/BackgroundMapSys.h"
+#include "document/Files.h"
 #include "document/MapSubsetWriter.h"
 #include "document/SubsetTestSupport.h"
 #include "foundation/StringX.h"
@@ -414,6 +416,42 @@ TEST_F(CsDemFixture, BackgroundMapsLendTheirModels)
     visited = {current};
     dem.CheckAndLoadOrUnloadKmdBackgroundMapEmbeddedOrLinkedDem();
     EXPECT_FALSE(dem.Loaded);
+}
+
+// Without the window (a script run) the map files shown as background maps
+// are opened for the search, background maps of background maps too.
+TEST_F(CsDemFixture, ABackgroundMapOfABackgroundMapLendsItsLinkedModelHeadless)
+{
+    const QString linked = Folder.File(QStringLiteral("deep.kmdDem"));
+    TDem grid = CsDemSampleGrid();
+    ASSERT_TRUE(DemFile::Write(linked, grid.Header, grid.Heights).isEmpty());
+    const QString deep = Folder.File(QStringLiteral("deep.kmd")), middle = Folder.File(QStringLiteral("middle.kmd"));
+    auto write = [&](const QString& name, const std::function<void(TKmd*)>& edit) {
+        TKmd* kmd = OpenNew(QFileInfo(name).fileName());
+        ASSERT_TRUE(kmd);
+        edit(kmd);
+        ASSERT_TRUE(Files::SaveFileWithName(name));
+        SetCurrentKmd(nullptr);
+        ReleaseMap(kmd);
+    };
+    auto show = [](TKmd* kmd, const QString& file) {
+        const QString record = file + QStringLiteral("\ts1");
+        kmd->Bm->BackgroundMapList.AddNum(record, kmd->AppendParString(record, 8, 0));
+    };
+    write(deep, [&](TKmd* k) {
+        SetFirstField(k->Dem->ParameterString, linked);
+        k->SavePStringType(k->Dem->ParameterString, 1045);
+    });
+    write(middle, [&](TKmd* k) { show(k, deep); });
+    TKmd* current = OpenNew(QStringLiteral("current.kmd"));
+    ASSERT_TRUE(current);
+    show(current, middle);
+    TDem& dem = *current->Dem;
+    ASSERT_TRUE(dem.FindKmdBackgroundMapEmbeddedOrLinkedDem());
+    EXPECT_TRUE(dem.IsBackgroundMapLinkedDem);
+    EXPECT_EQ(dem.Filename, linked);
+    // The walk closed what it opened.
+    EXPECT_EQ(OpenDocumentList().size(), 1u);
 }
 
 TEST_F(CsDemFixture, TilesConvertUnderTheirJointNameAndStayUntouched)

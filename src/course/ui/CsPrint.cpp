@@ -57,6 +57,7 @@
 #include "symbols/ui/SymbolDlgParts.h"
 #include "tools/EditFeedback.h"
 #include "tools/ScreenWinMarks.h"
+#include "window/ScrnWin.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
 
@@ -191,8 +192,30 @@ TCsPrintDlg::TCsPrintDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
 }
 
 TCsPrintDlg::~TCsPrintDlg() {
+    GiveBackOutputScaleHook();
     if (Panel == this)
         Panel = nullptr;
+}
+
+void TCsPrintDlg::TakeOutputScaleHook() {
+    if (!OutputScaleHookTaken)
+        SavedOutputScaleHook = ScrnWin::OutputScaleHook;
+    OutputScaleHookTaken = true;
+    // The scale box as typed, else the last one taken.
+    ScrnWin::OutputScaleHook = [this] {
+        double scale = 0;
+        if (PrintScaleB && TryTextToFloatNoThousands(PrintScaleB->currentText(), scale) && scale > 0)
+            return scale;
+        return PrintState().PrintScale > 0 ? PrintState().PrintScale : PrintState().MapScale;
+    };
+}
+
+void TCsPrintDlg::GiveBackOutputScaleHook() {
+    if (!OutputScaleHookTaken)
+        return;
+    ScrnWin::OutputScaleHook = SavedOutputScaleHook;
+    SavedOutputScaleHook = nullptr;
+    OutputScaleHookTaken = false;
 }
 
 void TCsPrintDlg::FormCreate() {
@@ -268,6 +291,7 @@ void TCsPrintDlg::CsPrintDockPanelShow() {
             box->DisableFormKeyEventTimer();
         CsPrint::SaveWorkMode(WorkMode);
         Work::CloseWorkMode();
+        TakeOutputScaleHook();
         TKmd& kmd = *CurrentKmd;
         const CsPrint::TPanelValues v = CsPrint::LoadPrintSettings(kmd);
         const TPrintState& s = PrintState();
@@ -559,6 +583,7 @@ void TCsPrintDlg::ClosePanel(bool save) {
 
 void TCsPrintDlg::CsPrintDockPanelClose() {
     try {
+        GiveBackOutputScaleHook();
         if (!MapIsOpen || !CurrentKmd)
             return;
         Work::CloseWorkMode();

@@ -3,6 +3,7 @@
 // window on the map, scales and drawing options. The rules and the print
 // loop are the model's (course/CsPrint.h).
 #pragma once
+#include <functional>
 #include <cstdint>
 
 #include "course/CsPrint.h"
@@ -133,6 +134,11 @@ private:
     void TakeWindowRectangle();
     bool Loading = false;
     bool Closing = false;
+    // The status bar's size text asks for the output scale while the panel is open.
+    std::function<double()> SavedOutputScaleHook;
+    bool OutputScaleHookTaken = false;
+    void TakeOutputScaleHook();
+    void GiveBackOutputScaleHook();
     bool Printing = false;
 };
 

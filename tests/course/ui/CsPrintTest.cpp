@@ -29,6 +29,7 @@
 #include "platform/PlatformModal.h"
 #include "print/PrintFixture.h"
 #include "settings/Settings.h"
+#include "window/ScrnWin.h"
 
 using namespace CsTest;
 using ZelkTest::TPrintEvent;
@@ -114,6 +115,20 @@ TEST_F(CoursePrintPanel, ShowsTheStoredSettingsWithTheirDefaultsAndTheBoxsCourse
     EXPECT_EQ(WorkMode, CsPrint::wmMovePrintWindow);
     q.PartOfMapB->click();
     EXPECT_EQ(WorkMode, CsPrint::wmPrintWindow);
+}
+
+// The print window's size text on the status bar reads "(1:10,000)", not
+// "(1:0)": the panel answers the output scale while it is open.
+TEST_F(CoursePrintPanel, TheStatusBarsSizeTextHasThePanelsPrintScale)
+{
+    const auto saved = ScrnWin::OutputScaleHook;
+    TCsPrintDlg& p = Open("|r1");
+    ASSERT_TRUE(ScrnWin::OutputScaleHook);
+    EXPECT_DOUBLE_EQ(ScrnWin::OutputScaleHook(), 15000);
+    p.PrintScaleB->setEditText(QStringLiteral("10000"));
+    EXPECT_DOUBLE_EQ(ScrnWin::OutputScaleHook(), 10000);
+    p.CancelBtnClick();
+    EXPECT_EQ(bool(ScrnWin::OutputScaleHook), bool(saved));
 }
 
 TEST_F(CoursePrintPanel, ThePrintScaleMustLieWithinATenthAndTenTimesTheMapScale)
