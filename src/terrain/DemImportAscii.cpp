@@ -341,9 +341,9 @@ QChar GetDelimiter(const QString& fileName, QChar defaultDelimiter, QString& lin
         if (!file.open(QIODevice::ReadOnly))
             throw std::runtime_error("the file cannot be opened");
         for (int i = 0; i < 50 && !file.atEnd(); ++i)
-            line = QString::fromUtf8(file.readLine(1 << 20)).trimmed();
+            line = QString::fromUtf8(ReadLineCapped(file, 1 << 20)).trimmed();
         while (!file.atEnd()) {
-            line = QString::fromUtf8(file.readLine(1 << 20)).trimmed();
+            line = QString::fromUtf8(ReadLineCapped(file, 1 << 20)).trimmed();
             if (line.size() <= 6)
                 continue;
             if (line.contains(QLatin1Char(';')))

@@ -735,6 +735,14 @@ void ExtractLasEntries(const QString& fileName, const QString& folder, const QSt
         if (!bare.endsWith(QLatin1String(".las"), Qt::CaseInsensitive))
             continue;
         const QString target = QDir(folder).filePath(bare);
+        // The entry may not fill the disk nor grow out of proportion to the archive.
+        const int64_t limit =
+            std::min(Compress::DiskLimit(folder), Compress::StreamLimit(QFileInfo(fileName).size()));
+        const QString shown = QDir::toNativeSeparators(fileName) + QStringLiteral(" (") + name + QLatin1Char(')');
+        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > limit) {
+            why = Compress::TooLargeText(shown, archive_entry_size(entry), limit);
+            break;
+        }
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly)) {
             why = QStringLiteral("File create error");
@@ -744,8 +752,15 @@ void ExtractLasEntries(const QString& fileName, const QString& folder, const QSt
         size_t size = 0;
         la_int64_t offset = 0;
         int rr = ARCHIVE_OK;
-        bool ok = true;
+        bool ok = true, tooLarge = false;
+        int64_t written = 0;
         while ((rr = archive_read_data_block(a, &buf, &size, &offset)) == ARCHIVE_OK) {
+            written += int64_t(size);
+            if (written > limit) {
+                ok = false;
+                tooLarge = true;
+                break;
+            }
             if (out.write(static_cast<const char*>(buf), qint64(size)) != qint64(size)) {
                 ok = false;
                 break;
@@ -753,7 +768,8 @@ void ExtractLasEntries(const QString& fileName, const QString& folder, const QSt
         }
         out.close();
         if (!ok || rr != ARCHIVE_EOF) {
-            why = ok ? QString::fromUtf8(archive_error_string(a)) : QStringLiteral("Write error");
+            why = tooLarge ? Compress::TooLargeText(shown, -1, limit)
+                           : ok ? QString::fromUtf8(archive_error_string(a)) : QStringLiteral("Write error");
             QFile::remove(target);
             break;
         }
