@@ -445,6 +445,10 @@ TEST_F(FilesOpenSave, AKilledSaveAsLeavesNothingAfterTheNextStart)
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
         EXPECT_FALSE(QDir(Dir.Path()).entryList({QStringLiteral(".new.kmd.*.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
+        // A start within a second of the kill: the leftover is too young to
+        // be taken for one, and its folder stays on the list for the next.
+        Platform::RemoveLeftoversOfEarlierRuns();
+        EXPECT_FALSE(QDir(Dir.Path()).entryList({QStringLiteral(".new.kmd.*.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
         // The next start, two minutes later.
         for (const QString& f : QDir(Dir.Path()).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden)) {
             const struct timespec times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
