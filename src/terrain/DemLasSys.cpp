@@ -70,9 +70,18 @@ constexpr int32_t RecordsPerBlock = 1000000;
 
 bool LasFitsInt32(double v) { return v >= -2147483648.0 && v <= 2147483647.0; }
 
+// The words of a refused LAS file: the file and what is wrong, without the
+// routine, which goes to the log.
 QString LasFaultWithName(const QString& text, const QString& fileName)
 {
-    return text + QStringLiteral("\r\n") + QStringLiteral("File name: ") + fileName;
+    SilentErrorLog(text + QStringLiteral("\r\nFile name: ") + fileName);
+    QString what = text;
+    if (what.startsWith(QLatin1String("DemLasSys.LoadLasFile: ")))
+        what = what.mid(23);
+    if (what.endsWith(QLatin1Char('.')))
+        what.chop(1);
+    return QStringLiteral("The LAS point-cloud file \"%1\" cannot be read: %2. Nothing of it was imported.")
+        .arg(QDir::toNativeSeparators(fileName), what);
 }
 
 }
@@ -312,7 +321,7 @@ QString ReadLasFile(const QString& fileName, const TReadOptions& options, const 
         return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: ") + s_FileNotFound, fileName);
     const QByteArray start = file.read(375);
     if (start.isEmpty())
-        return LasFaultWithName(QStringLiteral("The point-cloud file is empty."), fileName);
+        return LasFaultWithName(QStringLiteral("it is empty"), fileName);
     TLasHeader h = HeaderFromBytes(start);
     data.HeaderList.back() = h;
     if (!CheckLasSignature(h))
@@ -320,8 +329,7 @@ QString ReadLasFile(const QString& fileName, const TReadOptions& options, const 
     // A header cut short would be read as zeros: record lengths of 0 and no points.
     const int headerBytes = HeaderBytesOfVersion(h.VersionMinor);
     if (start.size() < headerBytes)
-        return LasFaultWithName(QStringLiteral("The point-cloud file ends inside its header (%1 of %2 bytes); it is "
-                                               "cut short.")
+        return LasFaultWithName(QStringLiteral("it ends inside its header (%1 of %2 bytes); it is cut short")
                                     .arg(start.size())
                                     .arg(headerBytes),
                                 fileName);
@@ -330,27 +338,27 @@ QString ReadLasFile(const QString& fileName, const TReadOptions& options, const 
     // makes the reader take more memory than the file can fill.
     if (h.VersionMinor >= 4) {
         if (h.NumberOfPoint > std::numeric_limits<uint32_t>::max())
-            return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: more than 4,294,967,295 points"), fileName);
+            return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: it declares more than 4,294,967,295 points"), fileName);
         h.NumberOfPointRecords = uint32_t(h.NumberOfPoint);
     }
     if (h.PointDataRecordFormat > 10)
         return LasFaultWithName(
             QStringLiteral("DemLasSys.LoadLasFile: unknown point format %1").arg(h.PointDataRecordFormat), fileName);
     if (h.PointDataRecordLength < MinimumRecordLength(h.PointDataRecordFormat))
-        return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: records of %1 bytes are too short for format %2")
+        return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: its point records of %1 bytes are too short for point format %2")
                                     .arg(h.PointDataRecordLength)
                                     .arg(h.PointDataRecordFormat),
                                 fileName);
     const uint64_t recordLength = h.PointDataRecordLength;
     const uint64_t count = h.NumberOfPointRecords;
     if (uint64_t(h.OffsetToPointData) + count * recordLength > uint64_t(fileSize))
-        return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: the points reach past the end of the file"),
+        return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: the points its header declares reach past the end of the file, which is cut short or damaged"),
                                 fileName);
     if (firstNew + count > std::numeric_limits<uint32_t>::max())
         return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: ") + s_NotEnoughMemory, fileName);
     if (h.xScaleFactor == 0 || h.yScaleFactor == 0 || h.zScaleFactor == 0 || !std::isfinite(h.xScaleFactor) ||
         !std::isfinite(h.yScaleFactor) || !std::isfinite(h.zScaleFactor))
-        return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: a scale factor is zero"), fileName);
+        return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: a scale factor of its header is zero"), fileName);
 
     bool transform = options.Transform;
     int32_t sourceKey = options.SourceGridKey;
@@ -424,7 +432,7 @@ QString ReadLasFile(const QString& fileName, const TReadOptions& options, const 
     }
     data.PointRecord.resize(firstNew + count);
     if (!file.seek(h.OffsetToPointData))
-        return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: the points cannot be reached"), fileName);
+        return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: the offset of its points lies outside the file"), fileName);
     const uint64_t blockRecords = std::min<uint64_t>(count, RecordsPerBlock);
     QByteArray buffer(qsizetype(blockRecords * recordLength), Qt::Uninitialized);
     AskForLargePages(buffer.data(), size_t(buffer.size()));
@@ -455,7 +463,7 @@ QString ReadLasFile(const QString& fileName, const TReadOptions& options, const 
         if (file.read(buffer.data(), want) != want) {
             data.PointRecord.resize(kept);
             data.iImportedPoints = kept;
-            return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: the file ends early"), fileName);
+            return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: it ends before its last point"), fileName);
         }
         // Each slice of the block converts into its own stretch of the
         // array; the stretches then close up in record order.
