@@ -597,6 +597,22 @@ TEST_F(FilesOpenSave, OpenAndSaveEdgeCases)
              holder.fClose();
              EXPECT_EQ(FilesOpenSaveReadAll(path), old);
          }},
+        {"save as onto a folder named like a map says it is a folder",
+         [](FilesOpenSave& t) {
+             const QString path = t.MakeMap(QStringLiteral("mine.kmd"));
+             TKmd* kmd = t.Open(path);
+             ASSERT_TRUE(QDir().mkpath(t.Dir.File(QStringLiteral("dir.kmd"))));
+             kmd->FileChanged = true;
+             t.SaveAnswer = t.Dir.File(QStringLiteral("dir.kmd"));
+             EXPECT_FALSE(Files::SaveFile(true));
+             EXPECT_TRUE(BoxSaid(QStringLiteral("is a folder, not a map file")));
+             EXPECT_FALSE(BoxSaid(s_NotPossibleToOverwriteTheReadOnlyFile));
+             EXPECT_TRUE(QFileInfo(t.Dir.File(QStringLiteral("dir.kmd"))).isDir());
+             EXPECT_EQ(kmd->FileName, path);
+             EXPECT_TRUE(kmd->FileChanged);
+             EXPECT_FALSE(Files::SaveFileWithName(t.Dir.File(QStringLiteral("dir.kmd"))));
+             EXPECT_EQ(kmd->FileName, path);
+         }},
         {"a plain save into a folder that is gone is reported and keeps the map changed",
          [](FilesOpenSave& t) {
              QDir().mkdir(t.Dir.File(QStringLiteral("sub")));
