@@ -146,7 +146,7 @@ bool AnalyzeLasElevationSource(TDemCreateKmdDem& builder, const QString& file, c
                              : ext == u".zlas" ? DemLasSys::DecompressZlasFile(file, fault)
                                                : DemLasSys::DecrompressRarFile(file, fault);
     if (unpacked.isEmpty()) {
-        ReportBadInput(fault, file);
+        ErrorMessage(fault, QString(), 0, false);
         return false;
     }
     const bool ok = AnalyzeLasFileOrSayWhyNot(unpacked, file, builder);

@@ -534,8 +534,9 @@ bool CommandAnalyze(bool, const QString& fileName, TDemAsciiData& data, const TR
         data.Trim();
         if (invalid > 0) {
             SilentErrorLog(QStringLiteral("DemImportAscii.CommandAnalyze.InvalidData: ") + fileName);
-            ErrorMessage(QStringLiteral("%1 lines of the file \"%2\" hold no three numbers where the columns are "
-                                        "expected; the first is %3. %4 points were read, the lines were passed over.")
+            ErrorMessage(QStringLiteral("%1 invalid lines in the file \"%2\": they hold no three numbers where the "
+                                        "columns are expected; the first is %3. %4 points were read, the invalid "
+                                        "lines were passed over.")
                              .arg(invalid)
                              .arg(QDir::toNativeSeparators(fileName), firstInvalid)
                              .arg(data.iImportedPoints),

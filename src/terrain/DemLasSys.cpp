@@ -656,8 +656,28 @@ QString DecrompressLazFile(const QString& fileName, QString& fault)
     const TDecompressor d = DecompressorFromSetting(LazDecompressorCommand);
     const QString folder = LasUnpackFolder();
     if (folder.isEmpty()) {
-        fault = QStringLiteral("DemLasSys.DecrompressLazFile: no temporary folder");
+        SilentErrorLog(QStringLiteral("DemLasSys.DecrompressLazFile: no temporary folder"));
+        fault = QStringLiteral("The LAZ file \"%1\" cannot be unpacked: there is no temporary folder to unpack it "
+                               "into. Nothing of it was imported.")
+                    .arg(QDir::toNativeSeparators(fileName));
         return QString();
+    }
+    // What the header declares the points take, against the free disk and the
+    // packed size, before the decompressor writes any of it.
+    const int64_t limit =
+        std::min(Compress::DiskLimit(folder), Compress::StreamLimit(QFileInfo(fileName).size()));
+    {
+        QFile in(fileName);
+        const TLasHeader h = in.open(QIODevice::ReadOnly) ? HeaderFromBytes(in.read(375)) : TLasHeader();
+        const uint64_t points = h.VersionMinor >= 4 && h.NumberOfPoint > 0 ? h.NumberOfPoint : h.NumberOfPointRecords;
+        const uint64_t declared = uint64_t(h.OffsetToPointData) + points * h.PointDataRecordLength;
+        if (declared > uint64_t(limit)) {
+            QDir(folder).removeRecursively();
+            fault = Compress::TooLargeText(QDir::toNativeSeparators(fileName), int64_t(std::min<uint64_t>(declared, INT64_MAX)),
+                                           limit);
+            SilentErrorLog(QStringLiteral("DemLasSys.DecrompressLazFile: ") + fault);
+            return QString();
+        }
     }
     const QString output = QDir(folder).filePath(QFileInfo(fileName).completeBaseName() + QStringLiteral(".las"));
     QStringList arguments;
@@ -668,20 +688,33 @@ QString DecrompressLazFile(const QString& fileName, QString& fault)
     }
     const auto failed = [&](const QString& why) {
         QDir(folder).removeRecursively();
-        fault = QStringLiteral("DemLasSys.DecrompressLazFile.FileName: \r\n") + fileName + QStringLiteral("\r\n") +
-                QStringLiteral("Program: ") + d.Program + QStringLiteral("\r\n") + why;
+        SilentErrorLog(QStringLiteral("DemLasSys.DecrompressLazFile: ") + fileName + QStringLiteral(" / ") + d.Program +
+                       QStringLiteral(": ") + why);
+        fault = QStringLiteral("The LAZ file \"%1\" could not be unpacked by \"%2\": %3 Nothing of it was imported.")
+                    .arg(QDir::toNativeSeparators(fileName), d.Program, why);
         return QString();
     };
+    bool tooLarge = false;
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
     process.start(d.Program, arguments, QIODevice::ReadOnly);
     if (!process.waitForStarted(10000))
         return failed(QStringLiteral("The program cannot be started."));
-    if (!LasUnpackWait(QStringLiteral("LAZ"), fileName, LazDecompressorTimeoutMs,
-                       [&process] { return process.waitForFinished(0) || process.state() == QProcess::NotRunning; })) {
+    if (!LasUnpackWait(QStringLiteral("LAZ"), fileName, LazDecompressorTimeoutMs, [&] {
+            // A file that unpacks past its bound is stopped at once.
+            if (QFileInfo(output).size() > limit)
+                return tooLarge = true;
+            return process.waitForFinished(0) || process.state() == QProcess::NotRunning;
+        }) || tooLarge) {
         process.kill();
         process.waitForFinished(5000);
+        if (tooLarge) {
+            QDir(folder).removeRecursively();
+            fault = Compress::TooLargeText(QDir::toNativeSeparators(fileName), -1, limit);
+            SilentErrorLog(QStringLiteral("DemLasSys.DecrompressLazFile: ") + fault);
+            return QString();
+        }
         return failed(QStringLiteral("The program did not finish in time."));
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
@@ -696,8 +729,9 @@ QString DecompressZlasFile(const QString& fileName, QString& fault)
     fault.clear();
     if (!fileName.endsWith(QLatin1String(".zlas"), Qt::CaseInsensitive))
         return QString();
-    fault = QStringLiteral("DemLasSys.DecompressZlasFile.FileName: \r\n") + fileName +
-            QStringLiteral("\r\nzLAS files cannot be unpacked on this system.");
+    fault = QStringLiteral("The zLAS file \"%1\" cannot be imported: zLAS files cannot be unpacked on this system. "
+                           "Nothing of it was imported.")
+                .arg(QDir::toNativeSeparators(fileName));
     return QString();
 }
 
@@ -727,15 +761,15 @@ void ExtractLasEntries(const QString& fileName, const QString& folder, const QSt
             continue;
         if (archive_entry_filetype(entry) != AE_IFREG || archive_entry_hardlink(entry) ||
             archive_entry_symlink(entry)) {
-            why = QStringLiteral("Links are not extracted: ") + name;
+            why = QStringLiteral("its entry \"%1\" is a link, and links are not unpacked.").arg(name);
             continue;
         }
         if (archive_entry_is_encrypted(entry)) {
-            why = QStringLiteral("Encrypted entries are not supported: ") + name;
+            why = QStringLiteral("its entry \"%1\" is encrypted, and encrypted entries cannot be read.").arg(name);
             continue;
         }
         if (!Compress::IsSafeEntryName(name)) {
-            why = QStringLiteral("Unsafe entry name: ") + name;
+            why = QStringLiteral("its entry \"%1\" has a name that leads outside the folder it is unpacked into.").arg(name);
             continue;
         }
         // Only LAS entries are wanted, flat in the folder.
@@ -753,7 +787,7 @@ void ExtractLasEntries(const QString& fileName, const QString& folder, const QSt
         }
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly)) {
-            why = QStringLiteral("File create error");
+            why = QStringLiteral("the unpacked file cannot be made in the temporary folder.");
             break;
         }
         const void* buf = nullptr;
@@ -777,7 +811,7 @@ void ExtractLasEntries(const QString& fileName, const QString& folder, const QSt
         out.close();
         if (!ok || rr != ARCHIVE_EOF) {
             why = tooLarge ? Compress::TooLargeText(shown, -1, limit)
-                           : ok ? QString::fromUtf8(archive_error_string(a)) : QStringLiteral("Write error");
+                           : ok ? QString::fromUtf8(archive_error_string(a)) : QStringLiteral("the unpacked file cannot be written (is the disk full?).");
             QFile::remove(target);
             break;
         }
@@ -801,13 +835,17 @@ QString DecrompressRarFile(const QString& fileName, QString& fault)
     const auto failed = [&](const QString& folder, const QString& why) {
         if (!folder.isEmpty())
             QDir(folder).removeRecursively();
-        fault = QStringLiteral("DemLasSys.DecrompressRarFile.Filename: ") + InDoubleQuotes(fileName) +
-                QStringLiteral("\r\n") + why;
+        SilentErrorLog(QStringLiteral("DemLasSys.DecrompressRarFile: ") + fileName + QStringLiteral(": ") + why);
+        // A bound's text already names the file and what was kept.
+        fault = why.contains(QLatin1String("the limit is"))
+                    ? why
+                    : QStringLiteral("The RAR archive \"%1\" could not be unpacked: %2 Nothing of it was imported.")
+                          .arg(QDir::toNativeSeparators(fileName), why);
         return QString();
     };
     const QString folder = LasUnpackFolder();
     if (folder.isEmpty())
-        return failed(QString(), QStringLiteral("No temporary folder"));
+        return failed(QString(), QStringLiteral("there is no temporary folder to unpack it into."));
     const QString wanted = QFileInfo(fileName).completeBaseName() + QStringLiteral(".las");
     // The archive is read on a thread of its own: a large one takes a while.
     QString found, firstLas, why;

@@ -903,7 +903,8 @@ TEST_F(DemSources, LasOutsidePointsAreReportedOnceAndIntensitiesScale)
         EXPECT_EQ(taken.iImportedPoints, 2u);
         EXPECT_EQ(taken.PointRecord[1].z, 0);   // below 0 raised
         ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
-        EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("2 points out of DEM extent")));
+        EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.startsWith(QStringLiteral("2 points of the point cloud lie outside")))
+            << ZelkTest::ShownBoxes()[0].Request.Text.toStdString();
         ASSERT_EQ(LasCellPoints().At(0, 1).size(), 1u);
         EXPECT_EQ(LasCellPoints().At(0, 1)[0].Intensity, c.scaledA);
         EXPECT_EQ(LasCellPoints().At(0, 2)[0].Intensity, c.scaledB);
