@@ -14,7 +14,7 @@
 #include "exchange/ImpAi.h"
 #include "exchange/ImpMisc.h"
 #include "platform/PlatformMessages.h"
-#include "wholemap/ModelHooks.h"
+#include "FuzzStart.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ TKmd* FuzzMap() {
     static TKmd* kmd = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         new QGuiApplication(argc, argv);
-        InstallModelHooks();
+        FuzzStart();
         Platform::SetMessageBoxAnswerer([](const Platform::TMessageBoxRequest&) { return Platform::IDNO; });
         const QString map = QDir::temp().filePath(QStringLiteral("zelk-fuzz-AiRead-%1.kmd").arg(getpid()));
         QFile::remove(map);

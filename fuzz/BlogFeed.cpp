@@ -7,9 +7,11 @@
 #include <QByteArray>
 
 #include "online/ZelkBlog.h"
+#include "FuzzStart.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzStart();
     const QByteArray raw(reinterpret_cast<const char*>(data), qsizetype(size));
     for (const QByteArray& body : {raw, QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><rss") + raw}) {
         const ZelkBlog::TBlogPage page = ZelkBlog::ReadBlogFeed(body);

@@ -2,9 +2,11 @@
 // first byte chooses the version) and loads the result: it must refuse or
 // read, never crash, loop or run away. ZELK_FUZZ_SEEDS as for Convert12.
 #include "OldMapFuzz.h"
+#include "FuzzStart.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    FuzzStart();
     for (int version : {9, 10, 11})
         OldMapFuzz::WriteSeeds(version);
     return 0;
@@ -12,6 +14,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzStart();
     if (size < 1)
         return 0;
     return OldMapFuzz::ReadOne(9 + data[0] % 3, data + 1, size - 1);

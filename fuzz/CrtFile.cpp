@@ -7,9 +7,11 @@
 #include <QFile>
 
 #include "symbols/CrtFile.h"
+#include "FuzzStart.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzStart();
     static const QString name = QDir::temp().filePath(QStringLiteral("zelk-fuzz-crt-%1.crt").arg(getpid()));
     {
         QFile f(name);

@@ -11,6 +11,7 @@
 #include <QByteArray>
 
 #include "terrain/CsDem.h"
+#include "FuzzStart.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ void CsDemFuzzRead(const QByteArray& compressed, size_t inflatedBound)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzStart();
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     // As stored: whatever inflates is at most 1032 times the input.
     CsDemFuzzRead(bytes, 1032 * size + 64);

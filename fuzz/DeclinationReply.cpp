@@ -8,9 +8,11 @@
 #include <QByteArray>
 
 #include "coords/MagneticDeclination.h"
+#include "FuzzStart.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzStart();
     if (size > size_t(MagneticDeclination::MaxReplyBytes))
         return 0;   // longer answers are refused before they are read
     const QByteArray raw(reinterpret_cast<const char*>(data), qsizetype(size));

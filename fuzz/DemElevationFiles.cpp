@@ -17,9 +17,11 @@
 #include "terrain/DemImportGml.h"
 #include "terrain/DemImportHgt.h"
 #include "terrain/DemImportTiff.h"
+#include "FuzzStart.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzStart();
     if (size < 1)
         return 0;
     if (!Platform::HasMessageBoxAnswerer())

@@ -18,9 +18,11 @@
 #include "terrain/Dem.h"
 #include "terrain/DemMatchingKmdDemTiles.h"
 #include "terrain/DemMergingKmdDemTiles.h"
+#include "FuzzStart.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzStart();
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     const size_t before = __sanitizer_get_current_allocated_bytes();
     const size_t bound = 2 * size + (1u << 20);

@@ -14,9 +14,11 @@
 #include "terrain/DemImport.h"
 #include "terrain/DemImportAscii.h"
 #include "terrain/DemImportEsri.h"
+#include "FuzzStart.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzStart();
     if (size < 1)
         return 0;
     // A refused file shows one box: answered at once, not printed.

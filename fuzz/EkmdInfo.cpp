@@ -8,9 +8,11 @@
 #include <QStringList>
 
 #include "document/EkmdCrypt.h"
+#include "FuzzStart.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzStart();
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     TCryptInfoRecord info;
     QStringList lines;

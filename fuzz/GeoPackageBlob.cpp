@@ -6,9 +6,11 @@
 #include <cstdlib>
 
 #include "exchange/GeoPackageSys.h"
+#include "FuzzStart.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzStart();
     GeoPackageSys::TWkbGeometry g;
     QString detail;
     GeoPackageSys::ReadGeometryBlob(data, size, g, detail);

@@ -9,9 +9,11 @@
 #include <QByteArray>
 
 #include "devices/GpsImportFromFile.h"
+#include "FuzzStart.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzStart();
     using namespace GpsImportFromFile;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     TGpsFileImport& list = FileImport();

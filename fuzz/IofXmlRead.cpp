@@ -6,9 +6,11 @@
 
 #include "course/CsImportIofXml.h"
 #include "platform/PlatformMessages.h"
+#include "FuzzStart.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzStart();
     static const bool quiet = [] {
         Platform::SetMessageBoxAnswerer([](const Platform::TMessageBoxRequest&) { return 1; });
         return true;

@@ -20,7 +20,7 @@
 #include "document/Kmd.h"
 #include "platform/PlatformMessages.h"
 #include "render/KmdRenderDocument.h"
-#include "wholemap/ModelHooks.h"
+#include "FuzzStart.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ QGuiApplication& Application()
     static QGuiApplication* app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         auto* a = new QGuiApplication(argc, argv);
-        InstallModelHooks();
+        FuzzStart();
         // Yes to converting an older version (an OK/Cancel question), so the
         // readers of versions 6 to 12 are reached too; No to every other question.
         Platform::SetMessageBoxAnswerer([](const Platform::TMessageBoxRequest& r) {

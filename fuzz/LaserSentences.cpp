@@ -8,9 +8,11 @@
 #include <QByteArray>
 
 #include "devices/LaserDistanceMeter.h"
+#include "FuzzStart.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzStart();
     using namespace LaserDistanceMeter;
     const QByteArray raw(reinterpret_cast<const char*>(data), qsizetype(size));
     LaserDistanceMeterData = TLaserDistanceMeter();

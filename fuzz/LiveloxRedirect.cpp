@@ -7,9 +7,11 @@
 #include <QByteArray>
 
 #include "online/CsLiveloxAuthorization.h"
+#include "FuzzStart.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzStart();
     if (size > size_t(2 * CsLiveloxAuthorization::MaxRequestBytes))
         return 0;
     const QByteArray raw(reinterpret_cast<const char*>(data), qsizetype(size));

@@ -5,9 +5,11 @@
 #include <cstdint>
 
 #include "foundation/Lzw.h"
+#include "FuzzStart.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzStart();
     if (size < 1)
         return 0;
     size_t produced = 0;

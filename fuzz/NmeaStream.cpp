@@ -10,9 +10,11 @@
 
 #include "devices/GpsRealTime.h"
 #include "settings/Settings.h"
+#include "FuzzStart.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzStart();
     using namespace GpsRealTime;
     const QByteArray raw(reinterpret_cast<const char*>(data), qsizetype(size));
     RealTime = true;

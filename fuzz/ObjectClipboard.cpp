@@ -9,9 +9,11 @@
 #include "document/ObjectClipboard.h"
 #include "document/Paste.h"
 #include "document/ZelkObject.h"
+#include "FuzzStart.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzStart();
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     uint64_t seen = 0;
     Func::ForEachObjectRecord(bytes, [&](const Func::TObjectRecordView& r) {

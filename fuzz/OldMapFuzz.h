@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 
@@ -24,7 +25,10 @@ inline void Start()
     static int argc = 1;
     static char name[] = "fuzz_OldMap";
     static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    // Text symbols measure their texts with the system's fonts, which need a
+    // GUI application; offscreen, since no screen is there.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(argc, argv);
     static const bool answered = [] {
         Platform::SetMessageBoxAnswerer([](const Platform::TMessageBoxRequest&) { return Platform::IDOK; });
         return true;

@@ -15,7 +15,7 @@
 #include "exchange/ImpMisc.h"
 #include "exchange/PdfContentTokenizer.h"
 #include "platform/PlatformMessages.h"
-#include "wholemap/ModelHooks.h"
+#include "FuzzStart.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ TKmd* FuzzMap() {
     static TKmd* kmd = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         new QGuiApplication(argc, argv);
-        InstallModelHooks();
+        FuzzStart();
         Platform::SetMessageBoxAnswerer([](const Platform::TMessageBoxRequest&) { return Platform::IDNO; });
         const QString map = QDir::temp().filePath(QStringLiteral("zelk-fuzz-PdfContent-%1.kmd").arg(getpid()));
         QFile::remove(map);

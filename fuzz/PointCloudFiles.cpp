@@ -14,9 +14,11 @@
 #include "coords/ScaleAndCooSystemSys.h"
 #include "terrain/DemLasSys.h"
 #include "terrain/KmdLas.h"
+#include "FuzzStart.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzStart();
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     const size_t before = __sanitizer_get_current_allocated_bytes();
     // The index may take its fixed minimum of cells beside the points.

@@ -9,9 +9,11 @@
 #include <sanitizer/allocator_interface.h>
 
 #include "course/RouteGraphFile.h"
+#include "FuzzStart.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzStart();
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     const size_t before = __sanitizer_get_current_allocated_bytes();
     RouteGraphFile::TContents contents;

@@ -10,6 +10,7 @@
 #include "coords/ScaleAndCooSystem.h"
 #include "document/ZelkObject.h"
 #include "wholemap/MapRubbersheetingFiles.h"
+#include "FuzzStart.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ bool InsideArea(TPoint p)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzStart();
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     const QStringList lines = MapRubbersheetingFiles::DecodeLines(bytes);
     for (const bool metres : {false, true}) {

@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include "exchange/ShapeFile.h"
+#include "FuzzStart.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ void FuzzShpWrite(const QString& name, const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzStart();
     if (size < 4)
         return 0;
     const size_t shpSize = std::min<size_t>(size_t(data[0] | data[1] << 8), size - 4);

@@ -11,6 +11,7 @@
 #include "document/Kmd.h"
 #include "platform/PlatformMessages.h"
 #include "sketch/SketchLayerSys.h"
+#include "FuzzStart.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ TKmd& Document()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzStart();
     TKmd& kmd = Document();
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     kmd.FileHeader.FromBytes(bytes);

@@ -16,7 +16,7 @@
 #include "document/Kmd.h"
 #include "exchange/ImportSosi.h"
 #include "platform/PlatformMessages.h"
-#include "wholemap/ModelHooks.h"
+#include "FuzzStart.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ void FuzzSosiSetUp() {
     static QGuiApplication* app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         auto* a = new QGuiApplication(argc, argv);
-        InstallModelHooks();
+        FuzzStart();
         Platform::SetMessageBoxAnswerer([](const Platform::TMessageBoxRequest&) { return Platform::IDNO; });
         return a;
     }();

@@ -9,11 +9,13 @@
 #include "symbols/Config.h"
 #include "symbols/Symbols.h"
 #include "symbols/SymbolsCommands.h"
+#include "FuzzStart.h"
 
 // The check measures text symbols with the system's fonts, which need a GUI
 // application; offscreen, since no screen is there.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    FuzzStart();
     static int argc = 1;
     static char name[] = "fuzz_SymbolPaste";
     static char* argv[] = {name, nullptr};
@@ -25,6 +27,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzStart();
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     for (int32_t at : Symbols::PastableSymbolRecords(bytes)) {
         PBaseSym sm = CopySym(reinterpret_cast<const TBaseSym*>(bytes.constData() + at));

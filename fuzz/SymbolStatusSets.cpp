@@ -9,9 +9,11 @@
 #include "symbols/SymbolBuilder.h"
 #include "symbols/SymbolStatusManager.h"
 #include "symbols/Symbols.h"
+#include "FuzzStart.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzStart();
     static const QString name = QDir::temp().filePath(QStringLiteral("zelk-fuzz-status-%1.xml").arg(getpid()));
     {
         QFile f(name);

@@ -9,9 +9,11 @@
 #include <QFile>
 
 #include "foundation/TextFileReader.h"
+#include "FuzzStart.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzStart();
     if (size < 1)
         return 0;
     static const QString name = QDir::temp().filePath(QStringLiteral("zelk-fuzz-text-%1.txt").arg(getpid()));

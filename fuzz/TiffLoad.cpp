@@ -14,6 +14,7 @@
 #include "platform/PlatformMessages.h"
 
 #include <tiffio.h>
+#include "FuzzStart.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ void Start()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzStart();
     Start();
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     // Look at the size first, through libtiff itself.

@@ -12,6 +12,7 @@
 #include "document/ObjectIteration.h"
 #include "exchange/ImportWellKnownText.h"
 #include "platform/PlatformMessages.h"
+#include "FuzzStart.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ TKmd* FuzzWktMap() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzStart();
     TKmd* kmd = FuzzWktMap();
     if (!kmd)
         return 0;

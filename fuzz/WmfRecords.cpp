@@ -7,9 +7,11 @@
 #include <cstdlib>
 
 #include "exchange/ImpWmf.h"
+#include "FuzzStart.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzStart();
     const QByteArray wmf = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     const ImpWmf::TInput in = ImpWmf::InputOf(wmf);
     ImpWmf::TScale s;

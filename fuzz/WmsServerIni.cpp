@@ -6,9 +6,11 @@
 #include <QByteArray>
 
 #include "background/WmsWmts.h"
+#include "FuzzStart.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzStart();
     const QByteArray text = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString section = QStringLiteral("WmsServerProperties");
     const auto read = ReadIniSection(text, section);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <png.h>
@@ -18,6 +19,7 @@
 #include "document/Kmd.h"
 #include "document/LongWork.h"
 #include "document/WorkState.h"
+#include "foundation/Compress.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -177,6 +179,14 @@ bool ReadPngViaTPngImage(const QString& fileName, bool useStream, QIODevice* str
     }
     if (width == 0 || height == 0 || (channels != 3 && channels != 4))
         return false;
+    // The decoded raster, by what the header declares, before any of it is made.
+    const int64_t decoded = int64_t(width) * height * (channels == 4 ? 4 : 3);
+    if (decoded > Compress::MemoryLimit()) {
+        const QString text = Compress::TooLargeText(QDir::toNativeSeparators(fileName), decoded, Compress::MemoryLimit());
+        SilentErrorLog(QStringLiteral("Png.ReadPngViaTPngImage: ") + text);
+        ErrorMessage(text, QString(), 0, false);
+        return false;
+    }
     raster->Width = int32_t(width);
     raster->Height = int32_t(height);
     raster->BitCount = 24;

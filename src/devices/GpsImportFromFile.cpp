@@ -533,6 +533,7 @@ void TGpsFileImport::LoadNmeaFile(const QString& sNmeaFilename) {
 
 void TGpsFileImport::LoadNmeaDevice(QIODevice& device, const QString& fileName) {
     auto t = std::make_unique<TTrack>();
+    qint64 lineCount = 0;
     t->Name = GpsShortName(fileName);
     bool truncated = false, fault = false;
     SkippedSentences = 0;
@@ -580,6 +581,7 @@ void TGpsFileImport::LoadNmeaDevice(QIODevice& device, const QString& fileName) 
         }
         if (!fault && !pending.isEmpty())
             take(pending);
+        lineCount = lineNumber;
         if (truncated)
             GpsFileFault(fileName, QString(),
                          QStringLiteral("The log has more than %1 positions; the rest is left out.").arg(MaxTrackPoints));
@@ -596,6 +598,16 @@ void TGpsFileImport::LoadNmeaDevice(QIODevice& device, const QString& fileName) 
     // A damaged log keeps what came before the fault, when there is some.
     if (fault && t->Points.empty())
         return;
+    // A log of no position says what it held, rather than bringing in nothing
+    // without a word; it is still listed.
+    if (t->Points.empty() && SkippedSentences == 0) {
+        GpsFileFault(fileName, QString(),
+                     lineCount == 0 ? QStringLiteral("The file is empty: it holds no NMEA sentence.")
+                                    : QStringLiteral("None of its %1 lines gives a position: the receiver had no fix "
+                                                     "(status V, or fix quality 0), or the log holds no GGA or RMC "
+                                                     "sentence.")
+                                          .arg(lineCount));
+    }
     TListLine line;
     line.Text = QStringLiteral("nmea log track: ") + GpsShortName(fileName);
     line.Track = std::move(t);

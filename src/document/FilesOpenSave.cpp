@@ -28,6 +28,15 @@
 
 namespace {
 
+// A folder carries the name the map would take: no file can be written there.
+QString FolderNotMapText(const QString& name)
+{
+    return QStringLiteral("\"%1\" is a folder, not a map file: the map cannot be saved under that name. Choose "
+                          "another name.")
+        .arg(QDir::toNativeSeparators(name));
+}
+
+
 constexpr int HelpSessionAborted = 1154;
 constexpr int FileTypeMultiRepresentation = 16;
 constexpr int BackgroundMapRecType = 8;
@@ -491,6 +500,10 @@ bool SaveFile(bool SaveAs)
             }
             // A new name that is read-only or held by another program is
             // refused before the document takes the name.
+            if (chosen != present && QFileInfo(chosen).isDir()) {
+                ErrorMessage(FolderNotMapText(chosen), QString(), 0, false);
+                return false;
+            }
             if (chosen != present && IsFileLocked(chosen)) {
                 ErrorMessage(s_NotPossibleToOverwriteTheReadOnlyFile, InDoubleQuotes(chosen), 0);
                 return false;
@@ -566,6 +579,11 @@ bool SaveFileWithName(const QString& FileName)
         const QString present = kmd.FileName;
         kmd.FileName = FileName;
         kmd.SaveViewInParameterStrings();
+        if (QFileInfo(FileName).isDir()) {
+            kmd.FileName = present;
+            ErrorMessage(FolderNotMapText(FileName), QString(), 0, false);
+            return false;
+        }
         if (IsFileLocked(FileName)) {
             kmd.FileName = present;
             ErrorMessage(s_NotPossibleToOverwriteTheReadOnlyFile, InDoubleQuotes(FileName), 0);

@@ -11,6 +11,7 @@
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/KmdParts.h"
+#include "foundation/Compress.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "geometry/CalcColors.h"
@@ -785,6 +786,11 @@ bool GetMemoryOrReport(std::unique_ptr<uint8_t[]>& p, uint64_t size, bool report
             ErrorMessage(where, QLatin1Char('\n') + detail, HelpOutOfMemory);
         return false;
     };
+    // Past what the system can still give, the allocation would only succeed
+    // on paper and the work would swap or be killed: refused before it is made.
+    if (size > (uint64_t(64) << 20) && size > uint64_t(Compress::MemoryLimit()))
+        return fail(QStringLiteral("Could not allocate additional ") + gb(size) + QStringLiteral("GB (totally ")
+                    + gb(size + WorkingSetBytes()) + QStringLiteral("GB) memory for ZELK."));
     try {
         p.reset(zeroed ? new (std::nothrow) uint8_t[size]() : new (std::nothrow) uint8_t[size]);
         if (p)

@@ -287,7 +287,8 @@ bool GpkRead(TKmd& kmd, TGeoPackageImport& r) {
     QMap<uint32_t, int> unknown;
     QString firstBad;
     TWkbGeometry g;
-    int row = 0;
+    int row = 0, nulls = 0;
+    const uint32_t before = kmd.nIndex;
     TKmd::TObjectBatch batch(kmd);
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
@@ -298,8 +299,10 @@ bool GpkRead(TKmd& kmd, TGeoPackageImport& r) {
             layer = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, layerColumn)));
         const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(s, blobColumn));
         const size_t size = size_t(sqlite3_column_bytes(s, blobColumn));
-        if (!data)
-            continue;   // a row without geometry
+        if (!data) {
+            ++nulls;   // a row without geometry
+            continue;
+        }
         QString detail;
         switch (ReadGeometryBlob(data, size, g, detail)) {
         case TBlobResult::Read:
@@ -319,6 +322,14 @@ bool GpkRead(TKmd& kmd, TGeoPackageImport& r) {
     if (rc != SQLITE_DONE)
         throw std::runtime_error(copy.Connection().LastError().toStdString());
     GpkReportSkipped(r.TableName, unknown, firstBad);
+    // Rows without geometry are said once; when they are all there is, the
+    // import says that nothing came in and why.
+    if (nulls > 0)
+        GpkgReport(QStringLiteral("%1 of the %2 records of table '%3' have no geometry (NULL) and were left out.%4")
+                       .arg(nulls)
+                       .arg(row)
+                       .arg(r.TableName,
+                            kmd.nIndex == before ? QStringLiteral(" Nothing was imported.") : QString()));
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "document/WorkState.h"
 #include "document/ZelkObject.h"
 #include "exchange/ImpMisc.h"
+#include "foundation/Compress.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "symbols/ImageObjects.h"
@@ -424,7 +425,7 @@ QString DecodeAiString(const QByteArray& token) {
     return QString::fromLatin1(out);
 }
 
-bool DecompressPartialAi(QByteArray& bytes) {
+bool DecompressPartialAi(QByteArray& bytes, const QString& fileName) {
     TIaLines lines(bytes);
     QByteArray line;
     while (lines.Next(line))
@@ -452,7 +453,7 @@ bool DecompressPartialAi(QByteArray& bytes) {
         return false;
     // Inflated in memory: no fixed names in the shared temporary folder.
     QByteArray data = bytes.mid(start, end - start);
-    if (!UnPackStream(data)) {
+    if (!UnPackStream(data, QDir::toNativeSeparators(fileName))) {
         // A damaged stream: the import says that it found nothing.
         SilentErrorLog(QStringLiteral("ImpMisc.UnPackStream failed."));
         return false;
@@ -492,7 +493,7 @@ void ImportAi(const QString& FileName) {
     ObjectIteration::DeselectAllObjects();
     Undo::UndoEnabled = false;
     try {
-        DecompressPartialAi(bytes);
+        DecompressPartialAi(bytes, FileName);
         {
             TKmd::TObjectBatch batch(*kmd);
             ReadAi(bytes);
@@ -503,6 +504,9 @@ void ImportAi(const QString& FileName) {
                                .arg(QDir::toNativeSeparators(FileName)),
                            QString(), 0);
         PlaceWritten(*kmd);
+    } catch (const Compress::TTooLarge& e) {
+        SilentErrorLog(QStringLiteral("ImpAi.ImportAi: ") + e.Text);
+        ErrorMessage(e.Text, QString(), 0, false);
     } catch (const std::exception& e) {
         SilentErrorLog(QStringLiteral("ImpAi.ImportAi: ") + ExceptionText(e));
         ErrorMessage(QStringLiteral("The import of the Illustrator file \"%1\" stopped: %2. The objects read before it stay.")

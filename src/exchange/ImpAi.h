@@ -17,7 +17,7 @@ void ImportAi(const QString& FileName);
 // The Illustrator data of a file's bytes: the bytes themselves when they hold
 // "%%EndSetup", else the inflated data of the first Flate stream; false when
 // there is none or it does not inflate.
-bool DecompressPartialAi(QByteArray& bytes);
+bool DecompressPartialAi(QByteArray& bytes, const QString& fileName = QString());
 // The tokens of one line, as the reader splits them.
 std::vector<QByteArray> SplitLine(const QByteArray& line);
 // A string token's content, its escapes resolved.

@@ -14,6 +14,7 @@
 #include "document/View.h"
 #include "document/WorkState.h"
 #include "document/ZelkObject.h"
+#include "foundation/Compress.h"
 #include "geometry/AreaCalc.h"
 #include "render/GraphSys.h"
 
@@ -354,27 +355,9 @@ void PlaceWritten(TKmd& kmd) {
     }
 }
 
-bool UnPackStream(QByteArray& data) {
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK)
-        return false;
+bool UnPackStream(QByteArray& data, const QString& fileName) {
     QByteArray out;
-    char buf[65536];
-    z.next_in = reinterpret_cast<Bytef*>(data.data());
-    z.avail_in = uInt(data.size());
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        z.next_out = reinterpret_cast<Bytef*>(buf);
-        z.avail_out = sizeof buf;
-        rc = inflate(&z, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END)
-            break;
-        out.append(buf, qsizetype(sizeof buf - z.avail_out));
-        if (rc == Z_OK && z.avail_in == 0 && z.avail_out != 0)
-            break;   // the data ended before the stream did
-    }
-    inflateEnd(&z);
-    if (rc != Z_STREAM_END)
+    if (!Compress::InflateBounded(data, out, Compress::StreamLimit(data.size()), fileName))
         return false;
     data = out;
     return true;

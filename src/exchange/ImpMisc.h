@@ -109,6 +109,8 @@ constexpr uint32_t MaxSelected = 200;
 void PlaceWritten(TKmd& kmd);
 
 // Inflates zlib data in memory; false (data unchanged) when it is not zlib data.
-bool UnPackStream(QByteArray& data);
+// Throws Compress::TTooLarge, naming fileName, once it would grow past the
+// bound of its packed size.
+bool UnPackStream(QByteArray& data, const QString& fileName = QString());
 
 }

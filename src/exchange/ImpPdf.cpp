@@ -54,7 +54,7 @@ void ImportPdf(const QString& FileName)
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/Pipeline.hh>
 
 #include "document/Index.h"
 #include "document/Kmd.h"
@@ -67,6 +67,7 @@ void ImportPdf(const QString& FileName)
 #include "document/ZelkObject.h"
 #include "exchange/ImpMisc.h"
 #include "exchange/PdfContentTokenizer.h"
+#include "foundation/Compress.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "platform/PlatformFolders.h"
@@ -362,6 +363,31 @@ private:
     size_t Count = 0;
 };
 
+// The file being imported and the bound of its decoded content: a page whose
+// streams would inflate past it stops the import before it takes the memory.
+QString ContentFile;
+int64_t ContentLimit = Compress::RatioFloor;
+
+// Appends decoded bytes to a string up to the bound; past it, it notes the
+// excess and stops the decoding.
+class TBoundedSink : public Pipeline {
+public:
+    TBoundedSink(std::string& out, int64_t limit) : Pipeline("content stream", nullptr), Out(out), Limit(limit) {}
+    void write(unsigned char const* data, size_t len) override {
+        if (int64_t(Out.size()) + int64_t(len) > Limit) {
+            Exceeded = true;
+            throw std::runtime_error("decoded content past its bound");
+        }
+        Out.append(reinterpret_cast<const char*>(data), len);
+    }
+    void finish() override {}
+    bool Exceeded = false;
+
+private:
+    std::string& Out;
+    int64_t Limit;
+};
+
 // The decoded data of a content stream or of a page's array of them, joined
 // with a line feed where one does not end in one; a stream that cannot be
 // decoded stops the reading.
@@ -378,12 +404,19 @@ std::string IpContentData(QPDFObjectHandle contents) {
     for (QPDFObjectHandle s : streams) {
         if (!data.empty() && data.back() != '\n')
             data += '\n';
-        Pl_Buffer buffer("content stream");
-        if (!s.pipeStreamData(&buffer, 0, qpdf_dl_specialized))
+        TBoundedSink sink(data, ContentLimit);
+        bool ok = false;
+        try {
+            ok = s.pipeStreamData(&sink, 0, qpdf_dl_specialized);
+        } catch (const std::exception&) {
+            if (!sink.Exceeded)
+                throw;
+        }
+        if (sink.Exceeded)
+            throw Compress::TTooLarge(ContentFile, -1, ContentLimit);
+        if (!ok)
             throw QPDFExc(qpdf_e_damaged_pdf, "content stream", "content stream object " + s.getObjGen().unparse(' '),
                           0, "errors while decoding content stream");
-        const std::unique_ptr<Buffer> b(buffer.getBuffer());
-        data.append(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
     }
     return data;
 }
@@ -943,9 +976,12 @@ void TPdfReader::SetFont(const std::string& name) {
     QPDFObjectHandle cmap = f.getKey("/ToUnicode");
     if (cmap.isStream()) {
         try {
-            const std::shared_ptr<Buffer> data = cmap.getStreamData(qpdf_dl_generalized);
-            const TToUnicode read =
-                ReadCMap(QByteArray(reinterpret_cast<const char*>(data->getBuffer()), qsizetype(data->getSize())));
+            // A character map is small: one that inflates past the content's bound is none.
+            std::string data;
+            TBoundedSink sink(data, ContentLimit);
+            if (!cmap.pipeStreamData(&sink, 0, qpdf_dl_generalized))
+                data.clear();
+            const TToUnicode read = ReadCMap(QByteArray(data.data(), qsizetype(data.size())));
             const int width = u.CodeBytes;
             u = read;
             if (read.Map.empty() && width > 1)
@@ -1040,6 +1076,8 @@ void ImportPdf(const QString& FileName) {
     bool read = false;
     LongWork::ShowProgressOnStatusBar(s_Importing, s_ObjImported, int(std::min<qint64>(QFileInfo(FileName).size(), INT32_MAX)),
                                       100, true);
+    ContentFile = QDir::toNativeSeparators(FileName);
+    ContentLimit = Compress::StreamLimit(QFileInfo(FileName).size());
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
@@ -1081,6 +1119,12 @@ void ImportPdf(const QString& FileName) {
                     std::rethrow_exception(reader.Failure);
                 } catch (const EAbort&) {
                     // A refused append ends the reading; what was written stays.
+                } catch (const Compress::TTooLarge& e) {
+                    IpDeleteWritten(*kmd);
+                    images = 0;
+                    read = false;
+                    SilentErrorLog(QStringLiteral("ImpPdf.ImportPdf: ") + e.Text);
+                    ErrorMessage(e.Text, QString(), 0, false);
                 } catch (const std::exception& e) {
                     // A page qpdf cannot decode: nothing of it stays.
                     IpDeleteWritten(*kmd);

@@ -34,7 +34,7 @@ const QString CsvImportFile = QStringLiteral("TImportCsvAndXyzFilesDlg.ImportFil
 enum class TCsvEncoding { Utf8, Utf16Le, Utf16Be, Legacy };
 
 // A file read line by line with a bounded line length, so that a file of any
-// size takes the same memory. Lines end at LF; a CR before it goes.
+// size takes the same memory. Lines end at LF, CR LF or a lone CR.
 class TCsvLineReader {
 public:
     bool Open(const QString& fileName) {
@@ -66,17 +66,27 @@ public:
         const int unit = Encoding == TCsvEncoding::Utf16Le || Encoding == TCsvEncoding::Utf16Be ? 2 : 1;
         const qsizetype limit = MaxLineLength * (unit == 2 ? 2 : 4);
         bool any = false;
+        // The LF of a CR LF whose CR ended the line before.
+        if (AfterCr) {
+            AfterCr = false;
+            if ((At + unit <= Buffer.size() || Fill()) && At + unit <= Buffer.size() && IsLineEnd(At, '\n'))
+                At += unit;
+        }
         for (;;) {
             if (At >= Buffer.size() && !Fill())
                 break;
             any = true;
             qsizetype end = -1;
             if (unit == 1) {
-                const void* lf = std::memchr(Buffer.constData() + At, '\n', size_t(Buffer.size() - At));
-                end = lf ? static_cast<const char*>(lf) - Buffer.constData() : -1;
+                const char* from = Buffer.constData() + At;
+                const size_t left = size_t(Buffer.size() - At);
+                const void* lf = std::memchr(from, '\n', left);
+                const void* cr = std::memchr(from, '\r', lf ? size_t(static_cast<const char*>(lf) - from) : left);
+                const void* first = cr ? cr : lf;
+                end = first ? static_cast<const char*>(first) - Buffer.constData() : -1;
             } else {
                 for (qsizetype i = At; i + unit <= Buffer.size(); i += unit)
-                    if (IsLf(i)) {
+                    if (IsLineEnd(i, '\n') || IsLineEnd(i, '\r')) {
                         end = i;
                         break;
                     }
@@ -90,6 +100,7 @@ public:
                 }
             }
             if (end >= 0) {
+                AfterCr = IsLineEnd(end, '\r');
                 At = end + unit;
                 break;
             }
@@ -104,8 +115,6 @@ public:
         if (!any)
             return false;
         line = Decode(bytes);
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
         if (line.size() > MaxLineLength)
             tooLong = true;
         return true;
@@ -133,12 +142,12 @@ private:
         At = 0;
         return true;
     }
-    bool IsLf(qsizetype i) const {
+    bool IsLineEnd(qsizetype i, char end) const {
         const char* b = Buffer.constData() + i;
         switch (Encoding) {
-        case TCsvEncoding::Utf16Le: return b[0] == '\n' && b[1] == 0;
-        case TCsvEncoding::Utf16Be: return b[0] == 0 && b[1] == '\n';
-        default: return b[0] == '\n';
+        case TCsvEncoding::Utf16Le: return b[0] == end && b[1] == 0;
+        case TCsvEncoding::Utf16Be: return b[0] == 0 && b[1] == end;
+        default: return b[0] == end;
         }
     }
     QString Decode(const QByteArray& b) const {
@@ -155,6 +164,7 @@ private:
     TCsvEncoding Encoding = TCsvEncoding::Utf8;
     QByteArray Buffer;
     qsizetype At = 0;
+    bool AfterCr = false;
 };
 
 QString CsvQuoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }

@@ -268,6 +268,16 @@ bool Command(const QString& text) {
                                         "no such positions or lie outside the drawing area.")
                              .arg(WktUnplaced),
                          QString(), 0, false);
+        // Nothing came in and nothing was left out: the text is no geometry we read.
+        if (WktAppended.empty() && WktUnplaced == 0) {
+            const QString first = WktTrim(text.section(QLatin1Char('\n'), 0, 0)).left(60);
+            ErrorMessage(QStringLiteral("The pasted text holds no geometry that could be read, so nothing was pasted. "
+                                        "Well-Known Text begins with POINT, MULTIPOINT, LINESTRING, MULTILINESTRING, "
+                                        "POLYGON or MULTIPOLYGON and gives longitude and latitude pairs; the text %1.")
+                             .arg(first.isEmpty() ? QStringLiteral("is empty")
+                                                  : QStringLiteral("begins with \"%1\"").arg(first)),
+                         QString(), 0, false);
+        }
         return true;
     } catch (const std::exception& e) {
         SilentErrorLog(QStringLiteral("ImportWellKnownText.Command\r\n") + text + QStringLiteral(": ") + ExceptionText(e));

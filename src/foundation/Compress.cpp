@@ -10,6 +10,7 @@
 #include <archive_entry.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zlib.h>
 #include <QBuffer>
@@ -40,6 +41,13 @@ struct TFailure : std::runtime_error {
 };
 
 [[noreturn]] void Fail(const QString& why) { throw TFailure(why.toStdString()); }
+
+// The archive itself is at fault (a refused entry, a damaged archive): the
+// user is told why in a plain box.
+struct TRefused : TFailure {
+    using TFailure::TFailure;
+};
+[[noreturn]] void Refuse(const QString& why) { throw TRefused(why.toStdString()); }
 
 // The archive cannot be written (a read-only folder, a full disk): the user's
 // to mend, so one plain box names the file and why, and no report follows.
@@ -161,9 +169,12 @@ QByteArray Deflate(const char* data, qint64 size, int level, int windowBits)
     return out;
 }
 
-// Inflates a zlib stream read from in into dest; the stream must end exactly.
-void Inflate(QIODevice& in, QIODevice& dest)
+// Inflates a zlib stream read from in into dest; the stream must end exactly,
+// and may not grow past the bound of its packed size.
+void Inflate(QIODevice& in, QIODevice& dest, const QString& fileName)
 {
+    const int64_t limit = Compress::StreamLimit(in.size());
+    int64_t total = 0;
     z_stream z{};
     if (inflateInit2(&z, 15) != Z_OK)
         Fail(QStringLiteral("inflateInit2"));
@@ -187,6 +198,11 @@ void Inflate(QIODevice& in, QIODevice& dest)
             Fail(QStringLiteral("Not a zlib stream"));
         }
         const qint64 got = qint64(output.size() - z.avail_out);
+        total += got;
+        if (total > limit) {
+            inflateEnd(&z);
+            throw Compress::TTooLarge(fileName, -1, limit);
+        }
         if (got > 0 && dest.write(output.data(), got) != got) {
             inflateEnd(&z);
             Fail(QStringLiteral("Cannot write the destination"));
@@ -226,27 +242,47 @@ void CheckEntries(const QString& zipName)
         const QString name = EntryName(e);
         const auto type = archive_entry_filetype(e);
         if (!Compress::IsSafeEntryName(name))
-            Fail(QStringLiteral("Refused entry name ") + Quoted(name));
+            Refuse(QStringLiteral("It holds the entry %1, whose name leads outside the folder it is unpacked "
+                                  "into; nothing was unpacked.")
+                       .arg(Quoted(name)));
         if ((type != AE_IFREG && type != AE_IFDIR) || archive_entry_hardlink(e) || archive_entry_symlink(e))
-            Fail(QStringLiteral("Refused entry that is not a plain file ") + Quoted(name));
+            Refuse(QStringLiteral("It holds the entry %1, which is a link or a special file rather than a plain "
+                                  "file; nothing was unpacked.")
+                       .arg(Quoted(name)));
     }
     if (r != ARCHIVE_EOF)
-        Fail(ArchiveError(a.get()));
+        Refuse(QStringLiteral("The archive is damaged (%1).").arg(ArchiveError(a.get())));
 }
 
-// Copies the current entry's data into a replacement of fileName.
-void WriteEntryTo(archive* a, const QString& fileName)
+// The bound of one entry of zipName written into folder: the free disk, and
+// the ratio to the archive's size.
+int64_t EntryLimit(const QString& zipName, const QString& folder)
 {
+    return std::min(Compress::DiskLimit(folder), Compress::StreamLimit(QFileInfo(zipName).size()));
+}
+
+// Copies the current entry's data into a replacement of fileName; the entry
+// may not pass limit, by what it declares nor by what it turns out to hold.
+void WriteEntryTo(archive* a, archive_entry* e, const QString& zipName, const QString& fileName)
+{
+    const int64_t limit = EntryLimit(zipName, QFileInfo(fileName).absolutePath());
+    if (archive_entry_size_is_set(e) && archive_entry_size(e) > limit)
+        throw Compress::TTooLarge(zipName + QStringLiteral(" (") + EntryName(e) + QLatin1Char(')'),
+                                  archive_entry_size(e), limit);
     Platform::TReplacement out;
     if (!out.Begin(fileName))
         Fail(out.Reason());
     std::vector<char> buffer(static_cast<size_t>(Block));
+    int64_t written = 0;
     for (;;) {
         const la_ssize_t n = archive_read_data(a, buffer.data(), buffer.size());
         if (n < 0)
-            Fail(ArchiveError(a));
+            Refuse(QStringLiteral("The archive is damaged (%1).").arg(ArchiveError(a)));
         if (n == 0)
             break;
+        written += n;
+        if (written > limit)
+            throw Compress::TTooLarge(zipName + QStringLiteral(" (") + EntryName(e) + QLatin1Char(')'), -1, limit);
         if (Platform::FileWrite(out.Handle(), buffer.data(), size_t(n)) != n)
             Fail(Platform::LastFileErrorText());
     }
@@ -284,10 +320,12 @@ bool ExtractInto(const QString& zipName, const QString& folder, const QString* o
         // A link on the disk inside the folder must not lead the write out of it.
         const QString realParent = QFileInfo(parent).canonicalFilePath();
         if (realParent != root && !realParent.startsWith(root + QLatin1Char('/')))
-            Fail(QStringLiteral("Refused entry that leads outside the folder ") + Quoted(name));
+            Refuse(QStringLiteral("Its entry %1 would be written through a link outside the folder it is "
+                                  "unpacked into; it was not unpacked.")
+                       .arg(Quoted(name)));
         if (QFileInfo(target).isSymLink())
-            Fail(QStringLiteral("Refused entry that replaces a link ") + Quoted(name));
-        WriteEntryTo(a.get(), target);
+            Refuse(QStringLiteral("Its entry %1 would replace a link; it was not unpacked.").arg(Quoted(name)));
+        WriteEntryTo(a.get(), e, zipName, target);
         if (only)
             break;
     }
@@ -296,8 +334,16 @@ bool ExtractInto(const QString& zipName, const QString& folder, const QString* o
     return !only || found;
 }
 
+// A reason the user can act on: the file and why, in a plain box; the
+// routine goes to the log.
+void ReportRefused(const QString& report, const QString& file, const QString& why)
+{
+    SilentErrorLog(report + CrLf + why);
+    ErrorMessage(s_CannotOpen, QDir::toNativeSeparators(file) + CrLf + why, 0);
+}
+
 template <typename F>
-bool Guarded(const QString& report, F f)
+bool Guarded(const QString& report, F f, const QString& file = QString())
 {
     try {
         if (f())
@@ -305,8 +351,13 @@ bool Guarded(const QString& report, F f)
         InternalErrorMessage(report);
     } catch (const TReported&) {
         // its box has been shown
-    } catch (const std::exception&) {
-        InternalErrorMessage(report);
+    } catch (const Compress::TTooLarge& e) {
+        SilentErrorLog(report + CrLf + e.Text);
+        ErrorMessage(e.Text, QString(), 0, false);
+    } catch (const TRefused& e) {
+        ReportRefused(report, file, QString::fromStdString(e.what()));
+    } catch (const std::exception& e) {
+        InternalErrorMessage(report, QString::fromStdString(e.what()));
     }
     return false;
 }
@@ -314,6 +365,109 @@ bool Guarded(const QString& report, F f)
 }  // namespace
 
 namespace Compress {
+
+int64_t ExpansionCeiling = 0;
+
+namespace {
+
+constexpr int64_t Reserve = int64_t(256) << 20;
+
+int64_t Ceiling(int64_t free)
+{
+    const int64_t room = std::max<int64_t>(0, free - Reserve);
+    return ExpansionCeiling > 0 ? std::min(ExpansionCeiling, room) : room;
+}
+
+}  // namespace
+
+int64_t MemoryLimit()
+{
+    // What the system can still give without swapping.
+    int64_t available = -1;
+    QFile f(QStringLiteral("/proc/meminfo"));
+    if (f.open(QIODevice::ReadOnly))
+        for (int i = 0; i < 64 && !f.atEnd(); ++i) {
+            const QByteArray line = f.readLine(256);
+            if (line.startsWith("MemAvailable:")) {
+                available = line.mid(13).trimmed().split(' ').value(0).toLongLong() * 1024;
+                break;
+            }
+        }
+    if (available < 0)
+        available = int64_t(8) << 30;
+    return Ceiling(available);
+}
+
+int64_t DiskLimit(const QString& folder)
+{
+    struct statvfs vfs;
+    if (::statvfs(QFile::encodeName(folder).constData(), &vfs) != 0)
+        return Ceiling(INT64_MAX / 2);
+    return Ceiling(int64_t(vfs.f_bavail) * int64_t(vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize));
+}
+
+int64_t StreamLimit(int64_t packed)
+{
+    const int64_t byRatio = packed > (INT64_MAX / 4) / MaxRatio ? INT64_MAX / 4 : std::max(RatioFloor, packed * MaxRatio);
+    return std::min(MemoryLimit(), byRatio);
+}
+
+QString SizeText(int64_t bytes)
+{
+    if (bytes >= (int64_t(1) << 30))
+        return QString::number(double(bytes) / double(int64_t(1) << 30), 'f', 1) + QStringLiteral(" GB");
+    if (bytes >= (int64_t(1) << 20))
+        return QString::number(double(bytes) / double(int64_t(1) << 20), 'f', 1) + QStringLiteral(" MB");
+    return QString::number((bytes + 1023) / 1024) + QStringLiteral(" KB");
+}
+
+QString TooLargeText(const QString& fileName, int64_t size, int64_t limit)
+{
+    const QString grows = size >= 0 ? QStringLiteral("would become %1").arg(SizeText(size))
+                                    : QStringLiteral("would become more than %1").arg(SizeText(limit));
+    return QStringLiteral("The file \"%1\" %2 when unpacked; the limit is %3 (the free memory and disk, and %4 "
+                          "times the packed size). Nothing of it was read.")
+        .arg(fileName, grows, SizeText(limit), QString::number(MaxRatio));
+}
+
+TTooLarge::TTooLarge(const QString& fileName, int64_t size, int64_t limit)
+    : std::runtime_error("expansion past its bound"), Text(TooLargeText(fileName, size, limit))
+{
+}
+
+bool InflateBounded(const QByteArray& data, QByteArray& out, int64_t limit, const QString& fileName, int windowBits)
+{
+    z_stream z{};
+    if (inflateInit2(&z, windowBits) != Z_OK)
+        return false;
+    out.clear();
+    std::vector<char> chunk(size_t(1) << 16);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    z.avail_in = uInt(std::min<qsizetype>(data.size(), UINT32_MAX));
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(chunk.data());
+        z.avail_out = uInt(chunk.size());
+        rc = inflate(&z, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END)
+            break;
+        const qsizetype got = qsizetype(chunk.size() - z.avail_out);
+        if (int64_t(out.size()) + got > limit) {
+            inflateEnd(&z);
+            out.clear();
+            throw TTooLarge(fileName, -1, limit);
+        }
+        out.append(chunk.data(), got);
+        if (rc == Z_OK && z.avail_in == 0 && z.avail_out != 0)
+            break;   // the data ended before the stream did
+    }
+    inflateEnd(&z);
+    if (rc != Z_STREAM_END) {
+        out.clear();
+        return false;
+    }
+    return true;
+}
 
 bool IsSafeEntryName(const QString& name)
 {
@@ -409,9 +563,10 @@ bool DecompressZipFileToStream(const QString& InputFileName, QIODevice& Destinat
                        QFile in(InputFileName);
                        if (!in.open(QIODevice::ReadOnly))
                            return false;
-                       Inflate(in, Destination);
+                       Inflate(in, Destination, InputFileName);
                        return true;
-                   });
+                   },
+                   InputFileName);
 }
 
 bool DecompressZippedStreamToStream(QBuffer& Source, QIODevice& Destination)
@@ -420,7 +575,7 @@ bool DecompressZippedStreamToStream(QBuffer& Source, QIODevice& Destination)
         QBuffer in(&Source.buffer());
         if (!in.open(QIODevice::ReadOnly))
             return false;
-        Inflate(in, Destination);
+        Inflate(in, Destination, QStringLiteral("(stream)"));
         return true;
     });
 }
@@ -430,8 +585,8 @@ bool ExtractZipFile(const QString& ZipFileName, const QString& OutputFolder)
     {
         TArchive a = NewReader();
         if (!OpenZip(a.get(), ZipFileName)) {
-            InternalErrorMessage(QStringLiteral("Compress.ExtractZipFile.InvalidZipFile") + CrLf +
-                                 QStringLiteral("Filename: ") + Quoted(ZipFileName));
+            ReportRefused(QStringLiteral("Compress.ExtractZipFile.InvalidZipFile"), ZipFileName,
+                          QStringLiteral("It is not a ZIP archive, or it is damaged."));
             return false;
         }
     }
@@ -442,7 +597,8 @@ bool ExtractZipFile(const QString& ZipFileName, const QString& OutputFolder)
                        if (!QFileInfo(OutputFolder).isDir() && !QDir().mkdir(OutputFolder))
                            return false;
                        return ExtractInto(ZipFileName, OutputFolder, nullptr);
-                   });
+                   },
+                   ZipFileName);
 }
 
 bool ExtractSingleZipFile(const QString& ZipFileName, QString& ExtractedFileName)
@@ -463,10 +619,18 @@ bool ExtractSingleZipFile(const QString& ZipFileName, QString& ExtractedFileName
         // The stored name is taken as a name inside the archive's folder only.
         if (!IsSafeEntryName(name) || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
             archive_entry_filetype(e) != AE_IFREG)
-            Fail(QStringLiteral("Refused entry ") + Quoted(name));
+            Refuse(QStringLiteral("Its first entry %1 is not a plain file beside the archive; nothing was unpacked.")
+                       .arg(Quoted(name)));
         ExtractedFileName = QFileInfo(ZipFileName).absolutePath() + QLatin1Char('/') + name;
-        WriteEntryTo(a.get(), ExtractedFileName);
+        WriteEntryTo(a.get(), e, ZipFileName, ExtractedFileName);
         return true;
+    } catch (const TTooLarge& e) {
+        SilentErrorLog(report + e.Text);
+        ErrorMessage(e.Text, QString(), 0, false);
+        return false;
+    } catch (const TRefused& e) {
+        ReportRefused(report, ZipFileName, QString::fromStdString(e.what()));
+        return false;
     } catch (const std::exception& e) {
         InternalErrorMessage(report + QString::fromStdString(e.what()));
         return false;
@@ -479,8 +643,8 @@ bool ExtractSingleFile(const QString& ZipFileName, const QString& OutputFolder, 
     {
         TArchive a = NewReader();
         if (!OpenZip(a.get(), ZipFileName)) {
-            InternalErrorMessage(QStringLiteral("Compress.ExtractSingleFile.InvalidZipFile") + CrLf +
-                                 QStringLiteral("Filename: ") + Quoted(ZipFileName));
+            ReportRefused(QStringLiteral("Compress.ExtractSingleFile.InvalidZipFile"), ZipFileName,
+                          QStringLiteral("It is not a ZIP archive, or it is damaged."));
             return false;
         }
         archive_entry* e = nullptr;
@@ -496,7 +660,8 @@ bool ExtractSingleFile(const QString& ZipFileName, const QString& OutputFolder, 
                        if (!QFileInfo(OutputFolder).isDir() && !QDir().mkpath(OutputFolder))
                            return false;
                        return ExtractInto(ZipFileName, OutputFolder, &EntryName);
-                   });
+                   },
+                   ZipFileName);
 }
 
 }  // namespace Compress

@@ -7,6 +7,8 @@
 // zlib streams, not ZIP archives. Outputs replace existing files only once
 // they are complete; extraction never writes outside its folder.
 #pragma once
+#include <cstdint>
+#include <stdexcept>
 #include <QString>
 
 class QBuffer;
@@ -36,6 +38,41 @@ bool ExtractSingleZipFile(const QString& ZipFileName, QString& ExtractedFileName
 // The entry named EntryName (the first when empty; its name is handed back)
 // into OutputFolder. True for an archive without entries.
 bool ExtractSingleFile(const QString& ZipFileName, const QString& OutputFolder, QString& EntryName);
+
+// What a small file may expand into. Every inflate, archive entry and image
+// decode is checked before (by what its container declares) and while it is
+// made: an expansion past its bound stops at once with TTooLarge.
+// The most any one expansion may take, in bytes (0: the free memory or disk
+// alone). Tests lower it.
+extern int64_t ExpansionCeiling;
+// A stream without a declared size may grow to this many times its packed
+// bytes, and never less than RatioFloor: real content stays far below, a
+// bomb of zeros far above.
+constexpr int64_t MaxRatio = 100;
+constexpr int64_t RatioFloor = int64_t(256) << 20;
+// The bytes an expansion into memory may take: the free memory less a reserve,
+// and the ceiling.
+int64_t MemoryLimit();
+// The bytes an expansion into a file of folder may take: its free disk less a
+// reserve, and the ceiling.
+int64_t DiskLimit(const QString& folder);
+// The bound of a stream of packed bytes without a declared size, in memory.
+int64_t StreamLimit(int64_t packed);
+// "The file … would become … when unpacked; the limit is …", in the user's words.
+QString TooLargeText(const QString& fileName, int64_t size, int64_t limit);
+// Sizes in the user's units (KB, MB, GB).
+QString SizeText(int64_t bytes);
+
+struct TTooLarge : std::runtime_error {
+    TTooLarge(const QString& fileName, int64_t size, int64_t limit);
+    QString Text;
+};
+
+// Inflates the zlib stream (windowBits 15; 31 for gzip, 47 for either) data
+// into out; false when it is damaged or cut short. Throws TTooLarge once out
+// would pass limit.
+bool InflateBounded(const QByteArray& data, QByteArray& out, int64_t limit, const QString& fileName,
+                    int windowBits = 15);
 
 // An entry name that stays inside the folder it is extracted to: relative,
 // no ".." part, no empty name.

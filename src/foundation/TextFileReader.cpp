@@ -528,3 +528,29 @@ bool TTextFileReader::GetNextBlock(TTextLines& list) {
         return false;
     }
 }
+
+QByteArray ReadLineCapped(QIODevice& dev, qint64 maxLength)
+{
+    QByteArray line;
+    char c = 0;
+    char chunk[4096];
+    for (;;) {
+        // Up to the next line end of what is buffered, in one piece.
+        const qint64 got = dev.peek(chunk, qint64(sizeof chunk));
+        if (got <= 0)
+            break;
+        qint64 n = 0;
+        while (n < got && chunk[n] != '\n' && chunk[n] != '\r')
+            ++n;
+        const qint64 keep = std::min<qint64>(n, std::max<qint64>(0, maxLength - line.size()));
+        line.append(chunk, qsizetype(keep));
+        dev.skip(n);
+        if (n < got) {
+            dev.getChar(&c);
+            if (c == '\r' && dev.peek(&c, 1) == 1 && c == '\n')
+                dev.getChar(&c);
+            break;
+        }
+    }
+    return line;
+}

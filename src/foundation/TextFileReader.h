@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFile>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -96,3 +97,8 @@ private:
     qint64 Position = 0;
     qint64 Size = 0;
 };
+
+// The next line of dev without its line end (LF, CR LF or a lone CR), at most
+// maxLength bytes of it kept: the rest of a longer line is skipped. Reads
+// through a small buffer, so a file of many short lines reads in linear time.
+QByteArray ReadLineCapped(QIODevice& dev, qint64 maxLength);

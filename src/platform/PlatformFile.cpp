@@ -439,7 +439,8 @@ constexpr int64_t QuietSeconds = 60;
 // Removes the matching files of folder that are ours (our user's, regular,
 // not held by a live writer, untouched for minAge seconds): a killed save or
 // export left them.
-int RemoveMatchingLeftovers(const QString& folderPath, const QRegularExpression& pattern, int64_t minAge) {
+int RemoveMatchingLeftovers(const QString& folderPath, const QRegularExpression& pattern, int64_t minAge,
+                            int* young = nullptr) {
     const QDir folder(folderPath);
     int removed = 0;
     for (const QString& entry : folder.entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden | QDir::System)) {
@@ -453,6 +454,8 @@ int RemoveMatchingLeftovers(const QString& folderPath, const QRegularExpression&
         const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
         const int64_t age = int64_t(::time(nullptr)) - int64_t(st.st_mtime);
         const bool fresh = regular && (age < minAge || (st.st_size == 0 && age < FreshSeconds));
+        if (fresh && young)
+            ++*young;
         // Removed only while the name still is the file looked at.
         if (regular && !fresh && !IsOwned(fd) && ::lstat(native.constData(), &now) == 0 && now.st_dev == st.st_dev &&
             now.st_ino == st.st_ino && ::unlink(native.constData()) == 0)
@@ -503,6 +506,30 @@ int RemoveLeftoverReplacementsInFolder(const QString& folder) {
     return RemoveMatchingLeftovers(folder, any, QuietSeconds);
 }
 
+int RemoveLeftoverPartialMaps(const QString& folderPath, int64_t minAge, int* young) {
+    const QDir folder(folderPath);
+    int removed = 0;
+    for (const QString& entry : folder.entryList({QStringLiteral("*.kmd.part")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QByteArray native = Native(folder.filePath(entry));
+        const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st, now;
+        const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+        const int64_t age = int64_t(::time(nullptr)) - int64_t(st.st_mtime);
+        const bool fresh = regular && age < std::max(minAge, FreshSeconds);
+        if (fresh && young)
+            ++*young;
+        // A run at work has its partial map open, and so holds its sharing lock.
+        const bool free = regular && !fresh && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (free && ::lstat(native.constData(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino &&
+            ::unlink(native.constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
+}
+
 int RemoveLeftoversOfEarlierRuns() {
     const QString list = WrittenFoldersList();
     if (list.isEmpty())
@@ -525,10 +552,19 @@ int RemoveLeftoversOfEarlierRuns() {
         }
     f.close();
     ::unlink(Native(taken).constData());
+    static const QRegularExpression any(QStringLiteral("^\\..+\\.[0-9a-f]{1,8}\\.tmp$"));
     int removed = 0;
-    for (const QString& folder : folders)
-        if (QFileInfo(folder).isDir())
-            removed += RemoveLeftoverReplacementsInFolder(folder);
+    for (const QString& folder : folders) {
+        if (!QFileInfo(folder).isDir())
+            continue;
+        int young = 0;
+        removed += RemoveMatchingLeftovers(folder, any, QuietSeconds, &young);
+        removed += RemoveLeftoverPartialMaps(folder, QuietSeconds, &young);
+        // Too young to be taken for leftovers now: the folder stays on the
+        // list, so a later start removes them once they have lain quiet.
+        if (young > 0)
+            NoteWrittenFolder(folder);
+    }
     return removed;
 }
 

@@ -159,8 +159,13 @@ int RemoveLeftoverReplacements(const QString& target);
 // as a replacement names them, of our user, with no live writer, untouched
 // for a minute. A replacement begun in a folder first does this there.
 int RemoveLeftoverReplacementsInFolder(const QString& folder);
-// At the start: the same in every folder replacements were begun in since the
-// last start (the user's data folder keeps the list).
+// Partial maps ("<tile>.kmd.part") a killed contour run left in the folder:
+// ours, regular, held open by no run, untouched for minAge seconds (and a
+// few seconds at least). young, when given, counts those kept for their age.
+int RemoveLeftoverPartialMaps(const QString& folder, int64_t minAge, int* young = nullptr);
+// At the start: the same (replacements and partial maps) in every folder
+// replacements were begun in since the last start (the user's data folder
+// keeps the list); a folder whose leftovers were too young stays on it.
 int RemoveLeftoversOfEarlierRuns();
 
 // Writes data as the whole new contents of target through a replacement.

@@ -19,6 +19,7 @@
 #include "coords/ScaleAndCooSystem.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "foundation/Compress.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
@@ -419,6 +420,13 @@ QString Inflate(const QByteArray& compressed, QByteArray& stream)
     if (total > uint64_t(std::numeric_limits<qsizetype>::max() / 2)) {
         stream.clear();
         return QString::fromLatin1(InvalidCounts);
+    }
+    // What the header declares may not grow out of proportion to the packed
+    // bytes nor past the free memory: refused before it is inflated.
+    const int64_t limit = Compress::StreamLimit(int64_t(compressed.size()));
+    if (total > uint64_t(limit)) {
+        stream.clear();
+        return Compress::TooLargeText(QStringLiteral("(elevation model)"), int64_t(total), limit);
     }
     if (!inflateTo(total) || uint64_t(stream.size()) != total) {
         stream.clear();

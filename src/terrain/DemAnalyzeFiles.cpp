@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 #include <vector>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -145,7 +146,7 @@ bool AnalyzeLasElevationSource(TDemCreateKmdDem& builder, const QString& file, c
                              : ext == u".zlas" ? DemLasSys::DecompressZlasFile(file, fault)
                                                : DemLasSys::DecrompressRarFile(file, fault);
     if (unpacked.isEmpty()) {
-        ReportBadInput(fault, file);
+        ErrorMessage(fault, QString(), 0, false);
         return false;
     }
     const bool ok = AnalyzeLasFileOrSayWhyNot(unpacked, file, builder);
@@ -158,7 +159,10 @@ bool SameExtension(const QStringList& files, const char* context)
     const QString ext = LowerExtension(files.first());
     for (const QString& f : files)
         if (!f.toLower().endsWith(ext)) {
-            ReportBadInput(QString::fromLatin1(context) + QStringLiteral(": \r\n") + f);
+            ReportBadFile(QString::fromLatin1(context), f,
+                          QStringLiteral("the files chosen together must be of one kind, and it is not a %1 file as "
+                                         "the first is")
+                              .arg(ext));
             return false;
         }
     return true;
@@ -252,12 +256,15 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
             }
             QString first;
             if (!ReadFirstLine(file, first)) {
-                ReportBadInput(QStringLiteral("DemWizardDlg.AnalyzeBtnClick.ReadFirstLine: File name: ") + file);
+                ReportBadFile(QStringLiteral("DemWizardDlg.AnalyzeBtnClick.ReadFirstLine"), file,
+                              QStringLiteral("it cannot be opened"));
                 return false;
             }
             if (IsEsriGrid(ext, first)) {
                 if (w.DoCooSysTransformation) {
-                    ReportBadInput(QStringLiteral("DemWizardDlg.AnalyzeBtnClick.AscTxtGrid: ZELK does not support coordinate transformation for grids!"));
+                    ReportBadFile(QStringLiteral("DemWizardDlg.AnalyzeBtnClick.AscTxtGrid"), file,
+                                  QStringLiteral("it is a grid, and grids are not transformed between coordinate "
+                                                 "systems; switch the transformation off"));
                     return false;
                 }
                 int32_t c = 0;
@@ -295,7 +302,8 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
                 w.DataTypeItem = 1;
                 w.DataTypeFixed = false;
             } else {
-                ReportBadInput(QStringLiteral("DemWizardDlg.AnalyzeBtnClick\r\nUnknown data format"));
+                ReportBadFile(QStringLiteral("DemWizardDlg.AnalyzeBtnClick"), file,
+                              QStringLiteral("its kind (%1) is none the elevation import reads").arg(ext));
                 return false;
             }
         }
@@ -304,7 +312,7 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
         if (lasInput)
             builder.LasDtm.Create = LasData().iImportedPoints > 0;
         if (dtm.iImportedPoints == 0 && !(lasInput && builder.LasDtm.Create))
-            throw TAnalyzeFailure(("DemWizardDlg.CommandAnalyze: No data found!\r\nFile: \"" + dtmFiles.last() + "\"").toStdString());
+            throw TAnalyzeFailure("they hold no height that could be read");
         builder.CreateAsciiDtm = !lasInput;
         if (!lasInput && w.GridType != dgtEsriGrid && w.GridType != dgtGeoTiffProjected && w.GridType != dgtSrtm) {
             TPointRecord first;
@@ -363,7 +371,7 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
         }
         const auto fits = [](int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
         if (!fits(e0) || !fits(e1) || !fits(n0) || !fits(n1) || !fits(z0) || !fits(z1))
-            throw TAnalyzeFailure("DemWizardDlg.AnalyzeBtnClick: the points lie outside the range of a model");
+            throw TAnalyzeFailure("their points lie outside the range of coordinates and heights a model can hold");
         h.EastingMin100 = int32_t(e0);
         h.EastingMax100 = int32_t(e1);
         h.NorthingMin100 = int32_t(n0);
@@ -375,17 +383,18 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
         const double count = double(points);
         const auto densitySpacing = [&]() {
             if (width == 0)
-                throw TAnalyzeFailure("DemWizardDlg.AnalyzeBtnClick: iEastingRange100 = 0!");
+                throw TAnalyzeFailure("all their points lie on one north-south line, so they span no area");
             if (height == 0)
-                throw TAnalyzeFailure("DemWizardDlg.AnalyzeBtnClick: iNorthingRange100 = 0!");
+                throw TAnalyzeFailure("all their points lie on one east-west line, so they span no area");
             double s = std::sqrt(width * height / count);
             int64_t edges = Calc::RoundEven(width / s) + Calc::RoundEven(height / s) + 1;
             if (double(edges) >= count)
                 edges = 0;
             s = std::sqrt(width * height / (count - double(edges)));
             if (count >= 100 && s > 65000)
-                throw TAnalyzeFailure(("DemWizardDlg.AnalyzeBtnClick: Cell size " + QString::number(s / 100, 'f', 2) +
-                                       "m is too big").toStdString());
+                throw TAnalyzeFailure(("their points lie so far apart that a cell would be " +
+                                       QString::number(s / 100, 'f', 2) + " m wide, more than a model can hold")
+                                          .toStdString());
             return s;
         };
         if (w.GridType == dgtGeoTiffProjected) {
@@ -416,11 +425,16 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
         if (w.GridType != dgtEsriGrid && w.GridType != dgtGeoTiffProjected)
             cellSize = CellSizeForSpacing(spacing, cs.MapScale);
         if (cellSize > 65000)
-            InternalErrorMessage(QStringLiteral("DemWizardDlg.CommandAnalyze: Cell size ") +
-                                 QString::number(cellSize / 100.0, 'f', 2) + QStringLiteral("m is too big"));
+            WarningMessage(QStringLiteral("The points lie so far apart that a cell of the model would be %1 m wide; "
+                                          "it is made %2 m wide.")
+                               .arg(cellSize / 100.0, 0, 'f', 2)
+                               .arg(655.35, 0, 'f', 2),
+                           QString(), 0);
         if (cellSize <= 0) {
-            InternalErrorMessage(QStringLiteral("DemWizardDlg.CommandAnalyze: Cell size ") +
-                                 QString::number(cellSize / 100.0, 'f', 2) + QStringLiteral("m! Invalid data!"));
+            SilentErrorLog(QStringLiteral("DemWizardDlg.CommandAnalyze: Cell size ") + QString::number(cellSize));
+            ErrorMessage(QStringLiteral("No cell size can be found for the points of these files. Nothing was "
+                                        "imported."),
+                         QString(), 0, false);
             return false;
         }
         h.Cellsize100 = uint16_t(std::min<int64_t>(cellSize, 65535));
@@ -478,7 +492,8 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
                 }
                 QString first;
                 if (!ReadFirstLine(file, first)) {
-                    ReportBadInput(QStringLiteral("DemWizardDlg.AnalyzeBtnClick.ReadFirstLine: File name: ") + file);
+                    ReportBadFile(QStringLiteral("DemWizardDlg.AnalyzeBtnClick.ReadFirstLine"), file,
+                                  QStringLiteral("it cannot be opened"));
                     return false;
                 }
                 if (IsEsriGrid(ext, first)) {
@@ -495,7 +510,8 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
                         return false;
                     builder.GridTypeDsm = dgtScatteredXyz;
                 } else {
-                    ReportBadInput(QStringLiteral("DemWizardDlg.AnalyzeBtnClick\r\nUnknown dsm data format"));
+                    ReportBadFile(QStringLiteral("DemWizardDlg.AnalyzeBtnClick"), file,
+                                  QStringLiteral("its kind (%1) is none the elevation import reads").arg(ext));
                     return false;
                 }
             }
@@ -513,7 +529,15 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
     } catch (const TAnalyzeFailure& e) {
         // What the files hold cannot make a model: a fault of the input.
         LongWork::CloseProgress();
-        ReportBadInput(QString::fromUtf8(e.what()));
+        SilentErrorLog(QStringLiteral("DemWizardDlg.CommandAnalyze: ") + QString::fromUtf8(e.what()));
+        QStringList shown;
+        for (const QString& f : dtmFiles.mid(0, 3))
+            shown << QLatin1Char('"') + QDir::toNativeSeparators(f) + QLatin1Char('"');
+        if (dtmFiles.size() > 3)
+            shown << QStringLiteral("%1 more").arg(dtmFiles.size() - 3);
+        ErrorMessage(QStringLiteral("No elevation model can be made of %1: %2. Nothing was imported.")
+                         .arg(shown.join(QStringLiteral(", ")), QString::fromUtf8(e.what())),
+                     QString(), 0, false);
         return false;
     } catch (const std::exception& e) {
         LongWork::CloseProgress();

@@ -61,14 +61,17 @@ bool CalculateDifferenceDem(TDemDifference& difference, bool loadResult, const Q
         h.NorthingMax100 = int32_t(u.NorthingMax100 + FloorDiv(n2 - u.NorthingMax100, c) * c);
         const int64_t columns = FloorDiv(int64_t(h.EastingMax100) - h.EastingMin100, c) + 1;
         const int64_t rows = FloorDiv(int64_t(h.NorthingMax100) - h.NorthingMin100, c) + 1;
-        if (columns < 2) {
-            InternalErrorMessage(QStringLiteral("DemDifference.CalculateDifferenceDem: DEM too small. EastingCount: ") +
-                                 QString::number(columns));
-            return false;
-        }
-        if (rows < 2) {
-            InternalErrorMessage(QStringLiteral("DemDifference.CalculateDifferenceDem: DEM too small. NorthingCount: ") +
-                                 QString::number(rows));
+        // Two models that overlap by less than two cells each way have no difference to show.
+        if (columns < 2 || rows < 2) {
+            SilentErrorLog(QStringLiteral("DemDifference.CalculateDifferenceDem: DEM too small. EastingCount: %1, "
+                                          "NorthingCount: %2")
+                               .arg(columns)
+                               .arg(rows));
+            ErrorMessage(QStringLiteral("The two elevation models overlap in %1 × %2 cells; a difference needs at "
+                                        "least 2 × 2. No difference model was made.")
+                             .arg(std::max<int64_t>(columns, 0))
+                             .arg(std::max<int64_t>(rows, 0)),
+                         QString(), 0, false);
             return false;
         }
         h.EastingCount = int32_t(columns);

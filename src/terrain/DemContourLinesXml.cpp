@@ -17,6 +17,7 @@
 #include "foundation/Messages.h"
 #include "foundation/XmlNode.h"
 #include "terrain/Dem.h"
+#include "platform/PlatformFile.h"
 #include "terrain/DemCreateContourLines.h"
 #include "terrain/DemGeoReference.h"
 #include "terrain/DemImport.h"
@@ -73,7 +74,7 @@ bool ContourTileCxml(TDemImportParameter& par, const QString& templateFile, cons
     TKmd& kmd = *CurrentKmd;
     // The template itself is never written: the document takes the partial name at once.
     if (!Files::SaveFileWithName(partName)) {
-        LogContourLinesXml(QStringLiteral("can not save ") + partName);
+        LogContourLinesXml(QStringLiteral("can not save ") + mapName);
         CloseDocumentCxml();
         return false;
     }
@@ -198,6 +199,8 @@ bool Command(const QDomElement& node)
             LogContourLinesXml(QStringLiteral("the output folder can not be made: ") + output);
             return false;
         }
+        // Partial maps a killed run left here go before new ones are made.
+        Platform::RemoveLeftoverPartialMaps(output, 0);
         const QStringList files = Dem::TileFiles(input);
         if (files.isEmpty()) {
             LogContourLinesXml(QStringLiteral("no elevation model in ") + input);

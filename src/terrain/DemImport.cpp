@@ -1,5 +1,7 @@
 #include "terrain/DemImport.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <exception>
 #include <QFileInfo>
@@ -106,6 +108,24 @@ TDemImportParameter::TDemImportParameter()
 TDemImportParameter::~TDemImportParameter() { CreateSlopeGradient.Dem = nullptr; }
 
 void ReportBadInput(const QString& text, const QString& detail) { ErrorMessage(text, detail, 0); }
+
+void ReportBadFile(const QString& where, const QString& fileName, const QString& what, const QString& kept)
+{
+    SilentErrorLog(where + QStringLiteral(": ") + fileName + QStringLiteral(": ") + what);
+    ErrorMessage(QStringLiteral("The file \"%1\" cannot be imported: %2. %3")
+                     .arg(QDir::toNativeSeparators(fileName), what, kept),
+                 QString(), 0, false);
+}
+
+QString ShownLine(QByteArrayView line)
+{
+    QString shown;
+    for (const char c : line.first(std::min<qsizetype>(line.size(), 80)))
+        shown += uchar(c) >= ' ' && uchar(c) < 0x7F ? QLatin1Char(c) : QLatin1Char('?');
+    if (line.size() > 80)
+        shown += QStringLiteral("...");
+    return QLatin1Char('"') + shown + QLatin1Char('"');
+}
 
 namespace DemImportAscii {
 

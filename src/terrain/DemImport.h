@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <vector>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -177,6 +178,12 @@ public:
 
 // A fault of an input file, shown as an error of the file, not of the program.
 void ReportBadInput(const QString& text, const QString& detail = QString());
+// The same in the user's words: which file, what is wrong with it (a clause,
+// no routine name) and what was kept; where, the routine, goes to the log.
+void ReportBadFile(const QString& where, const QString& fileName, const QString& what,
+                   const QString& kept = QStringLiteral("Nothing was imported."));
+// A line of a file as it may be shown: printable characters only, shortened.
+QString ShownLine(QByteArrayView line);
 
 namespace DemImportAscii {
 

@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 #include <vector>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -341,9 +342,9 @@ QChar GetDelimiter(const QString& fileName, QChar defaultDelimiter, QString& lin
         if (!file.open(QIODevice::ReadOnly))
             throw std::runtime_error("the file cannot be opened");
         for (int i = 0; i < 50 && !file.atEnd(); ++i)
-            line = QString::fromUtf8(file.readLine(1 << 20)).trimmed();
+            line = QString::fromUtf8(ReadLineCapped(file, 1 << 20)).trimmed();
         while (!file.atEnd()) {
-            line = QString::fromUtf8(file.readLine(1 << 20)).trimmed();
+            line = QString::fromUtf8(ReadLineCapped(file, 1 << 20)).trimmed();
             if (line.size() <= 6)
                 continue;
             if (line.contains(QLatin1Char(';')))
@@ -354,8 +355,8 @@ QChar GetDelimiter(const QString& fileName, QChar defaultDelimiter, QString& lin
                 return QLatin1Char(',');
             return defaultDelimiter;
         }
-    } catch (const std::exception&) {
-        InternalErrorMessage(QStringLiteral("DemImportAscii.GetDelimiter\r\n") + line);
+    } catch (const std::exception& e) {
+        ReportBadFile(QStringLiteral("DemImportAscii.GetDelimiter"), fileName, ExceptionText(e));
     }
     return defaultDelimiter;
 }
@@ -399,8 +400,11 @@ bool IsAsciiGridRegular(const QString& fileName)
                         // A header line at the top of a block is expected; later ones are reported once.
                         if (i != 0 && !reported) {
                             reported = true;
-                            ReportBadInput(s_Warning + QStringLiteral(": DemImportAscii.IsAsciiGridRegular.Invalid data 1\r\nLine number: ") +
-                                                 QString::number(i) + QStringLiteral("\r\nLine: ") + QString::fromUtf8(line.toByteArray()));
+                            SilentErrorLog(QStringLiteral("DemImportAscii.IsAsciiGridRegular.Invalid data 1: ") + fileName);
+                            WarningMessage(QStringLiteral("Line %1 of the file \"%2\" is no point: %3. It is passed over.")
+                                               .arg(i + 1)
+                                               .arg(QDir::toNativeSeparators(fileName), ShownLine(line)),
+                                           QString(), 0);
                         }
                         continue;
                     }
@@ -408,8 +412,12 @@ bool IsAsciiGridRegular(const QString& fileName)
                     double x = 0, y = 0;
                     if (int32_t(fields.size()) < columns.MinFields || !ParseReal(fields[size_t(columns.X)], decimal, x) ||
                         !ParseReal(fields[size_t(columns.Y)], decimal, y)) {
-                        ReportBadInput(QStringLiteral("DemImportAscii.IsAsciiGridRegular.Invalid data 2\r\nLine number: ") +
-                                             QString::number(i) + QStringLiteral("\r\nLine: ") + QString::fromUtf8(line.toByteArray()));
+                        ReportBadFile(QStringLiteral("DemImportAscii.IsAsciiGridRegular.Invalid data 2"), fileName,
+                                      QStringLiteral("line %1 does not hold the coordinates where the columns are "
+                                                     "expected: %2")
+                                          .arg(i + 1)
+                                          .arg(ShownLine(line)),
+                                      QStringLiteral("It is read as scattered points."));
                         return false;
                     }
                     xs[n] = x;
@@ -496,7 +504,7 @@ bool CommandAnalyze(bool, const QString& fileName, TDemAsciiData& data, const TR
                 if (!ParseReal(fields[size_t(columns.X)], decimal, x) || !ParseReal(fields[size_t(columns.Y)], decimal, y) ||
                     !ParseReal(fields[size_t(columns.Z)], decimal, z)) {
                     if (invalid++ == 0)
-                        firstInvalid = QString::fromUtf8(line.first(std::min<qsizetype>(line.size(), 200)).toByteArray());
+                        firstInvalid = ShownLine(line);
                     return;
                 }
                 if (i == 0)
@@ -513,8 +521,8 @@ bool CommandAnalyze(bool, const QString& fileName, TDemAsciiData& data, const TR
             if (!reader.StreamNextBlock(point)) {
                 // A block that cannot be read ends the file as a failure: the
                 // list would otherwise be taken for the whole file.
-                ReportBadInput(QStringLiteral("DemImportAscii.CommandAnalyze"),
-                                     QStringLiteral("The file could not be read to its end: ") + fileName);
+                ReportBadFile(QStringLiteral("DemImportAscii.CommandAnalyze"), fileName,
+                              QStringLiteral("it could not be read to its end"));
                 data.Trim();
                 return false;
             }
@@ -524,13 +532,22 @@ bool CommandAnalyze(bool, const QString& fileName, TDemAsciiData& data, const TR
             }
         }
         data.Trim();
-        if (invalid > 0)
-            ReportBadInput(QStringLiteral("DemImportAscii.CommandAnalyze.InvalidData: \r\n") + firstInvalid,
-                                 QStringLiteral("%1 invalid lines in %2").arg(invalid).arg(fileName));
+        if (invalid > 0) {
+            SilentErrorLog(QStringLiteral("DemImportAscii.CommandAnalyze.InvalidData: ") + fileName);
+            ErrorMessage(QStringLiteral("%1 invalid lines in the file \"%2\": they hold no three numbers where the "
+                                        "columns are expected; the first is %3. %4 points were read, the invalid "
+                                        "lines were passed over.")
+                             .arg(invalid)
+                             .arg(QDir::toNativeSeparators(fileName), firstInvalid)
+                             .arg(data.iImportedPoints),
+                         QString(), 0, false);
+        }
         return true;
     } catch (const std::exception& e) {
         data.Trim();
-        InternalErrorMessage(QStringLiteral(": DemImportAscii.CommandAnalyze"), ExceptionText(e));
+        SilentErrorLog(QStringLiteral("DemImportAscii.CommandAnalyze: ") + ExceptionText(e));
+        ReportBadFile(QStringLiteral("DemImportAscii.CommandAnalyze"), fileName,
+                      QStringLiteral("reading it stopped (%1)").arg(ExceptionText(e)));
         return false;
     }
 }

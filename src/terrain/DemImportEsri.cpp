@@ -29,9 +29,13 @@ struct THeader {
     QByteArray NoData = "-9999";
 };
 
+// The grid being read, for the words of a fault.
+QString EsriFile;
+
 bool Fail(const char* what)
 {
-    ReportBadInput(QStringLiteral("DemImportEsri.CommandAnalyze.ReadHeaderLine: Invalid %1 value").arg(QLatin1String(what)));
+    ReportBadFile(QStringLiteral("DemImportEsri.CommandAnalyze.ReadHeaderLine"), EsriFile,
+                  QStringLiteral("the value of \"%1\" in its header is not a valid number").arg(QLatin1String(what)));
     return false;
 }
 
@@ -94,17 +98,18 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
 {
     THeader h;
     QString current;
+    EsriFile = fileName;
     try {
         TTextFileReader reader(fileName, 32u << 20);
         TTextLines lines;
         bool header = true;
         int64_t x0 = 0, y0 = 0, c = 0;
-        uint64_t k = 0, total = 0;
+        uint64_t k = 0, total = 0, outside = 0;
         const bool zonePrefix = DemImportAscii::HasZonePrefix(CurrentScaleCs().GridZone);
         while (!reader.isEndOfFile()) {
             if (!reader.GetNextBlock(lines)) {
-                ReportBadInput(QStringLiteral("DemImportEsri.CommandAnalyze"),
-                                     QStringLiteral("The file could not be read to its end: ") + fileName);
+                ReportBadFile(QStringLiteral("DemImportEsri.CommandAnalyze"), fileName,
+                              QStringLiteral("it could not be read to its end"));
                 data.Trim();
                 return false;
             }
@@ -123,8 +128,19 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
                     // The header is checked whole before a point is kept.
                     if (h.Cols == 0 || h.Rows == 0 || h.Cellsize100 == 0 || !h.HaveX || !h.HaveY ||
                         uint64_t(h.Cols) * h.Rows > MaxEsriNodes) {
-                        ReportBadInput(QStringLiteral("DemImportEsri.CommandAnalyze"),
-                                             QStringLiteral("The grid's header is incomplete or out of range: ") + fileName);
+                        ReportBadFile(QStringLiteral("DemImportEsri.CommandAnalyze"), fileName,
+                                      QStringLiteral("its header lacks ncols, nrows, cellsize or the lower left "
+                                                     "corner, or declares more cells than can be read"));
+                        data.Trim();
+                        return false;
+                    }
+                    // A corner that far out cannot be placed, nor turned into centimetres.
+                    if (std::fabs(h.Xll) > 1e9 || std::fabs(h.Yll) > 1e9) {
+                        ReportBadFile(QStringLiteral("DemImportEsri.CommandAnalyze"), fileName,
+                                      QStringLiteral("its lower left corner (%1, %2) lies outside the coordinates a "
+                                                     "map can hold")
+                                          .arg(h.Xll, 0, 'g', 10)
+                                          .arg(h.Yll, 0, 'g', 10));
                         data.Trim();
                         return false;
                     }
@@ -171,8 +187,10 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
                                                         : Calc::RoundEven(z * 100);
                     if (options.ShiftBelowSeaLevel)
                         z100 += 100000;
-                    if (e < INT32_MIN || e > INT32_MAX || n < INT32_MIN || n > INT32_MAX || z100 > INT32_MAX)
+                    if (e < INT32_MIN || e > INT32_MAX || n < INT32_MIN || n > INT32_MAX || z100 > INT32_MAX) {
+                        ++outside;
                         continue;
+                    }
                     data.Add(TPointRecord{int32_t(e), int32_t(n), int32_t(z100)});
                     if (options.Progress && data.iImportedPoints % 1000000 == 0)
                         options.Progress(data.iImportedPoints);
@@ -181,7 +199,18 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
         }
         data.Trim();
         if (header) {
-            ReportBadInput(QStringLiteral("DemImportEsri.CommandAnalyze"), QStringLiteral("No height values: ") + fileName);
+            ReportBadFile(QStringLiteral("DemImportEsri.CommandAnalyze"), fileName,
+                          QStringLiteral("it holds no height values after its header"));
+            return false;
+        }
+        // Heights were there, but none could be placed: say why rather than nothing.
+        if (data.iImportedPoints == 0 && outside > 0) {
+            ReportBadFile(QStringLiteral("DemImportEsri.CommandAnalyze"), fileName,
+                          QStringLiteral("none of its %1 height values lies within the coordinates a map can hold "
+                                         "(its lower left corner is %2, %3)")
+                              .arg(outside)
+                              .arg(h.Xll, 0, 'g', 10)
+                              .arg(h.Yll, 0, 'g', 10));
             return false;
         }
         return true;

@@ -326,14 +326,19 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
         // The slots of the values go; the points of earlier files stay.
         data.iImportedPoints = before;
         data.Trim();
-        ReportBadInput(QString::fromLatin1(GmlContext) + QStringLiteral(": 0 points read"),
-                       why + QStringLiteral("\r\n") + fileName);
+        ReportBadFile(QString::fromLatin1(GmlContext), fileName, why);
         return false;
     };
     try {
         QFile f(fileName);
         if (!f.open(QIODevice::ReadOnly))
-            return report(QStringLiteral("The file cannot be opened"));
+            return report(QStringLiteral("it cannot be opened"));
+        // The reader takes UTF-8 (and ASCII) only: a document in UTF-16 is
+        // said to be one rather than read as nothing.
+        const QByteArray head = f.peek(4);
+        if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") ||
+            (head.size() == 4 && (head[0] == '\0' || head[1] == '\0')))
+            return report(QStringLiteral("it is written in UTF-16; coverage documents are read in UTF-8 only"));
         TGmlTuples tuples;
         tuples.Data = &data;
         tuples.Options = &options;
@@ -370,26 +375,26 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
             }
         }
         if (xml.hasError())
-            return report(QStringLiteral("XML error: ") + xml.errorString());
+            return report(QStringLiteral("it is no well-formed XML (%1, line %2)").arg(xml.errorString()).arg(xml.lineNumber()));
         if (!seenCoverage)
-            return report(QStringLiteral("No coverage element"));
+            return report(QStringLiteral("it holds no coverage element"));
         if (cov.Lower.size() < 2 || cov.Upper.size() < 2)
-            return report(QStringLiteral("No corners in gml:Envelope"));
+            return report(QStringLiteral("its coverage has no corners (gml:Envelope)"));
         int64_t lowC = 0, lowR = 0, highC = 0, highR = 0;
         if (cov.Low.size() < 2 || cov.High.size() < 2 || !GmlWholeNumber(cov.Low[0], lowC) ||
             !GmlWholeNumber(cov.Low[1], lowR) || !GmlWholeNumber(cov.High[0], highC) ||
             !GmlWholeNumber(cov.High[1], highR))
-            return report(QStringLiteral("No grid size in gml:GridEnvelope"));
+            return report(QStringLiteral("its coverage has no grid size (gml:GridEnvelope)"));
         const int64_t columns = highC - lowC + 1, rows = highR - lowR + 1;
         if (columns < 1 || rows < 1 || uint64_t(columns) * uint64_t(rows) > GmlMaxCells)
-            return report(QStringLiteral("Grid size: %1 x %2").arg(columns).arg(rows));
+            return report(QStringLiteral("its grid of %1 × %2 cells is empty or too large").arg(columns).arg(rows));
         if (!cov.HasTuples)
-            return report(QStringLiteral("No gml:tupleList"));
+            return report(QStringLiteral("its coverage holds no heights (gml:tupleList)"));
         int64_t startC = 0, startR = 0;
         if (cov.Start.size() == 2) {
             if (!GmlWholeNumber(cov.Start[0], startC) || !GmlWholeNumber(cov.Start[1], startR) || startC < 0 ||
                 startR < 0)
-                return report(QStringLiteral("Invalid gml:startPoint"));
+                return report(QStringLiteral("its start point (gml:startPoint) is no pair of whole numbers"));
         }
         if (!DemImportWgs84::EnsureMapGrid(QString::fromLatin1(GmlContext))) {
             data.iImportedPoints = before;
@@ -401,7 +406,7 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
         double nwE = 0, nwN = 0, neE = 0, neN = 0, swE = 0, swN = 0;
         if (!projector.Project(latN, lonW, nwE, nwN) || !projector.Project(latN, lonE, neE, neN) ||
             !projector.Project(latS, lonW, swE, swN))
-            return report(QStringLiteral("The corners cannot be placed in the map's grid"));
+            return report(QStringLiteral("its corners cannot be placed in the map's coordinate system"));
         const double dx = columns > 1 ? (neE - nwE) / double(columns - 1) : 0;
         const double dy = rows > 1 ? (nwN - swN) / double(rows - 1) : 0;
         // Entry k of the padded list is value k - offset; cells past the values
@@ -424,9 +429,18 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
         }
         data.iImportedPoints = w;
         data.Trim();
+        // Heights that all fall outside the grid (a start point past its end) are no success.
+        if (w == before && values > 0 && offset >= cells)
+            return report(QStringLiteral("its start point (%1, %2) lies past its grid of %3 × %4 cells, so none of "
+                                         "its %5 heights has a place")
+                              .arg(startC)
+                              .arg(startR)
+                              .arg(columns)
+                              .arg(rows)
+                              .arg(values));
         return true;
     } catch (const std::exception& e) {
-        return report(ExceptionText(e));
+        return report(QStringLiteral("reading it stopped: %1").arg(ExceptionText(e)));
     }
 }
 

@@ -120,13 +120,23 @@ bool AddLasPointsToRawDataGrid(TDem& dem, const TLasSettings& settings, TDemAsci
             cp.Classification = p.Classification;
             cells.At(row, col).push_back(cp);
         }
-    if (outside > 0)
-        InternalErrorMessage(QStringLiteral("DemImportLas.pas: ") + QString::number(outside) +
-                             QStringLiteral(" points out of DEM extent"));
+    if (outside > 0) {
+        SilentErrorLog(QStringLiteral("DemImportLas: %1 points out of DEM extent").arg(outside));
+        WarningMessage(QStringLiteral("%1 points of the point cloud lie outside the elevation model's extent and were "
+                                      "left out; %2 were taken.")
+                           .arg(outside)
+                           .arg(taken.iImportedPoints),
+                       QString(), 0);
+    }
     if (taken.iImportedPoints > 0)
         return true;
-    if (!UnattendedRun)
-        ReportBadInput(QStringLiteral("DemImportLas.pas: No points found"));
+    if (!UnattendedRun) {
+        SilentErrorLog(QStringLiteral("DemImportLas: No points found"));
+        ErrorMessage(QStringLiteral("None of the %1 points of the point cloud lies in the elevation model with the "
+                                    "chosen returns and classes. Nothing was imported.")
+                         .arg(count),
+                     QString(), 0, false);
+    }
     return false;
 }
 

@@ -70,9 +70,18 @@ constexpr int32_t RecordsPerBlock = 1000000;
 
 bool LasFitsInt32(double v) { return v >= -2147483648.0 && v <= 2147483647.0; }
 
+// The words of a refused LAS file: the file and what is wrong, without the
+// routine, which goes to the log.
 QString LasFaultWithName(const QString& text, const QString& fileName)
 {
-    return text + QStringLiteral("\r\n") + QStringLiteral("File name: ") + fileName;
+    SilentErrorLog(text + QStringLiteral("\r\nFile name: ") + fileName);
+    QString what = text;
+    if (what.startsWith(QLatin1String("DemLasSys.LoadLasFile: ")))
+        what = what.mid(23);
+    if (what.endsWith(QLatin1Char('.')))
+        what.chop(1);
+    return QStringLiteral("The LAS point-cloud file \"%1\" cannot be read: %2. Nothing of it was imported.")
+        .arg(QDir::toNativeSeparators(fileName), what);
 }
 
 }
@@ -312,7 +321,7 @@ QString ReadLasFile(const QString& fileName, const TReadOptions& options, const 
         return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: ") + s_FileNotFound, fileName);
     const QByteArray start = file.read(375);
     if (start.isEmpty())
-        return LasFaultWithName(QStringLiteral("The point-cloud file is empty."), fileName);
+        return LasFaultWithName(QStringLiteral("it is empty"), fileName);
     TLasHeader h = HeaderFromBytes(start);
     data.HeaderList.back() = h;
     if (!CheckLasSignature(h))
@@ -320,8 +329,7 @@ QString ReadLasFile(const QString& fileName, const TReadOptions& options, const 
     // A header cut short would be read as zeros: record lengths of 0 and no points.
     const int headerBytes = HeaderBytesOfVersion(h.VersionMinor);
     if (start.size() < headerBytes)
-        return LasFaultWithName(QStringLiteral("The point-cloud file ends inside its header (%1 of %2 bytes); it is "
-                                               "cut short.")
+        return LasFaultWithName(QStringLiteral("it ends inside its header (%1 of %2 bytes); it is cut short")
                                     .arg(start.size())
                                     .arg(headerBytes),
                                 fileName);
@@ -330,27 +338,27 @@ QString ReadLasFile(const QString& fileName, const TReadOptions& options, const 
     // makes the reader take more memory than the file can fill.
     if (h.VersionMinor >= 4) {
         if (h.NumberOfPoint > std::numeric_limits<uint32_t>::max())
-            return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: more than 4,294,967,295 points"), fileName);
+            return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: it declares more than 4,294,967,295 points"), fileName);
         h.NumberOfPointRecords = uint32_t(h.NumberOfPoint);
     }
     if (h.PointDataRecordFormat > 10)
         return LasFaultWithName(
             QStringLiteral("DemLasSys.LoadLasFile: unknown point format %1").arg(h.PointDataRecordFormat), fileName);
     if (h.PointDataRecordLength < MinimumRecordLength(h.PointDataRecordFormat))
-        return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: records of %1 bytes are too short for format %2")
+        return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: its point records of %1 bytes are too short for point format %2")
                                     .arg(h.PointDataRecordLength)
                                     .arg(h.PointDataRecordFormat),
                                 fileName);
     const uint64_t recordLength = h.PointDataRecordLength;
     const uint64_t count = h.NumberOfPointRecords;
     if (uint64_t(h.OffsetToPointData) + count * recordLength > uint64_t(fileSize))
-        return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: the points reach past the end of the file"),
+        return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: the points its header declares reach past the end of the file, which is cut short or damaged"),
                                 fileName);
     if (firstNew + count > std::numeric_limits<uint32_t>::max())
         return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: ") + s_NotEnoughMemory, fileName);
     if (h.xScaleFactor == 0 || h.yScaleFactor == 0 || h.zScaleFactor == 0 || !std::isfinite(h.xScaleFactor) ||
         !std::isfinite(h.yScaleFactor) || !std::isfinite(h.zScaleFactor))
-        return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: a scale factor is zero"), fileName);
+        return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: a scale factor of its header is zero"), fileName);
 
     bool transform = options.Transform;
     int32_t sourceKey = options.SourceGridKey;
@@ -424,7 +432,7 @@ QString ReadLasFile(const QString& fileName, const TReadOptions& options, const 
     }
     data.PointRecord.resize(firstNew + count);
     if (!file.seek(h.OffsetToPointData))
-        return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: the points cannot be reached"), fileName);
+        return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: the offset of its points lies outside the file"), fileName);
     const uint64_t blockRecords = std::min<uint64_t>(count, RecordsPerBlock);
     QByteArray buffer(qsizetype(blockRecords * recordLength), Qt::Uninitialized);
     AskForLargePages(buffer.data(), size_t(buffer.size()));
@@ -455,7 +463,7 @@ QString ReadLasFile(const QString& fileName, const TReadOptions& options, const 
         if (file.read(buffer.data(), want) != want) {
             data.PointRecord.resize(kept);
             data.iImportedPoints = kept;
-            return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: the file ends early"), fileName);
+            return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: it ends before its last point"), fileName);
         }
         // Each slice of the block converts into its own stretch of the
         // array; the stretches then close up in record order.
@@ -648,8 +656,28 @@ QString DecrompressLazFile(const QString& fileName, QString& fault)
     const TDecompressor d = DecompressorFromSetting(LazDecompressorCommand);
     const QString folder = LasUnpackFolder();
     if (folder.isEmpty()) {
-        fault = QStringLiteral("DemLasSys.DecrompressLazFile: no temporary folder");
+        SilentErrorLog(QStringLiteral("DemLasSys.DecrompressLazFile: no temporary folder"));
+        fault = QStringLiteral("The LAZ file \"%1\" cannot be unpacked: there is no temporary folder to unpack it "
+                               "into. Nothing of it was imported.")
+                    .arg(QDir::toNativeSeparators(fileName));
         return QString();
+    }
+    // What the header declares the points take, against the free disk and the
+    // packed size, before the decompressor writes any of it.
+    const int64_t limit =
+        std::min(Compress::DiskLimit(folder), Compress::StreamLimit(QFileInfo(fileName).size()));
+    {
+        QFile in(fileName);
+        const TLasHeader h = in.open(QIODevice::ReadOnly) ? HeaderFromBytes(in.read(375)) : TLasHeader();
+        const uint64_t points = h.VersionMinor >= 4 && h.NumberOfPoint > 0 ? h.NumberOfPoint : h.NumberOfPointRecords;
+        const uint64_t declared = uint64_t(h.OffsetToPointData) + points * h.PointDataRecordLength;
+        if (declared > uint64_t(limit)) {
+            QDir(folder).removeRecursively();
+            fault = Compress::TooLargeText(QDir::toNativeSeparators(fileName), int64_t(std::min<uint64_t>(declared, INT64_MAX)),
+                                           limit);
+            SilentErrorLog(QStringLiteral("DemLasSys.DecrompressLazFile: ") + fault);
+            return QString();
+        }
     }
     const QString output = QDir(folder).filePath(QFileInfo(fileName).completeBaseName() + QStringLiteral(".las"));
     QStringList arguments;
@@ -660,20 +688,33 @@ QString DecrompressLazFile(const QString& fileName, QString& fault)
     }
     const auto failed = [&](const QString& why) {
         QDir(folder).removeRecursively();
-        fault = QStringLiteral("DemLasSys.DecrompressLazFile.FileName: \r\n") + fileName + QStringLiteral("\r\n") +
-                QStringLiteral("Program: ") + d.Program + QStringLiteral("\r\n") + why;
+        SilentErrorLog(QStringLiteral("DemLasSys.DecrompressLazFile: ") + fileName + QStringLiteral(" / ") + d.Program +
+                       QStringLiteral(": ") + why);
+        fault = QStringLiteral("The LAZ file \"%1\" could not be unpacked by \"%2\": %3 Nothing of it was imported.")
+                    .arg(QDir::toNativeSeparators(fileName), d.Program, why);
         return QString();
     };
+    bool tooLarge = false;
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
     process.start(d.Program, arguments, QIODevice::ReadOnly);
     if (!process.waitForStarted(10000))
         return failed(QStringLiteral("The program cannot be started."));
-    if (!LasUnpackWait(QStringLiteral("LAZ"), fileName, LazDecompressorTimeoutMs,
-                       [&process] { return process.waitForFinished(0) || process.state() == QProcess::NotRunning; })) {
+    if (!LasUnpackWait(QStringLiteral("LAZ"), fileName, LazDecompressorTimeoutMs, [&] {
+            // A file that unpacks past its bound is stopped at once.
+            if (QFileInfo(output).size() > limit)
+                return tooLarge = true;
+            return process.waitForFinished(0) || process.state() == QProcess::NotRunning;
+        }) || tooLarge) {
         process.kill();
         process.waitForFinished(5000);
+        if (tooLarge) {
+            QDir(folder).removeRecursively();
+            fault = Compress::TooLargeText(QDir::toNativeSeparators(fileName), -1, limit);
+            SilentErrorLog(QStringLiteral("DemLasSys.DecrompressLazFile: ") + fault);
+            return QString();
+        }
         return failed(QStringLiteral("The program did not finish in time."));
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
@@ -688,8 +729,9 @@ QString DecompressZlasFile(const QString& fileName, QString& fault)
     fault.clear();
     if (!fileName.endsWith(QLatin1String(".zlas"), Qt::CaseInsensitive))
         return QString();
-    fault = QStringLiteral("DemLasSys.DecompressZlasFile.FileName: \r\n") + fileName +
-            QStringLiteral("\r\nzLAS files cannot be unpacked on this system.");
+    fault = QStringLiteral("The zLAS file \"%1\" cannot be imported: zLAS files cannot be unpacked on this system. "
+                           "Nothing of it was imported.")
+                .arg(QDir::toNativeSeparators(fileName));
     return QString();
 }
 
@@ -719,15 +761,15 @@ void ExtractLasEntries(const QString& fileName, const QString& folder, const QSt
             continue;
         if (archive_entry_filetype(entry) != AE_IFREG || archive_entry_hardlink(entry) ||
             archive_entry_symlink(entry)) {
-            why = QStringLiteral("Links are not extracted: ") + name;
+            why = QStringLiteral("its entry \"%1\" is a link, and links are not unpacked.").arg(name);
             continue;
         }
         if (archive_entry_is_encrypted(entry)) {
-            why = QStringLiteral("Encrypted entries are not supported: ") + name;
+            why = QStringLiteral("its entry \"%1\" is encrypted, and encrypted entries cannot be read.").arg(name);
             continue;
         }
         if (!Compress::IsSafeEntryName(name)) {
-            why = QStringLiteral("Unsafe entry name: ") + name;
+            why = QStringLiteral("its entry \"%1\" has a name that leads outside the folder it is unpacked into.").arg(name);
             continue;
         }
         // Only LAS entries are wanted, flat in the folder.
@@ -735,17 +777,32 @@ void ExtractLasEntries(const QString& fileName, const QString& folder, const QSt
         if (!bare.endsWith(QLatin1String(".las"), Qt::CaseInsensitive))
             continue;
         const QString target = QDir(folder).filePath(bare);
+        // The entry may not fill the disk nor grow out of proportion to the archive.
+        const int64_t limit =
+            std::min(Compress::DiskLimit(folder), Compress::StreamLimit(QFileInfo(fileName).size()));
+        const QString shown = QDir::toNativeSeparators(fileName) + QStringLiteral(" (") + name + QLatin1Char(')');
+        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > limit) {
+            why = Compress::TooLargeText(shown, archive_entry_size(entry), limit);
+            break;
+        }
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly)) {
-            why = QStringLiteral("File create error");
+            why = QStringLiteral("the unpacked file cannot be made in the temporary folder.");
             break;
         }
         const void* buf = nullptr;
         size_t size = 0;
         la_int64_t offset = 0;
         int rr = ARCHIVE_OK;
-        bool ok = true;
+        bool ok = true, tooLarge = false;
+        int64_t written = 0;
         while ((rr = archive_read_data_block(a, &buf, &size, &offset)) == ARCHIVE_OK) {
+            written += int64_t(size);
+            if (written > limit) {
+                ok = false;
+                tooLarge = true;
+                break;
+            }
             if (out.write(static_cast<const char*>(buf), qint64(size)) != qint64(size)) {
                 ok = false;
                 break;
@@ -753,7 +810,8 @@ void ExtractLasEntries(const QString& fileName, const QString& folder, const QSt
         }
         out.close();
         if (!ok || rr != ARCHIVE_EOF) {
-            why = ok ? QString::fromUtf8(archive_error_string(a)) : QStringLiteral("Write error");
+            why = tooLarge ? Compress::TooLargeText(shown, -1, limit)
+                           : ok ? QString::fromUtf8(archive_error_string(a)) : QStringLiteral("the unpacked file cannot be written (is the disk full?).");
             QFile::remove(target);
             break;
         }
@@ -777,13 +835,17 @@ QString DecrompressRarFile(const QString& fileName, QString& fault)
     const auto failed = [&](const QString& folder, const QString& why) {
         if (!folder.isEmpty())
             QDir(folder).removeRecursively();
-        fault = QStringLiteral("DemLasSys.DecrompressRarFile.Filename: ") + InDoubleQuotes(fileName) +
-                QStringLiteral("\r\n") + why;
+        SilentErrorLog(QStringLiteral("DemLasSys.DecrompressRarFile: ") + fileName + QStringLiteral(": ") + why);
+        // A bound's text already names the file and what was kept.
+        fault = why.contains(QLatin1String("the limit is"))
+                    ? why
+                    : QStringLiteral("The RAR archive \"%1\" could not be unpacked: %2 Nothing of it was imported.")
+                          .arg(QDir::toNativeSeparators(fileName), why);
         return QString();
     };
     const QString folder = LasUnpackFolder();
     if (folder.isEmpty())
-        return failed(QString(), QStringLiteral("No temporary folder"));
+        return failed(QString(), QStringLiteral("there is no temporary folder to unpack it into."));
     const QString wanted = QFileInfo(fileName).completeBaseName() + QStringLiteral(".las");
     // The archive is read on a thread of its own: a large one takes a while.
     QString found, firstLas, why;

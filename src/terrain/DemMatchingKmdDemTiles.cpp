@@ -39,8 +39,11 @@ bool LoadNeighbourHeights(const TKmdDemIndex& entry, TDemHeights& heights)
     if (!fault.isEmpty() || h.EastingCount != entry.Header.EastingCount ||
         h.NorthingCount != entry.Header.NorthingCount) {
         heights.clear();
-        InternalErrorMessage(QStringLiteral("DemMatchingTilesKmdDems.LoadNeighbourHeights"),
-                             QLatin1Char('\n') + entry.Filename);
+        SilentErrorLog(QStringLiteral("DemMatchingTilesKmdDems.LoadNeighbourHeights: ") + fault +
+                       QStringLiteral("\r\n") + entry.Filename);
+        ErrorMessage(fault.isEmpty() ? DemFile::RefusalText(QStringLiteral("changed"), entry.Filename)
+                                     : DemFile::RefusalText(fault, entry.Filename),
+                     QString(), 0, false);
         return false;
     }
     return true;

@@ -580,6 +580,29 @@ bool IsRawLasFile(const QString& fileName)
 
 }  // namespace
 
+namespace KmdLasFile {
+
+QString RefusalText(const QString& fault, const QString& fileName)
+{
+    QString what = QStringLiteral("it is damaged");
+    if (fault.startsWith(QLatin1String(InvalidMark)))
+        what = QStringLiteral("it is no point-cloud file of this program (its first bytes are wrong)");
+    else if (fault.startsWith(QLatin1String(InvalidVersion)) || fault.startsWith(QLatin1String(InvalidVersionMinor)))
+        what = QStringLiteral("it was written in a version this program cannot read");
+    else if (fault.startsWith(QLatin1String(InvalidSizeV0)) || fault.startsWith(QLatin1String(InvalidSizeV1)))
+        what = QStringLiteral("its size does not match the points it declares: it is cut short or damaged");
+    else if (fault.startsWith(QLatin1String(IndexTooLarge)))
+        what = QStringLiteral("its points spread over an extent too large to index");
+    else if (fault.startsWith(QLatin1String(OutsideMap)))
+        what = QStringLiteral("its points lie outside the map's drawing area");
+    else if (fault.contains(QLatin1String("no coordinate system")))
+        what = QStringLiteral("the map has no coordinate system to place its points in");
+    return QStringLiteral("The point-cloud file \"%1\" cannot be loaded: %2. It was not loaded.")
+        .arg(QDir::toNativeSeparators(fileName), what);
+}
+
+}  // namespace KmdLasFile
+
 void TKmdLas::Load(bool isLoadFromParameterStrings, bool openDialog)
 {
     // A cloud shown before goes, so its frame must leave the screen too.
@@ -659,8 +682,9 @@ void TKmdLas::Load(bool isLoadFromParameterStrings, bool openDialog)
             Init();
             Filename = name;
             notLoaded();
-            // A damaged file, not a fault of the program.
-            ErrorMessage(fault + QStringLiteral("\r\nFilename: ") + name, QString(), 1320, false);
+            // A damaged file, not a fault of the program: the routine goes to the log.
+            SilentErrorLog(fault + QStringLiteral("\r\nFilename: ") + name);
+            ErrorMessage(KmdLasFile::RefusalText(fault, name), QString(), 1320, false);
             return;
         }
         Loaded = Header.NumberOfPoints > 0;

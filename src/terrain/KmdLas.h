@@ -147,6 +147,8 @@ inline constexpr const char* OutsideMap = "TKmdLas.Load: the points lie outside 
 // more than MinIndexCells plus 64 per point.
 inline constexpr int64_t MaxIndexCells = int64_t(1) << 28;
 inline constexpr int64_t MinIndexCells = int64_t(1) << 22;
+// A refusal in the user's words: the file, what is wrong, and that it was not loaded.
+QString RefusalText(const QString& fault, const QString& fileName);
 }
 
 class TKmdLas {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <zlib.h>
 
 #include <QProcess>
 #include <QStandardPaths>
 
 #include "BackgroundMapFixture.h"
 #include "background/Png.h"
+#include "foundation/Compress.h"
+#include "support/TestSupport.h"
 
 using namespace BgTest;
 
@@ -199,6 +202,52 @@ TEST_F(PngTest, DamagedFilesLoadNothing) {
         EXPECT_FALSE(Load(c.Bytes, r));
         EXPECT_FALSE(r.Bits);
     }
+}
+
+// A header declaring 20,000 × 20,000 pixels over a few bytes: refused by its
+// declared size before any raster is made, with a box; a small image just
+// inside the bound reads.
+TEST_F(PngTest, ADeclaredSizePastTheBoundIsRefusedAtOnce) {
+    const auto chunk = [](const char* type, const QByteArray& data) {
+        QByteArray c;
+        const auto be32 = [&c](uint32_t v) {
+            for (int i = 3; i >= 0; --i)
+                c += char((v >> (8 * i)) & 0xFF);
+        };
+        be32(uint32_t(data.size()));
+        const QByteArray body = QByteArray(type, 4) + data;
+        c += body;
+        be32(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
+        return c;
+    };
+    QByteArray ihdr;
+    for (const uint32_t v : {20000u, 20000u})
+        for (int i = 3; i >= 0; --i)
+            ihdr += char((v >> (8 * i)) & 0xFF);
+    ihdr += QByteArray("\x08\x02\x00\x00\x00", 5);
+    const QByteArray huge = QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) +
+                            chunk("IDAT", QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + chunk("IEND", {});
+    const int64_t saved = Compress::ExpansionCeiling;
+    Compress::ExpansionCeiling = int64_t(256) << 20;
+    TRaster r;
+    ZelkTest::ResetBoxes();
+    EXPECT_FALSE(Load(huge, r, QStringLiteral("huge.png")));
+    EXPECT_FALSE(r.Bits);
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    const QString box = ZelkTest::ShownBoxes().back().Request.Text;
+    EXPECT_TRUE(box.contains(QStringLiteral("huge.png")) && box.contains(QStringLiteral("1.1 GB")) &&
+                box.contains(QStringLiteral("the limit is 256.0 MB")))
+        << box.toStdString();
+
+    const QByteArray small = MakePng(Solid(64, 64, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3}));
+    Compress::ExpansionCeiling = 64 * 64 * 3;
+    TRaster inside;
+    EXPECT_TRUE(Load(small, inside));
+    Compress::ExpansionCeiling = 64 * 64 * 3 - 1;
+    TRaster outside;
+    EXPECT_FALSE(Load(small, outside));
+    Compress::ExpansionCeiling = saved;
+    ZelkTest::ResetBoxes();
 }
 
 TEST_F(PngTest, SketchImagesAreMarked) {

@@ -151,10 +151,26 @@ TEST_F(GpsFileReaders, NmeaPositionsOfAnyTalkerWithAFix) {
     EXPECT_DOUBLE_EQ(t.Points[1].Height, 0);
 }
 
+// An empty log, and one whose fixes are all void, are still listed, and say
+// why no position came in.
 TEST_F(GpsFileReaders, AnEmptyLogIsStillListed) {
-    List().LoadNmeaFile(Write(QStringLiteral("empty.nmea"), ""));
-    ASSERT_EQ(List().DataLB.size(), 1u);
-    EXPECT_TRUE(TrackAt(0).Points.empty());
+    const QByteArray voids = SentenceOf("GPRMC,081840,V,4717.112,N,00830.500,E,0.0,0.0,181226,,,N") +
+                             SentenceOf("GPGGA,081838,4717.112,N,00830.500,E,0,00,,,M,,M,,") +
+                             SentenceOf("GPRMC,081841,V,,,,,0.0,0.0,181226,,,N");
+    struct Case { const char* name; QByteArray bytes; const char* says; };
+    const Case cases[] = {{"empty.nmea", QByteArray(), "is empty"},
+                          {"void.nmea", voids, "None of its 3 lines gives a position"}};
+    size_t listed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZelkTest::ResetBoxes();
+        List().LoadNmeaFile(Write(QString::fromLatin1(c.name), c.bytes));
+        ASSERT_EQ(List().DataLB.size(), ++listed);
+        EXPECT_TRUE(TrackAt(int(listed - 1)).Points.empty());
+        ASSERT_EQ(Boxes(), 1);
+        EXPECT_TRUE(BoxText().contains(QLatin1String(c.says)) && BoxText().contains(QLatin1String(c.name)))
+            << BoxText().toStdString();
+    }
 }
 
 // The grid positions agree with PROJ's (WGS84 to UTM 32N), local offset included.

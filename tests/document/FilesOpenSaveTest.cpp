@@ -445,6 +445,10 @@ TEST_F(FilesOpenSave, AKilledSaveAsLeavesNothingAfterTheNextStart)
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
         EXPECT_FALSE(QDir(Dir.Path()).entryList({QStringLiteral(".new.kmd.*.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
+        // A start within a second of the kill: the leftover is too young to
+        // be taken for one, and its folder stays on the list for the next.
+        Platform::RemoveLeftoversOfEarlierRuns();
+        EXPECT_FALSE(QDir(Dir.Path()).entryList({QStringLiteral(".new.kmd.*.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
         // The next start, two minutes later.
         for (const QString& f : QDir(Dir.Path()).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden)) {
             const struct timespec times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
@@ -592,6 +596,22 @@ TEST_F(FilesOpenSave, OpenAndSaveEdgeCases)
              EXPECT_TRUE(kmd->FileChanged);
              holder.fClose();
              EXPECT_EQ(FilesOpenSaveReadAll(path), old);
+         }},
+        {"save as onto a folder named like a map says it is a folder",
+         [](FilesOpenSave& t) {
+             const QString path = t.MakeMap(QStringLiteral("mine.kmd"));
+             TKmd* kmd = t.Open(path);
+             ASSERT_TRUE(QDir().mkpath(t.Dir.File(QStringLiteral("dir.kmd"))));
+             kmd->FileChanged = true;
+             t.SaveAnswer = t.Dir.File(QStringLiteral("dir.kmd"));
+             EXPECT_FALSE(Files::SaveFile(true));
+             EXPECT_TRUE(BoxSaid(QStringLiteral("is a folder, not a map file")));
+             EXPECT_FALSE(BoxSaid(s_NotPossibleToOverwriteTheReadOnlyFile));
+             EXPECT_TRUE(QFileInfo(t.Dir.File(QStringLiteral("dir.kmd"))).isDir());
+             EXPECT_EQ(kmd->FileName, path);
+             EXPECT_TRUE(kmd->FileChanged);
+             EXPECT_FALSE(Files::SaveFileWithName(t.Dir.File(QStringLiteral("dir.kmd"))));
+             EXPECT_EQ(kmd->FileName, path);
          }},
         {"a plain save into a folder that is gone is reported and keeps the map changed",
          [](FilesOpenSave& t) {

@@ -500,6 +500,20 @@ TEST_F(GeoPackage_, HostileBlobsAreSkippedAndReportedOncePerTable) {
     EXPECT_EQ(Sha256(hostile), before);
 }
 
+// Records without geometry: nothing comes in, and the box says why.
+TEST_F(GeoPackage_, ATableOfNullGeometriesSaysWhyNothingCameIn) {
+    const auto sets = Datasets(File("nulls.gpkg"));
+    ASSERT_EQ(sets.size(), 1u);
+    ZelkTest::ResetBoxes();
+    TGeoPackageImport r = Request(File("nulls.gpkg"), sets[0]);
+    GeoPackage::Command(r);
+    EXPECT_TRUE(Objects().empty());
+    ASSERT_EQ(BoxTexts().size(), 1) << BoxTexts().join('\n').toStdString();
+    EXPECT_TRUE(BoxTexts()[0].contains("5 of the 5 records of table 'nulls' have no geometry")
+                && BoxTexts()[0].contains("Nothing was imported"))
+        << BoxTexts()[0].toStdString();
+}
+
 TEST_F(GeoPackage_, TheCrossReferenceTableConvertsOnlyThisImport) {
     PBaseSym s = NewSymbolRecord(stAreaSym);
     s->SymNum = 211000;

@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include "exchange/ImpAi.h"
+#include "foundation/Compress.h"
 #include "exchange/PaintImportFixture.h"
 
 using namespace ShapeTest;
@@ -135,6 +136,40 @@ TEST_F(ImpAi_, CompressedDataIsInflatedAndTheImportCentresAndUndoes) {
     QByteArray bytes = broken;
     EXPECT_FALSE(ImpAi::DecompressPartialAi(bytes));
     EXPECT_FALSE(ImpAi::CheckAi(Folder.File(QStringLiteral("x.pdf"))));
+}
+
+// A stream that inflates past its bound stops the import at once with a
+// box naming the file and the limit; one just inside reads.
+TEST_F(ImpAi_, AStreamPastItsBoundIsRefusedWithItsSize) {
+    const QByteArray inner = Ai("0 0 m\n100 0 l\n100 50 l\nf") + QByteArray(2 << 20, ' ');
+    const QByteArray file = "%PDF-1.5\n%!PS-Adobe-3.0 hidden\n1 0 obj << /Filter /FlateDecode >>\nstream\n"
+                            + Deflate(inner) + "\nendstream\nendobj\n";
+    const QString name = Folder.File(QStringLiteral("bomb.ai"));
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(file);
+    f.close();
+    const int64_t saved = Compress::ExpansionCeiling;
+    struct TCase { int64_t Ceiling; bool Read; };
+    for (const TCase c : {TCase{inner.size(), true}, TCase{inner.size() - 1, false}}) {
+        SCOPED_TRACE(c.Ceiling);
+        Compress::ExpansionCeiling = c.Ceiling;
+        ZelkTest::ResetBoxes();
+        ImpAi::ImportAi(name);
+        if (c.Read) {
+            EXPECT_EQ(Objects().size(), 1u);
+            EXPECT_TRUE(BoxTexts().isEmpty());
+            ObjectIteration::DeselectAllObjects();
+            Undo::MakeUndo();
+        } else {
+            EXPECT_TRUE(Objects().empty());
+            ASSERT_EQ(BoxTexts().size(), 1);
+            EXPECT_TRUE(BoxTexts()[0].contains(QStringLiteral("bomb.ai"))
+                        && BoxTexts()[0].contains(QStringLiteral("the limit is")))
+                << BoxTexts()[0].toStdString();
+        }
+    }
+    Compress::ExpansionCeiling = saved;
 }
 
 TEST_F(ImpAi_, EveryDamagedFileEndsInObjectsOrInAMessage) {

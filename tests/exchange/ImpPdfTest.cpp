@@ -25,6 +25,7 @@
 #include <QImage>
 
 #include "exchange/ExpPdf.h"
+#include "foundation/Compress.h"
 #include "render/GraphSys.h"
 #include "render/RenderDocument.h"
 
@@ -424,6 +425,35 @@ TEST_F(ImpPdf_, AnArrayOfContentStreamsReadsAsOne) {
     EXPECT_EQ(o[0].Points.size(), 3u);
     EXPECT_EQ(o[1].Otp, otArea);
     EXPECT_TRUE(BoxTexts().isEmpty());
+}
+
+// A page whose content inflates past its bound: the import stops before the
+// memory is taken and says which file and the limit; just inside it reads.
+TEST_F(ImpPdf_, AContentPastItsBoundIsRefusedWithItsSize) {
+    const std::string content = "0 0 10 10 re f\n" + std::string(2 << 20, ' ');
+    const QString file = Folder.File(QStringLiteral("bomb.pdf"));
+    WritePdf(file, {{content, {}}});
+    const int64_t saved = Compress::ExpansionCeiling;
+    struct TCase { int64_t Ceiling; bool Read; };
+    for (const TCase c : {TCase{int64_t(content.size()), true}, TCase{int64_t(content.size()) - 1, false}}) {
+        SCOPED_TRACE(c.Ceiling);
+        Compress::ExpansionCeiling = c.Ceiling;
+        ZelkTest::ResetBoxes();
+        ImpPdf::ImportPdf(file);
+        if (c.Read) {
+            EXPECT_EQ(Objects().size(), 1u);
+            EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
+            ObjectIteration::DeselectAllObjects();
+            Undo::MakeUndo();
+        } else {
+            EXPECT_TRUE(Objects().empty());
+            ASSERT_EQ(BoxTexts().size(), 1) << BoxTexts().join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(BoxTexts()[0].contains(QStringLiteral("bomb.pdf"))
+                        && BoxTexts()[0].contains(QStringLiteral("the limit is")))
+                << BoxTexts()[0].toStdString();
+        }
+    }
+    Compress::ExpansionCeiling = saved;
 }
 
 TEST_F(ImpPdf_, FormsArePlayedEachTimeAndImagesCounted) {

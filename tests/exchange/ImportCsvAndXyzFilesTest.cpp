@@ -196,6 +196,41 @@ TEST_F(ImportCsv_, LinesBecomePointsAndTextsWithHeightsAndCounts) {
     EXPECT_EQ(stored, Kmd->ImportCsvPar);
 }
 
+// Every line end reads as one: LF, CR LF and a lone CR, in 8 and 16 bits,
+// a CR LF split by the reader's block included.
+TEST_F(ImportCsv_, EveryLineEndEndsALine) {
+    Settings.EastingField = 1;
+    Settings.NorthingField = 2;
+    QByteArray body;
+    for (int k = 0; k < 200; ++k)
+        body += "500" + QByteArray::number(100 + k) + ";6000200@";
+    struct Case { const char* what; QByteArray bytes; size_t points = 200; };
+    QByteArray cr = body, crlf = body, lf = body;
+    cr.replace('@', "\r");
+    crlf.replace('@', "\r\n");
+    lf.replace('@', "\n");
+    // A CR LF across the 1 MiB block: the LF must not make an empty line nor join the next.
+    // Short lines (skipped, not counted) put a CR on the block's last byte.
+    QByteArray split = "500099;6000200 \n" + QByteArray("1;2;3\n").repeated(((1 << 20) - 16) / 6 - 1) + "1;2;3\r";
+    EXPECT_EQ(split.size(), 1 << 20);
+    split += "\n" + crlf;
+    QByteArray utf16("\xFF\xFE", 2);
+    const QString text = QString::fromLatin1(cr);
+    utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const Case cases[] = {{"CR alone", cr}, {"CR LF", crlf}, {"LF", lf}, {"CR LF across blocks", split, 201},
+                          {"UTF-16 with CR alone", utf16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearObjects();
+        ZelkTest::ResetBoxes();
+        ASSERT_TRUE(Csv::Command({Write("ends.csv", c.bytes)}));
+        EXPECT_EQ(Live().size(), c.points);
+        ASSERT_FALSE(BoxTexts().isEmpty());
+        EXPECT_TRUE(BoxTexts().back().startsWith(s_ImportedPoints + ": " + QString::number(c.points) + "\r\n"))
+            << BoxTexts().back().toStdString();
+    }
+}
+
 TEST_F(ImportCsv_, KilometresMultiplyAndTooFewFieldsEndTheImport) {
     Settings.EastingNorthingUnitFactor = 1000;
     const QString a = Write("a.xyz", "500.1 6000.2 1\n500.3 6000.2\n500.4 6000.2 1\n");

@@ -134,7 +134,6 @@ TEST_F(Wkt_, LinesEndInAnyFormAndUnplaceablePairsAreToldOnce) {
         {"mixed", "POINT(9.01 54.11)\nPOINT(9.02 54.11)\r\nPOINT(9.03 54.11)\rPOINT(9.04 54.11)", 4, 0},
         {"projected", "POINT(500100 6000100)\nLINESTRING(500100 6000100, 500200 6000200, 9.01 54.11)", 0, 3},
         {"partly projected", "POINT(9.01 54.11)\nPOINT(500100 6000100)", 1, 1},
-        {"no numbers", "POINT(a b)\nLINESTRING EMPTY", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -149,6 +148,33 @@ TEST_F(Wkt_, LinesEndInAnyFormAndUnplaceablePairsAreToldOnce) {
             EXPECT_TRUE(t.startsWith(QString::number(c.unplaced) + QLatin1Char(' '))) << t.toStdString();
             EXPECT_TRUE(t.contains(QLatin1String("WGS 84"))) << t.toStdString();
         }
+    }
+    ZelkTest::ResetBoxes();
+}
+
+// A text of which nothing comes in, and nothing is left out for its place,
+// says so once, with what the text began with.
+TEST_F(Wkt_, ATextWithNothingToReadSaysSo) {
+    const QString utf16 = QString::fromLatin1(QByteArray("P\0O\0I\0N\0T\0(\0001\0 \0002\0)\0", 20));
+    struct Case { const char* what; QString text; const char* says; };
+    const Case cases[] = {
+        {"empty", QString(), "is empty"},
+        {"no numbers", QStringLiteral("POINT(a b)\nLINESTRING EMPTY"), "begins with \"POINT(a b)\""},
+        {"UTF-16 read as bytes", utf16, "begins with"},
+        {"random text", QStringLiteral("lorem ipsum"), "begins with \"lorem ipsum\""},
+        {"a geometry of another type", QStringLiteral("CIRCULARSTRING(9.01 54.11, 9.02 54.12, 9.03 54.11)"),
+         "begins with \"CIRCULARSTRING"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearObjects();
+        ZelkTest::ResetBoxes();
+        EXPECT_TRUE(ImportWellKnownText::Command(c.text));
+        EXPECT_TRUE(Objects().empty());
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        const QString t = ZelkTest::ShownBoxes()[0].Request.Text;
+        EXPECT_TRUE(t.contains(QLatin1String("nothing was pasted")) && t.contains(QLatin1String(c.says)))
+            << t.toStdString();
     }
     ZelkTest::ResetBoxes();
 }

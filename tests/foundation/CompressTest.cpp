@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <vector>
+#include <zlib.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -247,11 +249,13 @@ TEST_F(CompressTest, SingleEntriesAreExtractedBesideTheArchiveOrByName)
     WriteAll(Dir.File("fake.zip"), "no archive");
     ZelkTest::ResetBoxes();
     EXPECT_FALSE(Compress::ExtractZipFile(Dir.File("fake.zip"), Dir.File("never")));
-    EXPECT_TRUE(LastBox().contains(QStringLiteral("Compress.ExtractZipFile.InvalidZipFile\r\nFilename: '")));
+    EXPECT_TRUE(LastBox().contains(QStringLiteral("fake.zip")) && LastBox().contains(QStringLiteral("not a ZIP archive")))
+        << LastBox().toStdString();
+    EXPECT_FALSE(LastBox().contains(QStringLiteral("Compress.")));
     EXPECT_FALSE(QFileInfo::exists(Dir.File("never")));
     name.clear();
     EXPECT_FALSE(Compress::ExtractSingleFile(Dir.File("fake.zip"), Dir.File("never"), name));
-    EXPECT_TRUE(LastBox().contains(QStringLiteral("Compress.ExtractSingleFile.InvalidZipFile")));
+    EXPECT_TRUE(LastBox().contains(QStringLiteral("not a ZIP archive"))) << LastBox().toStdString();
 }
 
 // Archives made by python's zipfile with names and links that lead outside
@@ -278,7 +282,13 @@ with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:
         z.writestr(info, '..')
         z.writestr('link/escaped.txt', 'evil')
 )";
-    for (const char* kind : {"dotdot", "deep", "absolute", "symlink"}) {
+    struct Case { const char* Kind; const char* Reason; };
+    const Case cases[] = {{"dotdot", "leads outside the folder"},
+                          {"deep", "leads outside the folder"},
+                          {"absolute", "leads outside the folder"},
+                          {"symlink", "is a link or a special file"}};
+    for (const Case& c : cases) {
+        const char* kind = c.Kind;
         SCOPED_TRACE(kind);
         ZelkTest::ResetBoxes();
         const QString zip = Dir.File(QStringLiteral("%1.zip").arg(QLatin1String(kind)));
@@ -288,7 +298,15 @@ with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:
         const QString out = Dir.File(QStringLiteral("out/%1").arg(QLatin1String(kind)));
         QDir().mkpath(out);
         EXPECT_FALSE(Compress::ExtractZipFile(zip, out));
-        EXPECT_FALSE(ZelkTest::ShownBoxes().empty());
+        ASSERT_FALSE(ZelkTest::ShownBoxes().empty());
+        // The box says which file and why, not which routine.
+        const QString box = ZelkTest::ShownBoxes().back().Request.Text;
+        EXPECT_TRUE(box.contains(QFileInfo(zip).fileName()) && box.contains(QLatin1String(c.Reason)))
+            << box.toStdString();
+        EXPECT_FALSE(box.contains(QStringLiteral("Compress.")) || box.contains(QStringLiteral("Internal error")))
+            << box.toStdString();
+        QString entry;
+        EXPECT_FALSE(Compress::ExtractSingleFile(zip, out, entry));
         EXPECT_TRUE(QDir(out).isEmpty()) << QDir(out).entryList().join(' ').toStdString();
         EXPECT_FALSE(QFileInfo::exists(Dir.File("out/escaped.txt")));
         EXPECT_FALSE(QFileInfo::exists(Dir.File("escaped.txt")));
@@ -307,4 +325,135 @@ TEST(CompressEntryNames, OnlyNamesInsideTheFolderAreSafe)
         EXPECT_EQ(Compress::IsSafeEntryName(QString::fromLatin1(c.Name)), c.Safe) << c.Name;
 }
 
+}
+
+namespace {
+
+// zlib (or gzip) of n zero bytes, made in pieces: a few KB for many MB.
+QByteArray ZerosPacked(qint64 n, int windowBits = 15)
+{
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    const std::vector<char> zeros(size_t(1) << 20, 0);
+    std::vector<char> out(size_t(1) << 16);
+    QByteArray packed;
+    qint64 left = n;
+    int r = Z_OK;
+    do {
+        if (z.avail_in == 0 && left > 0) {
+            const qint64 piece = std::min<qint64>(left, qint64(zeros.size()));
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+            z.avail_in = uInt(piece);
+            left -= piece;
+        }
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = uInt(out.size());
+        r = deflate(&z, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+        packed.append(out.data(), qsizetype(out.size() - z.avail_out));
+    } while (r != Z_STREAM_END);
+    deflateEnd(&z);
+    return packed;
+}
+
+// The ceiling every expansion is held to while a test runs, put back after.
+struct TCeiling {
+    explicit TCeiling(int64_t bytes) : Saved(Compress::ExpansionCeiling) { Compress::ExpansionCeiling = bytes; }
+    ~TCeiling() { Compress::ExpansionCeiling = Saved; }
+    int64_t Saved;
+};
+
+// Patches the uncompressed size of a one-entry archive's local and central
+// headers: the archive now declares an entry of size bytes.
+void DeclareEntrySize(QByteArray& zip, uint32_t size)
+{
+    const qsizetype local = zip.indexOf(QByteArray("PK\x03\x04", 4));
+    const qsizetype central = zip.indexOf(QByteArray("PK\x01\x02", 4));
+    ASSERT_GE(local, 0);
+    ASSERT_GT(central, local);
+    for (const qsizetype at : {local + 22, central + 24})
+        for (int i = 0; i < 4; ++i)
+            zip[at + i] = char((size >> (8 * i)) & 0xFF);
+}
+
+}  // namespace
+
+// Bombs made of a few bytes: every decompressing service stops at its bound
+// before the memory or the disk is taken, and the box names the file, the
+// size and the limit.
+TEST_F(CompressTest, ExpansionsStopAtTheirBound)
+{
+    const TCeiling ceiling(4 << 20);
+    const QByteArray zeros = ZerosPacked(64 << 20);
+    ASSERT_LT(zeros.size(), 200 << 10);
+    WriteAll(Dir.File("zeros.z"), zeros);
+
+    // A stream just inside the bound comes back whole.
+    QByteArray out;
+    EXPECT_TRUE(Compress::InflateBounded(ZerosPacked(4 << 20), out, 4 << 20, QStringLiteral("inside")));
+    EXPECT_EQ(out.size(), 4 << 20);
+    // One byte past it is refused, with nothing kept.
+    try {
+        Compress::InflateBounded(ZerosPacked((4 << 20) + 1), out, 4 << 20, QStringLiteral("outside.ai"));
+        ADD_FAILURE() << "no bound";
+    } catch (const Compress::TTooLarge& e) {
+        EXPECT_TRUE(e.Text.contains(QStringLiteral("outside.ai")) && e.Text.contains(QStringLiteral("4.0 MB")))
+            << e.Text.toStdString();
+        EXPECT_TRUE(out.isEmpty());
+    }
+    // gzip is bounded the same way.
+    EXPECT_THROW(Compress::InflateBounded(ZerosPacked(64 << 20, 31), out, 4 << 20, QString(), 31),
+                 Compress::TTooLarge);
+
+    // A zlib file into a stream.
+    {
+        QBuffer dest;
+        dest.open(QIODevice::WriteOnly);
+        EXPECT_FALSE(Compress::DecompressZipFileToStream(Dir.File("zeros.z"), dest));
+        EXPECT_LE(dest.size(), 4 << 20);
+        EXPECT_TRUE(LastBox().contains(QStringLiteral("zeros.z")) && LastBox().contains(QStringLiteral("limit")))
+            << LastBox().toStdString();
+    }
+
+    // An archive whose one entry is 64 MB of zeros, and the same archive
+    // declaring 2 GiB: neither is written out.
+    WriteAll(Dir.File("src/big.xyz"), QByteArray(64 << 20, '\0'));
+    ASSERT_TRUE(Compress::CompressFileToZip(Dir.File("src/big.xyz"), Dir.File("big.zip")));
+    QByteArray declared = CompressReadAll(Dir.File("big.zip"));
+    DeclareEntrySize(declared, 0x80000000u);
+    WriteAll(Dir.File("declared.zip"), declared);
+    for (const char* zip : {"big.zip", "declared.zip"}) {
+        SCOPED_TRACE(zip);
+        ZelkTest::ResetBoxes();
+        const QString out = Dir.File(QStringLiteral("out-%1").arg(QLatin1String(zip)));
+        QString entry;
+        EXPECT_FALSE(Compress::ExtractSingleFile(Dir.File(zip), out, entry));
+        EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/big.xyz")));
+        EXPECT_TRUE(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        EXPECT_TRUE(LastBox().contains(QLatin1String(zip)) && LastBox().contains(QStringLiteral("big.xyz")) &&
+                    LastBox().contains(QStringLiteral("the limit is 4.0 MB")))
+            << LastBox().toStdString();
+        EXPECT_FALSE(LastBox().contains(QStringLiteral("Compress.")));
+        ZelkTest::ResetBoxes();
+        EXPECT_FALSE(Compress::ExtractZipFile(Dir.File(zip), out));
+        EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/big.xyz")));
+    }
+    // The declared size itself is shown.
+    EXPECT_TRUE(LastBox().contains(QStringLiteral("2.0 GB"))) << LastBox().toStdString();
+}
+
+// The bound follows the packed size, the ceiling and the free memory.
+TEST(CompressLimits, BoundsFollowThePackedSizeAndTheCeiling)
+{
+    const int64_t saved = Compress::ExpansionCeiling;
+    Compress::ExpansionCeiling = 0;
+    EXPECT_GT(Compress::MemoryLimit(), 0);
+    EXPECT_EQ(Compress::StreamLimit(1000), std::min(Compress::MemoryLimit(), Compress::RatioFloor));
+    const int64_t big = int64_t(10) << 20;
+    EXPECT_EQ(Compress::StreamLimit(big), std::min(Compress::MemoryLimit(), big * Compress::MaxRatio));
+    Compress::ExpansionCeiling = 1 << 20;
+    EXPECT_EQ(Compress::MemoryLimit(), 1 << 20);
+    EXPECT_EQ(Compress::DiskLimit(QDir::tempPath()), 1 << 20);
+    EXPECT_EQ(Compress::StreamLimit(big), 1 << 20);
+    Compress::ExpansionCeiling = saved;
 }

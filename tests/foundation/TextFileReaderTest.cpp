@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QBuffer>
 #include <QFile>
 #include <QProcess>
 
@@ -355,4 +356,30 @@ TEST(TextFileReader, BigBlocksSplitAsAPlainSplitDoes) {
     EXPECT_TRUE(StreamsAsPlainSplit(name, several, kBlock, streamed));
     EXPECT_EQ(streamed, 3u);
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+}
+
+// Lines read one by one: every line end, a lone CR included, ends a line, and
+// a line past the cap keeps its start and skips the rest.
+TEST(ReadLineCapped, EveryLineEndAndTheCap)
+{
+    struct Case { const char* What; QByteArray Bytes; qint64 Cap; QList<QByteArray> Lines; };
+    const QByteArray longLine = QByteArray(10000, 'x') + "\nnext";
+    const Case cases[] = {
+        {"LF", "a\nbb\n\nc", 100, {"a", "bb", "", "c"}},
+        {"CR LF", "a\r\nbb\r\n\r\nc\r\n", 100, {"a", "bb", "", "c"}},
+        {"CR alone", "a\rbb\r\rc", 100, {"a", "bb", "", "c"}},
+        {"cap just inside", "abcd\nz", 4, {"abcd", "z"}},
+        {"cap just outside", "abcde\nz", 4, {"abcd", "z"}},
+        {"a line longer than the buffer", longLine, 5000, {QByteArray(5000, 'x'), "next"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        QBuffer b;
+        b.setData(c.Bytes);
+        ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+        QList<QByteArray> got;
+        while (!b.atEnd())
+            got << ReadLineCapped(b, c.Cap);
+        EXPECT_EQ(got, c.Lines);
+    }
 }

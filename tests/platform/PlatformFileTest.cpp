@@ -6,8 +6,10 @@
 #include <thread>
 
 #include <QFile>
+#include <QFileInfo>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/PlatformFile.h"
@@ -63,4 +65,55 @@ TEST(PlatformReplacement, LetsGoOfTheReplacedFileInPlaceOrInBackground)
         EXPECT_TRUE(free);
         ::close(watch);
     }
+}
+
+// Partial maps of killed contour runs: ours and let go of are removed, one a
+// run still holds or one just made stays; a start within a second keeps the
+// folder on its list, so a later start removes them.
+TEST(PlatformLeftovers, PartialMapsGoOnceNoRunHoldsThem)
+{
+    ZelkTest::TTempFolder dir;
+    const auto make = [&](const char* name, int64_t age) {
+        const QString file = dir.File(QLatin1String(name));
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("partial");
+        f.close();
+        const struct timespec times[2] = {{::time(nullptr) - age, 0}, {::time(nullptr) - age, 0}};
+        ::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0);
+        return file;
+    };
+    const QString killed = make("a.kmd.part", 600);
+    const QString young = make("b.kmd.part", 0);
+    const QString held = make("c.kmd.part", 600);
+    const QString other = make("d.kmd", 600);
+    const QString foreign = make("e.part", 600);
+    const int fd = ::open(QFile::encodeName(held).constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_SH), 0);
+    int kept = 0;
+    EXPECT_EQ(Platform::RemoveLeftoverPartialMaps(dir.Path(), 0, &kept), 1);
+    EXPECT_EQ(kept, 1);
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    for (const QString& f : {young, held, other, foreign})
+        EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+    ::close(fd);
+
+    // A write in the folder puts it on the list of the next start.
+    QString reason;
+    ASSERT_TRUE(Platform::WriteFileReplacing(dir.File(QStringLiteral("x.txt")), "x", reason));
+    make("f.kmd.part", 0);
+    Platform::RemoveLeftoversOfEarlierRuns();   // within a second
+    EXPECT_TRUE(QFileInfo::exists(young));
+    EXPECT_FALSE(QFileInfo::exists(held));       // let go of and old: gone
+    for (const char* name : {"b.kmd.part", "f.kmd.part"}) {
+        const QString file = dir.File(QLatin1String(name));
+        const struct timespec times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+        ::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0);
+    }
+    Platform::RemoveLeftoversOfEarlierRuns();   // later
+    EXPECT_FALSE(QFileInfo::exists(young));
+    EXPECT_FALSE(QFileInfo::exists(dir.File(QStringLiteral("f.kmd.part"))));
+    EXPECT_TRUE(QFileInfo::exists(other));
+    EXPECT_TRUE(QFileInfo::exists(foreign));
 }

@@ -3,6 +3,8 @@
 // lending their models.
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include <cstring>
 #include <zlib.h>
 #include <QDir>
@@ -16,6 +18,7 @@
 #include "document/MapSubsetWriter.h"
 #include "document/SubsetTestSupport.h"
 #include "foundation/StringX.h"
+#include "foundation/Compress.h"
 #include "terrain/CsDem.h"
 #include "terrain/Dem.h"
 
@@ -221,7 +224,7 @@ TEST(CsDemHostileStreams, RefusedWithoutALargeAllocation)
              h.EastingCount = 65536;
              h.NorthingCount = 65536;
          })),
-         CsDemStream::Damaged},
+         "bound"},
         {"counts past 2^31 nodes", CsDemZlib(withHeader([](TCsDemHeader& h) {
              h.EastingCount = 2000000000;
              h.NorthingCount = 2000000000;
@@ -232,7 +235,13 @@ TEST(CsDemHostileStreams, RefusedWithoutALargeAllocation)
         SCOPED_TRACE(c.what);
         TDemHeader h;
         TDemHeights heights;
-        EXPECT_EQ(CsDemStream::Read(c.compressed, h, heights), QString::fromLatin1(c.fault));
+        const QString fault = CsDemStream::Read(c.compressed, h, heights);
+        // Past the bound of its packed size: the text names the size and the limit.
+        if (std::string_view(c.fault) == "bound")
+            EXPECT_TRUE(fault.contains(QStringLiteral("8.0 GB")) && fault.contains(QStringLiteral("the limit is")))
+                << fault.toStdString();
+        else
+            EXPECT_EQ(fault, QString::fromLatin1(c.fault));
         EXPECT_TRUE(heights.empty());
         EXPECT_EQ(heights.capacity(), 0u);
         QByteArray stream;
@@ -244,6 +253,23 @@ TEST(CsDemHostileStreams, RefusedWithoutALargeAllocation)
     TDemHeights heights;
     EXPECT_EQ(CsDemStream::Read(CsDemZlib(good + QByteArray(100, 'x')), h, heights), QString());
     EXPECT_EQ(heights.size(), 12u);
+}
+
+// The declared size against the bound: the byte just inside reads, just outside is refused.
+TEST(CsDemHostileStreams, TheDeclaredSizeMeetsItsBound)
+{
+    TCsDem cs;
+    ASSERT_TRUE(cs.ConvertFromKmdDem(CsDemSampleGrid()));
+    const QByteArray good = cs.Stream();
+    const QByteArray packed = CsDemZlib(good);
+    const int64_t saved = Compress::ExpansionCeiling;
+    TDemHeader h;
+    TDemHeights heights;
+    Compress::ExpansionCeiling = good.size();
+    EXPECT_EQ(CsDemStream::Read(packed, h, heights), QString());
+    Compress::ExpansionCeiling = good.size() - 1;
+    EXPECT_TRUE(CsDemStream::Read(packed, h, heights).contains(QStringLiteral("the limit is")));
+    Compress::ExpansionCeiling = saved;
 }
 
 TEST(CsDemState, WhereTheModelComesFrom)

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
 
@@ -34,6 +35,14 @@ void HostileWrite(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// A box speaks of the file in words: no "Unit.Routine" and no internal error.
+void ExpectNoRoutineName(const QString& text)
+{
+    static const QRegularExpression routine(QStringLiteral("[A-Z][a-z][A-Za-z0-9]*\\.[A-Z][a-z][A-Za-z0-9]*"));
+    EXPECT_FALSE(routine.match(text).hasMatch()) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Internal error"))) << text.toStdString();
 }
 
 QByteArray HostileRead(const QString& path)
@@ -114,8 +123,10 @@ protected:
                 made = DemCreateKmdDem::Command(b);
             }
             QString said;
-            for (const auto& box : ZelkTest::ShownBoxes())
+            for (const auto& box : ZelkTest::ShownBoxes()) {
                 said += box.Request.Text + QLatin1Char('\n');
+                ExpectNoRoutineName(box.Request.Text);
+            }
             if (made)
                 EXPECT_LE(ZelkTest::ShownBoxes().size(), 1u) << said.toStdString();
             else
@@ -150,8 +161,18 @@ TEST_F(DemHostileInput, PointTextAndGridFilesEndInAModelOrOneMessage)
     hugeAsc.replace("ncols 20", "ncols 2000000000");
     QByteArray hugeRows = asc;
     hugeRows.replace("nrows 20", "nrows 2000000000");
+    QByteArray farCorner = asc, hugeCorner = asc, farAway = asc;
+    farCorner.replace("xllcorner 400000", "xllcorner 2e9");
+    hugeCorner.replace("xllcorner 400000", "xllcorner 1e308");
+    farAway.replace("xllcorner 400000", "xllcorner 30000000");
+    QByteArray badCols = asc;
+    badCols.replace("ncols 20", "ncols twenty");
     ExpectModelOrOneMessage(QStringLiteral("grid.asc"), Forms(asc, {{QStringLiteral("two thousand million columns"), hugeAsc},
-                                                                  {QStringLiteral("two thousand million rows"), hugeRows}}));
+                                                                  {QStringLiteral("two thousand million rows"), hugeRows},
+                                                                  {QStringLiteral("xllcorner 2e9"), farCorner},
+                                                                  {QStringLiteral("xllcorner 1e308"), hugeCorner},
+                                                                  {QStringLiteral("xllcorner 3e7"), farAway},
+                                                                  {QStringLiteral("ncols twenty"), badCols}}));
 }
 
 TEST_F(DemHostileInput, PointCloudsEndInAModelOrOneMessage)
@@ -265,6 +286,7 @@ TEST_F(DemHostileInput, PointCloudMessagesSayWhatIsWrongAndEdgePointsStay)
         const QString text = ZelkTest::ShownBoxes()[0].Request.Text;
         EXPECT_TRUE(text.contains(QLatin1String(c.says))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("edge.las"))) << text.toStdString();
+        ExpectNoRoutineName(text);
     }
 }
 
@@ -313,7 +335,7 @@ TEST_F(DemHostileInput, ModelFilesLoadOrAreRefusedWithOneMessage)
         const QString text = ZelkTest::ShownBoxes()[0].Request.Text;
         // The file and what is wrong, in words; no routine name.
         EXPECT_TRUE(text.contains(QStringLiteral("model.kmdDem"))) << text.toStdString();
-        EXPECT_FALSE(text.contains(QStringLiteral("Dem.LoadKmdDem"))) << text.toStdString();
+        ExpectNoRoutineName(text);
     }
 }
 

@@ -428,6 +428,10 @@ TEST_F(DemSources, GmlRefusesDocumentTypesAndBrokenGridsAndSkipsOtherDocuments)
         {"a start point outside", GmlDocument("1", "-1 0"), false, 1},
         {"broken XML", GmlDocument("1", "").left(200), false, 1},
         {"another document", "<?xml version=\"1.0\"?><Other><DEM/></Other>", true, 0},
+        {"a start point past the grid", GmlDocument("1 2 3", "99999999 0"), false, 1},
+        {"UTF-16", QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(QString::fromLatin1(GmlDocument("1 2 3", "")).utf16()),
+                                                 GmlDocument("1 2 3", "").size() * 2),
+         false, 1},
         {"nested 100,000 deep", "<Dataset><DEM>" + QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000)
                                     + "</DEM></Dataset>", false, 1},
     };
@@ -439,6 +443,11 @@ TEST_F(DemSources, GmlRefusesDocumentTypesAndBrokenGridsAndSkipsOtherDocuments)
         EXPECT_EQ(DemImportGml::CommandAnalyze(File("cov.gml"), data, DemImportAscii::TReadOptions()), c.ok);
         EXPECT_EQ(data.iImportedPoints, 0u);
         EXPECT_EQ(int(ZelkTest::ShownBoxes().size()), c.boxes);
+        // The box names the file and speaks in words.
+        for (const auto& box : ZelkTest::ShownBoxes()) {
+            EXPECT_TRUE(box.Request.Text.contains(QStringLiteral("cov.gml"))) << box.Request.Text.toStdString();
+            EXPECT_FALSE(box.Request.Text.contains(QStringLiteral("DemImportGml"))) << box.Request.Text.toStdString();
+        }
     }
 }
 
@@ -894,7 +903,8 @@ TEST_F(DemSources, LasOutsidePointsAreReportedOnceAndIntensitiesScale)
         EXPECT_EQ(taken.iImportedPoints, 2u);
         EXPECT_EQ(taken.PointRecord[1].z, 0);   // below 0 raised
         ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
-        EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("2 points out of DEM extent")));
+        EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.startsWith(QStringLiteral("2 points of the point cloud lie outside")))
+            << ZelkTest::ShownBoxes()[0].Request.Text.toStdString();
         ASSERT_EQ(LasCellPoints().At(0, 1).size(), 1u);
         EXPECT_EQ(LasCellPoints().At(0, 1)[0].Intensity, c.scaledA);
         EXPECT_EQ(LasCellPoints().At(0, 2)[0].Intensity, c.scaledB);

@@ -216,7 +216,11 @@ TEST_F(DemImportChain, HeightsAreReadToTheSameDoubleAsTheGeneralParser)
     for (size_t i = 0; i < expected.size(); ++i)
         ASSERT_EQ(data.PointRecord[i].z, expected[i]) << "line " << i + 1;
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
-    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("5 invalid lines")));
+    const QString said = ZelkTest::ShownBoxes()[0].Request.Text;
+    EXPECT_TRUE(said.contains(QStringLiteral("5 invalid lines"))) << said.toStdString();
+    // The first line shown as it stands, without the routine's name.
+    EXPECT_TRUE(said.contains(QStringLiteral("the first is \"600000.00 200000.00 "))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("DemImportAscii"))) << said.toStdString();
 }
 
 // Where the fields of a line end and which lines count, for each kind of
@@ -380,7 +384,11 @@ TEST_F(DemImportChain, InvalidLinesAreReportedOnceWithTheirCount)
     ASSERT_TRUE(DemImportAscii::CommandAnalyze(false, File("bad.xyz"), data, {}));
     EXPECT_EQ(data.iImportedPoints, 1u);
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
-    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("5 invalid lines")));
+    const QString said = ZelkTest::ShownBoxes()[0].Request.Text;
+    EXPECT_TRUE(said.contains(QStringLiteral("5 invalid lines"))) << said.toStdString();
+    // The first line shown as it stands, without the routine's name.
+    EXPECT_TRUE(said.contains(QStringLiteral("the first is \"600000.00 200000.00 "))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("DemImportAscii"))) << said.toStdString();
 }
 
 // ------------------------------------------------------------------ ESRI grid
@@ -737,7 +745,10 @@ TEST_F(DemImportChain, DifferenceRefusesAnOverlapOfOneColumn)
     WriteModel(File("lower.kmdDem"), 60000400, 20000400, 100, 5, 5, [](int32_t, int32_t) { return 40000; });
     EXPECT_FALSE(DemCalculateDifference::Command(File("upper.kmdDem"), File("lower.kmdDem"), File("diff.kmdDem")));
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
-    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("EastingCount: 1")));
+    const QString text = ZelkTest::ShownBoxes()[0].Request.Text;
+    EXPECT_TRUE(text.contains(QStringLiteral("overlap in 1 × 5 cells"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("DemDifference")) || text.contains(QStringLiteral("Internal error")))
+        << text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(File("diff.kmdDem")));
 }
 

@@ -128,11 +128,11 @@ TEST_F(LasReading, RecordsGiveTheirCentimetresReturnsAndClasses)
          1, 1, 2, 1, 1, 1},
         {"extent drops the rest", ProjectedTile(2, 1, {plain}), extentAway, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0},
         {"outside the header's extent", outside, {}, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-        {"record shorter than its format", shortRecord, {}, "DemLasSys.LoadLasFile: records of 20 bytes", 0, 0, 0, 0, 0,
+        {"record shorter than its format", shortRecord, {}, "its point records of 20 bytes", 0, 0, 0, 0, 0,
          0, 0, 0, 0},
-        {"data past the end", truncated, {}, "DemLasSys.LoadLasFile: the points reach past", 0, 0, 0, 0, 0, 0, 0, 0, 0},
-        {"1.4 count above 32 bits", huge, {}, "DemLasSys.LoadLasFile: more than", 0, 0, 0, 0, 0, 0, 0, 0, 0},
-        {"1.4 count past the file", overCounted, {}, "DemLasSys.LoadLasFile: the points reach past", 0, 0, 0, 0, 0, 0, 0,
+        {"data past the end", truncated, {}, "the points its header declares reach past", 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"1.4 count above 32 bits", huge, {}, "it declares more than", 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"1.4 count past the file", overCounted, {}, "the points its header declares reach past", 0, 0, 0, 0, 0, 0, 0,
          0, 0},
         {"not a LAS file", notLas, {}, DemLasSys::NoSignature, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     };
@@ -144,8 +144,10 @@ TEST_F(LasReading, RecordsGiveTheirCentimetresReturnsAndClasses)
         const TLasData& d = LasData();
         ASSERT_EQ(d.HeaderList.size(), 1u);
         if (c.fault) {
-            EXPECT_TRUE(fault.startsWith(QString::fromLatin1(c.fault))) << fault.toStdString();
+            EXPECT_TRUE(fault.contains(QString::fromLatin1(c.fault))) << fault.toStdString();
             if (fault != QLatin1String(DemLasSys::NoSignature)) {
+                // A fault that is shown speaks in words; the key of a file that is no LAS is never shown.
+                EXPECT_FALSE(fault.contains(QStringLiteral("DemLasSys."))) << fault.toStdString();
                 EXPECT_TRUE(fault.contains(File("case.las"))) << "the file is named";
             }
             EXPECT_EQ(d.PointRecord.size(), 0u);

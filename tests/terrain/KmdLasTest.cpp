@@ -177,16 +177,16 @@ TEST_F(KmdLasFileTest, DamagedFilesAreRefusedAndNamed)
         const char* report;
     };
     const Case cases[] = {
-        {"one byte longer", -1, 0, 1, KmdLasFile::InvalidSizeV1},
-        {"one byte shorter", -1, 0, -1, KmdLasFile::InvalidSizeV1},
-        {"version 11", 16, 11, 0, "TKmdLas.Load(): Invalid version: 11"},
-        {"minor version 2", 17, 2, 0, KmdLasFile::InvalidVersionMinor},
-        {"wrong mark", 1, 'X', 0, KmdLasFile::InvalidMark},
-        {"count of 65535", 12, char(0xFF), 0, KmdLasFile::InvalidSizeV1},
-        {"header only", -1, 0, -(2 * 19 + 100), KmdLasFile::InvalidSizeV1},
+        {"one byte longer", -1, 0, 1, "its size does not match"},
+        {"one byte shorter", -1, 0, -1, "its size does not match"},
+        {"version 11", 16, 11, 0, "written in a version this program cannot read"},
+        {"minor version 2", 17, 2, 0, "written in a version this program cannot read"},
+        {"wrong mark", 1, 'X', 0, "no point-cloud file of this program"},
+        {"count of 65535", 12, char(0xFF), 0, "its size does not match"},
+        {"header only", -1, 0, -(2 * 19 + 100), "its size does not match"},
         // What a crash right after a save can leave under the name.
-        {"empty", -1, 0, -int(sound.size()), KmdLasFile::InvalidSizeV1},
-        {"zeros of its length", -2, 0, 0, KmdLasFile::InvalidMark},
+        {"empty", -1, 0, -int(sound.size()), "its size does not match"},
+        {"zeros of its length", -2, 0, 0, "no point-cloud file of this program"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,6 +209,8 @@ TEST_F(KmdLasFileTest, DamagedFilesAreRefusedAndNamed)
         const QString text = ZelkTest::ShownBoxes()[0].Request.Text;
         EXPECT_TRUE(text.contains(QString::fromLatin1(c.report))) << text.toStdString();
         EXPECT_TRUE(text.contains(File("bad.kmdLas")));
+        // Words, not the routine: that goes to the log.
+        EXPECT_FALSE(text.contains(QStringLiteral("TKmdLas"))) << text.toStdString();
     }
 }
 
