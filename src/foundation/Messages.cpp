@@ -42,17 +42,40 @@ private:
     bool Was;
 };
 
+// A ";" right after a word and before a blank is the sentence's own
+// semicolon ("map data; nothing was pasted"), not a gap: gaps stand apart
+// ("ZELK ; is", "1:;", "(;)").
+bool IsProseSemicolon(const QString& text, qsizetype i) {
+    if (i <= 0 || i + 1 >= text.size() || !text[i + 1].isSpace())
+        return false;
+    const QChar before = text[i - 1];
+    return before.isLetterOrNumber() || before == QLatin1Char('"') || before == QLatin1Char('\'') ||
+           before == QLatin1Char(')');
+}
+
 // A text with gaps takes its detail there. A text without a gap gets its
 // detail on a line of its own, so the two never run together ("Convert
 // format/tmp/map.kmd"); a detail that starts with a blank, a line break or
-// punctuation was meant to follow on the same line and does.
+// punctuation was meant to follow on the same line and does. The
+// sentence's own semicolons are kept out of the merge, so a detail never
+// lands in their place.
 QString JoinedText(const QString& text, const QString& detail) {
-    if (detail.isEmpty() || text.isEmpty() || text.contains(QLatin1Char(';')))
+    if (detail.isEmpty() || text.isEmpty())
         return MergeMessageParts(text, detail);
+    const QChar kept(u'\uE000');
+    QString guarded = text;
+    bool hasGap = false;
+    for (qsizetype i = 0; i < guarded.size(); ++i)
+        if (guarded[i] == QLatin1Char(';')) {
+            if (IsProseSemicolon(text, i))
+                guarded[i] = kept;
+            else
+                hasGap = true;
+        }
     const QChar first = detail.front();
-    if (first.isSpace() || QStringLiteral(":,.;()-").contains(first) || text.back().isSpace())
-        return MergeMessageParts(text, detail);
-    return MergeMessageParts(text, QStringLiteral("\r\n") + detail);
+    const bool followsOn = hasGap || first.isSpace() || QStringLiteral(":,.;()-").contains(first) || text.back().isSpace();
+    return MergeMessageParts(guarded, followsOn ? detail : QStringLiteral("\r\n") + detail)
+        .replace(kept, QLatin1Char(';'));
 }
 
 int ShowToAllDialog(const QString& text, const QString& detail, int helpContext,

@@ -58,6 +58,21 @@ TEST(ShowMessageBox, LaysADetailWithoutAGapOnItsOwnLine) {
         {"Cannot read", " (2)", "Cannot read (2)"},
         {"Object", ": 12", "Object: 12"},
         {"Nothing to add", "", "Nothing to add"},
+        // A semicolon of the sentence itself is no gap: the detail follows
+        // the whole sentence.
+        {"Choose a larger cell size or leave out the points far from the others; no model was made.",
+         "/tmp/two_clusters_DTM.kmdDem",
+         "Choose a larger cell size or leave out the points far from the others; no model was made.\r\n"
+         "/tmp/two_clusters_DTM.kmdDem"},
+        {"(EPSG 3035); nothing was imported.", "a.tif", "(EPSG 3035); nothing was imported.\r\na.tif"},
+        {"The file \"x\"; it is kept.", "a", "The file \"x\"; it is kept.\r\na"},
+        {"The file ; is damaged; nothing was read.", "a.kmd", "The file a.kmd is damaged; nothing was read."},
+        // Gaps stand apart from the word before, or have no blank after.
+        {"Drawn at 1:; but the map is at 1:;.", "500;1000", "Drawn at 1:500 but the map is at 1:1000."},
+        {"ZELK ; is here", "12", "ZELK 12 is here"},
+        {"Version (;)", "12", "Version (12)"},
+        {"Size;", "12", "Size12"},
+        {"a;b", "12", "a12b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
