@@ -16,6 +16,19 @@ int MessageBoxHelpContext = 0;
 namespace {
 
 void (*MainWindowHelpContextHook)(int) = nullptr;
+TMessageLogHook MessageLogHook = nullptr;
+
+// An error or warning box into the log of a running script, on one line.
+void LogBox(int style, const QString& text) {
+    if (!MessageLogHook)
+        return;
+    const int icon = style & 0xF0;
+    if (icon != Platform::MB_ICONERROR && icon != Platform::MB_ICONWARNING)
+        return;
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    MessageLogHook(icon == Platform::MB_ICONERROR, line.simplified());
+}
 
 constexpr int kInternalErrorHelpContext = 1362;
 
@@ -93,6 +106,7 @@ int ShowToAllDialog(const QString& text, const QString& detail, int helpContext,
 }  // namespace
 
 void SetMainWindowHelpContextHook(void (*hook)(int)) { MainWindowHelpContextHook = hook; }
+void SetMessageLogHook(TMessageLogHook hook) { MessageLogHook = hook; }
 
 namespace {
 thread_local std::vector<TDeferredMessage>* DeferredMessages = nullptr;
@@ -118,6 +132,7 @@ int ShowMessageBox(const QString& text, const QString& detail, int helpContext, 
     r.Text = join ? JoinedText(text, detail) : text + detail;
     r.Caption = GetProgramTitle();
     r.HelpContext = helpContext;
+    LogBox(style, r.Text);
     return Platform::RunMessageBox(r);
 }
 

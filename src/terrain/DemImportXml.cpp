@@ -36,8 +36,15 @@ bool AddSourceFilesDix(const QDomElement& source, const QStringList& patterns, Q
 {
     QString file, folder;
     XmlGetChildValue(source, QStringLiteral("File"), file);
-    if (!file.isEmpty() && QFileInfo(file).isFile())
+    if (!file.isEmpty()) {
+        // A file the script names and that is not there is a failed run, not
+        // an empty one.
+        if (!QFileInfo(file).isFile()) {
+            LogDemImportXml(source.tagName() + QStringLiteral(": the file does not exist: ") + file);
+            return false;
+        }
         list << file;
+    }
     XmlGetChildValue(source, QStringLiteral("Directory"), folder);
     if (folder.isEmpty())
         return true;
@@ -250,6 +257,8 @@ bool Command(const QDomElement& node)
         TDemImportXmlFiles files;
         if (!CollectFiles(node, files))
             return false;
+        if (files.Las.isEmpty() && files.Xyz.isEmpty())
+            XmlScriptLog::WriteLogFileWarning(QStringLiteral("Dem.DemImport: no input file was found; nothing was made."));
         RemoveStaleEntryFoldersDix();
         for (const QString& name : files.Las) {
             // An archive's entry lives in a folder of this process only and
