@@ -487,6 +487,30 @@ TEST_F(XmlScriptRun, ElevationTilesRunAtOnceWriteWhatSerialRunsWrite) {
     }
 }
 
+// The lines of one symbol in a saved map: how many, and how many closed.
+struct TContourCount {
+    int Lines = 0, Closed = 0;
+};
+TContourCount ContoursIn(const QString& path, int32_t symbol) {
+    TContourCount n;
+    TKmd* kmd = nullptr;
+    if (!OpenKmd(path, path, false, false, kmd, true))
+        return n;
+    TZelkObject o;
+    for (uint32_t l = 1; l <= kmd->nIndex; ++l) {
+        const TObjectIndex* e = kmd->Entry(l);
+        if (!e || !e->IsLive() || !kmd->GetObject(l, o, false) || o.Sym != symbol || o.nItem < 2)
+            continue;
+        ++n.Lines;
+        const TPoint& a = o.Poly[0];
+        const TPoint& b = o.Poly[o.nItem - 1];
+        if ((a.x & CoordinateMask) == (b.x & CoordinateMask) && (a.y & CoordinateMask) == (b.y & CoordinateMask))
+            ++n.Closed;
+    }
+    ReleaseMap(kmd);
+    return n;
+}
+
 TEST_F(XmlScriptRun, ContourMapsPerTileAndNoneForAnEmptyOne) {
     if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
         GTEST_SKIP() << "python3 is not installed";
@@ -514,7 +538,7 @@ TEST_F(XmlScriptRun, ContourMapsPerTileAndNoneForAnEmptyOne) {
                    Dir.File(QStringLiteral("in")) + QStringLiteral("</InputFolder><OutputFolder>") + out +
                    QStringLiteral("</OutputFolder><TileSizeCropping>20</TileSizeCropping>"
                                   "<CreateNotSmoothedContours>true</CreateNotSmoothedContours>"
-                                  "<EquidistanceOriginal>2.5</EquidistanceOriginal>"
+                                  "<EquidistanceOriginal>250</EquidistanceOriginal>"
                                   "<EquidistanceLevel1>250</EquidistanceLevel1>"
                                   "<SymbolNumberLevel1>101000</SymbolNumberLevel1></Dem.CreateContourLines>")));
         const TScriptRun r = Run(script);
@@ -523,6 +547,15 @@ TEST_F(XmlScriptRun, ContourMapsPerTileAndNoneForAnEmptyOne) {
         EXPECT_EQ(QFileInfo(out + QStringLiteral("cone_DTM.kmd")).size() > 0, c.mapWritten)
             << r.Log.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), c.mapWritten ? 1 : 0);
+        if (!c.mapWritten)
+            continue;
+        // Every 2.5 m (250 cm) from 497.5 m down to 480 m on the cone, cut
+        // into 20 m tiles and merged again: the five rings inside the square
+        // whole; 485 m touches its edges at their middles, and it and the two
+        // levels beyond are one arc at each corner.
+        const TContourCount n = ContoursIn(out + QStringLiteral("cone_DTM.kmd"), 101000);
+        EXPECT_EQ(n.Closed, 5);
+        EXPECT_EQ(n.Lines, 17);
     }
     // A template that does not open stops the command.
     const TScriptRun r = Run(Write(QStringLiteral("notemplate.xml"),
@@ -569,7 +602,7 @@ TEST_F(XmlScriptRun, ShippedContourTemplateIsPlacedOnAModelAtRealCoordinates) {
                QStringLiteral("</TemplateFile><InputFolder>") + Dir.File(QStringLiteral("in")) +
                QStringLiteral("</InputFolder><OutputFolder>") + out +
                QStringLiteral("</OutputFolder><CreateNotSmoothedContours>true</CreateNotSmoothedContours>"
-                              "<EquidistanceOriginal>2.5</EquidistanceOriginal>"
+                              "<EquidistanceOriginal>250</EquidistanceOriginal>"
                               "<EquidistanceLevel1>250</EquidistanceLevel1>"
                               "<SymbolNumberLevel1>101000</SymbolNumberLevel1></Dem.CreateContourLines>");
     };
@@ -646,7 +679,7 @@ TEST_F(XmlScriptRun, KilledElevationRunsLeaveNoFileThatLooksFinished) {
                            "<Dem.CreateContourLines><Enabled>true</Enabled><TemplateFile>") +
             templ + QStringLiteral("</TemplateFile><InputFolder>") + root + QStringLiteral("/in</InputFolder><OutputFolder>") +
             root + QStringLiteral("/out</OutputFolder><CreateNotSmoothedContours>true</CreateNotSmoothedContours>"
-                                  "<EquidistanceOriginal>2.5</EquidistanceOriginal><EquidistanceLevel1>250"
+                                  "<EquidistanceOriginal>250</EquidistanceOriginal><EquidistanceLevel1>250"
                                   "</EquidistanceLevel1><SymbolNumberLevel1>101000</SymbolNumberLevel1>"
                                   "</Dem.CreateContourLines>");
         QDir().mkpath(root + QStringLiteral("/script"));
