@@ -23,7 +23,8 @@ using TPlace = std::function<bool(double fileX, double fileY, double& easting, d
 // The outer edge of a raster of width x height pixels whose first pixel's
 // outer corner is (west, north) in the file's units, walked in steps of at
 // most a sixteenth of each side so that a reprojected edge keeps its bend.
-// Empty when a corner cannot be placed.
+// Empty when a corner cannot be placed. A raster placed through a matrix
+// (turned, south-up) passes 0, 0, 1, -1 and a place that takes (column, row).
 TRing RasterOutline(int32_t width, int32_t height, double west, double north, double xPixel, double yPixel,
                     const TPlace& place);
 
