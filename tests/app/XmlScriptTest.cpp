@@ -269,7 +269,7 @@ TEST_F(XmlScriptRun, CommandsLogTheirLinesAndTheRunEndsWithItsCode) {
          open + QStringLiteral("<Dem.DemImport><XyzImport><File>") + Dir.File(QStringLiteral("gone.xyz")) +
              QStringLiteral("</File></XyzImport><CreateKmdDem><Enabled>true</Enabled></CreateKmdDem></Dem.DemImport>"),
          {QStringLiteral("  File.Open: ") + Quoted(map),
-          QStringLiteral("ERROR: Dem.DemImport: XyzImport: the file does not exist: ") + Dir.File(QStringLiteral("gone.xyz")),
+          QStringLiteral("ERROR: Dem.DemImport: the input file does not exist: ") + Dir.File(QStringLiteral("gone.xyz")),
           QStringLiteral("  Dem.DemImport: false")},
          4},
         {"commands after exit still run", "ZelkScript",
