@@ -38,14 +38,16 @@ struct TLeftOut {
     uint32_t GroupKept = 0;
 };
 
-// The 1st and 99th percentile of one coordinate of the points.
+// The 1st and 99th percentile of one coordinate of the points; of every
+// stride-th point only when stride > 1 (v then holds that sample).
 template <class Coordinate>
-void Percentiles(const TDemAsciiData& data, Coordinate coordinate, std::vector<int32_t>& v, double& lo, double& hi)
+void Percentiles(const TDemAsciiData& data, Coordinate coordinate, std::vector<int32_t>& v, double& lo, double& hi,
+                 uint32_t stride = 1)
 {
-    const uint32_t n = data.iImportedPoints;
+    const uint32_t n = (data.iImportedPoints + stride - 1) / stride;
     v.resize(n);
     for (uint32_t i = 0; i < n; ++i)
-        v[i] = coordinate(data.PointRecord[i]);
+        v[i] = coordinate(data.PointRecord[size_t(i) * stride]);
     const size_t k = n / 100;
     std::nth_element(v.begin(), v.begin() + k, v.end());
     lo = v[k];
@@ -102,7 +104,7 @@ void LeaveOutScatteredPoints(TDemAsciiData& data, TLeftOut& left)
 
 // More than 1 % of the points far off is no stray point but a second group
 // (another tile, another zone): the points split at the widest empty band
-// along one axis, four times wider than either side. The smaller group is
+// along one axis, when it is more than four times as wide as the wider side. The smaller group is
 // left out when it holds less than a tenth of the points and the two span
 // more than four times the larger one's extent; otherwise both stay. The
 // band is found on a histogram, so no coordinate list is sorted.
@@ -185,10 +187,13 @@ void LeaveOutFarHeights(TDemAsciiData& data, TLeftOut& left)
 {
     std::vector<int32_t> v;
     double lo = 0, hi = 0;
-    Percentiles(data, [](const TPointRecord& p) { return p.z; }, v, lo, hi);
+    // A million heights tell the bulk's range as well as all of a raster's.
+    const uint32_t stride = std::max<uint32_t>(1, data.iImportedPoints >> 20);
+    Percentiles(data, [](const TPointRecord& p) { return p.z; }, v, lo, hi, stride);
     const double step = std::max(hi - lo, 10000.0);
     std::vector<int32_t> above, below;
-    for (int32_t z : v) {
+    for (uint32_t i = 0; i < data.iImportedPoints; ++i) {
+        const int32_t z = data.PointRecord[i].z;
         if (z > hi)
             above.push_back(z);
         else if (z < lo && z != 0)   // 0 is no height (a void), never a far one
