@@ -203,8 +203,7 @@ void TXmlScriptMainDlg::ReadXmlFile(const QString& FileName) {
         }
         const QDomElement root = ScriptXml->documentElement();
         // Another program's script, or a mistyped root, runs nothing: the run failed.
-        if (root.tagName().compare(QLatin1String("ZelkScript"), Qt::CaseInsensitive) != 0)
-        {
+        if (root.tagName().compare(QLatin1String("ZelkScript"), Qt::CaseInsensitive) != 0) {
             Failed(QString());
             WriteLogFileError(QStringLiteral("The script's root element is ") + Quoted(root.tagName()) +
                               QStringLiteral(", not 'ZelkScript', so no command was run."));
