@@ -23,7 +23,7 @@ TRing RasterOutline(int32_t width, int32_t height, double west, double north, do
             const double x = corners[side][0] + (corners[side + 1][0] - corners[side][0]) * t;
             const double y = corners[side][1] + (corners[side + 1][1] - corners[side][1]) * t;
             double e = 0, n = 0;
-            if (!place(x, y, e, n)) {
+            if (!place(x, y, e, n) || !std::isfinite(e) || !std::isfinite(n)) {
                 if (k == 0)
                     return TRing();   // a corner outside the systems' reach
                 continue;
@@ -59,9 +59,10 @@ std::vector<uint8_t> NodesInside(const TDemHeader& header, const std::vector<TRi
             std::sort(crossings.begin(), crossings.end());
             for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
                 // Nodes on the edge count as inside.
-                const double from = std::ceil((crossings[i] - header.EastingMin100) / cell - 1e-9);
-                const double to = std::floor((crossings[i + 1] - header.EastingMin100) / cell + 1e-9);
-                for (int64_t c = std::max<int64_t>(0, int64_t(from)); c <= std::min<int64_t>(cols - 1, int64_t(to)); ++c)
+                // Clamped to the grid before any conversion to an integer.
+                const double from = std::max(0.0, std::ceil((crossings[i] - header.EastingMin100) / cell - 1e-9));
+                const double to = std::min(cols - 1.0, std::floor((crossings[i + 1] - header.EastingMin100) / cell + 1e-9));
+                for (int64_t c = int64_t(from); double(c) <= to; ++c)
                     row[c] = 1;
             }
         }
