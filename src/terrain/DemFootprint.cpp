@@ -62,7 +62,9 @@ std::vector<uint8_t> NodesInside(const TDemHeader& header, const std::vector<TRi
                 // Clamped to the grid before any conversion to an integer.
                 const double from = std::max(0.0, std::ceil((crossings[i] - header.EastingMin100) / cell - 1e-9));
                 const double to = std::min(cols - 1.0, std::floor((crossings[i + 1] - header.EastingMin100) / cell + 1e-9));
-                for (int64_t c = int64_t(from); double(c) <= to; ++c)
+                if (!(from <= to))
+                    continue;
+                for (int64_t c = int64_t(from); c <= int64_t(to); ++c)
                     row[c] = 1;
             }
         }
