@@ -558,6 +558,10 @@ TEST(DemInterpolation, NoPassGivesANodeOutsideTheOutlinesAHeight)
                 EXPECT_EQ(dem.At(r, col), col <= c.lastColumnInside ? 10000u : 0u) << r << ", " << col;
     }
     EXPECT_TRUE(DemFootprint::NodesInside(SmallModel().Header, {}).empty());
+    // An outline far beside the grid holds none of its nodes.
+    const DemFootprint::TRing far{{1e15, 450}, {2e15, 450}, {2e15, -50}, {1e15, -50}};
+    for (uint8_t in : DemFootprint::NodesInside(SmallModel().Header, {far}))
+        EXPECT_EQ(in, 0);
 
     // The middle row's ends hold heights; column 3 lies outside: the node
     // pass's value there is taken off and the gap pass leaves it empty.
