@@ -1,8 +1,10 @@
 #include "app/DemScriptEntries.h"
 
 #include <cmath>
+#include <utility>
 #include <QDir>
 #include <QDomElement>
+#include <QFileInfo>
 
 #include "app/XmlScriptMainDlg.h"
 #include "document/XmlScriptLog.h"
@@ -46,15 +48,32 @@ bool CropTilesEntry(const QDomElement& node, const TXmlCommandArgs&)
 
 bool SmoothEntry(const QDomElement& node, const TXmlCommandArgs&)
 {
+    using namespace XmlScriptLog;
+    const QString name = QStringLiteral("Dem.Smooth");
     TDemSmoothSettings s;
-    if (!XmlGetChildValue(node, QStringLiteral("TemplateFile"), s.TemplateFile) ||
-        !XmlGetChildValue(node, QStringLiteral("InputFolder"), s.DemInputFolder) ||
-        !XmlGetChildValue(node, QStringLiteral("OutputFolder"), s.DemOutputFolder))
-        return false;
+    for (const auto& [child, value] : {std::pair{QStringLiteral("TemplateFile"), &s.TemplateFile},
+                                       std::pair{QStringLiteral("InputFolder"), &s.DemInputFolder},
+                                       std::pair{QStringLiteral("OutputFolder"), &s.DemOutputFolder}})
+        if (!XmlGetChildValue(node, child, *value)) {
+            WriteLogFileErrorChildNotFound(name, child);
+            return false;
+        }
     s.FilterRadius = -1;
     XmlGetChildInteger(node, QStringLiteral("FilterRadius"), s.FilterRadius);
-    if (s.FilterRadius < 0)
+    if (s.FilterRadius < 0) {
+        WriteLogFileError(name + QStringLiteral(": FilterRadius must be a whole number of cells, 0 or more."));
         return false;
+    }
+    if (!QFileInfo(s.DemInputFolder).isDir()) {
+        WriteLogFileError(name + QStringLiteral(": The input folder ") + Quoted(s.DemInputFolder) +
+                          QStringLiteral(" does not exist."));
+        return false;
+    }
+    if (!QFileInfo(s.TemplateFile).isFile()) {
+        WriteLogFileError(name + QStringLiteral(": The template map ") + Quoted(s.TemplateFile) +
+                          QStringLiteral(" does not exist."));
+        return false;
+    }
     return DemSmoothDlg::CommandXml(s);
 }
 

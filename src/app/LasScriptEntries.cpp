@@ -125,8 +125,21 @@ bool LasScriptMergeRasterMapTiles(const QDomElement& node, const TXmlCommandArgs
             WriteLogFileError(QStringLiteral("Dem.MergeRasterMapTiles: TileSizeMeter must be at least 1000 (tiles are named by kilometre)"));
             return false;
         }
-        if (s.PngInputFolder.isEmpty() || s.PngOutputFolder.isEmpty() || !QDir().mkpath(s.PngOutputFolder))
+        const QString name = QStringLiteral("Dem.MergeRasterMapTiles");
+        if (s.PngInputFolder.isEmpty() || s.PngOutputFolder.isEmpty()) {
+            WriteLogFileError(name + QStringLiteral(": InputFolder and OutputFolder must name folders."));
             return false;
+        }
+        if (!QFileInfo(s.PngInputFolder).isDir()) {
+            WriteLogFileError(name + QStringLiteral(": The input folder ") + Quoted(s.PngInputFolder) +
+                              QStringLiteral(" does not exist."));
+            return false;
+        }
+        if (!QDir().mkpath(s.PngOutputFolder)) {
+            WriteLogFileError(name + QStringLiteral(": The output folder ") + Quoted(s.PngOutputFolder) +
+                              QStringLiteral(" cannot be made."));
+            return false;
+        }
         return DemLidarPointCloudMergeRasterMapTiles::Command(s);
     } catch (const std::exception& e) {
         WriteLogFileError(QStringLiteral("DemImportXml.MergeRasterMapTilesCommand: ") + QString::fromUtf8(e.what()));

@@ -202,7 +202,12 @@ void TXmlScriptMainDlg::ReadXmlFile(const QString& FileName) {
             CurrentKmd->SavePStringType(CurrentKmd->XmlScriptPar, 1042);
         }
         const QDomElement root = ScriptXml->documentElement();
-        if (root.tagName().compare(QLatin1String("ZelkScript"), Qt::CaseInsensitive) == 0)
+        // Another program's script, or a mistyped root, runs nothing: the run failed.
+        if (root.tagName().compare(QLatin1String("ZelkScript"), Qt::CaseInsensitive) != 0) {
+            Failed(QString());
+            WriteLogFileError(QStringLiteral("The script's root element is ") + Quoted(root.tagName()) +
+                              QStringLiteral(", not 'ZelkScript', so no command was run."));
+        } else
             for (QDomNode n = root.firstChild(); !n.isNull() && !Ended; n = n.nextSibling()) {
                 Saved = false;
                 if (n.isComment())
@@ -461,16 +466,39 @@ void TXmlScriptMainDlg::DemFolders(const QDomElement& node, bool withTileSize) {
         if (!size.isNull() && !TryTextToInt(Untrimmed(size), args.TileSize))
             throw std::runtime_error("Dem.MergeTiles: TileSize " + Untrimmed(size).toStdString() + " is not an integer");
     }
-    if (args.InputFolder.isEmpty() || args.OutputFolder.isEmpty())
-        return;
     const QString name = node.tagName();
+    // Each refusal is a failed command with its reason; nothing is made.
+    if (in.isNull() || out.isNull()) {
+        Failed(QString());
+        WriteLogFileErrorChildNotFound(name, in.isNull() ? QStringLiteral("InputFolder") : QStringLiteral("OutputFolder"));
+        return;
+    }
+    if (args.InputFolder.isEmpty() || args.OutputFolder.isEmpty()) {
+        Failed(QString());
+        WriteLogFileError(name + QStringLiteral(": InputFolder and OutputFolder must name folders."));
+        return;
+    }
+    if (!QFileInfo(args.InputFolder).isDir()) {
+        Failed(QString());
+        WriteLogFileError(name + QStringLiteral(": The input folder ") + Quoted(args.InputFolder) +
+                          QStringLiteral(" does not exist."));
+        return;
+    }
     auto it = FeatureEntries().find(name);
     if (it == FeatureEntries().end() || !it->second) {
         Failed(QString());
         WriteLogFileError(name + QStringLiteral(": command not available in this version"));
         return;
     }
-    QDir().mkpath(args.OutputFolder);
-    if (!it->second(node, args))
+    if (!QDir().mkpath(args.OutputFolder)) {
         Failed(QString());
+        WriteLogFileError(name + QStringLiteral(": The output folder ") + Quoted(args.OutputFolder) +
+                          QStringLiteral(" cannot be made."));
+        return;
+    }
+    if (!it->second(node, args)) {
+        Failed(QString());
+        WriteLogFileError(name + QStringLiteral(": The tiles of ") + Quoted(args.InputFolder) +
+                          QStringLiteral(" were not all written."));
+    }
 }

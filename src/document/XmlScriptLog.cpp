@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "foundation/Messages.h"
 #include "foundation/StringX.h"
 
 namespace XmlScriptLog {
@@ -18,14 +19,27 @@ void Add(const QString& line, bool flag) {
         ErrorOrWarning = true;
 }
 
+// The boxes a run shows are its errors and warnings too: a scheduled run has
+// no one to read them, and its log must hold every reason.
+void LogMessageBox(bool error, const QString& text) {
+    if (error)
+        WriteLogFileError(text);
+    else
+        WriteLogFileWarning(text);
+}
+
 }  // namespace
 
 void Begin() {
     Log.emplace();
     ErrorOrWarning = false;
+    SetMessageLogHook(LogMessageBox);
 }
 
-void End() { Log.reset(); }
+void End() {
+    SetMessageLogHook(nullptr);
+    Log.reset();
+}
 
 bool Active() { return Log.has_value(); }
 

@@ -16,6 +16,19 @@ int MessageBoxHelpContext = 0;
 namespace {
 
 void (*MainWindowHelpContextHook)(int) = nullptr;
+TMessageLogHook MessageLogHook = nullptr;
+
+// An error or warning box into the log of a running script, on one line.
+void LogBox(int style, const QString& text) {
+    if (!MessageLogHook)
+        return;
+    const int icon = style & 0xF0;
+    if (icon != Platform::MB_ICONERROR && icon != Platform::MB_ICONWARNING)
+        return;
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    MessageLogHook(icon == Platform::MB_ICONERROR, line.simplified());
+}
 
 constexpr int kInternalErrorHelpContext = 1362;
 
@@ -42,17 +55,40 @@ private:
     bool Was;
 };
 
+// A ";" right after a word and before a blank is the sentence's own
+// semicolon ("map data; nothing was pasted"), not a gap: gaps stand apart
+// ("ZELK ; is", "1:;", "(;)").
+bool IsProseSemicolon(const QString& text, qsizetype i) {
+    if (i <= 0 || i + 1 >= text.size() || !text[i + 1].isSpace())
+        return false;
+    const QChar before = text[i - 1];
+    return before.isLetterOrNumber() || before == QLatin1Char('"') || before == QLatin1Char('\'') ||
+           before == QLatin1Char(')');
+}
+
 // A text with gaps takes its detail there. A text without a gap gets its
 // detail on a line of its own, so the two never run together ("Convert
 // format/tmp/map.kmd"); a detail that starts with a blank, a line break or
-// punctuation was meant to follow on the same line and does.
+// punctuation was meant to follow on the same line and does. The
+// sentence's own semicolons are kept out of the merge, so a detail never
+// lands in their place.
 QString JoinedText(const QString& text, const QString& detail) {
-    if (detail.isEmpty() || text.isEmpty() || text.contains(QLatin1Char(';')))
+    if (detail.isEmpty() || text.isEmpty())
         return MergeMessageParts(text, detail);
+    const QChar kept(u'\uE000');
+    QString guarded = text;
+    bool hasGap = false;
+    for (qsizetype i = 0; i < guarded.size(); ++i)
+        if (guarded[i] == QLatin1Char(';')) {
+            if (IsProseSemicolon(text, i))
+                guarded[i] = kept;
+            else
+                hasGap = true;
+        }
     const QChar first = detail.front();
-    if (first.isSpace() || QStringLiteral(":,.;()-").contains(first) || text.back().isSpace())
-        return MergeMessageParts(text, detail);
-    return MergeMessageParts(text, QStringLiteral("\r\n") + detail);
+    const bool followsOn = hasGap || first.isSpace() || QStringLiteral(":,.;()-").contains(first) || text.back().isSpace();
+    return MergeMessageParts(guarded, followsOn ? detail : QStringLiteral("\r\n") + detail)
+        .replace(kept, QLatin1Char(';'));
 }
 
 int ShowToAllDialog(const QString& text, const QString& detail, int helpContext,
@@ -70,6 +106,7 @@ int ShowToAllDialog(const QString& text, const QString& detail, int helpContext,
 }  // namespace
 
 void SetMainWindowHelpContextHook(void (*hook)(int)) { MainWindowHelpContextHook = hook; }
+void SetMessageLogHook(TMessageLogHook hook) { MessageLogHook = hook; }
 
 namespace {
 thread_local std::vector<TDeferredMessage>* DeferredMessages = nullptr;
@@ -95,6 +132,7 @@ int ShowMessageBox(const QString& text, const QString& detail, int helpContext, 
     r.Text = join ? JoinedText(text, detail) : text + detail;
     r.Caption = GetProgramTitle();
     r.HelpContext = helpContext;
+    LogBox(style, r.Text);
     return Platform::RunMessageBox(r);
 }
 

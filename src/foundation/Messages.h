@@ -56,6 +56,12 @@ QString CurrentExceptionReason();
 QString MergeMessageParts(const QString& text, const QString& values);
 QString FillSemicolonPlaceholders(const QString& text, const QString& first, const QString& second);
 
+// While a script runs without anyone to read its boxes, each error and
+// warning box also goes to the script's log: the hook gets whether it is an
+// error and the text as shown, its lines joined by blanks. nullptr: none.
+using TMessageLogHook = void (*)(bool error, const QString& text);
+void SetMessageLogHook(TMessageLogHook hook);
+
 // The main window's help context, set by every box. The main window installs
 // a setter once it exists.
 void SetMainWindowHelpContextHook(void (*hook)(int helpContext));

@@ -29,50 +29,252 @@ namespace DemAnalyzeFiles {
 
 namespace {
 
-// One mistyped coordinate among thousands would stretch the model's grid to
-// millions of empty nodes. Points outside a fence of the bulk's own extent
-// (the 1st to 99th percentile, widened by that range on each side) are left
-// out, but only when they make the extent more than four times the fenced
-// one; the count and the first of them are returned.
-uint32_t LeaveOutDistantPoints(TDemAsciiData& data, TPointRecord& first)
+// What the checks below left out of a point list, for the warnings.
+struct TLeftOut {
+    uint32_t Count = 0;
+    TPointRecord First;
+    // Two groups of points: the distance between them in metres and the
+    // points of the group kept; 0 when the far points are scattered.
+    double GroupGap = 0;
+    uint32_t GroupKept = 0;
+};
+
+// The 1st and 99th percentile of one coordinate of the points; of every
+// stride-th point only when stride > 1 (v then holds that sample).
+template <class Coordinate>
+void Percentiles(const TDemAsciiData& data, Coordinate coordinate, std::vector<int32_t>& v, double& lo, double& hi,
+                 uint32_t stride = 1)
 {
-    const uint32_t n = data.iImportedPoints;
-    if (n < 100)
-        return 0;
-    std::vector<int32_t> v(n);
-    const auto fence = [&](auto coordinate, double& lo, double& hi, double& min, double& max) {
-        for (uint32_t i = 0; i < n; ++i)
-            v[i] = coordinate(data.PointRecord[i]);
-        const auto [a, b] = std::minmax_element(v.begin(), v.end());
-        min = *a;
-        max = *b;
-        const size_t k = n / 100;
-        std::nth_element(v.begin(), v.begin() + k, v.end());
-        lo = v[k];
-        std::nth_element(v.begin(), v.begin() + (n - 1 - k), v.end());
-        hi = v[n - 1 - k];
-        const double range = std::max(hi - lo, 100.0);
-        lo -= range;
-        hi += range;
-    };
-    double x0 = 0, x1 = 0, y0 = 0, y1 = 0, minX = 0, maxX = 0, minY = 0, maxY = 0;
-    fence([](const TPointRecord& p) { return p.x; }, x0, x1, minX, maxX);
-    fence([](const TPointRecord& p) { return p.y; }, y0, y1, minY, maxY);
-    const double full = (std::max(maxX, x1) - std::min(minX, x0)) * (std::max(maxY, y1) - std::min(minY, y0));
-    if (full <= 4 * (x1 - x0) * (y1 - y0))
-        return 0;
-    uint32_t kept = 0, left = 0;
-    for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t n = (data.iImportedPoints + stride - 1) / stride;
+    v.resize(n);
+    for (uint32_t i = 0; i < n; ++i)
+        v[i] = coordinate(data.PointRecord[size_t(i) * stride]);
+    const size_t k = n / 100;
+    std::nth_element(v.begin(), v.begin() + k, v.end());
+    lo = v[k];
+    std::nth_element(v.begin(), v.begin() + (n - 1 - k), v.end());
+    hi = v[n - 1 - k];
+}
+
+// Keeps the points for which keep is true; the count and the first of the
+// others go to left.
+template <class Keep>
+void KeepPoints(TDemAsciiData& data, Keep keep, TLeftOut& left)
+{
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < data.iImportedPoints; ++i) {
         const TPointRecord& p = data.PointRecord[i];
-        if (p.x < x0 || p.x > x1 || p.y < y0 || p.y > y1) {
-            if (left++ == 0)
-                first = p;
+        if (!keep(p)) {
+            if (left.Count++ == 0)
+                left.First = p;
             continue;
         }
         data.PointRecord[kept++] = p;
     }
     data.iImportedPoints = kept;
-    return left;
+}
+
+double BoxArea(double x0, double x1, double y0, double y1) { return std::max(x1 - x0, 100.0) * std::max(y1 - y0, 100.0); }
+
+// One mistyped coordinate among thousands would stretch the model's grid to
+// millions of empty nodes. Points outside a fence of the bulk's own extent
+// (the 1st to 99th percentile, widened by that range on each side) are left
+// out, but only when they make the extent more than four times the fenced
+// one.
+void LeaveOutScatteredPoints(TDemAsciiData& data, TLeftOut& left)
+{
+    std::vector<int32_t> v;
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    const auto fence = [&](auto coordinate, double& lo, double& hi, double& min, double& max) {
+        Percentiles(data, coordinate, v, lo, hi);
+        const auto [a, b] = std::minmax_element(v.begin(), v.end());
+        min = *a;
+        max = *b;
+        const double range = std::max(hi - lo, 100.0);
+        lo -= range;
+        hi += range;
+    };
+    fence([](const TPointRecord& p) { return p.x; }, x0, x1, minX, maxX);
+    fence([](const TPointRecord& p) { return p.y; }, y0, y1, minY, maxY);
+    const double full = BoxArea(std::min(minX, x0), std::max(maxX, x1), std::min(minY, y0), std::max(maxY, y1));
+    if (full <= 4 * BoxArea(x0, x1, y0, y1))
+        return;
+    KeepPoints(data, [&](const TPointRecord& p) { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }, left);
+}
+
+// More than 1 % of the points far off is no stray point but a second group
+// (another tile, another zone): the points split at the widest empty band
+// along one axis, when it is more than four times as wide as the wider side. The smaller group is
+// left out when it holds less than a tenth of the points and the two span
+// more than four times the larger one's extent; otherwise both stay. The
+// band is found on a histogram, so no coordinate list is sorted.
+void LeaveOutSecondGroup(TDemAsciiData& data, TLeftOut& left)
+{
+    const uint32_t n = data.iImportedPoints;
+    const auto coordinate = [&data](uint32_t i, int axis) { return axis == 0 ? data.PointRecord[i].x : data.PointRecord[i].y; };
+    for (int axis = 0; axis < 2; ++axis) {
+        int32_t min = INT32_MAX, max = INT32_MIN;
+        for (uint32_t i = 0; i < n; ++i) {
+            min = std::min(min, coordinate(i, axis));
+            max = std::max(max, coordinate(i, axis));
+        }
+        if (double(max) - min < 500)
+            continue;
+        constexpr int Bins = 4096;
+        const double width = (double(max) - min) / Bins;
+        std::vector<uint32_t> count(Bins, 0);
+        const auto bin = [&](int32_t c) { return std::min(Bins - 1, int((double(c) - min) / width)); };
+        for (uint32_t i = 0; i < n; ++i)
+            ++count[size_t(bin(coordinate(i, axis)))];
+        int runStart = 0, bestStart = 0, bestLength = 0;
+        for (int b = 0; b < Bins; ++b) {
+            if (count[size_t(b)] != 0) {
+                runStart = b + 1;
+                continue;
+            }
+            if (b + 1 - runStart > bestLength) {
+                bestLength = b + 1 - runStart;
+                bestStart = runStart;
+            }
+        }
+        if (bestLength == 0)
+            continue;
+        // The exact band: the last point below it and the first above it.
+        int32_t lowMax = INT32_MIN, highMin = INT32_MAX;
+        uint32_t low = 0;
+        for (uint32_t i = 0; i < n; ++i) {
+            const int32_t c = coordinate(i, axis);
+            if (bin(c) < bestStart) {
+                lowMax = std::max(lowMax, c);
+                ++low;
+            } else {
+                highMin = std::min(highMin, c);
+            }
+        }
+        const double gap = double(highMin) - lowMax;
+        if (gap <= 4 * std::max({double(lowMax) - min, double(max) - highMin, 100.0}))
+            continue;
+        const bool keepLow = low >= n - low;
+        const auto inKept = [&, axis, keepLow](const TPointRecord& p) { return ((axis == 0 ? p.x : p.y) <= lowMax) == keepLow; };
+        const uint32_t kept = keepLow ? low : n - low;
+        int64_t e0 = INT64_MAX, e1 = INT64_MIN, n0 = INT64_MAX, n1 = INT64_MIN;
+        int64_t f0 = INT64_MAX, f1 = INT64_MIN, m0 = INT64_MAX, m1 = INT64_MIN;
+        for (uint32_t i = 0; i < n; ++i) {
+            const TPointRecord& p = data.PointRecord[i];
+            f0 = std::min<int64_t>(f0, p.x), f1 = std::max<int64_t>(f1, p.x);
+            m0 = std::min<int64_t>(m0, p.y), m1 = std::max<int64_t>(m1, p.y);
+            if (inKept(p)) {
+                e0 = std::min<int64_t>(e0, p.x), e1 = std::max<int64_t>(e1, p.x);
+                n0 = std::min<int64_t>(n0, p.y), n1 = std::max<int64_t>(n1, p.y);
+            }
+        }
+        left.GroupGap = gap / 100;
+        left.GroupKept = kept;
+        if (uint64_t(n - kept) * 10 >= n || BoxArea(double(f0), double(f1), double(m0), double(m1)) <=
+                                                4 * BoxArea(double(e0), double(e1), double(n0), double(n1)))
+            return;
+        KeepPoints(data, inKept, left);
+        return;
+    }
+}
+
+// A height far outside the others (32,767 m among heights of a few hundred)
+// would make the model kilometres high and give contour lines by the
+// thousand. Heights beyond the 1st or 99th percentile that lie apart from
+// the rest, by a step wider than the bulk's range and at least 100 m, are
+// left out; real terrain rises step by step.
+void LeaveOutFarHeights(TDemAsciiData& data, TLeftOut& left)
+{
+    std::vector<int32_t> v;
+    double lo = 0, hi = 0;
+    // A million heights tell the bulk's range as well as all of a raster's.
+    const uint32_t stride = std::max<uint32_t>(1, data.iImportedPoints >> 20);
+    Percentiles(data, [](const TPointRecord& p) { return p.z; }, v, lo, hi, stride);
+    const double step = std::max(hi - lo, 10000.0);
+    std::vector<int32_t> above, below;
+    for (uint32_t i = 0; i < data.iImportedPoints; ++i) {
+        const int32_t z = data.PointRecord[i].z;
+        if (z > hi)
+            above.push_back(z);
+        else if (z < lo && z != 0)   // 0 is no height (a void), never a far one
+            below.push_back(z);
+    }
+    std::sort(above.begin(), above.end());
+    std::sort(below.begin(), below.end(), std::greater<>());
+    // The first height after a step too wide, walking away from the bulk.
+    const auto limit = [step](const std::vector<int32_t>& side, double from, double none) {
+        double last = from;
+        for (int32_t z : side) {
+            if (std::fabs(double(z) - last) > step)
+                return double(z);
+            last = z;
+        }
+        return none;
+    };
+    const double top = limit(above, hi, std::numeric_limits<double>::infinity());
+    const double bottom = limit(below, lo, -std::numeric_limits<double>::infinity());
+    if (std::isinf(top) && std::isinf(bottom))
+        return;
+    KeepPoints(data, [&](const TPointRecord& p) { return p.z == 0 || (p.z < top && p.z > bottom); }, left);
+}
+
+QString Metres(double cm) { return QString::number(cm / 100.0, 'f', 2); }
+
+// The checks on a point list and their warnings, one each.
+// Positions are checked for scattered points only: a grid's frame is its own.
+void LeaveOutFarPoints(TDemAsciiData& data, const QString& files, bool positions)
+{
+    if (positions && data.iImportedPoints >= 100) {
+        TLeftOut scattered;
+        LeaveOutScatteredPoints(data, scattered);
+        if (scattered.Count > 0)
+            WarningMessage(QStringLiteral("%1 points lie far away from the other %2 and were left out of the model "
+                                          "(the first at %3 / %4). A mistyped coordinate in the file is the "
+                                          "likely cause.")
+                               .arg(scattered.Count)
+                               .arg(data.iImportedPoints)
+                               .arg(Metres(scattered.First.x), Metres(scattered.First.y)),
+                           files, 0);
+        TLeftOut group;
+        if (scattered.Count == 0)
+            LeaveOutSecondGroup(data, group);
+        if (group.GroupGap > 0) {
+            if (group.Count > 0)
+                WarningMessage(QStringLiteral("The points lie in two groups %1 km apart. The smaller group, %2 points "
+                                              "(the first at %3 / %4), was left out of the model; the other %5 points "
+                                              "were kept. Import the groups one by one if both are wanted.")
+                                   .arg(group.GroupGap / 1000, 0, 'f', 1)
+                                   .arg(group.Count)
+                                   .arg(Metres(group.First.x), Metres(group.First.y))
+                                   .arg(group.GroupKept),
+                               files, 0);
+            else
+                WarningMessage(QStringLiteral("The points lie in two groups %1 km apart (%2 of %3 points in the larger "
+                                              "one). The model covers both and the empty land between them.")
+                                   .arg(group.GroupGap / 1000, 0, 'f', 1)
+                                   .arg(group.GroupKept)
+                                   .arg(data.iImportedPoints),
+                               files, 0);
+        }
+    }
+    TLeftOut heights;
+    if (data.iImportedPoints >= 100)
+        LeaveOutFarHeights(data, heights);
+    QStringList said;
+    if (heights.Count > 0)
+        said << QStringLiteral("Left out of the model for a height far outside the others: %1 of %2 points (the "
+                               "first, %3 m, at %4 / %5).")
+                    .arg(heights.Count)
+                    .arg(heights.Count + data.iImportedPoints)
+                    .arg(Metres(heights.First.z), Metres(heights.First.x), Metres(heights.First.y));
+    if (data.iOutOfRangePoints > 0)
+        said << QStringLiteral("Left out for a coordinate or height beyond what a model holds: %1 %2.")
+                    .arg(data.iOutOfRangePoints)
+                    .arg(data.iOutOfRangePoints == 1 ? QStringLiteral("point") : QStringLiteral("points"));
+    if (!said.isEmpty())
+        WarningMessage(said.join(QLatin1Char(' ')) + QStringLiteral(" A mistyped value in the file is the likely cause."),
+                       files, 0);
 }
 
 // A failure the routine reports whole and ends with.
@@ -314,18 +516,9 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
         if (dtm.iImportedPoints == 0 && !(lasInput && builder.LasDtm.Create))
             throw TAnalyzeFailure("they hold no height that could be read");
         builder.CreateAsciiDtm = !lasInput;
-        if (!lasInput && w.GridType != dgtEsriGrid && w.GridType != dgtGeoTiffProjected && w.GridType != dgtSrtm) {
-            TPointRecord first;
-            if (const uint32_t left = LeaveOutDistantPoints(dtm, first); left > 0)
-                WarningMessage(QStringLiteral("%1 points lie far away from the other %2 and were left out of the model "
-                                              "(the first at %3 / %4). A mistyped coordinate in the file is the "
-                                              "likely cause.")
-                                   .arg(left)
-                                   .arg(dtm.iImportedPoints)
-                                   .arg(first.x / 100.0, 0, 'f', 2)
-                                   .arg(first.y / 100.0, 0, 'f', 2),
-                               dtmFiles.join(QStringLiteral(", ")), 0);
-        }
+        if (!lasInput)
+            LeaveOutFarPoints(dtm, dtmFiles.join(QStringLiteral(", ")),
+                              w.GridType != dgtEsriGrid && w.GridType != dgtGeoTiffProjected && w.GridType != dgtSrtm);
         int64_t e0 = INT64_MAX, e1 = INT64_MIN, n0 = INT64_MAX, n1 = INT64_MIN, z0 = INT64_MAX, z1 = INT64_MIN;
         if (lasInput) {
             TDemHeader frame = h;
@@ -515,6 +708,9 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
                     return false;
                 }
             }
+            // The surface model takes the terrain model's frame; its heights
+            // are checked as the terrain's.
+            LeaveOutFarPoints(dsm, dsmFiles.join(QStringLiteral(", ")), false);
             builder.CreateAsciiDsm = dsm.iImportedPoints > 0;
             if (w.DoCooSysTransformation) {
                 if (builder.GridTypeDsm == dgtEsriGrid || builder.GridTypeDsm == dgtRegularXyz)

@@ -139,9 +139,25 @@ bool GetSlopeGradientArray(const TDem& dem, bool continuous, int32_t continuousD
             const uint32_t* south = heights + size_t(std::min(r + 1, rows - 1)) * size_t(cols);
             for (int32_t c = 0; c < cols; ++c) {
                 const int32_t w = std::max(c - 1, 0), e = std::min(c + 1, cols - 1);
-                const int64_t ne = north[e], nc = north[c], nw = north[w];
-                const int64_t he = here[e], hw = here[w];
-                const int64_t se = south[e], sc = south[c], sw = south[w];
+                int64_t ne = north[e], nc = north[c], nw = north[w];
+                int64_t he = here[e], hw = here[w];
+                int64_t se = south[e], sc = south[c], sw = south[w];
+                // A node without a height is drawn as none; a neighbour
+                // without one is mirrored from the one opposite through the
+                // node (the node's own height when both are missing), so the
+                // edge of the data is no cliff.
+                if (!(ne && nc && nw && he && hw && se && sc && sw && here[c])) {
+                    const int64_t own = here[c];
+                    if (own == 0)
+                        continue;   // stays white
+                    int64_t* around[8] = {&nw, &nc, &ne, &hw, &he, &sw, &sc, &se};
+                    int64_t was[8];
+                    for (int k = 0; k < 8; ++k)
+                        was[k] = *around[k];
+                    for (int k = 0; k < 8; ++k)
+                        if (was[k] == 0)
+                            *around[k] = was[7 - k] != 0 ? 2 * own - was[7 - k] : own;
+                }
                 const int64_t sx = (se + 2 * he + ne) - (sw + 2 * hw + nw);
                 const int64_t sy = (se + 2 * sc + sw) - (ne + 2 * nc + nw);
                 if (sx >= -Near && sx < Near && sy >= -Near && sy < Near) {

@@ -138,7 +138,25 @@ void ShadeIntoRows(const TDemCreateHillShadingRecord& r, const std::function<uin
         const double perTwoCells = 1.0 / (2.0 * (dem.Header.Cellsize100 / 100.0) * 100.0);
         for (int32_t c = 0; c < cols; ++c) {
             const int32_t w = c > 0 ? c - 1 : 0, e = c + 1 < cols ? c + 1 : cols - 1;
-            const int32_t dy = int32_t(south[c] - north[c]), dx = int32_t(here[e] - here[w]);
+            int32_t dy = int32_t(south[c] - north[c]), dx = int32_t(here[e] - here[w]);
+            // A node without a height is drawn as none, outside the stretch;
+            // beside one, the difference is taken on the side with heights,
+            // so the edge of the data is no cliff.
+            if (!(south[c] && north[c] && here[e] && here[w] && here[c])) {
+                if (here[c] == 0) {
+                    line[c] = 255;
+                    continue;
+                }
+                const auto oneSided = [own = here[c]](uint32_t ahead, uint32_t behind) {
+                    if (ahead && behind)
+                        return int32_t(ahead - behind);
+                    if (ahead)
+                        return 2 * int32_t(ahead - own);
+                    return behind ? 2 * int32_t(own - behind) : 0;
+                };
+                dy = oneSided(south[c], north[c]);
+                dx = oneSided(here[e], here[w]);
+            }
             const auto shade = [&] { return ShadeOneGrey(light, double(dx) * perTwoCells, double(dy) * perTwoCells); };
             uint8_t p;
             if (dx >= -Near && dx < Near && dy >= -Near && dy < Near) {

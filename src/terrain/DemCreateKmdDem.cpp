@@ -176,8 +176,13 @@ bool Command(TDemCreateKmdDem& builder)
 
         if (h.EastingCount <= 0 || h.NorthingCount <= 0 ||
             uint64_t(h.EastingCount) * uint64_t(h.NorthingCount) > MaxBuilderNodes) {
-            InternalErrorMessage(QString::fromLatin1(BuilderContext),
-                                 QStringLiteral("Grid size: %1 x %2").arg(h.EastingCount).arg(h.NorthingCount));
+            SilentErrorLog(QString::fromLatin1(BuilderContext) +
+                           QStringLiteral(": grid size %1 x %2").arg(h.EastingCount).arg(h.NorthingCount));
+            ErrorMessage(QStringLiteral("The model would have %1 x %2 nodes, more than a model holds. Choose a larger "
+                                        "cell size or leave out the points far from the others; no model was made.")
+                             .arg(h.EastingCount)
+                             .arg(h.NorthingCount),
+                         builder.KmdDtmFilename, 0);
             return false;
         }
         // Points interpolated into a grid far finer than they are spaced take

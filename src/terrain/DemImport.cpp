@@ -141,6 +141,8 @@ void ClearAsciiData()
         d->iImportedPoints = 0;
         d->FileList.clear();
         d->PointRecord = {};
+        d->iOutOfRangePoints = 0;
+        d->Outlines.clear();
     }
     Columns() = TColumns{};
 }

@@ -18,6 +18,7 @@
 #include "terrain/DemCreateHypsometricMap.h"
 #include "terrain/DemCreateContourLines.h"
 #include "terrain/DemExtractFeatures.h"
+#include "terrain/DemFootprint.h"
 #include "terrain/DemMergeContourLines.h"
 
 class TDem;
@@ -68,6 +69,12 @@ struct TDemAsciiData {
     uint32_t iImportedPoints = 0;
     QStringList FileList;
     std::vector<TPointRecord> PointRecord;   // the first iImportedPoints are valid
+    // Points a reader dropped because a coordinate or the height lies beyond
+    // what a point holds (a height of 1e20): counted for the warning.
+    uint32_t iOutOfRangePoints = 0;
+    // The outlines of the rasters read, in the map's grid: no pass gives a
+    // node outside all of them a height. None for point files.
+    std::vector<DemFootprint::TRing> Outlines;
 
     // Appends into what was reserved; beyond it the room grows by as many
     // points as it holds, at least 1,048,576.

@@ -252,8 +252,10 @@ struct TPointMaker {
         static constexpr uint64_t Scale[] = {100, 10, 1};
         const uint64_t cx = x.Mantissa * Scale[x.Fraction], cy = y.Mantissa * Scale[y.Fraction];
         const uint64_t cz = z.Negative ? 0 : z.Mantissa * Scale[z.Fraction];   // below zero at zero
-        if (cx > 2147483647u || cy > 2147483647u || cz > 2147483647u)
-            return true;   // outside what a point list holds
+        if (cx > 2147483647u || cy > 2147483647u || cz > 2147483647u) {
+            ++data.iOutOfRangePoints;   // outside what a point list holds
+            return true;
+        }
         data.Add(TPointRecord{x.Negative ? -int32_t(cx) : int32_t(cx), y.Negative ? -int32_t(cy) : int32_t(cy),
                               int32_t(cz)});
         return true;
@@ -293,8 +295,10 @@ struct TPointMaker {
         // integer first would be undefined.
         const double cx = std::nearbyint(100 * x), cy = std::nearbyint(100 * y), cz = std::nearbyint(100 * z);
         // Outside what a point list holds, and no number at all (NaN fails every test).
-        if (!(std::fabs(cx) <= 2147483647.0) || !(std::fabs(cy) <= 2147483647.0) || !(cz <= 2147483647.0))
+        if (!(std::fabs(cx) <= 2147483647.0) || !(std::fabs(cy) <= 2147483647.0) || !(cz <= 2147483647.0)) {
+            ++data.iOutOfRangePoints;
             return false;
+        }
         data.Add(TPointRecord{int32_t(cx), int32_t(cy), int32_t(cz)});
         return true;
     }

@@ -13,6 +13,7 @@
 #include "platform/PlatformLocale.h"
 #include "terrain/Dem.h"
 #include "terrain/DemFilters.h"
+#include "terrain/DemFootprint.h"
 #include "terrain/DemImportRawData.h"
 #include "terrain/DemImportWgs84.h"
 
@@ -101,6 +102,13 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
             double e = 0, no = 0;
             for (const auto& [la, lo] : {std::pair{lat0, lon0}, {lat0 + 1, lon0}, {lat0, lon0 + 1}, {lat0 + 1, lon0 + 1}})
                 corners.Project(la, lo, e, no);
+            // The tile's square of degrees, turned and bent in the map's grid:
+            // nothing is filled in beyond it.
+            DemFootprint::TRing outline = DemFootprint::RasterOutline(
+                1, 1, lon0, lat0 + 1, 1.0, 1.0,
+                [&corners](double lon, double lat, double& east, double& north) { return corners.Project(lat, lon, east, north); });
+            if (!outline.empty())
+                data.Outlines.push_back(std::move(outline));
         }
         // Rows over the cores, each block with a projector of its own; row r
         // writes its points from slot r * n on, then the rows close up in order.
@@ -166,11 +174,13 @@ bool CommandImport(TDemCreateKmdDem& builder)
         bar(29);
         if (!DemImportRawData::InterpolateRawDataByIdw(dem, grid))
             return false;
+        const std::vector<uint8_t> inside = DemFootprint::NodesInside(dem.Header, DtmAsciiData().Outlines);
+        DemImportRawData::ClearOutside(dem, inside);
         bar(43);
-        if (!DemImportRawData::FillGapsByIdw(dem, true))
+        if (!DemImportRawData::FillGapsByIdw(dem, true, inside))
             return false;
         bar(57);
-        if (!DemImportRawData::FillGapsWithMinimumHeight(dem))
+        if (!DemImportRawData::FillGapsWithMinimumHeight(dem, inside))
             return false;
         bar(71);
         bar(86);

@@ -163,7 +163,7 @@ bool CommandImport(TDemCreateKmdDem& builder, TDem& dem, const TLasSettings& set
         if (!DemImportRawData::FillGapsByIdw(dem, false))
             return false;
         bar(50);
-        if (!DemImportRawData::FillGapsWithMinimumHeight(dem))
+        if (!DemImportRawData::FillGapsWithMinimumHeight(dem, {}))
             return false;
         bar(62);
         dem.SetMinMaxHeight();

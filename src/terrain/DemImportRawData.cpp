@@ -153,8 +153,9 @@ int32_t GapSearchRadius(int32_t cellsize100, bool srtm)
     return cellsize100 <= 100 ? 50 : int32_t(Calc::RoundEven(cellsize100 / 100.0)) * 50;
 }
 
-bool FillGapsByIdw(TDem& dem, bool srtm)
+bool FillGapsByIdw(TDem& dem, bool srtm, const std::vector<uint8_t>& inside)
 {
+    const bool limited = inside.size() == dem.Heights.size();
     const int32_t rows = dem.Rows(), cols = dem.Columns();
     const int32_t radius = GapSearchRadius(dem.Header.Cellsize100, srtm);
     // The pass reads the heights as they were before it: a value it fills is
@@ -182,7 +183,7 @@ bool FillGapsByIdw(TDem& dem, bool srtm)
                 return;
             }
             for (int32_t s = 0; s < cols; ++s) {
-                if (at(r, s) != 0)
+                if (at(r, s) != 0 || (limited && !inside[size_t(r) * size_t(cols) + size_t(s)]))
                     continue;
                 double sumH = 0, sumW = 0;
                 int positive = 0;
@@ -242,16 +243,27 @@ bool FillGapsByIdw(TDem& dem, bool srtm)
     return !aborted;
 }
 
-bool FillGapsWithMinimumHeight(TDem& dem)
+bool FillGapsWithMinimumHeight(TDem& dem, const std::vector<uint8_t>& inside)
 {
+    if (inside.size() != dem.Heights.size())
+        return !UserAbort;
     const uint32_t lowest = uint32_t(std::max(dem.Header.HeightMin100, 0));
-    for (uint32_t& h : dem.Heights) {
+    for (size_t k = 0, n = dem.Heights.size(); k < n; ++k) {
         if (UserAbort)
             return false;
-        if (h == 0)
-            h = lowest;
+        if (dem.Heights[k] == 0 && inside[k])
+            dem.Heights[k] = lowest;
     }
     return true;
+}
+
+void ClearOutside(TDem& dem, const std::vector<uint8_t>& inside)
+{
+    if (inside.size() != dem.Heights.size())
+        return;
+    for (size_t k = 0, n = dem.Heights.size(); k < n; ++k)
+        if (!inside[k])
+            dem.Heights[k] = 0;
 }
 
 bool DemDataPoint2Tiff(const TDem& dem, const TRawDataGrid& grid, const QString& fileNameBase)
@@ -291,12 +303,14 @@ bool CommandImportRawDataByIdwInterpolation(bool isDtm, TDemCreateKmdDem& builde
         bar(33);
         if (!DemImportRawData::InterpolateRawDataByIdw(dem, grid))
             return false;
+        const std::vector<uint8_t> inside = DemFootprint::NodesInside(dem.Header, data.Outlines);
+        DemImportRawData::ClearOutside(dem, inside);
         bar(50);
         LongWork::ShowHintOnStatusBar(s_Interpolation);
-        if (!DemImportRawData::FillGapsByIdw(dem, false))
+        if (!DemImportRawData::FillGapsByIdw(dem, false, inside))
             return false;
         bar(67);
-        if (!DemImportRawData::FillGapsWithMinimumHeight(dem))
+        if (!DemImportRawData::FillGapsWithMinimumHeight(dem, inside))
             return false;
         bar(83);
         if (builder.doDemRawDataPoints)

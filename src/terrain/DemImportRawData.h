@@ -1,7 +1,7 @@
 // DemImportRawData.h — scattered points into a height grid: binning into the
 // cells of a raw-data grid, inverse-distance heights at the nodes, gaps filled
-// from four quadrants, the rest at the model's minimum, and the raster of the
-// cells that held points.
+// from four quadrants, the rest inside a raster's outline at the model's
+// minimum, and the raster of the cells that held points.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -46,8 +46,15 @@ bool CellOf(const TDem& dem, int64_t easting100, int64_t northing100, int32_t& r
 bool InterpolateRawDataByIdw(TDem& dem, const TRawDataGrid& grid);
 // The search radius of the gap pass, in cells.
 int32_t GapSearchRadius(int32_t cellsize100, bool srtm);
-bool FillGapsByIdw(TDem& dem, bool srtm);
-bool FillGapsWithMinimumHeight(TDem& dem);
+// inside (from DemFootprint::NodesInside) limits the passes to the rasters'
+// outlines: a node outside them stays no data. Without outlines the gap pass
+// fills what its radius reaches, and the minimum-height pass fills nothing:
+// a node still empty then lies farther from every point than the radius,
+// outside the data.
+bool FillGapsByIdw(TDem& dem, bool srtm, const std::vector<uint8_t>& inside = {});
+bool FillGapsWithMinimumHeight(TDem& dem, const std::vector<uint8_t>& inside);
+// Takes the heights of the node pass off the nodes outside the outlines.
+void ClearOutside(TDem& dem, const std::vector<uint8_t>& inside);
 // "<base>_DemDataPoints.tif" with its ".tfw": black where a cell held points.
 bool DemDataPoint2Tiff(const TDem& dem, const TRawDataGrid& grid, const QString& fileNameBase);
 

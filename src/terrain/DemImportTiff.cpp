@@ -23,6 +23,7 @@
 #include "foundation/Messages.h"
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
+#include "terrain/DemFootprint.h"
 #include "terrain/DemGeoReference.h"
 #include "terrain/DemImportWgs84.h"
 
@@ -375,6 +376,12 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
             dy = std::fabs(nwN - seN) / r.Height;
             corners = {int64_t(Calc::RoundEven(std::min(swE, nwE) * 100)), int64_t(Calc::RoundEven(std::max(neN, nwN) * 100)),
                        int64_t(Calc::RoundEven(std::max(neE, seE) * 100)), int64_t(Calc::RoundEven(std::min(swN, seN) * 100))};
+            // Turned or bent in the map's grid, the raster covers less than
+            // its frame: its outline keeps the passes from filling the rest.
+            if (DemFootprint::TRing outline =
+                    DemFootprint::RasterOutline(r.Width, r.Height, r.West, r.North, r.XPixelSize, r.YPixelSize, place);
+                !outline.empty())
+                data.Outlines.push_back(std::move(outline));
         } else {
             west = Calc::RoundEven(west * 100) / 100.0;
             north = Calc::RoundEven(north * 100) / 100.0;

@@ -32,12 +32,16 @@ void LogDemImportXml(const QString& detail)
 
 // A source's File when it exists, then its Directory's own files pattern by
 // pattern; false when the Directory is missing.
-bool AddSourceFilesDix(const QDomElement& source, const QStringList& patterns, QStringList& list)
+bool AddSourceFilesDix(const QDomElement& source, const QStringList& patterns, QStringList& list, QStringList& missing)
 {
     QString file, folder;
     XmlGetChildValue(source, QStringLiteral("File"), file);
-    if (!file.isEmpty() && QFileInfo(file).isFile())
-        list << file;
+    if (!file.isEmpty()) {
+        if (QFileInfo(file).isFile())
+            list << file;
+        else
+            missing << file;
+    }
     XmlGetChildValue(source, QStringLiteral("Directory"), folder);
     if (folder.isEmpty())
         return true;
@@ -205,9 +209,9 @@ bool CollectFiles(const QDomElement& node, TDemImportXmlFiles& files)
                                          QStringLiteral("*.zip")};
     static const QStringList xyzPatterns{QStringLiteral("*.xyz"), QStringLiteral("*.zip")};
     for (QDomElement e = node.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        if (e.tagName() == QLatin1String("LasImport") && !AddSourceFilesDix(e, lasPatterns, files.Las))
+        if (e.tagName() == QLatin1String("LasImport") && !AddSourceFilesDix(e, lasPatterns, files.Las, files.Missing))
             return false;
-        if (e.tagName() == QLatin1String("XyzImport") && !AddSourceFilesDix(e, xyzPatterns, files.Xyz))
+        if (e.tagName() == QLatin1String("XyzImport") && !AddSourceFilesDix(e, xyzPatterns, files.Xyz, files.Missing))
             return false;
     }
     return true;
@@ -250,6 +254,12 @@ bool Command(const QDomElement& node)
         TDemImportXmlFiles files;
         if (!CollectFiles(node, files))
             return false;
+        // A file the script names and that is not there makes the run a
+        // failed one, not an empty one; the other inputs still run.
+        for (const QString& file : files.Missing)
+            LogDemImportXml(QStringLiteral("the input file does not exist: ") + file);
+        if (files.Las.isEmpty() && files.Xyz.isEmpty() && files.Missing.isEmpty())
+            XmlScriptLog::WriteLogFileWarning(QStringLiteral("Dem.DemImport: no input file was found; nothing was made."));
         RemoveStaleEntryFoldersDix();
         for (const QString& name : files.Las) {
             // An archive's entry lives in a folder of this process only and
@@ -269,7 +279,7 @@ bool Command(const QDomElement& node)
             if (!ImportTileDix(node, *kmd, input, name, false))
                 return false;
         }
-        return true;
+        return files.Missing.isEmpty();
     } catch (const std::exception& e) {
         DemImportAscii::ClearAsciiData();
         LogDemImportXml(ExceptionText(e));

@@ -23,8 +23,8 @@ bool CommandXml(const TDemSmoothSettings& settings)
         if (settings.FilterRadius < 0)
             return false;
         if (!QFileInfo(settings.DemInputFolder).isDir()) {
-            InternalErrorMessage(QStringLiteral("DemSmoothDlg.CommandXml"),
-                                 QStringLiteral("the folder does not exist: ") + settings.DemInputFolder);
+            ErrorMessage(QStringLiteral("The folder of the models to smooth does not exist; nothing was smoothed."),
+                         settings.DemInputFolder, 0);
             return false;
         }
         const QStringList files = Dem::TileFiles(settings.DemInputFolder);
@@ -34,8 +34,9 @@ bool CommandXml(const TDemSmoothSettings& settings)
                             (open ? open(settings.TemplateFile)
                                   : Files::OpenMapFile(QFileInfo(settings.TemplateFile).absoluteFilePath()));
         if (!opened || !MapIsOpen || !CurrentKmd || !CurrentKmd->Dem) {
-            InternalErrorMessage(QStringLiteral("DemSmoothDlg.CommandXml"),
-                                 QStringLiteral("the template map does not open: ") + settings.TemplateFile);
+            ErrorMessage(QStringLiteral("The template map does not open, or holds no elevation model; nothing was "
+                                        "smoothed."),
+                         settings.TemplateFile, 0);
             return false;
         }
         const QString output = Dem::FolderWithSeparator(settings.DemOutputFolder);

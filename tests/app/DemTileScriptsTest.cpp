@@ -208,10 +208,12 @@ TEST_F(DemTileScripts, MatchAndMergeReadTheirChildrenAndMissingOnesFail)
     EXPECT_TRUE(QFileInfo::exists(Dir.File(QStringLiteral("merged/600_200.kmdDem"))));
     // Crop's default 5,000 m square keeps the whole tile.
     EXPECT_EQ(TileScriptBytes(Dir.File(QStringLiteral("cropped/a.kmdDem"))).size(), 52 + 4 * 201 * 201);
-    // Without its template the smoothing does nothing.
+    // Without its template the smoothing does nothing, and says why; it is
+    // the run's only failure.
     EXPECT_TRUE(log.contains(QLatin1String("  Dem.Smooth: false"))) << log.toStdString();
     EXPECT_FALSE(log.contains(QLatin1String("  Dem.CropTiles: false"))) << log.toStdString();
-    EXPECT_FALSE(log.contains(QLatin1String("ERROR"))) << log.toStdString();
+    EXPECT_EQ(log.count(QLatin1String("ERROR")), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String("ERROR-Dem.Smooth: child 'TemplateFile' not found"))) << log.toStdString();
 }
 
 // A point-cloud tile through import, base map and crop, as the tile

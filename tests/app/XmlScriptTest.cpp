@@ -173,6 +173,8 @@ TEST_F(XmlScriptRun, CommandsLogTheirLinesAndTheRunEndsWithItsCode) {
     const QString map = Map(QStringLiteral("forest.kmd"));
     const QString missing = Dir.File(QStringLiteral("gone.kmd"));
     const QString open = QStringLiteral("<File.Open><File> ") + map + QStringLiteral(" </File></File.Open>");
+    const QString nowhere = Dir.File(QStringLiteral("nowhere"));
+    const QString made = Dir.File(QStringLiteral("made"));
     struct Case {
         const char* what;
         const char* root;
@@ -227,6 +229,49 @@ TEST_F(XmlScriptRun, CommandsLogTheirLinesAndTheRunEndsWithItsCode) {
          QStringLiteral("<Dem.MergeTiles><InputFolder>a</InputFolder><OutputFolder>b</OutputFolder>"
                         "<TileSize>12a</TileSize></Dem.MergeTiles><ZelkVersion>x</ZelkVersion>"),
          {}, 4},
+        {"another root runs nothing and fails", "OtherScript", QStringLiteral("<ZelkVersion>x</ZelkVersion>"),
+         {QStringLiteral("ERROR: The script's root element is 'OtherScript', not 'ZelkScript', so no command was run.")},
+         4},
+        {"tiles matched from a missing folder", "ZelkScript",
+         QStringLiteral("<Dem.MatchTiles><InputFolder>") + nowhere + QStringLiteral("</InputFolder><OutputFolder>") +
+             made + QStringLiteral("</OutputFolder></Dem.MatchTiles>"),
+         {QStringLiteral("ERROR: Dem.MatchTiles: The input folder ") + Quoted(nowhere) + QStringLiteral(" does not exist.")},
+         4},
+        {"tiles merged from a missing folder", "ZelkScript",
+         QStringLiteral("<Dem.MergeTiles><InputFolder>") + nowhere + QStringLiteral("</InputFolder><OutputFolder>") +
+             made + QStringLiteral("</OutputFolder></Dem.MergeTiles>"),
+         {QStringLiteral("ERROR: Dem.MergeTiles: The input folder ") + Quoted(nowhere) + QStringLiteral(" does not exist.")},
+         4},
+        {"tiles merged without an output folder", "ZelkScript",
+         QStringLiteral("<Dem.MergeTiles><InputFolder>") + Dir.Path() + QStringLiteral("</InputFolder></Dem.MergeTiles>"),
+         {QStringLiteral("ERROR-Dem.MergeTiles: child 'OutputFolder' not found")}, 4},
+        {"models smoothed from a missing folder", "ZelkScript",
+         QStringLiteral("<Dem.Smooth><TemplateFile>") + map + QStringLiteral("</TemplateFile><InputFolder>") + nowhere +
+             QStringLiteral("</InputFolder><OutputFolder>") + made +
+             QStringLiteral("</OutputFolder><FilterRadius>2</FilterRadius></Dem.Smooth>"),
+         {QStringLiteral("ERROR: Dem.Smooth: The input folder ") + Quoted(nowhere) + QStringLiteral(" does not exist."),
+          QStringLiteral("  Dem.Smooth: false")},
+         4},
+        {"models smoothed without a radius", "ZelkScript",
+         QStringLiteral("<Dem.Smooth><TemplateFile>") + map + QStringLiteral("</TemplateFile><InputFolder>") +
+             Dir.Path() + QStringLiteral("</InputFolder><OutputFolder>") + made + QStringLiteral("</OutputFolder></Dem.Smooth>"),
+         {QStringLiteral("ERROR: Dem.Smooth: FilterRadius must be a whole number of cells, 0 or more."),
+          QStringLiteral("  Dem.Smooth: false")},
+         4},
+        {"raster tiles merged from a missing folder", "ZelkScript",
+         QStringLiteral("<Dem.MergeRasterMapTiles><Enabled>true</Enabled><InputFolder>") + nowhere +
+             QStringLiteral("</InputFolder><OutputFolder>") + made + QStringLiteral("</OutputFolder></Dem.MergeRasterMapTiles>"),
+         {QStringLiteral("ERROR: Dem.MergeRasterMapTiles: The input folder ") + Quoted(nowhere) +
+              QStringLiteral(" does not exist."),
+          QStringLiteral("  Dem.MergeRasterMapTiles: false")},
+         4},
+        {"points imported from a missing file", "ZelkScript",
+         open + QStringLiteral("<Dem.DemImport><XyzImport><File>") + Dir.File(QStringLiteral("gone.xyz")) +
+             QStringLiteral("</File></XyzImport><CreateKmdDem><Enabled>true</Enabled></CreateKmdDem></Dem.DemImport>"),
+         {QStringLiteral("  File.Open: ") + Quoted(map),
+          QStringLiteral("ERROR: Dem.DemImport: the input file does not exist: ") + Dir.File(QStringLiteral("gone.xyz")),
+          QStringLiteral("  Dem.DemImport: false")},
+         4},
         {"commands after exit still run", "ZelkScript",
          QStringLiteral("<File.Exit><Enabled>true</Enabled></File.Exit><ZelkVersion>after</ZelkVersion>"),
          {QStringLiteral("  File.Exit"), QStringLiteral("  XML file created with: after")}, 0},
@@ -242,7 +287,46 @@ TEST_F(XmlScriptRun, CommandsLogTheirLinesAndTheRunEndsWithItsCode) {
         EXPECT_EQ(Body(r), c.lines) << r.Log.join(QLatin1Char('\n')).toStdString();
         ASSERT_GE(r.Log.size(), 8);
         EXPECT_EQ(r.Log.last(), QStringLiteral("END LOG FILE ") + QString(55, QLatin1Char('*')));
+        // A refused command makes no output folder.
+        EXPECT_FALSE(QFileInfo::exists(made));
     }
+}
+
+// The reasons of a refused elevation import and the warnings of the analysis
+// are lines of the log, each a sentence with its file: two groups of points
+// 58 km apart, at a cell of 1 m, would need a model of billions of nodes.
+TEST_F(XmlScriptRun, ARefusedElevationImportLogsItsWarningAndItsReason) {
+    const QString map = Map(QStringLiteral("forest.kmd"));
+    QByteArray points;
+    for (int group = 0; group < 2; ++group)
+        for (int k = 0; k < 200; ++k)
+            points += QByteArray::number(600000 + group * 58000 + k % 20) + ".00 " +
+                      QByteArray::number(200000 + group * 58000 + k / 20) + ".00 405.00\n";
+    const QString xyz = Dir.File(QStringLiteral("two_clusters.xyz"));
+    QFile f(xyz);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(points);
+    f.close();
+    const TScriptRun r = Run(Write(
+        QStringLiteral("clusters.xml"),
+        Script(QStringLiteral("<File.Open><File>") + map + QStringLiteral("</File></File.Open><Dem.DemImport><XyzImport><File>") +
+               xyz +
+               QStringLiteral("</File></XyzImport><CreateKmdDem><Enabled>true</Enabled><Cellsize100>100</Cellsize100>"
+                              "</CreateKmdDem></Dem.DemImport>"))));
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, 4);
+    const QString log = r.Log.join(QLatin1Char('\n'));
+    const QStringList warnings = r.Log.filter(QRegularExpression(QStringLiteral("^WARNING: ")));
+    ASSERT_EQ(warnings.size(), 1) << log.toStdString();
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("two groups 58.0 km apart (200 of 400 points in the larger one)")))
+        << log.toStdString();
+    const QStringList errors = r.Log.filter(QRegularExpression(QStringLiteral("^ERROR: ")));
+    ASSERT_EQ(errors.size(), 2) << log.toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("leave out the points far from the others; no model was made. ") +
+                                   Dir.File(QStringLiteral("two_clusters_DTM.kmdDem"))))
+        << log.toStdString();
+    EXPECT_EQ(errors[1], QStringLiteral("ERROR: Dem.DemImport: no model made of ") + xyz);
+    EXPECT_TRUE(r.Log.contains(QStringLiteral("  Dem.DemImport: false")));
 }
 
 TEST_F(XmlScriptRun, SaveAsABareNameSavesBesideTheScriptAndCloseKeepsTheMap) {
@@ -282,8 +366,12 @@ TEST_F(XmlScriptRun, FailedSaveAsIsAnErrorAndUnreadableScriptsEndWithFive) {
     const TScriptRun failed = Run(script);
     ASSERT_TRUE(failed.Finished);
     EXPECT_EQ(failed.ExitCode, 4) << failed.Errors.toStdString();
-    EXPECT_EQ(Body(failed), QStringList({QStringLiteral("  File.Open: ") + Quoted(map),
-                                         QStringLiteral("ERROR: File.SaveAs: can not save file ") + Quoted(taken)}));
+    // The box that said why is an ERROR line before the command's own.
+    const QStringList body = Body(failed);
+    ASSERT_EQ(body.size(), 3) << body.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(body[0], QStringLiteral("  File.Open: ") + Quoted(map));
+    EXPECT_TRUE(body[1].startsWith(QLatin1String("ERROR: ")) && body[1].contains(taken)) << body[1].toStdString();
+    EXPECT_EQ(body[2], QStringLiteral("ERROR: File.SaveAs: can not save file ") + Quoted(taken));
 
     // A badly written script is the user's mistake: the report names the line, not an internal error.
     const QString broken =
@@ -399,6 +487,30 @@ TEST_F(XmlScriptRun, ElevationTilesRunAtOnceWriteWhatSerialRunsWrite) {
     }
 }
 
+// The lines of one symbol in a saved map: how many, and how many closed.
+struct TContourCount {
+    int Lines = 0, Closed = 0;
+};
+TContourCount ContoursIn(const QString& path, int32_t symbol) {
+    TContourCount n;
+    TKmd* kmd = nullptr;
+    if (!OpenKmd(path, path, false, false, kmd, true))
+        return n;
+    TZelkObject o;
+    for (uint32_t l = 1; l <= kmd->nIndex; ++l) {
+        const TObjectIndex* e = kmd->Entry(l);
+        if (!e || !e->IsLive() || !kmd->GetObject(l, o, false) || o.Sym != symbol || o.nItem < 2)
+            continue;
+        ++n.Lines;
+        const TPoint& a = o.Poly[0];
+        const TPoint& b = o.Poly[o.nItem - 1];
+        if ((a.x & CoordinateMask) == (b.x & CoordinateMask) && (a.y & CoordinateMask) == (b.y & CoordinateMask))
+            ++n.Closed;
+    }
+    ReleaseMap(kmd);
+    return n;
+}
+
 TEST_F(XmlScriptRun, ContourMapsPerTileAndNoneForAnEmptyOne) {
     if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
         GTEST_SKIP() << "python3 is not installed";
@@ -426,7 +538,7 @@ TEST_F(XmlScriptRun, ContourMapsPerTileAndNoneForAnEmptyOne) {
                    Dir.File(QStringLiteral("in")) + QStringLiteral("</InputFolder><OutputFolder>") + out +
                    QStringLiteral("</OutputFolder><TileSizeCropping>20</TileSizeCropping>"
                                   "<CreateNotSmoothedContours>true</CreateNotSmoothedContours>"
-                                  "<EquidistanceOriginal>2.5</EquidistanceOriginal>"
+                                  "<EquidistanceOriginal>250</EquidistanceOriginal>"
                                   "<EquidistanceLevel1>250</EquidistanceLevel1>"
                                   "<SymbolNumberLevel1>101000</SymbolNumberLevel1></Dem.CreateContourLines>")));
         const TScriptRun r = Run(script);
@@ -435,6 +547,15 @@ TEST_F(XmlScriptRun, ContourMapsPerTileAndNoneForAnEmptyOne) {
         EXPECT_EQ(QFileInfo(out + QStringLiteral("cone_DTM.kmd")).size() > 0, c.mapWritten)
             << r.Log.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), c.mapWritten ? 1 : 0);
+        if (!c.mapWritten)
+            continue;
+        // Every 2.5 m (250 cm) from 497.5 m down to 480 m on the cone, cut
+        // into 20 m tiles and merged again: the five rings inside the square
+        // whole; 485 m touches its edges at their middles, and it and the two
+        // levels beyond are one arc at each corner.
+        const TContourCount n = ContoursIn(out + QStringLiteral("cone_DTM.kmd"), 101000);
+        EXPECT_EQ(n.Closed, 5);
+        EXPECT_EQ(n.Lines, 17);
     }
     // A template that does not open stops the command.
     const TScriptRun r = Run(Write(QStringLiteral("notemplate.xml"),
@@ -481,7 +602,7 @@ TEST_F(XmlScriptRun, ShippedContourTemplateIsPlacedOnAModelAtRealCoordinates) {
                QStringLiteral("</TemplateFile><InputFolder>") + Dir.File(QStringLiteral("in")) +
                QStringLiteral("</InputFolder><OutputFolder>") + out +
                QStringLiteral("</OutputFolder><CreateNotSmoothedContours>true</CreateNotSmoothedContours>"
-                              "<EquidistanceOriginal>2.5</EquidistanceOriginal>"
+                              "<EquidistanceOriginal>250</EquidistanceOriginal>"
                               "<EquidistanceLevel1>250</EquidistanceLevel1>"
                               "<SymbolNumberLevel1>101000</SymbolNumberLevel1></Dem.CreateContourLines>");
     };
@@ -558,7 +679,7 @@ TEST_F(XmlScriptRun, KilledElevationRunsLeaveNoFileThatLooksFinished) {
                            "<Dem.CreateContourLines><Enabled>true</Enabled><TemplateFile>") +
             templ + QStringLiteral("</TemplateFile><InputFolder>") + root + QStringLiteral("/in</InputFolder><OutputFolder>") +
             root + QStringLiteral("/out</OutputFolder><CreateNotSmoothedContours>true</CreateNotSmoothedContours>"
-                                  "<EquidistanceOriginal>2.5</EquidistanceOriginal><EquidistanceLevel1>250"
+                                  "<EquidistanceOriginal>250</EquidistanceOriginal><EquidistanceLevel1>250"
                                   "</EquidistanceLevel1><SymbolNumberLevel1>101000</SymbolNumberLevel1>"
                                   "</Dem.CreateContourLines>");
         QDir().mkpath(root + QStringLiteral("/script"));

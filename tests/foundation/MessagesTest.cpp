@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 #include "languages/Strings.h"
 #include "foundation/Messages.h"
@@ -58,6 +60,21 @@ TEST(ShowMessageBox, LaysADetailWithoutAGapOnItsOwnLine) {
         {"Cannot read", " (2)", "Cannot read (2)"},
         {"Object", ": 12", "Object: 12"},
         {"Nothing to add", "", "Nothing to add"},
+        // A semicolon of the sentence itself is no gap: the detail follows
+        // the whole sentence.
+        {"Choose a larger cell size or leave out the points far from the others; no model was made.",
+         "/tmp/two_clusters_DTM.kmdDem",
+         "Choose a larger cell size or leave out the points far from the others; no model was made.\r\n"
+         "/tmp/two_clusters_DTM.kmdDem"},
+        {"(EPSG 3035); nothing was imported.", "a.tif", "(EPSG 3035); nothing was imported.\r\na.tif"},
+        {"The file \"x\"; it is kept.", "a", "The file \"x\"; it is kept.\r\na"},
+        {"The file ; is damaged; nothing was read.", "a.kmd", "The file a.kmd is damaged; nothing was read."},
+        // Gaps stand apart from the word before, or have no blank after.
+        {"Drawn at 1:; but the map is at 1:;.", "500;1000", "Drawn at 1:500 but the map is at 1:1000."},
+        {"ZELK ; is here", "12", "ZELK 12 is here"},
+        {"Version (;)", "12", "Version (12)"},
+        {"Size;", "12", "Size12"},
+        {"a;b", "12", "a12b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -146,4 +163,32 @@ TEST(SilentReports, GoToTheLogWithTheirReason) {
     EXPECT_EQ(Logged[0].Text, QStringLiteral("View.GetActViewRectangle range"));
     EXPECT_TRUE(Logged[1].Text.contains(QStringLiteral("s=abc"))) << Logged[1].Text.toStdString();
     EXPECT_EQ(reason, QStringLiteral("disk full"));
+}
+
+namespace {
+std::vector<std::pair<bool, QString>> LoggedBoxes;
+void RecordLoggedBox(bool error, const QString& text) { LoggedBoxes.emplace_back(error, text); }
+}  // namespace
+
+// A script's log takes its error and warning boxes, each on one line;
+// questions and notes are no failure and stay out of it.
+TEST(ShowMessageBox, ErrorsAndWarningsGoToTheLogHookOnOneLine) {
+    ZelkTest::ResetBoxes();
+    LoggedBoxes.clear();
+    SetMessageLogHook(RecordLoggedBox);
+    ErrorMessage("Cannot read ;.", "a.kmd", 0);
+    WarningMessage("Points were left out; the model was made.", "/tmp/a.xyz\nsecond line", 0);
+    InfoMessage("Done", "3", 0);
+    AskYesNo("Go on?", "", 0);
+    InternalErrorMessage("Unit.Routine", "detail");
+    SetMessageLogHook(nullptr);
+    ErrorMessage("After", "", 0);
+    ASSERT_EQ(LoggedBoxes.size(), 3u);
+    EXPECT_EQ(LoggedBoxes[0], std::pair(true, QStringLiteral("Cannot read a.kmd.")));
+    EXPECT_EQ(LoggedBoxes[1],
+              std::pair(false, QStringLiteral("Points were left out; the model was made. /tmp/a.xyz second line")));
+    EXPECT_TRUE(LoggedBoxes[2].first);
+    EXPECT_TRUE(LoggedBoxes[2].second.endsWith(QStringLiteral("Unit.Routine detail"))) << LoggedBoxes[2].second.toStdString();
+    EXPECT_EQ(ZelkTest::ShownBoxes().size(), 6u);
+    LoggedBoxes.clear();
 }

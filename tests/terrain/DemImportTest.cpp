@@ -519,7 +519,7 @@ TEST(DemInterpolation, APointOnANodeWinsAndOthersWeighByDistance)
     EXPECT_EQ(dem.At(4, 4), 0u);   // nothing near: left for the gap pass
 }
 
-TEST(DemInterpolation, GapsAreFilledFromTheQuadrantsAndTheRestAtTheMinimum)
+TEST(DemInterpolation, GapsAreFilledFromTheQuadrantsAndTheRestStaysWithoutHeight)
 {
     TDem dem = SmallModel();
     // Heights at both ends of the middle row: the node between gets the
@@ -535,11 +535,85 @@ TEST(DemInterpolation, GapsAreFilledFromTheQuadrantsAndTheRestAtTheMinimum)
     // sees only the row's two ends in its south quadrants.
     EXPECT_EQ(dem.At(0, 2), 12000u);
 
+    // Nodes still empty lie farther from the data than the radius: without a
+    // raster's outline they stay no data.
     TDem empty = SmallModel();
     ASSERT_TRUE(DemImportRawData::FillGapsByIdw(empty, false));
-    ASSERT_TRUE(DemImportRawData::FillGapsWithMinimumHeight(empty));
+    ASSERT_TRUE(DemImportRawData::FillGapsWithMinimumHeight(empty, {}));
     for (uint32_t h : empty.Heights)
-        EXPECT_EQ(h, 10000u);
+        EXPECT_EQ(h, 0u);
+}
+
+// A raster's outline bounds every pass: the minimum height goes to empty
+// nodes inside it only, and the gap pass fills nothing outside it.
+TEST(DemInterpolation, NoPassGivesANodeOutsideTheOutlinesAHeight)
+{
+    // Nodes lie at eastings 0, 100, ..., 400; an outline edge on a node
+    // keeps it, a hair west of it leaves it out.
+    struct Case {
+        double east;
+        int32_t lastColumnInside;
+    };
+    for (const Case c : {Case{200, 2}, Case{199.9, 1}, Case{200.1, 2}, Case{-1, -1}, Case{450, 4}}) {
+        SCOPED_TRACE(c.east);
+        TDem dem = SmallModel();
+        const DemFootprint::TRing ring{{-50, 450}, {c.east, 450}, {c.east, -50}, {-50, -50}};
+        const std::vector<uint8_t> inside = DemFootprint::NodesInside(dem.Header, {ring});
+        ASSERT_EQ(inside.size(), dem.Heights.size());
+        ASSERT_TRUE(DemImportRawData::FillGapsWithMinimumHeight(dem, inside));
+        for (int32_t r = 0; r < 5; ++r)
+            for (int32_t col = 0; col < 5; ++col)
+                EXPECT_EQ(dem.At(r, col), col <= c.lastColumnInside ? 10000u : 0u) << r << ", " << col;
+    }
+    EXPECT_TRUE(DemFootprint::NodesInside(SmallModel().Header, {}).empty());
+    // An outline far beside the grid holds none of its nodes.
+    const DemFootprint::TRing far{{1e15, 450}, {2e15, 450}, {2e15, -50}, {1e15, -50}};
+    for (uint8_t in : DemFootprint::NodesInside(SmallModel().Header, {far}))
+        EXPECT_EQ(in, 0);
+
+    // The middle row's ends hold heights; column 3 lies outside: the node
+    // pass's value there is taken off and the gap pass leaves it empty.
+    TDem dem = SmallModel();
+    dem.At(2, 0) = 10000;
+    dem.At(2, 4) = 14000;
+    dem.At(1, 3) = 13000;
+    std::vector<uint8_t> inside(25, 1);
+    for (int32_t r = 0; r < 5; ++r)
+        inside[size_t(r * 5 + 3)] = 0;
+    DemImportRawData::ClearOutside(dem, inside);
+    EXPECT_EQ(dem.At(1, 3), 0u);
+    ASSERT_TRUE(DemImportRawData::FillGapsByIdw(dem, false, inside));
+    EXPECT_EQ(dem.At(2, 2), 12000u);
+    for (int32_t r = 0; r < 5; ++r)
+        EXPECT_EQ(dem.At(r, 3), 0u) << r;
+}
+
+// A raster turned in the map's grid covers a diamond of its frame: the
+// frame's corners lie outside the outline, its middle inside.
+TEST(DemInterpolation, ATurnedRastersOutlineLeavesTheFramesCornersOut)
+{
+    // File units turned by 45 degrees about (2, 2) m, the middle node.
+    const auto turned = [](double x, double y, double& e, double& n) {
+        const double c = std::sqrt(0.5);
+        e = 2 + (x - 2) * c - (y - 2) * c;
+        n = 2 + (x - 2) * c + (y - 2) * c;
+        return true;
+    };
+    const DemFootprint::TRing ring = DemFootprint::RasterOutline(2, 2, 0.55, 3.45, 1.45, 1.45, turned);
+    ASSERT_EQ(ring.size(), 64u);
+    const TDem dem = SmallModel();
+    const std::vector<uint8_t> inside = DemFootprint::NodesInside(dem.Header, {ring});
+    ASSERT_EQ(inside.size(), 25u);
+    EXPECT_EQ(inside[2 * 5 + 2], 1);
+    EXPECT_EQ(inside[0], 0);
+    EXPECT_EQ(inside[4], 0);
+    EXPECT_EQ(inside[20], 0);
+    EXPECT_EQ(inside[24], 0);
+    EXPECT_EQ(inside[0 * 5 + 2], 1);   // the diamond's tips on the frame's edges
+    EXPECT_EQ(inside[2 * 5 + 0], 1);
+    // A corner that cannot be placed gives no outline at all.
+    const auto nowhere = [](double, double, double&, double&) { return false; };
+    EXPECT_TRUE(DemFootprint::RasterOutline(2, 2, 0, 4, 2, 2, nowhere).empty());
 }
 
 // ------------------------------------------------------------------- builder
@@ -980,6 +1054,73 @@ TEST_F(DemImportChain, HostilePointFilesEndInAModelOrAMessage)
         EXPECT_LE(uint64_t(dtm.Header.EastingCount) * uint64_t(dtm.Header.NorthingCount), 4u * 1600u);
         if (c.columns > 0) {
             EXPECT_EQ(dtm.Header.EastingCount, c.columns);
+        }
+    }
+}
+
+// Heights far outside the others and a second group of points far off are
+// left out with a warning that counts them; a group too large to be a stray
+// one is kept and said to be there.
+TEST_F(DemImportChain, FarHeightsAndASecondGroupAreLeftOutAndCounted)
+{
+    // 40 x 40 points a metre apart, 400 to 409.75 m high.
+    QByteArray lattice;
+    for (int r = 0; r < 40; ++r)
+        for (int c = 0; c < 40; ++c)
+            lattice += QByteArray::number(600000 + c) + ".00 " + QByteArray::number(200000 + r) + ".00 " +
+                       QByteArray::number(400 + r * 0.25, 'f', 2) + '\n';
+    // count points in a square a metre apart, from easting 600000 + offset.
+    const auto group = [](int count, double offset) {
+        QByteArray text;
+        const int side = int(std::ceil(std::sqrt(double(count))));
+        for (int k = 0; k < count; ++k)
+            text += QByteArray::number(600000 + offset + k % side, 'f', 2) + ' ' +
+                    QByteArray::number(200000 + k / side, 'f', 2) + " 405.00\n";
+        return text;
+    };
+    struct Case {
+        const char* what;
+        QByteArray extra;
+        uint32_t points;     // left after the analysis
+        const char* said;    // a piece of the warning; empty: none
+    };
+    const Case cases[] = {
+        {"32,767 m", "600010.50 200010.50 32767.00\n", 1600, "a height far outside the others: 1 of 1601 points"},
+        {"1,000,000 m", "600010.50 200010.50 1000000.00\n", 1600, "(the first, 1000000.00 m, at 600010.50 / 200010.50)"},
+        // The step from the bulk's top (409.75 m) must exceed 100 m.
+        {"100 m above the top", "600010.50 200010.50 509.75\n", 1601, ""},
+        {"100.01 m above the top", "600010.50 200010.50 509.76\n", 1600, "far outside the others: 1 of 1601"},
+        {"1e20 m", "600010.50 200010.50 1e20\n", 1600, "beyond what a model holds: 1 point."},
+        {"1.5 % 58 km off", group(25, 58000), 1600, "two groups 58.0 km apart. The smaller group, 25 points"},
+        // A gap of four times the larger group's 39 m is no gap yet.
+        {"156 m between", group(25, 195), 1625, ""},
+        {"157 m between", group(25, 196), 1600, "two groups 0.2 km apart"},
+        // A tenth of the points is no stray group: both stay.
+        {"177 points 58 km off", group(177, 58000), 1600, "The smaller group, 177 points"},
+        {"178 points 58 km off", group(178, 58000), 1778, "(1600 of 1778 points in the larger one)"},
+    };
+    Kmd->ScaleCs->MapScale = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::ResetBoxes();
+        WriteText(File("far.xyz"), lattice + c.extra);
+        TDemCreateKmdDem b;
+        ASSERT_TRUE(DemAnalyzeFiles::AnalyzeDemFiles(b, {File("far.xyz")}, {}));
+        EXPECT_EQ(DtmAsciiData().iImportedPoints, c.points);
+        QString said;
+        for (const auto& box : ZelkTest::ShownBoxes())
+            said += box.Request.Text + QLatin1Char('\n');
+        if (*c.said == 0) {
+            EXPECT_TRUE(ZelkTest::ShownBoxes().empty()) << said.toStdString();
+        } else {
+            ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u) << said.toStdString();
+            EXPECT_TRUE(said.contains(QString::fromUtf8(c.said))) << said.toStdString();
+            // The detail, the file, follows the whole sentence.
+            EXPECT_TRUE(said.contains(QStringLiteral(".\r\n") + File("far.xyz"))) << said.toStdString();
+        }
+        if (c.points <= 1600) {
+            EXPECT_LE(b.Dtm->Header.HeightMax100, 41000);
+            EXPECT_LE(b.Dtm->Header.EastingMax100 - b.Dtm->Header.EastingMin100, 4000);
         }
     }
 }

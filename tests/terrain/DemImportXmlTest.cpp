@@ -261,6 +261,8 @@ TEST_F(DemImportXmlRun, FoldersAreTakenPatternByPatternAndArchivesUnpackedAside)
         EXPECT_EQ(files.Las, QStringList({Tile(QStringLiteral("b.laz")), Tile(QStringLiteral("a.las")),
                                           Tile(QStringLiteral("b.zlas")), Tile(QStringLiteral("c.zip"))}));
         EXPECT_EQ(files.Xyz, QStringList{Tile(QStringLiteral("c.zip"))});
+        // The named file that is not there is kept for the failure it makes.
+        EXPECT_EQ(files.Missing, QStringList{Folder.File(QStringLiteral("none.las"))});
     }
     QFile::remove(Tile(QStringLiteral("b.zlas")));
     QDomDocument doc;
@@ -327,12 +329,16 @@ TEST_F(DemImportXmlRun, FailuresStopTheCommandWithFalse)
         QStringLiteral("<XyzImport><Directory>") + Folder.File(QStringLiteral("nowhere")) +
             QStringLiteral("</Directory></XyzImport>"),
         QStringLiteral("<XyzImport><File>") + bad.fileName() + QStringLiteral("</File></XyzImport>"),
+        QStringLiteral("<XyzImport><File>") + Folder.File(QStringLiteral("gone.xyz")) + QStringLiteral("</File></XyzImport>"),
     };
     for (const QString& body : cases) {
         SCOPED_TRACE(body.toStdString());
         QDomDocument doc;
+        const qsizetype errors = XmlScriptLog::Lines().filter(QStringLiteral("ERROR")).size();
         EXPECT_FALSE(DemImportXml::Command(ImportElementDixT(doc, body + enabled)));
         EXPECT_TRUE(OutputsDixT(Folder.File(QStringLiteral("a"))).isEmpty());
+        // Each failure leaves its reason in the log.
+        EXPECT_GT(XmlScriptLog::Lines().filter(QStringLiteral("ERROR")).size(), errors) << LogDixT();
     }
     // A LAZ tile without its decompressor: the log line names the program.
     const QString savedCommand = LazDecompressorCommand;
