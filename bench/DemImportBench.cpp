@@ -159,7 +159,7 @@ bool IdwPasses(TDem& dem, const TDemAsciiData& data)
     TRawDataGrid& grid = RawDataGrid();
     grid.Bin(dem, data);
     const bool ok = DemImportRawData::InterpolateRawDataByIdw(dem, grid) &&
-                    DemImportRawData::FillGapsByIdw(dem, false) && DemImportRawData::FillGapsWithMinimumHeight(dem);
+                    DemImportRawData::FillGapsByIdw(dem, false) && DemImportRawData::FillGapsWithMinimumHeight(dem, {});
     grid.Clear();
     return ok;
 }

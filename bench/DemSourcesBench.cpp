@@ -125,7 +125,7 @@ void BM_HgtTile3601IntoUtm32At30m(benchmark::State& state)
         TRawDataGrid& grid = RawDataGrid();
         grid.Bin(dem, data);
         const bool ok = DemImportRawData::InterpolateRawDataByIdw(dem, grid) && DemImportRawData::FillGapsByIdw(dem, true) &&
-                        DemImportRawData::FillGapsWithMinimumHeight(dem);
+                        DemImportRawData::FillGapsWithMinimumHeight(dem, {});
         grid.Clear();
         if (!ok)
             state.SkipWithError("the passes failed");
