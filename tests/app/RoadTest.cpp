@@ -1123,3 +1123,54 @@ TEST_F(Road, EscapeAfterTypingLeavesNoCaretOnScreen)
     Settle(100);
     EXPECT_EQ(Differing(afterEscape, Shot()), 0);
 }
+
+// Snapping on, auto-join off: a straight line started 3 px from one end of
+// another line and ended 3 px from its other end begins and ends exactly on
+// those ends (the snap distance is 5 px). The press comes without a move of
+// its own after the move that reached the point, as a user's click does.
+TEST_F(Road, SnappingPutsANewLinesEndsOnTheEndsOfAnother)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWith(Copy(Maps.Current)));
+    const bool autoJoin = AutoJoin, snapping = SnappingEnabled;
+    const int32_t tolerance = SnappingTolerance;
+    AutoJoin = false;
+    SnappingTolerance = 5;
+    // The button of the toolbar a user adds it to.
+    QAction* button = Fm->Action(QStringLiteral("SnappingBtn"));
+    ASSERT_NE(button, nullptr);
+    if (SnappingEnabled)
+        button->trigger();
+    button->trigger();
+    Settle();
+    EXPECT_TRUE(SnappingEnabled);
+    const TZelkObject other = Stored(Ground.Line);
+    ASSERT_GE(other.nItem, 2u);
+    const TPoint first = other.Poly[0], last = other.Poly[other.nItem - 1];
+    const uint32_t before = CurrentKmd->nIndex;
+
+    ChooseSymbol(other.Sym);
+    Click(QStringLiteral("StraightBtn"));
+    const QPoint start = Pixel(first) + QPoint(0, 3), end = Pixel(last) + QPoint(0, -3);
+    Drag({start, (start + end) / 2 + QPoint(0, 30), end});
+    ClickAt(end);
+    ASSERT_EQ(CurrentKmd->nIndex, before + 1) << "the line was not stored " << Boxes();
+    const TZelkObject drawn = Stored(before + 1);
+    ASSERT_GE(drawn.nItem, 2u);
+    auto pure = [](TPoint p) { return std::pair{p.x & CoordinateMask, p.y & CoordinateMask}; };
+    EXPECT_EQ(pure(drawn.Poly[0]), pure(first));
+    EXPECT_EQ(pure(drawn.Poly[drawn.nItem - 1]), pure(last));
+
+    // Off, the same strokes keep their own points.
+    button->trigger();
+    Settle();
+    EXPECT_FALSE(SnappingEnabled);
+    Click(QStringLiteral("StraightBtn"));
+    Drag({start, (start + end) / 2 + QPoint(0, 30), end});
+    ClickAt(end);
+    ASSERT_EQ(CurrentKmd->nIndex, before + 2) << Boxes();
+    EXPECT_NE(pure(Stored(before + 2).Poly[0]), pure(first));
+
+    AutoJoin = autoJoin;
+    SnappingEnabled = snapping;
+    SnappingTolerance = tolerance;
+}
