@@ -34,6 +34,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTimer>
+#include <QEventLoop>
 #include <QUrl>
 
 #include "app/CommandLine.h"
@@ -72,6 +74,8 @@
 #include "symbols/SymbolSys.h"
 #include "symbols/ui/LineSymDlg.h"
 #include "symbols/ui/SymBoxDlg.h"
+#include "render/TextObjects.h"
+#include "tools/WrText.h"
 #include "window/ViewCommands.h"
 #include "window/Work.h"
 
@@ -274,6 +278,16 @@ protected:
                     return false;
             return !Main::IsBusy();
         });
+    }
+
+    // The event loop runs until it waits for input, as a user's program does
+    // between keys: what the program does when idle (typed keys) is done.
+    void Idle(int ms = 100)
+    {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+        Settle();
     }
 
     TMdiChild* Child() const { return CurrentKmd ? Work::FindChild(CurrentKmd) : nullptr; }
@@ -1107,21 +1121,51 @@ TEST_F(Road, ChangeSymbolNamesTheNewSymbolOnTheStatusBar)
     EXPECT_FALSE(left.contains(SymToStr(before))) << left.toStdString();
 }
 
-// A text typed and ended by Escape: nothing of its caret stays on screen, so
-// a redraw of the view changes no pixel.
+// A text typed and ended by Escape: the text stays and nothing of its caret
+// stays on screen, so a redraw of the view changes no pixel. The text is typed
+// where the window shows it, and the keys are applied as the idle program does.
 TEST_F(Road, EscapeAfterTypingLeavesNoCaretOnScreen)
 {
     ASSERT_NO_FATAL_FAILURE(StartWith(Copy(Maps.Current)));
     ChooseSymbol(Stored(Ground.Text).Sym);
-    ClickAt(PixelMm(345, -55));
+    const QPoint at = PixelMm(RoadMaps::TPlayground::CentreXMm - 5, RoadMaps::TPlayground::CentreYMm - 5);
+    ASSERT_TRUE(WorkWin()->rect().adjusted(20, 20, -80, -20).contains(at));
+    const QImage before = Shot();
+    const uint32_t objects = CurrentKmd->nIndex;
+    ClickAt(at);
+    ASSERT_EQ(CurrentKmd->nIndex, objects + 1) << Boxes();
     QTest::keyClicks(WorkWin(), QStringLiteral("Knoll"));
-    Settle(100);
+    Idle();
+    ASSERT_TRUE(WrTextActive);
+    // The letters and the caret are on screen.
+    const QImage typed = Shot();
+    ASSERT_GT(Differing(before, typed), 10);
+    ASSERT_GE(Texts::CursorCount, 2);
+    const QPoint top = Pixel(Texts::CursorPoints[0]), bottom = Pixel(Texts::CursorPoints[1]);
+
     QTest::keyClick(WorkWin(), Qt::Key_Escape);
-    Settle(100);
+    Idle();
+    EXPECT_FALSE(WrTextActive);
+    EXPECT_EQ(Stored(objects + 1).Text, QStringLiteral("Knoll"));
     const QImage afterEscape = Shot();
     Click(QStringLiteral("ViewRedraw"));
     Settle(100);
-    EXPECT_EQ(Differing(afterEscape, Shot()), 0);
+    const QImage redrawn = Shot();
+    EXPECT_EQ(Differing(afterEscape, redrawn), 0);
+    // Every pixel of the caret's line, which the sampling above may step over:
+    // the caret was there while typing and is gone after the Escape.
+    int caretShown = 0, caretLeft = 0;
+    for (int k = 0; k <= 16; ++k) {
+        const QPoint p = top + (bottom - top) * k / 16;
+        caretShown += typed.pixel(p) != redrawn.pixel(p) ? 1 : 0;
+        caretLeft += afterEscape.pixel(p) != redrawn.pixel(p) ? 1 : 0;
+    }
+    EXPECT_GT(caretShown, 8);
+    EXPECT_EQ(caretLeft, 0);
+    // A key after the Escape types nothing.
+    QTest::keyClicks(WorkWin(), QStringLiteral("x"));
+    Idle();
+    EXPECT_EQ(Stored(objects + 1).Text, QStringLiteral("Knoll"));
 }
 
 // Snapping on, auto-join off: a straight line started 3 px from one end of
