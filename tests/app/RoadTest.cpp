@@ -68,6 +68,7 @@
 #include "platform/PlatformRegistry.h"
 #include "print/Print.h"
 #include "print/ui/PrintDlg.h"
+#include "reports/ui/CheckLegibilityDlg.h"
 #include "settings/Settings.h"
 #include "support/TestSupport.h"
 #include "symbols/Config.h"
@@ -130,6 +131,7 @@ struct TDialogAnswers {
     int NewMapType = -1;    // File > New: the map type's button, -1 cancels
     QString NewTemplate;    // and the template chosen in its list
     bool CoursesAdd = false;   // the courses table: one course added, then Close
+    bool Legibility = false;   // Check Legibility: the distance pass over the view, OK
     QStringList Titles;
 };
 
@@ -226,6 +228,17 @@ protected:
             Dialogs.CoursesAdd = false;
             courses->AddBtnClick();
             return courses->CloseBtnClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        }
+        if (auto* check = dynamic_cast<TCheckLegibilityDlg*>(&d); check && Dialogs.Legibility) {
+            Dialogs.Legibility = false;
+            check->CheckDistanceBetweenObjectsB->setChecked(true);
+            check->CheckAreaSizeB->setChecked(false);
+            check->CheckLineLengthB->setChecked(false);
+            check->CheckColorGroupsB->setChecked(false);
+            check->AllObjectsRb->setChecked(true);
+            check->CurrentViewRb->setChecked(true);
+            check->OKBtn->click();
+            return check->result();
         }
         if (auto* line = dynamic_cast<TLineSymDlg*>(&d); line && !Dialogs.LineWidth.isEmpty()) {
             line->LineWidthE->setText(Dialogs.LineWidth);
@@ -1217,4 +1230,32 @@ TEST_F(Road, SnappingPutsANewLinesEndsOnTheEndsOfAnother)
     AutoJoin = autoJoin;
     SnappingEnabled = snapping;
     SnappingTolerance = tolerance;
+}
+
+// Map > Check Legibility over the view brings its marker symbols and their
+// colour and marks the conflicts; one Undo takes all of it back, the colour
+// included.
+TEST_F(Road, OneUndoTakesACheckOfLegibilityBackWithItsColour)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWith(Copy(Maps.Current)));
+    // A second point of the playground point's symbol close beside it: a
+    // conflict in view.
+    ChooseSymbol(Stored(Ground.Point).Sym);
+    const TPoint p = Stored(Ground.Point).Poly[0];
+    ClickAt(Pixel(p) + QPoint(3, 0));
+    Click(QStringLiteral("EditObjBtn"));
+    const int colors = CurrentKmd->ColorList.Count(), symbols = CurrentKmd->Symbols->SymList.Count();
+    const uint32_t live = LiveObjects();
+    Dialogs.Legibility = true;
+    Click(QStringLiteral("MapCheckLegibilityMenuItem"));
+    ASSERT_FALSE(Dialogs.Legibility) << "the dialog did not open " << Boxes();
+    ASSERT_TRUE(RoadWaitFor([&] { return CurrentKmd->Symbols->SymList.Count() > symbols; })) << Boxes();
+    Settle();
+    EXPECT_GT(CurrentKmd->ColorList.Count(), colors);
+    EXPECT_GT(LiveObjects(), live) << "no conflict marked";
+    ASSERT_TRUE(Enabled("UndoBtn"));
+    Click(QStringLiteral("UndoBtn"));
+    EXPECT_EQ(CurrentKmd->Symbols->SymList.Count(), symbols);
+    EXPECT_EQ(CurrentKmd->ColorList.Count(), colors);
+    EXPECT_EQ(LiveObjects(), live);
 }
