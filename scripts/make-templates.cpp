@@ -468,6 +468,22 @@ public:
         icon.Bars(barMm);
         Append(r, icon, name);
     }
+    // A line whose ends turn outward in short ticks, as a bridge's edges do.
+    void TickedEnds(int32_t number, const QString& name, double widthMm, double tickMm)
+    {
+        TRecord r(stLineSym, number);
+        TLineSym& l = r.As<TLineSym>();
+        l.LineColor = cBlack;
+        l.LineWidth = int16_t(std::lround(widthMm * 100));
+        for (double side : {1.0, -1.0}) {
+            r.Add(lgStart, Poly(cBlack, widthMm, {{0, 0}, {-tickMm, side * tickMm}}));
+            r.Add(lgEnd, Poly(cBlack, widthMm, {{0, 0}, {tickMm, side * tickMm}}));
+        }
+        l.UseSymbolFlags = 2 | 1;
+        TIcon icon;
+        icon.Line(cBlack, widthMm, 0, 0);
+        Append(r, icon, name);
+    }
     // A double line with dashed sides and no fill.
     void DashedSides(int32_t number, const QString& name, double widthMm, double sideMm, double dashMm, double gapMm)
     {
@@ -984,7 +1000,7 @@ void ForestMapSymbols(TWriter& w)
     w.Railway(509000, T("Railway"), 0.4, 0.1, 1.0, 1.0);
     w.PylonLine(510000, T("Power line, cableway or skilift"), 0.14, 0, 1.0);
     w.PylonLine(511000, T("Major power line, cableway or skilift"), 0.14, 0.5, 1.5);
-    w.Line(512000, T("Bridge or tunnel (simplified)"), cBlack, 0.14);
+    w.TickedEnds(512000, T("Bridge or tunnel (simplified)"), 0.14, 0.4);
     w.Line(513000, T("Wall"), cBlack, 0.14);
     w.Line(514000, T("Ruined wall"), cBlack, 0.14, 1.0, 0.25);
     w.Line(515000, T("Impassable wall"), cBlack, 0.5);
