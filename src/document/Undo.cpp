@@ -1099,8 +1099,10 @@ void SymbolSetSwap(TKmd& kmd, TUndo& u)
         kmd.SavePStringList(present, recType);
         kmd.FileChanged = true;
     };
-    restore(kmd.ColorList, colors, ColorRecType);
-    restore(kmd.SpotColorList, spotColors, SpotColorRecType);
+    if (u.lIndex == SymbolSetWithColors) {
+        restore(kmd.ColorList, colors, ColorRecType);
+        restore(kmd.SpotColorList, spotColors, SpotColorRecType);
+    }
     for (const int32_t n : numbers)
         kmd.UpdateSymInfo(n, n);
     u.fUndoPos = newPos;
