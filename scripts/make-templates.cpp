@@ -375,9 +375,10 @@ public:
         icon.Line(color, widthMm, dashMm, gapMm);
         Append(r, icon, name, csMode, csKind);
     }
-    // A line of repeated point symbols every spacingMm, without a main line.
+    // A line of repeated point symbols every spacingMm, without a main line
+    // or along one; a main line broken by gaps of gapMm when given.
     void SymbolLine(int32_t number, const QString& name, double spacingMm, const std::vector<TElt>& elts,
-                    uint8_t csMode = 0, int16_t mainColor = 0, double mainWidthMm = 0)
+                    uint8_t csMode = 0, int16_t mainColor = 0, double mainWidthMm = 0, double gapMm = 0)
     {
         TRecord r(stLineSym, number);
         TLineSym& l = r.As<TLineSym>();
@@ -385,12 +386,13 @@ public:
         l.LineWidth = int16_t(std::lround(mainWidthMm * 100));
         l.MainLength = int16_t(std::lround(spacingMm * 100));
         l.EndLength = int16_t(std::lround(spacingMm * 50));
+        l.MainGap = int16_t(std::lround(gapMm * 100));
         l.nPrimSym = 1;
         for (const TElt& e : elts)
             r.Add(lgPrimary, e);
         TIcon icon;
         if (mainWidthMm > 0)
-            icon.Line(mainColor, mainWidthMm, 0, 0);
+            icon.Line(mainColor, mainWidthMm, gapMm > 0 ? spacingMm : 0, gapMm);
         // Three of the symbols along a diagonal.
         for (double d : {-3.6, 0.0, 3.6}) {
             std::vector<TElt> moved = elts;
@@ -1005,7 +1007,7 @@ void ForestMapSymbols(TWriter& w)
     w.Line(514000, T("Ruined wall"), cBlack, 0.14, 1.0, 0.25);
     w.Line(515000, T("Impassable wall"), cBlack, 0.5);
     w.SymbolLine(516000, T("Fence (simplified)"), 1.5, tag(0.14, 0.5), 0, cBlack, 0.14);
-    w.Line(517000, T("Ruined fence (simplified)"), cBlack, 0.14, 1.0, 0.25);
+    w.SymbolLine(517000, T("Ruined fence (simplified)"), 1.5, tag(0.14, 0.5), 0, cBlack, 0.14, 0.4);
     w.SymbolLine(518000, T("Impassable fence (simplified)"), 1.5, tag(0.14, 0.6), 0, cBlack, 0.25);
     w.Point(519000, T("Crossing point (simplified)"),
             {Poly(cBlack, 0.14, Arc(-0.75, 0, 0.5, -50, 50, 8)), Poly(cBlack, 0.14, Arc(0.75, 0, 0.5, 130, 230, 8))}, 0, 0, true);
