@@ -81,7 +81,29 @@ const struct { const char* Name; int C, M, Y, K; } MapSpotColors[] = {
 enum : int16_t {
     cPurple = 1, cWhitePurple = 2, cBlack = 3, cBlue = 4, cBrown = 5, cBlack50 = 6, cBrown50 = 7, cBlue50 = 8,
     cBlack20 = 9, cGreen = 10, cGreen60 = 11, cGreen30 = 12, cYellow = 13, cYellow50 = 14, cGreenYellow = 15,
-    cWhite = 16,
+    cWhite = 16, cWhiteStructure = 17,
+};
+// The sprint table adds the white that lightens what lies under a
+// multi-level structure: above the paved area, buildings and water, below
+// the black line work.
+const TColorRow SprintColors[] = {
+    {"Purple", 1, 35, 85, 0, 0, true, "Purple 100"},
+    {"White for purple", 2, 0, 0, 0, 0, false},
+    {"Black", 3, 0, 0, 0, 100, false, "Black 100"},
+    {"White for multi-level structures", 17, 0, 0, 0, 0, false},
+    {"Blue", 4, 100, 0, 0, 0, false, "Blue 100"},
+    {"Brown", 5, 0, 56, 100, 18, false, "Brown 100"},
+    {"Black 50%", 6, 0, 0, 0, 50, false, "Black 50"},
+    {"Brown 50%", 7, 0, 28, 50, 9, false, "Brown 50"},
+    {"Blue 50%", 8, 50, 0, 0, 0, false, "Blue 50"},
+    {"Black 20%", 9, 0, 0, 0, 20, false, "Black 20"},
+    {"Green", 10, 76, 0, 91, 0, false, "Green 100"},
+    {"Green 60%", 11, 46, 0, 55, 0, false, "Green 60"},
+    {"Green 30%", 12, 23, 0, 27, 0, false, "Green 30"},
+    {"Yellow", 13, 0, 27, 79, 0, false, "Yellow 100"},
+    {"Yellow 50%", 14, 0, 14, 40, 0, false, "Yellow 50"},
+    {"Green 50%/Yellow", 15, 38, 27, 100, 0, false, "Green 50;Yellow 100"},
+    {"White", 16, 0, 0, 0, 0, false},
 };
 
 // ---- symbol records ----
@@ -214,6 +236,14 @@ public:
         path.cubicTo(8, 2, 14, 20, 21, 5);
         P.drawPath(path);
     }
+    // Bars across the icon's line at its two ends and in its middle.
+    void Bars(double barMm)
+    {
+        P.setPen(QPen(ScreenColor(cBlack), 1.5, Qt::SolidLine, Qt::FlatCap));
+        const double h = std::max(3.0, barMm * 4) / 2;
+        for (const QLineF& l : {QLineF(2, 17 - h, 2, 17 + h), QLineF(11, 11 - h, 11, 11 + h), QLineF(20, 5 - h, 20, 5 + h)})
+            P.drawLine(l);
+    }
     void Square(const QColor& fill)
     {
         P.fillRect(QRectF(2, 2, 18, 18), fill);
@@ -345,9 +375,10 @@ public:
         icon.Line(color, widthMm, dashMm, gapMm);
         Append(r, icon, name, csMode, csKind);
     }
-    // A line of repeated point symbols every spacingMm, without a main line.
+    // A line of repeated point symbols every spacingMm, without a main line
+    // or along one; a main line broken by gaps of gapMm when given.
     void SymbolLine(int32_t number, const QString& name, double spacingMm, const std::vector<TElt>& elts,
-                    uint8_t csMode = 0, int16_t mainColor = 0, double mainWidthMm = 0)
+                    uint8_t csMode = 0, int16_t mainColor = 0, double mainWidthMm = 0, double gapMm = 0)
     {
         TRecord r(stLineSym, number);
         TLineSym& l = r.As<TLineSym>();
@@ -355,12 +386,13 @@ public:
         l.LineWidth = int16_t(std::lround(mainWidthMm * 100));
         l.MainLength = int16_t(std::lround(spacingMm * 100));
         l.EndLength = int16_t(std::lround(spacingMm * 50));
+        l.MainGap = int16_t(std::lround(gapMm * 100));
         l.nPrimSym = 1;
         for (const TElt& e : elts)
             r.Add(lgPrimary, e);
         TIcon icon;
         if (mainWidthMm > 0)
-            icon.Line(mainColor, mainWidthMm, 0, 0);
+            icon.Line(mainColor, mainWidthMm, gapMm > 0 ? spacingMm : 0, gapMm);
         // Three of the symbols along a diagonal.
         for (double d : {-3.6, 0.0, 3.6}) {
             std::vector<TElt> moved = elts;
@@ -386,6 +418,88 @@ public:
         if (borderMm > 0)
             icon.Line(border, widthMm + 2 * borderMm, 0, 0);
         icon.Line(fill, widthMm, 0, 0);
+        Append(r, icon, name);
+    }
+    // A railway: two thin side lines with black dashes between them, the
+    // gaps left open. Widths and lengths in mm.
+    void Railway(int32_t number, const QString& name, double bandMm, double sideMm, double dashMm, double gapMm)
+    {
+        TRecord r(stLineSym, number);
+        TLineSym& l = r.As<TLineSym>();
+        l.LineColor = cBlack;
+        l.LineWidth = int16_t(std::lround(bandMm * 100));
+        l.MainLength = int16_t(std::lround(dashMm * 100));
+        l.EndLength = int16_t(std::lround(dashMm * 50));
+        l.MainGap = int16_t(std::lround(gapMm * 100));
+        l.DblMode = 1;
+        l.DblWidth = int16_t(std::lround(bandMm * 100));
+        l.DblLeftColor = l.DblRightColor = cBlack;
+        l.DblLeftWidth = l.DblRightWidth = int16_t(std::lround(sideMm * 100));
+        TIcon icon;
+        icon.Line(cBlack, bandMm + 2 * sideMm, 0, 0);
+        icon.Line(cWhite, bandMm, dashMm, gapMm);
+        icon.Line(cBlack, bandMm * 0.8, dashMm, gapMm);
+        Append(r, icon, name);
+    }
+    // A line with a bar across it at its start, its end and each corner
+    // point, where the mapper puts the pylons; a double line when gapMm > 0.
+    void PylonLine(int32_t number, const QString& name, double widthMm, double gapMm, double barMm)
+    {
+        TRecord r(stLineSym, number);
+        TLineSym& l = r.As<TLineSym>();
+        if (gapMm > 0) {
+            l.DblMode = 1;
+            l.DblWidth = int16_t(std::lround(gapMm * 100));
+            l.DblLeftColor = l.DblRightColor = cBlack;
+            l.DblLeftWidth = l.DblRightWidth = int16_t(std::lround(widthMm * 100));
+        } else {
+            l.LineColor = cBlack;
+            l.LineWidth = int16_t(std::lround(widthMm * 100));
+        }
+        const TElt bar = Poly(cBlack, widthMm, {{0, -barMm / 2}, {0, barMm / 2}});
+        for (int group : {lgCorner, lgStart, lgEnd})
+            r.Add(group, bar);
+        l.UseSymbolFlags = 4 | 2 | 1;
+        TIcon icon;
+        if (gapMm > 0) {
+            icon.Line(cBlack, gapMm + 2 * widthMm, 0, 0);
+            icon.Line(cWhite, gapMm, 0, 0);
+        } else {
+            icon.Line(cBlack, widthMm, 0, 0);
+        }
+        icon.Bars(barMm);
+        Append(r, icon, name);
+    }
+    // A line whose ends turn outward in short ticks, as a bridge's edges do.
+    void TickedEnds(int32_t number, const QString& name, double widthMm, double tickMm)
+    {
+        TRecord r(stLineSym, number);
+        TLineSym& l = r.As<TLineSym>();
+        l.LineColor = cBlack;
+        l.LineWidth = int16_t(std::lround(widthMm * 100));
+        for (double side : {1.0, -1.0}) {
+            r.Add(lgStart, Poly(cBlack, widthMm, {{0, 0}, {-tickMm, side * tickMm}}));
+            r.Add(lgEnd, Poly(cBlack, widthMm, {{0, 0}, {tickMm, side * tickMm}}));
+        }
+        l.UseSymbolFlags = 2 | 1;
+        TIcon icon;
+        icon.Line(cBlack, widthMm, 0, 0);
+        Append(r, icon, name);
+    }
+    // A double line with dashed sides and no fill.
+    void DashedSides(int32_t number, const QString& name, double widthMm, double sideMm, double dashMm, double gapMm)
+    {
+        TRecord r(stLineSym, number);
+        TLineSym& l = r.As<TLineSym>();
+        l.DblMode = 3;
+        l.DblWidth = int16_t(std::lround(widthMm * 100));
+        l.DblLeftColor = l.DblRightColor = cBlack;
+        l.DblLeftWidth = l.DblRightWidth = int16_t(std::lround(sideMm * 100));
+        l.DblLength = int16_t(std::lround(dashMm * 100));
+        l.DblGap = int16_t(std::lround(gapMm * 100));
+        TIcon icon;
+        icon.Line(cBlack, widthMm + 2 * sideMm, dashMm, gapMm);
+        icon.Line(cWhite, widthMm, 0, 0);
         Append(r, icon, name);
     }
     // An area: fill colour (0 for none), hatch lines, dot screen, border.
@@ -483,7 +597,7 @@ bool Begin(TDoc& d, const QString& fileName, bool courseSetting, int32_t scale, 
         }
         d.Kmd->Colors->InsertColor(int(i), color);
     }
-    if (colors == MapColors) {
+    if (colors == MapColors || colors == SprintColors) {
         std::vector<SpotColors::TSpotRow> rows;
         for (const auto& spot : MapSpotColors) {
             SpotColors::TSpotRow r;
@@ -784,13 +898,10 @@ bool MakeCourseTemplate(const QString& fileName, int32_t scale, bool sprint)
 
 // ---- map symbols ----
 
-// Every symbol of the forest standard ISOM 2017-2 (sizes for 1:15,000, in mm)
-// or of the sprint standard ISSprOM 2019-2 (sizes for 1:4000), in the order of
-// their numbers. The sprint standard leaves out a few forest symbols and adds
-// its own; the course overprint follows at the end.
-void StandardMapSymbols(TWriter& w, bool sprint)
+// Every symbol of the forest standard ISOM 2017-2 (sizes for 1:15,000, in mm),
+// in the order of their numbers; the course overprint follows at the end.
+void ForestMapSymbols(TWriter& w)
 {
-    const bool forest = !sprint;
     auto cross = [](int16_t color, double width, double arm) {
         return std::vector<TElt>{Poly(color, width, {{-arm, -arm}, {arm, arm}}), Poly(color, width, {{-arm, arm}, {arm, -arm}})};
     };
@@ -822,8 +933,7 @@ void StandardMapSymbols(TWriter& w, bool sprint)
     w.Point(111000, T("Small depression"), {Poly(cBrown, 0.18, Arc(0, 0.275, 0.55, 180, 360, 10))});
     w.Point(112000, T("Pit"), {Poly(cBrown, 0.18, {{-0.5, 0.5}, {0, -0.4}, {0.5, 0.5}})});
     w.Area(113000, T("Broken ground (simplified)"), 0, 0, 0, 0, 0, 0, 0, {Dot(cBrown, 0.25)}, 1.2);
-    if (forest)
-        w.Area(114000, T("Very broken ground (simplified)"), 0, 0, 0, 0, 0, 0, 0, {Dot(cBrown, 0.25)}, 0.8);
+    w.Area(114000, T("Very broken ground (simplified)"), 0, 0, 0, 0, 0, 0, 0, {Dot(cBrown, 0.25)}, 0.8);
     w.Point(115000, T("Prominent landform feature"), cross(cBrown, 0.25, 0.4));
     // Rock and boulders.
     w.SymbolLine(201000, T("Impassable cliff (simplified)"), 0.6, tag(0.18, 0.6), 0, cBlack, 0.35);
@@ -834,13 +944,10 @@ void StandardMapSymbols(TWriter& w, bool sprint)
     w.Area(206000, T("Gigantic boulder"), cBlack);
     w.Point(207000, T("Boulder cluster"), {triangle(0.8, 0.7)}, 0, 0, true);
     w.Area(208000, T("Boulder field (simplified)"), 0, 0, 0, 0, 0, 0, 0, {triangle(0.5, 0.45)}, 1.5);
-    if (forest)
-        w.Area(209000, T("Dense boulder field (simplified)"), 0, 0, 0, 0, 0, 0, 0, {triangle(0.5, 0.45)}, 1.0);
+    w.Area(209000, T("Dense boulder field (simplified)"), 0, 0, 0, 0, 0, 0, 0, {triangle(0.5, 0.45)}, 1.0);
     w.Area(210000, T("Stony ground, slow running (simplified)"), 0, 0, 0, 0, 0, 0, 0, {Dot(cBlack, 0.2)}, 1.0);
-    if (forest) {
-        w.Area(211000, T("Stony ground, walk (simplified)"), 0, 0, 0, 0, 0, 0, 0, {Dot(cBlack, 0.2)}, 0.7);
-        w.Area(212000, T("Stony ground, fight (simplified)"), 0, 0, 0, 0, 0, 0, 0, {Dot(cBlack, 0.2)}, 0.5);
-    }
+    w.Area(211000, T("Stony ground, walk (simplified)"), 0, 0, 0, 0, 0, 0, 0, {Dot(cBlack, 0.2)}, 0.7);
+    w.Area(212000, T("Stony ground, fight (simplified)"), 0, 0, 0, 0, 0, 0, 0, {Dot(cBlack, 0.2)}, 0.5);
     w.Area(213000, T("Sandy ground (simplified)"), cYellow50, 0, 0, 0, 0, 0, 0, {Dot(cBlack, 0.18)}, 0.9);
     w.Area(214000, T("Bare rock"), cBlack20);
     w.SymbolLine(215000, T("Trench (simplified)"), 1.0, {Poly(cBlack, 0.14, {{0, -0.25}, {0, 0.25}})}, 0, cBlack, 0.18);
@@ -883,8 +990,6 @@ void StandardMapSymbols(TWriter& w, bool sprint)
     w.Point(419000, T("Prominent vegetation feature"), cross(cGreen, 0.25, 0.4));
     // Man-made features.
     w.Area(501000, T("Paved area"), cBrown50);
-    if (sprint)
-        w.Line(501100, T("Step or edge of paved area"), cBlack, 0.14);
     w.DoubleLine(502000, T("Wide road"), cBrown50, 0.5, cBlack, 0.14);
     w.Line(503000, T("Road"), cBlack, 0.35);
     w.Line(504000, T("Vehicle track"), cBlack, 0.35, 3.0, 0.5);
@@ -892,34 +997,23 @@ void StandardMapSymbols(TWriter& w, bool sprint)
     w.Line(506000, T("Small footpath"), cBlack, 0.18, 1.0, 0.25);
     w.Line(507000, T("Less distinct small footpath (simplified)"), cBlack, 0.18, 1.0, 0.5);
     w.Line(508000, T("Narrow ride or linear trace through the terrain (simplified)"), cBlack, 0.14, 1.5, 0.25);
-    w.SymbolLine(509000, T("Railway (simplified)"), 1.5, {Poly(cBlack, 0.14, {{0, -0.35}, {0, 0.35}})}, 0, cBlack, 0.5);
-    w.Line(510000, T("Power line, cableway or skilift (simplified)"), cBlack, 0.14);
-    w.DoubleLine(511000, T("Major power line, cableway or skilift (simplified)"), 0, 0.4, cBlack, 0.14);
-    w.Line(512000, T("Bridge or tunnel (simplified)"), cBlack, 0.14);
-    if (sprint)
-        w.Line(512100, T("Footbridge (simplified)"), cBlack, 0.14, 0.5, 0.25);
+    // The railway's dashes between its side lines; the power lines' bars
+    // stand at the pylons, the line's ends and corner points.
+    w.Railway(509000, T("Railway"), 0.4, 0.1, 1.0, 1.0);
+    w.PylonLine(510000, T("Power line, cableway or skilift"), 0.14, 0, 1.0);
+    w.PylonLine(511000, T("Major power line, cableway or skilift"), 0.14, 0.5, 1.5);
+    w.TickedEnds(512000, T("Bridge or tunnel (simplified)"), 0.14, 0.4);
     w.Line(513000, T("Wall"), cBlack, 0.14);
-    if (sprint)
-        w.SymbolLine(513100, T("Retained wall (simplified)"), 0.6, tag(0.14, 0.35), 0, cBlack, 0.14);
-    if (forest)
-        w.Line(514000, T("Ruined wall"), cBlack, 0.14, 1.0, 0.25);
+    w.Line(514000, T("Ruined wall"), cBlack, 0.14, 1.0, 0.25);
     w.Line(515000, T("Impassable wall"), cBlack, 0.5);
     w.SymbolLine(516000, T("Fence (simplified)"), 1.5, tag(0.14, 0.5), 0, cBlack, 0.14);
-    if (forest)
-        w.Line(517000, T("Ruined fence (simplified)"), cBlack, 0.14, 1.0, 0.25);
-    w.SymbolLine(518000, T("Impassable fence (simplified)"), 1.5, tag(0.14, 0.6), 0, cBlack, sprint ? 0.5 : 0.25);
+    w.SymbolLine(517000, T("Ruined fence (simplified)"), 1.5, tag(0.14, 0.5), 0, cBlack, 0.14, 0.4);
+    w.SymbolLine(518000, T("Impassable fence (simplified)"), 1.5, tag(0.14, 0.6), 0, cBlack, 0.25);
     w.Point(519000, T("Crossing point (simplified)"),
             {Poly(cBlack, 0.14, Arc(-0.75, 0, 0.5, -50, 50, 8)), Poly(cBlack, 0.14, Arc(0.75, 0, 0.5, 130, 230, 8))}, 0, 0, true);
     w.Area(520000, T("Area that shall not be entered"), cGreenYellow);
-    if (sprint) {
-        w.Line(521100, T("Building, outline"), cBlack, 0.14);
-        w.Area(521000, T("Building"), cBlack50, 0, 0, 0, 0, 0, 521100);
-        w.Line(522100, T("Canopy, outline"), cBlack, 0.1);
-        w.Area(522000, T("Canopy"), cBlack20, 0, 0, 0, 0, 0, 522100);
-    } else {
-        w.Area(521000, T("Building"), cBlack);
-        w.Area(522000, T("Canopy (simplified)"), cBlack20);
-    }
+    w.Area(521000, T("Building"), cBlack);
+    w.Area(522000, T("Canopy (simplified)"), cBlack20);
     w.Line(523000, T("Ruin (simplified)"), cBlack, 0.14, 1.0, 0.25);
     w.Point(524000, T("High tower (simplified)"), {Circle(cBlack, 0.18, 1.4), Dot(cBlack, 0.5)});
     w.Point(525000, T("Small tower (simplified)"),
@@ -931,8 +1025,7 @@ void StandardMapSymbols(TWriter& w, bool sprint)
     w.Line(529000, T("Prominent impassable line feature (simplified)"), cBlack, 0.5, 1.0, 0.25);
     w.Point(530000, T("Prominent man-made feature, ring"), {Circle(cBlack, 0.25, 0.75)});
     w.Point(531000, T("Prominent man-made feature, x"), cross(cBlack, 0.25, 0.4));
-    if (sprint)
-        w.SymbolLine(532000, T("Stairway (simplified)"), 0.4, {Poly(cBlack, 0.14, {{0, -0.4}, {0, 0.4}})}, 0);
+    w.SymbolLine(532000, T("Stairway (simplified)"), 0.4, {Poly(cBlack, 0.14, {{0, -0.4}, {0, 0.4}})}, 0);
     // Technical symbols.
     w.Line(601000, T("Magnetic north line"), cBlack, 0.1);
     w.Point(602000, T("Registration mark"), {Poly(cBlack, 0.1, {{-2.5, 0}, {2.5, 0}}), Poly(cBlack, 0.1, {{0, -2.5}, {0, 2.5}})});
@@ -940,13 +1033,146 @@ void StandardMapSymbols(TWriter& w, bool sprint)
     w.Text(603001, T("Spot height, text"), cBlack, 6, false, 0, 0, 0);
 }
 
+// Every symbol of the sprint standard ISSprOM 2019-2 (sizes for 1:4000, in
+// mm), by its own numbers and names, in the order of their numbers; the
+// course overprint follows at the end. The sprint standard has no roads of
+// its own (a paved road is paved area), no ruined features and no forest-only
+// grades of rock and vegetation; it adds steps, multi-level structures,
+// building outlines and the closed area of the overprint.
+void SprintMapSymbols(TWriter& w)
+{
+    auto cross = [](int16_t color, double width, double arm) {
+        return std::vector<TElt>{Poly(color, width, {{-arm, -arm}, {arm, arm}}), Poly(color, width, {{-arm, arm}, {arm, -arm}})};
+    };
+    auto triangle = [](double wide, double high) {
+        return Fill(cBlack, {{-wide / 2, -high / 3}, {0, high * 2 / 3}, {wide / 2, -high / 3}, {-wide / 2, -high / 3}});
+    };
+    auto ellipse = [](int16_t color, double length, double width) {
+        std::vector<std::pair<double, double>> pts;
+        for (int i = 0; i <= 16; ++i) {
+            const double a = i * M_PI / 8;
+            pts.emplace_back(length / 2 * std::cos(a), width / 2 * std::sin(a));
+        }
+        return Fill(color, pts);
+    };
+    auto tag = [](double width, double length) { return std::vector<TElt>{Poly(cBlack, width, {{0, 0}, {0, -length}})}; };
+
+    // Landforms.
+    w.Line(101000, T("Contour"), cBrown, 0.14);
+    w.Line(102000, T("Index contour"), cBrown, 0.25);
+    w.Line(103000, T("Form line"), cBrown, 0.14, 2.5, 0.25);
+    w.SymbolLine(104000, T("Earth bank (simplified)"), 0.8, {Poly(cBrown, 0.14, {{0, 0}, {0, -0.5}})}, 0, cBrown, 0.37);
+    w.Line(105000, T("Earth wall"), cBrown, 0.37);
+    w.Line(107000, T("Erosion gully or trench"), cBrown, 0.37, 0, 0, 0, 0, true);
+    w.SymbolLine(108000, T("Small erosion gully"), 0.65, {Dot(cBrown, 0.35)});
+    w.Point(109000, T("Small knoll"), {Dot(cBrown, 0.75)});
+    w.Point(110000, T("Small elongated knoll"), {ellipse(cBrown, 1.2, 0.7)}, 0, 0, true);
+    w.Point(111000, T("Small depression"), {Poly(cBrown, 0.18, Arc(0, 0.275, 0.55, 180, 360, 10))});
+    w.Point(112000, T("Pit or hole"), {Poly(cBrown, 0.18, {{-0.5, 0.5}, {0, -0.4}, {0.5, 0.5}})});
+    w.Area(113000, T("Broken ground (simplified)"), 0, 0, 0, 0, 0, 0, 0, {Dot(cBrown, 0.25)}, 1.2);
+    w.Point(115000, T("Prominent landform feature"), cross(cBrown, 0.25, 0.4));
+    // Rock and boulders.
+    w.SymbolLine(201000, T("Impassable cliff (simplified)"), 0.6, tag(0.18, 0.6), 0, cBlack, 0.35);
+    w.Line(202000, T("Passable rock face"), cBlack, 0.30);
+    w.Point(203000, T("Rocky pit or cave"), {Poly(cBlack, 0.18, {{-0.5, -0.45}, {0, 0.45}, {0.5, -0.45}})}, 0, 0, true);
+    w.Point(204000, T("Boulder"), {Dot(cBlack, 0.4)});
+    w.Point(205000, T("Large boulder"), {Dot(cBlack, 0.6)});
+    w.Area(206000, T("Gigantic boulder or rock pillar"), cBlack);
+    w.Point(207000, T("Boulder cluster"), {triangle(0.8, 0.7)}, 0, 0, true);
+    w.Area(208000, T("Boulder field (simplified)"), 0, 0, 0, 0, 0, 0, 0, {triangle(0.5, 0.45)}, 1.5);
+    w.Area(210000, T("Stony ground (simplified)"), 0, 0, 0, 0, 0, 0, 0, {Dot(cBlack, 0.2)}, 1.0);
+    w.Area(213000, T("Sandy ground (simplified)"), cYellow50, 0, 0, 0, 0, 0, 0, {Dot(cBlack, 0.18)}, 0.9);
+    w.Area(214000, T("Bare rock"), cBlack20);
+    // Water and marsh.
+    w.Line(301100, T("Uncrossable body of water, bank line"), cBlack, 0.18);
+    w.Area(301000, T("Uncrossable body of water"), cBlue, 0, 0, 0, 0, 0, 301100);
+    w.Line(302100, T("Shallow body of water, bank line"), cBlue, 0.1);
+    w.Area(302000, T("Shallow body of water"), cBlue50, 0, 0, 0, 0, 0, 302100);
+    w.Point(303000, T("Waterhole"), {Poly(cBlue, 0.18, {{-0.5, 0.45}, {0, -0.45}, {0.5, 0.45}})});
+    w.Line(305000, T("Small crossable watercourse"), cBlue, 0.25);
+    w.Line(306000, T("Minor or seasonal water channel"), cBlue, 0.18, 1.0, 0.25);
+    w.Line(307100, T("Uncrossable marsh, bounding line"), cBlue, 0.35);
+    w.Area(307000, T("Uncrossable marsh"), 0, 0, cBlue, 0.25, 0.45, 0, 307100);
+    w.Area(308000, T("Marsh"), 0, 0, cBlue, 0.18, 0.5, 0);
+    w.Line(309000, T("Narrow marsh (simplified)"), cBlue, 0.35, 1.0, 0.25);
+    w.Area(310000, T("Indistinct marsh (simplified)"), 0, 0, cBlue50, 0.18, 0.5, 0);
+    w.Point(311000, T("Small fountain or well"), {Circle(cBlue, 0.18, 0.9)});
+    w.Point(312000, T("Spring"), {Poly(cBlue, 0.18, Arc(0, 0.3, 0.45, 180, 360, 10)), Poly(cBlue, 0.18, {{0, -0.15}, {0, -0.7}})}, 0, 0, true);
+    w.Point(313000, T("Prominent water feature"), cross(cBlue, 0.25, 0.4));
+    // Vegetation.
+    w.Area(401000, T("Open land"), cYellow);
+    w.Area(402000, T("Open land with scattered trees"), cYellow, 0, 0, 0, 0, 0, 0, {Dot(cWhite, 0.6)}, 1.3);
+    w.Area(403000, T("Rough open land"), cYellow50);
+    w.Area(404000, T("Rough open land with scattered trees"), cYellow50, 0, 0, 0, 0, 0, 0, {Dot(cWhite, 0.6)}, 1.3);
+    w.Area(405000, T("Forest"), cWhite);
+    w.Area(406000, T("Vegetation: slow running"), cGreen30);
+    w.Area(407000, T("Vegetation: slow running, good visibility"), 0, 0, cGreen30, 0.6, 1.0, 900);
+    w.Area(408000, T("Vegetation: walk"), cGreen60);
+    w.Area(409000, T("Vegetation: walk, good visibility"), 0, 0, cGreen60, 0.6, 1.0, 900);
+    w.Area(410000, T("Vegetation: fight"), cGreen);
+    w.Area(411000, T("Vegetation: impassable (simplified)"), cGreen, 0, cBlack, 0.1, 0.5, 900);
+    w.Area(412000, T("Cultivated land"), cYellow, 0, 0, 0, 0, 0, 0, {Dot(cBlack, 0.15)}, 1.0);
+    w.Area(413000, T("Orchard"), cYellow, 0, 0, 0, 0, 0, 0, {Dot(cGreen, 0.5)}, 1.6);
+    w.Area(414000, T("Vineyard or similar"), cYellow, 0, cGreen, 0.25, 1.0, 900);
+    w.Line(415000, T("Distinct cultivation boundary"), cBlack, 0.14);
+    w.Line(416000, T("Distinct vegetation boundary"), cBlack, 0.14, 0.4, 0.4);
+    w.Point(417000, T("Prominent large tree"), {Circle(cGreen, 0.25, 1.2)});
+    w.Point(418000, T("Prominent bush or small tree"), {Dot(cGreen, 0.6)});
+    w.Point(419000, T("Prominent vegetation feature"), cross(cGreen, 0.25, 0.4));
+    // Man-made features.
+    w.Area(501000, T("Paved area"), cBrown50);
+    w.Line(501100, T("Step or edge of paved area"), cBlack, 0.14);
+    // An unpaved track drawn to its width between dashed edges.
+    w.DashedSides(505000, T("Unpaved footpath or track"), 0.4, 0.12, 2.0, 0.25);
+    w.Line(506000, T("Small unpaved footpath or track"), cBlack, 0.25, 2.0, 0.25);
+    w.Line(507000, T("Less distinct small unpaved footpath or track (simplified)"), cBlack, 0.25, 1.0, 0.5);
+    w.Line(508000, T("Narrow ride or linear trace through the terrain (simplified)"), cBlack, 0.14, 1.5, 0.25);
+    w.Railway(509000, T("Railway"), 0.45, 0.1, 1.0, 1.0);
+    w.PylonLine(510000, T("Power line, cableway or skilift"), 0.14, 0, 1.0);
+    w.PylonLine(511000, T("Major power line, cableway or skilift"), 0.14, 0.5, 1.5);
+    w.Line(512100, T("Bridge (simplified)"), cBlack, 0.14, 0.5, 0.25);
+    w.Line(512200, T("Underpass or tunnel (simplified)"), cBlack, 0.14, 0.3, 0.3);
+    // The lower level under a structure, lightened by white hatching.
+    w.Area(512300, T("Multi-level structure (simplified)"), 0, 0, cWhiteStructure, 0.25, 0.5, 450);
+    w.Line(513000, T("Passable wall"), cBlack, 0.14);
+    w.SymbolLine(513100, T("Retained wall (simplified)"), 0.6, tag(0.14, 0.35), 0, cBlack, 0.14);
+    w.Line(515000, T("Impassable wall"), cBlack, 0.5);
+    w.SymbolLine(516000, T("Passable fence or railing (simplified)"), 1.5, tag(0.14, 0.5), 0, cBlack, 0.14);
+    w.SymbolLine(518000, T("Impassable fence or railing (simplified)"), 1.5, tag(0.14, 0.6), 0, cBlack, 0.5);
+    w.Point(519000, T("Crossing point (simplified)"),
+            {Poly(cBlack, 0.14, Arc(-0.75, 0, 0.5, -50, 50, 8)), Poly(cBlack, 0.14, Arc(0.75, 0, 0.5, 130, 230, 8))}, 0, 0, true);
+    w.Area(520000, T("Area that shall not be entered"), cGreenYellow);
+    w.Line(521100, T("Building, outline"), cBlack, 0.14);
+    w.Area(521000, T("Building"), cBlack50, 0, 0, 0, 0, 0, 521100);
+    w.Line(522100, T("Canopy, outline"), cBlack, 0.1);
+    w.Area(522000, T("Canopy"), cBlack20, 0, 0, 0, 0, 0, 522100);
+    w.Point(524000, T("High tower (simplified)"), {Circle(cBlack, 0.18, 1.4), Dot(cBlack, 0.5)});
+    w.Point(525000, T("Small tower (simplified)"),
+            {Poly(cBlack, 0.18, {{-0.4, -0.5}, {-0.4, 0.5}, {0.4, 0.5}, {0.4, -0.5}})});
+    w.Point(526000, T("Cairn, memorial stone or boundary stone"), {Circle(cBlack, 0.18, 0.8)});
+    w.Point(527000, T("Fodder rack (simplified)"),
+            {Poly(cBlack, 0.18, {{-0.45, 0.5}, {0, 0}, {0.45, 0.5}}), Poly(cBlack, 0.18, {{0, 0}, {0, -0.5}})});
+    w.Line(528000, T("Prominent line feature (simplified)"), cBlack, 0.25, 1.0, 0.25);
+    w.Line(529000, T("Prominent impassable line feature (simplified)"), cBlack, 0.5, 1.0, 0.25);
+    w.Point(530000, T("Prominent man-made feature, ring"), {Circle(cBlack, 0.25, 0.75)});
+    w.Point(531000, T("Prominent man-made feature, x"), cross(cBlack, 0.25, 0.4));
+    w.SymbolLine(532000, T("Stairway (simplified)"), 0.4, {Poly(cBlack, 0.14, {{0, -0.4}, {0, 0.4}})}, 0);
+    // Technical symbols.
+    w.Line(601000, T("Magnetic north line"), cBlack, 0.1);
+}
+
 bool MakeMapTemplate(const QString& fileName, int32_t scale, bool sprint)
 {
     TDoc d;
-    if (!Begin(d, fileName, false, scale, MapColors, std::size(MapColors)))
+    const bool begun = sprint ? Begin(d, fileName, false, scale, SprintColors, std::size(SprintColors))
+                              : Begin(d, fileName, false, scale, MapColors, std::size(MapColors));
+    if (!begun)
         return false;
     TWriter w(d.Kmd);
-    StandardMapSymbols(w, sprint);
+    if (sprint)
+        SprintMapSymbols(w);
+    else
+        ForestMapSymbols(w);
     CourseSymbols(w, {7.0, 5.0, 5.0, 7.0, 0.35, 16}, sprint, true);
     w.Text(900000, T("Map title and texts"), cBlack, 10, false, 0, 0, 0);
     // The forest standard enlarges every symbol by half for 1:10,000.
@@ -958,10 +1184,11 @@ bool MakeMapTemplate(const QString& fileName, int32_t scale, bool sprint)
         }
     }
     const QString notes =
-        sprint ? T("Ruzadidazazo Map ISSprOM 2019-2 (1:4000)\nFollows ISSprOM 2019-2, the sprint map standard of "
-                   "ruzadidazazo: its colour table and every one of its symbols with the standard's number, name, "
-                   "colour and size, the course overprint included. Symbols marked \"(simplified)\" draw the "
-                   "standard's symbol only in part; \"(size assumed)\" marks a size the standard leaves open.")
+        sprint ? T("Ruzadidazazo Map ISSprOM 2019-2 (1:4000)\nThe symbols of ISSprOM 2019-2, the sprint map standard of "
+                   "ruzadidazazo, by the sprint standard's own numbers and names, sized for 1:4000, with its colour "
+                   "table, a white that lightens what lies under a multi-level structure, and the sprint course "
+                   "overprint. Symbols marked \"(simplified)\" draw the standard's symbol only in part; \"(size "
+                   "assumed)\" marks a size the standard leaves open.")
                : T("Ruzadidazazo Map ISOM 2017-2 (1:%1)\nFollows ISOM 2017-2, the forest map standard of "
                    "ruzadidazazo: its colour table and every one of its symbols with the standard's number, name, "
                    "colour and size, the course overprint included, sized for 1:%2. Symbols marked "
@@ -970,6 +1197,62 @@ bool MakeMapTemplate(const QString& fileName, int32_t scale, bool sprint)
                      .arg(scale == 15000 ? T("15,000") : T("10,000"),
                           scale == 15000 ? T("15,000") : T("10,000, enlarged by half as the standard asks"));
     return End(d, notes, w.Ok);
+}
+
+// ---- topographic city or leisure map ----
+
+// The city map's colours, top first: black line work and names, the road
+// fills above the areas, the areas, and the paper.
+const TColorRow CityColors[] = {
+    {"Black", 1, 0, 0, 0, 100, false},      {"Blue", 2, 100, 20, 0, 0, false},
+    {"Red", 3, 0, 90, 85, 0, false},        {"Orange", 4, 0, 45, 90, 0, false},
+    {"Street white", 5, 0, 0, 0, 0, false}, {"Building grey", 6, 0, 0, 0, 45, false},
+    {"Water blue", 7, 35, 5, 0, 0, false},  {"Park green", 8, 30, 0, 45, 0, false},
+    {"Forest green", 9, 45, 0, 60, 0, false}, {"Built-up area", 10, 0, 12, 18, 4, false},
+    {"White", 11, 0, 0, 0, 0, false},
+};
+
+// A plain topographic map of a town or a leisure area at 1:10,000: roads and
+// streets by class, paths, railways, water, buildings and built-up areas,
+// parks and forest, a boundary, points of interest and the names.
+bool MakeCityMapTemplate(const QString& fileName)
+{
+    TDoc d;
+    if (!Begin(d, fileName, false, 10000, CityColors, std::size(CityColors)))
+        return false;
+    TWriter w(d.Kmd);
+    const int16_t black = 1, blue = 2, red = 3, orange = 4, street = 5, building = 6, water = 7, park = 8, forest = 9,
+                  builtUp = 10;
+    w.DoubleLine(101000, T("Motorway"), red, 1.0, black, 0.12);
+    w.DoubleLine(102000, T("Main road"), orange, 0.8, black, 0.12);
+    w.DoubleLine(103000, T("Street"), street, 0.6, black, 0.1);
+    w.Line(104000, T("Track"), black, 0.25, 2.0, 0.5);
+    w.Line(105000, T("Footpath"), black, 0.18, 1.0, 0.4);
+    w.Railway(106000, T("Railway"), 0.4, 0.1, 1.5, 1.5);
+    w.Line(107000, T("Tram line"), black, 0.25);
+    w.Line(201000, T("River"), blue, 0.5);
+    w.Line(202000, T("Stream"), blue, 0.25);
+    w.Line(203100, T("Shore line"), blue, 0.12);
+    w.Area(203000, T("Lake or pond"), water, 0, 0, 0, 0, 0, 203100);
+    w.Line(301100, T("Building, outline"), black, 0.1);
+    w.Area(301000, T("Building"), building, 0, 0, 0, 0, 0, 301100);
+    w.Area(302000, T("Built-up area"), builtUp);
+    w.Area(401000, T("Park or green area"), park);
+    w.Area(402000, T("Forest"), forest);
+    w.Line(501000, T("Administrative boundary"), black, 0.3, 3.0, 1.0);
+    w.Point(601000, T("Point of interest"), {Circle(black, 0.25, 1.5), Dot(black, 0.5)});
+    w.Point(602000, T("Viewpoint"), {Circle(black, 0.25, 1.6), Poly(black, 0.25, {{0, 0.8}, {0, 1.8}})});
+    w.Point(603000, T("Church"), {Poly(black, 0.3, {{0, -1.0}, {0, 1.0}}), Poly(black, 0.3, {{-0.6, 0.4}, {0.6, 0.4}})});
+    w.Text(701000, T("Street name"), black, 7, false, 0, 0, 1);
+    w.Text(702000, T("Place name"), black, 10, true, 0, 0, 1);
+    w.Text(703000, T("Water name"), blue, 8, false, 0, 0, 1);
+    w.Text(900000, T("Map title and texts"), black, 12, true, 0, 0, 0);
+    return End(d,
+               T("City map (1:10,000)\nA topographic map of a town or a leisure area: roads and streets by class, "
+                 "tracks and footpaths, railway and tram lines, rivers, streams and lakes, buildings and built-up "
+                 "areas, parks and forest, an administrative boundary, points of interest and the texts of street, "
+                 "place and water names."),
+               w.Ok);
 }
 
 // ---- elevation-model products ----
@@ -1211,6 +1494,7 @@ int main(int argc, char** argv)
         && MakeMapTemplate(symbol + QStringLiteral("/Ruzadidazazo Map ISOM 2017 15 000.kmd"), 15000, false)
         && MakeMapTemplate(symbol + QStringLiteral("/Ruzadidazazo Map ISOM 2017 10 000.kmd"), 10000, false)
         && MakeMapTemplate(symbol + QStringLiteral("/Ruzadidazazo Map ISSprOM 2019 4000.kmd"), 4000, true)
+        && MakeCityMapTemplate(symbol + QStringLiteral("/City Map.kmd"))
         && WriteText(symbol + QStringLiteral("/RuzadidazazoMapList.Default.txt"),
                      QStringLiteral("Ruzadidazazo Map ISOM 2017 15 000.kmd\nRuzadidazazo Map ISOM 2017 10 000.kmd\n"
                                     "Ruzadidazazo Map ISSprOM 2019 4000.kmd\n"))

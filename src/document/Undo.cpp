@@ -953,7 +953,42 @@ const char* FailureText(int32_t code, bool undo)
 
 // ---- the symbol set step
 
-// Count, then each record as its size and its bytes.
+// A colour table: count, then each string as its number, its length in
+// UTF-16 units and its characters.
+void WriteStringList(const TNumStringList& list)
+{
+    UndoFile.AppendInt(list.Count());
+    for (int i = 0; i < list.Count(); ++i) {
+        const QString& s = list.Strings(i);
+        UndoFile.AppendInt(list.GetNum(i));
+        UndoFile.AppendInt(int32_t(s.size()));
+        UndoFile.Append(s.constData(), size_t(s.size()) * sizeof(QChar));
+    }
+}
+
+bool ReadStringList(uint64_t& pos, TNumStringList& list)
+{
+    const uint64_t end = UndoFile.Size();
+    int32_t count = 0;
+    if (!UndoFile.ReadAt(pos, &count, 4) || count < 0)
+        return false;
+    pos += 4;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t num = 0, length = 0;
+        if (!UndoFile.ReadAt(pos, &num, 4) || !UndoFile.ReadAt(pos + 4, &length, 4) || length < 0
+            || pos + 8 + uint64_t(length) * sizeof(QChar) > end)
+            return false;
+        QString s(length, Qt::Uninitialized);
+        if (length > 0 && !UndoFile.ReadAt(pos + 8, s.data(), size_t(length) * sizeof(QChar)))
+            return false;
+        list.AddNum(s, num);
+        pos += 8 + uint64_t(length) * sizeof(QChar);
+    }
+    return true;
+}
+
+// Count, then each record as its size and its bytes; then the colour and the
+// spot colour table, which a symbol import changes along with the symbols.
 void WriteSymbolSet(const TKmd& kmd)
 {
     const TSymList& list = kmd.Symbols->SymList;
@@ -963,10 +998,13 @@ void WriteSymbolSet(const TKmd& kmd)
         UndoFile.AppendInt(sm->Size);
         UndoFile.Append(sm->Bytes(), size_t(sm->Size));
     }
+    WriteStringList(kmd.ColorList);
+    WriteStringList(kmd.SpotColorList);
 }
 
-// The records of a step; empty (false) when the record cannot be read back.
-bool ReadSymbolSet(uint64_t pos, std::vector<PBaseSym>& records)
+// The records and colour tables of a step; empty (false) when the record
+// cannot be read back.
+bool ReadSymbolSet(uint64_t pos, std::vector<PBaseSym>& records, TNumStringList& colors, TNumStringList& spotColors)
 {
     const uint64_t end = UndoFile.Size();
     int32_t count = 0;
@@ -986,7 +1024,7 @@ bool ReadSymbolSet(uint64_t pos, std::vector<PBaseSym>& records)
         records.push_back(sm);
         pos += 4 + uint64_t(size);
     }
-    if (int32_t(records.size()) == count)
+    if (int32_t(records.size()) == count && ReadStringList(pos, colors) && ReadStringList(pos, spotColors))
         return true;
     for (PBaseSym sm : records)
         FreeSym(sm);
@@ -1004,7 +1042,8 @@ void SymbolSetSwap(TKmd& kmd, TUndo& u)
     if (!kmd.Symbols)
         return;
     std::vector<PBaseSym> records;
-    if (!ReadSymbolSet(u.fUndoPos, records))
+    TNumStringList colors, spotColors;
+    if (!ReadSymbolSet(u.fUndoPos, records, colors, spotColors))
         throw std::runtime_error("stored symbol set");
     TSymbols& symbols = *kmd.Symbols;
     TSymList& list = symbols.SymList;
@@ -1048,6 +1087,22 @@ void SymbolSetSwap(TKmd& kmd, TUndo& u)
         symbols.SymIndex = list.High();
     symbols.ActSym = symbols.SymIndex >= 0 ? list.GetSym(symbols.SymIndex) : nullptr;
     symbols.EditSym = editIndex >= 0 && editIndex < list.Count() ? list.GetSym(editIndex) : symbols.ActSym;
+    const auto restore = [&kmd](TNumStringList& present, const TNumStringList& stored, int recType) {
+        bool same = present.Count() == stored.Count();
+        for (int i = 0; same && i < stored.Count(); ++i)
+            same = present.Strings(i) == stored.Strings(i);
+        if (same)
+            return;
+        present.Clear();
+        for (int i = 0; i < stored.Count(); ++i)
+            present.AddNum(stored.Strings(i), stored.GetNum(i));
+        kmd.SavePStringList(present, recType);
+        kmd.FileChanged = true;
+    };
+    if (u.lIndex == SymbolSetWithColors) {
+        restore(kmd.ColorList, colors, ColorRecType);
+        restore(kmd.SpotColorList, spotColors, SpotColorRecType);
+    }
     for (const int32_t n : numbers)
         kmd.UpdateSymInfo(n, n);
     u.fUndoPos = newPos;

@@ -52,12 +52,16 @@ enum : int32_t {
     u_SketchAppend = 13, u_SketchSave = 14, u_SketchSaveAll = 15, u_SketchDelete = 16,
     // The whole symbol set before a symbol dialog stored its symbol, in the
     // undo file: the edited record, renumbered references and the borders and
-    // frames that took its extent come back together.
+    // frames that took its extent come back together. Stored with index
+    // SymbolSetWithColors, the colour tables come back with it too (an import
+    // that brought colours); else colours changed since stay as they are.
     u_SymbolSet = 17,
     u_Course = 258, u_BackgroundMap = 264, u_Bookmark = 274, u_LayoutImage = 283, u_PrintRectangles = 285,
     u_TextBlock = 287,
     u_Scale = 1295,
 };
+// The index of a u_SymbolSet step that also takes the colour tables back.
+constexpr uint32_t SymbolSetWithColors = 1;
 // The names the document's object access records under.
 enum : int32_t {
     ukPrepared = u_Begin, ukAppended = u_Append, ukChanged = u_Save, ukDeleted = u_Delete,

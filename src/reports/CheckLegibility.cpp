@@ -1098,12 +1098,13 @@ uint32_t TPass::Distances(TResult& result)
     ObjectIndexReplacementList.Reset();
     iMinDistance100 = iMinLineDistance100 = Round(Options.MinDistanceMm * 100);
     const QString file = TemplateFileName();
-    // One undo step takes the whole check back: the marker symbols it brings
-    // (the symbol set as it was comes first) and the markers it draws.
+    // One undo step takes the whole check back: the marker symbols and their
+    // colour it brings (the symbol set and colours as they were come first)
+    // and the markers it draws.
     const bool undoable = Undo::UndoEnabled && CurrentKmd == &Kmd;
     if (undoable) {
         Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
-        Undo::StoreUndo(Undo::u_SymbolSet, 0, 0, 0);
+        Undo::StoreUndo(Undo::u_SymbolSet, Undo::SymbolSetWithColors, 0, 0);
     }
     // The look-up table must know the symbols the template brought.
     if (QFileInfo::exists(file) && Kmd.Symbols->ImportColorsAndSymbolsFromTemplateFile(file, {}))

@@ -317,6 +317,12 @@ void BeginTextEntry()
 void WrTextAddChar(uint16_t ch)
 {
     try {
+        // Escape ends the typing as a press outside the text does: the text
+        // is kept, its caret goes off the screen.
+        if (ch == 27) {
+            WrTextClose();
+            return;
+        }
         BeginTextEntry();
         ChangeText(ch);
     } catch (const std::exception& e) {

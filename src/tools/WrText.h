@@ -49,6 +49,7 @@ inline void WrTextMove1() {}
 void WrTextMove2();
 void WrTextLUp();
 void WrTextDblClick();
+// A typed character; Escape (27) ends the typing.
 void WrTextAddChar(uint16_t ch);
 // End, Home, Left, Up, Right, Down as Qt key codes.
 void WrTextCursorPosition(int key);

@@ -185,7 +185,7 @@ private:
     // The keys of the tools and object commands (key down).
     void KeyTable(int Key);
     // Snapping at the present position when it applies.
-    void SnappingCall();
+    void SnappingCall(bool force = false);
     void PaintWork();
     void RunPaint();
     // During the drawing: shows the rows just finished, lets the input in.

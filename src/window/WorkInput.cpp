@@ -131,10 +131,10 @@ void TMdiChild::ConnectInput() {
         RedrawScreenHook = [] { Work::RedrawActiveWindow(); };
 }
 
-void TMdiChild::SnappingCall() {
+void TMdiChild::SnappingCall(bool force) {
     if (SnappingEnabled || (AltDown && CtrlDown) || TabSnapping || Snapping::IsCourseSettingSnapping() ||
         Snapping::IsRouteLegSnapping() || Snapping::IsRouteViaPointSnapping())
-        Snapping::CheckSnapping(CursorPos, 0);
+        Snapping::CheckSnapping(CursorPos, force);
 }
 
 void TMdiChild::WorkWinMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y) {
@@ -157,7 +157,9 @@ void TMdiChild::WorkWinMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers s
         DownAlt = AltDown;
         if (Act.FileLoaded) {
             Screen2Zelk(CursorPos, CursorPosMap);
-            SnappingCall();
+            // The move before the press checked this very point and then moved
+            // CursorPosMap onto the snap; the raw point just read must be checked again.
+            SnappingCall(true);
         }
         if (button == Qt::MiddleButton) {
             if (ActTool == 2)

@@ -34,6 +34,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTimer>
+#include <QEventLoop>
 #include <QUrl>
 
 #include "app/CommandLine.h"
@@ -66,12 +68,15 @@
 #include "platform/PlatformRegistry.h"
 #include "print/Print.h"
 #include "print/ui/PrintDlg.h"
+#include "reports/ui/CheckLegibilityDlg.h"
 #include "settings/Settings.h"
 #include "support/TestSupport.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/ui/LineSymDlg.h"
 #include "symbols/ui/SymBoxDlg.h"
+#include "render/TextObjects.h"
+#include "tools/WrText.h"
 #include "window/ViewCommands.h"
 #include "window/Work.h"
 
@@ -126,6 +131,7 @@ struct TDialogAnswers {
     int NewMapType = -1;    // File > New: the map type's button, -1 cancels
     QString NewTemplate;    // and the template chosen in its list
     bool CoursesAdd = false;   // the courses table: one course added, then Close
+    bool Legibility = false;   // Check Legibility: the distance pass over the view, OK
     QStringList Titles;
 };
 
@@ -223,6 +229,17 @@ protected:
             courses->AddBtnClick();
             return courses->CloseBtnClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
         }
+        if (auto* check = dynamic_cast<TCheckLegibilityDlg*>(&d); check && Dialogs.Legibility) {
+            Dialogs.Legibility = false;
+            check->CheckDistanceBetweenObjectsB->setChecked(true);
+            check->CheckAreaSizeB->setChecked(false);
+            check->CheckLineLengthB->setChecked(false);
+            check->CheckColorGroupsB->setChecked(false);
+            check->AllObjectsRb->setChecked(true);
+            check->CurrentViewRb->setChecked(true);
+            check->OKBtn->click();
+            return check->result();
+        }
         if (auto* line = dynamic_cast<TLineSymDlg*>(&d); line && !Dialogs.LineWidth.isEmpty()) {
             line->LineWidthE->setText(Dialogs.LineWidth);
             Dialogs.LineWidth.clear();
@@ -274,6 +291,16 @@ protected:
                     return false;
             return !Main::IsBusy();
         });
+    }
+
+    // The event loop runs until it waits for input, as a user's program does
+    // between keys: what the program does when idle (typed keys) is done.
+    void Idle(int ms = 100)
+    {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+        Settle();
     }
 
     TMdiChild* Child() const { return CurrentKmd ? Work::FindChild(CurrentKmd) : nullptr; }
@@ -1107,19 +1134,128 @@ TEST_F(Road, ChangeSymbolNamesTheNewSymbolOnTheStatusBar)
     EXPECT_FALSE(left.contains(SymToStr(before))) << left.toStdString();
 }
 
-// A text typed and ended by Escape: nothing of its caret stays on screen, so
-// a redraw of the view changes no pixel.
+// A text typed and ended by Escape: the text stays and nothing of its caret
+// stays on screen, so a redraw of the view changes no pixel. The text is typed
+// where the window shows it, and the keys are applied as the idle program does.
 TEST_F(Road, EscapeAfterTypingLeavesNoCaretOnScreen)
 {
     ASSERT_NO_FATAL_FAILURE(StartWith(Copy(Maps.Current)));
     ChooseSymbol(Stored(Ground.Text).Sym);
-    ClickAt(PixelMm(345, -55));
+    const QPoint at = PixelMm(RoadMaps::TPlayground::CentreXMm - 5, RoadMaps::TPlayground::CentreYMm - 5);
+    ASSERT_TRUE(WorkWin()->rect().adjusted(20, 20, -80, -20).contains(at));
+    const QImage before = Shot();
+    const uint32_t objects = CurrentKmd->nIndex;
+    ClickAt(at);
+    ASSERT_EQ(CurrentKmd->nIndex, objects + 1) << Boxes();
     QTest::keyClicks(WorkWin(), QStringLiteral("Knoll"));
-    Settle(100);
+    Idle();
+    ASSERT_TRUE(WrTextActive);
+    // The letters and the caret are on screen.
+    const QImage typed = Shot();
+    ASSERT_GT(Differing(before, typed), 10);
+    ASSERT_GE(Texts::CursorCount, 2);
+    const QPoint top = Pixel(Texts::CursorPoints[0]), bottom = Pixel(Texts::CursorPoints[1]);
+
     QTest::keyClick(WorkWin(), Qt::Key_Escape);
-    Settle(100);
+    Idle();
+    EXPECT_FALSE(WrTextActive);
+    EXPECT_EQ(Stored(objects + 1).Text, QStringLiteral("Knoll"));
     const QImage afterEscape = Shot();
     Click(QStringLiteral("ViewRedraw"));
     Settle(100);
-    EXPECT_EQ(Differing(afterEscape, Shot()), 0);
+    const QImage redrawn = Shot();
+    EXPECT_EQ(Differing(afterEscape, redrawn), 0);
+    // Every pixel of the caret's line, which the sampling above may step over:
+    // the caret was there while typing and is gone after the Escape.
+    int caretShown = 0, caretLeft = 0;
+    for (int k = 0; k <= 16; ++k) {
+        const QPoint p = top + (bottom - top) * k / 16;
+        caretShown += typed.pixel(p) != redrawn.pixel(p) ? 1 : 0;
+        caretLeft += afterEscape.pixel(p) != redrawn.pixel(p) ? 1 : 0;
+    }
+    EXPECT_GT(caretShown, 8);
+    EXPECT_EQ(caretLeft, 0);
+    // A key after the Escape types nothing.
+    QTest::keyClicks(WorkWin(), QStringLiteral("x"));
+    Idle();
+    EXPECT_EQ(Stored(objects + 1).Text, QStringLiteral("Knoll"));
+}
+
+// Snapping on, auto-join off: a straight line started 3 px from one end of
+// another line and ended 3 px from its other end begins and ends exactly on
+// those ends (the snap distance is 5 px). The press comes without a move of
+// its own after the move that reached the point, as a user's click does.
+TEST_F(Road, SnappingPutsANewLinesEndsOnTheEndsOfAnother)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWith(Copy(Maps.Current)));
+    const bool autoJoin = AutoJoin, snapping = SnappingEnabled;
+    const int32_t tolerance = SnappingTolerance;
+    AutoJoin = false;
+    SnappingTolerance = 5;
+    // The button of the toolbar a user adds it to.
+    QAction* button = Fm->Action(QStringLiteral("SnappingBtn"));
+    ASSERT_NE(button, nullptr);
+    if (SnappingEnabled)
+        button->trigger();
+    button->trigger();
+    Settle();
+    EXPECT_TRUE(SnappingEnabled);
+    const TZelkObject other = Stored(Ground.Line);
+    ASSERT_GE(other.nItem, 2u);
+    const TPoint first = other.Poly[0], last = other.Poly[other.nItem - 1];
+    const uint32_t before = CurrentKmd->nIndex;
+
+    ChooseSymbol(other.Sym);
+    Click(QStringLiteral("StraightBtn"));
+    const QPoint start = Pixel(first) + QPoint(0, 3), end = Pixel(last) + QPoint(0, -3);
+    Drag({start, (start + end) / 2 + QPoint(0, 30), end});
+    ClickAt(end);
+    ASSERT_EQ(CurrentKmd->nIndex, before + 1) << "the line was not stored " << Boxes();
+    const TZelkObject drawn = Stored(before + 1);
+    ASSERT_GE(drawn.nItem, 2u);
+    auto pure = [](TPoint p) { return std::pair{p.x & CoordinateMask, p.y & CoordinateMask}; };
+    EXPECT_EQ(pure(drawn.Poly[0]), pure(first));
+    EXPECT_EQ(pure(drawn.Poly[drawn.nItem - 1]), pure(last));
+
+    // Off, the same strokes keep their own points.
+    button->trigger();
+    Settle();
+    EXPECT_FALSE(SnappingEnabled);
+    Click(QStringLiteral("StraightBtn"));
+    Drag({start, (start + end) / 2 + QPoint(0, 30), end});
+    ClickAt(end);
+    ASSERT_EQ(CurrentKmd->nIndex, before + 2) << Boxes();
+    EXPECT_NE(pure(Stored(before + 2).Poly[0]), pure(first));
+
+    AutoJoin = autoJoin;
+    SnappingEnabled = snapping;
+    SnappingTolerance = tolerance;
+}
+
+// Map > Check Legibility over the view brings its marker symbols and their
+// colour and marks the conflicts; one Undo takes all of it back, the colour
+// included.
+TEST_F(Road, OneUndoTakesACheckOfLegibilityBackWithItsColour)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWith(Copy(Maps.Current)));
+    // A second point of the playground point's symbol close beside it: a
+    // conflict in view.
+    ChooseSymbol(Stored(Ground.Point).Sym);
+    const TPoint p = Stored(Ground.Point).Poly[0];
+    ClickAt(Pixel(p) + QPoint(3, 0));
+    Click(QStringLiteral("EditObjBtn"));
+    const int colors = CurrentKmd->ColorList.Count(), symbols = CurrentKmd->Symbols->SymList.Count();
+    const uint32_t live = LiveObjects();
+    Dialogs.Legibility = true;
+    Click(QStringLiteral("MapCheckLegibilityMenuItem"));
+    ASSERT_FALSE(Dialogs.Legibility) << "the dialog did not open " << Boxes();
+    ASSERT_TRUE(RoadWaitFor([&] { return CurrentKmd->Symbols->SymList.Count() > symbols; })) << Boxes();
+    Settle();
+    EXPECT_GT(CurrentKmd->ColorList.Count(), colors);
+    EXPECT_GT(LiveObjects(), live) << "no conflict marked";
+    ASSERT_TRUE(Enabled("UndoBtn"));
+    Click(QStringLiteral("UndoBtn"));
+    EXPECT_EQ(CurrentKmd->Symbols->SymList.Count(), symbols);
+    EXPECT_EQ(CurrentKmd->ColorList.Count(), colors);
+    EXPECT_EQ(LiveObjects(), live);
 }

@@ -171,10 +171,10 @@ TEST_F(ShippedTemplates, EachOpensPassesTheSymbolChecksAndSavesStably)
         for (const QString& name :
              QDir(DataFolder() + QLatin1String(folder)).entryList({QStringLiteral("*.kmd")}, QDir::Files, QDir::Name))
             files << DataFolder() + QLatin1String(folder) + u'/' + name;
-    // Five symbol sets besides the empty one, 14 north arrows, 15 scale bars, the course scheme, the
+    // Five symbol sets of the sport and the city map besides the empty one, 14 north arrows, 15 scale bars, the course scheme, the
     // elevation model's contour and cliff symbols, the route analysis's route symbols, the line
     // traced from a raster and the legibility check's markers.
-    EXPECT_EQ(files.size(), 6 + 14 + 15 + 1 + 1 + 1 + 1 + 1);
+    EXPECT_EQ(files.size(), 7 + 14 + 15 + 1 + 1 + 1 + 1 + 1);
     for (const QString& path : files) {
         SCOPED_TRACE(path.toStdString());
         Opened = OpenCopy(path);
@@ -221,8 +221,9 @@ TEST_F(ShippedTemplates, EachOpensPassesTheSymbolChecksAndSavesStably)
     EXPECT_TRUE(BoxTexts().empty());
 }
 
-// The symbol numbers of the two map standards (whole numbers, x100 for a ".1"
-// part), so that a set can be converted by the standards' own numbers.
+// The symbol numbers of the two map standards, each by its own list (whole
+// numbers, x100 for a ".1" part), so that a set can be converted by the
+// standards' own numbers.
 const int32_t IsomNumbers[] = {
     101000, 102000, 103000, 104000, 105000, 106000, 107000, 108000, 109000, 110000, 111000, 112000, 113000, 114000,
     115000, 201000, 202000, 203000, 204000, 205000, 206000, 207000, 208000, 209000, 210000, 211000, 212000, 213000,
@@ -230,30 +231,39 @@ const int32_t IsomNumbers[] = {
     313000, 401000, 402000, 403000, 404000, 405000, 406000, 407000, 408000, 409000, 410000, 411000, 412000, 413000,
     414000, 415000, 416000, 417000, 418000, 419000, 501000, 502000, 503000, 504000, 505000, 506000, 507000, 508000,
     509000, 510000, 511000, 512000, 513000, 514000, 515000, 516000, 517000, 518000, 519000, 520000, 521000, 522000,
-    523000, 524000, 525000, 526000, 527000, 528000, 529000, 530000, 531000, 601000, 602000, 603000, 701000, 702000,
-    703000, 704000, 705000, 706000, 707000, 708000, 709000, 710000, 711000, 712000, 713000,
+    523000, 524000, 525000, 526000, 527000, 528000, 529000, 530000, 531000, 532000, 601000, 602000, 603000, 701000,
+    702000, 703000, 704000, 705000, 706000, 707000, 708000, 709000, 710000, 711000, 712000, 713000,
 };
-const int32_t SprintOnly[] = {501100, 512100, 513100, 532000, 714000};
-const int32_t ForestOnly[] = {114000, 209000, 211000, 212000, 514000, 517000};
+const int32_t SprintNumbers[] = {
+    101000, 102000, 103000, 104000, 105000, 107000, 108000, 109000, 110000, 111000, 112000, 113000, 115000, 201000,
+    202000, 203000, 204000, 205000, 206000, 207000, 208000, 210000, 213000, 214000, 301000, 302000, 303000, 305000,
+    306000, 307000, 308000, 309000, 310000, 311000, 312000, 313000, 401000, 402000, 403000, 404000, 405000, 406000,
+    407000, 408000, 409000, 410000, 411000, 412000, 413000, 414000, 415000, 416000, 417000, 418000, 419000, 501000,
+    501100, 505000, 506000, 507000, 508000, 509000, 510000, 511000, 512100, 512200, 512300, 513000, 513100, 515000,
+    516000, 518000, 519000, 520000, 521000, 522000, 524000, 525000, 526000, 527000, 528000, 529000, 530000, 531000,
+    532000, 601000, 701000, 702000, 703000, 704000, 705000, 706000, 707000, 708000, 709000, 710000, 711000,
+    712000, 713000, 714000,
+};
+// Forest numbers that are no symbols of the sprint standard.
+const int32_t NotSprint[] = {106000, 114000, 209000, 211000, 212000, 215000, 304000, 502000, 503000, 504000, 514000,
+                             517000, 523000, 602000, 603000};
 
 TEST_F(ShippedTemplates, MapTemplatesHoldEveryStandardSymbolWithItsNumberColourAndSize)
 {
-    const struct { const char* Name; bool Sprint; double Enlarged; } cases[] = {
-        {"Ruzadidazazo Map ISOM 2017 15 000.kmd", false, 1.0},
-        {"Ruzadidazazo Map ISOM 2017 10 000.kmd", false, 1.5},
-        {"Ruzadidazazo Map ISSprOM 2019 4000.kmd", true, 1.0},
+    const struct { const char* Name; bool Sprint; double Enlarged; TIofSpecification Standard; } cases[] = {
+        {"Ruzadidazazo Map ISOM 2017 15 000.kmd", false, 1.0, spISOM2017},
+        {"Ruzadidazazo Map ISOM 2017 10 000.kmd", false, 1.5, spISOM2017},
+        {"Ruzadidazazo Map ISSprOM 2019 4000.kmd", true, 1.0, spISSprOM2019_2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         Opened = OpenCopy(DataFolder() + QStringLiteral("/Symbol/") + QLatin1String(c.Name));
         ASSERT_NE(Opened, nullptr);
         SetCurrentKmd(Opened);
-        std::set<int32_t> want(std::begin(IsomNumbers), std::end(IsomNumbers));
-        if (c.Sprint) {
-            want.insert(std::begin(SprintOnly), std::end(SprintOnly));
-            for (int32_t n : ForestOnly)
-                want.erase(n);
-        }
+        // The program takes each for the standard it follows.
+        EXPECT_EQ(Opened->Symbols->GetIofSpecification(true), c.Standard);
+        const std::set<int32_t> want = c.Sprint ? std::set<int32_t>(std::begin(SprintNumbers), std::end(SprintNumbers))
+                                                : std::set<int32_t>(std::begin(IsomNumbers), std::end(IsomNumbers));
         std::set<int32_t> have;
         int32_t previous = 0;
         const TSymList& list = Opened->Symbols->SymList;
@@ -269,40 +279,76 @@ TEST_F(ShippedTemplates, MapTemplatesHoldEveryStandardSymbolWithItsNumberColourA
         }
         for (int32_t n : want)
             EXPECT_TRUE(have.count(n)) << n;
+        // Beside the standard's own, only parts of them (bounding lines, a
+        // text of a point) and the map texts.
+        for (int32_t n : have)
+            EXPECT_TRUE(want.count(n) || n % 1000 != 0 || n == 900000) << n;
         if (c.Sprint) {
-            for (int32_t n : ForestOnly)
+            for (int32_t n : NotSprint)
                 EXPECT_FALSE(have.count(n)) << n;
         }
         // Names, colours and sizes of a few, as the standard gives them.
-        const struct { int32_t Number; const char* Name; uint8_t Otp; int16_t Color; int16_t Width; } samples[] = {
-            {101000, "Contour", stLineSym, 5, 14},
-            {102000, "Index contour", stLineSym, 5, 25},
-            {305000, "Small crossable watercourse", stLineSym, 4, 25},
-            {415000, "Distinct cultivation boundary", stLineSym, 3, 14},
-            {503000, "Road", stLineSym, 3, 35},
-            {705000, "Course line", stLineSym, 1, 35},
+        struct TLine { int32_t Number; const char* Name; int16_t Color; int16_t Width; };
+        const std::vector<TLine> forestLines = {
+            {101000, "Contour", 5, 14}, {102000, "Index contour", 5, 25}, {305000, "Small crossable watercourse", 4, 25},
+            {415000, "Distinct cultivation boundary", 3, 14}, {503000, "Road", 3, 35}, {705000, "Course line", 1, 35},
         };
-        for (const auto& x : samples) {
+        const std::vector<TLine> sprintLines = {
+            {101000, "Contour", 5, 14}, {107000, "Erosion gully or trench", 5, 37},
+            {202000, "Passable rock face", 3, 30}, {305000, "Small crossable watercourse", 4, 25},
+            {501100, "Step or edge of paved area", 3, 14}, {515000, "Impassable wall", 3, 50},
+            {705000, "Course line", 1, 35},
+        };
+        for (const TLine& x : c.Sprint ? sprintLines : forestLines) {
             const auto* sm = static_cast<const TLineSym*>(Opened->Symbols->FindSymbol(x.Number));
             ASSERT_NE(sm, nullptr) << x.Number;
             EXPECT_EQ(sm->GetDescription(), QLatin1String(x.Name));
-            EXPECT_EQ(sm->Otp, x.Otp);
+            EXPECT_EQ(sm->Otp, stLineSym);
             EXPECT_EQ(sm->LineColor, x.Color);
             EXPECT_NEAR(sm->LineWidth, x.Width * c.Enlarged, 0.5) << x.Number;
         }
-        const struct { int32_t Number; const char* Name; int16_t Fill; } areas[] = {
+        struct TArea { int32_t Number; const char* Name; int16_t Fill; };
+        const std::vector<TArea> forestAreas = {
             {401000, "Open land", 13}, {406000, "Vegetation: slow running", 12},
             {410000, "Vegetation: fight", 10}, {520000, "Area that shall not be entered", 15},
         };
-        for (const auto& x : areas) {
+        const std::vector<TArea> sprintAreas = {
+            {401000, "Open land", 13}, {410000, "Vegetation: fight", 10}, {501000, "Paved area", 7},
+            {520000, "Area that shall not be entered", 15}, {521000, "Building", 6},
+        };
+        for (const TArea& x : c.Sprint ? sprintAreas : forestAreas) {
             const auto* sm = static_cast<const TAreaSym*>(Opened->Symbols->FindSymbol(x.Number));
             ASSERT_NE(sm, nullptr) << x.Number;
             EXPECT_EQ(sm->GetDescription(), QLatin1String(x.Name));
             EXPECT_EQ(sm->FillColor, x.Fill);
         }
-        const TBaseSym* tree = Opened->Symbols->FindSymbol(417000);
-        ASSERT_NE(tree, nullptr);
-        EXPECT_EQ(tree->GetDescription(), QStringLiteral("Prominent large tree"));
+        const std::vector<std::pair<int32_t, const char*>> names =
+            c.Sprint ? std::vector<std::pair<int32_t, const char*>>{{311000, "Small fountain or well"},
+                                                                    {417000, "Prominent large tree"},
+                                                                    {509000, "Railway"},
+                                                                    {516000, "Passable fence or railing (simplified)"},
+                                                                    {518000, "Impassable fence or railing (simplified)"}}
+                     : std::vector<std::pair<int32_t, const char*>>{{311000, "Well, fountain or water tank"},
+                                                                    {417000, "Prominent large tree"},
+                                                                    {509000, "Railway"},
+                                                                    {532000, "Stairway (simplified)"}};
+        for (const auto& [number, name] : names) {
+            const TBaseSym* sm = Opened->Symbols->FindSymbol(number);
+            ASSERT_NE(sm, nullptr) << number;
+            EXPECT_EQ(sm->GetDescription(), QLatin1String(name));
+        }
+        // The railway is dashed between two side lines; the power lines carry
+        // bars at their ends and corner points.
+        const auto* railway = static_cast<const TLineSym*>(Opened->Symbols->FindSymbol(509000));
+        ASSERT_NE(railway, nullptr);
+        EXPECT_TRUE(railway->IsDblLine());
+        EXPECT_TRUE(railway->HasDashedMainLine());
+        EXPECT_TRUE(railway->HasNoSymbol());
+        for (int32_t number : {510000, 511000}) {
+            const auto* power = static_cast<const TLineSym*>(Opened->Symbols->FindSymbol(number));
+            ASSERT_NE(power, nullptr) << number;
+            EXPECT_TRUE(power->HasCornerSymbol() && power->HasStartSymbol() && power->HasEndSymbol()) << number;
+        }
         SetCurrentKmd(nullptr);
         ReleaseMap(Opened);
         Opened = nullptr;
@@ -535,7 +581,8 @@ TEST_F(ShippedTemplates, FileNewListsThemInTheirPlaces)
               (QStringList{CourseTemplates[0], CourseTemplates[1]}));
     EXPECT_EQ(NewFile::ListTemplates(folder, NewFile::mtEmptySymbolSet, list, {}),
               QStringList{QStringLiteral("Empty Symbol Set.kmd")});
-    EXPECT_EQ(NewFile::ListTemplates(folder, NewFile::mtTopographic, list, {}), QStringList());
+    EXPECT_EQ(NewFile::ListTemplates(folder, NewFile::mtTopographic, list, {}),
+              QStringList{QStringLiteral("City Map.kmd")});
     // The map notes say which edition each follows, by the short names the
     // program uses elsewhere, and name the sport as the program does.
     for (const char* name : {"Ruzadidazazo Map ISOM 2017 15 000.kmd", "Ruzadidazazo Map ISOM 2017 10 000.kmd",

@@ -17,6 +17,7 @@
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
 #include "document/View.h"
+#include "symbols/Colors.h"
 #include "print/Layout.h"
 #include "support/TestSupport.h"
 
@@ -722,4 +723,41 @@ TEST_F(UndoTest, AManyMegabyteWholeMapStepHoldsEveryRecordInOrder) {
     ASSERT_NE(shapes(), before);
     Undo::MakeUndo();
     EXPECT_EQ(shapes(), before);
+}
+
+namespace {
+
+// A symbol-set step takes the colour tables back only when it was stored with
+// them: an import's colours go with its Undo, while a colour added after a
+// symbol edit stays when that edit is undone. Redo brings the import's back.
+TEST_F(UndoTest, ASymbolSetStepTakesColoursBackOnlyWhenStoredWithThem) {
+    const auto addColor = [this](const char* name, int number) {
+        Kmd->Colors->InsertColor(0, MakeColorString(QString::fromLatin1(name), number, 0, 100, 0, 0, false, 100));
+    };
+    const int before = Kmd->ColorList.Count();
+    const struct { const char* What; uint32_t Index; int AfterUndo; } cases[] = {
+        {"stored with the colours", Undo::SymbolSetWithColors, before},
+        {"stored without them", 0, before + 1},
+    };
+    int number = 900;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        while (Kmd->ColorList.Count() > before)
+            Kmd->ColorList.Delete(0);
+        ASSERT_TRUE(Kmd->SavePStringList(Kmd->ColorList, ColorRecType));
+        Undo::ClearUndo();
+        Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+        Undo::StoreUndo(Undo::u_SymbolSet, c.Index, 0, 0);
+        addColor("Brought", ++number);
+        ASSERT_EQ(Kmd->ColorList.Count(), before + 1);
+        Undo::MakeUndo();
+        EXPECT_EQ(Kmd->ColorList.Count(), c.AfterUndo);
+        TNumStringList stored;
+        ASSERT_TRUE(Kmd->LoadPStringList(stored, ColorRecType));
+        EXPECT_EQ(stored.Count(), c.AfterUndo);
+        Undo::MakeRedo();
+        EXPECT_EQ(Kmd->ColorList.Count(), before + 1);
+    }
+}
+
 }

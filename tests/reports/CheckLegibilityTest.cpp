@@ -512,7 +512,8 @@ TEST_F(Legibility, DistancePassBringsItsMarkersFromTheTemplate)
     EXPECT_EQ(walk.SymElt->stDiameter, 30);
 }
 
-// The markers and the symbols the check brought for them go back with one Undo.
+// The markers and the symbols and colour the check brought for them go back
+// with one Undo; Redo brings the symbols and the colour again.
 TEST_F(Legibility, OneUndoTakesTheMarkersAndTheirSymbolsBack)
 {
     TKmd* tpl = maps.Open();
@@ -532,6 +533,7 @@ TEST_F(Legibility, OneUndoTakesTheMarkersAndTheirSymbolsBack)
     Append(998000, otPoint, {{10.4, 10}});
     const uint32_t before = doc->nIndex;
     const int symbols = doc->Symbols->SymList.Count();
+    const int colors = doc->ColorList.Count();
     ZelkTest::TTempFolder undoFolder;
     auto ring = std::make_unique<TAct>();
     ring->FileLoaded = true;
@@ -553,6 +555,7 @@ TEST_F(Legibility, OneUndoTakesTheMarkersAndTheirSymbolsBack)
     ASSERT_EQ(CheckLegibility::Run(options).DistanceConflicts, 1u);
     ASSERT_EQ(doc->nIndex, before + 1);
     ASSERT_EQ(doc->Symbols->SymList.Count(), symbols + 2);
+    ASSERT_EQ(doc->ColorList.Count(), colors + 1);
 
     ASSERT_TRUE(Undo::CanUndo());
     Undo::MakeUndo();
@@ -564,7 +567,17 @@ TEST_F(Legibility, OneUndoTakesTheMarkersAndTheirSymbolsBack)
     EXPECT_EQ(doc->Symbols->SymList.Count(), symbols);
     EXPECT_EQ(Sym(MarkerPointSym), nullptr);
     EXPECT_EQ(Sym(MarkerLineSym), nullptr);
+    EXPECT_EQ(doc->ColorList.Count(), colors);
     EXPECT_FALSE(Undo::CanUndo()) << "the check was more than one undo step";
+    // The table as stored in the file, not only in memory.
+    TNumStringList stored;
+    ASSERT_TRUE(doc->LoadPStringList(stored, ColorRecType));
+    EXPECT_EQ(stored.Count(), colors);
+
+    ASSERT_TRUE(Undo::CanRedo());
+    Undo::MakeRedo();
+    EXPECT_EQ(doc->Symbols->SymList.Count(), symbols + 2);
+    EXPECT_EQ(doc->ColorList.Count(), colors + 1);
 }
 
 TEST_F(Legibility, DistancePassInTheCurrentViewAndAfterAnAbort)

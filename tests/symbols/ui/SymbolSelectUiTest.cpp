@@ -181,6 +181,55 @@ TEST_F(SymbolSelectDialogs, ByTypeAndByStatusReplaceTheSelection)
     EXPECT_TRUE(Selected().empty());
 }
 
+// One symbol of each type 1-7 (number = type × 1000): each box ticked alone
+// selects its own type and no other; the second text kind (5) has no box, so
+// neither the text nor the line-text box takes it, and all boxes leave it out.
+TEST_F(SymbolSelectDialogs, EachTypeBoxAloneSelectsExactlyItsType)
+{
+    Add(SymTest::PointSymbol(1000, {}));
+    Add(SymTest::LineSymbol(2000, 0, 20));
+    Add(SymTest::AreaSymbol(3000));
+    Add(SymTest::TextSymbol(4000, "Arial", 100, 0));
+    SymTest::RecordBytes multiText(stMultiTextSym, 1036);
+    multiText.Number(5000).ShortString(796, "Arial").I16(830, 100).I16(832, 400);
+    Add(multiText.Finish());
+    Add(SymTest::LineTextSymbol(6000, 100, 0));
+    Add(SymTest::RectSymbol(7000, 0, 20));
+    const TSymList& list = Kmd->Symbols->SymList;
+    ASSERT_EQ(list.Count(), 7);
+    for (int i = 0; i < 7; ++i)
+        ASSERT_EQ(list.GetSym(i)->Otp, i + 1);
+
+    using TBox = QCheckBox* TSelectSymbolBySymbolTypeDlg::*;
+    const struct {
+        const char* Box;
+        TBox Member;
+        std::vector<int32_t> Selects;
+    } cases[] = {
+        {"point", &TSelectSymbolBySymbolTypeDlg::PointSymbolB, {1000}},
+        {"line", &TSelectSymbolBySymbolTypeDlg::LineSymbolB, {2000}},
+        {"area", &TSelectSymbolBySymbolTypeDlg::AreaSymbolB, {3000}},
+        {"text", &TSelectSymbolBySymbolTypeDlg::TextSymbolB, {4000}},
+        {"line text", &TSelectSymbolBySymbolTypeDlg::LinetextSymbolB, {6000}},
+        {"rectangle", &TSelectSymbolBySymbolTypeDlg::RectangleSymbolB, {7000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Box);
+        Answer<TSelectSymbolBySymbolTypeDlg>([&c](TSelectSymbolBySymbolTypeDlg& d) {
+            (d.*c.Member)->setChecked(true);
+            return int(QDialog::Accepted);
+        });
+        SelectSymbolBySymbolTypeDlg().Command();
+        EXPECT_EQ(Selected(), c.Selects);
+    }
+    Answer<TSelectSymbolBySymbolTypeDlg>([](TSelectSymbolBySymbolTypeDlg& d) {
+        d.SelectAllBtn->click();
+        return int(QDialog::Accepted);
+    });
+    SelectSymbolBySymbolTypeDlg().Command();
+    EXPECT_EQ(Selected(), (std::vector<int32_t>{1000, 2000, 3000, 4000, 6000, 7000}));
+}
+
 TEST_F(SymbolSelectDialogs, NewSymbolOpensTheChosenTypesDialog)
 {
     std::vector<std::string> shown;
