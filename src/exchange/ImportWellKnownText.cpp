@@ -13,6 +13,8 @@
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"
+#include <QRegularExpression>
+
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 
@@ -235,10 +237,19 @@ bool Command(const QString& text) {
         }
     } selectAppended;
     try {
+        int withHeights = 0;
         {
         TKmd::TObjectBatch batch(*CurrentKmd);
+        // Geometries with a height or a measure: recognised, not read.
+        static const QRegularExpression dimensioned(
+            QStringLiteral("^(MULTI)?(POINT|LINESTRING|POLYGON)\\s*(ZM|Z|M)\\s*(\\(|EMPTY)"),
+            QRegularExpression::CaseInsensitiveOption);
         for (const QStringView raw : WktLines(text)) {
             QString line = WktTrim(raw.toString());
+            if (dimensioned.match(line).hasMatch()) {
+                ++withHeights;
+                continue;
+            }
             for (const char* k : WktKeywords) {
                 const QString spaced = QLatin1String(k) + QStringLiteral(" (");
                 const qsizetype at = line.indexOf(spaced);
@@ -267,6 +278,16 @@ bool Command(const QString& text) {
                                         "out: Well-Known Text is read as WGS 84 longitude and latitude, and the pairs are "
                                         "no such positions or lie outside the drawing area.")
                              .arg(WktUnplaced),
+                         QString(), 0, false);
+        if (withHeights > 0)
+            ErrorMessage(QStringLiteral("%1 of the pasted geometries carry heights or measures (Z, M or ZM), which the "
+                                        "import does not read: they were left out. Paste them with two coordinates, "
+                                        "longitude and latitude.")
+                             .arg(withHeights),
+                         QString(), 0, false);
+        else if (WktAppended.empty() && WktUnplaced == 0)
+            ErrorMessage(QStringLiteral("The pasted Well-Known Text made no object: its geometries are empty or their "
+                                        "coordinates are no numbers."),
                          QString(), 0, false);
         return true;
     } catch (const std::exception& e) {
