@@ -1027,3 +1027,36 @@ TEST_F(DxfImport, ArcPointsRoundToTheNearestStep) {
         EXPECT_EQ(objs[0].Points[0].x & CoordinateMask, c.hundredths * 256);
     }
 }
+
+// The open-spline flag walk by itself, as the evaluator of valid splines runs
+// before it: the example of 7 control points and knots 0,0,0,0,1,1,1,2,2,2,2
+// makes two Bezier segments (points 1, 2 and 4, 5 their control points); an
+// inner knot of multiplicity 2 takes two plain points, one of 3 a segment.
+TEST(DxfSplineFlags, OpenSplinesWalkTheirKnotMultiplicities) {
+    struct Case {
+        const char* what;
+        std::vector<double> knots;
+        std::vector<int32_t> flags;   // per control point
+    };
+    const Case cases[] = {
+        {"the example", {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2}, {0, Bez1Flag, Bez2Flag, 0, Bez1Flag, Bez2Flag, 0}},
+        {"inner knot twice", {0, 0, 0, 0, 1, 1, 2, 2, 2, 2}, {0, Bez1Flag, Bez2Flag, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TZelkObject o{TZelkObject::TGrowOnDemand{16}};
+        o.Init(-1, otLine, 0, 0);
+        o.nItem = uint32_t(c.flags.size());
+        o.Poly.resize(o.nItem + 1);
+        for (uint32_t i = 0; i < o.nItem; ++i)
+            o.Poly[i] = TPoint{int32_t(i * 2560) | Bez2Flag | Bez1Flag, int32_t(i * 256)};
+        ImpDxf::TKnotTable knots;
+        for (const double k : c.knots)
+            ImpDxf::CountKnot(knots, k);
+        ImpDxf::SetOpenSplineFlags(o, knots);
+        for (uint32_t i = 0; i < o.nItem; ++i) {
+            EXPECT_EQ(o.Poly[i].x & FlagByteMask, c.flags[i]) << "point " << i;
+            EXPECT_EQ(o.Poly[i].x & CoordinateMask, int32_t(i * 2560));
+        }
+    }
+}
