@@ -689,7 +689,7 @@ bool TDxfReader::ReadInsert(int depth) {
     if (block == Blocks.cend() || Inserting.contains(name) || depth >= DxfMaxInsertDepth)
         return true;
     // Only the first copy of an insert's rows and columns is placed: the others are counted.
-    if (columns > 1 || rows > 1) {
+    if (std::isfinite(columns) && std::isfinite(rows) && (columns > 1 || rows > 1)) {
         const double copies = std::clamp(std::round(std::max(columns, 1.0)) * std::round(std::max(rows, 1.0)), 1.0, 1e12);
         LeftOut[QStringLiteral("MINSERT")] += int64_t(copies) - 1;
     }

@@ -512,8 +512,10 @@ private:
                 s.push_back(a);
                 s.push_back(a);
             } else if (w == "index" || w == "copy") {
+                if (!(a >= 0 && a <= double(s.size())))
+                    return false;
                 const long n = std::lround(a);
-                if (n < 0 || size_t(n) > s.size() || (w == "index" && size_t(n) >= s.size()))
+                if (size_t(n) > s.size() || (w == "index" && size_t(n) >= s.size()))
                     return false;
                 if (w == "index")
                     s.push_back(s[s.size() - 1 - size_t(n)]);
@@ -531,13 +533,15 @@ private:
             }
             return true;
         }
+        // Integers of the operators that take them, kept in a range where no operation overflows.
+        const auto whole = [](double v) { return std::lround(std::clamp(std::isfinite(v) ? v : 0.0, -1e9, 1e9)); };
         if (w == "roll") {
             double n = 0;
-            if (!pop(b) || !pop(n) || n < 0 || size_t(n) > s.size())
+            if (!pop(b) || !pop(n) || !(n >= 0 && n <= double(s.size())))
                 return false;
             const long count = std::lround(n);
             if (count > 0) {
-                const long shift = ((std::lround(b) % count) + count) % count;
+                const long shift = ((whole(b) % count) + count) % count;
                 std::rotate(s.end() - count, s.end() - shift, s.end());
             }
             return true;
@@ -554,8 +558,8 @@ private:
         else if (w == "sub") r = a - b;
         else if (w == "mul") r = a * b;
         else if (w == "div") r = b == 0 ? 0 : a / b;
-        else if (w == "idiv") r = std::lround(b) == 0 ? 0 : double(std::lround(a) / std::lround(b));
-        else if (w == "mod") r = std::lround(b) == 0 ? 0 : double(std::lround(a) % std::lround(b));
+        else if (w == "idiv") r = whole(b) == 0 ? 0 : double(whole(a) / whole(b));
+        else if (w == "mod") r = whole(b) == 0 ? 0 : double(whole(a) % whole(b));
         else if (w == "atan") r = std::fmod(std::atan2(a, b) / 0.017453292519943295 + 360, 360);
         else if (w == "exp") r = std::pow(a, b);
         else if (w == "eq") r = a == b;
@@ -564,11 +568,11 @@ private:
         else if (w == "ge") r = a >= b;
         else if (w == "lt") r = a < b;
         else if (w == "le") r = a <= b;
-        else if (w == "and") r = double(std::lround(a) & std::lround(b));
-        else if (w == "or") r = double(std::lround(a) | std::lround(b));
-        else if (w == "xor") r = double(std::lround(a) ^ std::lround(b));
-        else if (w == "bitshift") r = double(b >= 0 ? std::lround(a) << std::min(31L, std::lround(b))
-                                                    : std::lround(a) >> std::min(31L, -std::lround(b)));
+        else if (w == "and") r = double(whole(a) & whole(b));
+        else if (w == "or") r = double(whole(a) | whole(b));
+        else if (w == "xor") r = double(whole(a) ^ whole(b));
+        else if (w == "bitshift") r = double(whole(b) >= 0 ? whole(a) << std::min(31L, whole(b))
+                                                           : whole(a) >> std::min(31L, -whole(b)));
         else
             return false;
         s.push_back(r);
@@ -1489,12 +1493,14 @@ void ImportPdf(const QString& FileName) {
                                + s_ZelkCannotImportImagesTheyMustBeLoadedAsBackgroundMaps,
                            QString::number(images), 0);
         if (read && uncoloured > 0)
-            WarningMessage(QStringLiteral("%1 of the objects are in the spot colour%2 %3, whose colour the file gives "
-                                          "in a form the import cannot read. They came in black at their tint, on "
-                                          "layers of their own.")
-                               .arg(uncoloured)
-                               .arg(spots.size() == 1 ? QString() : QStringLiteral("s"))
-                               .arg(QStringLiteral("\"") + spots.join(QStringLiteral("\", \"")) + QLatin1Char('"')),
+            WarningMessage((uncoloured == 1 ? QStringLiteral("One object is") : QStringLiteral("%1 objects are").arg(uncoloured))
+                               + QStringLiteral(" in the spot colour%1 %2, whose colour the file gives in a form the "
+                                                "import cannot read. ")
+                                     .arg(spots.size() == 1 ? QString() : QStringLiteral("s"),
+                                          QStringLiteral("\"") + spots.join(QStringLiteral("\", \"")) + QLatin1Char('"'))
+                               + (uncoloured == 1 ? QStringLiteral("It came in black at its tint, on a layer of its own.")
+                                                  : QStringLiteral("They came in black at their tint, on layers of their "
+                                                                   "own.")),
                            QString(), 0);
         if (kmd->ImageObjects)
             kmd->ImageObjects->SetVisible();

@@ -697,7 +697,7 @@ TEST_F(ImpPdf_, SpotColoursComeInThroughTheirTintTransforms) {
         const char* content;
         TCmyk col;
         const char* function4 = "";
-        bool uncoloured = false;
+        const char* uncoloured = "";   // the start of the box that counts them
     };
     const Case cases[] = {
         {"Separation, type 2, tint 0.8", IpOrange, "/CS0 cs 0.8 scn 0 0 9 9 re f", {0, 102, 204, 0}},
@@ -720,7 +720,12 @@ TEST_F(ImpPdf_, SpotColoursComeInThroughTheirTintTransforms) {
         {"type 4 with ifelse", "[/Separation /Cut /DeviceCMYK F4]", "/CS0 cs 0.7 scn 0 0 9 9 re f", {0, 0, 0, 255},
          "{ 0.5 gt { 0 0 0 1 } { 0 0 0 0 } ifelse }"},
         {"a sampled function is not read", "[/Separation /Gold /DeviceCMYK << /FunctionType 0 /Domain [0 1] >>]",
-         "/CS0 cs 0.8 scn 0 0 9 9 re f 0 0 9 5 re f", {0, 0, 0, 204}, "", true},
+         "/CS0 cs 0.8 scn 0 0 9 9 re f 0 0 9 5 re f", {0, 0, 0, 204}, "",
+         "2 objects are in the spot colour \"Gold\", whose colour the file gives in a form the import cannot read. "
+         "They came in black"},
+        {"a hostile calculator is not read", "[/Separation /Odd /DeviceCMYK F4]", "/CS0 cs 0.5 scn 0 0 9 9 re f",
+         {0, 0, 0, 128}, "{ 1e300 -1 idiv 1e300 mod 99 99 roll 1e19 copy 3 bitshift }",
+         "One object is in the spot colour \"Odd\""},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -735,12 +740,12 @@ TEST_F(ImpPdf_, SpotColoursComeInThroughTheirTintTransforms) {
         EXPECT_EQ(got.magenta, c.col.magenta);
         EXPECT_EQ(got.yellow, c.col.yellow);
         EXPECT_EQ(got.black, c.col.black);
-        if (!c.uncoloured) {
+        if (!*c.uncoloured) {
             EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
             continue;
         }
         ASSERT_EQ(BoxTexts().size(), 1);
-        EXPECT_TRUE(BoxTexts()[0].startsWith("2 of the objects are in the spot colour \"Gold\"")) << BoxTexts()[0].toStdString();
+        EXPECT_TRUE(BoxTexts()[0].startsWith(QLatin1String(c.uncoloured))) << BoxTexts()[0].toStdString();
     }
 }
 #endif  // ZELK_NO_QPDF
