@@ -203,7 +203,7 @@ void FillDatumTable() {
     AddToDatum(Popular_Visualisation_Datum, QStringLiteral("Popular Visualisation Datum"), QStringLiteral("Popular_Visualisation_Datum"), PopularVisualisationSphere,
                0, 0, 0, 0, 0, 0, 0);
     AddToDatum(AMERSFOORT, QStringLiteral("Dutch Amersfoort"), QStringLiteral("Amersfoort"), BESSEL_1841,
-               593.16, 26.15, 478.54, 6.3239, 0.5008, 5.5487, 4.0775);
+               565.4171, 50.3319, 465.5524, 1.9342, -1.6677, 9.1019, 4.0725);
     AddToDatum(ED50, QStringLiteral("ED 50"), QStringLiteral("European_Datum_1950_1977"), HAYFORD_1909,
                -87, -98, -121, 0, 0, 0, 0);
     AddToDatum(ALBANIAN1987, QStringLiteral("Albanian 1987"), QStringLiteral("Albanian_1987"), KRASSOVSKY_1940,

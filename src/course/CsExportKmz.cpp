@@ -291,7 +291,7 @@ bool Command()
 
         const QStringList lines = KmlLines(kmd, fileName, list, ExpGlobal::ExportRectangle, XmlNowAsDateTime());
         if (!ExpWeb::WriteTextLines(QDir(work.path()).filePath(QStringLiteral("Doc.kml")), lines, true,
-                                    QStringLiteral("CsExportKmz.Command")))
+                                    QStringLiteral("CsExportKmz.Command"), fileName))
             return false;
         // The image writer leaves world files beside the images: the archive holds the images alone.
         QDir files(QDir(work.path()).filePath(QStringLiteral("files")));

@@ -350,7 +350,7 @@ bool PrintKml(const QString& FileName, bool Zip, bool LookAtFromView) {
             return false;
         }
         const QString kml = work.filePath(QFileInfo(FileName).completeBaseName() + QStringLiteral(".kml"));
-        ok = ExpWeb::WriteTextLines(kml, lines, true, QStringLiteral("ExpKml.PrintKml")) &&
+        ok = ExpWeb::WriteTextLines(kml, lines, true, QStringLiteral("ExpKml.PrintKml"), FileName) &&
              Compress::CompressFileToZip(kml, FileName);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("ExpKml.PrintKml"), ExceptionText(e));

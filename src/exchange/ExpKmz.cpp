@@ -152,7 +152,7 @@ bool Command(const LRect& Rect, double Resolution, const QString& FileName, bool
         }
         lines << QStringLiteral("</Folder>") << QStringLiteral("</kml>");
         if (!ExpWeb::WriteTextLines(work.filePath(QStringLiteral("doc.kml")), lines, true,
-                                    QStringLiteral("ExpKmz.Command")))
+                                    QStringLiteral("ExpKmz.Command"), FileName))
             return false;
         return Compress::CompressDirectoryToZip(work.path(), FileName);
     } catch (const std::exception& e) {

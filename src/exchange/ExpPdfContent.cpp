@@ -178,8 +178,13 @@ void WriteColorForm(TPdfWriter& w, const TPdfDocumentRef& d, TFormDrawer& drawer
     w.BeginForm(d.FormPrefix() + QLatin1Char('_') + QString::number(number));
     const int32_t mode = w.Job.RenderMode;
     std::vector<int32_t> spots;
-    if (mode == 5)
+    int32_t knockoutSpot = -1;
+    if (mode == 5) {
         spots = SpotColorsInOrder(w, D, c);
+        for (int32_t s = 0; s < w.Document.SpotColorCount() && knockoutSpot < 0; ++s)
+            if (w.Document.SpotColorSelectedForExport(s))
+                knockoutSpot = s;
+    }
     int32_t perc = 0;
     const bool usesSelected = mode != 2 || SpotPercOf(w, D, c, w.SelectedSpot, perc);
     for (size_t i = 0; i < entries.size() && usesSelected && !UserAbort && !drawer.Stopped;) {
@@ -189,9 +194,16 @@ void WriteColorForm(TPdfWriter& w, const TPdfDocumentRef& d, TFormDrawer& drawer
         const TEntry* first = entries.data() + i;
         const TEntry* last = entries.data() + j;
         if (mode == 5) {
-            for (int32_t s : spots) {
-                SelectSpot(w, s);
-                drawer.DrawGroup(first, last, number, c, cmyk, overprint);
+            // A colour without spot colours that does not overprint still
+            // knocks out what lies below, as on the plates: at a tint of 0.
+            if (spots.empty() && !overprint && knockoutSpot >= 0) {
+                SelectSpot(w, knockoutSpot);
+                drawer.DrawGroup(first, last, number, c, cmyk, false);
+            }
+            // Only the first of a colour's spot colours knocks out; the others print on it.
+            for (size_t k = 0; k < spots.size(); ++k) {
+                SelectSpot(w, spots[k]);
+                drawer.DrawGroup(first, last, number, c, cmyk, overprint || k > 0);
             }
         } else {
             drawer.DrawGroup(first, last, number, c, cmyk, overprint);
@@ -373,7 +385,8 @@ void WriteColorOperators(TPdfWriter& w, const TCmyk& cmyk, bool overprint, int32
         const QByteArray tint = Fixed(perc / 200.0, 3);
         const QByteArray name = SpotName(w, w.SelectedSpot);
         w.ContentLine('/' + name + " cs " + tint + " scn");
-        w.ContentLine("/GSOP1 gs");
+        // The colour's own overprint, as in the process colours.
+        w.ContentLine(overprint ? "/GSOP1 gs" : "/GSOP0 gs");
         w.ContentLine('/' + name + " CS " + tint + " SCN");
         break;
     }

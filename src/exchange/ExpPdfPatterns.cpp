@@ -43,12 +43,13 @@ int32_t OverprintState(const TPdfWriter& w) {
     return i >= 0 ? w.ExtGStateNumbers[size_t(i)] : 0;
 }
 
-// Whether the pattern's colour overprints as its solid fills do: a spot
-// colour always, a process colour when its table entry says so (modes 0 and 3).
+// Whether the pattern's colour overprints as its solid fills do: when its
+// table entry says so, in spot colours (modes 2 and 5) as in process colours
+// (modes 0 and 3).
 bool PatternOverprints(const TPdfWriter& w, TRenderDocument& D, int32_t c, bool spot) {
-    if (spot)
-        return w.Job.RenderMode == 2 || w.Job.RenderMode == 5;
-    return (w.Job.RenderMode == 0 || w.Job.RenderMode == 3) && GetBoolField(D.ColorString(c), QLatin1Char('o'), false);
+    const int32_t mode = w.Job.RenderMode;
+    const bool modeOverprints = spot ? mode == 2 || mode == 5 : mode == 0 || mode == 3;
+    return modeOverprints && GetBoolField(D.ColorString(c), QLatin1Char('o'), false);
 }
 
 // Opens a pattern object over (x0, y0, x1, y1) map units turned by angle (0.1 degree).

@@ -8,6 +8,7 @@
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Kmd.h"
+#include "foundation/FileClass.h"
 #include "foundation/Html.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
@@ -50,7 +51,8 @@ bool MapToWgs84(TKmd& kmd, const TPoint& p, double& lat, double& lon) {
     return GridToWgs84(kmd, rw.x, rw.y, lat, lon);
 }
 
-bool WriteTextLines(const QString& fileName, const QStringList& lines, bool byteOrderMark, const QString& routine) {
+bool WriteTextLines(const QString& fileName, const QStringList& lines, bool byteOrderMark, const QString& routine,
+                    const QString& shownName) {
     QByteArray data;
     if (byteOrderMark)
         data = QByteArray("\xEF\xBB\xBF");
@@ -59,8 +61,11 @@ bool WriteTextLines(const QString& fileName, const QStringList& lines, bool byte
         data += "\r\n";
     }
     QString reason;
-    if (!Platform::WriteFileReplacing(fileName, data, reason)) {
-        InternalErrorMessage(routine, QStringLiteral("\r\n") + fileName + QStringLiteral("\r\n") + reason);
+    int code = 0;
+    if (!Platform::WriteFileReplacing(fileName, data, reason, code)) {
+        // The user's file and the plain reason (a full disk, no right to write); the routine goes to the log.
+        SilentErrorLog(routine + QStringLiteral(": ") + fileName + QStringLiteral(": ") + reason);
+        FileFailureMessage(s_CannotWrite, shownName.isEmpty() ? fileName : shownName, code);
         return false;
     }
     return true;

@@ -28,6 +28,9 @@ bool GridToWgs84(TKmd& kmd, double east, double north, double& lat, double& lon)
 // The lines joined by CR LF (after the last too), UTF-8, with or without a
 // byte-order mark; an old file is replaced only by a complete new one.
 // False with the reason reported.
-bool WriteTextLines(const QString& fileName, const QStringList& lines, bool byteOrderMark, const QString& routine);
+// A failure names shownName (the user's file, where fileName is a part of it
+// written first), else fileName, with the plain reason.
+bool WriteTextLines(const QString& fileName, const QStringList& lines, bool byteOrderMark, const QString& routine,
+                    const QString& shownName = QString());
 
 }

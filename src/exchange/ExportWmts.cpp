@@ -24,10 +24,12 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "exchange/ExpPng.h"
+#include "foundation/FileClass.h"
 #include "foundation/Html.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "foundation/XmlNode.h"
+#include "languages/Strings.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFolders.h"
 
@@ -52,10 +54,25 @@ QString WmtsCorner(double east, double north, bool northingFirst) {
                          : WmtsReal(east) + QLatin1Char(' ') + WmtsReal(north);
 }
 
-bool WmtsSave(const QString& file, const QString& text) {
+// A failure whose box has been shown (the file and the plain reason): the export ends quietly.
+struct EWmtsReported : std::runtime_error {
+    EWmtsReported() : std::runtime_error("reported") {}
+};
+
+// Writes a file of the export; a failure is told with the file and why.
+bool WmtsWrite(const QString& file, const QByteArray& bytes) {
     QString reason;
-    if (!Platform::WriteFileReplacing(file, text.toUtf8(), reason))
-        throw std::runtime_error((file + QStringLiteral(": ") + reason).toStdString());
+    int code = 0;
+    if (Platform::WriteFileReplacing(file, bytes, reason, code))
+        return true;
+    SilentErrorLog(QStringLiteral("ExportWmts: ") + file + QStringLiteral(": ") + reason);
+    FileFailureMessage(s_CannotWrite, file, code);
+    return false;
+}
+
+bool WmtsSave(const QString& file, const QString& text) {
+    if (!WmtsWrite(file, text.toUtf8()))
+        throw EWmtsReported();
     return true;
 }
 
@@ -170,8 +187,7 @@ bool WmtsTurnedTile(const TScaleAndCooSystem& cs, double east, double north, dou
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly) || !tile.save(&buffer, "PNG"))
         return false;
-    QString reason;
-    return Platform::WriteFileReplacing(file, bytes, reason);
+    return WmtsWrite(file, bytes);
 }
 
 }  // namespace
@@ -402,12 +418,15 @@ bool Command(const TExportWmtsParameter& P) {
                     } else {
                         written = WmtsTurnedTile(cs, east, north, res, P.TileSize, dpi, tileFile(row, col));
                     }
+                    // The tile's writer has told why.
                     if (!written)
-                        throw std::runtime_error(("The tile " + tileFile(row, col) + " was not written.").toStdString());
+                        throw EWmtsReported();
                 }
             }
         }
         return true;
+    } catch (const EWmtsReported&) {
+        return false;
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("ExportWmts.Command"), QStringLiteral("\r\n") + ExceptionText(e));
         return false;

@@ -481,6 +481,12 @@ bool TDxfReader::ReadFile() {
         Report = QStringLiteral("it ends in the middle of a value at line %1").arg(Line);
         return false;
     }
+    // A drawing ends with its end mark: without it the file was cut short.
+    if (!Is("EOF")) {
+        SilentErrorLog(QStringLiteral("ImpDxf.ReadFile: no EOF, cut at line %1").arg(Line));
+        Report = QStringLiteral("it was cut short at line %1, before the end of the drawing").arg(Line);
+        return false;
+    }
     return true;
 }
 
@@ -543,7 +549,47 @@ bool TDxfReader::HandleEntity(int depth) {
         return ReadSpline();
     if (v == "ARC" || v == "CIRCLE")
         return ReadArc(v == "CIRCLE");
+    // What draws nothing (the ends of sequences, attribute definitions, paper
+    // space viewports) is not missed; everything else is counted.
+    if (!(v == "SEQEND" || v == "VERTEX" || v == "ATTDEF" || v == "VIEWPORT" || v == "BLOCK" || v == "ENDBLK"
+          || v.isEmpty()))
+        ++LeftOut[QString::fromLatin1(v.toByteArray().left(40))];
     return true;
+}
+
+QString TDxfReader::LeftOutText() const {
+    struct TWords { const char* kind; const char* one; const char* many; };
+    static const TWords words[] = {
+        {"ELLIPSE", "ellipse", "ellipses"},
+        {"MINSERT", "copy of MINSERT rows and columns", "copies of MINSERT rows and columns"},
+        {"DIMENSION", "dimension", "dimensions"},
+        {"ATTRIB", "attribute text", "attribute texts"},
+        {"3DFACE", "3D face", "3D faces"},
+        {"IMAGE", "image", "images"},
+        {"LEADER", "leader", "leaders"},
+        {"MLEADER", "leader", "leaders"},
+        {"XLINE", "construction line", "construction lines"},
+        {"RAY", "ray", "rays"},
+        {"REGION", "region", "regions"},
+        {"3DSOLID", "solid", "solids"},
+        {"WIPEOUT", "wipeout", "wipeouts"},
+        {"ACAD_TABLE", "table", "tables"},
+    };
+    QStringList parts;
+    for (auto it = LeftOut.cbegin(); it != LeftOut.cend(); ++it) {
+        QString text;
+        for (const TWords& w : words)
+            if (it.key() == QLatin1String(w.kind))
+                text = QString::number(it.value()) + QLatin1Char(' ') +
+                       QLatin1String(it.value() == 1 ? w.one : w.many);
+        if (text.isEmpty())
+            text = QStringLiteral("%1 %2 %3").arg(it.value()).arg(it.key(), it.value() == 1 ? "entity" : "entities");
+        parts << text;
+    }
+    if (parts.size() < 2)
+        return parts.join(QString());
+    const QString last = parts.takeLast();
+    return parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }
 
 bool TDxfReader::ReadLineLike(uint8_t otp, int corners) {
@@ -615,7 +661,7 @@ bool TDxfReader::ReadText(bool mtext) {
 
 bool TDxfReader::ReadInsert(int depth) {
     QString name, layer;
-    double insX = 0, insY = 0, sx = 1, sy = 1, rotation = 0;
+    double insX = 0, insY = 0, sx = 1, sy = 1, rotation = 0, columns = 1, rows = 1;
     while (NextPairOfEntity()) {
         double v = 0;
         if (Code == 2)
@@ -634,10 +680,19 @@ bool TDxfReader::ReadInsert(int depth) {
             sy = v;
         else if (Code == 50)
             rotation = v;
+        else if (Code == 70)
+            columns = v;
+        else if (Code == 71)
+            rows = v;
     }
     const auto block = Blocks.constFind(name);
     if (block == Blocks.cend() || Inserting.contains(name) || depth >= DxfMaxInsertDepth)
         return true;
+    // Only the first copy of an insert's rows and columns is placed: the others are counted.
+    if (std::isfinite(columns) && std::isfinite(rows) && (columns > 1 || rows > 1)) {
+        const double copies = std::clamp(std::round(std::max(columns, 1.0)) * std::round(std::max(rows, 1.0)), 1.0, 1e12);
+        LeftOut[QStringLiteral("MINSERT")] += int64_t(copies) - 1;
+    }
     if (!(std::fabs(sx) < 1e9) || !(std::fabs(sy) < 1e9) || !(std::fabs(rotation) < 1e6))
         return true;
     const double ofsX = P.OffsetX, ofsY = P.OffsetY, angle = P.Angle;
@@ -1020,24 +1075,29 @@ bool TDxfReader::ReadSpline() {
 bool TDxfReader::ReadArc(bool circle) {
     NewObject(otLine, 0);
     Mirror = false;
-    double cx = 0, cy = 0, radius = 0, start = 0, end = 0;
+    double cx = 0, cy = 0, radius = 0, start = 0, end = 0, x = 0, y = 0, nx = 0, ny = 0, nz = 1;
+    bool hasX = false, hasY = false;
     while (NextPairOfEntity()) {
-        double v = 0;
-        int32_t c = 0;
         switch (Code) {
         case 8: SetLayerAndSymbol(); break;
         case 10:
-            if (!ReadReal(v))
+            if (!ReadReal(x))
                 NotANumber();
-            else if (PlaceX(v, c))
-                cx = c;
+            hasX = true;
             break;
         case 20:
-            if (!ReadReal(v))
+            if (!ReadReal(y))
                 NotANumber();
-            else if (PlaceY(v, c))
-                cy = c;
+            hasY = true;
             break;
+        case 210:
+        case 220:
+        case 230: {
+            double v = 0;
+            if (ReadReal(v))
+                (Code == 210 ? nx : Code == 220 ? ny : nz) = v;
+            break;
+        }
         case 40:
             if (!ReadReal(radius))
                 NotANumber();
@@ -1053,6 +1113,22 @@ bool TDxfReader::ReadArc(bool circle) {
         default: break;
         }
     }
+    // An arc drawn looking from below (extrusion 0,0,-1, the arbitrary-axis
+    // rule) lies mirrored in x: its centre's x and its angles turn over.
+    const bool fromBelow = std::fabs(nx) < 1.0 / 64 && std::fabs(ny) < 1.0 / 64 && nz < 0;
+    if (fromBelow) {
+        x = -x;
+        if (!circle) {
+            const double s = start;
+            start = 180 - end;
+            end = 180 - s;
+        }
+    }
+    int32_t c = 0;
+    if (hasX && Valid && PlaceX(x, c))
+        cx = c;
+    if (hasY && Valid && PlaceY(y, c))
+        cy = c;
     if (!Valid)
         return true;
     if (Mirror && !circle) {
@@ -1244,14 +1320,26 @@ bool ImportDxfFile(const QString& file, TKmd& kmd, const TPlacement& placement, 
     const QString kept = r.ObjectCount > 1    ? QStringLiteral("the %1 objects read before it were kept.").arg(r.ObjectCount)
                          : r.ObjectCount == 1 ? QStringLiteral("the one object read before it was kept.")
                                               : QStringLiteral("no object could be read.");
+    const QString leftOut = r.LeftOutText();
+    const char* verb = r.LeftOut.size() == 1 && r.LeftOut.first() == 1 ? "was" : "were";
     if (!ok)
         ErrorMessage(QStringLiteral("The DXF file \"%1\" is damaged: %2; %3").arg(name, r.Report, kept), QString(), 0,
                      false);
+    else if (r.ObjectCount == 0 && !r.DroppedByLayer && !leftOut.isEmpty())
+        ErrorMessage(QStringLiteral("The DXF file \"%1\" holds only entities the import does not bring in: %2 %3 "
+                                    "not imported.")
+                         .arg(name, leftOut, QLatin1String(verb)),
+                     QString(), 0, false);
     else if (r.ObjectCount == 0 && !r.DroppedByLayer)
         ErrorMessage(QStringLiteral("The DXF file \"%1\" holds no entity that could be imported: it is empty, cut short "
                                     "or not a drawing.")
                          .arg(name),
                      QString(), 0, false);
+    // What the import does not bring in is named once, by kind.
+    if (!leftOut.isEmpty() && (r.ObjectCount > 0 || r.DroppedByLayer || !ok))
+        WarningMessage(QStringLiteral("In the DXF file \"%1\", %2 %3 not imported.")
+                           .arg(name, leftOut, QLatin1String(verb)),
+                       QString(), 0);
     // One report for every value that is no number: its entity was left out.
     if (r.NotANumberCount > 0)
         ErrorMessage(QStringLiteral("In the DXF file \"%1\", %2 values are no numbers; their entities were left out "

@@ -8,6 +8,7 @@
 #include <vector>
 #include <QByteArray>
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -114,6 +115,11 @@ public:
     bool DroppedByLayer = false;
     // Values that should be numbers and are not; the line of the first.
     int64_t NotANumberCount = 0, FirstNotANumberLine = 0;
+    // What the import does not bring in, by entity kind ("MINSERT": the
+    // copies of an insert's rows and columns beyond the first).
+    QMap<QString, int64_t> LeftOut;
+    // The words for LeftOut ("2 ellipses and 15 copies of MINSERT rows and columns").
+    QString LeftOutText() const;
 
     // The next accepted pair; false when no line is left.
     bool ReadGroup();

@@ -20,10 +20,13 @@ void DxcEnsure(TZelkObject& o, uint32_t n) {
         o.Poly.resize(std::max<size_t>(n, o.Poly.size() * 2));
 }
 
+// The nearest point of the 0.01 mm grid, as the rest of the import rounds.
+int32_t DxcGrid(double v) { return int32_t(std::lround(v / 256)) * 256; }
+
 bool DxcCoord(double v, int32_t& out) {
     if (!(std::fabs(v) < DxcLimit))
         return false;
-    out = int32_t(std::lround(v)) & CoordinateMask;
+    out = DxcGrid(v);
     return true;
 }
 
@@ -32,7 +35,7 @@ double DxcY(const TPoint& p) { return double(p.y & CoordinateMask); }
 
 TPoint DxcMix(const TPoint& a, const TPoint& b, double wa, double wb, int32_t xFlag) {
     const double x = (DxcX(a) * wa + DxcX(b) * wb) / (wa + wb), y = (DxcY(a) * wa + DxcY(b) * wb) / (wa + wb);
-    return TPoint{(int32_t(std::lround(x)) & CoordinateMask) | xFlag, int32_t(std::lround(y)) & CoordinateMask};
+    return TPoint{DxcGrid(x) | xFlag, DxcGrid(y)};
 }
 
 bool DxcPolar(const TPoint& from, double dist, double angle, int32_t xFlag, TPoint& out) {

@@ -27,6 +27,8 @@ std::vector<uint32_t> Written;
 namespace {
 
 int32_t ImRound(double v) { return std::isfinite(v) ? int32_t(std::nearbyint(std::clamp(v, -2e9, 2e9))) : 0; }
+// The nearest point of the 0.01 mm grid.
+int32_t ImGrid(double v) { return ImRound(std::isfinite(v) ? std::clamp(v, -2e9, 2e9) / 256 : 0) * 256; }
 
 TKmd& ImKmd() {
     if (!CurrentKmd)
@@ -266,8 +268,7 @@ void SaveImpText(int64_t filePos) {
     QString text = s.TextText;
     text.replace(QStringLiteral("\\r"), QStringLiteral("\r\n"));
     const TMatrix& m = s.TextMatrix;
-    const TPoint anchor{ImRound(m.e / 72 * MapUnitsPerInch) & CoordinateMask,
-                        ImRound(m.f / 72 * MapUnitsPerInch) & CoordinateMask};
+    const TPoint anchor{ImGrid(m.e / 72 * MapUnitsPerInch), ImGrid(m.f / 72 * MapUnitsPerInch)};
     const int16_t ang = int16_t(ImRound(std::atan2(m.b, m.a) * 1800 / std::numbers::pi));
     const int32_t sym = ImSym();
     if (s.TextType == 1) {
@@ -282,7 +283,7 @@ void SaveImpText(int64_t filePos) {
         LMain.Otp = otFormattedText;
         LMain.nItem = 4;
         LMain.CheckSize();
-        LMain.Poly[2] = {(anchor.x + ImRound(m.a * f)) & CoordinateMask, (anchor.y + ImRound(m.b * f)) & CoordinateMask};
+        LMain.Poly[2] = {ImGrid(anchor.x + m.a * f), ImGrid(anchor.y + m.b * f)};
         LMain.Poly[3] = anchor;
         LMain.Text = text;
     }
@@ -324,8 +325,8 @@ void PlaceWritten(TKmd& kmd) {
         ObjectIteration::ToggleObjectSelection(l);
     const TPoint o = kmd.View ? kmd.View->Offset : TPoint{};
     const LRect e = SelectionExtent;
-    const int32_t dx = (o.x & CoordinateMask) - (int32_t((int64_t(e.x1) + e.x2) / 2) & CoordinateMask);
-    const int32_t dy = (o.y & CoordinateMask) - (int32_t((int64_t(e.y1) + e.y2) / 2) & CoordinateMask);
+    const int32_t dx = (o.x & CoordinateMask) - ImGrid((double(e.x1) + e.x2) / 2);
+    const int32_t dy = (o.y & CoordinateMask) - ImGrid((double(e.y1) + e.y2) / 2);
     ObjectIteration::DeselectAllObjects();
     {
         TKmd::TObjectBatch batch(kmd);

@@ -4,6 +4,7 @@
 // matrix, in an imported layer that the layer conversion can later map.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 #include <QByteArray>
 #include <QString>
@@ -44,6 +45,8 @@ struct TGrState {
     QString ActAColor;
     QString ActWidth;
     QString ActFont;
+    std::string AreaSpace, LineSpace;   // PDF: the colour spaces cs and CS set, by resource name
+    QString AreaSpot, LineSpot;         // PDF: a spot colour the import could not colour
     QString TextText;
     int TextType = 1;              // 1 plain text, 2 text on a path
     TMatrix TrMatrix;              // the full current transformation

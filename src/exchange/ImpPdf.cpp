@@ -1,7 +1,9 @@
 // ImpPdf.cpp — the PDF import: page choice, operator interpretation, text and placement.
 #include "exchange/ImpPdf.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 #include <QDir>
@@ -93,7 +95,8 @@ constexpr size_t IpMaxMapEntries = 1 << 18;
 constexpr size_t IpMaxFonts = 4096;
 
 int32_t IpRound(double v) { return std::isfinite(v) ? int32_t(std::nearbyint(std::clamp(v, -2e9, 2e9))) : 0; }
-int32_t IpCoord(double v) { return IpRound(v / 72 * MapUnitsPerInch) & CoordinateMask; }
+// The nearest point of the 0.01 mm grid.
+int32_t IpCoord(double v) { return IpRound(std::clamp(v / 72 * MapUnitsPerInch, -2e9, 2e9) / 256) * 256; }
 
 TMatrix IpMatrix(double a, double b, double c, double d, double e, double f) {
     TMatrix m;
@@ -421,6 +424,326 @@ std::string IpContentData(QPDFObjectHandle contents) {
     return data;
 }
 
+// ---- Separation and DeviceN colours ----------------------------------------
+
+constexpr int IpMaxFunctionDepth = 8;
+constexpr size_t IpMaxCalculatorOps = 100000;
+
+std::vector<double> IpNumbers(QPDFObjectHandle a) {
+    std::vector<double> v;
+    if (!a.isArray())
+        return v;
+    for (int i = 0, n = a.getArrayNItems(); i < n && i < 64; ++i) {
+        double x = 0;
+        if (!IpNumber(a.getArrayItem(i), x))
+            return {};
+        v.push_back(x);
+    }
+    return v;
+}
+
+// A PostScript calculator function (type 4), read once and played on a stack.
+class TIpCalculator {
+public:
+    explicit TIpCalculator(const std::string& code) : Code(code) {}
+    bool Run(std::vector<double>& stack) {
+        size_t at = Code.find('{');
+        if (at == std::string::npos)
+            return false;
+        ++at;
+        return Block(at, stack, true) && Steps < IpMaxCalculatorOps;
+    }
+
+private:
+    std::string Code;
+    size_t Steps = 0;
+
+    // The next word, number or brace from at; empty at the end.
+    std::string Word(size_t& at) const {
+        while (at < Code.size() && std::isspace(static_cast<unsigned char>(Code[at])))
+            ++at;
+        if (at >= Code.size())
+            return {};
+        if (Code[at] == '{' || Code[at] == '}')
+            return std::string(1, Code[at++]);
+        const size_t start = at;
+        while (at < Code.size() && !std::isspace(static_cast<unsigned char>(Code[at])) && Code[at] != '{' &&
+               Code[at] != '}')
+            ++at;
+        return Code.substr(start, at - start);
+    }
+    // Skips a block whose opening brace was read.
+    bool Skip(size_t& at) const {
+        for (int depth = 1; depth > 0;) {
+            const std::string w = Word(at);
+            if (w.empty())
+                return false;
+            depth += w == "{" ? 1 : w == "}" ? -1 : 0;
+        }
+        return true;
+    }
+    // Plays (or skips) a block up to its closing brace.
+    bool Block(size_t& at, std::vector<double>& s, bool run) {
+        if (!run)
+            return Skip(at);
+        std::vector<size_t> blocks;   // starts of the blocks before if / ifelse
+        for (;;) {
+            if (++Steps > IpMaxCalculatorOps || s.size() > 1000)
+                return false;
+            const std::string w = Word(at);
+            if (w.empty())
+                return false;
+            if (w == "}")
+                return true;
+            if (w == "{") {
+                blocks.push_back(at);
+                if (!Skip(at))
+                    return false;
+                continue;
+            }
+            if (w == "if" || w == "ifelse") {
+                const size_t need = w == "if" ? 1 : 2;
+                if (blocks.size() < need || s.empty())
+                    return false;
+                const bool c = s.back() != 0;
+                s.pop_back();
+                size_t first = blocks[blocks.size() - need], second = need == 2 ? blocks.back() : 0;
+                blocks.resize(blocks.size() - need);
+                if (need == 1 ? (c && !Block(first, s, true)) : !Block(c ? first : second, s, true))
+                    return false;
+                continue;
+            }
+            char* end = nullptr;
+            const double number = std::strtod(w.c_str(), &end);
+            if (end && *end == 0) {
+                s.push_back(number);
+                continue;
+            }
+            if (!Op(w, s))
+                return false;
+        }
+    }
+    static bool Op(const std::string& w, std::vector<double>& s) {
+        const auto pop = [&s](double& v) {
+            if (s.empty())
+                return false;
+            v = s.back();
+            s.pop_back();
+            return true;
+        };
+        double a = 0, b = 0;
+        if (w == "true" || w == "false") {
+            s.push_back(w == "true");
+            return true;
+        }
+        if (w == "dup" || w == "pop" || w == "neg" || w == "abs" || w == "ceiling" || w == "floor" || w == "round" ||
+            w == "truncate" || w == "sqrt" || w == "ln" || w == "log" || w == "sin" || w == "cos" ||
+            w == "cvi" || w == "cvr" || w == "not" || w == "index" || w == "copy") {
+            if (!pop(a))
+                return false;
+            if (w == "dup") {
+                s.push_back(a);
+                s.push_back(a);
+            } else if (w == "index" || w == "copy") {
+                if (!(a >= 0 && a <= double(s.size())))
+                    return false;
+                const long n = std::lround(a);
+                if (size_t(n) > s.size() || (w == "index" && size_t(n) >= s.size()))
+                    return false;
+                if (w == "index")
+                    s.push_back(s[s.size() - 1 - size_t(n)]);
+                else {
+                    const std::vector<double> top(s.end() - n, s.end());
+                    s.insert(s.end(), top.begin(), top.end());
+                }
+            } else if (w != "pop") {
+                constexpr double Deg = 0.017453292519943295;
+                s.push_back(w == "neg" ? -a : w == "abs" ? std::fabs(a) : w == "ceiling" ? std::ceil(a)
+                            : w == "floor" ? std::floor(a) : w == "round" ? std::floor(a + 0.5)
+                            : w == "truncate" || w == "cvi" ? std::trunc(a) : w == "sqrt" ? std::sqrt(a)
+                            : w == "ln" ? std::log(a) : w == "log" ? std::log10(a) : w == "sin" ? std::sin(a * Deg)
+                            : w == "cos" ? std::cos(a * Deg) : w == "not" ? double(a == 0) : a);
+            }
+            return true;
+        }
+        // Integers of the operators that take them, kept in a range where no operation overflows.
+        const auto whole = [](double v) { return std::lround(std::clamp(std::isfinite(v) ? v : 0.0, -1e9, 1e9)); };
+        if (w == "roll") {
+            double n = 0;
+            if (!pop(b) || !pop(n) || !(n >= 0 && n <= double(s.size())))
+                return false;
+            const long count = std::lround(n);
+            if (count > 0) {
+                const long shift = ((whole(b) % count) + count) % count;
+                std::rotate(s.end() - count, s.end() - shift, s.end());
+            }
+            return true;
+        }
+        if (!pop(b) || !pop(a))
+            return false;
+        if (w == "exch") {
+            s.push_back(b);
+            s.push_back(a);
+            return true;
+        }
+        double r = 0;
+        if (w == "add") r = a + b;
+        else if (w == "sub") r = a - b;
+        else if (w == "mul") r = a * b;
+        else if (w == "div") r = b == 0 ? 0 : a / b;
+        else if (w == "idiv") r = whole(b) == 0 ? 0 : double(whole(a) / whole(b));
+        else if (w == "mod") r = whole(b) == 0 ? 0 : double(whole(a) % whole(b));
+        else if (w == "atan") r = std::fmod(std::atan2(a, b) / 0.017453292519943295 + 360, 360);
+        else if (w == "exp") r = std::pow(a, b);
+        else if (w == "eq") r = a == b;
+        else if (w == "ne") r = a != b;
+        else if (w == "gt") r = a > b;
+        else if (w == "ge") r = a >= b;
+        else if (w == "lt") r = a < b;
+        else if (w == "le") r = a <= b;
+        else if (w == "and") r = double(whole(a) & whole(b));
+        else if (w == "or") r = double(whole(a) | whole(b));
+        else if (w == "xor") r = double(whole(a) ^ whole(b));
+        else if (w == "bitshift") r = double(whole(b) >= 0 ? whole(a) << std::min(31L, whole(b))
+                                                           : whole(a) >> std::min(31L, -whole(b)));
+        else
+            return false;
+        s.push_back(r);
+        return true;
+    }
+};
+
+// A tint transform's result: types 2 (exponential), 3 (stitching) and 4
+// (calculator); false for a function the import does not evaluate.
+bool IpFunction(QPDFObjectHandle f, std::vector<double> in, std::vector<double>& out, int depth = 0) {
+    out.clear();
+    if (depth > IpMaxFunctionDepth)
+        return false;
+    QPDFObjectHandle d = f.isStream() ? f.getDict() : f;
+    if (!d.isDictionary() || !d.getKey("/FunctionType").isInteger())
+        return false;
+    const long long type = d.getKey("/FunctionType").getIntValue();
+    const std::vector<double> domain = IpNumbers(d.getKey("/Domain"));
+    for (size_t i = 0; i < in.size() && 2 * i + 1 < domain.size(); ++i)
+        in[i] = std::clamp(in[i], std::min(domain[2 * i], domain[2 * i + 1]), std::max(domain[2 * i], domain[2 * i + 1]));
+    if (type == 2) {
+        double n = 1;
+        if (in.size() != 1 || !IpNumber(d.getKey("/N"), n))
+            return false;
+        std::vector<double> c0 = IpNumbers(d.getKey("/C0")), c1 = IpNumbers(d.getKey("/C1"));
+        // Missing ends default to 0 and 1, as many as the other end has.
+        if (!d.hasKey("/C0"))
+            c0.assign(d.hasKey("/C1") ? c1.size() : 1, 0.0);
+        if (!d.hasKey("/C1"))
+            c1.assign(c0.size(), 1.0);
+        if (c0.size() != c1.size() || c0.empty())
+            return false;
+        const double t = std::pow(in[0], n);
+        for (size_t j = 0; j < c0.size(); ++j)
+            out.push_back(c0[j] + t * (c1[j] - c0[j]));
+    } else if (type == 3) {
+        QPDFObjectHandle functions = d.getKey("/Functions");
+        const std::vector<double> bounds = IpNumbers(d.getKey("/Bounds")), encode = IpNumbers(d.getKey("/Encode"));
+        if (in.size() != 1 || !functions.isArray() || domain.size() < 2)
+            return false;
+        const int k = functions.getArrayNItems();
+        if (k < 1 || bounds.size() != size_t(k - 1) || encode.size() != size_t(2 * k))
+            return false;
+        size_t i = 0;
+        while (i < bounds.size() && in[0] >= bounds[i])
+            ++i;
+        const double lo = i == 0 ? domain[0] : bounds[i - 1], hi = i == bounds.size() ? domain[1] : bounds[i];
+        const double x = hi == lo ? encode[2 * i]
+                                  : encode[2 * i] + (in[0] - lo) * (encode[2 * i + 1] - encode[2 * i]) / (hi - lo);
+        if (!IpFunction(functions.getArrayItem(int(i)), {x}, out, depth + 1))
+            return false;
+    } else if (type == 4 && f.isStream()) {
+        std::string code;
+        try {
+            const std::shared_ptr<Buffer> b = f.getStreamData(qpdf_dl_generalized);
+            code.assign(reinterpret_cast<const char*>(b->getBuffer()), std::min<size_t>(b->getSize(), 65536));
+        } catch (const std::exception&) {
+            return false;
+        }
+        out = in;
+        if (!TIpCalculator(code).Run(out))
+            return false;
+    } else {
+        return false;
+    }
+    const std::vector<double> range = IpNumbers(d.getKey("/Range"));
+    for (size_t j = 0; j < out.size(); ++j) {
+        if (!std::isfinite(out[j]))
+            return false;
+        if (2 * j + 1 < range.size())
+            out[j] = std::clamp(out[j], std::min(range[2 * j], range[2 * j + 1]), std::max(range[2 * j], range[2 * j + 1]));
+    }
+    return !out.empty();
+}
+
+// A Separation or DeviceN space: its colourant names, how many components its
+// alternate space has, and its tint transform.
+struct TIpSpotSpace {
+    QString Name;
+    size_t Inputs = 1;
+    int Alternate = 0;   // 1 grey, 3 RGB, 4 CMYK; 0 another space
+    QPDFObjectHandle Function;
+};
+
+int IpComponents(QPDFObjectHandle space) {
+    if (space.isName()) {
+        const std::string n = space.getName();
+        return n == "/DeviceCMYK" ? 4 : n == "/DeviceRGB" ? 3 : n == "/DeviceGray" ? 1 : 0;
+    }
+    if (space.isArray() && space.getArrayNItems() >= 2 && space.getArrayItem(0).isName() &&
+        space.getArrayItem(0).getName() == "/ICCBased" && space.getArrayItem(1).isStream()) {
+        QPDFObjectHandle n = space.getArrayItem(1).getDict().getKey("/N");
+        const long long c = n.isInteger() ? n.getIntValue() : 0;
+        return c == 1 || c == 3 || c == 4 ? int(c) : 0;
+    }
+    return 0;
+}
+
+bool IpSpotSpaceOf(QPDFObjectHandle space, TIpSpotSpace& spot) {
+    if (!space.isArray() || space.getArrayNItems() < 4 || !space.getArrayItem(0).isName())
+        return false;
+    const std::string family = space.getArrayItem(0).getName();
+    QPDFObjectHandle names = space.getArrayItem(1);
+    if (family == "/Separation") {
+        spot.Inputs = 1;
+        spot.Name = names.isName() ? IpText(names.getName()).mid(1) : QString();
+    } else if (family == "/DeviceN") {
+        if (!names.isArray() || names.getArrayNItems() < 1 || names.getArrayNItems() > 32)
+            return false;
+        spot.Inputs = size_t(names.getArrayNItems());
+        QStringList list;
+        for (int i = 0; i < names.getArrayNItems(); ++i)
+            if (names.getArrayItem(i).isName())
+                list << IpText(names.getArrayItem(i).getName()).mid(1);
+        spot.Name = list.join(QLatin1Char('+'));
+    } else {
+        return false;
+    }
+    spot.Alternate = IpComponents(space.getArrayItem(2));
+    spot.Function = space.getArrayItem(3);
+    return true;
+}
+
+// The colour of the tints in the alternate space; false where it cannot be had.
+bool IpSpotColour(const TIpSpotSpace& spot, const std::vector<double>& tints, TCmyk& col) {
+    std::vector<double> alt;
+    if (spot.Alternate == 0 || !IpFunction(spot.Function, tints, alt) || alt.size() != size_t(spot.Alternate))
+        return false;
+    const auto byte = [](double v) { return uint8_t(std::nearbyint(std::clamp(v, 0.0, 1.0) * 255)); };
+    if (spot.Alternate == 4)
+        col = TCmyk{byte(alt[0]), byte(alt[1]), byte(alt[2]), byte(alt[3])};
+    else if (spot.Alternate == 3)
+        col = ImpRgbToCmyk(alt[0], alt[1], alt[2]);
+    else
+        col = TCmyk{0, 0, 0, uint8_t(255 - byte(alt[0]))};
+    return true;
+}
+
 // One page's (or content's) reading: the operator rules over our tokenizer
 // of the content qpdf decodes.
 class TPdfReader {
@@ -547,9 +870,19 @@ private:
         Add(Bare(c), 0, corner ? CornerFlag : 0);
     }
     void Fill() {
-        if (LMain.nItem > 0)
-            Paint([] { SaveImpArea(0); });
+        if (LMain.nItem == 0)
+            return;
+        CountUncoloured(GrState.AreaSpot);
+        Paint([] { SaveImpArea(0); });
     }
+    void CountUncoloured(const QString& spot) {
+        if (spot.isNull() || !GrState.Visible)
+            return;
+        ++Result.Uncoloured;
+        if (!Result.UncolouredSpots.contains(spot))
+            Result.UncolouredSpots << spot;
+    }
+    bool SpotColour(const TOp& op);
     void Stroke() {
         TGrState& s = GrState;
         if (s.UserLineWidth >= 0) {
@@ -559,8 +892,10 @@ private:
             s.LineWid = IpRound(s.UserLineWidth * scale * 2540 / 72);
             s.ActWidth = QString::number(s.LineWid);
         }
-        if (LMain.nItem > 0)
+        if (LMain.nItem > 0) {
+            CountUncoloured(GrState.LineSpot);
             Paint([] { SaveImpStroke(0); });
+        }
         LMain.nItem = 0;
         GrState.HolesPresent = false;
     }
@@ -713,7 +1048,9 @@ void TPdfReader::Do() {
             GrState.TrMatrix.Muiltiply(IpMatrix(v[0], v[1], v[2], v[3], v[4], v[5]));
     }
     LMain.nItem = 0;
+    // The form plays on an operand stack of its own: the name of Do is not its first operand.
     const std::vector<TToken> operands = Operands.Copy();
+    Operands.clear();
     // The form's own save levels lie above the page's: its Q never restores a page's q.
     const int depth = Depth, base = FormBase, overflow = OverflowDepth;
     FormBase = Depth;
@@ -780,6 +1117,35 @@ void TPdfReader::MarkedContent(const TOp& op) {
     s.ActLayer = layer.remove(QChar(0xFEFF));
 }
 
+// A colour in the Separation or DeviceN space in force: its alternate colour at
+// the tints through the tint transform; where that cannot be read, black at the
+// first tint under the spot colour's name. False where the space is no such space.
+bool TPdfReader::SpotColour(const TOp& op) {
+    TGrState& s = GrState;
+    const bool fill = op == "scn" || op == "sc";
+    const std::string& name = fill ? s.AreaSpace : s.LineSpace;
+    TIpSpotSpace spot;
+    if (name.empty() || !IpSpotSpaceOf(Resource("/ColorSpace", name), spot))
+        return false;
+    if (Operands.size() != spot.Inputs)
+        return true;
+    std::vector<double> tints;
+    for (size_t i = spot.Inputs; i-- > 0;) {
+        double v = 0;
+        if (!IpNumber(Arg(i), v))
+            return true;
+        tints.push_back(std::clamp(v, 0.0, 1.0));
+    }
+    TCmyk col{0, 0, 0, 0};
+    const bool coloured = IpSpotColour(spot, tints, col);
+    if (!coloured)
+        col = TCmyk{0, 0, 0, uint8_t(std::nearbyint(tints[0] * 255))};
+    (fill ? s.AreaCol : s.LineCol) = col;
+    (fill ? s.ActAColor : s.ActLColor) = spot.Name + QLatin1Char(' ') + Key(op.Text);
+    (fill ? s.AreaSpot : s.LineSpot) = coloured ? QString() : spot.Name.isEmpty() ? QStringLiteral("?") : spot.Name;
+    return true;
+}
+
 void TPdfReader::Operator(const TOp& op) {
     TGrState& s = GrState;
     TPoint a, b, c;
@@ -788,10 +1154,28 @@ void TPdfReader::Operator(const TOp& op) {
     } else if (op == "BDC" || op == "BMC" || op == "EMC") {
         MarkedContent(op);
     } else if (op == "cs" || op == "CS") {
-        if (Arg(0).Kind == PdfContent::tkName && Arg(0).Text == "/Pattern") {
+        if (Arg(0).Kind != PdfContent::tkName)
+            return;
+        (op == "cs" ? s.AreaSpace : s.LineSpace) = Arg(0).Text;
+        (op == "cs" ? s.AreaSpot : s.LineSpot) = QString();
+        if (Arg(0).Text == "/Pattern") {
             s.ActLColor.clear();
             s.ActAColor.clear();
         }
+        // A spot colour space starts at full tint.
+        TIpSpotSpace spot;
+        if (IpSpotSpaceOf(Resource("/ColorSpace", Arg(0).Text), spot)) {
+            Operands.clear();
+            TToken one;
+            one.Kind = PdfContent::tkInteger;
+            one.Int = 1;
+            one.Number = 1;
+            for (size_t i = 0; i < spot.Inputs; ++i)
+                Operands.Next() = one, Operands.Keep();
+            SpotColour(TOp(op == "cs" ? "sc" : "SC"));
+        }
+    } else if ((op == "scn" || op == "sc" || op == "SCN" || op == "SC") && SpotColour(op)) {
+        // A Separation or DeviceN colour, set through its alternate.
     } else if (op == "f*" || op == "B*" || op == "b*") {
         Fill();
     } else if (op == "BT" || op == "ET" || op == "Tm" || op == "Tf" || op == "Tj" || op == "TJ" || op == "Tx"
@@ -1072,7 +1456,8 @@ void ImportPdf(const QString& FileName) {
     LongWork::ForgetAbort();
     BeginImport();
     const uint32_t before = kmd->nIndex;
-    int images = 0;
+    int images = 0, uncoloured = 0;
+    QStringList spots;
     bool read = false;
     LongWork::ShowProgressOnStatusBar(s_Importing, s_ObjImported, int(std::min<qint64>(QFileInfo(FileName).size(), INT32_MAX)),
                                       100, true);
@@ -1113,6 +1498,8 @@ void ImportPdf(const QString& FileName) {
             }
             LMain.nItem = 0;
             images = reader.Result.Images;
+            uncoloured = reader.Result.Uncoloured;
+            spots = reader.Result.UncolouredSpots;
             read = true;
             if (reader.Failure) {
                 try {
@@ -1149,6 +1536,16 @@ void ImportPdf(const QString& FileName) {
             WarningMessage(s_TheImportFileContainsImages + QLatin1Char(' ')
                                + s_ZelkCannotImportImagesTheyMustBeLoadedAsBackgroundMaps,
                            QString::number(images), 0);
+        if (read && uncoloured > 0)
+            WarningMessage((uncoloured == 1 ? QStringLiteral("One object is") : QStringLiteral("%1 objects are").arg(uncoloured))
+                               + QStringLiteral(" in the spot colour%1 %2, whose colour the file gives in a form the "
+                                                "import cannot read. ")
+                                     .arg(spots.size() == 1 ? QString() : QStringLiteral("s"),
+                                          QStringLiteral("\"") + spots.join(QStringLiteral("\", \"")) + QLatin1Char('"'))
+                               + (uncoloured == 1 ? QStringLiteral("It came in black at its tint, on a layer of its own.")
+                                                  : QStringLiteral("They came in black at their tint, on layers of their "
+                                                                   "own.")),
+                           QString(), 0);
         if (kmd->ImageObjects)
             kmd->ImageObjects->SetVisible();
     } catch (const std::exception& e) {

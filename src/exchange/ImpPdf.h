@@ -10,6 +10,7 @@
 #include <string>
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace ImpPdf {
 
@@ -39,6 +40,9 @@ TToUnicode ReadCMap(const QByteArray& cmap);
 struct TReadResult {
     int Images = 0;
     bool Aborted = false;
+    // Objects in spot colours whose tint transform could not be read, and those colours.
+    int Uncoloured = 0;
+    QStringList UncolouredSpots;
 };
 // Plays a content stream without resources into the current document, as the
 // page reader does (the objects stay where the content puts them, unselected

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QSet>
 #include <QRegularExpression>
 
 #include "coords/CooSys.h"
@@ -317,8 +319,190 @@ QString ShpSystemName(QString n) {
     return n;
 }
 
+// What a WKT 1 .prj (as GIS programs write it) says about its projected system.
+struct TShpPrjSystem {
+    QString Name, Datum, Projection;
+    double AxisA = 0, InverseFlattening = 0;
+    double PrimeMeridian = 0;    // degrees east of Greenwich
+    double LinearUnit = 1;       // metres
+    QMap<QString, double> Parameters;   // lower-case names, angles in degrees
+};
+
+bool ShpReadPrj(const QString& wkt, TShpPrjSystem& s) {
+    static const QRegularExpression name(QStringLiteral("^PROJCS\\[\"([^\"]*)\""), QRegularExpression::CaseInsensitiveOption),
+        datum(QStringLiteral("DATUM\\[\"([^\"]*)\""), QRegularExpression::CaseInsensitiveOption),
+        spheroid(QStringLiteral("SPHEROID\\[\"[^\"]*\",\\s*([-+0-9.eE]+)\\s*,\\s*([-+0-9.eE]+)"),
+                 QRegularExpression::CaseInsensitiveOption),
+        primem(QStringLiteral("PRIMEM\\[\"[^\"]*\",\\s*([-+0-9.eE]+)"), QRegularExpression::CaseInsensitiveOption),
+        projection(QStringLiteral("PROJECTION\\[\"([^\"]*)\""), QRegularExpression::CaseInsensitiveOption),
+        parameter(QStringLiteral("PARAMETER\\[\"([^\"]*)\",\\s*([-+0-9.eE]+)\\s*\\]"), QRegularExpression::CaseInsensitiveOption),
+        unit(QStringLiteral("UNIT\\[\"[^\"]*\",\\s*([-+0-9.eE]+)"), QRegularExpression::CaseInsensitiveOption);
+    const auto n = name.match(wkt), d = datum.match(wkt), e = spheroid.match(wkt), p = projection.match(wkt);
+    if (!n.hasMatch() || !e.hasMatch() || !p.hasMatch())
+        return false;
+    s.Name = n.captured(1);
+    s.Datum = d.captured(1);
+    s.Projection = p.captured(1).toLower();
+    s.AxisA = e.captured(1).toDouble();
+    s.InverseFlattening = e.captured(2).toDouble();
+    // The angular unit is the first UNIT (inside GEOGCS), the linear one the
+    // first after the projection's parameters.
+    const int projectionAt = int(p.capturedStart());
+    double angular = 0.0174532925199433;
+    for (auto it = unit.globalMatch(wkt); it.hasNext();) {
+        const auto u = it.next();
+        const double v = u.captured(1).toDouble();
+        if (v <= 0)
+            continue;
+        if (u.capturedStart() < projectionAt)
+            angular = v;
+        else
+            s.LinearUnit = v;
+    }
+    const double toDegrees = angular / 0.0174532925199433;
+    if (const auto m = primem.match(wkt); m.hasMatch())
+        s.PrimeMeridian = m.captured(1).toDouble() * toDegrees;
+    static const QStringList linear = {QStringLiteral("false_easting"), QStringLiteral("false_northing")};
+    for (auto it = parameter.globalMatch(wkt); it.hasNext();) {
+        const auto m = it.next();
+        const QString key = m.captured(1).toLower();
+        double v = m.captured(2).toDouble();
+        if (key == QLatin1String("scale_factor") || key == QLatin1String("auxiliary_sphere_type"))
+            ;
+        else if (linear.contains(key))
+            v *= s.LinearUnit;
+        else
+            v *= toDegrees;
+        s.Parameters.insert(key, v);
+    }
+    return !s.Parameters.isEmpty();
+}
+
+// The table's projections a GIS program's projection name may stand for.
+QList<TProjectionId> ShpProjections(const QString& p) {
+    using enum TProjectionId;
+    if (p == QLatin1String("transverse_mercator") || p == QLatin1String("gauss_kruger") ||
+        p == QLatin1String("transverse_mercator_complex"))
+        return {TRANSVERSE_MERCATOR};
+    if (p.startsWith(QLatin1String("lambert_conformal_conic")))
+        return {LAMBERT_CONFORMAL_CONIC, LAMBERT_FRANCE};
+    if (p == QLatin1String("mercator_auxiliary_sphere") || p == QLatin1String("popular_visualisation_pseudo_mercator"))
+        return {SPHERICAL_MERCATOR};
+    if (p == QLatin1String("double_stereographic") || p == QLatin1String("oblique_stereographic"))
+        return {OBLIQUE_STEREOGRAPHIC, NETHERLANDS_SCHREIBER};
+    if (p == QLatin1String("lambert_azimuthal_equal_area"))
+        return {LMABERT_AZIMUTHAL_EQUAL_AREA};
+    if (p.startsWith(QLatin1String("hotine_oblique_mercator")) || p == QLatin1String("swiss_oblique_cylindrical"))
+        return {CYLINDER_SWITZERLAND, HUNGARIAN_OBLIQUE_MERCATOR, MALAYSIA_OBLIQUE_MERCATOR};
+    if (p.startsWith(QLatin1String("krovak")))
+        return {CZECH_KROVAK};
+    if (p.startsWith(QLatin1String("cassini")))
+        return {CASSINI_SOLDNER};
+    if (p == QLatin1String("new_zealand_map_grid"))
+        return {NEWZEALAND1949};
+    return {};
+}
+
+// Whether a grid row is the system the .prj describes: the same projection,
+// ellipsoid, origin, scale, false origin and standard parallels.
+bool ShpRowMatches(const TGridItem& row, const TShpPrjSystem& s) {
+    if (!ShpProjections(s.Projection).contains(row.ProjectionId))
+        return false;
+    const TEllipsoidItem* e = nullptr;
+    for (const TEllipsoidItem& item : EllipsoidTable)
+        if (item.Id == row.EllipsoidId)
+            e = &item;
+    if (!e || std::abs(e->AxisA - s.AxisA) > 1 || std::abs(e->Flattening - s.InverseFlattening) > 1e-4)
+        return false;
+    const auto param = [&](std::initializer_list<const char*> names, double fallback) {
+        for (const char* n : names)
+            if (const auto it = s.Parameters.constFind(QLatin1String(n)); it != s.Parameters.constEnd())
+                return *it;
+        return fallback;
+    };
+    constexpr double Angle = 1e-7, Metres = 0.01;
+    const double unit = row.UnitLength > 0 ? row.UnitLength : 1;
+    if (std::abs(param({"false_easting"}, 0) - row.FalseEasting * unit) > Metres ||
+        std::abs(param({"false_northing"}, 0) - row.FalseNorthing * unit) > Metres)
+        return false;
+    const double rowLongitude = row.CentralMeridian != 0 ? row.CentralMeridian : row.Long0;
+    double longitude = param({"central_meridian", "longitude_of_center", "longitude_of_origin"}, 0) + s.PrimeMeridian;
+    if (std::abs(std::remainder(longitude - rowLongitude, 360.0)) > Angle)
+        return false;
+    using enum TProjectionId;
+    const TProjectionId id = row.ProjectionId;
+    if (id != SPHERICAL_MERCATOR &&
+        std::abs(param({"latitude_of_origin", "latitude_of_center"}, 0) - row.Lat0) > Angle)
+        return false;
+    // The feet rows keep the scale in grid units per metre; the world rows keep a radius there.
+    if (id != CZECH_KROVAK && id != SPHERICAL_MERCATOR && id != LMABERT_AZIMUTHAL_EQUAL_AREA &&
+        std::abs(param({"scale_factor"}, 1) - row.ScaleFactor * unit) > 1e-9)
+        return false;
+    if ((id == CYLINDER_SWITZERLAND || id == HUNGARIAN_OBLIQUE_MERCATOR || id == MALAYSIA_OBLIQUE_MERCATOR) &&
+        std::abs(param({"azimuth"}, 0) - row.Azimuth) > Angle)
+        return false;
+    if (id == LAMBERT_CONFORMAL_CONIC || id == LAMBERT_FRANCE) {
+        const auto sp1 = s.Parameters.constFind(QStringLiteral("standard_parallel_1")),
+                   sp2 = s.Parameters.constFind(QStringLiteral("standard_parallel_2"));
+        if (sp2 != s.Parameters.constEnd()) {
+            const double a = *sp1, b = *sp2;
+            const bool same = std::abs(a - row.StandardPar1) <= Angle && std::abs(b - row.StandardPar2) <= Angle;
+            const bool swapped = std::abs(a - row.StandardPar2) <= Angle && std::abs(b - row.StandardPar1) <= Angle;
+            if (sp1 == s.Parameters.constEnd() || (!same && !swapped))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The words two names share, to choose among rows of one system under several codes.
+int ShpCommonWords(const QString& a, const QString& b) {
+    static const QRegularExpression other(QStringLiteral("[^a-z0-9]+")), year(QStringLiteral("^19([0-9][0-9])$"));
+    const auto words = [](const QString& n) {
+        QSet<QString> set;
+        for (QString w : n.toLower().split(other, Qt::SkipEmptyParts))
+            set.insert(w.replace(year, QStringLiteral("\\1")));
+        return set;
+    };
+    return int(words(a).intersect(words(b)).size());
+}
+
+// The grid key of the first row that is the .prj's system, preferring a row
+// of the same name, then of the same datum, then one whose name shares the
+// most words; 0 where no row is.
+int32_t ShpGridByParameters(const TShpPrjSystem& s) {
+    const QString name = ShpSystemName(s.Name);
+    QString datum = s.Datum;
+    if (datum.startsWith(QLatin1String("D_"), Qt::CaseInsensitive))
+        datum.remove(0, 2);
+    datum = ShpSystemName(datum);
+    int32_t best = 0;
+    int bestScore = -1;
+    for (const TGridItem& row : GridTable) {
+        if (row.Id == TGridId::G_BLANK || row.Key == 0 || row.Id == TGridId::USER_DEFINED_GRID ||
+            row.Id == TGridId::LAMBERT_CONFORMAL_CONIC_USER_DEFINED_GRID || !ShpRowMatches(row, s))
+            continue;
+        int score = std::min(ShpCommonWords(s.Name, row.EpsgName), 9);
+        if (!name.isEmpty() && ShpSystemName(row.EpsgName) == name)
+            score += 100;
+        for (const TDatumItem& d : DatumTable)
+            if (d.Id == row.DatumId && !datum.isEmpty() &&
+                (ShpSystemName(d.EpsgDatumName) == datum || ShpSystemName(d.Name) == datum))
+                score += 20;
+        for (const TEllipsoidItem& e : EllipsoidTable)
+            if (e.Id == row.EllipsoidId && std::abs(e.Flattening - s.InverseFlattening) < 1e-7)
+                score += 10;
+        if (score > bestScore) {
+            bestScore = score;
+            best = row.Key;
+        }
+    }
+    return best;
+}
+
 // The grid of the .prj beside the file: -1 for longitude and latitude, a grid
-// key for a system the program knows (by its EPSG code, else by its name),
+// key for a system the program knows (by its EPSG code, else by its
+// parameters, else by its name),
 // 0 when there is no .prj or its system is unknown. For a .prj the program
 // cannot take, unknown tells why in words.
 int32_t ShpPrjGrid(const QString& shpFile, QString& unknown) {
@@ -348,8 +532,14 @@ int32_t ShpPrjGrid(const QString& shpFile, QString& unknown) {
     }
     if (!m.hasMatch())
         return 0;
-    const QString wanted = ShpSystemName(m.captured(1));
     CooSys::EnsureCooSysTables();
+    // GIS programs write their own names for the systems: the parameters decide.
+    if (TShpPrjSystem system; ShpReadPrj(wkt, system))
+        if (const int32_t byParameters = ShpGridByParameters(system); byParameters != 0) {
+            unknown.clear();
+            return byParameters;
+        }
+    const QString wanted = ShpSystemName(m.captured(1));
     for (const TGridItem& row : GridTable)
         if (row.Id != TGridId::G_BLANK && row.Epsg > 0 && ShpSystemName(row.EpsgName) == wanted
             && CooSys::GetGridZoneFromEpsgCode(row.Epsg, key)) {

@@ -99,13 +99,13 @@ void ImportFiles(QStringList& files) {
         return;
     if (files.size() > 1) {
         const QString ext = QLatin1Char('.') + QFileInfo(files.first()).suffix().toLower();
-        static const QStringList several = {QStringLiteral(".csv"), QStringLiteral(".dxf"), QStringLiteral(".gml"),
-                                            QStringLiteral(".kml"), QStringLiteral(".xml"), QStringLiteral(".gpx"),
+        // The types whose import takes several files, and only those.
+        static const QStringList several = {QStringLiteral(".csv"), QStringLiteral(".dxf"), QStringLiteral(".gpx"),
                                             QStringLiteral(".gpkg"), QStringLiteral(".nmea"), QStringLiteral(".shp"),
                                             QStringLiteral(".sos"), QStringLiteral(".xyz")};
         if (!several.contains(ext)) {
             ErrorMessage(s_ImportMultipleFilesIsOnlySupportedForTheseFileTypes
-                             + QStringLiteral(": 'csv', 'dxf', 'gpx', 'gpkg', 'nmea', 'shp' and 'xyz'!"),
+                             + QStringLiteral(": 'csv', 'dxf', 'gpx', 'gpkg', 'nmea', 'shp', 'sos' and 'xyz'!"),
                          QString(), 0);
             return;
         }

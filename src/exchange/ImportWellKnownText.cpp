@@ -13,6 +13,8 @@
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"
+#include <QRegularExpression>
+
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 
@@ -235,10 +237,19 @@ bool Command(const QString& text) {
         }
     } selectAppended;
     try {
+        int withHeights = 0;
         {
         TKmd::TObjectBatch batch(*CurrentKmd);
+        // Geometries with a height or a measure: recognised, not read.
+        static const QRegularExpression dimensioned(
+            QStringLiteral("^(MULTI)?(POINT|LINESTRING|POLYGON)\\s*(ZM|Z|M)\\s*(\\(|EMPTY)"),
+            QRegularExpression::CaseInsensitiveOption);
         for (const QStringView raw : WktLines(text)) {
             QString line = WktTrim(raw.toString());
+            if (dimensioned.match(line).hasMatch()) {
+                ++withHeights;
+                continue;
+            }
             for (const char* k : WktKeywords) {
                 const QString spaced = QLatin1String(k) + QStringLiteral(" (");
                 const qsizetype at = line.indexOf(spaced);
@@ -268,8 +279,14 @@ bool Command(const QString& text) {
                                         "no such positions or lie outside the drawing area.")
                              .arg(WktUnplaced),
                          QString(), 0, false);
-        // Nothing came in and nothing was left out: the text is no geometry we read.
-        if (WktAppended.empty() && WktUnplaced == 0) {
+        if (withHeights > 0) {
+            ErrorMessage(QStringLiteral("%1 of the pasted geometries carry heights or measures (Z, M or ZM), which the "
+                                        "import does not read: they were left out. Paste them with two coordinates, "
+                                        "longitude and latitude.")
+                             .arg(withHeights),
+                         QString(), 0, false);
+        } else if (WktAppended.empty() && WktUnplaced == 0) {
+            // Nothing came in and nothing was left out: the text is no geometry we read.
             const QString first = WktTrim(text.section(QLatin1Char('\n'), 0, 0)).left(60);
             ErrorMessage(QStringLiteral("The pasted text holds no geometry that could be read, so nothing was pasted. "
                                         "Well-Known Text begins with POINT, MULTIPOINT, LINESTRING, MULTILINESTRING, "

@@ -681,17 +681,26 @@ void TReplacement::Abort() {
 }
 
 bool WriteFileReplacing(const QString& target, const QByteArray& data, QString& reason) {
+    int code = 0;
+    return WriteFileReplacing(target, data, reason, code);
+}
+
+bool WriteFileReplacing(const QString& target, const QByteArray& data, QString& reason, int& code) {
+    code = 0;
     TReplacement out;
     if (!out.Begin(target)) {
         reason = out.Reason();
+        code = out.ReasonCode();
         return false;
     }
     if (FileWrite(out.Handle(), data.constData(), size_t(data.size())) != int64_t(data.size())) {
-        reason = LastFileErrorText();
+        code = errno;
+        reason = FileErrorText(code);
         return false;
     }
     if (!out.Commit()) {
         reason = out.Reason();
+        code = out.ReasonCode();
         return false;
     }
     return true;

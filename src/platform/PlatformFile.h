@@ -170,5 +170,7 @@ int RemoveLeftoversOfEarlierRuns();
 
 // Writes data as the whole new contents of target through a replacement.
 bool WriteFileReplacing(const QString& target, const QByteArray& data, QString& reason);
+// The same with the system's error number behind the reason (ENOSPC for a full disk).
+bool WriteFileReplacing(const QString& target, const QByteArray& data, QString& reason, int& code);
 
 }

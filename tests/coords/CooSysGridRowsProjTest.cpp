@@ -37,7 +37,7 @@ const std::map<TDatumId, TDatumOperation>& DatumOperations() {
     using enum TDatumId;
     static const std::map<TDatumId, TDatumOperation> ops = {
         {WGS84, {0, true}}, {WGS84_GOOGLE, {0, true}}, {DATUM_UNDEFINED, {0, true}},
-        {AMERSFOORT, {1112, true}}, {ED50, {1133, true}}, {ALBANIAN1987, {7834, true}},
+        {AMERSFOORT, {4833, true}}, {ED50, {1133, true}}, {ALBANIAN1987, {7834, true}},
         {GDA94, {1150, true}}, {GDA2020, {8450, false}}, {MGI, {1618, true}}, {BD72, {1609, true}},
         {BR_CORREGO_ALEGRE_BRAZIL, {6192, true}}, {BR_SIRGAS2000, {15894, true}},
         {BE_ETRS, {1149, true}}, {ETRS89, {1149, true}}, {IT_RDN2008, {6711, true}},

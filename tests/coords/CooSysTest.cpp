@@ -48,9 +48,9 @@ TEST_F(CooTables, DatumRowsHoldRotationsAndScaleAsRatios) {
     const TDatumItem& amersfoort = DatumRow(6);
     ASSERT_EQ(amersfoort.Id, TDatumId::AMERSFOORT);
     EXPECT_EQ(amersfoort.EllipsoidId, TEllipsoidId::BESSEL_1841);
-    EXPECT_DOUBLE_EQ(amersfoort.U, 593.16);
-    EXPECT_DOUBLE_EQ(amersfoort.Omega, 6.3239e-6);
-    EXPECT_DOUBLE_EQ(amersfoort.Scale, 4.0775e-6);
+    EXPECT_DOUBLE_EQ(amersfoort.U, 565.4171);
+    EXPECT_DOUBLE_EQ(amersfoort.Omega, 1.9342e-6);
+    EXPECT_DOUBLE_EQ(amersfoort.Scale, 4.0725e-6);
     // Rows 30 and 32 carry the same seven values, and so do 38 and 66 (TM75 and
     // TM65, whose EPSG operations 1954 and 1641 share them).
     const TDatumItem& potsdam = DatumRow(30);

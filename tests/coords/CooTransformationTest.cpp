@@ -155,6 +155,27 @@ TEST_F(Wgs84Chain, OneGridIntoAnother) {
     EXPECT_EQ(to.yFlags, 4);
 }
 
+// RD New into UTM 31N through PROJ's default operation (EPSG 4833, no grid):
+//   echo 121000 487000 | cs2cs -f %.3f EPSG:28992 EPSG:32631
+// The Amersfoort row once followed a retired set that put everything 10 m east.
+TEST_F(Wgs84Chain, RdNewIntoUtmAgreesWithProj) {
+    constexpr int32_t RdNew = 41004, Utm31N = 2031;
+    struct Case { const char* what; double x, y, easting, northing; };
+    const Case cases[] = {
+        {"Amsterdam", 121000, 487000, 628533.540, 5803850.030},
+        {"Maastricht", 176000, 318000, 689019.914, 5636741.977},
+        {"Groningen", 233000, 582000, 737323.299, 5902524.646},
+        {"Amersfoort", 155000, 463000, 663303.928, 5780984.300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        double e = 0, n = 0;
+        EXPECT_TRUE(T().CalculateGeographicTransformation(c.x, c.y, RdNew, e, n, Utm31N));
+        EXPECT_LT(std::hypot(e - c.easting, n - c.northing), 1.0);
+    }
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+}
+
 // Without a grid the position passes as it is, longitude in X as the inverse
 // reads it, so the round trip keeps latitude and longitude apart.
 TEST_F(Wgs84Chain, KeyWithoutGridPassesThePosition) {

@@ -12,7 +12,11 @@
 #include "exchange/ExpKml.h"
 #include "foundation/Misc.h"
 #include "geometry/CalcColors.h"
+#include "platform/PlatformFile.h"
 #include "platform/PlatformFolders.h"
+#include "foundation/FileClass.h"
+#include <cerrno>
+#include <QFile>
 
 namespace ExportTest {
 namespace {
@@ -254,6 +258,39 @@ TEST_F(KmlExport, KmzHoldsOneEntryAndAFailureKeepsTheOldFile) {
     EXPECT_FALSE(ExpKml::PrintKml(blocked, true));
     EXPECT_TRUE(QFileInfo(blocked).isDir());
     EXPECT_TRUE(QDir(Platform::TempFolder()).entryList({QStringLiteral("KmlExport-*")}, QDir::Dirs).isEmpty());
+}
+
+// On a full disk the box names the user's file and says why, in plain words
+// (no "Internal error", no temporary file); the old file stays.
+TEST_F(KmlExport, AFullDiskNamesTheFileAndTheReason) {
+    Add(LineSym, otLine, {P(0, 0), P(10, 0)});
+    struct TNoHook {
+        ~TNoHook() { Platform::SetFileFaultHook({}); }
+    } noHook;
+    for (const bool zip : {false, true}) {
+        SCOPED_TRACE(zip);
+        const QString file = Folder.File(zip ? QStringLiteral("full.kmz") : QStringLiteral("full.kml"));
+        {
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        ZelkTest::ResetBoxes();
+        Platform::SetFileFaultHook([](const Platform::TFileFault& f) -> int64_t {
+            return f.Op == Platform::TFileFaultOp::Write ? 0 : -1;
+        });
+        EXPECT_FALSE(ExpKml::PrintKml(file, zip));
+        Platform::SetFileFaultHook({});
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), QByteArray("old"));
+        ASSERT_EQ(BoxTexts().size(), 1);
+        const QString text = BoxTexts()[0];
+        EXPECT_TRUE(text.contains(file)) << text.toStdString();
+        EXPECT_TRUE(text.contains(PlainFileErrorText(ENOSPC))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Internal"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("ExpKml"))) << text.toStdString();
+    }
 }
 
 }  // namespace

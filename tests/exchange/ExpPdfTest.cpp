@@ -437,13 +437,14 @@ TEST_F(PdfExportTest, ProcessPlatesHonourOverprintAndBlackMode) {
 }
 
 // Spot colours: Separation spaces under their escaped names, tints, spot
-// inks overprinting in mode 5, a colour of two spot colours inking both.
+// inks overprinting in mode 5 where their colour overprints, a colour of two
+// spot colours inking both.
 TEST_F(PdfExportTest, SpotPlatesCarryTintsAndOverprint) {
     Doc.SpotColors = {QString::fromUtf8("Brown \xC3\xBC\tc0\tm56\ty100\tk18\tv1"), QStringLiteral("Black\tc0\tm0\ty0\tk100\tv1")};
     Doc.SelectedSpotColors = {true, true};
     // The colour of both spot colours lies on top, beside the black line.
     Doc.Colors = {QString::fromUtf8("Both\tn3\tc0\tm56\ty100\tk100\tsBrown \xC3\xBC\tp100\tsBlack\tp100"),
-                  QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100\tsBlack\tp100"),
+                  QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100\tsBlack\tp100\to1"),
                   QString::fromUtf8("Brown\tn2\tc0\tm56\ty100\tk18\tsBrown \xC3\xBC\tp50")};
     BrownSquareUnderBlackLine();
     Graphic(otArea, 3, {ExpPdfXy(0, 0), ExpPdfXy(5, 0), ExpPdfXy(5, 5), ExpPdfXy(0, 5), ExpPdfXy(0, 0)});
@@ -486,14 +487,29 @@ TEST_F(PdfExportTest, SpotPlatesCarryTintsAndOverprint) {
     EXPECT_GT(under.at(QStringLiteral("Black")), 250);
     EXPECT_GT(both.at(brown), 250);
     EXPECT_GT(both.at(QStringLiteral("Black")), 250);
+
+    // Colours that do not overprint knock out what lies below, as in the
+    // process colours: the black line, and a white without spot colours.
+    Doc.Colors[1] = QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100\tsBlack\tp100");
+    Doc.Colors.insert(Doc.Colors.begin(), QStringLiteral("White\tn4\tc0\tm0\ty0\tk0"));
+    Graphic(otArea, 4, {ExpPdfXy(14, 14), ExpPdfXy(18, 14), ExpPdfXy(18, 18), ExpPdfXy(14, 18), ExpPdfXy(14, 14)});
+    ASSERT_TRUE(Export());
+    const auto knocked = Inks(59, 59), white = Inks(94, 24), stillBoth = Inks(5, 110);
+    EXPECT_LT(knocked.at(brown), 3);
+    EXPECT_GT(knocked.at(QStringLiteral("Black")), 250);
+    EXPECT_LT(white.at(brown), 3);
+    EXPECT_NEAR(Inks(59, 20).at(brown), 128, 3);
+    EXPECT_GT(stillBoth.at(brown), 250);
+    EXPECT_GT(stillBoth.at(QStringLiteral("Black")), 250);
 }
 
 // A hatch of an overprinting colour over another colour's fill. Every
 // separator tried knocks the fill out under a tiling pattern, whatever
-// overprint the pattern sets: an overprinting hatch (a spot colour always, a
-// process colour with its overprint flag) is drawn as strokes clipped to the
+// overprint the pattern sets: an overprinting hatch (a colour with its
+// overprint flag) is drawn as strokes clipped to the
 // area, and Ghostscript's separation keeps the fill's plate whole under it.
-// A hatch that does not overprint stays a tiling pattern, without overprint.
+// A hatch that does not overprint stays a tiling pattern, without overprint;
+// spot colours follow the colour's flag as process colours do.
 TEST_F(PdfExportTest, OverprintingHatchesAreClippedStrokes) {
     TAreaRecord hatch(401000);
     TAreaSym& h = hatch.Area();
@@ -521,7 +537,9 @@ TEST_F(PdfExportTest, OverprintingHatchesAreClippedStrokes) {
     const Case cases[] = {
         {"process, overprint", QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100\to1"), false, true, "Yellow"},
         {"process, no overprint", QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100"), false, false, "Yellow"},
-        {"spot colours", QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100\tsBlack\tp100"), true, true, "Sand"},
+        {"spot colours, overprint", QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100\tsBlack\tp100\to1"), true, true, "Sand"},
+        {"spot colours, no overprint", QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100\tsBlack\tp100"), true, false,
+         "Sand"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

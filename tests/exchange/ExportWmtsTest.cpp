@@ -146,6 +146,8 @@ TEST_F(WmtsExport, LevelsResolutionsAndTileMatrices) {
     EXPECT_EQ(m[1].MatrixWidth, 4);
     EXPECT_EQ(m[1].MatrixHeight, 3);
     EXPECT_EQ(m[0].MatrixWidth, 2);
+    // 48 m of height in tiles of 32 m: one and a half, so two rows.
+    EXPECT_EQ(m[0].MatrixHeight, 2);
     EXPECT_DOUBLE_EQ(m[1].TopLeftEasting, 440000);
     EXPECT_DOUBLE_EQ(m[1].TopLeftNorthing, 5260048);
 }

@@ -857,3 +857,206 @@ TEST_F(DxfImport, CurvesAgreeWithEzdxfAndOgrinfoInR12AndR2018) {
         }
     }
 }
+
+namespace {
+
+// Drawings of what CAD programs write beyond plain entities, by ezdxf: arcs
+// and a circle seen from below (extrusion 0,0,-1) with their flattened
+// reference, what the import leaves out, and a drawing to cut.
+const char* const DxfMoreScript = R"PY(
+import sys, ezdxf
+from ezdxf import path
+out = sys.argv[1]
+doc = ezdxf.new('R2018')
+msp = doc.modelspace()
+for c, r, s, e in [((10, 20), 5, 30, 120), ((-40, 5), 8, 300, 45)]:
+    msp.add_arc(c, r, s, e, dxfattribs={'extrusion': (0, 0, -1)})
+msp.add_circle((25, -10), 3, dxfattribs={'extrusion': (0, 0, -1)})
+msp.add_arc((0, 0), 4, 0, 90)
+doc.saveas(out + '/mirror.dxf')
+for e in ezdxf.readfile(out + '/mirror.dxf').modelspace():
+    print('E', e.dxftype())
+    for v in path.make_path(e).flattening(0.0005, segments=64):
+        print('%.6f %.6f' % (v.x, v.y))
+doc = ezdxf.new('R2018')
+msp = doc.modelspace()
+blk = doc.blocks.new('B')
+blk.add_line((0, 0), (5, 0))
+msp.add_line((0, 0), (10, 10))
+msp.add_ellipse((0, 0), major_axis=(10, 0), ratio=0.5)
+msp.add_ellipse((30, 0), major_axis=(0, 4), ratio=0.25, start_param=0, end_param=3)
+for k in range(3):
+    msp.add_blockref('B', (k * 100, 0), dxfattribs={'row_count': 2, 'column_count': 3, 'row_spacing': 10,
+                                                    'column_spacing': 10})
+doc.saveas(out + '/leftout.dxf')
+doc = ezdxf.new('R2018')
+doc.modelspace().add_ellipse((0, 0), major_axis=(10, 0), ratio=0.5)
+doc.saveas(out + '/ellipse.dxf')
+doc = ezdxf.new('R12')
+msp = doc.modelspace()
+for k in range(220):
+    msp.add_line((k, 0), (k, 10))
+doc.saveas(out + '/whole.dxf')
+)PY";
+
+QByteArray ReadImportFile(const QString& name) {
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Runs the script into the folder; its output, empty without python3-ezdxf.
+QString DxfRunMore(const QString& folder) {
+    const QString python = DxfOraclePython();
+    if (python.isEmpty())
+        return QString();
+    const QString script = folder + QStringLiteral("/more.py");
+    WriteImportFile(script, DxfMoreScript);
+    QProcess p;
+    p.start(python, {script, folder});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+}  // namespace
+
+// Arcs drawn looking from below lie where ezdxf places them; what the import
+// does not bring in is named by kind; a file of only such entities says so;
+// a file without its end says it was cut short and what was kept.
+TEST_F(DxfImport, EveryEntityIsPlacedOrAccountedFor) {
+    const QString reference = DxfRunMore(Folder.Path());
+    if (reference.isEmpty())
+        GTEST_SKIP() << "python3-ezdxf is not installed";
+    {
+        SCOPED_TRACE("mirrored arcs");
+        std::vector<std::vector<TFPoint>> refs;
+        for (const QString& line : reference.split('\n', Qt::SkipEmptyParts)) {
+            if (line.startsWith("E "))
+                refs.emplace_back();
+            else if (!refs.empty())
+                refs.back().push_back({line.section(' ', 0, 0).toDouble(), line.section(' ', 1, 1).toDouble()});
+        }
+        ASSERT_EQ(refs.size(), 4u);
+        DeleteAll();
+        ImpDxf::Command({Folder.File("mirror.dxf")});
+        const auto objs = Objects();
+        ASSERT_EQ(objs.size(), refs.size());
+        for (size_t k = 0; k < refs.size(); ++k) {
+            SCOPED_TRACE(k);
+            const std::vector<TFPoint> ours = DxfFlatten(objs[k]);
+            double worst = 0, back = 0;
+            for (const TFPoint& q : refs[k])
+                worst = std::max(worst, DxfDistanceToPolyline(q, ours));
+            for (const TFPoint& q : ours)
+                back = std::max(back, DxfDistanceToPolyline(q, refs[k]));
+            EXPECT_LE(worst, 0.02);
+            EXPECT_LE(back, 0.02);
+        }
+        EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join('|').toStdString();
+    }
+    {
+        SCOPED_TRACE("left out by kind");
+        ZelkTest::ResetBoxes();
+        const auto objs = Import(ReadImportFile(Folder.File("leftout.dxf")), "leftout.dxf");
+        // The line and the first copy of each of the three inserts' rows and columns.
+        EXPECT_EQ(objs.size(), 4u);
+        ASSERT_EQ(BoxTexts().size(), 1);
+        EXPECT_TRUE(BoxTexts()[0].endsWith(
+            "leftout.dxf\", 2 ellipses and 15 copies of MINSERT rows and columns were not imported."))
+            << BoxTexts()[0].toStdString();
+    }
+    {
+        SCOPED_TRACE("only what is left out");
+        ZelkTest::ResetBoxes();
+        EXPECT_TRUE(Import(ReadImportFile(Folder.File("ellipse.dxf")), "ellipse.dxf").empty());
+        ASSERT_EQ(BoxTexts().size(), 1);
+        EXPECT_TRUE(BoxTexts()[0].endsWith(
+            "ellipse.dxf\" holds only entities the import does not bring in: 1 ellipse was not imported."))
+            << BoxTexts()[0].toStdString();
+    }
+    // Cut at every tenth: each cut is reported, with the objects kept, and
+    // the whole file is not.
+    const QByteArray whole = ReadImportFile(Folder.File("whole.dxf"));
+    for (int tenth = 1; tenth <= 10; ++tenth) {
+        SCOPED_TRACE(tenth);
+        ZelkTest::ResetBoxes();
+        const auto objs = Import(whole.left(whole.size() * tenth / 10), "cut.dxf");
+        if (tenth == 10) {
+            EXPECT_EQ(objs.size(), 220u);
+            EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join('|').toStdString();
+            continue;
+        }
+        ASSERT_EQ(BoxTexts().size(), 1) << objs.size();
+        const QString box = BoxTexts()[0];
+        // Cut in the header, before the entities: nothing is read, and the
+        // file is no drawing to read.
+        if (!whole.left(whole.size() * tenth / 10).contains("ENTITIES")) {
+            EXPECT_TRUE(objs.empty());
+            EXPECT_TRUE(box.contains("cut.dxf\" cannot be read as a drawing: it is empty, cut short")) << box.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(box.contains("cut.dxf\" is damaged: ")) << box.toStdString();
+        EXPECT_TRUE(box.contains("was cut short at line") || box.contains("ends in the middle of a value"))
+            << box.toStdString();
+        const QString kept = objs.size() > 1    ? QStringLiteral("the %1 objects read before it were kept").arg(objs.size())
+                             : objs.size() == 1 ? QStringLiteral("the one object read before it was kept")
+                                                : QStringLiteral("no object could be read");
+        EXPECT_TRUE(box.contains(kept)) << box.toStdString();
+    }
+    // Everything but the end mark: every object, and the word that the end is missing.
+    ZelkTest::ResetBoxes();
+    const qsizetype eof = whole.lastIndexOf("EOF");
+    ASSERT_GT(eof, 0);
+    const QByteArray noEnd = whole.left(whole.lastIndexOf('\n', whole.lastIndexOf('\n', eof) - 1) + 1);
+    ASSERT_TRUE(noEnd.endsWith("ENDSEC\r\n") || noEnd.endsWith("ENDSEC\n")) << noEnd.right(20).toStdString();
+    EXPECT_EQ(Import(noEnd, "cut.dxf").size(), 220u);
+    ASSERT_EQ(BoxTexts().size(), 1);
+    EXPECT_TRUE(BoxTexts()[0].contains("was cut short at line")) << BoxTexts()[0].toStdString();
+    EXPECT_TRUE(BoxTexts()[0].contains("the 220 objects read before it were kept")) << BoxTexts()[0].toStdString();
+}
+
+// Curve points round to the nearest 0.01 mm, on both sides of zero: an arc's
+// first point 10.4 or 10.6 hundredths from its centre.
+TEST_F(DxfImport, ArcPointsRoundToTheNearestStep) {
+    struct Case { double radius, start; int hundredths; };
+    const Case cases[] = {{0.106, 0, 11}, {0.104, 0, 10}, {0.104, 180, -10}, {0.106, 180, -11}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.radius << " at " << c.start);
+        const auto objs = Import(DxfEntities([&](TDxf& d) { d(0, "ARC").Xy(0, 0)(40, c.radius)(50, c.start)(51, c.start + 90); }));
+        ASSERT_EQ(objs.size(), 1u);
+        EXPECT_EQ(objs[0].Points[0].x & CoordinateMask, c.hundredths * 256);
+    }
+}
+
+// The open-spline flag walk by itself, as the evaluator of valid splines runs
+// before it: the example of 7 control points and knots 0,0,0,0,1,1,1,2,2,2,2
+// makes two Bezier segments (points 1, 2 and 4, 5 their control points); an
+// inner knot of multiplicity 2 takes two plain points, one of 3 a segment.
+TEST(DxfSplineFlags, OpenSplinesWalkTheirKnotMultiplicities) {
+    struct Case {
+        const char* what;
+        std::vector<double> knots;
+        std::vector<int32_t> flags;   // per control point
+    };
+    const Case cases[] = {
+        {"the example", {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2}, {0, Bez1Flag, Bez2Flag, 0, Bez1Flag, Bez2Flag, 0}},
+        {"inner knot twice", {0, 0, 0, 0, 1, 1, 2, 2, 2, 2}, {0, Bez1Flag, Bez2Flag, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TZelkObject o{TZelkObject::TGrowOnDemand{16}};
+        o.Init(-1, otLine, 0, 0);
+        o.nItem = uint32_t(c.flags.size());
+        o.Poly.resize(o.nItem + 1);
+        for (uint32_t i = 0; i < o.nItem; ++i)
+            o.Poly[i] = TPoint{int32_t(i * 2560) | Bez2Flag | Bez1Flag, int32_t(i * 256)};
+        ImpDxf::TKnotTable knots;
+        for (const double k : c.knots)
+            ImpDxf::CountKnot(knots, k);
+        ImpDxf::SetOpenSplineFlags(o, knots);
+        for (uint32_t i = 0; i < o.nItem; ++i) {
+            EXPECT_EQ(o.Poly[i].x & FlagByteMask, c.flags[i]) << "point " << i;
+            EXPECT_EQ(o.Poly[i].x & CoordinateMask, int32_t(i * 2560));
+        }
+    }
+}

@@ -321,10 +321,11 @@ TEST_F(ImpPdf_, APageIsCentredOnTheViewAndUndoneAtOnce) {
     ASSERT_EQ(objs.size(), 2u);
     EXPECT_EQ(SelectedObjectCount, 2u);
     EXPECT_EQ(WorkMode, wmSelectAndEditObjects);
-    // The drawing spans 100..300 pt across and 100..200 pt up: its centre lands on the view, unscaled.
-    EXPECT_NEAR((objs[0].Points[0].x - 512000) / Pt, -100, 0.01);
-    EXPECT_NEAR((objs[0].Points[0].y + 256000) / Pt, -50, 0.01);
-    EXPECT_NEAR((objs[1].Points[1].x - 512000) / Pt, 100, 0.01);
+    // The drawing spans 100..300 pt across and 100..200 pt up: its centre lands on the view, unscaled
+    // (within the map's step of 0.01 mm, 0.028 pt).
+    EXPECT_NEAR((objs[0].Points[0].x - 512000) / Pt, -100, 0.03);
+    EXPECT_NEAR((objs[0].Points[0].y + 256000) / Pt, -50, 0.03);
+    EXPECT_NEAR((objs[1].Points[1].x - 512000) / Pt, 100, 0.03);
     EXPECT_EQ(Cmyk(Read(0).Col).yellow, 255);
     EXPECT_EQ(Cmyk(Read(1).Col).black, 127);
     EXPECT_EQ(Layers(), (QStringList{"AREA 1", "LINE 1 0 0 1"}));
@@ -647,3 +648,152 @@ TEST_F(ImpPdf_, OurOwnExportComesBack) {
 }
 
 #endif  // ZELK_NO_QPDF
+
+#ifndef ZELK_NO_QPDF
+namespace {
+
+// A page whose content uses /CS0 from its resources and a form /Fm0 of its own content.
+TPage IpSpotPage(const std::string& content, const std::string& space, const std::string& form = {},
+                 const std::string& function4 = {}) {
+    return {content, [=](QPDF& q, QPDFObjectHandle& res) {
+                std::string text = space;
+                const size_t f4 = text.find("F4");
+                if (f4 != std::string::npos)
+                    text.replace(f4, 2, "null");
+                QPDFObjectHandle array = QPDFObjectHandle::parse(text);
+                if (!function4.empty()) {
+                    // The calculator is a stream: it takes the place of the null.
+                    QPDFObjectHandle f = q.newStream(function4);
+                    f.getDict().replaceKey("/FunctionType", QPDFObjectHandle::newInteger(4));
+                    f.getDict().replaceKey("/Domain", QPDFObjectHandle::parse("[0 1 0 1]"));
+                    f.getDict().replaceKey("/Range", QPDFObjectHandle::parse("[0 1 0 1 0 1 0 1]"));
+                    array.setArrayItem(3, f);
+                }
+                QPDFObjectHandle cs = QPDFObjectHandle::newDictionary();
+                cs.replaceKey("/CS0", array);
+                res.replaceKey("/ColorSpace", cs);
+                if (form.empty())
+                    return;
+                QPDFObjectHandle fm = q.newStream(form);
+                fm.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+                fm.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+                fm.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 100 100]"));
+                QPDFObjectHandle x = QPDFObjectHandle::newDictionary();
+                x.replaceKey("/Fm0", fm);
+                res.replaceKey("/XObject", x);
+            }};
+}
+
+const char* const IpOrange =
+    "[/Separation /Orange /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.5 1 0] /N 1 >>]";
+
+}  // namespace
+
+// A form plays on its own operand stack: the name Do took is not the first
+// operand of the form's first operator.
+TEST_F(ImpPdf_, AFormStartingWithAColourKeepsIt) {
+    struct Case { const char* what; const char* form; TCmyk col; };
+    const Case cases[] = {
+        {"k", "0 1 0 0 k 0 0 9 9 re f", {0, 255, 0, 0}},
+        {"rg", "1 0 0 rg 0 0 9 9 re f", {0, 255, 255, 0}},
+        {"g", "0.5 g 0 0 9 9 re f", {0, 0, 0, 127}},
+        {"cs of a spot colour, then scn", "/CS0 cs 0.8 scn 0 0 9 9 re f", {0, 102, 204, 0}},
+        {"cs alone: full tint", "/CS0 cs 0 0 9 9 re f", {0, 128, 255, 0}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        const QString file = Folder.File(QStringLiteral("form%1.pdf").arg(n++));
+        WritePdf(file, {IpSpotPage("/Fm0 Do", IpOrange, c.form)});
+        ImpPdf::ImportPdf(file);
+        ASSERT_EQ(Objects().size(), 1u) << BoxTexts().join(QLatin1Char('|')).toStdString();
+        const TCmyk got = Cmyk(Read(0).Col);
+        EXPECT_EQ(got.cyan, c.col.cyan);
+        EXPECT_EQ(got.magenta, c.col.magenta);
+        EXPECT_EQ(got.yellow, c.col.yellow);
+        EXPECT_EQ(got.black, c.col.black);
+        EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
+    }
+}
+
+// Separation and DeviceN colours come in as their alternates at the tints;
+// a tint transform the import cannot evaluate leaves black at the tint, and
+// the import counts those objects.
+TEST_F(ImpPdf_, SpotColoursComeInThroughTheirTintTransforms) {
+    struct Case {
+        const char* what;
+        const char* space;
+        const char* content;
+        TCmyk col;
+        const char* function4 = "";
+        const char* uncoloured = "";   // the start of the box that counts them
+    };
+    const Case cases[] = {
+        {"Separation, type 2, tint 0.8", IpOrange, "/CS0 cs 0.8 scn 0 0 9 9 re f", {0, 102, 204, 0}},
+        {"stroked with SCN", IpOrange, "/CS0 CS 0.5 SCN 0 0 m 9 9 l S", {0, 64, 128, 0}},
+        {"tint 0: no ink", IpOrange, "/CS0 cs 0 sc 0 0 9 9 re f", {0, 0, 0, 0}},
+        {"tint beyond 1 is 1", IpOrange, "/CS0 cs 1.7 sc 0 0 9 9 re f", {0, 128, 255, 0}},
+        {"type 2 of exponent 2",
+         "[/Separation /Blue /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C1 [1 0 0 0] /N 2 >>]",
+         "/CS0 cs 0.5 scn 0 0 9 9 re f", {64, 0, 0, 0}},
+        {"RGB alternate",
+         "[/Separation /Red /DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 1 1] /C1 [1 0 0] /N 1 >>]",
+         "/CS0 cs 1 scn 0 0 9 9 re f", {0, 255, 255, 0}},
+        {"type 3 stitching two pieces",
+         "[/Separation /Olive /DeviceCMYK << /FunctionType 3 /Domain [0 1] /Bounds [0.5] /Encode [0 1 0 1] "
+         "/Functions [<< /FunctionType 2 /Domain [0 1] /C1 [0.2 0 0 0] /N 1 >> "
+         "<< /FunctionType 2 /Domain [0 1] /C0 [0.2 0 0 0] /C1 [1 0 1 0] /N 1 >>] >>]",
+         "/CS0 cs 0.75 scn 0 0 9 9 re f", {153, 0, 128, 0}},
+        {"DeviceN of two through a calculator", "[/DeviceN [/Cyan /Spot] /DeviceCMYK F4]",
+         "/CS0 cs 0.4 0.6 scn 0 0 9 9 re f", {102, 0, 0, 153}, "{ exch 0 0 4 -1 roll }"},
+        {"type 4 with ifelse", "[/Separation /Cut /DeviceCMYK F4]", "/CS0 cs 0.7 scn 0 0 9 9 re f", {0, 0, 0, 255},
+         "{ 0.5 gt { 0 0 0 1 } { 0 0 0 0 } ifelse }"},
+        {"a sampled function is not read", "[/Separation /Gold /DeviceCMYK << /FunctionType 0 /Domain [0 1] >>]",
+         "/CS0 cs 0.8 scn 0 0 9 9 re f 0 0 9 5 re f", {0, 0, 0, 204}, "",
+         "2 objects are in the spot colour \"Gold\", whose colour the file gives in a form the import cannot read. "
+         "They came in black"},
+        {"a hostile calculator is not read", "[/Separation /Odd /DeviceCMYK F4]", "/CS0 cs 0.5 scn 0 0 9 9 re f",
+         {0, 0, 0, 128}, "{ 1e300 -1 idiv 1e300 mod 99 99 roll 1e19 copy 3 bitshift }",
+         "One object is in the spot colour \"Odd\""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        const QString file = Folder.File(QStringLiteral("spot%1.pdf").arg(n++));
+        WritePdf(file, {IpSpotPage(c.content, c.space, {}, c.function4)});
+        ImpPdf::ImportPdf(file);
+        ASSERT_FALSE(Objects().empty());
+        const TCmyk got = Cmyk(Read(0).Col);
+        EXPECT_EQ(got.cyan, c.col.cyan);
+        EXPECT_EQ(got.magenta, c.col.magenta);
+        EXPECT_EQ(got.yellow, c.col.yellow);
+        EXPECT_EQ(got.black, c.col.black);
+        if (!*c.uncoloured) {
+            EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
+            continue;
+        }
+        ASSERT_EQ(BoxTexts().size(), 1);
+        EXPECT_TRUE(BoxTexts()[0].startsWith(QLatin1String(c.uncoloured))) << BoxTexts()[0].toStdString();
+    }
+}
+#endif  // ZELK_NO_QPDF
+
+// Coordinates round to the nearest 0.01 mm (72/2540 pt): just under half a
+// step stays, just over it goes up, on both sides of zero.
+TEST_F(ImpPdf_, CoordinatesRoundToTheNearestStep) {
+    constexpr double Step = 72.0 / 2540;
+    struct Case { double steps; int32_t expected; };
+    const Case cases[] = {{10.49, 10}, {10.51, 11}, {-10.49, -10}, {-10.51, -11}, {0.5001, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        Clear();
+        const std::string x = std::to_string(c.steps * Step);
+        ImpPdf::PlayContent(QByteArray::fromStdString(x + " " + x + " m 50 50 l S"));
+        const auto o = Objects();
+        ASSERT_EQ(o.size(), 1u);
+        EXPECT_EQ(o[0].Points[0].x & CoordinateMask, c.expected * 256);
+        EXPECT_EQ(o[0].Points[0].y & CoordinateMask, c.expected * 256);
+    }
+}

@@ -510,3 +510,85 @@ TEST_F(ImpShape_, TheProjectionFileProposesTheFilesSystem) {
         EXPECT_EQ(BoxTexts()[0], p.UnknownSystem);
     }
 }
+
+namespace {
+
+// The .prj ogr2ogr writes for an EPSG code (ESRI's names and parameters); empty
+// where ogr2ogr is not installed.
+QByteArray ShpPrjByOgr2ogr(const QString& folder, int code) {
+    const QString json = folder + QStringLiteral("/pt%1.geojson").arg(code);
+    QFile f(json);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{"a":1},)"
+            R"("geometry":{"type":"Point","coordinates":[0,0]}}]})");
+    f.close();
+    const QString shp = folder + QStringLiteral("/ogr%1.shp").arg(code);
+    QProcess p;
+    p.start(QStringLiteral("ogr2ogr"), {"-f", "ESRI Shapefile", "-a_srs", QStringLiteral("EPSG:%1").arg(code), shp, json});
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    QFile prj(folder + QStringLiteral("/ogr%1.prj").arg(code));
+    return prj.open(QIODevice::ReadOnly) ? prj.readAll() : QByteArray();
+}
+
+}  // namespace
+
+// GIS programs name the systems their own way: the .prj is known by its
+// projection and parameters. 3044 is ETRS89 / UTM 32N with the axes named the
+// other way, which a Shapefile does not know, so either row is right for it.
+TEST_F(ImpShape_, ProjectionFilesOfGisProgramsAreKnownByTheirParameters) {
+    struct Case { int code; int same = 0; };
+    const Case cases[] = {
+        {2154}, {27700}, {31467}, {31468}, {3857}, {28992}, {2193}, {3067}, {2180}, {3035}, {3044, 25832},
+        {32632}, {25832}, {25833}, {2056}, {21781}, {3006}, {31370}, {32633},
+    };
+    if (ShpPrjByOgr2ogr(Folder.Path(), 4326).isEmpty())
+        GTEST_SKIP() << "ogr2ogr (gdal-bin) is not installed";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QByteArray prj = ShpPrjByOgr2ogr(Folder.Path(), c.code);
+        ASSERT_TRUE(prj.startsWith("PROJCS[")) << prj.toStdString();
+        const QString base = Folder.File(QStringLiteral("sys%1").arg(c.code));
+        WriteShape(base, MakeShape({{1, {}, {ShpAt(0, 0)}}}, {{"NAME"}}));
+        WriteBytes(base + ".prj", prj);
+        ImpShape::TPrepared p;
+        ASSERT_TRUE(ImpShape::Prepare(base + ".shp", *Kmd, p));
+        EXPECT_TRUE(p.UnknownSystem.isEmpty()) << p.UnknownSystem.toStdString();
+        const int32_t epsg = CooSys::GetGrid(p.ShapeCoordinateSystem).Epsg;
+        EXPECT_TRUE(epsg == c.code || (c.same && epsg == c.same)) << epsg;
+    }
+}
+
+// A parameter off by more than the rounding of the written figures is another
+// system, refused as before.
+TEST_F(ImpShape_, AProjectionFileWithOtherParametersIsRefused) {
+    const QByteArray rd =
+        "PROJCS[\"RD_New\",GEOGCS[\"GCS_Amersfoort\",DATUM[\"D_Amersfoort\",SPHEROID[\"Bessel_1841\",6377397.155,"
+        "299.1528128]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Double_Stereographic\"],"
+        "PARAMETER[\"False_Easting\",%FE%],PARAMETER[\"False_Northing\",463000.0],PARAMETER[\"Central_Meridian\","
+        "5.38763888888889],PARAMETER[\"Scale_Factor\",0.9999079],PARAMETER[\"Latitude_Of_Origin\",52.1561605555556],"
+        "UNIT[\"Meter\",1.0]]";
+    int32_t rdNew = 0;
+    ASSERT_TRUE(CooSys::GetGridZoneFromEpsgCode(28992, rdNew));
+    struct Case { const char* what; const char* name; const char* falseEasting; int32_t expected; };
+    const Case cases[] = {
+        {"as written", "RD_New", "155000.0", rdNew},
+        {"under another name", "Dutch grid", "155000.0", rdNew},
+        {"false easting 5 mm off", "Dutch grid", "155000.005", rdNew},
+        {"false easting 2 cm off", "Dutch grid", "155000.02", 2032},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString base = Folder.File(QStringLiteral("rd%1").arg(n++));
+        WriteShape(base, MakeShape({{1, {}, {ShpAt(0, 0)}}}, {{"NAME"}}));
+        QByteArray prj = rd;
+        prj.replace("%FE%", c.falseEasting).replace("RD_New", c.name);
+        WriteBytes(base + ".prj", prj);
+        ImpShape::TPrepared p;
+        ASSERT_TRUE(ImpShape::Prepare(base + ".shp", *Kmd, p));
+        EXPECT_EQ(p.ShapeCoordinateSystem, c.expected);
+        EXPECT_EQ(p.UnknownSystem.isEmpty(), c.expected != 2032) << p.UnknownSystem.toStdString();
+    }
+}

@@ -96,7 +96,7 @@ TEST_F(ImportDispatch, FilesGoToTheFirstImporterThatAcceptsTheFirst) {
     const QString unknown = QStringLiteral("Unknown file format: ");
     const QString same = QStringLiteral("All chosen files must be from the same file type!");
     const QString several = s_ImportMultipleFilesIsOnlySupportedForTheseFileTypes
-                            + ": 'csv', 'dxf', 'gpx', 'gpkg', 'nmea', 'shp' and 'xyz'!";
+                            + ": 'csv', 'dxf', 'gpx', 'gpkg', 'nmea', 'shp', 'sos' and 'xyz'!";
     struct Case {
         const char* what;
         std::vector<std::pair<const char*, QByteArray>> files;
@@ -119,8 +119,10 @@ TEST_F(ImportDispatch, FilesGoToTheFirstImporterThatAcceptsTheFirst) {
          ""},
         {"Shapefiles", {{"a.shp", shp}, {"b.shp", shp}}, false, "shp:a.shp,b.shp", ""},
         {"a .shp without the file code", {{"a.shp", "nope"}}, false, "", unknown},
-        {"several gml pass the rule, no one takes them", {{"a.gml", "x"}, {"b.gml", "y"}}, false, "",
-         unknown},
+        // Types the dispatcher does not import are not offered as several either.
+        {"several gml", {{"a.gml", "x"}, {"b.gml", "y"}}, false, "", several},
+        {"several kml", {{"a.kml", "x"}, {"b.kml", "y"}}, false, "", several},
+        {"one gml", {{"a.gml", "x"}}, false, "", unknown},
         {"an importer not built", {{"a.dxf", "0\nSECTION"}}, false, "", unknown},
     };
     for (const Case& c : cases) {

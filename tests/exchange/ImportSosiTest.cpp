@@ -220,6 +220,13 @@ TEST_F(SosiImport, ADegenerateArcComesInAsItsLineAndEveryPointIsInTheDrawingArea
         // What the fuzzer found: no head, a far middle point, all on one line.
         {"found by fuzzing", QByteArray(".BUEP\n0 20\n0 2000006\n0 04\n"), 0, false},
         {"a sound arc", SosHead("1") + ".BUEP 1:\r\n..N\xC3\x98\r\n1000 1000\r\n1050 1050\r\n1000 1100\r\n", 0, true},
+        // At 1:10,000 a metre is ten map units of 0.01 mm: one unit off the chord is on it, two are a bend.
+        {"the middle point 1 unit off", SosHead("1") + ".BUEP 1:\r\n..N\xC3\x98\r\n1000 1000\r\n1000.1 1050\r\n1000 1100\r\n",
+         3, false},
+        {"the middle point 2 units off", SosHead("1") + ".BUEP 1:\r\n..N\xC3\x98\r\n1000 1000\r\n1000.2 1050\r\n1000 1100\r\n",
+         0, true},
+        {"the middle point 9 units off", SosHead("1") + ".BUEP 1:\r\n..N\xC3\x98\r\n1000 1000\r\n999.1 1050\r\n1000 1100\r\n",
+         0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -179,6 +179,33 @@ TEST_F(Wkt_, ATextWithNothingToReadSaysSo) {
     ZelkTest::ResetBoxes();
 }
 
+// Text that is Well-Known Text but makes nothing says why: heights and
+// measures are not read, empty geometries or words are no positions.
+TEST_F(Wkt_, TextThatMakesNothingSaysWhy) {
+    struct Case { const char* what; const char* text; size_t objects; const char* box; };
+    const Case cases[] = {
+        {"POINT Z", "POINT Z (9.01 54.11 12.5)", 0, "1 of the pasted geometries carry heights or measures"},
+        {"POINT ZM and POINT M", "POINT ZM (9.01 54.11 1 2)\nPOINT M(9.01 54.11 3)", 0,
+         "2 of the pasted geometries carry heights"},
+        {"LINESTRING Z beside a point", "LINESTRING Z (9.01 54.11 1, 9.02 54.12 2)\nPOINT(9.01 54.11)", 1,
+         "1 of the pasted geometries carry heights"},
+        {"no numbers", "POINT(a b)\nLINESTRING EMPTY", 0, "The pasted text holds no geometry that could be read"},
+        {"a plain point", "POINT (9.01 54.11)", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearObjects();
+        ZelkTest::ResetBoxes();
+        EXPECT_TRUE(ImportWellKnownText::Command(QString::fromLatin1(c.text)));
+        EXPECT_EQ(Objects().size(), c.objects);
+        const auto& boxes = ZelkTest::ShownBoxes();
+        ASSERT_EQ(boxes.size(), *c.box ? 1u : 0u);
+        if (*c.box)
+            EXPECT_TRUE(boxes[0].Request.Text.startsWith(QLatin1String(c.box))) << boxes[0].Request.Text.toStdString();
+    }
+    ZelkTest::ResetBoxes();
+}
+
 TEST_F(Wkt_, TheCopyWritesPointsLinesAndAreasAndPastesBackInPlace) {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German));

@@ -20,7 +20,8 @@ namespace PaintTest {
 
 constexpr double Pt = 650240.0 / 72;   // map units per point
 
-inline int32_t U(double pt) { return int32_t(std::nearbyint(pt * Pt)) & CoordinateMask; }
+// The nearest point of the 0.01 mm grid, as the import rounds.
+inline int32_t U(double pt) { return int32_t(std::nearbyint(pt * Pt / 256)) * 256; }
 
 class TPaintImportFixture : public ShapeTest::TShapeFixture {
 protected:
