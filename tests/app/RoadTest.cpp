@@ -1190,6 +1190,11 @@ TEST_F(Road, SnappingPutsANewLinesEndsOnTheEndsOfAnother)
     ASSERT_NO_FATAL_FAILURE(StartWith(Copy(Maps.Current)));
     const bool autoJoin = AutoJoin, snapping = SnappingEnabled;
     const int32_t tolerance = SnappingTolerance;
+    const auto back = qScopeGuard([&] {
+        AutoJoin = autoJoin;
+        SnappingEnabled = snapping;
+        SnappingTolerance = tolerance;
+    });
     AutoJoin = false;
     SnappingTolerance = 5;
     // The button of the toolbar a user adds it to.
@@ -1226,10 +1231,8 @@ TEST_F(Road, SnappingPutsANewLinesEndsOnTheEndsOfAnother)
     ClickAt(end);
     ASSERT_EQ(CurrentKmd->nIndex, before + 2) << Boxes();
     EXPECT_NE(pure(Stored(before + 2).Poly[0]), pure(first));
-
-    AutoJoin = autoJoin;
-    SnappingEnabled = snapping;
-    SnappingTolerance = tolerance;
+    // The next test starts from the edit tool, not from a line tool left armed.
+    Click(QStringLiteral("EditObjBtn"));
 }
 
 // Map > Check Legibility over the view brings its marker symbols and their
