@@ -32,6 +32,7 @@
 #include "shell/RightBox.h"
 #include "shell/Toolbar.h"
 #include "coords/CooSys.h"
+#include "exchange/ExportObjectsBySymbol.h"
 #include "coords/CooSystem.h"
 #include "coords/Scale.h"
 #include "document/Files.h"
@@ -1159,4 +1160,21 @@ TEST_F(MainFmWithMap, TheWebModelOnAMapWithoutCoordinatesOffersTheCoordinateSyst
     EXPECT_EQ(shown, QStringList{QStringLiteral("DemWebElevationModelDlg")});
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(CurrentKmd->ScaleCs->IsRealWorldCord);
+}
+
+// The two object exports, chosen from the Map menu (inside its working
+// bracket), ask for their file: nothing silent.
+TEST_F(MainFmWithMap, TheObjectExportsOfTheMapMenuAskForTheirFile) {
+    ASSERT_TRUE(Open());
+    QStringList asked;
+    const auto saved = ExportObjectsBySymbol::SaveKmdFileDialogHook;
+    const auto back = qScopeGuard([saved] { ExportObjectsBySymbol::SaveKmdFileDialogHook = saved; });
+    ExportObjectsBySymbol::SaveKmdFileDialogHook = [&](const QString& title, QString&) {
+        asked << title;
+        return false;
+    };
+    Fm->Action(QStringLiteral("MapExportObjectBySymbols"))->trigger();
+    MainFmMapSettle();
+    EXPECT_EQ(asked, QStringList{s_MapExportObjectsBySelectedSymbols});
+    EXPECT_FALSE(Main::IsBusy());
 }
