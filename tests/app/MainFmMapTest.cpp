@@ -33,6 +33,7 @@
 #include "shell/Toolbar.h"
 #include "coords/CooSys.h"
 #include "exchange/ExportObjectsBySymbol.h"
+#include "exchange/ui/ExpGlobalDlg.h"
 #include "coords/CooSystem.h"
 #include "coords/Scale.h"
 #include "document/Files.h"
@@ -1177,4 +1178,23 @@ TEST_F(MainFmWithMap, TheObjectExportsOfTheMapMenuAskForTheirFile) {
     MainFmMapSettle();
     EXPECT_EQ(asked, QStringList{s_MapExportObjectsBySelectedSymbols});
     EXPECT_FALSE(Main::IsBusy());
+}
+
+// Courses (KMZ) on a map without real-world coordinates says why at once and
+// offers the coordinate system, as the KML export does; the panel stays shut
+// while no grid was chosen.
+TEST_F(MainFmWithMap, CoursesKmzWithoutCoordinatesSaysWhy) {
+    ASSERT_TRUE(Open());
+    CurrentKmd->ScaleCs->IsRealWorldCord = false;
+    CurrentKmd->ScaleCs->GridZone = GRID_KEY_UNDEFINED;
+    int offered = 0;
+    const auto savedChooser = CooSystem::CommandHook;
+    const auto back = qScopeGuard([savedChooser] { CooSystem::CommandHook = savedChooser; });
+    CooSystem::CommandHook = [&](bool) { ++offered; };
+    Commands::FeatureCommand(QStringLiteral("CourseExportKmz"));
+    MainFmMapSettle();
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, s_NoRealWorldCoordinateAndOrCoordinateSystemError);
+    EXPECT_EQ(offered, 1);
+    EXPECT_FALSE(ExpGlobalDlg::IsPanelVisible());
 }
