@@ -77,6 +77,42 @@ QList<QStringView> WktLines(const QString& text) {
     return lines;
 }
 
+bool WktIsKeyword(const QString& text) {
+    for (const char* k : WktKeywords)
+        if (text == QLatin1String(k))
+            return true;
+    return false;
+}
+
+// The geometries of the text: a geometry goes on over the following lines
+// while its parentheses are open (or only its keyword stood on its line), so
+// WKT wrapped by another program reads as one; a line starting with a keyword
+// starts the next geometry.
+QStringList WktGeometries(const QString& text) {
+    QStringList out;
+    QString current;
+    qsizetype depth = 0;
+    bool open = false;
+    for (const QStringView raw : WktLines(text)) {
+        const QString line = WktTrim(raw.toString());
+        if (line.isEmpty())
+            continue;
+        if (open && !IsWellKnownText(line)) {
+            current += QLatin1Char(' ') + line;
+        } else {
+            if (!current.isEmpty())
+                out << current;
+            current = line;
+            depth = 0;
+        }
+        depth += line.count(QLatin1Char('(')) - line.count(QLatin1Char(')'));
+        open = IsWellKnownText(current) && (depth > 0 || WktIsKeyword(current));
+    }
+    if (!current.isEmpty())
+        out << current;
+    return out;
+}
+
 bool WktAppend(const char* layer) {
     const int32_t n = GetImpLayerNumber(QLatin1String(layer), true);
     if (!CurrentKmd->AppendObject(0, int16_t(n), isNormal, true, true))
@@ -226,6 +262,7 @@ bool Command(const QString& text) {
     TCooTransformation transformation;
     WktTransformation = &transformation;
     WktUnplaced = 0;
+    int unread = 0;
     struct TSelectAppended {
         ~TSelectAppended() {
             for (const uint32_t l : WktAppended)
@@ -237,8 +274,7 @@ bool Command(const QString& text) {
     try {
         {
         TKmd::TObjectBatch batch(*CurrentKmd);
-        for (const QStringView raw : WktLines(text)) {
-            QString line = WktTrim(raw.toString());
+        for (QString line : WktGeometries(text)) {
             for (const char* k : WktKeywords) {
                 const QString spaced = QLatin1String(k) + QStringLiteral(" (");
                 const qsizetype at = line.indexOf(spaced);
@@ -257,9 +293,17 @@ bool Command(const QString& text) {
                 CreatePolygonObject(line);
             } else if (WktDrop(line, "MULTIPOLYGON(")) {
                 DoMulitPolygon(line);
+            } else {
+                ++unread;
             }
         }
         }
+        if (unread > 0)
+            ErrorMessage(QStringLiteral("%1 of the pasted geometries could not be read and were left out: Well-Known Text "
+                                        "is read as POINT, MULTIPOINT, LINESTRING, MULTILINESTRING, POLYGON or "
+                                        "MULTIPOLYGON, in upper case, without Z or M values.")
+                             .arg(unread),
+                         QString(), 0, false);
         // Said once: projected coordinates where longitude and latitude belong, or
         // positions off the map's drawing area.
         if (WktUnplaced > 0)
