@@ -57,7 +57,7 @@ bool IsUpdateOffered(const QString& installed, const QString& server, const QStr
 
 QString ServerProblem() {
     if (Online::MakerSite.isEmpty())
-        return QStringLiteral("No update address is set in this build.");
+        return QStringLiteral("No update address is set for this program.");
     const int code = HttpDlg ? HttpDlg->ResponseCode : 0;
     if (code >= 400)
         return s_ZelkCannotConnectToTheZelkServer + QStringLiteral("\r\n") +

@@ -155,7 +155,7 @@ TEST_F(UpdaterCommandTest, DownloadCommandSaysWhatHappened) {
         {"200 answer of garbage", Garbage, false, "not the expected update information"},
         {"second line without a version", NoVersionLine, false, "not the expected update information"},
         {"nobody listens", Refused, false, "does not answer"},
-        {"no address in this build", NoAddress, false, "No update address is set in this build."},
+        {"no address in this build", NoAddress, false, "No update address is set for this program."},
         {"a map is open", MapOpen, false, "Please close all open ZELK files"},
     };
     for (const Case& c : cases) {
