@@ -982,7 +982,8 @@ TEST_F(MainFmWithMap, HelpBlogOpensTheBlogPage) {
     ASSERT_TRUE(choose());
     EXPECT_EQ(opened.size(), 1u);
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
-    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, s_NoInternetConnectionOrInvalidUrl);
+    // No address in this build: said plainly, not blamed on the network.
+    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, QStringLiteral("No blog address is set for this program."));
 }
 
 // The QR code and the marks-and-bleeds dialogs are made once: a second
