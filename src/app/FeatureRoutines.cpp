@@ -30,6 +30,9 @@
 #include "terrain/ui/DemLidarPointCloudManagerDlg.h"
 #include "terrain/ui/KmdLasUi.h"
 #include "app/LasScriptEntries.h"
+#include "document/Files.h"
+#include "document/Kmd.h"
+#include "exchange/ExpWeb.h"
 
 namespace {
 
@@ -37,10 +40,16 @@ std::map<QString, FeatureMenus::TRoutine> WindowRoutines() {
     auto plain = [](void (*routine)()) { return [routine](const QVariantList&) { routine(); }; };
     return {
         // Course KMZ: the export panel, closed first when it is open, for the courses.
+        // The courses are placed by the map's grid: without one the command
+        // says why at once, as the KML export does, and offers the coordinate
+        // system before the panel opens.
         {QStringLiteral("TExpGlobalDlg.Command"),
          [](const QVariantList& args) {
+             const bool courses = args.value(1).toBool();
+             if (courses && MapIsOpen && CurrentKmd && !ExpWeb::EnsureRealWorldGrid(*CurrentKmd))
+                 return;
              if (TExpGlobalDlg* panel = ExpGlobalDlgInstance())
-                 panel->Command(args.value(1).toBool());
+                 panel->Command(courses);
          }},
         {QStringLiteral("TSymbolSetConversionDlg.Command"), [](const QVariantList&) { SymbolSetConversionDlg().Command(); }},
         {QStringLiteral("TUpdateSymbolSetDlg.Command"), [](const QVariantList&) { UpdateSymbolSetDlg().Command(); }},

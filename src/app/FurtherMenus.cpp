@@ -274,7 +274,7 @@ void Install() {
         AfterEmptyBracket([] {
             const QString address = ZelkBlog::BlogUrl();
             if (address.isEmpty())
-                ErrorMessage(s_NoInternetConnectionOrInvalidUrl, QString(), 0);
+                InfoMessage(QStringLiteral("No blog address is set for this program."), QString(), 0);
             else
                 OpenUrlInBrowser(address);
         });

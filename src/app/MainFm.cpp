@@ -864,8 +864,15 @@ bool TMainFm::eventFilter(QObject* watched, QEvent* event) {
         // An item's state is set as its menu opens, and a greyed item takes
         // no key: the menu of a greyed item with this key is set now, before
         // the key is looked up, so Ctrl+Y works after an undo.
+        // The key may come from a floating panel of this window (the symbol
+        // box the focus stayed in when a map was opened) or, with no widget
+        // in focus, to the window itself: its items answer there too.
         auto* w = qobject_cast<QWidget*>(watched);
-        if (!w || w->window() != this)
+        QWidget* top = w ? w->window() : nullptr;
+        while (top && top != this && qobject_cast<QDockWidget*>(top) && top->parentWidget())
+            top = top->parentWidget()->window();
+        const bool ours = w ? top == this : watched == windowHandle();
+        if (!ours)
             break;
         auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed(key->keyCombination().key() | (key->modifiers() & ~Qt::KeypadModifier));

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPainter>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -365,7 +366,18 @@ TMergedImage MergeTiles(const TMergeBlock& b, TTileMatrix tm, const QString& til
                     }
                 }
                 if (img.size() != QSize(tw, th)) img = img.scaled(tw, th, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-                img = img.convertToFormat(QImage::Format_RGB32);
+                if (img.hasAlphaChannel()) {
+                    // Transparent parts show the paper: a plain conversion would
+                    // keep their colour (mostly black) and drop the alpha.
+                    QImage flat(tw, th, QImage::Format_RGB32);
+                    flat.fill(Qt::white);
+                    QPainter painter(&flat);
+                    painter.drawImage(0, 0, img);
+                    painter.end();
+                    img = flat;
+                } else {
+                    img = img.convertToFormat(QImage::Format_RGB32);
+                }
                 const int32_t x = (i - b.Col) * tw, y = (j - b.Row) * th;
                 for (int32_t row = 0; row < th; ++row)
                     std::memcpy(image.scanLine(y + row) + size_t(x) * 4, img.constScanLine(row), size_t(tw) * 4);

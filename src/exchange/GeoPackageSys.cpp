@@ -516,6 +516,26 @@ int32_t GpsFirstBlobType(TConnection& copy, const QString& table, const QString&
     return 0;
 }
 
+// The kinds of geometry a table's features hold, each named once in order of
+// first appearance; only the blob headers are read.
+QStringList GpsBlobKinds(TConnection& copy, const QString& table, const QString& column) {
+    QStringList kinds;
+    TStatement s(copy.Db(), QStringLiteral("SELECT ") + SqlIdentifier(column) + QStringLiteral(" FROM ") +
+                                SqlIdentifier(table));
+    if (!s.Ok())
+        return kinds;
+    while (s.Next()) {
+        const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(s.Raw(), 0));
+        uint32_t type = 0;
+        if (!data || !ReadBlobType(data, size_t(sqlite3_column_bytes(s.Raw(), 0)), type))
+            continue;
+        const QString kind = WkbDataTypeToString(int32_t(type));
+        if (!kinds.contains(kind))
+            kinds << kind;
+    }
+    return kinds;
+}
+
 // One copy of the file serves every table of a listing (a copy a table made
 // the listing of a large file cost as much as its import). Tables the
 // blob column cannot be added to (views, virtual tables) take the way of a
@@ -532,6 +552,15 @@ public:
             if (const int32_t type = GpsFirstBlobType(Copy.Connection(), table, column); type >= 0)
                 return type;
         return GetDataType(fileName, table, column);
+    }
+    // A table whose first feature is not of every feature's kind lists them all.
+    QStringList MixedKinds(const QString& table, const QString& column) {
+        if (!Ready || !PlainTable(table))
+            return {};
+        QStringList kinds = GpsBlobKinds(Copy.Connection(), table, column);
+        if (kinds.size() < 2)
+            kinds.clear();
+        return kinds;
     }
 
 private:
@@ -600,6 +629,7 @@ void GetDatsets(const QString& fileName, std::vector<TGeoPackageDataset>& list) 
                     d.FieldNames << f.Name(k);
             }
             d.Datatype = listing.DataType(fileName, d.TableName, d.GeometryField);
+            d.MixedKinds = listing.MixedKinds(d.TableName, d.GeometryField);
             list.push_back(std::move(d));
         }
     } catch (const std::exception& e) {

@@ -22,6 +22,9 @@ struct TGeoPackageDataset {
     double EastingMin = 0, EastingMax = 0, NorthingMin = 0, NorthingMax = 0;
     int32_t SrsId = 0;          // EPSG code
     int32_t Datatype = 0;       // WKB type of the first feature, 0 when none
+    // The geometry kinds of the features (as WkbDataTypeToString names them),
+    // in order of first appearance, when they are more than one.
+    QStringList MixedKinds;
     int32_t NumberOfRecords = 0;
     QStringList FieldNames;
     QString Layer;              // column naming the import layer; empty: none

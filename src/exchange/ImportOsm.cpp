@@ -520,8 +520,19 @@ void Command(const QString& sFilename, const QString& sCrtFile, bool IsNewMapWiz
                 if (sym == QLatin1String("-1") || TryStrToSym(sym, n))
                     rows.push_back(ConvertLayer::TRow{e.Layer, sym});
             }
-            if (!rows.empty())
+            // The table the import builds names its layers without a symbol
+            // (0.0): only a delivered or loaded table assigns any.
+            const bool anySymbol = std::any_of(rows.begin(), rows.end(), [](const ConvertLayer::TRow& r) {
+                int32_t n = 0;
+                return TryStrToSym(r.Symbol, n) && n != 0;
+            });
+            if (anySymbol)
                 ConvertLayer::ConvertLayers(rows, result.FirstObject != 0 ? result.FirstObject : 1, 10000);
+            else
+                InfoMessage(QStringLiteral("No conversion table assigns symbols to the imported layers: the objects "
+                                           "keep their layers without symbols. Map > Convert Imported Layers to "
+                                           "Symbols converts them by a table later."),
+                            QString(), 0);
         } else if (result.Read) {
             CrtFile::SaveCrt(IsNewMapWizard);
         }

@@ -79,6 +79,42 @@ QList<QStringView> WktLines(const QString& text) {
     return lines;
 }
 
+bool WktIsKeyword(const QString& text) {
+    for (const char* k : WktKeywords)
+        if (text == QLatin1String(k))
+            return true;
+    return false;
+}
+
+// The geometries of the text: a geometry goes on over the following lines
+// while its parentheses are open (or only its keyword stood on its line), so
+// WKT wrapped by another program reads as one; a line starting with a keyword
+// starts the next geometry.
+QStringList WktGeometries(const QString& text) {
+    QStringList out;
+    QString current;
+    qsizetype depth = 0;
+    bool open = false;
+    for (const QStringView raw : WktLines(text)) {
+        const QString line = WktTrim(raw.toString());
+        if (line.isEmpty())
+            continue;
+        if (open && !IsWellKnownText(line)) {
+            current += QLatin1Char(' ') + line;
+        } else {
+            if (!current.isEmpty())
+                out << current;
+            current = line;
+            depth = 0;
+        }
+        depth += line.count(QLatin1Char('(')) - line.count(QLatin1Char(')'));
+        open = IsWellKnownText(current) && (depth > 0 || WktIsKeyword(current));
+    }
+    if (!current.isEmpty())
+        out << current;
+    return out;
+}
+
 bool WktAppend(const char* layer) {
     const int32_t n = GetImpLayerNumber(QLatin1String(layer), true);
     if (!CurrentKmd->AppendObject(0, int16_t(n), isNormal, true, true))
@@ -228,6 +264,7 @@ bool Command(const QString& text) {
     TCooTransformation transformation;
     WktTransformation = &transformation;
     WktUnplaced = 0;
+    int unread = 0;
     struct TSelectAppended {
         ~TSelectAppended() {
             for (const uint32_t l : WktAppended)
@@ -244,8 +281,7 @@ bool Command(const QString& text) {
         static const QRegularExpression dimensioned(
             QStringLiteral("^(MULTI)?(POINT|LINESTRING|POLYGON)\\s*(ZM|Z|M)\\s*(\\(|EMPTY)"),
             QRegularExpression::CaseInsensitiveOption);
-        for (const QStringView raw : WktLines(text)) {
-            QString line = WktTrim(raw.toString());
+        for (QString line : WktGeometries(text)) {
             if (dimensioned.match(line).hasMatch()) {
                 ++withHeights;
                 continue;
@@ -268,9 +304,35 @@ bool Command(const QString& text) {
                 CreatePolygonObject(line);
             } else if (WktDrop(line, "MULTIPOLYGON(")) {
                 DoMulitPolygon(line);
+            } else {
+                ++unread;
             }
         }
         }
+        // Nothing came in and nothing was left out for its place or its
+        // heights: the text is no geometry we read, said once.
+        if (WktAppended.empty() && WktUnplaced == 0 && withHeights == 0) {
+            const QString first = WktTrim(text.section(QLatin1Char('\n'), 0, 0)).left(60);
+            ErrorMessage(QStringLiteral("The pasted text holds no geometry that could be read, so nothing was pasted. "
+                                        "Well-Known Text begins with POINT, MULTIPOINT, LINESTRING, MULTILINESTRING, "
+                                        "POLYGON or MULTIPOLYGON and gives longitude and latitude pairs; the text %1.")
+                             .arg(first.isEmpty() ? QStringLiteral("is empty")
+                                                  : QStringLiteral("begins with \"%1\"").arg(first)),
+                         QString(), 0, false);
+            return true;
+        }
+        if (withHeights > 0)
+            ErrorMessage(QStringLiteral("%1 of the pasted geometries carry heights or measures (Z, M or ZM), which the "
+                                        "import does not read: they were left out. Paste them with two coordinates, "
+                                        "longitude and latitude.")
+                             .arg(withHeights),
+                         QString(), 0, false);
+        if (unread > 0)
+            ErrorMessage(QStringLiteral("%1 of the pasted geometries could not be read and were left out: Well-Known Text "
+                                        "is read as POINT, MULTIPOINT, LINESTRING, MULTILINESTRING, POLYGON or "
+                                        "MULTIPOLYGON, in upper case, without Z or M values.")
+                             .arg(unread),
+                         QString(), 0, false);
         // Said once: projected coordinates where longitude and latitude belong, or
         // positions off the map's drawing area.
         if (WktUnplaced > 0)
@@ -279,22 +341,6 @@ bool Command(const QString& text) {
                                         "no such positions or lie outside the drawing area.")
                              .arg(WktUnplaced),
                          QString(), 0, false);
-        if (withHeights > 0) {
-            ErrorMessage(QStringLiteral("%1 of the pasted geometries carry heights or measures (Z, M or ZM), which the "
-                                        "import does not read: they were left out. Paste them with two coordinates, "
-                                        "longitude and latitude.")
-                             .arg(withHeights),
-                         QString(), 0, false);
-        } else if (WktAppended.empty() && WktUnplaced == 0) {
-            // Nothing came in and nothing was left out: the text is no geometry we read.
-            const QString first = WktTrim(text.section(QLatin1Char('\n'), 0, 0)).left(60);
-            ErrorMessage(QStringLiteral("The pasted text holds no geometry that could be read, so nothing was pasted. "
-                                        "Well-Known Text begins with POINT, MULTIPOINT, LINESTRING, MULTILINESTRING, "
-                                        "POLYGON or MULTIPOLYGON and gives longitude and latitude pairs; the text %1.")
-                             .arg(first.isEmpty() ? QStringLiteral("is empty")
-                                                  : QStringLiteral("begins with \"%1\"").arg(first)),
-                         QString(), 0, false);
-        }
         return true;
     } catch (const std::exception& e) {
         SilentErrorLog(QStringLiteral("ImportWellKnownText.Command\r\n") + text + QStringLiteral(": ") + ExceptionText(e));

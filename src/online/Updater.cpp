@@ -55,6 +55,22 @@ bool IsUpdateOffered(const QString& installed, const QString& server, const QStr
     return serverBuild != skippedBuild && installedBuild < serverBuild;
 }
 
+QString ServerProblem() {
+    if (Online::MakerSite.isEmpty())
+        return QStringLiteral("No update address is set for this program.");
+    const int code = HttpDlg ? HttpDlg->ResponseCode : 0;
+    if (code >= 400)
+        return s_ZelkCannotConnectToTheZelkServer + QStringLiteral("\r\n") +
+               QStringLiteral("The server answered with the error %1.").arg(code);
+    return s_ZelkCannotConnectToTheZelkServer + QStringLiteral("\r\n") +
+           QStringLiteral("The server %1 does not answer.").arg(QUrl(Online::MakerSite).host());
+}
+
+QString UnexpectedReplyText() {
+    return QStringLiteral("The ZELK server's reply is not the expected update information: no version can be read "
+                          "from it.");
+}
+
 static QString InstallationKey() { return Settings::ProgramKey() + QStringLiteral("\\Installation"); }
 
 QString ReadSkipUpdateVersion() {
@@ -94,7 +110,8 @@ bool TZelkUpdaterDlg::Command() {
         }
         if (!Updater::IsUpdateOffered(installed, offer.ServerVersion, skipped))
             return false;
-        offer.Title = MergeMessageParts(s_NewVersionOfZelkIsAvailable, QStringLiteral("2020"));
+        // The gap names the version offered: the program carries no year in its name.
+        offer.Title = MergeMessageParts(s_NewVersionOfZelkIsAvailable, offer.ServerVersion);
         offer.Text = FillSemicolonPlaceholders(s_ZelkIsNowAvailableYouHaveWouldYouLikeToDownloadItNow,
                                                offer.ServerVersion, installed);
         result = true;
@@ -131,6 +148,7 @@ void TZelkUpdaterDlg::DownloadAndInstallUpdateBtnClick() {
 }
 
 #include "online/DownloadUpdate.h"
+#include "document/Files.h"
 #include "document/KmdParts.h"
 
 namespace DownloadUpdate {
@@ -139,12 +157,32 @@ void Command() {
     try {
         if (!CommandHook)
             return;
-        // A menu command that did nothing offline would look broken.
-        if (!Online::IsServerRunning(false, 60000)) {
-            ErrorMessage(s_ZelkCannotConnectToTheZelkServer, QString(), 0);
+        // A menu command that did nothing would look broken: each failure says what happened.
+        if (Online::MakerSite.isEmpty()) {
+            InfoMessage(Updater::ServerProblem(), QString(), 0);
             return;
         }
-        CommandHook();
+        if (!Online::IsServerRunning(false, 60000)) {
+            ErrorMessage(Updater::ServerProblem(), QString(), 0);
+            return;
+        }
+        const QString notes = Online::HttpPostWithoutFields(Updater::UpdateTextUrl());
+        if (notes.isEmpty() && HttpDlg && (HttpDlg->ResponseCode == 0 || HttpDlg->ResponseCode >= 400)) {
+            ErrorMessage(Updater::ServerProblem(), QString(), 0);
+            return;
+        }
+        const QString server = Updater::ServerVersionOf(notes);
+        int a, b, c, build;
+        if (server.isEmpty() || !SplitVersionString(server, a, b, c, build)) {
+            ErrorMessage(Updater::UnexpectedReplyText(), QString(), 0);
+            return;
+        }
+        if (MapIsOpen) {
+            InfoMessage(s_PleaseCloseAllOpenZelkFilesBeforeDownloadingTheUpdate, QString(), 1366);
+            return;
+        }
+        CommandHook(FillSemicolonPlaceholders(s_ZelkIsNowAvailableYouHaveWouldYouLikeToDownloadItNow, server,
+                                              GetZelkVersion()));
     } catch (const std::exception& e) {
         FormInternalErrorMessage(QStringLiteral("DownloadUpdateDlg"), QStringLiteral("Command"),
                                  QString::fromUtf8(e.what()));

@@ -26,6 +26,12 @@ bool IsUpdateOffered(const QString& installed, const QString& server, const QStr
 QString ReadSkipUpdateVersion();
 void WriteSkipUpdateVersion(const QString& version);
 
+// Why the maker's server gave no usable answer to the last request, in the
+// user's words: no address in this build, no answer, or the answer's code.
+QString ServerProblem();
+// The text the download command shows for a reply that holds no version.
+QString UnexpectedReplyText();
+
 }
 
 // What the update dialog shows, and the user's answer.

@@ -240,7 +240,8 @@ TMenuState DemMenu(const TFeatureFacts& f) {
     b.Enable("DemClose", loaded && !f.DemEmbeddedOrBackgroundMapLoaded);
     b.Enable("DemMerge", !cs);
     b.Enable("DemMergeRasterMapTilesMenuItem", !cs);
-    b.Enable("DemWebElevationModelMenuItem", !cs && f.RealWorldGrid);
+    // Needs real-world coordinates, and says so when chosen: grey would not tell why.
+    b.Enable("DemWebElevationModelMenuItem", !cs);
     b.Enable("DemCalculateDifferenceBetween2Dems", !cs);
     b.Enable("DemCreateContourLines", usable);
     b.Enable("DemCreateHypsometricMap", usable);

@@ -350,6 +350,7 @@ TLayout MakeRightPanelLayout(TKmd& kmd, const TLayoutFacts& f) {
             l.SaveDisplayPar = true;
         }
         const bool printWindow = f.WorkMode == 34 || f.WorkMode == 35;
+        bool gpsPlaced = false;
         for (int i = 1; i < list.Count(); ++i) {
             const QString n = GetFirstField(list.Strings(i));
             const bool print = n == TDockManager::PanelName(PrintId) || n == TDockManager::PanelName(CsPrintId);
@@ -366,8 +367,13 @@ TLayout MakeRightPanelLayout(TKmd& kmd, const TLayoutFacts& f) {
                 lines << ZoneDsizeBefore(DbBoxId, dbShare);
             } else if (n == TDockManager::PanelName(GpsBoxId) && gpsDocked) {
                 lines << ZoneDsizeBefore(GpsBoxId, gpsShare);
+                gpsPlaced = true;
             }
         }
+        // A list stored while no GPS session ran holds no place for its box:
+        // a new session's box goes below the others, as on a map without a list.
+        if (gpsDocked && !gpsPlaced)
+            lines << ZoneDsizeBefore(GpsBoxId, gpsShare);
     }
     lines << QStringLiteral("</zone>") << QStringLiteral("</site>") << QStringLiteral("</sitelist>");
     l.Text = Join(lines);

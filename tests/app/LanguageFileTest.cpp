@@ -160,3 +160,40 @@ TEST(EnglishFile, StatusBarChoicesSayWhatTheyShow) {
         EXPECT_EQ(Strings::ReadLanguageString(kept, QString::fromLatin1(c.key)), QString::fromLatin1(c.text));
     }
 }
+
+// A value that only spells out its key ("s_FooBarText=Foo bar text") is a
+// placeholder, never the text a dialog should show. The keys listed name a
+// text object or field, so their key's words are their text.
+TEST(EnglishFile, NoTextOnlyRestatesItsKey) {
+    QStringList lines;
+    QString error;
+    ASSERT_TRUE(Strings::ReadTextFileLines(ShippedEnglish(), lines, error)) << error.toStdString();
+    const QStringList labels = {
+        QStringLiteral("s_Text"),          QStringLiteral("s_CopyWellKnownText"), QStringLiteral("s_PastedText"),
+        QStringLiteral("s_FindAndReplaceText"), QStringLiteral("s_FindText"),     QStringLiteral("s_HorizontalText"),
+        QStringLiteral("s_RotatedText"),   QStringLiteral("s_LegendText"),
+        QStringLiteral("s_ShowSymbolNumberInLegendText"), QStringLiteral("s_AddScaleText"),
+        QStringLiteral("s_ScaleText"),     QStringLiteral("s_DifferentText"),     QStringLiteral("s_CoursesText")};
+    static const QRegularExpression notWord(QStringLiteral("[^a-z0-9]"));
+    QStringList restated;
+    for (const QString& line : lines) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (!line.startsWith(QLatin1String("s_")) || eq < 0)
+            continue;
+        const QString key = line.left(eq);
+        if (!key.endsWith(QLatin1String("Text")) || labels.contains(key))
+            continue;
+        QString words = line.mid(eq + 1).toLower();
+        words.remove(notWord);
+        if (words == key.mid(2).toLower())
+            restated << line;
+    }
+    EXPECT_TRUE(restated.isEmpty()) << qPrintable(restated.join(QLatin1Char('\n')));
+}
+
+TEST(EnglishFile, LiveloxAuthorizationSaysWhatItAsks) {
+    ASSERT_TRUE(GetStrings(QStringLiteral("English")));
+    EXPECT_EQ(s_LiveloxAuthorizationText,
+              QStringLiteral("ZELK needs access to your Livelox account to publish course setting information. "
+                             "Please log in and allow access."));
+}

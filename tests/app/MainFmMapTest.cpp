@@ -31,6 +31,10 @@
 #include "app/MainFm.h"
 #include "shell/RightBox.h"
 #include "shell/Toolbar.h"
+#include "coords/CooSys.h"
+#include "exchange/ExportObjectsBySymbol.h"
+#include "exchange/ui/ExpGlobalDlg.h"
+#include "coords/CooSystem.h"
 #include "coords/Scale.h"
 #include "document/Files.h"
 #include "document/Index.h"
@@ -978,7 +982,8 @@ TEST_F(MainFmWithMap, HelpBlogOpensTheBlogPage) {
     ASSERT_TRUE(choose());
     EXPECT_EQ(opened.size(), 1u);
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
-    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, s_NoInternetConnectionOrInvalidUrl);
+    // No address in this build: said plainly, not blamed on the network.
+    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, QStringLiteral("No blog address is set for this program."));
 }
 
 // The QR code and the marks-and-bleeds dialogs are made once: a second
@@ -1102,4 +1107,95 @@ TEST_F(MainFmWithMap, TheDemMenuMergesRasterTilesAndAsksTheWebForAModel) {
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
     EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.startsWith(s_NoRasterMapTilesMerged));
     EXPECT_TRUE(QDir(output).isEmpty());
+}
+
+// On a map without real-world coordinates the web model's item stays enabled
+// and, chosen, says why and offers the coordinate system: a key chosen there
+// lets the dialog go on, none leaves the service unasked.
+TEST_F(MainFmWithMap, TheWebModelOnAMapWithoutCoordinatesOffersTheCoordinateSystem) {
+    ASSERT_TRUE(Open());
+    CurrentKmd->ScaleCs->IsRealWorldCord = false;
+    CurrentKmd->ScaleCs->GridZone = GRID_KEY_UNDEFINED;
+    int asked = 0, offered = 0;
+    int32_t chosen = GRID_KEY_UNDEFINED;
+    QStringList shown;
+    const auto savedChooser = CooSystem::CommandHook;
+    const auto back = qScopeGuard([savedChooser] {
+        DemTilesAndWebDemHooks() = {};
+        CooSystem::CommandHook = savedChooser;
+        Platform::SetModalAnswerer(nullptr);
+        ZelkTest::InstallRecordingAnswerers();
+        if (ZelkTest::InstallInterfaceAnswerers)
+            ZelkTest::InstallInterfaceAnswerers();
+    });
+    DemTilesAndWebDemHooks().WebElevationModel = [&](int32_t, int32_t, int32_t, int32_t, int32_t) {
+        ++asked;
+        return true;
+    };
+    CooSystem::CommandHook = [&](bool) {
+        ++offered;
+        CurrentKmd->ScaleCs->GridZone = chosen;
+    };
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        shown << d.objectName();
+        d.accept();
+        return d.result();
+    });
+    QMenu* menu = Fm->Menu(QStringLiteral("DemMenu"));
+    ASSERT_NE(menu, nullptr);
+    QAction* item = Fm->Action(QStringLiteral("DemWebElevationModelMenuItem"));
+    ASSERT_NE(item, nullptr);
+    for (const int32_t key : {GRID_KEY_UNDEFINED, int32_t(14001)}) {
+        SCOPED_TRACE(key);
+        chosen = key;
+        ZelkTest::ResetBoxes();
+        menu->popup(Fm->mapToGlobal(QPoint(20, 20)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+        ASSERT_TRUE(item->isEnabled());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        MainFmMapSettle();
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, s_NoRealWorldCoordinateAndOrCoordinateSystemError);
+    }
+    EXPECT_EQ(offered, 2);
+    // Only the key chosen the second time opened the dialog and asked the service.
+    EXPECT_EQ(shown, QStringList{QStringLiteral("DemWebElevationModelDlg")});
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(CurrentKmd->ScaleCs->IsRealWorldCord);
+}
+
+// The two object exports, chosen from the Map menu (inside its working
+// bracket), ask for their file: nothing silent.
+TEST_F(MainFmWithMap, TheObjectExportsOfTheMapMenuAskForTheirFile) {
+    ASSERT_TRUE(Open());
+    QStringList asked;
+    const auto saved = ExportObjectsBySymbol::SaveKmdFileDialogHook;
+    const auto back = qScopeGuard([saved] { ExportObjectsBySymbol::SaveKmdFileDialogHook = saved; });
+    ExportObjectsBySymbol::SaveKmdFileDialogHook = [&](const QString& title, QString&) {
+        asked << title;
+        return false;
+    };
+    Fm->Action(QStringLiteral("MapExportObjectBySymbols"))->trigger();
+    MainFmMapSettle();
+    EXPECT_EQ(asked, QStringList{s_MapExportObjectsBySelectedSymbols});
+    EXPECT_FALSE(Main::IsBusy());
+}
+
+// Courses (KMZ) on a map without real-world coordinates says why at once and
+// offers the coordinate system, as the KML export does; the panel stays shut
+// while no grid was chosen.
+TEST_F(MainFmWithMap, CoursesKmzWithoutCoordinatesSaysWhy) {
+    ASSERT_TRUE(Open());
+    CurrentKmd->ScaleCs->IsRealWorldCord = false;
+    CurrentKmd->ScaleCs->GridZone = GRID_KEY_UNDEFINED;
+    int offered = 0;
+    const auto savedChooser = CooSystem::CommandHook;
+    const auto back = qScopeGuard([savedChooser] { CooSystem::CommandHook = savedChooser; });
+    CooSystem::CommandHook = [&](bool) { ++offered; };
+    Commands::FeatureCommand(QStringLiteral("CourseExportKmz"));
+    MainFmMapSettle();
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, s_NoRealWorldCoordinateAndOrCoordinateSystemError);
+    EXPECT_EQ(offered, 1);
+    EXPECT_FALSE(ExpGlobalDlg::IsPanelVisible());
 }

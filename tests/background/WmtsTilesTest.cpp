@@ -1,6 +1,8 @@
 #include "background/WmtsTiles.h"
 
 #include <gtest/gtest.h>
+
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -278,6 +280,32 @@ TEST_F(WmtsTilesTest, MissingAndForeignTilesLeaveBlankCellsWithoutABox) {
     Server.Requests.clear();
     ASSERT_TRUE(AddTiles(3, 0, 1, 1, folder));
     EXPECT_EQ(Server.Requests.size(), 1u);   // asked again
+}
+
+// A tile with transparent parts shows the paper there, not the colour its
+// transparent pixels happen to carry; its opaque parts stay as they are.
+TEST_F(WmtsTilesTest, TransparentTilePartsShowThePaper) {
+    QImage tile(16, 16, QImage::Format_ARGB32);
+    tile.fill(QColor(0, 0, 0, 0));
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 16; ++y)
+            tile.setPixel(x, y, qRgba(10, 120, 30, 255));
+    tile.setPixel(12, 4, qRgba(0, 0, 0, 128));   // half transparent black: grey on paper
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(tile.save(&buffer, "PNG"));
+    HostileTile = png;
+    QString folder;
+    ASSERT_TRUE(AddTiles(0, 0, 1, 1, folder));
+    QImage img(folder + "m_500000_5300000.png");
+    ASSERT_EQ(img.size(), QSize(16, 16));
+    EXPECT_EQ(img.pixel(4, 8) & 0xFFFFFF, qRgb(10, 120, 30) & 0xFFFFFF);
+    EXPECT_EQ(img.pixel(14, 8) & 0xFFFFFF, 0xFFFFFFu);
+    const QRgb half = img.pixel(12, 4);
+    EXPECT_NEAR(qRed(half), 127, 2);
+    EXPECT_EQ(qRed(half), qBlue(half));
+    EXPECT_TRUE(ShownBoxes().empty());
 }
 
 TEST_F(WmtsTilesTest, LargerFirstTileHalvesThePixelSize) {

@@ -147,6 +147,20 @@ TEST_F(GeoPackage_, TheCatalogueListsTheFeatureTables) {
     EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join('\n').toStdString();
 }
 
+// A table of several kinds is listed with all of them, in order of first
+// appearance; a table of one kind names none besides its type.
+TEST_F(GeoPackage_, ATableOfSeveralKindsNamesThemAll) {
+    const auto mixed = Datasets(File("mixed.gpkg"));
+    ASSERT_EQ(mixed.size(), 1u);
+    EXPECT_EQ(mixed[0].NumberOfRecords, 3);
+    EXPECT_EQ(mixed[0].MixedKinds, (QStringList{"POLYGON", "POINT", "LINESTRING"}));
+    for (const TGeoPackageDataset& d : Datasets(File("main.gpkg"))) {
+        SCOPED_TRACE(d.TableName.toStdString());
+        EXPECT_TRUE(d.MixedKinds.isEmpty());
+    }
+    EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join('\n').toStdString();
+}
+
 // A listing reads every table's first geometry from one copy; a view, which
 // the import's blob column cannot be added to, is typed as alone.
 TEST_F(GeoPackage_, AListingTypesTablesAndAViewAsEachAlone) {

@@ -433,6 +433,22 @@ TEST_F(ImportOsm_, ConvertingOnImportGivesTheSymbolsAndAFileWithoutObjectsSaysSo
     EXPECT_FALSE(BoxTexts()[0].contains("Invalid symbol")) << BoxTexts()[0].toStdString();
 }
 
+// Converting asked for with no table to convert by: the objects come in
+// without symbols and the import says why, once.
+TEST_F(ImportOsm_, ConvertingWithoutATableSaysSo) {
+    Table = Folder.File("not-delivered.kmdCrt");
+    Convert = true;
+    const auto objs = Import(Osm(N(1, 0, 0) + N(2, 10, 0) + W(10, {1, 2}, T("highway", "primary"))));
+    ASSERT_EQ(objs.size(), 1u);
+    ASSERT_EQ(BoxTexts().size(), 1);
+    EXPECT_TRUE(BoxTexts()[0].startsWith("No conversion table")) << BoxTexts()[0].toStdString();
+    // Not asked for: nothing said.
+    ZelkTest::ResetBoxes();
+    Convert = false;
+    EXPECT_EQ(Import(Osm(N(1, 0, 0) + N(2, 10, 0) + W(10, {1, 2}, T("highway", "primary")))).size(), 1u);
+    EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join('\n').toStdString();
+}
+
 TEST_F(ImportOsm_, BoundsOutsideTheDrawingAreaAskForAnOffsetFirst) {
     const QString inside = QStringLiteral("<bounds minlat=\"54.13\" minlon=\"8.99\" maxlat=\"54.15\" maxlon=\"9.01\"/>");
     const QString outside = QStringLiteral("<bound box=\"54.1,9.0,55.0,10.0\" origin=\"test\"/>");

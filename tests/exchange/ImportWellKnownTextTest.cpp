@@ -79,6 +79,16 @@ TEST_F(Wkt_, TheKeywordFormsAndGeometriesGiveTheirObjects) {
         {"multiline", "MULTILINESTRING ((9.01 54.11, 9.02 54.12), (9.03 54.11, 9.04 54.12))", {otLine, otLine}, {2, 2}},
         {"polygon of two rings", "POLYGON ((9.0 54.1, 9.1 54.1, 9.1 54.15, 9.0 54.1), (9.02 54.11, 9.05 54.11, 9.05 54.12, 9.02 54.11))",
          {otArea}, {8}},
+        // Wrapped by another program: the geometry goes on while its parentheses are open.
+        {"polygon over several lines", "POLYGON ((9.0 54.1,\r\n 9.1 54.1,\n 9.1 54.15,\r 9.0 54.1),\n"
+                                       "(9.02 54.11, 9.05 54.11, 9.05 54.12, 9.02 54.11))",
+         {otArea}, {8}},
+        {"keyword alone on its line", "POLYGON\n((9.0 54.1, 9.1 54.1, 9.1 54.15, 9.0 54.1),\n"
+                                      "(9.02 54.11, 9.05 54.11, 9.05 54.12, 9.02 54.11))",
+         {otArea}, {8}},
+        {"two wrapped geometries", "LINESTRING (9.01 54.11,\n9.02 54.12)\nPOINT\n(9.01 54.11)", {otLine, otPoint}, {2, 1}},
+        {"a keyword line ends an open geometry", "LINESTRING (9.01 54.11, 9.02 54.12\nPOINT (9.01 54.11)",
+         {otLine, otPoint}, {2, 1}},
         {"multipolygon", "MULTIPOLYGON (((9.0 54.1, 9.1 54.1, 9.1 54.15, 9.0 54.1) , (9.02 54.11, 9.05 54.11, 9.05 54.12, 9.02 54.11)), ((9.11 54.1, 9.12 54.1, 9.12 54.11, 9.11 54.1)))",
          {otArea, otArea}, {8, 4}},
     };
@@ -126,14 +136,18 @@ TEST_F(Wkt_, LinesOfOneTextGoToTheLayerOfTheirKind) {
 }
 
 TEST_F(Wkt_, LinesEndInAnyFormAndUnplaceablePairsAreToldOnce) {
-    struct Case { const char* what; const char* text; size_t objects; int unplaced; };
+    struct Case { const char* what; const char* text; size_t objects; int unplaced; int unread; int heights = 0; };
     const Case cases[] = {
-        {"LF", "POINT(9.01 54.11)\nLINESTRING(9.01 54.11, 9.02 54.12)\n", 2, 0},
-        {"CR LF", "POINT(9.01 54.11)\r\nPOINT(9.02 54.11)", 2, 0},
-        {"CR", "POINT(9.01 54.11)\rPOINT(9.02 54.11)\r", 2, 0},
-        {"mixed", "POINT(9.01 54.11)\nPOINT(9.02 54.11)\r\nPOINT(9.03 54.11)\rPOINT(9.04 54.11)", 4, 0},
-        {"projected", "POINT(500100 6000100)\nLINESTRING(500100 6000100, 500200 6000200, 9.01 54.11)", 0, 3},
-        {"partly projected", "POINT(9.01 54.11)\nPOINT(500100 6000100)", 1, 1},
+        {"LF", "POINT(9.01 54.11)\nLINESTRING(9.01 54.11, 9.02 54.12)\n", 2, 0, 0},
+        {"CR LF", "POINT(9.01 54.11)\r\nPOINT(9.02 54.11)", 2, 0, 0},
+        {"CR", "POINT(9.01 54.11)\rPOINT(9.02 54.11)\r", 2, 0, 0},
+        {"mixed", "POINT(9.01 54.11)\nPOINT(9.02 54.11)\r\nPOINT(9.03 54.11)\rPOINT(9.04 54.11)", 4, 0, 0},
+        {"projected", "POINT(500100 6000100)\nLINESTRING(500100 6000100, 500200 6000200, 9.01 54.11)", 0, 3, 0},
+        {"partly projected", "POINT(9.01 54.11)\nPOINT(500100 6000100)", 1, 1, 0},
+        // Forms that are not read are told once, with their number; heights apart.
+        {"empty and Z forms", "LINESTRING EMPTY\nPOINT(9.01 54.11)\nPOINT Z (9.01 54.11 3)", 1, 0, 1, 1},
+        {"a stray line", "POINT(9.01 54.11)\nnot a geometry", 1, 0, 1},
+        {"a stray line and a projected pair", "hello\nPOINT(500100 6000100)", 0, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -142,9 +156,19 @@ TEST_F(Wkt_, LinesEndInAnyFormAndUnplaceablePairsAreToldOnce) {
         EXPECT_TRUE(ImportWellKnownText::Command(QString::fromLatin1(c.text)));
         EXPECT_EQ(Objects().size(), c.objects);
         const auto& boxes = ZelkTest::ShownBoxes();
-        ASSERT_EQ(boxes.size(), c.unplaced > 0 ? 1u : 0u);
+        ASSERT_EQ(boxes.size(), size_t(c.unplaced > 0) + size_t(c.unread > 0) + size_t(c.heights > 0));
+        size_t next = 0;
+        if (c.heights > 0) {
+            const QString t = boxes[next++].Request.Text;
+            EXPECT_TRUE(t.contains(QLatin1String("heights or measures"))) << t.toStdString();
+        }
+        if (c.unread > 0) {
+            const QString t = boxes[next++].Request.Text;
+            EXPECT_TRUE(t.startsWith(QString::number(c.unread) + QStringLiteral(" of the pasted geometries")))
+                << t.toStdString();
+        }
         if (c.unplaced > 0) {
-            const QString t = boxes[0].Request.Text;
+            const QString t = boxes[next].Request.Text;
             EXPECT_TRUE(t.startsWith(QString::number(c.unplaced) + QLatin1Char(' '))) << t.toStdString();
             EXPECT_TRUE(t.contains(QLatin1String("WGS 84"))) << t.toStdString();
         }

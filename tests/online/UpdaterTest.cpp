@@ -2,6 +2,7 @@
 #include "foundation/Misc.h"
 #include "languages/Strings.h"
 #include "online/DownloadUpdate.h"
+#include "document/Files.h"
 #include "online/Homepage.h"
 #include "online/support/FakeServer.h"
 #include "platform/PlatformRegistry.h"
@@ -126,30 +127,94 @@ TEST_F(UpdaterCommandTest, NoOfferWithoutServerNewerBuildOrText) {
     EXPECT_TRUE(ShownBoxes().empty());
 }
 
-int DownloadDialogsShown = 0;
+QStringList DownloadDialogTexts;
 
-// The download menu command: the dialog when the server answers, a clear
-// message when it does not, never silence.
-TEST_F(UpdaterCommandTest, DownloadCommandSaysWhenTheServerCannotBeReached) {
+// The download menu command: the dialog naming the version when the server
+// answers with its update text; otherwise a message that says what happened,
+// never silence and never the network blamed for a missing address.
+TEST_F(UpdaterCommandTest, DownloadCommandSaysWhatHappened) {
+    TEnglishTexts english;
+    ASSERT_TRUE(english.Loaded);
     struct TRestore {
-        void (*Hook)() = DownloadUpdate::CommandHook;
-        ~TRestore() { DownloadUpdate::CommandHook = Hook; }
+        void (*Hook)(const QString&) = DownloadUpdate::CommandHook;
+        bool Open = MapIsOpen;
+        ~TRestore() {
+            DownloadUpdate::CommandHook = Hook;
+            MapIsOpen = Open;
+        }
     } restore;
-    DownloadDialogsShown = 0;
-    DownloadUpdate::CommandHook = [] { ++DownloadDialogsShown; };
-    DownloadUpdate::Command();
-    EXPECT_EQ(DownloadDialogsShown, 1);
-    EXPECT_TRUE(ShownBoxes().empty());
-    Server.Routes.erase("/IsServerRunning.php");
-    DownloadUpdate::Command();
-    EXPECT_EQ(DownloadDialogsShown, 1);
-    ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(ShownBoxes()[0].Request.Text, s_ZelkCannotConnectToTheZelkServer);
+    DownloadUpdate::CommandHook = [](const QString& text) { DownloadDialogTexts << text; };
+    MapIsOpen = false;
+    const QString site = Online::MakerSite;
+    enum TSetup { Newer, ProbeError, TextError, Garbage, NoVersionLine, Refused, NoAddress, MapOpen };
+    struct Case { const char* what; TSetup setup; bool dialog; const char* says; };
+    const Case cases[] = {
+        {"update text with a version", Newer, true, nullptr},
+        {"probe answers 500", ProbeError, false, "error 500"},
+        {"update text answers 500", TextError, false, "error 500"},
+        {"200 answer of garbage", Garbage, false, "not the expected update information"},
+        {"second line without a version", NoVersionLine, false, "not the expected update information"},
+        {"nobody listens", Refused, false, "does not answer"},
+        {"no address in this build", NoAddress, false, "No update address is set for this program."},
+        {"a map is open", MapOpen, false, "Please close all open ZELK files"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetBoxes();
+        DownloadDialogTexts.clear();
+        Online::MakerSite = site;
+        MapIsOpen = c.setup == MapOpen;
+        Server.Routes["/IsServerRunning.php"] = TFakeResponse::Ok("1");
+        ServeVersion(3);
+        TFakeResponse error = TFakeResponse::Ok("fault");
+        error.Status = 500;
+        error.Reason = "Internal Server Error";
+        if (c.setup == ProbeError)
+            Server.Routes["/IsServerRunning.php"] = error;
+        if (c.setup == TextError)
+            Server.Routes["/ZELK2018/ZELK_2018_Update.txt"] = error;
+        if (c.setup == Garbage)
+            Server.Routes["/ZELK2018/ZELK_2018_Update.txt"] = TFakeResponse::Ok("<html>\x01\x02 nothing here");
+        if (c.setup == NoVersionLine)
+            Server.Routes["/ZELK2018/ZELK_2018_Update.txt"] = TFakeResponse::Ok("ZELK update\r\nVersion=soon\r\n");
+        if (c.setup == Refused)
+            Online::MakerSite = QStringLiteral("http://127.0.0.1:1");
+        if (c.setup == NoAddress)
+            Online::MakerSite.clear();
+        DownloadUpdate::Command();
+        if (c.dialog) {
+            ASSERT_EQ(DownloadDialogTexts.size(), 1);
+            EXPECT_TRUE(DownloadDialogTexts[0].contains(GetZelkVersion())) << qPrintable(DownloadDialogTexts[0]);
+            EXPECT_TRUE(ShownBoxes().empty());
+            continue;
+        }
+        EXPECT_TRUE(DownloadDialogTexts.isEmpty());
+        ASSERT_EQ(ShownBoxes().size(), 1u);
+        const QString shown = ShownBoxes()[0].Request.Text;
+        EXPECT_TRUE(shown.contains(QLatin1String(c.says))) << qPrintable(shown);
+        EXPECT_EQ(shown.contains(s_ZelkCannotConnectToTheZelkServer), c.setup == Refused || c.setup == ProbeError ||
+                                                                        c.setup == TextError)
+            << qPrintable(shown);
+    }
+    Online::MakerSite = site;
     // Without a dialog installed the command has nothing to offer.
     ResetBoxes();
     DownloadUpdate::CommandHook = nullptr;
     DownloadUpdate::Command();
     EXPECT_TRUE(ShownBoxes().empty());
+}
+
+TEST_F(UpdaterCommandTest, OfferTitleNamesTheVersionOffered) {
+    ServeVersion(1);
+    QString title, version;
+    TZelkUpdaterDlg::ShowHook = [&](const TUpdateOffer& o) {
+        title = o.Title;
+        version = o.ServerVersion;
+        return TUpdateChoice::RemindLater;
+    };
+    ASSERT_TRUE(TZelkUpdaterDlg::Command());
+    EXPECT_TRUE(title.contains(version)) << qPrintable(title);
+    EXPECT_FALSE(title.contains(QLatin1String("2020"))) << qPrintable(title);
 }
 
 TEST_F(UpdaterCommandTest, DownloadAddressCarriesEditionAndVersion) {

@@ -275,8 +275,8 @@ TEST(FeatureMenuState, DemMenuFromTheModelsState)
     };
     const Case cases[] = {
         {"nothing loaded", false, false, false, false, false, false,
-         {"DemImport", "DemOpen", "DemMerge", "DemMergeRasterMapTilesMenuItem", "DemCalculateDifferenceBetween2Dems", "DemOptimizeForCourseSetting",
-          "DemLidarPointCloudMenuItem"},
+         {"DemImport", "DemWebElevationModelMenuItem", "DemOpen", "DemMerge", "DemMergeRasterMapTilesMenuItem",
+          "DemCalculateDifferenceBetween2Dems", "DemOptimizeForCourseSetting", "DemLidarPointCloudMenuItem"},
          false},
         // A profile can be made: the frame's check still tells the frame.
         {"loaded, a line selected, frame not shown, georeferenced", false, true, false, false, true, true,

@@ -208,6 +208,27 @@ TEST(RightBoxLayout, PrintPanelEntryGoesToTheSymbolBox) {
     EXPECT_TRUE(l.Text.contains(R"(<zone kind="HORZ" size="300" dsize="1">)"));
 }
 
+// A stored list from a time without a GPS session still gets the box of a
+// new session (the second Connect of a run), once.
+TEST(RightBoxLayout, ANewGpsSessionFindsItsPlaceInAStoredList) {
+    const QByteArray gps = R"(id="GpsRealTimeDlg.GPSDockPanel")";
+    for (const bool listed : {false, true}) {
+        SCOPED_TRACE(listed);
+        TKmd kmd;
+        kmd.DockingPanelList.Add(QStringLiteral("VERT"));
+        kmd.DockingPanelList.Add(QStringLiteral("SymDockPanel\tl0\tt0"));
+        if (listed)
+            kmd.DockingPanelList.Add(QStringLiteral("GPSDockPanel\tl0\tt0"));
+        RightBox::TLayoutFacts f;
+        f.SiteHeight = 700;
+        f.RealTime = true;
+        const QByteArray text = RightBox::MakeRightPanelLayout(kmd, f).Text;
+        EXPECT_EQ(text.count(gps), 1) << text.toStdString();
+        f.RealTime = false;
+        EXPECT_EQ(RightBox::MakeRightPanelLayout(kmd, f).Text.count(gps), 0);
+    }
+}
+
 TEST(RightBoxLayout, SingleDialogTexts) {
     EXPECT_EQ(RightBox::MakeSingleDialogLayout(RightBox::PrintId, true, 640, {}, 0),
               Lines({R"(<?xml version="1.0" encoding="utf-8"?>)", "<sitelist>", R"(<site id="MainFm.LMDDockSite1">)",

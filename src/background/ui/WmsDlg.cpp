@@ -758,7 +758,25 @@ void TWmsDlg::AddLayerBtnClick() {
                         break;
                     }
             if (s.Wmts.TileMatrixSetIndex < 0) {
-                FormInternalErrorMessage(this, QStringLiteral("AddLayerBtnClick: TileMatrixSet not found!"));
+                // An ordinary limit of the server, not a fault: say which systems
+                // it offers the layer in and which one the map has.
+                QStringList offered;
+                for (const TTileMatrixSetLink& link : s.Wmts.ActLayer.TileMatrixSetLink)
+                    for (const TTileMatrixSet& set : s.Wmts.TileMatrixSets)
+                        if (set.Identifier == link.TileMatrixSetIdentifier && set.SupportedCRS != 0) {
+                            const QString code = QStringLiteral("EPSG:") + QString::number(set.SupportedCRS);
+                            if (!offered.contains(code))
+                                offered << code;
+                        }
+                const QString map = epsg != 0 ? QStringLiteral("EPSG:") + QString::number(epsg)
+                                              : QStringLiteral("none with an EPSG code");
+                ErrorMessage(s_ThisWmsDoesNotSupportTheCoordinateSystem + QLatin1Char(' ') +
+                                 QStringLiteral("The layer is offered in %1; the map's coordinate system is %2. Its tiles "
+                                                "can be placed only in the map's own coordinate system.")
+                                     .arg(offered.isEmpty() ? QStringLiteral("no coordinate system with an EPSG code")
+                                                            : offered.join(QStringLiteral(", ")),
+                                          map),
+                             QString(), 1304);
                 return;
             }
             WmtsTiles::TWmtsAddOptions o;

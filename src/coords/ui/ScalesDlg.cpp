@@ -1,6 +1,7 @@
 // ScalesDlg.cpp — the Set scale and coordinate system dialog.
 #include "coords/ui/ScalesDlg.h"
 
+#include <cmath>
 #include <exception>
 #include <QComboBox>
 #include <QEvent>
@@ -18,7 +19,10 @@
 #include "coords/CooSys.h"
 #include "coords/CooSystem.h"
 #include "coords/ScaleAndCooSystemSys.h"
+#include "background/BackgroundMapOptions.h"
+#include "background/BackgroundMapSys.h"
 #include "document/Kmd.h"
+#include "document/Undo.h"
 #include "forms/Boxes.h"
 #include "forms/Icons.h"
 #include "forms/MessageDialogs.h"
@@ -311,6 +315,24 @@ void TScalesDlg::done(int result) {
     TOForm::done(result);
 }
 
+// A new angle turns the map against the ground: background maps placed by
+// their real-world coordinates would stay turned with the paper. The user
+// decides, as a scan placed by hand may belong to the paper.
+void TScalesDlg::TurnBackgroundMapsWithTheAngle(double change) {
+    TKmd* kmd = CurrentKmd;
+    if (!kmd || !kmd->Bm || kmd->Bm->BackgroundMapList.Count() == 0 || std::abs(change) < 1e-9)
+        return;
+    const QString text = QStringLiteral("The map's angle changed by %1°. Turn the background maps by the same angle, so "
+                                        "that georeferenced ones keep their place on the ground?")
+                             .arg(FloatToTrimmedStr(change, 2, 8));
+    if (AskYesNo(text, QString(), 0) != Platform::IDYES)
+        return;
+    Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+    BackgroundMapOptions::RotateBackgroundMaps(change, false);
+    if (Undo::UndoRedoButtonsHook)
+        Undo::UndoRedoButtonsHook();
+}
+
 void TScalesDlg::Command() {
     try {
         if (ShowModal() != Platform::IDOK)
@@ -329,6 +351,7 @@ void TScalesDlg::Command() {
             cs.RealWorldOfsX = EastingOffsetB->Position();
         if (edited(NorthingOffsetE, ShownNorthingOffset))
             cs.RealWorldOfsY = NorthingOffsetB->Position();
+        const double oldAngle = cs.RealWorldAngle;
         cs.RealWorldAngle = TextToFloat(AngleE->text());
         if (edited(RealGridE, ShownRealGrid))
             cs.RealWorldGridDistance = real(RealGridB);
@@ -337,6 +360,7 @@ void TScalesDlg::Command() {
         if (edited(LocalNorthingOffsetE, ShownLocalNorthing))
             cs.RealWorldLocalOfsY = real(LocalNorthingOffsetB);
         cs.SaveDataInParameterStrings();
+        TurnBackgroundMapsWithTheAngle(cs.RealWorldAngle - oldAngle);
         RedrawScreen();
     } catch (const std::exception& e) {
         FormInternalErrorMessage(this, QStringLiteral("Command;"), ScalesText(e));

@@ -20,6 +20,8 @@ public:
     explicit TScalesDlg(QWidget* parent = nullptr);
 
     void Command();
+    // Offers to turn the background maps by a change of the map's angle.
+    static void TurnBackgroundMapsWithTheAngle(double change);
 
     QLabel* MapScaleL;
     QLabel* ScaleL;

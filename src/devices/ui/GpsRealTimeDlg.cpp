@@ -532,9 +532,14 @@ void TGpsRealTimeDlg::UpdateSettingsGpsRealTime() {
         if (!RealTime)
             QTimer::singleShot(0, this, [] { FeatureMenus::CallRoutine(QStringLiteral("TGpsRealTimeSettingsDlg.Command")); });
         else if (CurrentScaleCs().GridZone == GRID_KEY_UNDEFINED)
-            QTimer::singleShot(0, this, [] {
-                if (RealTime && GpsDocumentActive() && CurrentScaleCs().GridZone == GRID_KEY_UNDEFINED)
+            QTimer::singleShot(0, this, [this] {
+                // Asked once per map: the panel is shown again as the chooser
+                // closes, and a Cancel must not bring the chooser back.
+                if (RealTime && GpsDocumentActive() && CurrentScaleCs().GridZone == GRID_KEY_UNDEFINED &&
+                    CurrentKmd != GridAskedFor) {
+                    GridAskedFor = CurrentKmd;
                     CooSystem::Command(true);
+                }
             });
     });
 }

@@ -13,6 +13,8 @@ class QLabel;
 class QTimer;
 class QToolButton;
 
+class TKmd;
+
 class TGpsRealTimeDlg : public QWidget {
 public:
     explicit TGpsRealTimeDlg(QWidget* parent = nullptr);
@@ -47,6 +49,8 @@ public:
 
 private:
     void LoadStrings();
+    // The map the coordinate-system chooser was last offered for.
+    const TKmd* GridAskedFor = nullptr;
 };
 
 // The panel in the main window ("GpsRealTimeDlg.GPSDockPanel").

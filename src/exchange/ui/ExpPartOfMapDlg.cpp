@@ -361,8 +361,14 @@ void InstallPartOfMapExportUi(QMainWindow* mainWindow) {
             ThePartOfMapPanel->Command();
     };
     auto objects = [](bool bySymbols) {
-        if (!PartOfMapUsable() || Working)
+        if (!PartOfMapUsable())
             return;
+        // The menu runs its commands inside their working bracket; a call
+        // from elsewhere opens its own.
+        if (Working) {
+            ExportObjectsBySymbol::Command(bySymbols);
+            return;
+        }
         Work::TWorkingScope working;
         ExportObjectsBySymbol::Command(bySymbols);
     };

@@ -26,8 +26,6 @@ using namespace ImportCsvAndXyzFiles;
 
 namespace {
 
-const QString CsvCloseQuery = QStringLiteral("TImportCsvAndXyzFilesDlg.FormCloseQuery: ");
-
 // A wrong choice is the user's to mend: an ordinary box, then the control that needs it.
 bool CsvRefuse(QWidget* focus, const QString& text) {
     ErrorMessage(text, QString(), 1129, false);
@@ -200,20 +198,20 @@ int32_t TImportCsvAndXyzFilesDlg::SelectedSymbol(const TToolSelector* selector) 
 bool TImportCsvAndXyzFilesDlg::FormCloseQuery() {
     const bool points = CreatePointObjectsCb->isChecked(), texts = CreateTextObjectsCb->isChecked();
     if (!points && !texts)
-        return CsvRefuse(CreatePointObjectsCb, QStringLiteral("ImportCsvAndXyzFilesDlg.FormCloseQuery: Please check "
-                                                              "to create point objects or text objects!"));
+        return CsvRefuse(CreatePointObjectsCb,
+                         QStringLiteral("Please choose to create point objects, text objects or both."));
     if (EastingB->currentIndex() <= 0)
-        return CsvRefuse(EastingB, CsvCloseQuery + QStringLiteral("Please specify the Easting field!"));
+        return CsvRefuse(EastingB, QStringLiteral("Please choose the field that holds the easting."));
     if (NorthingB->currentIndex() <= 0)
-        return CsvRefuse(NorthingB, CsvCloseQuery + QStringLiteral("Please specify the Northing field!"));
+        return CsvRefuse(NorthingB, QStringLiteral("Please choose the field that holds the northing."));
     if (points && SelectedSymbol(PointSymbolSelector) <= 0)
-        return CsvRefuse(PointSymbolSelector, CsvCloseQuery + QStringLiteral("Please select a point symbol!"));
+        return CsvRefuse(PointSymbolSelector, QStringLiteral("Please select the symbol of the point objects."));
     if (texts && SelectedSymbol(TextSymbolSelector) <= 0)
-        return CsvRefuse(TextSymbolSelector, CsvCloseQuery + QStringLiteral("Please select a text symbol!"));
+        return CsvRefuse(TextSymbolSelector, QStringLiteral("Please select the symbol of the text objects."));
     if (texts && TextFieldB->currentIndex() <= 0)
-        return CsvRefuse(TextFieldB, CsvCloseQuery + QStringLiteral("Please specify a Text field!"));
+        return CsvRefuse(TextFieldB, QStringLiteral("Please choose the field that holds the text of the text objects."));
     if (Wgs84Rb->isChecked() && !(CurrentKmd && CurrentKmd->ScaleCs->IsRealWorldAndGridDefined()))
-        return CsvRefuse(CancelBtn, CsvCloseQuery + QStringLiteral("Please set a coordinate system first!"));
+        return CsvRefuse(CancelBtn, QStringLiteral("The coordinates are WGS 84: please set the map's coordinate system first (Map > Scale and Coordinate System)."));
     return true;
 }
 

@@ -222,7 +222,10 @@ void TImportGpkgDlg::LoadData() {
                 const int n = d.NumberOfRecords;
                 records += n;
                 if (n > 0) {
-                    item->setText(1, GeoPackageSys::WkbDataTypeToString(d.Datatype) + QStringLiteral(" (") +
+                    // A table of several kinds names them all, not its first feature's alone.
+                    const QString kinds = d.MixedKinds.isEmpty() ? GeoPackageSys::WkbDataTypeToString(d.Datatype)
+                                                                 : d.MixedKinds.join(QStringLiteral(", "));
+                    item->setText(1, kinds + QStringLiteral(" (") +
                                          QString::number(n) + QLatin1Char(' ') + s_Objects + QLatin1Char(')'));
                     item->setSelected(true);
                 } else {
@@ -242,7 +245,9 @@ void TImportGpkgDlg::LoadData() {
                     continue;
                 const int row = ImportGrid->rowCount();
                 ImportGrid->insertRow(row);
-                const QString cells[4] = {d.TableName, GeoPackageSys::WkbDataTypeToString(d.Datatype), d.Layer,
+                const QString kind = d.MixedKinds.isEmpty() ? GeoPackageSys::WkbDataTypeToString(d.Datatype)
+                                                            : d.MixedKinds.join(QStringLiteral(", "));
+                const QString cells[4] = {d.TableName, kind, d.Layer,
                                           QString::number(i)};
                 for (int c = 0; c < 4; ++c)
                     ImportGrid->setItem(row, c, new QTableWidgetItem(cells[c]));

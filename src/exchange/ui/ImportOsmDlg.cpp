@@ -25,6 +25,7 @@ TImportOsmDlg::TImportOsmDlg(QWidget* parent) : TOForm(parent) {
     auto* g = new QGridLayout(CrtG);
     FilenameL = new QLabel(s_FileName + QLatin1Char(':'), CrtG);
     FilenameB = new QLabel(CrtG);
+    FilenameB->setWordWrap(true);
     FilenameB->setMinimumWidth(320);
     LoadBtn = new QPushButton(s_Load + QStringLiteral("..."), CrtG);
     ConvertLayerToSymbolCB = new QCheckBox(s_MapConvertImportedLayersToSymbols, CrtG);
@@ -51,8 +52,18 @@ TImportOsmDlg::TImportOsmDlg(QWidget* parent) : TOForm(parent) {
 }
 
 void TImportOsmDlg::ShowCrtFile() {
-    FilenameB->setText(QFileInfo(CrtFile).fileName());
-    FilenameB->setToolTip(CrtFile);
+    // Without a table there is nothing to convert by: the box is greyed and
+    // says so until Load picks one.
+    const bool table = !CrtFile.isEmpty() && QFileInfo::exists(CrtFile);
+    FilenameB->setText(table ? QFileInfo(CrtFile).fileName()
+                             : QStringLiteral("No conversion table: Load picks one to convert the layers to symbols."));
+    FilenameB->setToolTip(table ? CrtFile : QString());
+    ConvertLayerToSymbolCB->setEnabled(table);
+    if (!table)
+        ConvertLayerToSymbolCB->setChecked(false);
+    else if (!HadTable)
+        ConvertLayerToSymbolCB->setChecked(true);
+    HadTable = table;
 }
 
 void TImportOsmDlg::LoadBtnClick() {
@@ -68,11 +79,12 @@ void TImportOsmDlg::LoadBtnClick() {
 
 bool TImportOsmDlg::Execute(ImportOsm::TDialogChoice& choice) {
     CrtFile = ImportOsm::DefaultCrtFile();
+    HadTable = false;
     ShowCrtFile();
     if (ShowModal() != Platform::IDOK)
         return false;
     choice.CrtFile = CrtFile;
-    choice.ConvertLayerToSymbol = ConvertLayerToSymbolCB->isChecked();
+    choice.ConvertLayerToSymbol = ConvertLayerToSymbolCB->isEnabled() && ConvertLayerToSymbolCB->isChecked();
     return true;
 }
 

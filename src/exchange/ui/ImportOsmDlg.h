@@ -28,6 +28,8 @@ public:
     QString CrtFile;
 
 private:
+    // The box was last shown with a table: a newly loaded table ticks it again.
+    bool HadTable = false;
     void ShowCrtFile();
 };
 

@@ -90,9 +90,9 @@ void Install() {
                : r == IdIgnore ? TUpdateChoice::Skip
                                          : TUpdateChoice::RemindLater;
     };
-    DownloadUpdate::CommandHook = [] {
+    DownloadUpdate::CommandHook = [](const QString& text) {
         TDownloadUpdateDlg dlg;
-        dlg.Command();
+        dlg.Command(text);
     };
     TZelkBlogDlg::ShowHook = [](const QString& html) {
         TZelkBlogForm dlg;

@@ -125,14 +125,15 @@ TDownloadUpdateDlg::TDownloadUpdateDlg(QWidget* parent) : TOForm(parent), FormLo
 void TDownloadUpdateDlg::FormLoader1LoadStrings(TFormLoader*) {
     HelpContext = 1366;
     setWindowTitle(s_DownloadUpdate);
-    // The program is not closed: the new version comes from the download page.
-    ClosingWarningL->setVisible(false);
+    // The program is not closed: the new version comes from the download
+    // page, so the label names the version offered instead of warning.
     DownloadAndInstallUpdateBtn->setText(s_DownloadAndInstallUpdate);
     CancelBtn->setText(s_Cancel);
     HelpBtn->setText(s_Help);
 }
 
-void TDownloadUpdateDlg::Command() {
+void TDownloadUpdateDlg::Command(const QString& text) {
+    ClosingWarningL->setText(text);
     if (ShowModal() == Platform::IDOK)
         TZelkUpdaterDlg::DownloadAndInstallUpdateBtnClick();
 }

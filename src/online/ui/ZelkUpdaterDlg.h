@@ -35,7 +35,8 @@ private:
 class TDownloadUpdateDlg : public TOForm {
 public:
     explicit TDownloadUpdateDlg(QWidget* parent = nullptr);
-    void Command();
+    // text: the line naming the version offered and the installed one.
+    void Command(const QString& text);
 
     QLabel* ClosingWarningL;
     QPushButton* DownloadAndInstallUpdateBtn;

@@ -1,7 +1,10 @@
 #include "platform/PlatformModal.h"
 
 #include <cstdio>
+#include <QApplication>
 #include <QDialog>
+#include <QPointer>
+#include <QWindow>
 
 #include "platform/PlatformMessages.h"
 #include "platform/ui/PlatformFocusReturn.h"
@@ -21,7 +24,26 @@ int RunModal(QDialog& dialog) {
     if (Answerer())
         return Answerer()(dialog);
     const TFocusReturn focusReturn;
-    return dialog.exec();
+    // A dialog made once for the main window, opened from another modal
+    // dialog, must stand above that one: the window manager would put it
+    // behind, where the modal dialog blocks it. Only the window's stacking
+    // changes; the widget keeps its owner.
+    QWidget* modal = QApplication::activeModalWidget();
+    QPointer<QWindow> kept, window;
+    if (modal && modal != &dialog && !dialog.isAncestorOf(modal) && dialog.parentWidget() != modal) {
+        dialog.winId();
+        window = dialog.windowHandle();
+        if (window && modal->windowHandle()) {
+            kept = window->transientParent();
+            window->setTransientParent(modal->windowHandle());
+        } else {
+            window = nullptr;
+        }
+    }
+    const int result = dialog.exec();
+    if (window)
+        window->setTransientParent(kept);
+    return result;
 }
 
 void AnswerBoxesOnStandardError() {

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
@@ -583,6 +584,11 @@ void TDemLidarPointCloudManagerDlg::FormShow()
     for (QLabel* l : {PointCloudImage, RasterMapImage, ProfileImage})
         l->clear();
     PointCloudPicture = QImage();
+    // The raster map is made on demand: until then its page says how.
+    RasterMapStatusL->setText(QStringLiteral("No raster map yet: %1 makes one from the settings of the page %2.")
+                                  .arg(VegetationBaseMapCreateBtn->text().remove(QLatin1Char('&')),
+                                       SettingsPageControl->tabText(SettingsPageControl->indexOf(
+                                           VegetationBaseMapSettingsTabSheet)).remove(QLatin1Char('&'))));
 }
 
 void TDemLidarPointCloudManagerDlg::changeEvent(QEvent* event)
@@ -865,11 +871,15 @@ void TDemLidarPointCloudManagerDlg::DrawPointCloud()
             SilentErrorLog(QStringLiteral("DemLasPointCloud.Draw.PointCloudStatus ") + ExceptionText(e));
         }
         PointCloudImage->setPixmap(QPixmap::fromImage(PointCloudPicture));
-        // A picture of the same size stays where the user panned it.
+        // A picture of the same size stays where the user panned it; a new one
+        // shows its middle, where the map window's view centres the cloud.
         if (PointCloudImage->size() != PointCloudPicture.size()) {
             PointCloudImage->resize(PointCloudPicture.size());
-            PointCloudBox->horizontalScrollBar()->setValue(0);
-            PointCloudBox->verticalScrollBar()->setValue(0);
+            // Once the box has laid out its scroll bars for the new size.
+            QTimer::singleShot(0, PointCloudBox, [box = PointCloudBox] {
+                box->horizontalScrollBar()->setValue(box->horizontalScrollBar()->maximum() / 2);
+                box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum() / 2);
+            });
         }
     } catch (const std::exception& e) {
         SilentErrorLog(QStringLiteral("DemLasPointCloud.Draw() ") + ExceptionText(e));

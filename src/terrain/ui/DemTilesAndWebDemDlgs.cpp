@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "coords/CooSystem.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"
@@ -221,9 +222,21 @@ TDemWebElevationModelDlg::TDemWebElevationModelDlg(QWidget* parent) : QDialog(pa
 bool TDemWebElevationModelDlg::Command()
 {
     try {
-        if (!CurrentKmd || !CurrentKmd->ScaleCs || !CurrentKmd->ScaleCs->IsRealWorldAndGridDefined()) {
-            ErrorMessage(s_NoRealWorldCoordinateAndOrCoordinateSystemError, QString(), 0);
+        if (!CurrentKmd || !CurrentKmd->ScaleCs)
             return false;
+        TScaleAndCooSystem& cs = *CurrentKmd->ScaleCs;
+        if (!cs.IsRealWorldAndGridDefined()) {
+            // The service is asked by the map's real-world extent: the user
+            // defines the coordinate system first, and a key chosen there
+            // switches real-world coordinates on.
+            ErrorMessage(s_NoRealWorldCoordinateAndOrCoordinateSystemError, QString(), 0);
+            CooSystem::Command(false);
+            if (cs.GridZone != GRID_KEY_UNDEFINED && cs.GridZone != 0 && !cs.IsRealWorldCord) {
+                cs.IsRealWorldCord = true;
+                cs.SaveDataInParameterStrings();
+            }
+            if (!cs.IsRealWorldAndGridDefined())
+                return false;
         }
         int32_t e1 = 0, e2 = 0, n1 = 0, n2 = 0, step = 20;
         {

@@ -313,3 +313,49 @@ TEST_F(WmsDlgTest, UrlLabelOpensOnlyWebAddresses) {
 }
 
 }
+
+// A WMTS server that offers its layer only in Web Mercator, on a map in UTM:
+// Add refuses with the systems named, an ordinary box, no internal error.
+TEST_F(WmsDlgTest, AWmtsLayerInAnotherSystemIsRefusedWithTheSystemsNamed) {
+    const QByteArray caps =
+        "<?xml version=\"1.0\"?><Capabilities xmlns=\"http://www.opengis.net/wmts/1.0\" "
+        "xmlns:ows=\"http://www.opengis.net/ows/1.1\" version=\"1.0.0\"><Contents><Layer>"
+        "<ows:Title>Ortho</ows:Title><ows:Identifier>ortho</ows:Identifier><Style isDefault=\"true\">"
+        "<ows:Identifier>default</ows:Identifier></Style><Format>image/png</Format><TileMatrixSetLink>"
+        "<TileMatrixSet>web</TileMatrixSet></TileMatrixSetLink><ResourceURL format=\"image/png\" resourceType=\"tile\" "
+        "template=\"http://127.0.0.1:9/{TileMatrix}/{TileRow}/{TileCol}.png\"/></Layer><TileMatrixSet>"
+        "<ows:Identifier>web</ows:Identifier><ows:SupportedCRS>urn:ogc:def:crs:EPSG::3857</ows:SupportedCRS>"
+        "<TileMatrix><ows:Identifier>0</ows:Identifier><ScaleDenominator>559082264.0287178</ScaleDenominator>"
+        "<TopLeftCorner>-20037508.3427892 20037508.3427892</TopLeftCorner><TileWidth>256</TileWidth>"
+        "<TileHeight>256</TileHeight><MatrixWidth>1</MatrixWidth><MatrixHeight>1</MatrixHeight></TileMatrix>"
+        "</TileMatrixSet></Contents></Capabilities>";
+    Server.Handler = [caps](const QString&) { return TLoopAnswer{"200 OK", "text/xml", caps, 0}; };
+    QFile f(TWmsWmts::IniFileName(UserFolder, "Gamma"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(("[WmsServerProperties]\nName=Gamma\nUrl=" + Server.Base() + "/wmts/caps.xml\nVersion=1.0.0\n"
+             "ServiceType=WMTS\n").toUtf8());
+    f.close();
+    Show();
+    int row = -1;
+    for (int i = 0; i < Dlg->WmsServerListB->count(); ++i)
+        if (Dlg->WmsServerListB->item(i)->text().contains("Gamma"))
+            row = i;
+    ASSERT_GE(row, 0);
+    Select(row);
+    Dlg->ConnectBtnClick();
+    // Connecting already tells the map's system is not among the server's.
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ShownBoxes()[0].Request.Text.contains("EPSG:32632")) << ShownBoxes()[0].Request.Text.toStdString();
+    ResetBoxes();
+    ASSERT_GE(Dlg->WmsLayerGrid->rowCount(), 1);
+    if (Dlg->CurrentLayerRow() < 0)
+        Dlg->WmsLayerGrid->selectRow(Dlg->WmsLayerGrid->rowCount() - 1);
+    Dlg->LayerAsWmsOnlineRb->setChecked(true);
+    Dlg->AddLayerBtnClick();
+    EXPECT_EQ(Kmd->Bm->BackgroundMapList.Count(), 0);
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    const QString text = ShownBoxes()[0].Request.Text;
+    EXPECT_TRUE(text.contains("EPSG:3857")) << text.toStdString();
+    EXPECT_TRUE(text.contains("EPSG:32632")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Internal error")) << text.toStdString();
+}

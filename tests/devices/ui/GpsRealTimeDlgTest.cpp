@@ -3,8 +3,12 @@
 // panel's values.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 
+#include "coords/CooSys.h"
+#include "coords/CooSystem.h"
+#include "coords/ScaleAndCooSystemSys.h"
 #include "devices/GpsRealTime.h"
 #include "devices/GpsRecording.h"
 #include "devices/ui/GpsRealTimeDlg.h"
@@ -157,6 +161,30 @@ TEST_F(GpsRealTimeView, RecordingRunsTheGpsToolAndAnotherToolStoresTheLine) {
     EXPECT_EQ(lines, 1);
     Work::FillWorkModeContextHook = savedFill;
     GpsRealTime::ResetRecording();
+}
+
+// A map without a grid while the real-time GPS runs offers the coordinate
+// system once: the panel shown again after a Cancel does not ask again.
+TEST_F(GpsRealTimeView, AMapWithoutAGridIsAskedForItOnce) {
+    const int32_t grid = CurrentScaleCs().GridZone;
+    const auto savedChooser = CooSystem::CommandHook;
+    struct TRestore {
+        int32_t Grid;
+        std::function<void(bool)> Chooser;
+        ~TRestore() {
+            CurrentScaleCs().GridZone = Grid;
+            CooSystem::CommandHook = Chooser;
+        }
+    } restore{grid, savedChooser};
+    CurrentScaleCs().GridZone = GRID_KEY_UNDEFINED;
+    int asked = 0;
+    CooSystem::CommandHook = [&](bool) { ++asked; };   // left with Cancel
+    TGpsRealTimeDlg panel;
+    for (int i = 0; i < 3; ++i) {
+        panel.UpdateSettingsGpsRealTime();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(asked, 1);
 }
 
 TEST(GpsRealTimePanel, ShowsTheModelsValues) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 
 #include "document/ObjectIteration.h"
@@ -47,26 +48,27 @@ TEST_F(ImportOsmDialog, OkImportsAndCancelDoesNot) {
     const QString osm = Folder.File("roads.osm");
     WriteBytes(osm, "<?xml version=\"1.0\"?>\n<osm version=\"0.6\">\n"
                     "<node id=\"1\" lat=\"54.14\" lon=\"9.0\"><tag k=\"natural\" v=\"tree\"/></node>\n</osm>\n");
-    QString shown, hint;
-    std::vector<bool> convert;
+    ASSERT_FALSE(QFileInfo::exists(ImportOsm::DefaultCrtFile())) << "a default table ships now: test it";
+    QString shown;
+    std::vector<bool> convert, enabled;
     int accept = Platform::IDOK;
     Platform::SetModalAnswerer([&](QDialog& d) {
         auto& dlg = static_cast<TImportOsmDlg&>(d);
         shown = dlg.FilenameB->text();
-        hint = dlg.FilenameB->toolTip();
         convert.push_back(dlg.ConvertLayerToSymbolCB->isChecked());
-        dlg.ConvertLayerToSymbolCB->setChecked(false);
+        enabled.push_back(dlg.ConvertLayerToSymbolCB->isEnabled());
         return accept;
     });
     QStringList files{osm};
     ImportMultipleFiles::ImportFiles(files);
-    EXPECT_EQ(shown, "OSM to OSM.kmdCrt");
-    EXPECT_EQ(hint, ImportOsm::DefaultCrtFile());
+    // No table ships: the box is greyed and the label says how to get one.
+    EXPECT_TRUE(shown.startsWith("No conversion table")) << shown.toStdString();
     EXPECT_EQ(Objects().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 
     accept = Platform::IDCANCEL;
     ImportMultipleFiles::ImportFiles(files);
     EXPECT_EQ(Objects().size(), 1u);
-    // Checked at first; the dialog keeps the last choice.
-    EXPECT_EQ(convert, (std::vector<bool>{true, false}));
+    EXPECT_EQ(convert, (std::vector<bool>{false, false}));
+    EXPECT_EQ(enabled, (std::vector<bool>{false, false}));
 }

@@ -83,7 +83,7 @@ TEST_F(PointImportDialogs, TheCsvDialogOffersTheFieldsAndRefusesIncompleteChoice
             const size_t before = ZelkTest::ShownBoxes().size();
             dlg.OkBtn->click();
             if (ZelkTest::ShownBoxes().size() > before)
-                refusals << ZelkTest::ShownBoxes().back().Request.Text.section(": ", 1);
+                refusals << ZelkTest::ShownBoxes().back().Request.Text;
         };
         dlg.CreatePointObjectsCb->setChecked(false);
         ok();
@@ -105,9 +105,11 @@ TEST_F(PointImportDialogs, TheCsvDialogOffersTheFieldsAndRefusesIncompleteChoice
         return d.result();
     });
     ASSERT_TRUE(ImportCsvAndXyzFiles::Command({Csv("id;x;y;z\nP1;500100;6000100;7\n")}));
-    EXPECT_EQ(refusals, (QStringList{"Please check to create point objects or text objects!",
-                                     "Please specify the Easting field!", "Please specify the Northing field!",
-                                     "Please specify a Text field!"}));
+    // Plain sentences: a wrong choice is the user's to mend, no routine name in the box.
+    EXPECT_EQ(refusals, (QStringList{"Please choose to create point objects, text objects or both.",
+                                     "Please choose the field that holds the easting.",
+                                     "Please choose the field that holds the northing.",
+                                     "Please choose the field that holds the text of the text objects."}));
     const auto objs = Objects();
     // The header is data here: its line is no number and is counted as not used.
     ASSERT_EQ(objs.size(), 2u);

@@ -283,7 +283,8 @@ TEST_F(ManagerDlg, ThePictureFollowsEachPaintOfTheView)
 }
 
 // A map window larger than the manager's box: the picture keeps the window's
-// size, and the box's scroll bars (and dragging) reach its lower right.
+// size, opens at its middle, and the box's scroll bars (and dragging) reach
+// every part of it.
 TEST_F(ManagerDlg, APictureLargerThanItsBoxIsReachedByScrolling)
 {
     TDemLidarPointCloudManagerDlg& dlg = Open();
@@ -310,11 +311,28 @@ TEST_F(ManagerDlg, APictureLargerThanItsBoxIsReachedByScrolling)
     EXPECT_EQ(h->maximum(), 1800 - dlg.PointCloudBox->viewport()->width());
     EXPECT_EQ(v->maximum(), 1300 - dlg.PointCloudBox->viewport()->height());
     EXPECT_GT(h->maximum(), 0);
+    // A new picture shows its middle, where the window's view centres the cloud.
+    const int h0 = h->maximum() / 2, v0 = v->maximum() / 2;
+    EXPECT_EQ(h->value(), h0);
+    EXPECT_EQ(v->value(), v0);
     // Dragging 100 px left and 50 px up shows the picture 100 / 50 further on.
     dlg.ImageMouseDown(0, Qt::LeftButton, QPoint(500, 500));
     dlg.ImageMouseMove(0, Qt::LeftButton, QPoint(400, 450));
-    EXPECT_EQ(h->value(), 100);
-    EXPECT_EQ(v->value(), 50);
+    EXPECT_EQ(h->value(), h0 + 100);
+    EXPECT_EQ(v->value(), v0 + 50);
+    // Drawn again at the same size, it stays where it was panned.
+    Work::PaintOverlays().PointCloudImage();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(h->value(), h0 + 100);
+}
+
+// Before a raster map is made its page says how to make one, not nothing.
+TEST_F(ManagerDlg, TheRasterMapPageSaysHowToMakeOne)
+{
+    TDemLidarPointCloudManagerDlg& dlg = Open();
+    EXPECT_TRUE(dlg.RasterMapStatusL->text().startsWith(QStringLiteral("No raster map yet")))
+        << dlg.RasterMapStatusL->text().toStdString();
+    EXPECT_TRUE(dlg.RasterMapStatusL->text().contains(dlg.VegetationBaseMapCreateBtn->text().remove(QLatin1Char('&'))));
 }
 
 TEST_F(ManagerDlg, TheProfileWantsASelectedLine)
