@@ -232,7 +232,7 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
             if (IsTiffElevationSource(ext)) {
                 int32_t c = 0;
                 bool projected = false;
-                if (!DemImportTiff::CommandAnalyze(file, dtm, options, c, projected))
+                if (!DemImportTiff::CommandAnalyze(file, dtm, options, c, projected, true))
                     return false;
                 w.GridType = projected ? dgtGeoTiffProjected : dgtGeoTiffGeographic;
                 w.CellSizeRawEditable = !projected;
@@ -299,11 +299,18 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
                 return false;
             }
         }
+        // Rasters on the model's grid go straight into it; a model of
+        // another kind takes their pixels as points.
+        if (w.GridType != dgtGeoTiffProjected)
+            DemImportTiff::GridRastersToPoints(dtm);
+        int64_t e0 = INT64_MAX, e1 = INT64_MIN, n0 = INT64_MAX, n1 = INT64_MIN, z0 = INT64_MAX, z1 = INT64_MIN;
+        uint64_t rasterHeights = 0;
+        DemImportTiff::ExtentOfGridRasters(dtm, e0, e1, n0, n1, z0, z1, rasterHeights);
         // A point cloud fills the LAS store, not the point list.
         const bool lasInput = w.GridType == dgtLas && dtm.iImportedPoints == 0;
         if (lasInput)
             builder.LasDtm.Create = LasData().iImportedPoints > 0;
-        if (dtm.iImportedPoints == 0 && !(lasInput && builder.LasDtm.Create))
+        if (dtm.iImportedPoints == 0 && rasterHeights == 0 && !(lasInput && builder.LasDtm.Create))
             throw TAnalyzeFailure(("DemWizardDlg.CommandAnalyze: No data found!\r\nFile: \"" + dtmFiles.last() + "\"").toStdString());
         builder.CreateAsciiDtm = !lasInput;
         if (!lasInput && w.GridType != dgtEsriGrid && w.GridType != dgtGeoTiffProjected && w.GridType != dgtSrtm) {
@@ -318,7 +325,6 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
                                    .arg(first.y / 100.0, 0, 'f', 2),
                                dtmFiles.join(QStringLiteral(", ")), 0);
         }
-        int64_t e0 = INT64_MAX, e1 = INT64_MIN, n0 = INT64_MAX, n1 = INT64_MIN, z0 = INT64_MAX, z1 = INT64_MIN;
         if (lasInput) {
             TDemHeader frame = h;
             DemImportLas::FrameOfLasData(frame, spacing);
@@ -371,7 +377,7 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
         h.HeightMin100 = int32_t(z0);
         h.HeightMax100 = int32_t(z1);
         const double width = double(e1 - e0), height = double(n1 - n0);
-        const uint32_t points = lasInput ? LasData().iImportedPoints : dtm.iImportedPoints;
+        const uint64_t points = lasInput ? LasData().iImportedPoints : dtm.iImportedPoints + rasterHeights;
         const double count = double(points);
         const auto densitySpacing = [&]() {
             if (width == 0)
@@ -464,7 +470,7 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
                 if (IsTiffElevationSource(ext)) {
                     int32_t c = 0;
                     bool projected = false;
-                    if (!DemImportTiff::CommandAnalyze(file, dsm, options, c, projected))
+                    if (!DemImportTiff::CommandAnalyze(file, dsm, options, c, projected, true))
                         return false;
                     if (projected) {
                         w.GridType = dgtGeoTiffProjected;
@@ -499,13 +505,15 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
                     return false;
                 }
             }
-            builder.CreateAsciiDsm = dsm.iImportedPoints > 0;
             if (w.DoCooSysTransformation) {
                 if (builder.GridTypeDsm == dgtEsriGrid || builder.GridTypeDsm == dgtRegularXyz)
                     builder.GridTypeDsm = dgtScatteredXyz;
                 else if (builder.GridTypeDsm == dgtGeoTiffProjected)
                     builder.GridTypeDsm = dgtGeoTiffGeographic;
             }
+            if (builder.GridTypeDsm != dgtGeoTiffProjected)
+                DemImportTiff::GridRastersToPoints(dsm);
+            builder.CreateAsciiDsm = dsm.iImportedPoints > 0 || !dsm.Rasters.empty();
         }
         builder.GridTypeDtm = uint8_t(w.GridType);
         LongWork::CloseProgress();

@@ -19,6 +19,7 @@
 #include "terrain/DemImportHgt.h"
 #include "terrain/DemImportLas.h"
 #include "terrain/DemImportRawData.h"
+#include "terrain/DemImportTiff.h"
 #include "terrain/DemLasSys.h"
 #include "terrain/KmdLas.h"
 
@@ -67,7 +68,8 @@ bool ImportModel(TDemCreateKmdDem& builder, bool isDtm, uint8_t kind, TDem& dem,
         // A projected raster's pixels are the model's cells; degrees projected
         // into the grid are scattered points.
         case dgtGeoTiffProjected:
-            return DemImportEsri::CommandImport(isDtm, dem, data, progress);
+            return DemImportEsri::CommandImport(isDtm, dem, data, progress) &&
+                   DemImportTiff::ImportGridRasters(dem, data, progress);
         case dgtGeoTiffGeographic:
             return DemImportAscii::CommandImportRawDataByIdwInterpolation(isDtm, builder, dem, data);
         default:

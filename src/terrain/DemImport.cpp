@@ -121,6 +121,7 @@ void ClearAsciiData()
         d->iImportedPoints = 0;
         d->FileList.clear();
         d->PointRecord = {};
+        d->Rasters = {};
     }
     Columns() = TColumns{};
 }
