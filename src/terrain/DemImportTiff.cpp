@@ -245,7 +245,9 @@ void ConvertDemSamples(const uint8_t* src, uint64_t stride, uint32_t count, doub
     }
 }
 
-// count samples a stride apart, decoded by libtiff into the host's byte order.
+// count samples a stride apart, decoded by libtiff into the host's byte
+// order (the floating-point predictor's planes run most significant first
+// in either byte order, and libtiff reads them so).
 void ConvertDemRow(const TDemTiffLayout& l, const uint8_t* src, uint32_t count, double* out)
 {
     const uint64_t stride = l.PixelBytes();
