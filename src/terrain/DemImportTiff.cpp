@@ -42,7 +42,7 @@ constexpr uint16_t DemKeyModelType = 1024, DemKeyRasterType = 1025, DemKeyGeogra
                    DemKeyGeodeticDatum = 2050, DemKeyPrimeMeridian = 2051, DemKeyAngularUnits = 2054,
                    DemKeyEllipsoid = 2056, DemKeySemiMajor = 2057, DemKeySemiMinor = 2058, DemKeyInvFlattening = 2059,
                    DemKeyPrimeMeridianLong = 2061, DemKeyToWgs84 = 2062, DemKeyProjectedType = 3072,
-                   DemKeyCoordTrans = 3075, DemKeyLinearUnits = 3076, DemKeyNatOriginLong = 3080,
+                   DemKeyProjection = 3074, DemKeyCoordTrans = 3075, DemKeyLinearUnits = 3076, DemKeyNatOriginLong = 3080,
                    DemKeyNatOriginLat = 3081, DemKeyFalseEasting = 3082, DemKeyFalseNorthing = 3083,
                    DemKeyScaleAtNatOrigin = 3092;
 // GeoTIFF's code for a system described by its parameters, not by a code.
@@ -527,8 +527,14 @@ bool TDemPlacement::Prepare(const TFloatRaster& r, bool geographic, int32_t mapG
     }
     if (r.ProjectedCode != DemUserDefinedCode)
         return true;   // no code and no parameters: nothing to compare
-    // A system given by its parameters.
-    const int32_t method = DemShortKey(r, DemKeyCoordTrans);
+    // A system given by its parameters, or by the code of a UTM zone's projection.
+    const int32_t projection = DemShortKey(r, DemKeyProjection);
+    const int32_t zone = projection > 16000 && projection <= 16060   ? projection - 16000
+                         : projection > 16100 && projection <= 16160 ? -(projection - 16100)
+                                                                    : 0;
+    const int32_t method = zone != 0 ? DemTransverseMercator : DemShortKey(r, DemKeyCoordTrans);
+    if (method == 0 && (projection == 0 || projection == DemUserDefinedCode) && r.DoubleKeys.empty())
+        return true;   // a system without a code and without parameters: nothing to compare
     if (method != DemTransverseMercator) {
         ErrorMessage(QStringLiteral("The elevation raster lies in a projection the program cannot compute (GeoTIFF "
                                     "method %1; the program computes transverse Mercator), so it cannot be placed in "
@@ -548,11 +554,18 @@ bool TDemPlacement::Prepare(const TFloatRaster& r, bool geographic, int32_t mapG
         return false;
     TGridItem grid;
     grid.ProjectionId = TProjectionId::TRANSVERSE_MERCATOR;
-    grid.CentralMeridian = grid.Long0 = DemDoubleKey(r, DemKeyNatOriginLong, 0);
-    grid.Lat0 = DemDoubleKey(r, DemKeyNatOriginLat, 0);
-    grid.FalseEasting = DemDoubleKey(r, DemKeyFalseEasting, 0);
-    grid.FalseNorthing = DemDoubleKey(r, DemKeyFalseNorthing, 0);
-    grid.ScaleFactor = DemDoubleKey(r, DemKeyScaleAtNatOrigin, 1);
+    if (zone != 0) {
+        grid.CentralMeridian = grid.Long0 = -183.0 + 6.0 * std::abs(zone);
+        grid.FalseEasting = 500000;
+        grid.FalseNorthing = zone < 0 ? 10000000 : 0;
+        grid.ScaleFactor = 0.9996;
+    } else {
+        grid.CentralMeridian = grid.Long0 = DemDoubleKey(r, DemKeyNatOriginLong, 0);
+        grid.Lat0 = DemDoubleKey(r, DemKeyNatOriginLat, 0);
+        grid.FalseEasting = DemDoubleKey(r, DemKeyFalseEasting, 0);
+        grid.FalseNorthing = DemDoubleKey(r, DemKeyFalseNorthing, 0);
+        grid.ScaleFactor = DemDoubleKey(r, DemKeyScaleAtNatOrigin, 1);
+    }
     // The file's own ellipsoid where it gives one, else its datum's.
     TEllipsoid ellipsoid = Local ? Local->GetEllipsoid() : TEllipsoid(TEllipsoidId::WGS_1984);
     if (const double a = DemDoubleKey(r, DemKeySemiMajor, 0); a > 6e6 && a < 7e6) {

@@ -82,6 +82,10 @@ struct TFloatTiffLayout {
     const char* NoData = nullptr;
     uint16_t Bits = 32, Format = SAMPLEFORMAT_IEEEFP;
     bool WriteData = true;
+    // The georeference as the transformation matrix instead of tie point and scale.
+    bool Matrix = false;
+    // GeoKeys written where any is set: model type, raster type, projected system.
+    uint16_t ModelType = 0, RasterType = 0, ProjectedCode = 0;
 };
 
 TIFFExtendProc SourcesParentExtender = nullptr;
@@ -110,10 +114,27 @@ void WriteFloatTiff(const QString& path, const TFloatTiffLayout& s)
     TIFFSetField(t, TIFFTAG_COMPRESSION, s.Compression);
     if (s.Compression != COMPRESSION_NONE)
         TIFFSetField(t, TIFFTAG_PREDICTOR, s.Predictor);
-    const double scale[3] = {s.PixelX, s.PixelY, 0};
-    const double tie[6] = {0, 0, 0, s.West, s.North, 0};
-    TIFFSetField(t, 33550, 3, scale);
-    TIFFSetField(t, 33922, 6, tie);
+    // West and North are the reference point: the first pixel's corner, or
+    // its centre for a point raster.
+    if (s.Matrix) {
+        const double m[16] = {s.PixelX, 0, 0, s.West, 0, -s.PixelY, 0, s.North, 0, 0, 0, 0, 0, 0, 0, 1};
+        TIFFSetField(t, 34264, 16, m);
+    } else {
+        const double scale[3] = {s.PixelX, s.PixelY, 0};
+        const double tie[6] = {0, 0, 0, s.West, s.North, 0};
+        TIFFSetField(t, 33550, 3, scale);
+        TIFFSetField(t, 33922, 6, tie);
+    }
+    if (s.ModelType || s.RasterType || s.ProjectedCode) {
+        std::vector<uint16_t> keys{1, 1, 0, 0};
+        for (const auto& [id, v] : {std::pair{uint16_t(1024), s.ModelType}, std::pair{uint16_t(1025), s.RasterType},
+                                    std::pair{uint16_t(3072), s.ProjectedCode}})
+            if (v) {
+                keys.insert(keys.end(), {id, 0, 1, v});
+                ++keys[3];
+            }
+        TIFFSetField(t, 34735, int(keys.size()), keys.data());
+    }
     if (s.NoData)
         TIFFSetField(t, 42113, s.NoData);
     if (s.Tiled) {
@@ -1023,6 +1044,207 @@ TEST_F(DemSources, GeoTiffsOfEveryLayoutAndTypeReadAsGdalReadsThem)
             ASSERT_EQ(g.Heights100[k], uint32_t(std::max<int64_t>(z, 0))) << k;
         }
     }
+}
+
+// Rasters in the systems their files name (by parameters, on another
+// datum), rotated and south-up: each pixel with a height is one point where
+// GDAL puts the pixel's centre in the map's grid, with GDAL's height; a
+// system the program cannot compute is refused before anything is placed.
+TEST_F(DemSources, GeoTiffsInTheirOwnSystemsLandWhereGdalPutsThem)
+{
+    for (const char* tool : {"gdal_translate", "gdaltransform", "gdallocationinfo"})
+        if (!SourcesHasTool(tool))
+            GTEST_SKIP() << tool << " is not installed";
+    constexpr int W = 21, H = 13;
+    struct Case {
+        const char* what;
+        int32_t mapEpsg;
+        QStringList make;        // gdal_translate arguments before the two files
+        const char* geoTransform; // a VRT's matrix over the base raster, or none
+        double tolerance;         // centimetres
+        bool projected;           // the pixels stay the model's cells
+    };
+    const auto args = [](std::initializer_list<const char*> list) {
+        QStringList out;
+        for (const char* a : list)
+            out << QString::fromLatin1(a);
+        return out;
+    };
+    const Case cases[] = {
+        {"a transverse Mercator by its parameters", 32633,
+         args({"-a_srs", "+proj=tmerc +lat_0=0 +lon_0=16 +k=0.9999 +x_0=500000 +y_0=-5000000 +ellps=GRS80 +units=m +no_defs",
+               "-a_ullr", "480000", "150026", "480042", "150000"}),
+         nullptr, 2, false},
+        {"a transverse Mercator the map's own", 32633,
+         args({"-a_srs", "+proj=tmerc +lat_0=0 +lon_0=15 +k=0.9996 +x_0=500000 +y_0=0 +ellps=WGS84 +units=m +no_defs",
+               "-a_ullr", "480000", "5150026", "480042", "5150000"}),
+         nullptr, 1, true},
+        {"MGI in degrees", 32633, args({"-a_srs", "EPSG:4312", "-a_ullr", "16.0", "48.0", "16.021", "47.987"}), nullptr, 2,
+         false},
+        {"ETRS89 in degrees", 32633, args({"-a_srs", "EPSG:4258", "-a_ullr", "16.0", "48.0", "16.021", "47.987"}), nullptr,
+         2, false},
+        {"0.01 degree pixels", 32633, args({"-a_srs", "EPSG:4326", "-a_ullr", "15.5", "48.0", "15.71", "47.87"}), nullptr, 2,
+         false},
+        {"rotated", 32632, {}, "700000, 1.7320508075688772, 1, 5100060, 1, -1.7320508075688772", 2, false},
+        {"south-up", 32632, {}, "700000, 2, 0, 5100000, 0, 2", 1, true},
+        {"east to west", 32632, {}, "700042, -2, 0, 5100026, 0, -2", 1, true},
+    };
+    SourcesWrite(File("source.asc"), GdalSourceGrid(W, H, 700000, 5100000, 300, 1.25, 0.5));
+    ASSERT_TRUE(GdalMake(args({"gdal_translate", "-q", "-ot", "Float32", "-a_srs", "EPSG:32632", "-a_nodata", "-9999"})
+                         << File("source.asc") << File("base.tif")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::ResetBoxes();
+        int32_t key = 0;
+        ASSERT_TRUE(CooSys::GetGridZoneFromEpsgCode(c.mapEpsg, key));
+        Kmd->ScaleCs->GridZone = key;
+        QFile::remove(File("system.tif"));
+        if (c.geoTransform) {
+            const QByteArray vrt = "<VRTDataset rasterXSize=\"" + QByteArray::number(W) + "\" rasterYSize=\"" +
+                                   QByteArray::number(H) + "\"><SRS>EPSG:32632</SRS><GeoTransform>" + c.geoTransform +
+                                   "</GeoTransform><VRTRasterBand dataType=\"Float32\" band=\"1\"><NoDataValue>-9999"
+                                   "</NoDataValue><SimpleSource><SourceFilename>" +
+                                   File("base.tif").toUtf8() +
+                                   "</SourceFilename><SourceBand>1</SourceBand></SimpleSource></VRTRasterBand></VRTDataset>";
+            SourcesWrite(File("system.vrt"), vrt);
+            ASSERT_TRUE(GdalMake(args({"gdal_translate", "-q"}) << File("system.vrt") << File("system.tif")));
+        } else {
+            ASSERT_TRUE(GdalMake(args({"gdal_translate", "-q", "-ot", "Float32", "-a_nodata", "-9999"})
+                                 << c.make << File("source.asc") << File("system.tif")));
+        }
+        std::vector<TGdalPixel> gdal =
+            GdalPixels(File("system.tif"), File("system.tif"), QStringLiteral("EPSG:%1").arg(c.mapEpsg), W, H);
+        ASSERT_EQ(gdal.size(), size_t(W * H));
+        TDemAsciiData data;
+        int32_t cell = 0;
+        bool projected = !c.projected;
+        ASSERT_TRUE(DemImportTiff::CommandAnalyze(File("system.tif"), data, DemImportAscii::TReadOptions(), cell, projected));
+        EXPECT_EQ(projected, c.projected);
+        EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+        size_t want = 0;
+        for (const TGdalPixel& g : gdal) {
+            if (g.Value == -9999)
+                continue;
+            ++want;
+            // The nearest point: the order of the points need not be GDAL's.
+            const TPointRecord* best = nullptr;
+            double d = 1e300;
+            for (uint32_t k = 0; k < data.iImportedPoints; ++k) {
+                const TPointRecord& p = data.PointRecord[k];
+                const double dk = std::hypot(p.x - g.X * 100, p.y - g.Y * 100);
+                if (dk < d) {
+                    d = dk;
+                    best = &p;
+                }
+            }
+            ASSERT_NE(best, nullptr);
+            ASSERT_LE(d, c.tolerance) << g.X << " " << g.Y;
+            ASSERT_EQ(best->z, int32_t(Calc::RoundEven(g.Value * 100))) << g.X << " " << g.Y;
+        }
+        EXPECT_EQ(data.iImportedPoints, want);
+    }
+    Kmd->ScaleCs->GridZone = SourcesUtm32;
+
+    // A projection the program cannot compute, and a datum it does not know:
+    // one message naming the file, nothing taken.
+    const struct {
+        const char* what;
+        QStringList srs;
+        const char* says;
+    } refused[] = {
+        {"equirectangular", args({"-a_srs", "+proj=eqc +lat_ts=0 +lon_0=0 +x_0=0 +y_0=0 +ellps=GRS80 +units=m +no_defs"}),
+         "cannot compute"},
+        {"AGD66 in degrees", args({"-a_srs", "EPSG:4202", "-a_ullr", "150.0", "-33.0", "150.021", "-33.013"}),
+         "does not know"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        ZelkTest::ResetBoxes();
+        QFile::remove(File("refused.tif"));
+        ASSERT_TRUE(GdalMake(args({"gdal_translate", "-q", "-ot", "Float32"}) << r.srs << File("source.asc")
+                                                                                << File("refused.tif")));
+        TDemAsciiData data;
+        int32_t cell = 0;
+        bool projected = false;
+        EXPECT_FALSE(DemImportTiff::CommandAnalyze(File("refused.tif"), data, DemImportAscii::TReadOptions(), cell, projected));
+        EXPECT_EQ(data.iImportedPoints, 0u);
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QString::fromLatin1(r.says)))
+            << ZelkTest::ShownBoxes()[0].Request.Text.toStdString();
+        EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("refused.tif")));
+    }
+}
+
+// Pixel is point moves the reference from the corner to the first pixel's
+// centre in both forms of the georeference; a geographic model type holds
+// where the bounds alone would call the raster projected; a system without
+// a code is taken as it stands.
+TEST_F(DemSources, GeoTiffGeoreferenceFormsAndKeysAtTheirBoundaries)
+{
+    for (const bool matrix : {false, true})
+        for (const uint16_t rasterType : {uint16_t(1), uint16_t(2)}) {
+            SCOPED_TRACE(std::string(matrix ? "matrix" : "tie point and scale") + (rasterType == 2 ? ", point" : ", area"));
+            TFloatTiffLayout s;
+            s.Samples = {10, 11, 12, 13};
+            s.West = 1000;
+            s.North = 2002;
+            s.PixelX = s.PixelY = 1;
+            s.Matrix = matrix;
+            s.RasterType = rasterType;
+            s.ModelType = 1;
+            WriteFloatTiff(File("forms.tif"), s);
+            TDemAsciiData data;
+            int32_t cell = 0;
+            bool projected = false;
+            ASSERT_TRUE(DemImportTiff::CommandAnalyze(File("forms.tif"), data, DemImportAscii::TReadOptions(), cell, projected));
+            ASSERT_EQ(data.iImportedPoints, 4u);
+            // Area: the first centre half a pixel inside the corner; point: at the reference.
+            const int32_t half = rasterType == 2 ? 0 : 50;
+            EXPECT_EQ(data.PointRecord[0].x, 100000 + half);
+            EXPECT_EQ(data.PointRecord[0].y, 200200 - half);
+            EXPECT_EQ(data.PointRecord[3].x, 100100 + half);
+        }
+
+    // 0.01 degree pixels: projected by the bounds rule alone, geographic by the key.
+    for (const uint16_t modelType : {uint16_t(0), uint16_t(2), uint16_t(1)}) {
+        SCOPED_TRACE(modelType);
+        TFloatTiffLayout s;
+        s.Width = 3;
+        s.Samples = {1, 2, 3, 4, 5, 6};
+        s.West = 7;
+        s.North = 46.02;
+        s.PixelX = s.PixelY = 0.01;
+        s.ModelType = modelType;
+        WriteFloatTiff(File("deg.tif"), s);
+        TDemAsciiData data;
+        int32_t cell = 0;
+        bool projected = modelType == 2;
+        ASSERT_TRUE(DemImportTiff::CommandAnalyze(File("deg.tif"), data, DemImportAscii::TReadOptions(), cell, projected));
+        EXPECT_EQ(projected, modelType != 2);
+        ASSERT_EQ(data.iImportedPoints, 6u);
+        if (modelType == 2)
+            Expect(46.015, 7.005, data.PointRecord[0]);
+        else
+            EXPECT_EQ(data.PointRecord[0].x, 700);   // 7.005 m as it stands, halves to even
+    }
+
+    // GeoTIFF's "user-defined" system with no parameters: taken as it stands, no message.
+    ZelkTest::ResetBoxes();
+    TFloatTiffLayout s;
+    s.Samples = {10, 11, 12, 13};
+    s.West = 400000;
+    s.North = 5100002;
+    s.ModelType = 1;
+    s.ProjectedCode = 32767;
+    WriteFloatTiff(File("user.tif"), s);
+    TDemAsciiData data;
+    int32_t cell = 0;
+    bool projected = false;
+    ASSERT_TRUE(DemImportTiff::CommandAnalyze(File("user.tif"), data, DemImportAscii::TReadOptions(), cell, projected));
+    EXPECT_TRUE(projected);
+    EXPECT_EQ(data.iImportedPoints, 4u);
+    EXPECT_EQ(data.PointRecord[0].x, 40000050);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }
 
 // A deflate TIFF of w x h samples with the floating-point predictor, built
