@@ -48,7 +48,7 @@ bool ParseWholeMetres(const QString& text, int64_t& v)
 }
 
 // One importer run for the input kind of a model.
-bool ImportModel(TDemCreateKmdDem& builder, bool isDtm, uint8_t kind, TDem& dem, const TDemAsciiData& data)
+bool ImportModel(TDemCreateKmdDem& builder, bool isDtm, uint8_t kind, TDem& dem, TDemAsciiData& data)
 {
     const auto progress = [&builder, isDtm](int32_t percent) {
         if (builder.Wizard.Progress)
@@ -82,10 +82,13 @@ bool ImportModel(TDemCreateKmdDem& builder, bool isDtm, uint8_t kind, TDem& dem,
 }
 
 struct TClearAtEnd {
+    TDemCreateKmdDem& Builder;
     ~TClearAtEnd()
     {
         RawDataGrid().Clear();
         DemLasSys::ResetLasData();
+        DemImportTiff::ReturnGridRaster(*Builder.Dtm, DtmAsciiData());
+        DemImportTiff::ReturnGridRaster(*Builder.Dsm, DsmAsciiData());
     }
 };
 
@@ -151,10 +154,10 @@ void AlignGrid(TDemHeader& h, bool isGrid)
 
 bool Command(TDemCreateKmdDem& builder)
 {
-    TClearAtEnd clearAtEnd;
     TKmd* kmd = CurrentKmd;
     if (!MapIsOpen || !kmd || !kmd->Dem || !builder.Dtm || !builder.Dsm)
         return false;
+    TClearAtEnd clearAtEnd{builder};
     TDem& documentDem = *kmd->Dem;
     try {
         TDemHeader& h = builder.Dtm->Header;
@@ -201,6 +204,14 @@ bool Command(TDemCreateKmdDem& builder)
         builder.CopyDtmHeaderToDsm();
         const size_t nodes = size_t(h.EastingCount) * size_t(h.NorthingCount);
         for (TDem* model : {builder.Dtm.get(), builder.Dsm.get()}) {
+            const bool dtm = model == builder.Dtm.get();
+            // No surface model is built: no grid for one.
+            if (!dtm && !builder.CreateAsciiDsm && !(builder.GridTypeDtm == dgtLas && builder.LasDsm.Create && builder.LasDtm.Create))
+                continue;
+            // A raster that is the grid lends its heights to the model.
+            if ((dtm ? builder.GridTypeDtm : builder.GridTypeDsm) == dgtGeoTiffProjected &&
+                DemImportTiff::IsTheModelsGrid(model->Header, dtm ? DtmAsciiData() : DsmAsciiData()))
+                continue;
             model->Heights = TDemHeights(nodes, 0);
             model->Loaded = true;
         }

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "document/MatrixPolyRect.h"
+#include "terrain/Dem.h"
 #include "terrain/DemCalculateSlope.h"
 #include "terrain/DemClassifyVegetationHeight.h"
 #include "terrain/DemCreateHillshading.h"
@@ -70,8 +71,9 @@ struct TDemGridRaster {
     int32_t Width = 0, Height = 0;
     int32_t West100 = 0, North100 = 0;   // the first pixel's centre, grid centimetres
     int32_t Cell100 = 0;
-    // Row 0 north; centimetres, 0 where the raster has no height.
-    std::vector<uint32_t> Heights100;
+    // Row 0 north; centimetres, 0 where the raster has no height. A raster
+    // that is the model's whole grid lends them to the model while it is built.
+    TDemHeights Heights100;
     uint64_t Count = 0;   // pixels with a height
     int32_t HeightMin100 = 0, HeightMax100 = 0;
 };

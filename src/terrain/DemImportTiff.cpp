@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <QFile>
@@ -28,6 +29,7 @@
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
 #include "terrain/Dem.h"
+#include "terrain/DemFilters.h"
 #include "terrain/DemGeoReference.h"
 #include "terrain/DemImportWgs84.h"
 
@@ -264,8 +266,19 @@ void ConvertDemRow(const TDemTiffLayout& l, const uint8_t* src, uint32_t count, 
 
 using TDemRowSink = std::function<void(uint32_t fileRow, const double* values)>;
 
-// Every row of the first sample in the file's own order, as doubles.
-QString DecodeDemRows(TIFF* tif, const TDemTiffLayout& l, TDemTiffErrors& errors, const TDemRowSink& sink)
+// The strips, or the rows of tiles, of the first image: the blocks a
+// decoding can be split into.
+uint32_t DemBlockCount(TIFF* tif, const TDemTiffLayout& l)
+{
+    const uint32_t rows = TIFFIsTiled(tif) ? DemTiffField<uint32_t>(tif, TIFFTAG_TILELENGTH, 0)
+                                           : std::min(DemTiffField<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP, l.Height), l.Height);
+    return rows == 0 ? 0 : (l.Height + rows - 1) / rows;
+}
+
+// Every row of the first sample in the file's own order, as doubles; of the
+// blocks first to last (excluded) only.
+QString DecodeDemRows(TIFF* tif, const TDemTiffLayout& l, TDemTiffErrors& errors, const TDemRowSink& sink,
+                      uint32_t firstBlock = 0, uint32_t lastBlock = UINT32_MAX)
 {
     const uint64_t pixelBytes = l.PixelBytes();
     const uint32_t width = l.Width, height = l.Height;
@@ -280,17 +293,17 @@ QString DecodeDemRows(TIFF* tif, const TDemTiffLayout& l, TDemTiffErrors& errors
             return QStringLiteral("Tile size %1 x %2 cannot be taken").arg(tw).arg(th);
         std::vector<uint8_t> buf(static_cast<size_t>(tileBytes));
         values.resize(size_t(std::min(th, height)) * width);
-        for (uint32_t y = 0; y < height; y += th) {
-            const uint32_t rows = std::min(th, height - y);
+        for (uint64_t b = firstBlock, y = uint64_t(firstBlock) * th; b < lastBlock && y < height; ++b, y += th) {
+            const uint32_t rows = std::min(th, uint32_t(height - y));
             for (uint32_t x = 0; x < width; x += tw) {
-                if (TIFFReadTile(tif, buf.data(), x, y, 0, 0) < 0)
+                if (TIFFReadTile(tif, buf.data(), x, uint32_t(y), 0, 0) < 0)
                     return errors.Last.isEmpty() ? QStringLiteral("A tile cannot be read") : errors.Last;
                 const uint32_t cols = std::min(tw, width - x);
                 for (uint32_t k = 0; k < rows; ++k)
                     ConvertDemRow(l, buf.data() + size_t(k) * tw * pixelBytes, cols, values.data() + size_t(k) * width + x);
             }
             for (uint32_t k = 0; k < rows; ++k)
-                sink(y + k, values.data() + size_t(k) * width);
+                sink(uint32_t(y) + k, values.data() + size_t(k) * width);
         }
         return QString();
     }
@@ -307,7 +320,7 @@ QString DecodeDemRows(TIFF* tif, const TDemTiffLayout& l, TDemTiffErrors& errors
     const uint32_t strips = (height + rps - 1) / rps;
     if (uint64_t(strips) > uint64_t(TIFFNumberOfStrips(tif)))
         return QStringLiteral("The file holds fewer strips than its image needs");
-    for (uint32_t s = 0; s < strips; ++s) {
+    for (uint32_t s = firstBlock; s < strips && s < lastBlock; ++s) {
         const uint32_t rows = std::min(rps, height - s * rps);
         const tmsize_t want = tmsize_t(uint64_t(rows) * width * pixelBytes);
         if (TIFFReadEncodedStrip(tif, s, buf.data(), want) < want)
@@ -791,7 +804,7 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
             grid.Cell100 = int32_t(DemCentimetres(dx));
             grid.West100 = int32_t(Calc::RoundEven(DemCentimetres(west) + grid.Cell100 / 2.0));
             grid.North100 = int32_t(Calc::RoundEven(DemCentimetres(north) - grid.Cell100 / 2.0));
-            grid.Heights100.assign(size_t(W) * size_t(H), 0);
+            grid.Heights100.assign(size_t(W) * size_t(H), 0u);
             grid.HeightMin100 = INT32_MAX;
             grid.HeightMax100 = INT32_MIN;
         } else {
@@ -799,54 +812,91 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
         }
         uint64_t below = 0;
         double lowest = 0;
-        const uint32_t step = uint32_t(std::max<int32_t>(H / 100, 1));
-        uint32_t rowsDone = 0;
         const bool flipRows = r.FlipRows, flipColumns = r.FlipColumns;
-        const QString fault = DecodeDemRows(holder.get(), layout, errors, [&](uint32_t fileRow, const double* v) {
-            if (rowsDone++ % step == 0 && rowsDone > 1) {
-                const uint64_t n = asGrid ? grid.Count : data.iImportedPoints;
-                LongWork::ShowHintOnStatusBar(QString::number(n) + QLatin1Char(' ') + s_Points);
-                if (options.Progress)
-                    options.Progress(uint32_t(std::min<uint64_t>(n, UINT32_MAX)));
-            }
-            const int32_t row = flipRows ? H - 1 - int32_t(fileRow) : int32_t(fileRow);
-            uint32_t* gridRow = asGrid ? grid.Heights100.data() + size_t(row) * size_t(W) : nullptr;
-            for (int32_t k = 0; k < W; ++k) {
-                const double s = v[k];
-                if (IsDemNoData(r, s) || std::fabs(s) > 2e7)
-                    continue;   // no height, or beyond what a height in centimetres holds
-                const int32_t col = flipColumns ? W - 1 - k : k;
-                const int64_t z = Calc::RoundEven(100.0 * s);
-                if (z < 0) {
-                    lowest = below++ == 0 ? s : std::min(lowest, s);
+        QString fault;
+        if (asGrid) {
+            // The blocks of the file decoded side by side, each thread with
+            // a handle of its own; the rows they fill are their own.
+            LongWork::ShowHintOnStatusBar(QString::number(uint64_t(W) * uint64_t(H)) + QLatin1Char(' ') + s_Points);
+            std::mutex merge;
+            DemFilters::ParallelRows(int32_t(DemBlockCount(holder.get(), layout)), [&](int32_t first, int32_t last) {
+                TDemTiffErrors ownErrors;
+                TDemTiffPtr own = first == 0 ? TDemTiffPtr() : OpenDemTiff(fileName, ownErrors);
+                TIFF* tif = first == 0 ? holder.get() : own.get();
+                uint64_t count = 0, negative = 0;
+                int32_t zmin = INT32_MAX, zmax = INT32_MIN;
+                double low = 0;
+                QString why = tif ? QString() : QStringLiteral("The file cannot be opened");
+                if (tif)
+                    why = DecodeDemRows(
+                        tif, layout, first == 0 ? errors : ownErrors,
+                        [&](uint32_t fileRow, const double* v) {
+                            const int32_t row = flipRows ? H - 1 - int32_t(fileRow) : int32_t(fileRow);
+                            uint32_t* gridRow = grid.Heights100.data() + size_t(row) * size_t(W);
+                            for (int32_t k = 0; k < W; ++k) {
+                                const double s = v[k];
+                                if (IsDemNoData(r, s) || std::fabs(s) > 2e7)
+                                    continue;
+                                const int64_t z = Calc::RoundEven(100.0 * s);
+                                if (z <= 0) {
+                                    if (z < 0)
+                                        low = negative++ == 0 ? s : std::min(low, s);
+                                    continue;   // the model holds no height at or below 0
+                                }
+                                gridRow[flipColumns ? W - 1 - k : k] = uint32_t(z);
+                                ++count;
+                                zmin = std::min(zmin, int32_t(z));
+                                zmax = std::max(zmax, int32_t(z));
+                            }
+                        },
+                        uint32_t(first), uint32_t(last));
+                const std::lock_guard<std::mutex> lock(merge);
+                if (!why.isEmpty() && fault.isEmpty())
+                    fault = why;
+                grid.Count += count;
+                grid.HeightMin100 = std::min(grid.HeightMin100, zmin);
+                grid.HeightMax100 = std::max(grid.HeightMax100, zmax);
+                if (negative > 0)
+                    lowest = below == 0 ? low : std::min(lowest, low);
+                below += negative;
+            });
+        } else {
+            const uint32_t step = uint32_t(std::max<int32_t>(H / 100, 1));
+            uint32_t rowsDone = 0;
+            fault = DecodeDemRows(holder.get(), layout, errors, [&](uint32_t fileRow, const double* v) {
+                if (rowsDone++ % step == 0 && rowsDone > 1) {
+                    LongWork::ShowHintOnStatusBar(QString::number(data.iImportedPoints) + QLatin1Char(' ') + s_Points);
+                    if (options.Progress)
+                        options.Progress(data.iImportedPoints);
                 }
-                if (asGrid) {
-                    if (z <= 0)
-                        continue;   // the model holds no height at or below 0
-                    gridRow[col] = uint32_t(z);
-                    ++grid.Count;
-                    grid.HeightMin100 = std::min(grid.HeightMin100, int32_t(z));
-                    grid.HeightMax100 = std::max(grid.HeightMax100, int32_t(z));
-                    continue;
+                const int32_t row = flipRows ? H - 1 - int32_t(fileRow) : int32_t(fileRow);
+                for (int32_t k = 0; k < W; ++k) {
+                    const double s = v[k];
+                    if (IsDemNoData(r, s) || std::fabs(s) > 2e7)
+                        continue;   // no height, or beyond what a height in centimetres holds
+                    const int32_t col = flipColumns ? W - 1 - k : k;
+                    const int64_t z = Calc::RoundEven(100.0 * s);
+                    if (z < 0)
+                        lowest = below++ == 0 ? s : std::min(lowest, s);
+                    double e = 0, n = 0;
+                    if (!projected) {
+                        double fx = 0, fy = 0;
+                        if (r.Rotated)
+                            DemPixelCentre(r, k, fileRow, fx, fy);
+                        else
+                            DemPixelCentre(r, col, row, fx, fy);
+                        if (!placement.ToMap(fx, fy, e, n))
+                            continue;
+                    } else {
+                        e = west + col * dx + dx / 2;
+                        n = north - row * dy - dy / 2;
+                    }
+                    TPointRecord p;
+                    if (DemImportWgs84::MakePoint(e, n, z, options, p))
+                        data.Add(p);
                 }
-                double e = 0, n = 0;
-                if (!projected) {
-                    double fx = 0, fy = 0;
-                    if (r.Rotated)
-                        DemPixelCentre(r, k, fileRow, fx, fy);
-                    else
-                        DemPixelCentre(r, col, row, fx, fy);
-                    if (!placement.ToMap(fx, fy, e, n))
-                        continue;
-                } else {
-                    e = west + col * dx + dx / 2;
-                    n = north - row * dy - dy / 2;
-                }
-                TPointRecord p;
-                if (DemImportWgs84::MakePoint(e, n, z, options, p))
-                    data.Add(p);
-            }
-        });
+            });
+        }
         if (!fault.isEmpty())
             return cannotRead(fault);
         if (asGrid) {
@@ -922,11 +972,37 @@ void ExtentOfGridRasters(const TDemAsciiData& data, int64_t& e0, int64_t& e1, in
     }
 }
 
-bool ImportGridRasters(TDem& dem, const TDemAsciiData& data, const std::function<void(int32_t)>& progress)
+bool IsTheModelsGrid(const TDemHeader& h, const TDemAsciiData& data)
+{
+    if (data.iImportedPoints != 0 || data.Rasters.size() != 1)
+        return false;
+    const TDemGridRaster& g = data.Rasters[0];
+    return g.Cell100 == int32_t(h.Cellsize100) && g.West100 == h.EastingMin100 && g.North100 == h.NorthingMax100 &&
+           g.Width == h.EastingCount && g.Height == h.NorthingCount &&
+           g.Heights100.size() == size_t(g.Width) * size_t(g.Height);
+}
+
+void ReturnGridRaster(TDem& dem, TDemAsciiData& data)
+{
+    if (data.Rasters.size() == 1 && data.Rasters[0].Heights100.empty() &&
+        dem.Heights.size() == size_t(data.Rasters[0].Width) * size_t(data.Rasters[0].Height)) {
+        data.Rasters[0].Heights100 = std::move(dem.Heights);
+        dem.Loaded = false;
+    }
+}
+
+bool ImportGridRasters(TDem& dem, TDemAsciiData& data, const std::function<void(int32_t)>& progress)
 {
     const int64_t cell = dem.Header.Cellsize100;
     if (cell <= 0 || data.Rasters.empty())
         return cell > 0;
+    if (IsTheModelsGrid(dem.Header, data)) {
+        dem.Heights = std::move(data.Rasters[0].Heights100);
+        dem.Loaded = true;
+        if (progress)
+            progress(100);
+        return true;
+    }
     const int32_t rows = dem.Rows(), cols = dem.Columns();
     const auto floorDiv = [](int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
     uint64_t total = 0, done = 0;

@@ -76,8 +76,15 @@ void GridRastersToPoints(TDemAsciiData& data);
 // data, widened into e0 ... z1.
 void ExtentOfGridRasters(const TDemAsciiData& data, int64_t& e0, int64_t& e1, int64_t& n0, int64_t& n1, int64_t& z0,
                          int64_t& z1, uint64_t& count);
+// True when data holds one grid raster and no points, and the raster's
+// pixels are the nodes of the model of header h, one for one.
+bool IsTheModelsGrid(const TDemHeader& h, const TDemAsciiData& data);
 // The heights of the grid rasters written into the model's nodes (a node a
-// pixel centre falls into, as the grid import places points).
-bool ImportGridRasters(TDem& dem, const TDemAsciiData& data, const std::function<void(int32_t)>& progress = {});
+// pixel centre falls into, as the grid import places points). A raster that
+// is the model's grid lends its heights to the model instead, without a copy.
+bool ImportGridRasters(TDem& dem, TDemAsciiData& data, const std::function<void(int32_t)>& progress = {});
+// Heights lent to the model given back to their raster, so that the model
+// can be built again from the same analysis.
+void ReturnGridRaster(TDem& dem, TDemAsciiData& data);
 
 }

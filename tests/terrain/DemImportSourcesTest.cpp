@@ -603,6 +603,45 @@ TEST_F(DemSources, ProjectedGeoTiffPixelsBecomeTheModelsCells)
     EXPECT_EQ(m.Header.EastingMin100, 40000250);
 }
 
+// A raster of many strips or tile rows is decoded by several threads at
+// once into the model's grid: the same heights as one pass reading it.
+TEST_F(DemSources, GridRastersDecodedSideBySideMatchOnePass)
+{
+    for (const bool tiled : {false, true}) {
+        SCOPED_TRACE(tiled ? "tiles" : "strips");
+        TFloatTiffLayout s;
+        s.Width = 37;
+        s.Height = 700;
+        for (uint32_t k = 0; k < s.Width * s.Height; ++k)
+            s.Samples.push_back(k % 97 == 5 ? -9999.0f : 200.0f + float(k % 37) * 0.25f + float(k / 37) * 0.5f);
+        s.Compression = COMPRESSION_ADOBE_DEFLATE;
+        s.Predictor = 3;
+        s.Tiled = tiled;
+        s.RowsPerStrip = 1;
+        s.West = 500000;
+        s.North = 5100000;
+        WriteFloatTiff(File("many.tif"), s);
+        DemImportTiff::TFloatRaster r;
+        ASSERT_EQ(DemImportTiff::ReadFloatTiff(File("many.tif"), r), QString());
+        TDemAsciiData data;
+        int32_t cell = 0;
+        bool projected = false;
+        ASSERT_TRUE(DemImportTiff::CommandAnalyze(File("many.tif"), data, DemImportAscii::TReadOptions(), cell, projected, true));
+        ASSERT_EQ(data.Rasters.size(), 1u);
+        const TDemGridRaster& g = data.Rasters[0];
+        ASSERT_EQ(g.Heights100.size(), r.Samples.size());
+        uint64_t count = 0;
+        for (size_t k = 0; k < r.Samples.size(); ++k) {
+            const uint32_t want = r.Samples[k] == -9999 ? 0 : uint32_t(Calc::RoundEven(r.Samples[k] * 100));
+            ASSERT_EQ(g.Heights100[k], want) << k;
+            count += want != 0;
+        }
+        EXPECT_EQ(g.Count, count);
+        EXPECT_EQ(g.HeightMin100, 20000);
+        EXPECT_EQ(g.HeightMax100, int32_t(Calc::RoundEven((200 + 36 * 0.25 + 699 * 0.5) * 100)));
+    }
+}
+
 // A point file's block whose first point lies in degrees is projected onto
 // the map's grid; one in metres is taken as it stands.
 TEST_F(DemSources, PointFilesInDegreesAreProjected)
