@@ -138,8 +138,11 @@ bool GeoTiffBenchOurs(TGeoTiffProduct product, const QString& folder)
     kmd->ScaleCs->GridZone = 2032;
     TDemImportParameter par;
     TDemCreateKmdDem& b = *par.CreateKmdDem;
-    if (!DemAnalyzeFiles::AnalyzeDemFiles(b, {GeoTiffBenchFile()}, {}))
+    if (!DemAnalyzeFiles::AnalyzeDemFiles(b, {GeoTiffBenchFile()}, {})) {
+        SetCurrentKmd(nullptr);
+        ReleaseMap(kmd);
         return false;
+    }
     par.IsCreateDem = true;
     b.IsGrid = true;
     b.KmdDemFileName = folder + QStringLiteral("/dtm.kmdDem");
@@ -169,15 +172,14 @@ bool GeoTiffBenchOurs(TGeoTiffProduct product, const QString& folder)
     }
     DemWizard::CentreEmptyMapOnDem(*kmd, b.Dtm->Header);
     DemWizard::CreateAll(par);
-    switch (product) {
-        case TGeoTiffProduct::Contours:
-            return kmd->Dem->Loaded && kmd->nIndex > 100;
-        case TGeoTiffProduct::HillShading:
-            return QFile::exists(par.CreateHillshading.Filename);
-        case TGeoTiffProduct::Slope:
-            return QFile::exists(par.CreateSlopeGradient.Filename);
-    }
-    return false;
+    const bool made = product == TGeoTiffProduct::Contours      ? kmd->Dem->Loaded && kmd->nIndex > 100
+                      : product == TGeoTiffProduct::HillShading ? QFile::exists(par.CreateHillshading.Filename)
+                                                                : QFile::exists(par.CreateSlopeGradient.Filename);
+    // Closed, so that no work copy is left for the next start to offer.
+    SetCurrentKmd(nullptr);
+    ReleaseMap(kmd);
+    MapIsOpen = false;
+    return made;
 }
 
 QStringList GeoTiffBenchGdal(TGeoTiffProduct product, const QString& folder)
