@@ -47,6 +47,18 @@ bool ParseWholeMetres(const QString& text, int64_t& v)
     return ok;
 }
 
+// The input kinds whose grid import also takes rasters on the model's grid
+// (the wizard hands a projected GeoTIFF over as a regular grid).
+bool TakesGridRasters(uint8_t kind) { return kind == dgtGeoTiffProjected || kind == dgtRegularXyz || kind == dgtEsriGrid; }
+
+uint64_t HeightsOf(const TDemAsciiData& data)
+{
+    uint64_t n = data.iImportedPoints;
+    for (const TDemGridRaster& g : data.Rasters)
+        n += g.Count;
+    return n;
+}
+
 // One importer run for the input kind of a model.
 bool ImportModel(TDemCreateKmdDem& builder, bool isDtm, uint8_t kind, TDem& dem, TDemAsciiData& data)
 {
@@ -56,9 +68,11 @@ bool ImportModel(TDemCreateKmdDem& builder, bool isDtm, uint8_t kind, TDem& dem,
     };
     switch (kind) {
         case dgtEsriGrid:
-            return DemImportEsri::CommandImport(isDtm, dem, data, progress);
+            return DemImportEsri::CommandImport(isDtm, dem, data, progress) &&
+                   DemImportTiff::ImportGridRasters(dem, data, progress);
         case dgtRegularXyz:
-            return DemImportAscii::CommandImportGrid(isDtm, dem, data, progress);
+            return DemImportAscii::CommandImportGrid(isDtm, dem, data, progress) &&
+                   DemImportTiff::ImportGridRasters(dem, data, progress);
         case dgtScatteredXyz:
             return DemImportAscii::CommandImportRawDataByIdwInterpolation(isDtm, builder, dem, data);
         case dgtSrtm:
@@ -189,7 +203,12 @@ bool Command(TDemCreateKmdDem& builder)
         // memory out of all proportion to the file and give no detail.
         const bool pointInput = builder.GridTypeDtm == dgtRegularXyz || builder.GridTypeDtm == dgtScatteredXyz ||
                                 builder.GridTypeDtm == dgtGeoTiffGeographic;
-        const uint64_t points = std::max<uint64_t>(DtmAsciiData().iImportedPoints, DsmAsciiData().iImportedPoints);
+        // A model of another kind than a grid takes the rasters' pixels as points.
+        if (!TakesGridRasters(builder.GridTypeDtm))
+            DemImportTiff::GridRastersToPoints(DtmAsciiData());
+        if (!TakesGridRasters(builder.GridTypeDsm))
+            DemImportTiff::GridRastersToPoints(DsmAsciiData());
+        const uint64_t points = std::max(HeightsOf(DtmAsciiData()), HeightsOf(DsmAsciiData()));
         const uint64_t nodes64 = uint64_t(h.EastingCount) * uint64_t(h.NorthingCount);
         if (pointInput && builder.CreateAsciiDtm && nodes64 > std::max<uint64_t>(MaxNodesPerPoint * points, MinNodeBound)) {
             ErrorMessage(QStringLiteral("The model would have %1 x %2 nodes for %3 points, far more than the points can "
@@ -209,7 +228,7 @@ bool Command(TDemCreateKmdDem& builder)
             if (!dtm && !builder.CreateAsciiDsm && !(builder.GridTypeDtm == dgtLas && builder.LasDsm.Create && builder.LasDtm.Create))
                 continue;
             // A raster that is the grid lends its heights to the model.
-            if ((dtm ? builder.GridTypeDtm : builder.GridTypeDsm) == dgtGeoTiffProjected &&
+            if (TakesGridRasters(dtm ? builder.GridTypeDtm : builder.GridTypeDsm) &&
                 DemImportTiff::IsTheModelsGrid(model->Header, dtm ? DtmAsciiData() : DsmAsciiData()))
                 continue;
             model->Heights = TDemHeights(nodes, 0);

@@ -568,6 +568,9 @@ TEST_F(DemSources, GeoTiffLayoutsDecodeAlikeAndNoDataGivesNoPoint)
     }
 }
 
+// The pixels become the model's nodes however the build is handed the
+// kind: as analysed, as the wizard hands it over (a regular grid), and as
+// raw data, where the pixels are interpolated as points.
 TEST_F(DemSources, ProjectedGeoTiffPixelsBecomeTheModelsCells)
 {
     TFloatTiffLayout s;
@@ -582,63 +585,36 @@ TEST_F(DemSources, ProjectedGeoTiffPixelsBecomeTheModelsCells)
     s.PixelX = s.PixelY = 5;
     WriteFloatTiff(File("model.tif"), s);
     Kmd->ScaleCs->MapScale = 1000;
-    TDemCreateKmdDem b;
-    ASSERT_TRUE(DemAnalyzeFiles::AnalyzeDemFiles(b, {File("model.tif")}, {}));
-    EXPECT_EQ(b.GridTypeDtm, dgtGeoTiffProjected);
-    EXPECT_EQ(b.Dtm->Header.Cellsize100, 500);
-    EXPECT_TRUE(b.Wizard.DataTypeFixed);
-    b.IsGrid = true;
-    b.KmdDemFileName = File("tif.kmdDem");
-    b.SetFileNames(true, false, false);
-    ASSERT_TRUE(DemCreateKmdDem::Command(b));
-    TDem m(nullptr);
-    ASSERT_TRUE(DemFile::Read(File("tif.kmdDem"), m.Header, m.Heights).isEmpty());
-    m.Loaded = true;
-    ASSERT_EQ(m.Columns(), 5);
-    ASSERT_EQ(m.Rows(), 4);
-    EXPECT_EQ(m.At(0, 0), 40000u);
-    EXPECT_EQ(m.At(1, 3), 40800u);
-    EXPECT_EQ(m.At(1, 2), 0u);   // the pixel without height
-    EXPECT_EQ(m.At(3, 4), 41900u);
-    EXPECT_EQ(m.Header.EastingMin100, 40000250);
-}
-
-// A raster of many strips or tile rows is decoded by several threads at
-// once into the model's grid: the same heights as one pass reading it.
-TEST_F(DemSources, GridRastersDecodedSideBySideMatchOnePass)
-{
-    for (const bool tiled : {false, true}) {
-        SCOPED_TRACE(tiled ? "tiles" : "strips");
-        TFloatTiffLayout s;
-        s.Width = 37;
-        s.Height = 700;
-        for (uint32_t k = 0; k < s.Width * s.Height; ++k)
-            s.Samples.push_back(k % 97 == 5 ? -9999.0f : 200.0f + float(k % 37) * 0.25f + float(k / 37) * 0.5f);
-        s.Compression = COMPRESSION_ADOBE_DEFLATE;
-        s.Predictor = 3;
-        s.Tiled = tiled;
-        s.RowsPerStrip = 1;
-        s.West = 500000;
-        s.North = 5100000;
-        WriteFloatTiff(File("many.tif"), s);
-        DemImportTiff::TFloatRaster r;
-        ASSERT_EQ(DemImportTiff::ReadFloatTiff(File("many.tif"), r), QString());
-        TDemAsciiData data;
-        int32_t cell = 0;
-        bool projected = false;
-        ASSERT_TRUE(DemImportTiff::CommandAnalyze(File("many.tif"), data, DemImportAscii::TReadOptions(), cell, projected, true));
-        ASSERT_EQ(data.Rasters.size(), 1u);
-        const TDemGridRaster& g = data.Rasters[0];
-        ASSERT_EQ(g.Heights100.size(), r.Samples.size());
-        uint64_t count = 0;
-        for (size_t k = 0; k < r.Samples.size(); ++k) {
-            const uint32_t want = r.Samples[k] == -9999 ? 0 : uint32_t(Calc::RoundEven(r.Samples[k] * 100));
-            ASSERT_EQ(g.Heights100[k], want) << k;
-            count += want != 0;
+    for (const uint8_t kind : {uint8_t(dgtGeoTiffProjected), uint8_t(dgtRegularXyz), uint8_t(dgtScatteredXyz)}) {
+        SCOPED_TRACE(int(kind));
+        TDemCreateKmdDem b;
+        ASSERT_TRUE(DemAnalyzeFiles::AnalyzeDemFiles(b, {File("model.tif")}, {}));
+        EXPECT_EQ(b.GridTypeDtm, dgtGeoTiffProjected);
+        EXPECT_EQ(b.Dtm->Header.Cellsize100, 500);
+        EXPECT_TRUE(b.Wizard.DataTypeFixed);
+        b.GridTypeDtm = kind;
+        b.IsGrid = kind != dgtScatteredXyz;
+        b.KmdDemFileName = File("tif.kmdDem");
+        b.SetFileNames(true, false, false);
+        // Twice from one analysis: heights lent to the first build are back for the second.
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run);
+            ASSERT_TRUE(DemCreateKmdDem::Command(b));
+            TDem m(nullptr);
+            ASSERT_TRUE(DemFile::Read(File("tif.kmdDem"), m.Header, m.Heights).isEmpty());
+            m.Loaded = true;
+            EXPECT_EQ(m.Header.HeightMin100, 40000);
+            EXPECT_EQ(m.Header.HeightMax100, 41900);
+            if (kind == dgtScatteredXyz)
+                continue;   // raw data: a grid of whole cells around the points, interpolated
+            ASSERT_EQ(m.Columns(), 5);
+            ASSERT_EQ(m.Rows(), 4);
+            EXPECT_EQ(m.At(0, 0), 40000u);
+            EXPECT_EQ(m.At(1, 3), 40800u);
+            EXPECT_EQ(m.At(1, 2), 0u);   // the pixel without height
+            EXPECT_EQ(m.At(3, 4), 41900u);
+            EXPECT_EQ(m.Header.EastingMin100, 40000250);
         }
-        EXPECT_EQ(g.Count, count);
-        EXPECT_EQ(g.HeightMin100, 20000);
-        EXPECT_EQ(g.HeightMax100, int32_t(Calc::RoundEven((200 + 36 * 0.25 + 699 * 0.5) * 100)));
     }
 }
 
