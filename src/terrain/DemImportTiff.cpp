@@ -908,9 +908,9 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
             data.Trim();
         }
         if (below > 0)
-            WarningMessage(QStringLiteral("%1 pixels of the elevation raster \"%2\" lie below 0 m (the lowest at %3 m). "
-                                          "An elevation model holds no heights below 0 m, so they are left without "
-                                          "height.")
+            WarningMessage(QStringLiteral("The elevation raster \"%2\" has heights below 0 m (the lowest %3 m, in %1 of "
+                                          "its pixels). An elevation model holds no heights below 0 m, so these "
+                                          "pixels are left without height.")
                                .arg(below)
                                .arg(DemName(fileName))
                                .arg(lowest, 0, 'f', 2),

@@ -618,6 +618,40 @@ TEST_F(DemSources, ProjectedGeoTiffPixelsBecomeTheModelsCells)
     }
 }
 
+// Heights below 0 m stay below 0 in the points; the model, which holds
+// none, leaves them without height and says so once; no data gives nothing.
+TEST_F(DemSources, GeoTiffHeightsBelowSeaLevel)
+{
+    TFloatTiffLayout s;
+    s.Samples = {-3.5f, 0.0f, 10.0f, std::numeric_limits<float>::quiet_NaN()};
+    s.West = 400000;
+    s.North = 5100002;
+    WriteFloatTiff(File("sea.tif"), s);
+    for (const bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "grid" : "points");
+        ZelkTest::ResetBoxes();
+        TDemAsciiData data;
+        int32_t cell = 0;
+        bool projected = false;
+        ASSERT_TRUE(DemImportTiff::CommandAnalyze(File("sea.tif"), data, DemImportAscii::TReadOptions(), cell, projected, grid));
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        const QString text = ZelkTest::ShownBoxes()[0].Request.Text;
+        EXPECT_TRUE(text.contains(QStringLiteral("-3.50 m, in 1 of")) && text.contains(QStringLiteral("sea.tif")))
+            << text.toStdString();
+        if (grid) {
+            ASSERT_EQ(data.Rasters.size(), 1u);
+            EXPECT_EQ(data.Rasters[0].Count, 1u);
+            EXPECT_EQ(std::vector<uint32_t>(data.Rasters[0].Heights100.begin(), data.Rasters[0].Heights100.end()),
+                      (std::vector<uint32_t>{0, 0, 1000, 0}));
+        } else {
+            ASSERT_EQ(data.iImportedPoints, 3u);
+            EXPECT_EQ(data.PointRecord[0].z, -350);
+            EXPECT_EQ(data.PointRecord[1].z, 0);
+            EXPECT_EQ(data.PointRecord[2].z, 1000);
+        }
+    }
+}
+
 // A point file's block whose first point lies in degrees is projected onto
 // the map's grid; one in metres is taken as it stands.
 TEST_F(DemSources, PointFilesInDegreesAreProjected)
