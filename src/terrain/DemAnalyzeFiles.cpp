@@ -438,7 +438,7 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
             if (IsTiffElevationSource(ext)) {
                 int32_t c = 0;
                 bool projected = false;
-                if (!DemImportTiff::CommandAnalyze(file, dtm, options, c, projected))
+                if (!DemImportTiff::CommandAnalyze(file, dtm, options, c, projected, true))
                     return false;
                 w.GridType = projected ? dgtGeoTiffProjected : dgtGeoTiffGeographic;
                 w.CellSizeRawEditable = !projected;
@@ -509,17 +509,23 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
                 return false;
             }
         }
+        // Rasters on the model's grid go straight into it; a model of
+        // another kind takes their pixels as points.
+        if (w.GridType != dgtGeoTiffProjected)
+            DemImportTiff::GridRastersToPoints(dtm);
+        int64_t e0 = INT64_MAX, e1 = INT64_MIN, n0 = INT64_MAX, n1 = INT64_MIN, z0 = INT64_MAX, z1 = INT64_MIN;
+        uint64_t rasterHeights = 0;
+        DemImportTiff::ExtentOfGridRasters(dtm, e0, e1, n0, n1, z0, z1, rasterHeights);
         // A point cloud fills the LAS store, not the point list.
         const bool lasInput = w.GridType == dgtLas && dtm.iImportedPoints == 0;
         if (lasInput)
             builder.LasDtm.Create = LasData().iImportedPoints > 0;
-        if (dtm.iImportedPoints == 0 && !(lasInput && builder.LasDtm.Create))
+        if (dtm.iImportedPoints == 0 && rasterHeights == 0 && !(lasInput && builder.LasDtm.Create))
             throw TAnalyzeFailure("they hold no height that could be read");
         builder.CreateAsciiDtm = !lasInput;
         if (!lasInput)
             LeaveOutFarPoints(dtm, dtmFiles.join(QStringLiteral(", ")),
                               w.GridType != dgtEsriGrid && w.GridType != dgtGeoTiffProjected && w.GridType != dgtSrtm);
-        int64_t e0 = INT64_MAX, e1 = INT64_MIN, n0 = INT64_MAX, n1 = INT64_MIN, z0 = INT64_MAX, z1 = INT64_MIN;
         if (lasInput) {
             TDemHeader frame = h;
             DemImportLas::FrameOfLasData(frame, spacing);
@@ -572,7 +578,7 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
         h.HeightMin100 = int32_t(z0);
         h.HeightMax100 = int32_t(z1);
         const double width = double(e1 - e0), height = double(n1 - n0);
-        const uint32_t points = lasInput ? LasData().iImportedPoints : dtm.iImportedPoints;
+        const uint64_t points = lasInput ? LasData().iImportedPoints : dtm.iImportedPoints + rasterHeights;
         const double count = double(points);
         const auto densitySpacing = [&]() {
             if (width == 0)
@@ -671,7 +677,7 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
                 if (IsTiffElevationSource(ext)) {
                     int32_t c = 0;
                     bool projected = false;
-                    if (!DemImportTiff::CommandAnalyze(file, dsm, options, c, projected))
+                    if (!DemImportTiff::CommandAnalyze(file, dsm, options, c, projected, true))
                         return false;
                     if (projected) {
                         w.GridType = dgtGeoTiffProjected;
@@ -718,6 +724,9 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
                 else if (builder.GridTypeDsm == dgtGeoTiffProjected)
                     builder.GridTypeDsm = dgtGeoTiffGeographic;
             }
+            if (builder.GridTypeDsm != dgtGeoTiffProjected)
+                DemImportTiff::GridRastersToPoints(dsm);
+            builder.CreateAsciiDsm = dsm.iImportedPoints > 0 || !dsm.Rasters.empty();
         }
         builder.GridTypeDtm = uint8_t(w.GridType);
         LongWork::CloseProgress();

@@ -19,6 +19,7 @@
 #include "terrain/DemImportHgt.h"
 #include "terrain/DemImportLas.h"
 #include "terrain/DemImportRawData.h"
+#include "terrain/DemImportTiff.h"
 #include "terrain/DemLasSys.h"
 #include "terrain/KmdLas.h"
 
@@ -46,8 +47,20 @@ bool ParseWholeMetres(const QString& text, int64_t& v)
     return ok;
 }
 
+// The input kinds whose grid import also takes rasters on the model's grid
+// (the wizard hands a projected GeoTIFF over as a regular grid).
+bool TakesGridRasters(uint8_t kind) { return kind == dgtGeoTiffProjected || kind == dgtRegularXyz || kind == dgtEsriGrid; }
+
+uint64_t HeightsOf(const TDemAsciiData& data)
+{
+    uint64_t n = data.iImportedPoints;
+    for (const TDemGridRaster& g : data.Rasters)
+        n += g.Count;
+    return n;
+}
+
 // One importer run for the input kind of a model.
-bool ImportModel(TDemCreateKmdDem& builder, bool isDtm, uint8_t kind, TDem& dem, const TDemAsciiData& data)
+bool ImportModel(TDemCreateKmdDem& builder, bool isDtm, uint8_t kind, TDem& dem, TDemAsciiData& data)
 {
     const auto progress = [&builder, isDtm](int32_t percent) {
         if (builder.Wizard.Progress)
@@ -55,9 +68,11 @@ bool ImportModel(TDemCreateKmdDem& builder, bool isDtm, uint8_t kind, TDem& dem,
     };
     switch (kind) {
         case dgtEsriGrid:
-            return DemImportEsri::CommandImport(isDtm, dem, data, progress);
+            return DemImportEsri::CommandImport(isDtm, dem, data, progress) &&
+                   DemImportTiff::ImportGridRasters(dem, data, progress);
         case dgtRegularXyz:
-            return DemImportAscii::CommandImportGrid(isDtm, dem, data, progress);
+            return DemImportAscii::CommandImportGrid(isDtm, dem, data, progress) &&
+                   DemImportTiff::ImportGridRasters(dem, data, progress);
         case dgtScatteredXyz:
             return DemImportAscii::CommandImportRawDataByIdwInterpolation(isDtm, builder, dem, data);
         case dgtSrtm:
@@ -67,7 +82,8 @@ bool ImportModel(TDemCreateKmdDem& builder, bool isDtm, uint8_t kind, TDem& dem,
         // A projected raster's pixels are the model's cells; degrees projected
         // into the grid are scattered points.
         case dgtGeoTiffProjected:
-            return DemImportEsri::CommandImport(isDtm, dem, data, progress);
+            return DemImportEsri::CommandImport(isDtm, dem, data, progress) &&
+                   DemImportTiff::ImportGridRasters(dem, data, progress);
         case dgtGeoTiffGeographic:
             return DemImportAscii::CommandImportRawDataByIdwInterpolation(isDtm, builder, dem, data);
         default:
@@ -80,10 +96,13 @@ bool ImportModel(TDemCreateKmdDem& builder, bool isDtm, uint8_t kind, TDem& dem,
 }
 
 struct TClearAtEnd {
+    TDemCreateKmdDem& Builder;
     ~TClearAtEnd()
     {
         RawDataGrid().Clear();
         DemLasSys::ResetLasData();
+        DemImportTiff::ReturnGridRaster(*Builder.Dtm, DtmAsciiData());
+        DemImportTiff::ReturnGridRaster(*Builder.Dsm, DsmAsciiData());
     }
 };
 
@@ -149,10 +168,10 @@ void AlignGrid(TDemHeader& h, bool isGrid)
 
 bool Command(TDemCreateKmdDem& builder)
 {
-    TClearAtEnd clearAtEnd;
     TKmd* kmd = CurrentKmd;
     if (!MapIsOpen || !kmd || !kmd->Dem || !builder.Dtm || !builder.Dsm)
         return false;
+    TClearAtEnd clearAtEnd{builder};
     TDem& documentDem = *kmd->Dem;
     try {
         TDemHeader& h = builder.Dtm->Header;
@@ -189,7 +208,12 @@ bool Command(TDemCreateKmdDem& builder)
         // memory out of all proportion to the file and give no detail.
         const bool pointInput = builder.GridTypeDtm == dgtRegularXyz || builder.GridTypeDtm == dgtScatteredXyz ||
                                 builder.GridTypeDtm == dgtGeoTiffGeographic;
-        const uint64_t points = std::max<uint64_t>(DtmAsciiData().iImportedPoints, DsmAsciiData().iImportedPoints);
+        // A model of another kind than a grid takes the rasters' pixels as points.
+        if (!TakesGridRasters(builder.GridTypeDtm))
+            DemImportTiff::GridRastersToPoints(DtmAsciiData());
+        if (!TakesGridRasters(builder.GridTypeDsm))
+            DemImportTiff::GridRastersToPoints(DsmAsciiData());
+        const uint64_t points = std::max(HeightsOf(DtmAsciiData()), HeightsOf(DsmAsciiData()));
         const uint64_t nodes64 = uint64_t(h.EastingCount) * uint64_t(h.NorthingCount);
         if (pointInput && builder.CreateAsciiDtm && nodes64 > std::max<uint64_t>(MaxNodesPerPoint * points, MinNodeBound)) {
             ErrorMessage(QStringLiteral("The model would have %1 x %2 nodes for %3 points, far more than the points can "
@@ -204,6 +228,14 @@ bool Command(TDemCreateKmdDem& builder)
         builder.CopyDtmHeaderToDsm();
         const size_t nodes = size_t(h.EastingCount) * size_t(h.NorthingCount);
         for (TDem* model : {builder.Dtm.get(), builder.Dsm.get()}) {
+            const bool dtm = model == builder.Dtm.get();
+            // No surface model is built: no grid for one.
+            if (!dtm && !builder.CreateAsciiDsm && !(builder.GridTypeDtm == dgtLas && builder.LasDsm.Create && builder.LasDtm.Create))
+                continue;
+            // A raster that is the grid lends its heights to the model.
+            if (TakesGridRasters(dtm ? builder.GridTypeDtm : builder.GridTypeDsm) &&
+                DemImportTiff::IsTheModelsGrid(model->Header, dtm ? DtmAsciiData() : DsmAsciiData()))
+                continue;
             model->Heights = TDemHeights(nodes, 0);
             model->Loaded = true;
         }

@@ -143,6 +143,7 @@ void ClearAsciiData()
         d->PointRecord = {};
         d->iOutOfRangePoints = 0;
         d->Outlines.clear();
+        d->Rasters = {};
     }
     Columns() = TColumns{};
 }

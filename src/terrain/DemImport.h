@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "document/MatrixPolyRect.h"
+#include "terrain/Dem.h"
 #include "terrain/DemCalculateSlope.h"
 #include "terrain/DemClassifyVegetationHeight.h"
 #include "terrain/DemCreateHillshading.h"
@@ -65,6 +66,20 @@ struct TPointRecord {
     int32_t x = 0, y = 0, z = 0;
 };
 
+// A raster whose pixels lie on the model's grid: its heights go straight
+// into the model instead of through one point record a pixel.
+struct TDemGridRaster {
+    QString FileName;
+    int32_t Width = 0, Height = 0;
+    int32_t West100 = 0, North100 = 0;   // the first pixel's centre, grid centimetres
+    int32_t Cell100 = 0;
+    // Row 0 north; centimetres, 0 where the raster has no height. A raster
+    // that is the model's whole grid lends them to the model while it is built.
+    TDemHeights Heights100;
+    uint64_t Count = 0;   // pixels with a height
+    int32_t HeightMin100 = 0, HeightMax100 = 0;
+};
+
 struct TDemAsciiData {
     uint32_t iImportedPoints = 0;
     QStringList FileList;
@@ -75,6 +90,7 @@ struct TDemAsciiData {
     // The outlines of the rasters read, in the map's grid: no pass gives a
     // node outside all of them a height. None for point files.
     std::vector<DemFootprint::TRing> Outlines;
+    std::vector<TDemGridRaster> Rasters;
 
     // Appends into what was reserved; beyond it the room grows by as many
     // points as it holds, at least 1,048,576.

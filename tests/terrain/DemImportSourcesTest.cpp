@@ -22,6 +22,7 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/WorkState.h"
+#include "geometry/Calc.h"
 #include "languages/Strings.h"
 #include "platform/PlatformLocale.h"
 #include "support/TestSupport.h"
@@ -81,6 +82,10 @@ struct TFloatTiffLayout {
     const char* NoData = nullptr;
     uint16_t Bits = 32, Format = SAMPLEFORMAT_IEEEFP;
     bool WriteData = true;
+    // The georeference as the transformation matrix instead of tie point and scale.
+    bool Matrix = false;
+    // GeoKeys written where any is set: model type, raster type, projected system.
+    uint16_t ModelType = 0, RasterType = 0, ProjectedCode = 0;
 };
 
 TIFFExtendProc SourcesParentExtender = nullptr;
@@ -109,10 +114,27 @@ void WriteFloatTiff(const QString& path, const TFloatTiffLayout& s)
     TIFFSetField(t, TIFFTAG_COMPRESSION, s.Compression);
     if (s.Compression != COMPRESSION_NONE)
         TIFFSetField(t, TIFFTAG_PREDICTOR, s.Predictor);
-    const double scale[3] = {s.PixelX, s.PixelY, 0};
-    const double tie[6] = {0, 0, 0, s.West, s.North, 0};
-    TIFFSetField(t, 33550, 3, scale);
-    TIFFSetField(t, 33922, 6, tie);
+    // West and North are the reference point: the first pixel's corner, or
+    // its centre for a point raster.
+    if (s.Matrix) {
+        const double m[16] = {s.PixelX, 0, 0, s.West, 0, -s.PixelY, 0, s.North, 0, 0, 0, 0, 0, 0, 0, 1};
+        TIFFSetField(t, 34264, 16, m);
+    } else {
+        const double scale[3] = {s.PixelX, s.PixelY, 0};
+        const double tie[6] = {0, 0, 0, s.West, s.North, 0};
+        TIFFSetField(t, 33550, 3, scale);
+        TIFFSetField(t, 33922, 6, tie);
+    }
+    if (s.ModelType || s.RasterType || s.ProjectedCode) {
+        std::vector<uint16_t> keys{1, 1, 0, 0};
+        for (const auto& [id, v] : {std::pair{uint16_t(1024), s.ModelType}, std::pair{uint16_t(1025), s.RasterType},
+                                    std::pair{uint16_t(3072), s.ProjectedCode}})
+            if (v) {
+                keys.insert(keys.end(), {id, 0, 1, v});
+                ++keys[3];
+            }
+        TIFFSetField(t, 34735, int(keys.size()), keys.data());
+    }
     if (s.NoData)
         TIFFSetField(t, 42113, s.NoData);
     if (s.Tiled) {
@@ -555,6 +577,9 @@ TEST_F(DemSources, GeoTiffLayoutsDecodeAlikeAndNoDataGivesNoPoint)
     }
 }
 
+// The pixels become the model's nodes however the build is handed the
+// kind: as analysed, as the wizard hands it over (a regular grid), and as
+// raw data, where the pixels are interpolated as points.
 TEST_F(DemSources, ProjectedGeoTiffPixelsBecomeTheModelsCells)
 {
     TFloatTiffLayout s;
@@ -569,25 +594,71 @@ TEST_F(DemSources, ProjectedGeoTiffPixelsBecomeTheModelsCells)
     s.PixelX = s.PixelY = 5;
     WriteFloatTiff(File("model.tif"), s);
     Kmd->ScaleCs->MapScale = 1000;
-    TDemCreateKmdDem b;
-    ASSERT_TRUE(DemAnalyzeFiles::AnalyzeDemFiles(b, {File("model.tif")}, {}));
-    EXPECT_EQ(b.GridTypeDtm, dgtGeoTiffProjected);
-    EXPECT_EQ(b.Dtm->Header.Cellsize100, 500);
-    EXPECT_TRUE(b.Wizard.DataTypeFixed);
-    b.IsGrid = true;
-    b.KmdDemFileName = File("tif.kmdDem");
-    b.SetFileNames(true, false, false);
-    ASSERT_TRUE(DemCreateKmdDem::Command(b));
-    TDem m(nullptr);
-    ASSERT_TRUE(DemFile::Read(File("tif.kmdDem"), m.Header, m.Heights).isEmpty());
-    m.Loaded = true;
-    ASSERT_EQ(m.Columns(), 5);
-    ASSERT_EQ(m.Rows(), 4);
-    EXPECT_EQ(m.At(0, 0), 40000u);
-    EXPECT_EQ(m.At(1, 3), 40800u);
-    EXPECT_EQ(m.At(1, 2), 0u);   // the pixel without height
-    EXPECT_EQ(m.At(3, 4), 41900u);
-    EXPECT_EQ(m.Header.EastingMin100, 40000250);
+    for (const uint8_t kind : {uint8_t(dgtGeoTiffProjected), uint8_t(dgtRegularXyz), uint8_t(dgtScatteredXyz)}) {
+        SCOPED_TRACE(int(kind));
+        TDemCreateKmdDem b;
+        ASSERT_TRUE(DemAnalyzeFiles::AnalyzeDemFiles(b, {File("model.tif")}, {}));
+        EXPECT_EQ(b.GridTypeDtm, dgtGeoTiffProjected);
+        EXPECT_EQ(b.Dtm->Header.Cellsize100, 500);
+        EXPECT_TRUE(b.Wizard.DataTypeFixed);
+        b.GridTypeDtm = kind;
+        b.IsGrid = kind != dgtScatteredXyz;
+        b.KmdDemFileName = File("tif.kmdDem");
+        b.SetFileNames(true, false, false);
+        // Twice from one analysis: heights lent to the first build are back for the second.
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run);
+            ASSERT_TRUE(DemCreateKmdDem::Command(b));
+            TDem m(nullptr);
+            ASSERT_TRUE(DemFile::Read(File("tif.kmdDem"), m.Header, m.Heights).isEmpty());
+            m.Loaded = true;
+            EXPECT_EQ(m.Header.HeightMin100, 40000);
+            EXPECT_EQ(m.Header.HeightMax100, 41900);
+            if (kind == dgtScatteredXyz)
+                continue;   // raw data: a grid of whole cells around the points, interpolated
+            ASSERT_EQ(m.Columns(), 5);
+            ASSERT_EQ(m.Rows(), 4);
+            EXPECT_EQ(m.At(0, 0), 40000u);
+            EXPECT_EQ(m.At(1, 3), 40800u);
+            EXPECT_EQ(m.At(1, 2), 0u);   // the pixel without height
+            EXPECT_EQ(m.At(3, 4), 41900u);
+            EXPECT_EQ(m.Header.EastingMin100, 40000250);
+        }
+    }
+}
+
+// Heights below 0 m stay below 0 in the points; the model, which holds
+// none, leaves them without height and says so once; no data gives nothing.
+TEST_F(DemSources, GeoTiffHeightsBelowSeaLevel)
+{
+    TFloatTiffLayout s;
+    s.Samples = {-3.5f, 0.0f, 10.0f, std::numeric_limits<float>::quiet_NaN()};
+    s.West = 400000;
+    s.North = 5100002;
+    WriteFloatTiff(File("sea.tif"), s);
+    for (const bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "grid" : "points");
+        ZelkTest::ResetBoxes();
+        TDemAsciiData data;
+        int32_t cell = 0;
+        bool projected = false;
+        ASSERT_TRUE(DemImportTiff::CommandAnalyze(File("sea.tif"), data, DemImportAscii::TReadOptions(), cell, projected, grid));
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        const QString text = ZelkTest::ShownBoxes()[0].Request.Text;
+        EXPECT_TRUE(text.contains(QStringLiteral("-3.50 m, in 1 of")) && text.contains(QStringLiteral("sea.tif")))
+            << text.toStdString();
+        if (grid) {
+            ASSERT_EQ(data.Rasters.size(), 1u);
+            EXPECT_EQ(data.Rasters[0].Count, 1u);
+            EXPECT_EQ(std::vector<uint32_t>(data.Rasters[0].Heights100.begin(), data.Rasters[0].Heights100.end()),
+                      (std::vector<uint32_t>{0, 0, 1000, 0}));
+        } else {
+            ASSERT_EQ(data.iImportedPoints, 3u);
+            EXPECT_EQ(data.PointRecord[0].z, -350);
+            EXPECT_EQ(data.PointRecord[1].z, 0);
+            EXPECT_EQ(data.PointRecord[2].z, 1000);
+        }
+    }
 }
 
 // A point file's block whose first point lies in degrees is projected onto
@@ -823,6 +894,506 @@ TEST_F(DemSources, GdalMadeGeoTiffsLandWhereGdalPlacesThem)
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
     EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("EPSG %1").arg(unknown)));
     EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("unknown.tif")));
+}
+
+// ---------------------------------------------------------------- GeoTIFFs as GDAL reads them
+
+// A GDAL tool's standard output for input, empty when it failed.
+QByteArray GdalOutput(const QString& tool, const QStringList& args, const QByteArray& input = {})
+{
+    QProcess gdal;
+    gdal.start(tool, args);
+    if (!gdal.waitForStarted(10000))
+        return {};
+    gdal.write(input);
+    gdal.closeWriteChannel();
+    if (!gdal.waitForFinished(120000) || gdal.exitCode() != 0)
+        return {};
+    return gdal.readAllStandardOutput();
+}
+
+bool GdalMake(const QStringList& args)
+{
+    QProcess gdal;
+    gdal.start(args.first(), args.mid(1));
+    return gdal.waitForFinished(60000) && gdal.exitCode() == 0;
+}
+
+// One pixel as GDAL reads it: its centre in the map's grid and its value.
+struct TGdalPixel {
+    double X = 0, Y = 0, Value = 0;
+};
+
+// Every pixel of the file (stored columns and rows) as gdallocationinfo and
+// gdaltransform into mapSrs give it; values from valuesFile (the file
+// itself, or the lossless copy it was made from).
+std::vector<TGdalPixel> GdalPixels(const QString& file, const QString& valuesFile, const QString& mapSrs, int w, int h)
+{
+    QByteArray centres, cells;
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            centres += QByteArray::number(c + 0.5) + ' ' + QByteArray::number(r + 0.5) + '\n';
+            cells += QByteArray::number(c) + ' ' + QByteArray::number(r) + '\n';
+        }
+    const QList<QByteArray> places =
+        GdalOutput(QStringLiteral("gdaltransform"), {QStringLiteral("-t_srs"), mapSrs, file}, centres).split('\n');
+    const QList<QByteArray> values =
+        GdalOutput(QStringLiteral("gdallocationinfo"), {QStringLiteral("-valonly"), valuesFile}, cells).split('\n');
+    std::vector<TGdalPixel> out;
+    for (int k = 0; k < w * h && k < places.size() && k < values.size(); ++k) {
+        const QList<QByteArray> f = places[k].simplified().split(' ');
+        if (f.size() < 2)
+            return {};
+        out.push_back({f[0].toDouble(), f[1].toDouble(), values[k].trimmed().toDouble()});
+    }
+    return out.size() == size_t(w * h) ? out : std::vector<TGdalPixel>{};
+}
+
+// Every pixel's value as gdallocationinfo reads it, row by row.
+std::vector<double> GdalValues(const QString& file, int w, int h)
+{
+    QByteArray cells;
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c)
+            cells += QByteArray::number(c) + ' ' + QByteArray::number(r) + '\n';
+    std::vector<double> out;
+    for (const QByteArray& line : GdalOutput(QStringLiteral("gdallocationinfo"), {QStringLiteral("-valonly"), file}, cells)
+                                      .split('\n'))
+        if (!line.trimmed().isEmpty())
+            out.push_back(line.trimmed().toDouble());
+    return out.size() == size_t(w * h) ? out : std::vector<double>{};
+}
+
+// An ESRI grid of w x h cells of 2 m at (west, south): base + r rstep + c cstep,
+// one cell without data and one below base.
+QByteArray GdalSourceGrid(int w, int h, double west, double south, double base, double rstep, double cstep)
+{
+    QByteArray text = "ncols " + QByteArray::number(w) + "\nnrows " + QByteArray::number(h) + "\nxllcorner " +
+                      QByteArray::number(west, 'f', 6) + "\nyllcorner " + QByteArray::number(south, 'f', 6) +
+                      "\ncellsize 2\nNODATA_value -9999\n";
+    for (int r = 0; r < h; ++r) {
+        for (int c = 0; c < w; ++c) {
+            const double v = r == 2 && c == 3 ? -9999 : r == 4 && c == 1 ? base - 7.5 : base + r * rstep + c * cstep;
+            text += QByteArray::number(v) + ' ';
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+// Each GeoTIFF GDAL writes, read by the import as GDAL reads it: every pixel
+// with a height becomes one point where GDAL puts the pixel's centre, with
+// the height GDAL reads; no data, NaN and -9999 give none; heights below 0
+// stay below 0 in the points.
+TEST_F(DemSources, GeoTiffsOfEveryLayoutAndTypeReadAsGdalReadsThem)
+{
+    for (const char* tool : {"gdal_translate", "gdaltransform", "gdallocationinfo"})
+        if (!SourcesHasTool(tool))
+            GTEST_SKIP() << tool << " is not installed";
+    constexpr int W = 23, H = 17;
+    struct Case {
+        const char* what;
+        const char* type;         // -ot of the lossless reference
+        double base, rstep, cstep;
+        QStringList options;      // the layout, -co each
+        const char* nodata;
+    };
+    const auto co = [](std::initializer_list<const char*> list) {
+        QStringList out;
+        for (const char* o : list)
+            out << QStringLiteral("-co") << QString::fromLatin1(o);
+        return out;
+    };
+    std::vector<TGdalPixel> places;   // every row has the same georeference
+    std::vector<Case> cases;
+    // Byte order x compression x predictor x strips or tiles, on Float32.
+    for (const char* order : {"ENDIANNESS=LITTLE", "ENDIANNESS=BIG"})
+        for (const char* tiles : {"TILED=NO", "TILED=YES"}) {
+            cases.push_back({"none", "Float32", -3.25, 1.25, 0.5, co({order, tiles, "COMPRESS=NONE"}), "-9999"});
+            for (const char* compress : {"COMPRESS=LZW", "COMPRESS=DEFLATE", "COMPRESS=ZSTD", "COMPRESS=LZMA"})
+                for (const char* predictor : {"PREDICTOR=1", "PREDICTOR=2", "PREDICTOR=3"})
+                    cases.push_back({"", "Float32", -3.25, 1.25, 0.5,
+                                     co({order, tiles, compress, predictor, "BLOCKXSIZE=16", "BLOCKYSIZE=16"}), "-9999"});
+        }
+    // Sample types, each with its no-data value.
+    cases.push_back({"Int8", "Int8", -20, 1, 2, co({"COMPRESS=NONE"}), "-128"});
+    cases.push_back({"Int16", "Int16", 95, 3, 2, co({"ENDIANNESS=BIG", "COMPRESS=LZW", "PREDICTOR=2"}), "-9999"});
+    cases.push_back({"Int32", "Int32", 120000, 300, 25,
+                     co({"ENDIANNESS=BIG", "COMPRESS=DEFLATE", "PREDICTOR=2", "TILED=YES", "BLOCKXSIZE=16", "BLOCKYSIZE=16"}),
+                     "-9999"});
+    cases.push_back({"UInt16", "UInt16", 900, 7, 3, co({"COMPRESS=LZW", "PREDICTOR=2", "TILED=YES", "BLOCKXSIZE=16",
+                                                          "BLOCKYSIZE=16"}),
+                     "0"});
+    cases.push_back({"UInt32", "UInt32", 1500, 9, 4, co({"ENDIANNESS=BIG", "COMPRESS=NONE"}), "0"});
+    cases.push_back({"Float64", "Float64", -3.125, 1.0625, 0.5, co({"ENDIANNESS=BIG", "COMPRESS=DEFLATE", "PREDICTOR=3"}),
+                     "-9999"});
+    cases.push_back({"Float64, NaN as no data", "Float64", 250.5, 1.0625, 0.5, co({"COMPRESS=LZW", "PREDICTOR=2"}), "nan"});
+    for (const Case& c : cases) {
+        const QString what = QString::fromLatin1(c.what) + QLatin1Char(' ') + QString::fromLatin1(c.type) +
+                             QLatin1Char(' ') + c.options.join(QLatin1Char(' '));
+        SCOPED_TRACE(what.toStdString());
+        if (c.options.join(QLatin1Char(' ')).contains(QStringLiteral("ZSTD")) && !TIFFIsCODECConfigured(COMPRESSION_ZSTD))
+            continue;
+        if (c.options.join(QLatin1Char(' ')).contains(QStringLiteral("LZMA")) && !TIFFIsCODECConfigured(COMPRESSION_LZMA))
+            continue;
+        SourcesWrite(File("source.asc"), GdalSourceGrid(W, H, 700000, 5100000, c.base, c.rstep, c.cstep));
+        QFile::remove(File("reference.tif"));
+        QFile::remove(File("layout.tif"));
+        QStringList type{QStringLiteral("-ot"), QString::fromLatin1(c.type)};
+        if (QByteArray(c.type) == "Int8")   // GDAL before 3.7 writes signed bytes so
+            type = QStringList{QStringLiteral("-ot"), QStringLiteral("Byte"), QStringLiteral("-co"),
+                               QStringLiteral("PIXELTYPE=SIGNEDBYTE")};
+        ASSERT_TRUE(GdalMake(QStringList{QStringLiteral("gdal_translate"), QStringLiteral("-q")}
+                             << type << QStringLiteral("-a_srs") << QStringLiteral("EPSG:32632") << QStringLiteral("-a_nodata")
+                             << QString::fromLatin1(c.nodata) << File("source.asc") << File("reference.tif")));
+        ASSERT_TRUE(GdalMake(QStringList{QStringLiteral("gdal_translate"), QStringLiteral("-q")}
+                             << c.options << File("reference.tif") << File("layout.tif")));
+        if (places.empty())
+            places = GdalPixels(File("layout.tif"), File("layout.tif"), QStringLiteral("EPSG:32632"), W, H);
+        ASSERT_EQ(places.size(), size_t(W * H));
+        std::vector<TGdalPixel> gdal = places;
+        const std::vector<double> values = GdalValues(File("layout.tif"), W, H);
+        ASSERT_EQ(values.size(), gdal.size());
+        for (size_t k = 0; k < gdal.size(); ++k)
+            gdal[k].Value = values[k];
+        // GDAL 3.6 on libtiff 4.5 writes big-endian files with the
+        // floating-point predictor off the standard and reads garbage back
+        // itself; such a row says nothing (the byte-built files below do).
+        const std::vector<double> reference = GdalValues(File("reference.tif"), W, H);
+        bool gdalReadsItsOwn = reference.size() == gdal.size();
+        for (size_t k = 0; gdalReadsItsOwn && k < gdal.size(); ++k)
+            gdalReadsItsOwn = (std::isnan(gdal[k].Value) && std::isnan(reference[k])) || gdal[k].Value == reference[k];
+        if (!gdalReadsItsOwn) {
+            EXPECT_TRUE(what.contains(QStringLiteral("ENDIANNESS=BIG")) && what.contains(QStringLiteral("PREDICTOR=3")));
+            continue;
+        }
+        TDemAsciiData data;
+        int32_t cell = 0;
+        bool projected = false;
+        ZelkTest::ResetBoxes();
+        ASSERT_TRUE(DemImportTiff::CommandAnalyze(File("layout.tif"), data, DemImportAscii::TReadOptions(), cell, projected));
+        EXPECT_TRUE(projected);
+        EXPECT_EQ(cell, 200);
+        const double noData = QByteArray(c.nodata).toDouble();
+        size_t want = 0;
+        for (size_t k = 0; k < gdal.size(); ++k) {
+            const TGdalPixel& g = gdal[k];
+            if (std::isnan(g.Value) || g.Value == noData || g.Value == -9999)
+                continue;
+            ASSERT_LT(want, data.iImportedPoints);
+            const TPointRecord& p = data.PointRecord[want++];
+            EXPECT_NEAR(p.x, g.X * 100, 1) << k;
+            EXPECT_NEAR(p.y, g.Y * 100, 1) << k;
+            ASSERT_EQ(p.z, int32_t(Calc::RoundEven(g.Value * 100))) << k;
+        }
+        EXPECT_EQ(data.iImportedPoints, want);
+        // Straight into the model: the same heights where they lie above 0.
+        TDemAsciiData grid;
+        ASSERT_TRUE(DemImportTiff::CommandAnalyze(File("layout.tif"), grid, DemImportAscii::TReadOptions(), cell, projected,
+                                                  true));
+        ASSERT_EQ(grid.Rasters.size(), 1u);
+        EXPECT_EQ(grid.iImportedPoints, 0u);
+        const TDemGridRaster& g = grid.Rasters[0];
+        EXPECT_EQ(g.West100, int32_t(Calc::RoundEven(gdal[0].X * 100)));
+        EXPECT_EQ(g.North100, int32_t(Calc::RoundEven(gdal[0].Y * 100)));
+        for (size_t k = 0; k < gdal.size(); ++k) {
+            const double v = gdal[k].Value;
+            const int64_t z = std::isnan(v) || v == noData || v == -9999 ? 0 : Calc::RoundEven(v * 100);
+            ASSERT_EQ(g.Heights100[k], uint32_t(std::max<int64_t>(z, 0))) << k;
+        }
+    }
+}
+
+// Rasters in the systems their files name (by parameters, on another
+// datum), rotated and south-up: each pixel with a height is one point where
+// GDAL puts the pixel's centre in the map's grid, with GDAL's height; a
+// system the program cannot compute is refused before anything is placed.
+TEST_F(DemSources, GeoTiffsInTheirOwnSystemsLandWhereGdalPutsThem)
+{
+    for (const char* tool : {"gdal_translate", "gdaltransform", "gdallocationinfo"})
+        if (!SourcesHasTool(tool))
+            GTEST_SKIP() << tool << " is not installed";
+    constexpr int W = 21, H = 13;
+    struct Case {
+        const char* what;
+        int32_t mapEpsg;
+        QStringList make;        // gdal_translate arguments before the two files
+        const char* geoTransform; // a VRT's matrix over the base raster, or none
+        double tolerance;         // centimetres
+        bool projected;           // the pixels stay the model's cells
+    };
+    const auto args = [](std::initializer_list<const char*> list) {
+        QStringList out;
+        for (const char* a : list)
+            out << QString::fromLatin1(a);
+        return out;
+    };
+    const Case cases[] = {
+        {"a transverse Mercator by its parameters", 32633,
+         args({"-a_srs", "+proj=tmerc +lat_0=0 +lon_0=16 +k=0.9999 +x_0=500000 +y_0=-5000000 +ellps=GRS80 +units=m +no_defs",
+               "-a_ullr", "480000", "150026", "480042", "150000"}),
+         nullptr, 2, false},
+        {"a transverse Mercator the map's own", 32633,
+         args({"-a_srs", "+proj=tmerc +lat_0=0 +lon_0=15 +k=0.9996 +x_0=500000 +y_0=0 +ellps=WGS84 +units=m +no_defs",
+               "-a_ullr", "480000", "5150026", "480042", "5150000"}),
+         nullptr, 1, true},
+        {"MGI in degrees", 32633, args({"-a_srs", "EPSG:4312", "-a_ullr", "16.0", "48.0", "16.021", "47.987"}), nullptr, 2,
+         false},
+        {"ETRS89 in degrees", 32633, args({"-a_srs", "EPSG:4258", "-a_ullr", "16.0", "48.0", "16.021", "47.987"}), nullptr,
+         2, false},
+        {"0.01 degree pixels", 32633, args({"-a_srs", "EPSG:4326", "-a_ullr", "15.5", "48.0", "15.71", "47.87"}), nullptr, 2,
+         false},
+        {"rotated", 32632, {}, "700000, 1.7320508075688772, 1, 5100060, 1, -1.7320508075688772", 2, false},
+        {"south-up", 32632, {}, "700000, 2, 0, 5100000, 0, 2", 1, true},
+        {"east to west", 32632, {}, "700042, -2, 0, 5100026, 0, -2", 1, true},
+    };
+    SourcesWrite(File("source.asc"), GdalSourceGrid(W, H, 700000, 5100000, 300, 1.25, 0.5));
+    ASSERT_TRUE(GdalMake(args({"gdal_translate", "-q", "-ot", "Float32", "-a_srs", "EPSG:32632", "-a_nodata", "-9999"})
+                         << File("source.asc") << File("base.tif")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::ResetBoxes();
+        int32_t key = 0;
+        ASSERT_TRUE(CooSys::GetGridZoneFromEpsgCode(c.mapEpsg, key));
+        Kmd->ScaleCs->GridZone = key;
+        QFile::remove(File("system.tif"));
+        if (c.geoTransform) {
+            const QByteArray vrt = "<VRTDataset rasterXSize=\"" + QByteArray::number(W) + "\" rasterYSize=\"" +
+                                   QByteArray::number(H) + "\"><SRS>EPSG:32632</SRS><GeoTransform>" + c.geoTransform +
+                                   "</GeoTransform><VRTRasterBand dataType=\"Float32\" band=\"1\"><NoDataValue>-9999"
+                                   "</NoDataValue><SimpleSource><SourceFilename>" +
+                                   File("base.tif").toUtf8() +
+                                   "</SourceFilename><SourceBand>1</SourceBand></SimpleSource></VRTRasterBand></VRTDataset>";
+            SourcesWrite(File("system.vrt"), vrt);
+            ASSERT_TRUE(GdalMake(args({"gdal_translate", "-q"}) << File("system.vrt") << File("system.tif")));
+        } else {
+            ASSERT_TRUE(GdalMake(args({"gdal_translate", "-q", "-ot", "Float32", "-a_nodata", "-9999"})
+                                 << c.make << File("source.asc") << File("system.tif")));
+        }
+        std::vector<TGdalPixel> gdal =
+            GdalPixels(File("system.tif"), File("system.tif"), QStringLiteral("EPSG:%1").arg(c.mapEpsg), W, H);
+        ASSERT_EQ(gdal.size(), size_t(W * H));
+        TDemAsciiData data;
+        int32_t cell = 0;
+        bool projected = !c.projected;
+        ASSERT_TRUE(DemImportTiff::CommandAnalyze(File("system.tif"), data, DemImportAscii::TReadOptions(), cell, projected));
+        EXPECT_EQ(projected, c.projected);
+        EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+        size_t want = 0;
+        for (const TGdalPixel& g : gdal) {
+            if (g.Value == -9999)
+                continue;
+            ++want;
+            // The nearest point: the order of the points need not be GDAL's.
+            const TPointRecord* best = nullptr;
+            double d = 1e300;
+            for (uint32_t k = 0; k < data.iImportedPoints; ++k) {
+                const TPointRecord& p = data.PointRecord[k];
+                const double dk = std::hypot(p.x - g.X * 100, p.y - g.Y * 100);
+                if (dk < d) {
+                    d = dk;
+                    best = &p;
+                }
+            }
+            ASSERT_NE(best, nullptr);
+            ASSERT_LE(d, c.tolerance) << g.X << " " << g.Y;
+            ASSERT_EQ(best->z, int32_t(Calc::RoundEven(g.Value * 100))) << g.X << " " << g.Y;
+        }
+        EXPECT_EQ(data.iImportedPoints, want);
+    }
+    Kmd->ScaleCs->GridZone = SourcesUtm32;
+
+    // A projection the program cannot compute, and a datum it does not know:
+    // one message naming the file, nothing taken.
+    const struct {
+        const char* what;
+        QStringList srs;
+        const char* says;
+    } refused[] = {
+        {"equirectangular", args({"-a_srs", "+proj=eqc +lat_ts=0 +lon_0=0 +x_0=0 +y_0=0 +ellps=GRS80 +units=m +no_defs"}),
+         "cannot compute"},
+        {"AGD66 in degrees", args({"-a_srs", "EPSG:4202", "-a_ullr", "150.0", "-33.0", "150.021", "-33.013"}),
+         "does not know"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        ZelkTest::ResetBoxes();
+        QFile::remove(File("refused.tif"));
+        ASSERT_TRUE(GdalMake(args({"gdal_translate", "-q", "-ot", "Float32"}) << r.srs << File("source.asc")
+                                                                                << File("refused.tif")));
+        TDemAsciiData data;
+        int32_t cell = 0;
+        bool projected = false;
+        EXPECT_FALSE(DemImportTiff::CommandAnalyze(File("refused.tif"), data, DemImportAscii::TReadOptions(), cell, projected));
+        EXPECT_EQ(data.iImportedPoints, 0u);
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QString::fromLatin1(r.says)))
+            << ZelkTest::ShownBoxes()[0].Request.Text.toStdString();
+        EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("refused.tif")));
+    }
+}
+
+// Pixel is point moves the reference from the corner to the first pixel's
+// centre in both forms of the georeference; a geographic model type holds
+// where the bounds alone would call the raster projected; a system without
+// a code is taken as it stands.
+TEST_F(DemSources, GeoTiffGeoreferenceFormsAndKeysAtTheirBoundaries)
+{
+    for (const bool matrix : {false, true})
+        for (const uint16_t rasterType : {uint16_t(1), uint16_t(2)}) {
+            SCOPED_TRACE(std::string(matrix ? "matrix" : "tie point and scale") + (rasterType == 2 ? ", point" : ", area"));
+            TFloatTiffLayout s;
+            s.Samples = {10, 11, 12, 13};
+            s.West = 1000;
+            s.North = 2002;
+            s.PixelX = s.PixelY = 1;
+            s.Matrix = matrix;
+            s.RasterType = rasterType;
+            s.ModelType = 1;
+            WriteFloatTiff(File("forms.tif"), s);
+            TDemAsciiData data;
+            int32_t cell = 0;
+            bool projected = false;
+            ASSERT_TRUE(DemImportTiff::CommandAnalyze(File("forms.tif"), data, DemImportAscii::TReadOptions(), cell, projected));
+            ASSERT_EQ(data.iImportedPoints, 4u);
+            // Area: the first centre half a pixel inside the corner; point: at the reference.
+            const int32_t half = rasterType == 2 ? 0 : 50;
+            EXPECT_EQ(data.PointRecord[0].x, 100000 + half);
+            EXPECT_EQ(data.PointRecord[0].y, 200200 - half);
+            EXPECT_EQ(data.PointRecord[3].x, 100100 + half);
+        }
+
+    // 0.01 degree pixels: projected by the bounds rule alone, geographic by the key.
+    for (const uint16_t modelType : {uint16_t(0), uint16_t(2), uint16_t(1)}) {
+        SCOPED_TRACE(modelType);
+        TFloatTiffLayout s;
+        s.Width = 3;
+        s.Samples = {1, 2, 3, 4, 5, 6};
+        s.West = 7;
+        s.North = 46.02;
+        s.PixelX = s.PixelY = 0.01;
+        s.ModelType = modelType;
+        WriteFloatTiff(File("deg.tif"), s);
+        TDemAsciiData data;
+        int32_t cell = 0;
+        bool projected = modelType == 2;
+        ASSERT_TRUE(DemImportTiff::CommandAnalyze(File("deg.tif"), data, DemImportAscii::TReadOptions(), cell, projected));
+        EXPECT_EQ(projected, modelType != 2);
+        ASSERT_EQ(data.iImportedPoints, 6u);
+        if (modelType == 2)
+            Expect(46.015, 7.005, data.PointRecord[0]);
+        else
+            EXPECT_EQ(data.PointRecord[0].x, 700);   // 7.005 m as it stands, halves to even
+    }
+
+    // GeoTIFF's "user-defined" system with no parameters: taken as it stands, no message.
+    ZelkTest::ResetBoxes();
+    TFloatTiffLayout s;
+    s.Samples = {10, 11, 12, 13};
+    s.West = 400000;
+    s.North = 5100002;
+    s.ModelType = 1;
+    s.ProjectedCode = 32767;
+    WriteFloatTiff(File("user.tif"), s);
+    TDemAsciiData data;
+    int32_t cell = 0;
+    bool projected = false;
+    ASSERT_TRUE(DemImportTiff::CommandAnalyze(File("user.tif"), data, DemImportAscii::TReadOptions(), cell, projected));
+    EXPECT_TRUE(projected);
+    EXPECT_EQ(data.iImportedPoints, 4u);
+    EXPECT_EQ(data.PointRecord[0].x, 40000050);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+}
+
+// A deflate TIFF of w x h samples with the floating-point predictor, built
+// byte by byte as the standard has it: each row's bytes in planes, the most
+// significant first whatever the file's byte order, then differenced.
+QByteArray FloatPredictorTiff(bool bigEndian, int bits, int w, int h, double (*value)(int r, int c))
+{
+    const int bytes = bits / 8;
+    QByteArray raw;
+    for (int r = 0; r < h; ++r) {
+        QByteArray planes(w * bytes, '\0');
+        for (int c = 0; c < w; ++c) {
+            uint8_t be[8] = {};
+            if (bits == 32) {
+                const float f = float(value(r, c));
+                uint32_t u = 0;
+                std::memcpy(&u, &f, 4);
+                for (int b = 0; b < 4; ++b)
+                    be[b] = uint8_t(u >> (8 * (3 - b)));
+            } else {
+                const double d = value(r, c);
+                uint64_t u = 0;
+                std::memcpy(&u, &d, 8);
+                for (int b = 0; b < 8; ++b)
+                    be[b] = uint8_t(u >> (8 * (7 - b)));
+            }
+            for (int b = 0; b < bytes; ++b)
+                planes[b * w + c] = char(be[b]);
+        }
+        QByteArray diff = planes;
+        for (int i = 1; i < planes.size(); ++i)
+            diff[i] = char(uint8_t(planes[i]) - uint8_t(planes[i - 1]));
+        raw += diff;
+    }
+    const QByteArray packed = qCompress(raw).mid(4);   // zlib stream without Qt's length
+    QByteArray out;
+    const auto put = [&](uint64_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            out += char(bigEndian ? uint8_t(v >> (8 * (n - 1 - i))) : uint8_t(v >> (8 * i)));
+    };
+    out += bigEndian ? "MM" : "II";
+    put(42, 2);
+    put(8, 4);
+    const struct {
+        uint16_t tag, type;
+        uint32_t value;
+    } entries[] = {{256, 3, uint32_t(w)}, {257, 3, uint32_t(h)}, {258, 3, uint32_t(bits)}, {259, 3, 8}, {262, 3, 1},
+                   {273, 4, 0},           {277, 3, 1},           {278, 3, uint32_t(h)},    {279, 4, uint32_t(packed.size())},
+                   {317, 3, 3},           {339, 3, 3}};
+    const uint32_t dataAt = 8 + 2 + 12 * uint32_t(std::size(entries)) + 4;
+    put(std::size(entries), 2);
+    for (const auto& e : entries) {
+        put(e.tag, 2);
+        put(e.type, 2);
+        put(1, 4);
+        const uint32_t v = e.tag == 273 ? dataAt : e.value;
+        if (e.type == 3) {
+            put(v, 2);
+            put(0, 2);
+        } else {
+            put(v, 4);
+        }
+    }
+    put(0, 4);
+    return out + packed;
+}
+
+double PredictorSample(int r, int c) { return -12.375 + r * 101.5 + c * 0.25; }
+
+// Both byte orders with the floating-point predictor read alike, as the
+// standard has them; GDAL reads the same values.
+TEST_F(DemSources, FloatPredictorReadsInEitherByteOrder)
+{
+    constexpr int W = 37, H = 5;
+    for (const bool big : {false, true})
+        for (const int bits : {32, 64}) {
+            SCOPED_TRACE(std::string(big ? "big-endian " : "little-endian ") + std::to_string(bits));
+            SourcesWrite(File("predictor.tif"), FloatPredictorTiff(big, bits, W, H, PredictorSample));
+            SourcesWrite(File("predictor.tfw"), "2\n0\n0\n-2\n700001\n5100009\n");
+            DemImportTiff::TFloatRaster r;
+            ASSERT_EQ(DemImportTiff::ReadFloatTiff(File("predictor.tif"), r), QString());
+            ASSERT_EQ(r.Samples.size(), size_t(W * H));
+            for (int k = 0; k < W * H; ++k)
+                ASSERT_EQ(r.Samples[size_t(k)], PredictorSample(k / W, k % W)) << k;
+            if (SourcesHasTool("gdallocationinfo")) {
+                const QList<QByteArray> gdal =
+                    GdalOutput(QStringLiteral("gdallocationinfo"), {QStringLiteral("-valonly"), File("predictor.tif")},
+                               "36 4\n").split('\n');
+                EXPECT_EQ(gdal.value(0).trimmed().toDouble(), PredictorSample(4, 36));
+            }
+        }
 }
 
 // ---------------------------------------------------------------- LAS

@@ -1,0 +1,249 @@
+// A model made from a 4000 x 4000 Float32 GeoTIFF (1 m, LZW with the
+// floating-point predictor, made by our own writer) and one product, next to
+// GDAL's tool making the same product from the same file in the same run:
+// contours against gdal_contour, hill shading against gdaldem hillshade,
+// slope against gdaldem slope. Each side runs in a child process of its own,
+// so its time and peak memory are its own; the counters give both and their
+// ratios (goals: time <= 1.0x, memory <= 2x GDAL's).
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <tiffio.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "background/Tiff.h"
+#include "coords/ScaleAndCooSystemSys.h"
+#include "document/Files.h"
+#include "document/Kmd.h"
+#include "document/WorkState.h"
+#include "terrain/Dem.h"
+#include "terrain/DemAnalyzeFiles.h"
+#include "terrain/DemImport.h"
+#include "terrain/DemImportAscii.h"
+#include "terrain/DemWizard.h"
+
+namespace {
+
+constexpr uint32_t GeoTiffBenchSide = 4000;
+
+QTemporaryDir& GeoTiffBenchDir()
+{
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/zelk-geotiff-bench-XXXXXX"));
+    return dir;
+}
+
+// Hills and valleys of about 60 m over the 4 km.
+double GeoTiffBenchHeight(uint32_t r, uint32_t c)
+{
+    return 470 + 25 * std::sin(r / 380.0) * std::cos(c / 460.0) + 5 * std::sin(r / 46.0) * std::cos(c / 34.0);
+}
+
+const QString& GeoTiffBenchFile()
+{
+    static const QString name = [] {
+        const QString file = GeoTiffBenchDir().filePath(QStringLiteral("dem4000.tif"));
+        Tiff::InstallGeoTiffTags();
+        TIFF* t = TIFFOpen(QFile::encodeName(file).constData(), "w");
+        const uint32_t n = GeoTiffBenchSide;
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, n);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, n);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 32);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+        TIFFSetField(t, TIFFTAG_PREDICTOR, 3);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 16);
+        const double scale[3] = {1, 1, 0}, tie[6] = {0, 0, 0, 600000, 5204000, 0};
+        TIFFSetField(t, 33550, 3, scale);
+        TIFFSetField(t, 33922, 6, tie);
+        // Projected, pixel is area, UTM 32 north.
+        const uint16_t keys[] = {1, 1, 0, 3, 1024, 0, 1, 1, 1025, 0, 1, 1, 3072, 0, 1, 32632};
+        TIFFSetField(t, 34735, 16, keys);
+        std::vector<float> row(n);
+        for (uint32_t r = 0; r < n; ++r) {
+            for (uint32_t c = 0; c < n; ++c)
+                row[c] = float(GeoTiffBenchHeight(r, c));
+            TIFFWriteScanline(t, row.data(), r, 0);
+        }
+        TIFFClose(t);
+        return file;
+    }();
+    return name;
+}
+
+struct TGeoTiffBenchRun {
+    double Seconds = 0, PeakMb = 0;
+    bool Ok = false;
+};
+
+// child() in a process of its own: its wall time and peak resident memory.
+TGeoTiffBenchRun GeoTiffBenchChild(const std::function<bool()>& child)
+{
+    TGeoTiffBenchRun run;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(child() ? 0 : 1);
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid)
+        return run;
+    run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.PeakMb = double(usage.ru_maxrss) / 1024.0;
+    run.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+bool GeoTiffBenchExec(const QStringList& args)
+{
+    std::vector<QByteArray> bytes;
+    for (const QString& a : args)
+        bytes.push_back(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    return false;
+}
+
+enum class TGeoTiffProduct { Contours, HillShading, Slope };
+
+// The wizard's whole run into a new map: the model from the GeoTIFF, then
+// the one product.
+bool GeoTiffBenchOurs(TGeoTiffProduct product, const QString& folder)
+{
+    QDir().mkpath(folder);
+    const QString map = folder + QStringLiteral("/m.kmd");
+    QFile::remove(map);
+    TKmd* kmd = nullptr;
+    if (!WriteNewMapFile(map, false) || !OpenKmd(map, map, false, false, kmd, true))
+        return false;
+    SetCurrentKmd(kmd);
+    MapIsOpen = true;
+    UnattendedRun = true;
+    kmd->ScaleCs->MapScale = 10000;
+    kmd->ScaleCs->GridZone = 2032;
+    TDemImportParameter par;
+    TDemCreateKmdDem& b = *par.CreateKmdDem;
+    if (!DemAnalyzeFiles::AnalyzeDemFiles(b, {GeoTiffBenchFile()}, {})) {
+        SetCurrentKmd(nullptr);
+        ReleaseMap(kmd);
+        return false;
+    }
+    par.IsCreateDem = true;
+    b.IsGrid = true;
+    b.KmdDemFileName = folder + QStringLiteral("/dtm.kmdDem");
+    b.SetFileNames(true, false, false);
+    switch (product) {
+        case TGeoTiffProduct::Contours: {
+            par.IsCreateContourLines = true;
+            TDemCreateContourLinesRecord& c = par.CreateContourLines;
+            c.CreateNotSmoothedContours = true;
+            c.EquidistanceOriginal = 250;
+            c.EquidistanceLevel1 = 250;
+            c.EquidistanceLevel2 = 1250;
+            c.SymbolNumberLevel1 = 101000;
+            c.SymbolNumberLevel2 = 102000;
+            break;
+        }
+        case TGeoTiffProduct::HillShading:
+            par.IsCreateHillshading = true;
+            par.CreateHillshading.LoadAsBackgroundMap = false;
+            par.CreateHillshading.Filename = folder + QStringLiteral("/hill.tif");
+            break;
+        case TGeoTiffProduct::Slope:
+            par.IsCreateSlopeGradient = true;
+            par.CreateSlopeGradient.LoadAsBackgroundMap = false;
+            par.CreateSlopeGradient.Filename = folder + QStringLiteral("/slope.tif");
+            break;
+    }
+    DemWizard::CentreEmptyMapOnDem(*kmd, b.Dtm->Header);
+    DemWizard::CreateAll(par);
+    const bool made = product == TGeoTiffProduct::Contours      ? kmd->Dem->Loaded && kmd->nIndex > 100
+                      : product == TGeoTiffProduct::HillShading ? QFile::exists(par.CreateHillshading.Filename)
+                                                                : QFile::exists(par.CreateSlopeGradient.Filename);
+    // Closed, so that no work copy is left for the next start to offer.
+    SetCurrentKmd(nullptr);
+    ReleaseMap(kmd);
+    MapIsOpen = false;
+    return made;
+}
+
+QStringList GeoTiffBenchGdal(TGeoTiffProduct product, const QString& folder)
+{
+    const QString& tif = GeoTiffBenchFile();
+    switch (product) {
+        case TGeoTiffProduct::Contours:
+            return {QStringLiteral("gdal_contour"), QStringLiteral("-q"), QStringLiteral("-i"), QStringLiteral("2.5"),
+                    QStringLiteral("-a"), QStringLiteral("elev"), QStringLiteral("-f"), QStringLiteral("GPKG"), tif,
+                    folder + QStringLiteral("/contours.gpkg")};
+        case TGeoTiffProduct::HillShading:
+            return {QStringLiteral("gdaldem"), QStringLiteral("hillshade"), QStringLiteral("-q"), tif,
+                    folder + QStringLiteral("/gdal-hill.tif")};
+        case TGeoTiffProduct::Slope:
+            return {QStringLiteral("gdaldem"), QStringLiteral("slope"), QStringLiteral("-q"), tif,
+                    folder + QStringLiteral("/gdal-slope.tif")};
+    }
+    return {};
+}
+
+void GeoTiffBenchAgainstGdal(benchmark::State& state, TGeoTiffProduct product)
+{
+    const QStringList gdal = GeoTiffBenchGdal(product, GeoTiffBenchDir().path());
+    if (QStandardPaths::findExecutable(gdal.first()).isEmpty()) {
+        state.SkipWithError("the GDAL tool is not installed");
+        return;
+    }
+    GeoTiffBenchFile();
+    for (auto _ : state) {
+        const QString folder = GeoTiffBenchDir().filePath(QStringLiteral("ours"));
+        QDir(folder).removeRecursively();
+        QDir(GeoTiffBenchDir().path()).remove(QStringLiteral("contours.gpkg"));
+        const TGeoTiffBenchRun ours = GeoTiffBenchChild([&] { return GeoTiffBenchOurs(product, folder); });
+        const TGeoTiffBenchRun theirs = GeoTiffBenchChild([&] { return GeoTiffBenchExec(gdal); });
+        if (!ours.Ok || !theirs.Ok) {
+            state.SkipWithError(ours.Ok ? "the GDAL tool failed" : "our run failed");
+            return;
+        }
+        state.SetIterationTime(ours.Seconds);
+        state.counters["ours_s"] = ours.Seconds;
+        state.counters["gdal_s"] = theirs.Seconds;
+        state.counters["time_ratio"] = ours.Seconds / theirs.Seconds;
+        state.counters["ours_mb"] = ours.PeakMb;
+        state.counters["gdal_mb"] = theirs.PeakMb;
+        state.counters["memory_ratio"] = ours.PeakMb / theirs.PeakMb;
+    }
+}
+
+void BM_GeoTiff4000ContoursAgainstGdalContour(benchmark::State& state)
+{
+    GeoTiffBenchAgainstGdal(state, TGeoTiffProduct::Contours);
+}
+BENCHMARK(BM_GeoTiff4000ContoursAgainstGdalContour)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_GeoTiff4000HillShadingAgainstGdaldem(benchmark::State& state)
+{
+    GeoTiffBenchAgainstGdal(state, TGeoTiffProduct::HillShading);
+}
+BENCHMARK(BM_GeoTiff4000HillShadingAgainstGdaldem)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_GeoTiff4000SlopeAgainstGdaldem(benchmark::State& state)
+{
+    GeoTiffBenchAgainstGdal(state, TGeoTiffProduct::Slope);
+}
+BENCHMARK(BM_GeoTiff4000SlopeAgainstGdaldem)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
