@@ -13,9 +13,6 @@
 #include <QFileInfo>
 
 #include "languages/Strings.h"
-#include "background/BackgroundMapOptions.h"
-#include "background/BackgroundMapSys.h"
-#include "reports/CheckFonts.h"
 #include "coords/CooSys.h"
 #include "coords/ScaleAndCooSystem.h"
 #include "document/Convert11.h"
@@ -24,6 +21,7 @@
 #include "document/EkmdCrypt.h"
 #include "document/AutomaticProcessing.h"
 #include "document/Index.h"
+#include "document/KmdBackgroundMaps.h"
 #include "document/KmdParts.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -1176,25 +1174,27 @@ void KmdWalkBackgroundMaps(TKmd* Kmd, std::vector<TKmd*>& Visited, std::vector<Q
     Files.push_back(KmdWalkKey(Kmd->FileName));
     // In the symbol editor no background map is opened.
     const bool symbolEditor = Kmd->Symbols && Kmd->Symbols->SymEditor;
-    if (Kmd->Bm && !Kmd->Bm->Hide && !symbolEditor) {
-        const TNumStringList& list = Kmd->Bm->BackgroundMapList;
+    if (const TNumStringList* list = KmdBackgroundMaps::List(*Kmd);
+        list && !KmdParts::FlagSet(*Kmd, KmdParts::fBackgroundMapsHidden) && !symbolEditor) {
         QStringList records;
-        for (int i = 0; i < list.Count(); ++i)
-            records << list.Strings(i);
+        for (int i = 0; i < list->Count(); ++i)
+            records << list->Strings(i);
         for (qsizetype i = records.size() - 1; i >= 0; --i) {
             const QString& record = records[i];
-            if (!BackgroundMapOptions::IsKmdBackgroundMap(record) || !GetBoolField(record, QLatin1Char('s'), false))
+            if (!KmdBackgroundMaps::IsMapDocument(record) || !GetBoolField(record, QLatin1Char('s'), false))
                 continue;
-            const QString name = BackgroundMapOptions::RasterKey(BackgroundMapOptions::BackgroundMapFileName(*Kmd, record));
+            const QString file = KmdBackgroundMaps::FileName(*Kmd, record);
+            const QString name = file.isEmpty() ? QString() : KmdWalkKey(file);
             if (name.isEmpty() || !QFileInfo(name).isFile()
                 || std::find(Files.begin(), Files.end(), KmdWalkKey(name)) != Files.end())
                 continue;
             TKmd* saved = CurrentKmd;
             TKmd* bm = nullptr;
-            const bool savedSkip = CheckFonts::bSkipCheckFonts;
-            CheckFonts::bSkipCheckFonts = true;
+            // Walked, not worked on: no font or colour check of the map opened.
+            const auto savedCheck = KmdParts::CheckOpenedMapHook;
+            KmdParts::CheckOpenedMapHook = nullptr;
             const bool opened = OpenKmd(name, name, true, false, bm, true) && bm;
-            CheckFonts::bSkipCheckFonts = savedSkip;
+            KmdParts::CheckOpenedMapHook = savedCheck;
             SetCurrentKmd(saved);
             if (!opened) {
                 // Not walked, but not tried again through another map either.
