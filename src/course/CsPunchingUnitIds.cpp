@@ -167,10 +167,7 @@ bool SaveRows(TCs& cs, const std::vector<TIdRow>& rows, int punchingSystem)
             SetStrField(s, u'i', ids);
         cs.ObjectListSaveObject(i, s);
     }
-    // Stored where other readers of the file look for it, u (a letter the
-    // options' text-description switch shares), and under U, which this
-    // program reads first and which nothing else writes.
-    SetIntField(cs.OptionsPs, u'u', punchingSystem);
+    // The system has its own letter; u stays the text-description switch.
     SetIntField(cs.OptionsPs, u'U', punchingSystem);
     if (cs.o)
         cs.o->SavePStringType(cs.OptionsPs, OptionsRecType);

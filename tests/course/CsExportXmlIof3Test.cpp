@@ -461,17 +461,9 @@ TEST_F(CsPunchingIds, SavingWritesEveryControlOfACodeAndRefusesBadCells)
     EXPECT_EQ(GetStrField(s, u'i'), QStringLiteral("31;131"));
     ASSERT_TRUE(Cs->GetObject(QStringLiteral("32"), s));
     EXPECT_FALSE(HasField(s, u'i'));
-    // Stored under the file's letter u for other readers, and under U.
+    // The system has its own letter; the text-description switch stays.
     EXPECT_EQ(GetStrField(Cs->OptionsPs, u'U'), QStringLiteral("0"));
-    EXPECT_EQ(GetStrField(Cs->OptionsPs, u'u'), QStringLiteral("0"));
-    for (int system : {CsOptions::psEmit, CsOptions::psOther}) {
-        EXPECT_TRUE(CsPunchingUnitIds::SaveRows(*Cs, rows, system));
-        EXPECT_EQ(GetIntField(Cs->OptionsPs, u'u', -1), system);
-        EXPECT_EQ(CsPunchingUnitIds::LoadPunchingSystem(*Cs), system);
-        // What another program stored under u alone is read too.
-        Cs->OptionsPs = S(system == CsOptions::psEmit ? "|u1" : "|u2");
-        EXPECT_EQ(CsPunchingUnitIds::LoadPunchingSystem(*Cs), system);
-    }
+    EXPECT_EQ(GetStrField(Cs->OptionsPs, u'u'), QStringLiteral("1"));
 }
 
 }
