@@ -778,7 +778,6 @@ TEST_F(ImpPdf_, SpotColoursComeInThroughTheirTintTransforms) {
         EXPECT_TRUE(BoxTexts()[0].startsWith(QLatin1String(c.uncoloured))) << BoxTexts()[0].toStdString();
     }
 }
-#endif  // ZELK_NO_QPDF
 
 // Coordinates round to the nearest 0.01 mm (72/2540 pt): just under half a
 // step stays, just over it goes up, on both sides of zero.
@@ -797,3 +796,5 @@ TEST_F(ImpPdf_, CoordinatesRoundToTheNearestStep) {
         EXPECT_EQ(o[0].Points[0].y & CoordinateMask, c.expected * 256);
     }
 }
+
+#endif  // ZELK_NO_QPDF
