@@ -262,7 +262,7 @@ TEST_F(DemWizardDialog, ASecondImportMakesTheSameModelAndShowsItsHillShading)
                     w.LoadSymbolsFromTemplateBtn->click();
                     ZelkTest::ResetBoxes();
                 }
-                w.CreateSmoothedContoursUsingTpiCb->setChecked(false);
+                w.CreateSmoothedContoursUsingTpiCb->setChecked(true);
             }
             if (w.CurrentPanel == 5)
                 w.LoadHillShadingMapAsBackgroundMapCb->setChecked(true);
