@@ -36,6 +36,7 @@
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/ObjectIteration.h"
 #include "forms/Boxes.h"
 #include "forms/FileSys.h"
 #include "foundation/Help.h"
@@ -1112,9 +1113,13 @@ void TDemWizardDlg::InitImportExtent()
 {
     TKmd* kmd = CurrentKmd;
     const TScaleAndCooSystem* cs = kmd ? kmd->ScaleCs.get() : nullptr;
-    if (cs && cs->IsRealWorldCord && MainObjectIndex.Index != 0 &&
+    // The object the mapper selected, not the one last read or written: after
+    // an import that is the last contour line, and its box would cut the next
+    // model down to it.
+    if (cs && cs->IsRealWorldCord && kmd && SingleSelectedObject != 0 &&
+        kmd->GetObjectIndex(SingleSelectedObject, false) &&
         (MainObjectIndex.ObjType == 2 || MainObjectIndex.ObjType == 3)) {
-        const LRect& rc = MainObjectIndex.rc;
+        const LRect rc = MainObjectIndex.rc;
         const TFPoint a = Zelk2RealWorld(*cs, TPoint{rc.x1, rc.y1});
         const TFPoint b = Zelk2RealWorld(*cs, TPoint{rc.x2, rc.y2});
         ExtentMinimumEastingE->setText(QString::number(int64_t(std::floor(std::min(a.x, b.x)))));

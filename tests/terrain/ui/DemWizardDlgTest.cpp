@@ -22,10 +22,15 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include "background/BackgroundMapOptions.h"
+#include "background/BackgroundMapSys.h"
 #include "coords/CooSystem.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"
+#include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/ObjectIteration.h"
+#include "foundation/StringX.h"
 #include "languages/Strings.h"
 #include "platform/PlatformModal.h"
 #include "shell/FeatureMenus.h"
@@ -227,6 +232,97 @@ TEST_F(DemWizardDialog, ConeImportWritesEveryProductInOrderAndTheSameFilesAsAHea
         }
     }
     EXPECT_EQ(Other->nIndex, Kmd->nIndex);
+}
+
+// Two imports in one program run: the map holds the first run's contours, and
+// the second model must still be the whole input; the hill shading ticked to
+// be a background map is one, and shown.
+TEST_F(DemWizardDialog, ASecondImportMakesTheSameModelAndShowsItsHillShading)
+{
+    const QString xyz = Folder.File(QStringLiteral("cone.xyz"));
+    if (!ZelkTest::WriteConeXyz(xyz))
+        GTEST_SKIP() << "python3 is not installed";
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        if (qobject_cast<QFileDialog*>(&d))
+            return int(QDialog::Accepted);
+        if (!dynamic_cast<TDemWizardDlg*>(&d))
+            return int(QDialog::Rejected);
+        TDemWizardDlg& w = static_cast<TDemWizardDlg&>(d);
+        Next();   // the analysis
+        w.CreateContourLinesCb->setChecked(true);
+        w.CreateHypsometricMapCb->setChecked(false);
+        w.CreateHillshadingCb->setChecked(true);
+        w.CreateSlopeGradientCb->setChecked(false);
+        bool symbols = false;
+        for (int guard = 0; guard < 12 && w.CurrentPanel != 9; ++guard) {
+            if (w.CurrentPanel == 3) {
+                // The new map has no line symbols: the template's, as a mapper would.
+                if (!symbols) {
+                    symbols = true;
+                    w.LoadSymbolsFromTemplateBtn->click();
+                    ZelkTest::ResetBoxes();
+                }
+                w.CreateSmoothedContoursUsingTpiCb->setChecked(true);
+            }
+            if (w.CurrentPanel == 5)
+                w.LoadHillShadingMapAsBackgroundMapCb->setChecked(true);
+            Next();
+        }
+        return w.result();
+    });
+    std::vector<uint32_t> heights[2];
+    int32_t rows[2] = {}, columns[2] = {};
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ZelkTest::ResetBoxes();
+        TDemWizardDlg::Command({xyz}, 0);
+        for (const auto& box : ZelkTest::ShownBoxes())
+            ADD_FAILURE() << box.Request.Caption.toStdString() << " / " << box.Request.Text.toStdString();
+        ASSERT_TRUE(Kmd->Dem->GridMatchesHeader());
+        rows[run] = Kmd->Dem->Header.NorthingCount;
+        columns[run] = Kmd->Dem->Header.EastingCount;
+        heights[run].assign(Kmd->Dem->Heights.begin(), Kmd->Dem->Heights.end());
+        EXPECT_GT(Kmd->nIndex, 0u);
+        const QString shading = Folder.File(QStringLiteral("cone_") + s_HillShading + QStringLiteral(".tif"));
+        int index = -1;
+        ASSERT_TRUE(BackgroundMapOptions::IsFileInBackgroundMapList(*Kmd, shading, index));
+        EXPECT_TRUE(GetBoolField(Kmd->Bm->BackgroundMapList.Strings(index), QLatin1Char('s'), false));
+    }
+    EXPECT_EQ(rows[0], 61);
+    EXPECT_EQ(columns[0], 61);
+    EXPECT_EQ(rows[1], rows[0]);
+    EXPECT_EQ(columns[1], columns[0]);
+    EXPECT_TRUE(heights[1] == heights[0]);
+
+    // A line the mapper selected still gives the import extent; with none
+    // selected every point is taken.
+    const auto shownExtent = [&] {
+        QString extent;
+        Platform::SetModalAnswerer([&](QDialog& d) {
+            auto& w = static_cast<TDemWizardDlg&>(d);
+            if (w.ExtentAllPointsWithinThisExtentRb->isChecked())
+                extent = w.ExtentMinimumEastingE->text() + QLatin1Char(' ') + w.ExtentMaximumNorthingE->text();
+            return int(QDialog::Rejected);
+        });
+        TDemWizardDlg::Command({xyz}, 0);
+        return extent;
+    };
+    const auto restore = qScopeGuard([] { ObjectIteration::DeselectAllObjects(); });
+    uint32_t line = 0;
+    for (uint32_t l = Kmd->nIndex; l >= 1 && line == 0; --l)
+        if (Kmd->GetObjectIndex(l, false) && MainObjectIndex.ObjType == 2)
+            line = l;
+    ASSERT_NE(line, 0u);
+    EXPECT_EQ(shownExtent(), QString());
+    ObjectIteration::SelectSingleObject(line);
+    const QString extent = shownExtent();
+    // The contour lies inside the cone's 60 m square.
+    const QStringList edges = extent.split(QLatin1Char(' '));
+    ASSERT_EQ(edges.size(), 2) << extent.toStdString();
+    EXPECT_GE(edges[0].toInt(), 600000);
+    EXPECT_LE(edges[0].toInt(), 600060);
+    EXPECT_GE(edges[1].toInt(), 200000);
+    EXPECT_LE(edges[1].toInt(), 200061);
 }
 
 TEST_F(DemWizardDialog, ProductCommandsStartOnTheirPageAndGoStraightToTheSummary)
