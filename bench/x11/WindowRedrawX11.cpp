@@ -22,6 +22,9 @@
 // --renderer-only (no window: the renderer's own memory for the same view),
 // window_peak_rss_mb: the peak after the window alone redrew ten times;
 // peak_rss_mb: at the end; reference_peak_rss_mb: the reference process's;
+// window_rss_file_mb / window_rss_anon_mb: the memory then, as pages of
+// files (the map's work copy is mapped for the drawing threads' reads, page
+// cache the kernel can take back) and as the program's own;
 // --verbose (each run's figures on stderr).
 #include <algorithm>
 #include <atomic>
@@ -408,8 +411,9 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 10; ++i)
             DrawReference(kmd, v, image);
         CurrentRenderDocument = nullptr;
-        std::printf("renderer alone, ten drawings: peak_rss_mb=%.0f rss_start_mb=%.0f rss_map_open_mb=%.0f rss_end_mb=%.0f\n",
-                    PeakRssMb(), startMb, openedMb, StatusMb("VmRSS:"));
+        std::printf("renderer alone, ten drawings: peak_rss_mb=%.0f rss_start_mb=%.0f rss_map_open_mb=%.0f rss_end_mb=%.0f "
+                    "rss_file_mb=%.0f rss_anon_mb=%.0f\n",
+                    PeakRssMb(), startMb, openedMb, StatusMb("VmRSS:"), StatusMb("RssFile:"), StatusMb("RssAnon:"));
         CloseOpenDocuments();
         return 0;
     }
@@ -448,6 +452,7 @@ int main(int argc, char** argv) {
             QApplication::processEvents();
     }
     const double windowPeakMb = PeakRssMb();
+    const double windowFileMb = StatusMb("RssFile:"), windowAnonMb = StatusMb("RssAnon:");
     Work::PaintBandHook = [](QImage& image, const QRect& band, double dpr) {
         auto hook = std::move(Work::PaintBandHook);
         WindowDrawing = true;
@@ -564,8 +569,9 @@ int main(int argc, char** argv) {
     std::printf("\n");
     std::printf("pixels_differing=%d most_changes_seen=%d\n", worstDiff, changes);
     std::printf("window_peak_rss_mb=%.0f peak_rss_mb=%.0f reference_peak_rss_mb=%.0f rss_start_mb=%.0f "
-                "rss_map_open_mb=%.0f rss_first_paint_mb=%.0f rss_end_mb=%.0f\n",
-                windowPeakMb, peak, referencePeak, startMb, openedMb, paintedMb, endMb);
+                "rss_map_open_mb=%.0f rss_first_paint_mb=%.0f rss_end_mb=%.0f window_rss_file_mb=%.0f "
+                "window_rss_anon_mb=%.0f\n",
+                windowPeakMb, peak, referencePeak, startMb, openedMb, paintedMb, endMb, windowFileMb, windowAnonMb);
     if (abortRuns)
         std::printf("abort_settle_ms=%.0f abort_pixels_differing=%d aborted_drawings_in=%d/%d_runs\n",
                     Median(abortSettle), worstAbortDiff, abortedRuns, runs);
