@@ -1516,10 +1516,13 @@ void TDemWizardDlg::SetupPage(int page)
     switch (page) {
     case 1: {
         const QFileInfo map(kmd ? kmd->FileName : QString());
-        QString name = map.absolutePath() + QLatin1Char('/') + map.completeBaseName() + QStringLiteral(".kmdDem");
+        // A map not yet saved has no folder of its own: the model goes beside
+        // its first input, not into the folder the program was started from.
+        const QString folder = map.isAbsolute() || DtmPaths.empty() ? map.absolutePath()
+                                                                     : QFileInfo(DtmPaths.front()).absolutePath();
+        QString name = folder + QLatin1Char('/') + map.completeBaseName() + QStringLiteral(".kmdDem");
         if (DtmPaths.size() == 1)
-            name = map.absolutePath() + QLatin1Char('/') + QFileInfo(DtmPaths.front()).completeBaseName() +
-                   QStringLiteral(".kmdDem");
+            name = folder + QLatin1Char('/') + QFileInfo(DtmPaths.front()).completeBaseName() + QStringLiteral(".kmdDem");
         b.KmdDemFileName = name;
         FilenameB->setText(name);
         FilenameB->setToolTip(name);
