@@ -661,3 +661,30 @@ TEST_F(DemWizardDialog, ContourPageOfAMapWithoutLineSymbolsSaysSoOnce)
     EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, QStringLiteral("Symbol not found\r\nLine symbols"));
     EXPECT_TRUE(Steps.isEmpty());
 }
+
+// A map saved in a folder proposes its model there; a map not yet saved has
+// no folder and proposes it beside its input, never the folder the program
+// was started from.
+TEST_F(DemWizardDialog, TheModelIsProposedInTheMapsFolderOrBesideItsInput)
+{
+    const QString input = Folder.File(QStringLiteral("input/points.xyz"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(input).absolutePath()));
+    const QString kept = Kmd->FileName;
+    const auto back = qScopeGuard([&] { Kmd->FileName = kept; });
+    TDemWizardDlg& w = W();
+    w.DemImportPar = std::make_unique<TDemImportParameter>();
+    w.DtmPaths = {input};
+    struct Case { const char* what; QString map; QString folder; };
+    const Case cases[] = {
+        {"saved map", Folder.File(QStringLiteral("map.kmd")), QFileInfo(Folder.File(QStringLiteral("map.kmd"))).absolutePath()},
+        {"new map", QString(), QFileInfo(input).absolutePath()},
+        {"new map with a title", QStringLiteral("Map 1"), QFileInfo(input).absolutePath()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Kmd->FileName = c.map;
+        w.SetupPage(1);
+        EXPECT_EQ(QFileInfo(w.DemImportPar->CreateKmdDem->KmdDemFileName).absolutePath(), c.folder);
+        EXPECT_EQ(QFileInfo(w.FilenameB->text()).fileName(), QStringLiteral("points.kmdDem"));
+    }
+}
