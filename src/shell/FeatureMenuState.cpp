@@ -108,8 +108,9 @@ TMenuState MapMenu(const TFeatureFacts& f) {
         if (f.CourseSetting)
             b.Enable("MapNameIndex", false);
         b.Show("MapCreateWgs84Grid", false);
-        b.Enable("MapTransformRotateMapToMagneticNorthMenuItem", f.RealWorldGrid);
-        b.Enable("MapTransformChangeCoordinateSystem", f.RealWorldGrid);
+        // These two need real-world coordinates and say so when chosen: grey would not tell why.
+        b.Enable("MapTransformRotateMapToMagneticNorthMenuItem", true);
+        b.Enable("MapTransformChangeCoordinateSystem", true);
         b.Enable("MapExportSelectedObjects", f.EditObjectIndex != 0 || f.SelectionCount >= 1);
         b.Enable("MapSymbolSetConversionMenuItem", !f.CourseSetting);
         b.Enable("MapUpdateSymbolSetMenuItem", !f.CourseSetting && f.UpdatableSymbolSet);

@@ -150,7 +150,7 @@ TRulerGuidesDlg::TRulerGuidesDlg(QWidget* parent) : TOForm(parent), FormLoader1(
     QObject::connect(HorizontalRulerGuideRb, &QRadioButton::clicked, this, [this] { UpdateControls(); });
     QObject::connect(VerticalRulerGuideRb, &QRadioButton::clicked, this, [this] { UpdateControls(); });
     for (QLineEdit* e : {NewRulerGuideXE, NewRulerGuideYE})
-        QObject::connect(e, &QLineEdit::textEdited, this, [this] { AddNewRulerGuideBtn->setDefault(true); });
+        QObject::connect(e, &QLineEdit::textChanged, this, [this] { AddNewRulerGuideBtn->setDefault(true); });
     QObject::connect(HorizontalRulerGuidesLb, &QListWidget::itemClicked, this, [this] { HorizontalRulerGuidesLbClick(); });
     QObject::connect(VerticalRulerGuidesLb, &QListWidget::itemClicked, this, [this] { VerticalRulerGuidesLbClick(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
@@ -341,6 +341,9 @@ bool TRulerGuidesDlg::Command(bool IsFromMainMenu) {
             NewRulerGuideXE->setText(zero);
             NewRulerGuideYE->setText(zero);
         }
+        // Enter in a new guide's edit adds it: the value just put there is the
+        // one the user came for, and Close as default would drop it.
+        AddNewRulerGuideBtn->setDefault(true);
         FillGuideLists();
         if (ShowModal() == QDialog::Accepted) {
             // Every value is read before the guides change.

@@ -1199,3 +1199,59 @@ TEST_F(MainFmWithMap, CoursesKmzWithoutCoordinatesSaysWhy) {
     EXPECT_EQ(offered, 1);
     EXPECT_FALSE(ExpGlobalDlg::IsPanelVisible());
 }
+
+// The Transform items that need real-world coordinates stay enabled on a map
+// without them and, chosen, say why and offer the coordinate system: a key
+// chosen there opens the item's dialog, none leaves the map as it was.
+TEST_F(MainFmWithMap, TransformItemsNeedingCoordinatesSayWhyAndOfferTheCoordinateSystem) {
+    ASSERT_TRUE(Open());
+    int offered = 0;
+    int32_t chosen = GRID_KEY_UNDEFINED;
+    QStringList shown;
+    const auto savedChooser = CooSystem::CommandHook;
+    const auto back = qScopeGuard([savedChooser] {
+        CooSystem::CommandHook = savedChooser;
+        Platform::SetModalAnswerer(nullptr);
+        ZelkTest::InstallRecordingAnswerers();
+        if (ZelkTest::InstallInterfaceAnswerers)
+            ZelkTest::InstallInterfaceAnswerers();
+    });
+    CooSystem::CommandHook = [&](bool) {
+        ++offered;
+        CurrentKmd->ScaleCs->GridZone = chosen;
+    };
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        shown << d.objectName();
+        d.reject();
+        return d.result();
+    });
+    QMenu* menu = Fm->Menu(QStringLiteral("MapMenu"));
+    ASSERT_NE(menu, nullptr);
+    for (const char* name : {"MapTransformRotateMapToMagneticNorthMenuItem", "MapTransformChangeCoordinateSystem"}) {
+        SCOPED_TRACE(name);
+        QAction* item = Fm->Action(QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr);
+        offered = 0;
+        shown.clear();
+        for (const int32_t key : {GRID_KEY_UNDEFINED, int32_t(14001)}) {
+            SCOPED_TRACE(key);
+            CurrentKmd->ScaleCs->IsRealWorldCord = false;
+            CurrentKmd->ScaleCs->GridZone = GRID_KEY_UNDEFINED;
+            chosen = key;
+            ZelkTest::ResetBoxes();
+            menu->popup(Fm->mapToGlobal(QPoint(20, 20)));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+            EXPECT_TRUE(item->isEnabled());
+            menu->hide();
+            item->trigger();
+            MainFmMapSettle();
+            // The dialog itself may add a note (no web view here); the reason comes first.
+            ASSERT_GE(ZelkTest::ShownBoxes().size(), 1u);
+            EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, s_NoRealWorldCoordinateAndOrCoordinateSystemError);
+            EXPECT_EQ(CurrentKmd->ScaleCs->IsRealWorldCord, key != GRID_KEY_UNDEFINED);
+        }
+        EXPECT_EQ(offered, 2);
+        // Only the key chosen the second time opened the item's dialog.
+        EXPECT_EQ(shown.size(), 1);
+    }
+}

@@ -112,7 +112,7 @@ TEST(FeatureMenuState, MapMenuRulesAfterEitherBranch)
         std::vector<const char*> off;   // direct items disabled; every other is enabled
     };
     const Case cases[] = {
-        {"plain map", false, false, false, {"MapTransformRotateMapToMagneticNorthMenuItem", "MapExportSelectedObjects",
+        {"plain map", false, false, false, {"MapExportSelectedObjects",
                                             "MapUpdateSymbolSetMenuItem", "MapRenumberSymbolsMenuItem",
                                             "MapShowImpassableFeaturesMenuItem", "MapRoutingMenuItem"}},
         {"encrypted", true, false, false, {"MapOptimizeRepair", "MapExportSelectedObjects", "MapUpdateSymbolSetMenuItem",
@@ -141,10 +141,10 @@ TEST(FeatureMenuState, MapMenuRulesAfterEitherBranch)
         QStringList expected;
         for (const char* n : c.off)
             expected << QString::fromLatin1(n);
-        // The rotate and coordinate-system items sit in the Transform submenu.
-        expected.removeAll(QStringLiteral("MapTransformRotateMapToMagneticNorthMenuItem"));
         EXPECT_EQ(off, expected);
-        EXPECT_EQ(On(s, "MapTransformChangeCoordinateSystem"), f.RealWorldGrid);
+        // They need real-world coordinates but stay enabled: chosen without them, they say why.
+        EXPECT_TRUE(On(s, "MapTransformRotateMapToMagneticNorthMenuItem"));
+        EXPECT_TRUE(On(s, "MapTransformChangeCoordinateSystem"));
         EXPECT_EQ(s.Of(QStringLiteral("MapHide")).Checked, true);
         for (const char* hidden : {"MapCreateWgs84Grid", "MapConvertAreaOrLineObjectsToPointObjects",
                                    "MapConvertTextToPointObjects", "MapConvertTextObjectsFromOemToUnicode",

@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QListWidget>
 #include <QScopeGuard>
@@ -126,6 +127,33 @@ TEST_F(RulersWindow, GuideDraggedFromTheTopRulerOpensTheDialogAtItsDistance) {
     // The guide shows blue across the window.
     const int y = Pixel(0, GetIntField(guide, QLatin1Char('c'), 0)).y();
     EXPECT_EQ(grab.pixel(30, y), qRgb(0, 0, 255));
+}
+
+// Enter in the edit, the dialog just opened and the value untouched, adds the
+// guide and keeps the dialog open; the next Enter, on Close, closes it.
+TEST_F(RulersWindow, EnterInTheNewGuideEditAddsTheGuideBeforeAnyEdit) {
+    View().ShowRulers = View().ShowRulerGuides = true;
+    int listed = -1;
+    bool openAfterAdd = false;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        auto* g = dynamic_cast<TRulerGuidesDlg*>(&d);
+        if (!g)
+            return int(QDialog::Rejected);
+        d.show();
+        QApplication::processEvents();
+        g->NewRulerGuideYE->setFocus();
+        QTest::keyClick(g->NewRulerGuideYE, Qt::Key_Return);
+        listed = g->HorizontalRulerGuidesLb->count();
+        openAfterAdd = d.isVisible() && d.result() != QDialog::Accepted;
+        QTest::keyClick(g->CloseBtn, Qt::Key_Return);
+        const int result = d.result();
+        d.hide();
+        return result;
+    });
+    DragFrom(Child->HorScale, QPoint(150, 8), QPoint(150, 120));
+    EXPECT_EQ(listed, 1);
+    EXPECT_TRUE(openAfterAdd);
+    EXPECT_EQ(View().RulerGuidesList.Count(), 1);
 }
 
 TEST_F(RulersWindow, ReleaseOnTheRulerItselfOnlyReturnsToTheMode) {

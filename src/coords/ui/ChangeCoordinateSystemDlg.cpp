@@ -173,7 +173,7 @@ bool TChangeCoordinateSystemDlg::FormCloseQuery()
 
 void TChangeCoordinateSystemDlg::Command()
 {
-    if (!ChangeCoordinateSystem::IsFunctionEnabled())
+    if (!TransformMapMenu::RealWorldCoordinatesOrOffer() || !ChangeCoordinateSystem::IsFunctionEnabled())
         return;
     if (ShowModal() != QDialog::Accepted)
         return;

@@ -148,7 +148,7 @@ void TRotateMapToMagneticNorthDlg::UpdatePositionFromUrl(const QString& url)
 
 void TRotateMapToMagneticNorthDlg::Command()
 {
-    if (!RotateMapToMagneticNorth::IsFunctionEnabled())
+    if (!TransformMapMenu::RealWorldCoordinatesOrOffer() || !RotateMapToMagneticNorth::IsFunctionEnabled())
         return;
     TKmd* kmd = CurrentKmd;
     try {

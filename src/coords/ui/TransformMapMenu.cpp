@@ -12,6 +12,13 @@
 #include "coords/ui/RotateMapDlg.h"
 #include "coords/ui/StretchMapDlg.h"
 #include "forms/ZelkVcl.h"
+#include "coords/CooSys.h"
+#include "coords/CooSystem.h"
+#include "coords/ScaleAndCooSystem.h"
+#include "document/Files.h"
+#include "document/Kmd.h"
+#include "foundation/Messages.h"
+#include "languages/Strings.h"
 
 namespace TransformMapMenu {
 
@@ -61,5 +68,22 @@ TButtons AddButtons(TOForm* form, QBoxLayout* layout, bool (*check)(TOForm*))
 }
 
 void UpdateUndoRedoButtons() { Toolbar::UpdateUndoRedoButtons(); }
+
+bool RealWorldCoordinatesOrOffer()
+{
+    if (!MapIsOpen || !CurrentKmd || !CurrentKmd->ScaleCs)
+        return false;
+    TScaleAndCooSystem& cs = *CurrentKmd->ScaleCs;
+    if (cs.IsRealWorldAndGridDefined())
+        return true;
+    ErrorMessage(s_NoRealWorldCoordinateAndOrCoordinateSystemError, QString(), 0);
+    CooSystem::Command(false);
+    // A key chosen there switches real-world coordinates on.
+    if (cs.GridZone != GRID_KEY_UNDEFINED && cs.GridZone != 0 && !cs.IsRealWorldCord) {
+        cs.IsRealWorldCord = true;
+        cs.SaveDataInParameterStrings();
+    }
+    return cs.IsRealWorldAndGridDefined();
+}
 
 }

@@ -24,4 +24,9 @@ TButtons AddButtons(TOForm* form, QBoxLayout* layout, bool (*check)(TOForm*));
 // The Undo and Redo buttons after a command's undo group.
 void UpdateUndoRedoButtons();
 
+// For the items that need real-world coordinates: true when the open map has
+// them; otherwise says so, offers the coordinate system, and is true when a key
+// chosen there switched them on. The items stay enabled so that the user learns why.
+bool RealWorldCoordinatesOrOffer();
+
 }
