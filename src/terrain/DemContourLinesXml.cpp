@@ -14,6 +14,7 @@
 #include "document/Optimize.h"
 #include "document/XmlScriptLog.h"
 #include "exchange/ExpGlobal.h"
+#include "foundation/FileClass.h"
 #include "foundation/Messages.h"
 #include "foundation/XmlNode.h"
 #include "terrain/Dem.h"
@@ -66,6 +67,8 @@ bool ContourTileCxml(TDemImportParameter& par, const QString& templateFile, cons
 {
     const QString mapName = QDir(output).filePath(QFileInfo(demFile).completeBaseName() + QStringLiteral(".kmd"));
     const QString partName = DemContourLinesXml::PartialMapName(mapName);
+    // The work name is ours: a box about writing it names the tile's map.
+    const TShownFileName shown(partName, mapName);
     QFile::remove(partName);   // left by a run that was stopped
     if (!Files::OpenMapFile(templateFile) || !CurrentKmd || !CurrentKmd->Dem) {
         LogContourLinesXml(QStringLiteral("the template map does not open: ") + templateFile);
