@@ -205,15 +205,22 @@ bool Command(const QDomElement& node)
         // Partial maps a killed run left here go before new ones are made.
         Platform::RemoveLeftoverPartialMaps(output, 0);
         const QStringList files = Dem::TileFiles(input);
+        // A tile whose name is not UTF-8 is not listed and cannot be opened:
+        // the run says so and fails rather than leave it out unseen.
+        const QStringList unopenable = Platform::FilesWithNamesNotUtf8(input, QByteArrayLiteral(".kmdDem"));
+        for (const QString& name : unopenable)
+            LogContourLinesXml(QStringLiteral("the tile cannot be opened, its file name is not UTF-8 (rename it): ") +
+                               name);
         if (files.isEmpty()) {
-            LogContourLinesXml(QStringLiteral("no elevation model in ") + input);
+            if (unopenable.isEmpty())
+                LogContourLinesXml(QStringLiteral("no elevation model in ") + input);
             return false;
         }
         const QString templatePath = QFileInfo(templateFile).absoluteFilePath();
         for (const QString& file : files)
             if (!ContourTileCxml(par, templatePath, file, output, tileSize))
                 return false;
-        return true;
+        return unopenable.isEmpty();
     } catch (const std::exception& e) {
         LogContourLinesXml(ExceptionText(e));
         return false;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QDomDocument>
@@ -480,6 +482,35 @@ TEST(DemContourLinesXmlRun, AFullDiskNamesTheTilesMapNotItsWorkName)
     // Outside the tile's run the work name is named as it stands.
     EXPECT_EQ(ShownFileName(map + QStringLiteral(".part")), map + QStringLiteral(".part"));
     ZelkTest::ResetBoxes();
+}
+
+// A tile whose name is not UTF-8 cannot be opened: the run does not take
+// the folder as empty or the tile as done, it names the tile and fails.
+TEST(DemContourLinesXmlRun, ATileNamedNotInUtf8IsAnErrorNotLeftOut)
+{
+    ZelkTest::TTempFolder t;
+    ASSERT_TRUE(QDir().mkpath(t.File(QStringLiteral("in"))));
+    const QString templ = t.File(QStringLiteral("template.kmd"));
+    ASSERT_TRUE(WriteNewMapFile(templ, false));
+    const QByteArray tile = QFile::encodeName(t.File(QStringLiteral("in"))) + "/h\xf6he.kmdDem";
+    const int fd = ::open(tile.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    QDomDocument doc;
+    ASSERT_TRUE(bool(doc.setContent(QStringLiteral("<Dem.CreateContourLines><Enabled>true</Enabled><TemplateFile>") +
+                                    templ + QStringLiteral("</TemplateFile><InputFolder>") +
+                                    t.File(QStringLiteral("in")) + QStringLiteral("</InputFolder><OutputFolder>") +
+                                    t.File(QStringLiteral("out")) +
+                                    QStringLiteral("</OutputFolder></Dem.CreateContourLines>"))));
+    XmlScriptLog::Begin();
+    const bool done = DemContourLinesXml::Command(doc.documentElement());
+    const QString log = XmlScriptLog::Lines().join(QLatin1Char('\n'));
+    XmlScriptLog::End();
+    ::unlink(tile.constData());
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(log.contains(QStringLiteral("h\\xF6he.kmdDem"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("not UTF-8"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("no elevation model"))) << log.toStdString();
 }
 
 }  // namespace
