@@ -522,7 +522,8 @@ QString ShownNativeName(const QByteArray& name) {
             }
         }
         if (taken == 0) {
-            shown += QStringLiteral("\\x") + QString::number(uint8_t(name[i]), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+            shown += QStringLiteral("\\x") +
+                     QString::number(uint8_t(name[i]), 16).toUpper().rightJustified(2, QLatin1Char('0'));
             taken = 1;
         }
         i += taken;

@@ -477,7 +477,8 @@ TEST(DemContourLinesXmlRun, AFullDiskNamesTheTilesMapNotItsWorkName)
         EXPECT_FALSE(text.contains(QLatin1String(".part"))) << text.toStdString();
         EXPECT_TRUE(text.contains(PlainFileErrorText(ENOSPC))) << text.toStdString();
     }
-    EXPECT_FALSE(log.join(QLatin1Char('\n')).contains(QLatin1String(".part"))) << log.join(QLatin1Char('\n')).toStdString();
+    const QString logText = log.join(QLatin1Char('\n'));
+    EXPECT_FALSE(logText.contains(QLatin1String(".part"))) << logText.toStdString();
     EXPECT_TRUE(QDir(t.File(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
     // Outside the tile's run the work name is named as it stands.
     EXPECT_EQ(ShownFileName(map + QStringLiteral(".part")), map + QStringLiteral(".part"));
