@@ -1,10 +1,12 @@
 #include "app/CommandLine.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
+#include "platform/PlatformFile.h"
 
 TCommandLine ParsedCommandLine;
 
@@ -59,6 +61,19 @@ void TCommandLine::Parse(const QStringList& arguments) {
 }
 
 void TCommandLine::Parse() { Parse(QCoreApplication::arguments()); }
+
+void TCommandLine::NoteNameNotUtf8(int argc, const char* const* argv) {
+    FileNameNotUtf8.clear();
+    if (FileName.isEmpty())
+        return;
+    for (int i = argc - 1; i >= 1; --i) {
+        const QByteArray raw(argv[i]);
+        if (QFile::decodeName(raw) == FileName && QFile::encodeName(FileName) != raw) {
+            FileNameNotUtf8 = Platform::ShownNativeName(raw);
+            return;
+        }
+    }
+}
 
 void TCommandLine::SplitViewPortCenter(const QString& text) {
     const qsizetype comma = text.indexOf(QLatin1Char(','));

@@ -14,6 +14,9 @@ struct TCommandLine {
     int32_t ViewPortScale = 0;
     bool ViewPortXyFound = false;
     bool ViewPortScaleFound = false;
+    // The file's name by its bytes (stray ones as \xNN) when they are not
+    // UTF-8: FileName has lost them, so that file cannot be opened.
+    QString FileNameNotUtf8;
 
     // Clears the found flags and both lists; the name and numbers stay.
     void Init();
@@ -23,6 +26,8 @@ struct TCommandLine {
     // so no quoting is needed for blanks.
     void Parse(const QStringList& arguments);
     void Parse();
+    // After Parse, from the process's own argument bytes: sets FileNameNotUtf8.
+    void NoteNameNotUtf8(int argc, const char* const* argv);
     void SplitViewPortCenter(const QString& text);
     void SplitScale(const QString& text);
 };

@@ -43,6 +43,13 @@ QString CommandLineFileName(const QStringList& arguments)
     return QString();
 }
 
+QString FileNameNotUtf8Text(const QString& shownName)
+{
+    return QStringLiteral("The file cannot be opened: its name is not in UTF-8, which is the only encoding of "
+                          "file names this program reads. Rename it and open it again.") +
+           QStringLiteral("\n") + InDoubleQuotes(shownName);
+}
+
 void OpenStartupFiles()
 {
     // Without a display nobody could answer for left-over work: it waits
@@ -51,6 +58,13 @@ void OpenStartupFiles()
     const bool noOther = !headless && (FirstInstance || QApplication::arguments().join(QLatin1Char(' ')).contains(
                                                             QLatin1String("/NewInstance")));
     const TCommandLine& c = ParsedCommandLine;
+    // The name the system gave has lost bytes on its way here: say so
+    // rather than "File not found" for a file that is there.
+    if (!c.FileNameNotUtf8.isEmpty() && !CommandLine::NamesScript(c)) {
+        ErrorMessage(FileNameNotUtf8Text(c.FileNameNotUtf8), QString(), 0, false);
+        Files::InitFiles(QString(), noOther, ::File, AutoLoad);
+        return;
+    }
     Files::InitFiles(c.FileName, noOther, ::File, AutoLoad);
     if (CommandLine::NamesScript(c)) {
         XmlScriptMainDlg().Command(c.FileName.trimmed());

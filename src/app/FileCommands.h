@@ -11,6 +11,8 @@ namespace FileCommands {
 // Installs the dialogs, the document windows and the commands.
 void Install(QMainWindow* mainWindow, QMdiArea* area);
 
+// The box for a map named on the command line in bytes that are not UTF-8.
+QString FileNameNotUtf8Text(const QString& shownName);
 // At the first paint: left-over work, then the map or script of the command
 // line, and its view centre and scale.
 void OpenStartupFiles();

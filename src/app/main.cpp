@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     if (CommandLine::IsHeadless())
         Platform::AnswerBoxesOnStandardError();
     ParsedCommandLine.Parse(QApplication::arguments());
+    ParsedCommandLine.NoteNameNotUtf8(argc, argv);
 
     const int refused = Splash::StartupSequence(QApplication::arguments());
     if (refused >= 0)

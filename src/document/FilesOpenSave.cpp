@@ -581,12 +581,12 @@ bool SaveFileWithName(const QString& FileName)
         kmd.SaveViewInParameterStrings();
         if (QFileInfo(FileName).isDir()) {
             kmd.FileName = present;
-            ErrorMessage(FolderNotMapText(FileName), QString(), 0, false);
+            ErrorMessage(FolderNotMapText(ShownFileName(FileName)), QString(), 0, false);
             return false;
         }
         if (IsFileLocked(FileName)) {
             kmd.FileName = present;
-            ErrorMessage(s_NotPossibleToOverwriteTheReadOnlyFile, InDoubleQuotes(FileName), 0);
+            ErrorMessage(s_NotPossibleToOverwriteTheReadOnlyFile, InDoubleQuotes(ShownFileName(FileName)), 0);
             return false;
         }
         if (!kmd.SaveFileNameInHeader(FileName) || !kmd.WorkFile.CopyTo(FileName, WipeUndoData(kmd))) {

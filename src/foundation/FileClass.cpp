@@ -574,13 +574,39 @@ QString PlainFileErrorText(int error) {
     return text.isEmpty() ? Platform::FileErrorText(error) : text;
 }
 
+namespace {
+QString& ShownWritten() {
+    static QString name;
+    return name;
+}
+QString& ShownInstead() {
+    static QString name;
+    return name;
+}
+}  // namespace
+
+TShownFileName::TShownFileName(const QString& written, const QString& shown)
+    : PreviousWritten(ShownWritten()), PreviousShown(ShownInstead()) {
+    ShownWritten() = written;
+    ShownInstead() = shown;
+}
+
+TShownFileName::~TShownFileName() {
+    ShownWritten() = PreviousWritten;
+    ShownInstead() = PreviousShown;
+}
+
+QString ShownFileName(const QString& fileName) {
+    return !ShownWritten().isEmpty() && fileName == ShownWritten() ? ShownInstead() : fileName;
+}
+
 QString FileFailureText(const QString& text, const QString& fileName, int error) {
     QString shown = text;
     const qsizetype gap = shown.indexOf(QLatin1Char(';'));
     if (gap >= 0)
-        shown.replace(gap, 1, InQuotes(fileName));
+        shown.replace(gap, 1, InQuotes(ShownFileName(fileName)));
     else
-        shown += kCrLf + InQuotes(fileName);
+        shown += kCrLf + InQuotes(ShownFileName(fileName));
     return shown + kCrLf + PlainFileErrorText(error);
 }
 

@@ -139,6 +139,20 @@ QString PlainFileErrorText(int error);
 QString FileFailureText(const QString& text, const QString& fileName, int error);
 // The same in an error box (help context 0).
 void FileFailureMessage(const QString& text, const QString& fileName, int error);
+// While one lives, the file failures of written name the file shown instead:
+// a map written under a work name of its own is the user's file to them.
+class TShownFileName {
+public:
+    TShownFileName(const QString& written, const QString& shown);
+    ~TShownFileName();
+    TShownFileName(const TShownFileName&) = delete;
+    TShownFileName& operator=(const TShownFileName&) = delete;
+
+private:
+    QString PreviousWritten, PreviousShown;
+};
+// The name a message about fileName gives the user.
+QString ShownFileName(const QString& fileName);
 
 // Free helpers on file and folder names. Folders are separated by "/".
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <system_error>
 #include <thread>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -504,6 +505,49 @@ int RemoveLeftoverReplacements(const QString& target) {
 int RemoveLeftoverReplacementsInFolder(const QString& folder) {
     static const QRegularExpression any(QStringLiteral("^\\..+\\.[0-9a-f]{1,8}\\.tmp$"));
     return RemoveMatchingLeftovers(folder, any, QuietSeconds);
+}
+
+QString ShownNativeName(const QByteArray& name) {
+    QString shown;
+    qsizetype i = 0;
+    while (i < name.size()) {
+        // The longest valid UTF-8 sequence here, else one stray byte.
+        qsizetype taken = 0;
+        for (qsizetype n = 1; n <= 4 && i + n <= name.size() && taken == 0; ++n) {
+            const QByteArray part = name.mid(i, n);
+            const QString text = QString::fromUtf8(part);
+            if (!text.contains(QChar::ReplacementCharacter) && text.toUtf8() == part) {
+                shown += text;
+                taken = n;
+            }
+        }
+        if (taken == 0) {
+            shown += QStringLiteral("\\x") +
+                     QString::number(uint8_t(name[i]), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+            taken = 1;
+        }
+        i += taken;
+    }
+    return shown;
+}
+
+QStringList FilesWithNamesNotUtf8(const QString& folder, const QByteArray& suffix) {
+    QStringList names;
+    const QByteArray path = Native(folder);
+    DIR* dir = ::opendir(path.constData());
+    if (!dir)
+        return names;
+    while (const dirent* e = ::readdir(dir)) {
+        const QByteArray name(e->d_name);
+        if (!name.endsWith(suffix) || QFile::encodeName(QFile::decodeName(name)) == name)
+            continue;
+        struct stat st {};
+        if (::stat((path + '/' + name).constData(), &st) == 0 && S_ISREG(st.st_mode))
+            names << QDir(folder).filePath(ShownNativeName(name));
+    }
+    ::closedir(dir);
+    names.sort();
+    return names;
 }
 
 int RemoveLeftoverPartialMaps(const QString& folderPath, int64_t minAge, int* young) {

@@ -168,6 +168,15 @@ int RemoveLeftoverPartialMaps(const QString& folder, int64_t minAge, int* young 
 // keeps the list); a folder whose leftovers were too young stays on it.
 int RemoveLeftoversOfEarlierRuns();
 
+// Names the program cannot open: the system keeps a file name as bytes, and
+// a name that is not valid UTF-8 loses those bytes on its way into a QString
+// (a listing of its folder leaves it out). The regular files of folder whose
+// names end in suffix and are not UTF-8, each shown with its folder and its
+// stray bytes as \xNN, sorted.
+QStringList FilesWithNamesNotUtf8(const QString& folder, const QByteArray& suffix);
+// A name as the system gives it, its bytes that are not UTF-8 as \xNN.
+QString ShownNativeName(const QByteArray& name);
+
 // Writes data as the whole new contents of target through a replacement.
 bool WriteFileReplacing(const QString& target, const QByteArray& data, QString& reason);
 // The same with the system's error number behind the reason (ENOSPC for a full disk).

@@ -14,6 +14,7 @@
 #include "document/Optimize.h"
 #include "document/XmlScriptLog.h"
 #include "exchange/ExpGlobal.h"
+#include "foundation/FileClass.h"
 #include "foundation/Messages.h"
 #include "foundation/XmlNode.h"
 #include "terrain/Dem.h"
@@ -66,6 +67,8 @@ bool ContourTileCxml(TDemImportParameter& par, const QString& templateFile, cons
 {
     const QString mapName = QDir(output).filePath(QFileInfo(demFile).completeBaseName() + QStringLiteral(".kmd"));
     const QString partName = DemContourLinesXml::PartialMapName(mapName);
+    // The work name is ours: a box about writing it names the tile's map.
+    const TShownFileName shown(partName, mapName);
     QFile::remove(partName);   // left by a run that was stopped
     if (!Files::OpenMapFile(templateFile) || !CurrentKmd || !CurrentKmd->Dem) {
         LogContourLinesXml(QStringLiteral("the template map does not open: ") + templateFile);
@@ -202,15 +205,22 @@ bool Command(const QDomElement& node)
         // Partial maps a killed run left here go before new ones are made.
         Platform::RemoveLeftoverPartialMaps(output, 0);
         const QStringList files = Dem::TileFiles(input);
+        // A tile whose name is not UTF-8 is not listed and cannot be opened:
+        // the run says so and fails rather than leave it out unseen.
+        const QStringList unopenable = Platform::FilesWithNamesNotUtf8(input, QByteArrayLiteral(".kmdDem"));
+        for (const QString& name : unopenable)
+            LogContourLinesXml(QStringLiteral("the tile cannot be opened, its file name is not UTF-8 (rename it): ") +
+                               name);
         if (files.isEmpty()) {
-            LogContourLinesXml(QStringLiteral("no elevation model in ") + input);
+            if (unopenable.isEmpty())
+                LogContourLinesXml(QStringLiteral("no elevation model in ") + input);
             return false;
         }
         const QString templatePath = QFileInfo(templateFile).absoluteFilePath();
         for (const QString& file : files)
             if (!ContourTileCxml(par, templatePath, file, output, tileSize))
                 return false;
-        return true;
+        return unopenable.isEmpty();
     } catch (const std::exception& e) {
         LogContourLinesXml(ExceptionText(e));
         return false;

@@ -1,11 +1,37 @@
 #include <gtest/gtest.h>
 
 #include "app/CommandLine.h"
+#include "app/FileCommands.h"
 #include "shell/Commands.h"
 #include "app/DragAndDropFiles.h"
 #include "document/Files.h"
 #include "document/WorkState.h"
 #include "support/TestSupport.h"
+
+// A map named in bytes that are not UTF-8 is noted by those bytes, so the
+// start-up can say why it cannot be opened; a UTF-8 name is not.
+TEST(CommandLine, ANameNotInUtf8IsNotedByItsBytes) {
+    struct Case {
+        const char* Arg;
+        const char* Noted;
+    };
+    const Case cases[] = {{"/m/karte-\xe9.kmd", "/m/karte-\\xE9.kmd"},
+                          {"/m/karte-\xc3\xa9.kmd", ""},
+                          {"/m/plain.kmd", ""}};
+    for (const Case& k : cases) {
+        const char* argv[] = {"zelk", "-s", "4000", k.Arg};
+        QStringList args;
+        for (const char* a : argv)
+            args << QString::fromLocal8Bit(a);
+        TCommandLine c;
+        c.Parse(args);
+        c.NoteNameNotUtf8(4, argv);
+        EXPECT_EQ(c.FileNameNotUtf8, QString::fromUtf8(k.Noted)) << k.Arg;
+    }
+    const QString text = FileCommands::FileNameNotUtf8Text(QStringLiteral("/m/karte-\\xE9.kmd"));
+    EXPECT_TRUE(text.contains(QStringLiteral("\"/m/karte-\\xE9.kmd\""))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("not in UTF-8")));
+}
 
 TEST(CommandLine, ArgumentsGiveFileCentreAndScale) {
     struct Case {

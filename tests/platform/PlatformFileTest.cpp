@@ -117,3 +117,45 @@ TEST(PlatformLeftovers, PartialMapsGoOnceNoRunHoldsThem)
     EXPECT_TRUE(QFileInfo::exists(other));
     EXPECT_TRUE(QFileInfo::exists(foreign));
 }
+
+namespace {
+
+// Names the program cannot carry are found by their bytes and shown with
+// their stray bytes; names that are UTF-8 (also outside Latin) are not.
+TEST(PlatformNativeNames, NamesNotUtf8AreFoundAndShownByTheirBytes)
+{
+    struct Case {
+        QByteArray Name;
+        const char* Shown;
+    };
+    const Case cases[] = {
+        {QByteArray("h\xf6he"), "h\\xF6he"},
+        {QByteArray("h\xc3\xb6he"), "h\xc3\xb6he"},
+        {QByteArray("\xe9\xe9"), "\\xE9\\xE9"},
+        {QByteArray("\xc3"), "\\xC3"},                   // a sequence cut short
+        {QByteArray("\xe2\x82\xac"), "\xe2\x82\xac"},      // three bytes, valid
+        {QByteArray("\xf0\x9f\x97\xba x"), "\xf0\x9f\x97\xba x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Platform::ShownNativeName(c.Name), QString::fromUtf8(c.Shown)) << c.Shown;
+
+    ZelkTest::TTempFolder dir;
+    const QByteArray folder = QFile::encodeName(dir.Path());
+    for (const char* name : {"h\xf6he.kmdDem", "ok.kmdDem", "gr\xc3\xb6\xc3\x9f" "e.kmdDem", "karte-\xe9.kmd"}) {
+        const int fd = ::open((folder + '/' + name).constData(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    ASSERT_EQ(::mkdir((folder + "/d\xe9.kmdDem").constData(), 0755), 0);
+    EXPECT_EQ(Platform::FilesWithNamesNotUtf8(dir.Path(), ".kmdDem"),
+              QStringList{dir.Path() + QStringLiteral("/h\\xF6he.kmdDem")});
+    EXPECT_EQ(Platform::FilesWithNamesNotUtf8(dir.Path(), ".kmd"),
+              QStringList{dir.Path() + QStringLiteral("/karte-\\xE9.kmd")});
+    EXPECT_TRUE(Platform::FilesWithNamesNotUtf8(dir.File(QStringLiteral("none")), ".kmdDem").isEmpty());
+    // The temporary folder's own clean-up does not see these names.
+    ::unlink((folder + "/h\xf6he.kmdDem").constData());
+    ::unlink((folder + "/karte-\xe9.kmd").constData());
+    ::rmdir((folder + "/d\xe9.kmdDem").constData());
+}
+
+}  // namespace

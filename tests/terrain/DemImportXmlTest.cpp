@@ -4,6 +4,10 @@
 // as scripts write them, and a failure stops the command with false.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
@@ -16,6 +20,8 @@
 #include "document/Kmd.h"
 #include "document/KmdFile.h"
 #include "document/XmlScriptLog.h"
+#include "foundation/FileClass.h"
+#include "platform/PlatformFile.h"
 #include "settings/Settings.h"
 #include "support/TestSupport.h"
 #include "terrain/Dem.h"
@@ -400,6 +406,112 @@ TEST(DemContourLinesXmlCrop, TheTileExtentSnapsToTheGridOnlyWhenItKeepsAnArea)
     ASSERT_EQ(tpi.size(), 17);
     EXPECT_EQ(tpi.first(), QStringLiteral("/d/tile_filter_0.kmdDem"));
     EXPECT_EQ(tpi.last(), QStringLiteral("/d/tile_combine_0_1.kmdDem"));
+}
+
+}  // namespace
+
+namespace {
+
+// A full disk while a tile's map is written: the box names the tile's map
+// the user asked for, never the work name it is written under, and no work
+// file stays behind.
+TEST(DemContourLinesXmlRun, AFullDiskNamesTheTilesMapNotItsWorkName)
+{
+    ZelkTest::TTempFolder t;
+    ASSERT_TRUE(QDir().mkpath(t.File(QStringLiteral("in"))));
+    ASSERT_TRUE(QDir().mkpath(t.File(QStringLiteral("out"))));
+    const QString templ = t.File(QStringLiteral("template.kmd"));
+    ASSERT_TRUE(WriteNewMapFile(templ, false));
+    {
+        // The disk fills before the model is read: any bytes will do.
+        QFile tile(t.File(QStringLiteral("in/tile.kmdDem")));
+        ASSERT_TRUE(tile.open(QIODevice::WriteOnly));
+        tile.write("x");
+    }
+    QDomDocument doc;
+    ASSERT_TRUE(bool(doc.setContent(QStringLiteral("<Dem.CreateContourLines><Enabled>true</Enabled><TemplateFile>") +
+                                    templ + QStringLiteral("</TemplateFile><InputFolder>") +
+                                    t.File(QStringLiteral("in")) + QStringLiteral("</InputFolder><OutputFolder>") +
+                                    t.File(QStringLiteral("out")) +
+                                    QStringLiteral("</OutputFolder></Dem.CreateContourLines>"))));
+    const Files::TFilesHooks savedFiles = Files::FilesHooks();
+    const auto savedXml = DemContourLinesXml::DemContourLinesXmlHooks();
+    const bool savedMapIsOpen = MapIsOpen;
+    Files::FilesHooks() = Files::TFilesHooks{};
+    Files::FilesHooks().CreateNewChild = [](const QString&) { return true; };
+    Files::FilesHooks().CloseDocumentWindow = [](TKmd* kmd) { Files::CloseDocument(kmd); };
+    const auto closeAll = [] {
+        while (!OpenDocumentList().empty()) {
+            TKmd* k = OpenDocumentList().back().Kmd;
+            k->Usage = 1;
+            Files::CloseDocument(k);
+        }
+        SetCurrentKmd(nullptr);
+    };
+    DemContourLinesXml::DemContourLinesXmlHooks().CloseDocument = closeAll;
+    ZelkTest::ResetBoxes();
+    XmlScriptLog::Begin();
+    bool hit = false;
+    Platform::SetFileFaultHook([&hit](const Platform::TFileFault& f) -> int64_t {
+        if (f.Op != Platform::TFileFaultOp::Write || !f.Name.contains(QLatin1String(".kmd.part")))
+            return -1;
+        hit = true;
+        return 0;
+    });
+    const bool done = DemContourLinesXml::Command(doc.documentElement());
+    Platform::SetFileFaultHook({});
+    const QStringList log = XmlScriptLog::Lines();
+    XmlScriptLog::End();
+    closeAll();
+    Files::FilesHooks() = savedFiles;
+    DemContourLinesXml::DemContourLinesXmlHooks() = savedXml;
+    MapIsOpen = savedMapIsOpen;
+
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(hit);
+    const QString map = t.File(QStringLiteral("out/tile.kmd"));
+    ASSERT_FALSE(ZelkTest::ShownBoxes().empty());
+    for (const ZelkTest::TShownBox& b : ZelkTest::ShownBoxes()) {
+        const QString text = b.Request.Text;
+        EXPECT_TRUE(text.contains(map)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String(".part"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(PlainFileErrorText(ENOSPC))) << text.toStdString();
+    }
+    const QString logText = log.join(QLatin1Char('\n'));
+    EXPECT_FALSE(logText.contains(QLatin1String(".part"))) << logText.toStdString();
+    EXPECT_TRUE(QDir(t.File(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    // Outside the tile's run the work name is named as it stands.
+    EXPECT_EQ(ShownFileName(map + QStringLiteral(".part")), map + QStringLiteral(".part"));
+    ZelkTest::ResetBoxes();
+}
+
+// A tile whose name is not UTF-8 cannot be opened: the run does not take
+// the folder as empty or the tile as done, it names the tile and fails.
+TEST(DemContourLinesXmlRun, ATileNamedNotInUtf8IsAnErrorNotLeftOut)
+{
+    ZelkTest::TTempFolder t;
+    ASSERT_TRUE(QDir().mkpath(t.File(QStringLiteral("in"))));
+    const QString templ = t.File(QStringLiteral("template.kmd"));
+    ASSERT_TRUE(WriteNewMapFile(templ, false));
+    const QByteArray tile = QFile::encodeName(t.File(QStringLiteral("in"))) + "/h\xf6he.kmdDem";
+    const int fd = ::open(tile.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    QDomDocument doc;
+    ASSERT_TRUE(bool(doc.setContent(QStringLiteral("<Dem.CreateContourLines><Enabled>true</Enabled><TemplateFile>") +
+                                    templ + QStringLiteral("</TemplateFile><InputFolder>") +
+                                    t.File(QStringLiteral("in")) + QStringLiteral("</InputFolder><OutputFolder>") +
+                                    t.File(QStringLiteral("out")) +
+                                    QStringLiteral("</OutputFolder></Dem.CreateContourLines>"))));
+    XmlScriptLog::Begin();
+    const bool done = DemContourLinesXml::Command(doc.documentElement());
+    const QString log = XmlScriptLog::Lines().join(QLatin1Char('\n'));
+    XmlScriptLog::End();
+    ::unlink(tile.constData());
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(log.contains(QStringLiteral("h\\xF6he.kmdDem"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("not UTF-8"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("no elevation model"))) << log.toStdString();
 }
 
 }  // namespace
