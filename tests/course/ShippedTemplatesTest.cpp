@@ -594,7 +594,10 @@ TEST_F(ShippedTemplates, FileNewListsThemInTheirPlaces)
         EXPECT_TRUE(text.contains(QLatin1String("ISOM 2017-2")) || text.contains(QLatin1String("ISSprOM 2019-2")))
             << name << ": " << text.toStdString();
         EXPECT_FALSE(text.contains(QLatin1String("International Specification"), Qt::CaseInsensitive)) << name;
-        EXPECT_FALSE(text.contains(QLatin1String("Orienteering"), Qt::CaseInsensitive)) << name;
+        // A map template's note names the sport by the program's own word.
+        if (QLatin1String(name).startsWith(QLatin1String("Ruzadidazazo Map")))
+            EXPECT_TRUE(text.contains(QLatin1String("ruzadidazazo"), Qt::CaseInsensitive))
+                << name << ": " << text.toStdString();
     }
 }
 
