@@ -63,7 +63,8 @@ QString TSketchLayer::SaveAsImage(int32_t iFormat, bool bLoadAsBackgroundMap)
             return {};
         }
         const TSketchLayerRecord* layer = CurrentLayer();
-        if (!o || currentLayerId == 0 || !layer)
+        // Without the raster export there is no image to make.
+        if (!o || currentLayerId == 0 || !layer || !SketchImage::WriteImageHook)
             return {};
         const QString layerName = layer->name;
         // An unnamed map is saved first: the image needs the map's folder.
@@ -86,8 +87,7 @@ QString TSketchLayer::SaveAsImage(int32_t iFormat, bool bLoadAsBackgroundMap)
         const double g = Zelk2RealWorldDistance(Mm2Zelk(c));
         const double scale = o->ScaleCs ? o->ScaleCs->MapScale : 0;
         const double resolution = g > 0 && scale > 0 ? 0.0254 / g * scale : 25.4 / c;
-        const auto& write = SketchImage::WriteImageHook;
-        if (!write || !write(*o, rc, resolution, g, iFormat == 16, fileName))
+        if (!SketchImage::WriteImageHook(*o, rc, resolution, g, iFormat == 16, fileName))
             return {};
         if (bLoadAsBackgroundMap) {
             try {
