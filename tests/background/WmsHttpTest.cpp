@@ -187,6 +187,19 @@ TEST_F(WmsHttpTest, StatusTableReportsWmsFailuresButNotMissingWmtsTiles) {
     EXPECT_FALSE(HttpDlg->AllowUserInput);
 }
 
+// Without the online part's hook no request goes out and nothing is reported.
+TEST_F(WmsHttpTest, WithoutTheSharedClientsHookNothingGoesOut) {
+    TSetFor<decltype(WmsHttp::Hooks)> none(WmsHttp::Hooks, {});
+    TLoopServer loop;
+    loop.Handler = [](QTcpSocket* s, const QByteArray&) { TLoopServer::Answer(s, "200 OK", "body"); };
+    TWmsServer s = Server(loop.Url("http", "/wms"));
+    QByteArray body = "old";
+    EXPECT_FALSE(WmsHttp::HttpGet(s, loop.Url("http", "/wms"), body));
+    EXPECT_TRUE(body.isEmpty());
+    EXPECT_TRUE(loop.Heads.empty());
+    EXPECT_TRUE(ShownBoxes().empty());
+}
+
 TEST_F(WmsHttpTest, EncodedBracketsArriveUnchanged) {
     TLoopServer loop;
     TWmsServer s = Server(loop.Url("http", "/"));
