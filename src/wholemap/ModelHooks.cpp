@@ -2,12 +2,15 @@
 
 #include "background/BackgroundMapOptions.h"
 #include "background/BackgroundMapSys.h"
+#include "course/CourseTerrainHooks.h"
 #include "course/Cs.h"
 #include "course/FileFeaturesRunnability.h"
 #include "document/Kmd.h"
+#include "exchange/ExchangeFeatureHooks.h"
 #include "exchange/Export.h"
 #include "online/DownloadUpdate.h"
 #include "online/Http.h"
+#include "online/MapServiceHttp.h"
 #include "print/Layers.h"
 #include "print/Layout.h"
 #include "print/Print.h"
@@ -49,4 +52,7 @@ void InstallModelHooks()
     InstallDbActDbHooks();
     InstallBackgroundMapHooks();
     InstallHttpHooks();
+    InstallCourseTerrainHooks();
+    InstallExchangeFeatureHooks();
+    InstallMapServiceHttpHooks();
 }
