@@ -15,6 +15,7 @@
 #include "shell/ShortCut.h"
 #include "app/ui/ShortCutDlg.h"
 #include "forms/FileSys.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
@@ -77,14 +78,10 @@ TBackupAndRestoreOptionsDlg::TBackupAndRestoreOptionsDlg(QWidget* parent) : TOFo
     auto* actions = new QHBoxLayout;
     actions->addWidget(BackupBtn);
     actions->addWidget(RestoreBtn);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(CloseBtn);
-    buttons->addWidget(HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addWidget(BackupOptionsGb);
     all->addLayout(actions);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({CloseBtn, HelpBtn}));
     QObject::connect(BackupBtn, &QPushButton::clicked, this, [this] { BackupBtnClick(); });
     QObject::connect(RestoreBtn, &QPushButton::clicked, this, [this] { RestoreBtnClick(); });
     QObject::connect(CloseBtn, &QPushButton::clicked, this, [this] { accept(); });

@@ -11,6 +11,7 @@
 #include "coords/ui/MoveMapDlg.h"
 #include "coords/ui/RotateMapDlg.h"
 #include "coords/ui/StretchMapDlg.h"
+#include "forms/FormButtons.h"
 #include "forms/ZelkVcl.h"
 #include "coords/CooSys.h"
 #include "coords/CooSystem.h"
@@ -51,19 +52,16 @@ TButtons AddButtons(TOForm* form, QBoxLayout* layout, bool (*check)(TOForm*))
 {
     TButtons b{new QPushButton(form), new QPushButton(form), new QPushButton(form)};
     b.Ok->setObjectName(QStringLiteral("OkBtn"));
-    b.Ok->setDefault(true);
     b.Cancel->setObjectName(QStringLiteral("CancelBtn"));
     b.Help->setObjectName(QStringLiteral("HelpBtn"));
     layout->addStretch();
     layout->addWidget(b.Ok);
     layout->addWidget(b.Cancel);
     layout->addWidget(b.Help);
-    QObject::connect(b.Ok, &QPushButton::clicked, form, [form, check] {
+    FormButtons::ConnectOkRejectHelp(form, b.Ok, b.Cancel, b.Help, [form, check] {
         if (check(form))
             form->accept();
     });
-    QObject::connect(b.Cancel, &QPushButton::clicked, form, [form] { form->reject(); });
-    QObject::connect(b.Help, &QPushButton::clicked, form, [form] { form->ShowHelp(); });
     return b;
 }
 
