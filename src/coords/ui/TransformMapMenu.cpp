@@ -48,21 +48,23 @@ void Uninstall()
         FeatureMenus::Routines().erase(QLatin1String(n));
 }
 
-TButtons AddButtons(TOForm* form, QBoxLayout* layout, bool (*check)(TOForm*))
+void AddButtons(TOForm* form, QBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help,
+                bool (*check)(TOForm*))
 {
-    TButtons b{new QPushButton(form), new QPushButton(form), new QPushButton(form)};
-    b.Ok->setObjectName(QStringLiteral("OkBtn"));
-    b.Cancel->setObjectName(QStringLiteral("CancelBtn"));
-    b.Help->setObjectName(QStringLiteral("HelpBtn"));
+    ok = new QPushButton(form);
+    cancel = new QPushButton(form);
+    help = new QPushButton(form);
+    ok->setObjectName(QStringLiteral("OkBtn"));
+    cancel->setObjectName(QStringLiteral("CancelBtn"));
+    help->setObjectName(QStringLiteral("HelpBtn"));
     layout->addStretch();
-    layout->addWidget(b.Ok);
-    layout->addWidget(b.Cancel);
-    layout->addWidget(b.Help);
-    FormButtons::ConnectOkRejectHelp(form, b.Ok, b.Cancel, b.Help, [form, check] {
+    layout->addWidget(ok);
+    layout->addWidget(cancel);
+    layout->addWidget(help);
+    FormButtons::ConnectOkRejectHelp(form, ok, cancel, help, [form, check] {
         if (check(form))
             form->accept();
     });
-    return b;
 }
 
 void UpdateUndoRedoButtons() { Toolbar::UpdateUndoRedoButtons(); }
