@@ -1385,23 +1385,17 @@ void StoreUndo(int32_t code, uint32_t index, int32_t dx, int32_t dy)
             RecordInFile(u, "Undo.StoreUndo.u_AppendMulti", [kmd] { WriteIndexList(*kmd, false); });
         break;
     case u_SaveMulti:
-        if (kmd && DeferSaveAllRecord) {
-            // The caller's pass adds each object it changes, before it changes.
-            u.fUndoPos = UndoFile.Size();
-            UndoFile.ResetFailed();
-            OpenSaveAll = &u;
-        } else if (kmd) {
-            RecordInFile(u, "Undo.StoreUndo.SaveMulti", [kmd] { WriteRecords(*kmd, false); });
-        }
-        break;
     case u_SaveAll:
         if (kmd && DeferSaveAllRecord) {
-            // The caller's pass adds each object as it reads it.
+            // The caller's pass adds each object it changes before it changes
+            // it (SaveMulti), or each object as it reads it (SaveAll).
             u.fUndoPos = UndoFile.Size();
             UndoFile.ResetFailed();
             OpenSaveAll = &u;
         } else if (kmd) {
-            RecordInFile(u, "Undo.StoreUndo.SaveAll", [kmd] { WriteRecords(*kmd, true); });
+            const bool all = code == u_SaveAll;
+            RecordInFile(u, all ? "Undo.StoreUndo.SaveAll" : "Undo.StoreUndo.SaveMulti",
+                         [kmd, all] { WriteRecords(*kmd, all); });
         }
         break;
     case u_MoveAll:
@@ -1615,49 +1609,55 @@ void ClearUndo()
     Act->ActUndo = 0;
 }
 
-void MakeUndo()
+namespace {
+
+// An undo or redo walk over the open map's steps, when there are any to walk:
+// nothing stays selected, and the map counts as running until the walk and
+// its aftermath are done.
+template <class F>
+void Walk(bool (*can)(), F walk)
 {
     TKmd* kmd = CurrentKmd;
-    if (!kmd || !CanUndo())
+    if (!kmd || !can())
         return;
     TAct& a = *Act;
     ObjectIteration::DeselectAllObjects();
-    {
-        TRunningGuard running(*kmd);
+    TRunningGuard running(*kmd);
+    walk(*kmd, a);
+    AfterWalk(*kmd);
+}
+
+}
+
+void MakeUndo()
+{
+    Walk(CanUndo, [](TKmd& kmd, TAct& a) {
         int32_t i = a.ActUndo;
         while (a.aUndo[i].Code != 0) {
-            ApplyGuarded(*kmd, a.aUndo[i], true);
+            ApplyGuarded(kmd, a.aUndo[i], true);
             i = Prev(i);
         }
         a.ActUndo = Prev(i);
-        AfterWalk(*kmd);
-    }
+    });
 }
 
 void MakeRedo()
 {
-    TKmd* kmd = CurrentKmd;
-    if (!kmd || !CanRedo())
-        return;
-    TAct& a = *Act;
-    ObjectIteration::DeselectAllObjects();
-    {
-        TRunningGuard running(*kmd);
+    Walk(CanRedo, [](TKmd& kmd, TAct& a) {
         const int32_t begin = Next(a.ActUndo);
         if (begin == a.LastUndo) {
             a.ActUndo = a.LastUndo;   // an action without steps
-        } else {
-            int32_t i = Next(begin);
-            for (;;) {
-                ApplyGuarded(*kmd, a.aUndo[i], false);
-                if (i == a.LastUndo || a.aUndo[Next(i)].Code == 0)
-                    break;
-                i = Next(i);
-            }
-            a.ActUndo = i;
+            return;
         }
-        AfterWalk(*kmd);
-    }
+        int32_t i = Next(begin);
+        for (;;) {
+            ApplyGuarded(kmd, a.aUndo[i], false);
+            if (i == a.LastUndo || a.aUndo[Next(i)].Code == 0)
+                break;
+            i = Next(i);
+        }
+        a.ActUndo = i;
+    });
 }
 
 bool CreateUndoFile(const QString& folder)
