@@ -16,6 +16,7 @@
 #include "app/ui/ShortCutDlg.h"
 #include "forms/FileSys.h"
 #include "forms/FormButtons.h"
+#include "forms/FormLoading.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
@@ -86,13 +87,7 @@ TBackupAndRestoreOptionsDlg::TBackupAndRestoreOptionsDlg(QWidget* parent) : TOFo
     QObject::connect(RestoreBtn, &QPushButton::clicked, this, [this] { RestoreBtnClick(); });
     QObject::connect(CloseBtn, &QPushButton::clicked, this, [this] { accept(); });
     QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
-    FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        FormInternalErrorMessage(this, QStringLiteral("FormCreate"), QString::fromUtf8(e.what()));
-    }
+    FormLoading::Use(this, FormLoader1, [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); });
 }
 
 void TBackupAndRestoreOptionsDlg::FormLoader1LoadStrings(TFormLoader*) {

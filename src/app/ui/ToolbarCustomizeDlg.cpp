@@ -18,6 +18,7 @@
 #include "document/WorkState.h"
 #include "forms/DpiSys.h"
 #include "forms/FormButtons.h"
+#include "forms/FormLoading.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
@@ -87,13 +88,7 @@ TToolbarCustomizeDlg::TToolbarCustomizeDlg(QWidget* parent) : TOForm(parent) {
     ButtonPanel->setLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
     all->addWidget(ButtonPanel);
     FormButtons::ConnectOkRejectHelp(this, OKBtn, CancelBtn, HelpBtn, [this] { accept(); });
-    FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        FormInternalErrorMessage(this, QStringLiteral("FormCreate"), QString::fromUtf8(e.what()));
-    }
+    FormLoading::Use(this, FormLoader1, [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); });
 }
 
 void TToolbarCustomizeDlg::FormLoader1LoadStrings(TFormLoader*) {

@@ -14,6 +14,7 @@
 
 #include "document/Files.h"
 #include "forms/FormButtons.h"
+#include "forms/FormLoading.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
@@ -120,13 +121,7 @@ TWmsServerDlg::TWmsServerDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
     FormButtons::ConnectOkCancelHelp(this, OkBtn, CancelBtn, HelpBtn, [this] { done(Platform::IDOK); });
     QObject::connect(ServiceTypeB, &QComboBox::currentIndexChanged, this, [this] { ServiceTypeBChange(); });
     QObject::connect(WmtsClearBtn, &QPushButton::clicked, this, [this] { WmtsClearBtnClick(); });
-    FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        FormInternalErrorMessage(this, QStringLiteral("FormCreate"), QString::fromUtf8(e.what()));
-    }
+    FormLoading::Use(this, FormLoader1, [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); });
 }
 
 void TWmsServerDlg::FormLoader1LoadStrings(TFormLoader*) {
