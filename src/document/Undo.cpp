@@ -1492,20 +1492,32 @@ void StoreUndoSaveAllEnd()
     OpenSaveAll = nullptr;
 }
 
+namespace {
+
+// A slot of the parameter-string steps: their code, whether they hold whole
+// lists, and the lists emptied.
+TUndo& ClaimStringSlot(TAct& a, int32_t code, bool wholeList)
+{
+    TUndo& u = ClaimSlot(a);
+    u.Code = code;
+    u.WholeList = wholeList;
+    u.lIndexList.clear();
+    u.ParameterStringListOld.clear();
+    u.ParameterStringListNew.clear();
+    return u;
+}
+
+}
+
 void StoreUndoParameterString(int32_t code, uint32_t listPosition, const QString& oldString, const QString& newString)
 {
     TAct* a = ActiveRing();
     if (!UndoEnabled || UndoRedoRunning || !a)
         return;
-    TUndo& u = ClaimSlot(*a);
-    u.Code = code;
-    u.WholeList = false;
+    TUndo& u = ClaimStringSlot(*a, code, false);
     u.lIndex = listPosition;
     u.ParameterStringOld = oldString;
     u.ParameterStringNew = newString;
-    u.lIndexList.clear();
-    u.ParameterStringListOld.clear();
-    u.ParameterStringListNew.clear();
 }
 
 void StoreUndoParameterStringArray(int32_t code, const std::vector<int32_t>& positions, const QStringList& oldStrings,
@@ -1515,9 +1527,7 @@ void StoreUndoParameterStringArray(int32_t code, const std::vector<int32_t>& pos
     if (!UndoEnabled || UndoRedoRunning || !a)
         return;
     const size_t n = std::min({positions.size(), size_t(oldStrings.size()), size_t(newStrings.size())});
-    TUndo& u = ClaimSlot(*a);
-    u.Code = code;
-    u.WholeList = false;
+    TUndo& u = ClaimStringSlot(*a, code, false);
     u.lIndexList.assign(positions.begin(), positions.begin() + qsizetype(n));
     u.ParameterStringListOld = oldStrings.mid(0, qsizetype(n));
     u.ParameterStringListNew = newStrings.mid(0, qsizetype(n));
@@ -1528,12 +1538,7 @@ void StoreUndoParameterStringList(int32_t code, const TNumStringList& oldList, c
     TAct* a = ActiveRing();
     if (!UndoEnabled || UndoRedoRunning || !a || oldList.IsEmpty() || newList.IsEmpty())
         return;
-    TUndo& u = ClaimSlot(*a);
-    u.Code = code;
-    u.WholeList = false;
-    u.lIndexList.clear();
-    u.ParameterStringListOld.clear();
-    u.ParameterStringListNew.clear();
+    TUndo& u = ClaimStringSlot(*a, code, false);
     for (int i = 0; i < oldList.Count(); ++i) {
         u.lIndexList.push_back(i);
         u.ParameterStringListOld << oldList.Strings(i);
@@ -1547,12 +1552,7 @@ void StoreUndoWholeStringList(int32_t code, const TNumStringList& oldList, const
     TAct* a = ActiveRing();
     if (!UndoEnabled || UndoRedoRunning || !a)
         return;
-    TUndo& u = ClaimSlot(*a);
-    u.Code = code;
-    u.WholeList = true;
-    u.lIndexList.clear();
-    u.ParameterStringListOld.clear();
-    u.ParameterStringListNew.clear();
+    TUndo& u = ClaimStringSlot(*a, code, true);
     for (int i = 0; i < oldList.Count(); ++i)
         u.ParameterStringListOld << oldList.Strings(i);
     for (int i = 0; i < newList.Count(); ++i)
