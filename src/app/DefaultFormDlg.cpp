@@ -10,6 +10,7 @@
 
 #include "document/Files.h"
 #include "document/WorkState.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
@@ -33,23 +34,15 @@ TDefaultFormDlg::TDefaultFormDlg(QWidget* parent) : TOForm(parent), FormLoader1(
     }
     OkBtn = new QPushButton(this);
     OkBtn->setObjectName(QStringLiteral("OkBtn"));
-    OkBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     HelpBtn = new QPushButton(this);
     HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addWidget(GroupBoxGb);
     all->addWidget(RadioGroupRg);
-    all->addLayout(buttons);
-    QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { accept(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
+    FormButtons::ConnectOkRejectHelp(this, OkBtn, CancelBtn, HelpBtn, [this] { accept(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     FormCreate();
 }

@@ -24,6 +24,7 @@
 #include "background/BackgroundMapSys.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Compress.h"
 #include "foundation/FileClass.h"
@@ -205,21 +206,12 @@ TSendFileByEmailDlg::TSendFileByEmailDlg(QWidget* parent) : TOForm(parent), Form
     OKBtn = new QPushButton(this);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    OKBtn->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(UncompressedFileSizeL);
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addLayout(grid);
     all->addLayout(panel);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row(UncompressedFileSizeL, {OKBtn, CancelBtn, HelpBtn}));
     all->setSizeConstraint(QLayout::SetFixedSize);
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { accept(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkRejectHelp(this, OKBtn, CancelBtn, HelpBtn, [this] { accept(); });
     QObject::connect(AddLoadedDemCb, &QCheckBox::clicked, this, [this] {
         UpdateEnable();
         UpdateUncompressedFileSize();

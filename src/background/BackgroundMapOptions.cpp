@@ -607,36 +607,33 @@ void HideBackgroundMap(TKmd& kmd, int index) {
 }
 
 std::map<QString, TRasterReader>& RasterReaders() {
-    static std::map<QString, TRasterReader> readers = {
-        {QStringLiteral(".bmp"),
-         [](QString& record, const QString& fileName, int mode) {
-             return Bmp::LoadBmpBackgroundMap(record, fileName, mode);
-         }},
-        {QStringLiteral(".gif"),
-         [](QString& record, const QString& fileName, int mode) {
-             return Gif::LoadGifBackgroundMap(record, fileName, mode);
-         }},
-        {QStringLiteral(".png"),
-         [](QString& record, const QString& fileName, int mode) {
-             return Png::LoadPngBackgroundMap(record, fileName, mode);
-         }},
-        {QStringLiteral(".jpg"),
-         [](QString& record, const QString& fileName, int mode) {
-             return ZelkJpeg::LoadJpegBackgroundMap(record, fileName, mode);
-         }},
-        {QStringLiteral(".jpeg"),
-         [](QString& record, const QString& fileName, int mode) {
-             return ZelkJpeg::LoadJpegBackgroundMap(record, fileName, mode);
-         }},
-        {QStringLiteral(".tif"),
-         [](QString& record, const QString& fileName, int mode) {
-             return Tiff::LoadTiffBackgroundMap(record, fileName, mode, true);
-         }},
-        {QStringLiteral(".tiff"),
-         [](QString& record, const QString& fileName, int mode) {
-             return Tiff::LoadTiffBackgroundMap(record, fileName, mode, true);
-         }},
-    };
+    static std::map<QString, TRasterReader> readers = [] {
+        // Two extensions each for JPEG and TIFF.
+        const TRasterReader jpeg = [](QString& record, const QString& fileName, int mode) {
+            return ZelkJpeg::LoadJpegBackgroundMap(record, fileName, mode);
+        };
+        const TRasterReader tiff = [](QString& record, const QString& fileName, int mode) {
+            return Tiff::LoadTiffBackgroundMap(record, fileName, mode, true);
+        };
+        return std::map<QString, TRasterReader>{
+            {QStringLiteral(".bmp"),
+             [](QString& record, const QString& fileName, int mode) {
+                 return Bmp::LoadBmpBackgroundMap(record, fileName, mode);
+             }},
+            {QStringLiteral(".gif"),
+             [](QString& record, const QString& fileName, int mode) {
+                 return Gif::LoadGifBackgroundMap(record, fileName, mode);
+             }},
+            {QStringLiteral(".png"),
+             [](QString& record, const QString& fileName, int mode) {
+                 return Png::LoadPngBackgroundMap(record, fileName, mode);
+             }},
+            {QStringLiteral(".jpg"), jpeg},
+            {QStringLiteral(".jpeg"), jpeg},
+            {QStringLiteral(".tif"), tiff},
+            {QStringLiteral(".tiff"), tiff},
+        };
+    }();
     return readers;
 }
 

@@ -20,6 +20,7 @@
 #include "background/BackgroundMapOptions.h"
 #include "background/BackgroundMapSys.h"
 #include "background/GeorefRaster.h"
+#include "background/RasterInput.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Kmd.h"
 #include "document/LongWork.h"
@@ -150,20 +151,10 @@ bool LoadBmpBackgroundMap(QString& record, const QString& fileName, int mode, bo
     try {
         QFile file;
         QIODevice* dev = nullptr;
-        if (useStream && mode != BackgroundMapOptions::lmAsk && stream) {
-            dev = stream;
-            if (!dev->isOpen() || !dev->seek(0))
-                return false;
-        } else {
-            // A FIFO or device named by a foreign map would block: regular files only.
-            if (!QFileInfo(fileName).isFile())
-                return false;
-            file.setFileName(fileName);
-            // Rows go straight from the file into the raster: no second copy.
-            if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-                return false;
-            dev = &file;
-        }
+        // Rows go straight from the file into the raster: no second copy.
+        if (!RasterInput::Open(file, fileName, useStream && mode != BackgroundMapOptions::lmAsk, stream, dev,
+                               QIODevice::ReadOnly | QIODevice::Unbuffered))
+            return false;
         const int64_t size = dev->size();
 
         uint8_t fh[FileHeaderSize] = {};

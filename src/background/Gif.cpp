@@ -12,6 +12,7 @@
 #include "background/BackgroundMapSys.h"
 #include "background/Bmp.h"
 #include "background/GeorefRaster.h"
+#include "background/RasterInput.h"
 #include "document/Kmd.h"
 #include "document/LongWork.h"
 #include "document/WorkState.h"
@@ -205,20 +206,6 @@ bool Decode(QIODevice& dev, TRaster& r, const QString& fileName, bool& stopped) 
     }
 }
 
-bool OpenInput(QFile& file, const QString& fileName, bool useStream, QIODevice* stream, QIODevice*& dev) {
-    if (useStream && stream) {
-        dev = stream;
-        return dev->isOpen() && dev->seek(0);
-    }
-    if (!QFileInfo(fileName).isFile())
-        return false;
-    file.setFileName(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    dev = &file;
-    return true;
-}
-
 }
 
 int32_t BitCountForTableSize(int32_t s) {
@@ -252,7 +239,7 @@ bool LoadGifBackgroundMap(QString& record, const QString& fileName, int mode, bo
     };
     QFile file;
     QIODevice* dev = nullptr;
-    if (!OpenInput(file, fileName, useStream, stream, dev))
+    if (!RasterInput::Open(file, fileName, useStream, stream, dev))
         return fail();
     bool stopped = false;
     {

@@ -16,6 +16,8 @@
 #include "background/BackgroundMapSys.h"
 #include "background/Bmp.h"
 #include "background/GeorefRaster.h"
+#include "background/LibraryErrorFrame.h"
+#include "background/RasterInput.h"
 #include "document/Kmd.h"
 #include "document/LongWork.h"
 #include "document/WorkState.h"
@@ -68,15 +70,7 @@ void ReadFn(png_structp png, png_bytep data, size_t count) {
     }
 }
 
-// Runs f inside libpng's error frame: false when the library gave up. f keeps
-// nothing with a destructor alive across a library call.
-template <class F>
-bool Guarded(TError& e, F&& f) {
-    if (setjmp(e.Jump))
-        return false;
-    f();
-    return true;
-}
+using LibraryErrorFrame::Guarded;
 
 struct TReader {
     png_structp Png = nullptr;
@@ -95,20 +89,6 @@ struct TReader {
     TReader& operator=(const TReader&) = delete;
 };
 
-bool OpenInput(QFile& file, const QString& fileName, bool useStream, QIODevice* stream, QIODevice*& dev) {
-    if (useStream && stream) {
-        dev = stream;
-        return dev->isOpen() && dev->seek(0);
-    }
-    if (!QFileInfo(fileName).isFile())
-        return false;
-    file.setFileName(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return false;
-    dev = &file;
-    return true;
-}
-
 inline uint8_t OnWhite(uint8_t c, uint8_t a) { return uint8_t(255 - (255 - c) * a / 255); }
 
 void CompositeRow(const uint8_t* bgra, uint8_t* bgr, int64_t width) {
@@ -124,7 +104,7 @@ void CompositeRow(const uint8_t* bgra, uint8_t* bgr, int64_t width) {
 bool ReadPngSignature(const QString& fileName, bool useStream, QIODevice* stream) {
     QFile file;
     QIODevice* dev = nullptr;
-    if (!OpenInput(file, fileName, useStream, stream, dev)) {
+    if (!RasterInput::Open(file, fileName, useStream, stream, dev, QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         SilentErrorLog(QStringLiteral("ReadPngSignature: ") + fileName);
         return false;
     }
@@ -145,7 +125,7 @@ bool ReadPngViaTPngImage(const QString& fileName, bool useStream, QIODevice* str
         return false;
     QFile file;
     QIODevice* dev = nullptr;
-    if (!OpenInput(file, fileName, useStream, stream, dev))
+    if (!RasterInput::Open(file, fileName, useStream, stream, dev, QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
     TReader r;
     if (!r.Png || !r.Info)

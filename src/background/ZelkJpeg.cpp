@@ -17,6 +17,8 @@
 #include "background/BackgroundMapSys.h"
 #include "background/Bmp.h"
 #include "background/GeorefRaster.h"
+#include "background/LibraryErrorFrame.h"
+#include "background/RasterInput.h"
 #include "document/Kmd.h"
 #include "document/LongWork.h"
 #include "document/WorkState.h"
@@ -55,16 +57,7 @@ void InitError(TErrorMgr& e) {
     e.Code = 0;
 }
 
-// Runs f inside the library's error frame: false when the library gave up.
-// f keeps nothing with a destructor alive across a library call, so the
-// jump skips no destructor; the caller destroys the library object.
-template <class F>
-bool Guarded(TErrorMgr& e, F&& f) {
-    if (setjmp(e.Jump))
-        return false;
-    f();
-    return true;
-}
+using LibraryErrorFrame::Guarded;
 
 // ---- Reading from a device, a buffer at a time -------------------------------
 
@@ -147,22 +140,6 @@ struct TDecoder {
     QString ErrorText() const { return QStringLiteral("JPEG error #") + QString::number(Error.Code); }
 };
 
-// Opens the file, or takes the stream from its start.
-bool OpenInput(QFile& file, const QString& fileName, bool useStream, QIODevice* stream, QIODevice*& dev) {
-    if (useStream && stream) {
-        dev = stream;
-        return dev->isOpen() && dev->seek(0);
-    }
-    // A FIFO or device named by a foreign map would block: regular files only.
-    if (!QFileInfo(fileName).isFile())
-        return false;
-    file.setFileName(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    dev = &file;
-    return true;
-}
-
 // The resolution the JFIF header gives in dots per inch; 0 when unusable.
 int32_t JfifDpi(const jpeg_decompress_struct& info) {
     switch (info.density_unit) {
@@ -216,7 +193,7 @@ bool LoadJpegBackgroundMap(QString& record, const QString& fileName, int mode, b
     UserAbort = false;
     QFile file;
     QIODevice* dev = nullptr;
-    if (!OpenInput(file, fileName, useStream, stream, dev))
+    if (!RasterInput::Open(file, fileName, useStream, stream, dev))
         return false;
     TDecoder d(*dev);
     if (!d.ReadHeader()) {
@@ -282,7 +259,7 @@ bool LoadJpegBackgroundMap(QString& record, const QString& fileName, int mode, b
 bool IsJpeg32Bit(const QString& fileName) {
     QFile file;
     QIODevice* dev = nullptr;
-    if (!OpenInput(file, fileName, false, nullptr, dev))
+    if (!RasterInput::Open(file, fileName, false, nullptr, dev))
         return false;
     TDecoder d(*dev);
     if (!d.ReadHeader()) {
@@ -345,7 +322,7 @@ bool ConvertJpegToTiffViaWic(QString& record, const QString& fileName) {
     const QString target = stem + QStringLiteral(".tif");
     QFile file;
     QIODevice* dev = nullptr;
-    if (!OpenInput(file, fileName, false, nullptr, dev)) {
+    if (!RasterInput::Open(file, fileName, false, nullptr, dev)) {
         SilentErrorLog(QStringLiteral("ConvertJpegToTiffViaWic.EFOpenError\r\n") + fileName);
         return false;
     }

@@ -118,6 +118,27 @@ struct TMoveMirrorProgress {
     ~TMoveMirrorProgress() { LongWork::CloseProgress(); }
 };
 
+// Each selected object read into LMain and handed to one, in one batch with
+// progress: one undo step that saves them all (save), or that takes the
+// copies one appends into stored.
+template <class F>
+void MoveMirrorEachSelected(TKmd& kmd, bool save, std::vector<uint32_t>& stored, F& one)
+{
+    const std::vector<uint32_t> selected = MoveMirrorSelected();
+    const auto each = [&] {
+        TKmd::TObjectBatch batch(kmd);
+        for (const uint32_t l : selected) {
+            if (kmd.GetObject(l, LMain, false))
+                one(l);
+            LongWork::Progress(int(l), int(kmd.nIndex));
+        }
+    };
+    if (save)
+        MoveMirrorSaveSeveral(uint32_t(selected.size()), each);
+    else
+        MoveMirrorAppendSeveral(stored, each);
+}
+
 }  // namespace
 
 bool IsFunctionEnabled()
@@ -221,19 +242,7 @@ uint32_t MoveAndDuplicate(int32_t dx, int32_t dy, bool move, uint32_t* refused)
                 shiftOne(l);
             }
         } else {
-            const std::vector<uint32_t> selected = MoveMirrorSelected();
-            const auto each = [&] {
-                TKmd::TObjectBatch batch(*kmd);
-                for (const uint32_t l : selected) {
-                    if (kmd->GetObject(l, LMain, false))
-                        shiftOne(l);
-                    LongWork::Progress(int(l), int(kmd->nIndex));
-                }
-            };
-            if (move)
-                MoveMirrorSaveSeveral(uint32_t(selected.size()), each);
-            else
-                MoveMirrorAppendSeveral(stored, each);
+            MoveMirrorEachSelected(*kmd, move, stored, shiftOne);
         }
         // Nothing stored: the selection stays as it was.
         if (!stored.empty())
@@ -310,19 +319,7 @@ uint32_t Mirror(bool mirrorX, bool duplicate)
             PrepareObjectChange(l, 0);
             mirrorOne(l);
         } else {
-            const std::vector<uint32_t> selected = MoveMirrorSelected();
-            const auto each = [&] {
-                TKmd::TObjectBatch batch(*kmd);
-                for (const uint32_t l : selected) {
-                    if (kmd->GetObject(l, LMain, false))
-                        mirrorOne(l);
-                    LongWork::Progress(int(l), int(kmd->nIndex));
-                }
-            };
-            if (duplicate)
-                MoveMirrorAppendSeveral(stored, each);
-            else
-                MoveMirrorSaveSeveral(uint32_t(selected.size()), each);
+            MoveMirrorEachSelected(*kmd, !duplicate, stored, mirrorOne);
         }
         MoveMirrorSelectStored(*kmd, stored);
     } catch (const std::exception& e) {

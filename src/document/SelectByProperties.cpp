@@ -133,18 +133,7 @@ uint32_t SelectObjects(const TQuery& q)
                     break;
             }
         }
-        if (SingleSelectedObject != 0) {
-            kmd->GetObject(SingleSelectedObject, LMain, false);
-            EditSys::MarkObject();
-        } else if (SelectedObjectCount > 1) {
-            EditSys::MarkMulti();
-        }
-        if (SelectedObjectCount > 0 && hooks.FindSelectedObjects)
-            hooks.FindSelectedObjects();
-        if (UserAbort)
-            DeselectAllObjects();
-        else
-            Selection::EnterEditMode();
+        Selection::EndSearch(*kmd);
         if (hooks.UpdateToolBar)
             hooks.UpdateToolBar();
         if ((SingleSelectedObject != 0 || (SelectedObjectCount >= 1 && SelectedObjectCount < MaxInformationObjects))

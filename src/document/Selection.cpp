@@ -128,6 +128,22 @@ void EnterEditMode()
         WorkMode = 17;
 }
 
+void EndSearch(TKmd& kmd)
+{
+    if (SingleSelectedObject != 0) {
+        kmd.GetObject(SingleSelectedObject, LMain, false);
+        EditSys::MarkObject();
+    } else if (SelectedObjectCount > 1) {
+        EditSys::MarkMulti();
+    }
+    if (SelectedObjectCount > 0 && Hooks().FindSelectedObjects)
+        Hooks().FindSelectedObjects();
+    if (UserAbort)
+        DeselectAllObjects();
+    else
+        EnterEditMode();
+}
+
 bool IsNextObjectEnabled()
 {
     const TKmd* kmd = CurrentKmd;
@@ -220,18 +236,7 @@ void Command()
         }
         if (hooks.CloseProgress)
             hooks.CloseProgress();
-        if (SingleSelectedObject != 0) {
-            kmd->GetObject(SingleSelectedObject, LMain, false);
-            EditSys::MarkObject();
-        } else if (SelectedObjectCount > 1) {
-            EditSys::MarkMulti();
-        }
-        if (SelectedObjectCount > 0 && hooks.FindSelectedObjects)
-            hooks.FindSelectedObjects();
-        if (UserAbort)
-            DeselectAllObjects();
-        else if (WorkMode != 18)
-            WorkMode = 17;
+        Selection::EndSearch(*kmd);
         Busy(false);
         if (SelectedObjectCount > 0 && hooks.SaveSelection)
             hooks.SaveSelection();

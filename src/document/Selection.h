@@ -8,6 +8,8 @@
 #include <vector>
 #include <QString>
 
+class TKmd;
+
 namespace Selection {
 
 // What the commands ask of the interface; each may stay empty.
@@ -51,6 +53,10 @@ void ShowSelectedCountHint();
 void BusyCursor(bool on);
 // Work mode 17 (edit point) unless it is 18 (edit object).
 void EnterEditMode();
+// A search's end: what it selected marked (the one object read into LMain,
+// or the several) and handed to the find-selected hook; then edit mode, or
+// nothing selected when the user broke off.
+void EndSearch(TKmd& kmd);
 
 }
 

@@ -1385,23 +1385,17 @@ void StoreUndo(int32_t code, uint32_t index, int32_t dx, int32_t dy)
             RecordInFile(u, "Undo.StoreUndo.u_AppendMulti", [kmd] { WriteIndexList(*kmd, false); });
         break;
     case u_SaveMulti:
-        if (kmd && DeferSaveAllRecord) {
-            // The caller's pass adds each object it changes, before it changes.
-            u.fUndoPos = UndoFile.Size();
-            UndoFile.ResetFailed();
-            OpenSaveAll = &u;
-        } else if (kmd) {
-            RecordInFile(u, "Undo.StoreUndo.SaveMulti", [kmd] { WriteRecords(*kmd, false); });
-        }
-        break;
     case u_SaveAll:
         if (kmd && DeferSaveAllRecord) {
-            // The caller's pass adds each object as it reads it.
+            // The caller's pass adds each object it changes before it changes
+            // it (SaveMulti), or each object as it reads it (SaveAll).
             u.fUndoPos = UndoFile.Size();
             UndoFile.ResetFailed();
             OpenSaveAll = &u;
         } else if (kmd) {
-            RecordInFile(u, "Undo.StoreUndo.SaveAll", [kmd] { WriteRecords(*kmd, true); });
+            const bool all = code == u_SaveAll;
+            RecordInFile(u, all ? "Undo.StoreUndo.SaveAll" : "Undo.StoreUndo.SaveMulti",
+                         [kmd, all] { WriteRecords(*kmd, all); });
         }
         break;
     case u_MoveAll:
@@ -1498,20 +1492,32 @@ void StoreUndoSaveAllEnd()
     OpenSaveAll = nullptr;
 }
 
+namespace {
+
+// A slot of the parameter-string steps: their code, whether they hold whole
+// lists, and the lists emptied.
+TUndo& ClaimStringSlot(TAct& a, int32_t code, bool wholeList)
+{
+    TUndo& u = ClaimSlot(a);
+    u.Code = code;
+    u.WholeList = wholeList;
+    u.lIndexList.clear();
+    u.ParameterStringListOld.clear();
+    u.ParameterStringListNew.clear();
+    return u;
+}
+
+}
+
 void StoreUndoParameterString(int32_t code, uint32_t listPosition, const QString& oldString, const QString& newString)
 {
     TAct* a = ActiveRing();
     if (!UndoEnabled || UndoRedoRunning || !a)
         return;
-    TUndo& u = ClaimSlot(*a);
-    u.Code = code;
-    u.WholeList = false;
+    TUndo& u = ClaimStringSlot(*a, code, false);
     u.lIndex = listPosition;
     u.ParameterStringOld = oldString;
     u.ParameterStringNew = newString;
-    u.lIndexList.clear();
-    u.ParameterStringListOld.clear();
-    u.ParameterStringListNew.clear();
 }
 
 void StoreUndoParameterStringArray(int32_t code, const std::vector<int32_t>& positions, const QStringList& oldStrings,
@@ -1521,9 +1527,7 @@ void StoreUndoParameterStringArray(int32_t code, const std::vector<int32_t>& pos
     if (!UndoEnabled || UndoRedoRunning || !a)
         return;
     const size_t n = std::min({positions.size(), size_t(oldStrings.size()), size_t(newStrings.size())});
-    TUndo& u = ClaimSlot(*a);
-    u.Code = code;
-    u.WholeList = false;
+    TUndo& u = ClaimStringSlot(*a, code, false);
     u.lIndexList.assign(positions.begin(), positions.begin() + qsizetype(n));
     u.ParameterStringListOld = oldStrings.mid(0, qsizetype(n));
     u.ParameterStringListNew = newStrings.mid(0, qsizetype(n));
@@ -1534,12 +1538,7 @@ void StoreUndoParameterStringList(int32_t code, const TNumStringList& oldList, c
     TAct* a = ActiveRing();
     if (!UndoEnabled || UndoRedoRunning || !a || oldList.IsEmpty() || newList.IsEmpty())
         return;
-    TUndo& u = ClaimSlot(*a);
-    u.Code = code;
-    u.WholeList = false;
-    u.lIndexList.clear();
-    u.ParameterStringListOld.clear();
-    u.ParameterStringListNew.clear();
+    TUndo& u = ClaimStringSlot(*a, code, false);
     for (int i = 0; i < oldList.Count(); ++i) {
         u.lIndexList.push_back(i);
         u.ParameterStringListOld << oldList.Strings(i);
@@ -1553,12 +1552,7 @@ void StoreUndoWholeStringList(int32_t code, const TNumStringList& oldList, const
     TAct* a = ActiveRing();
     if (!UndoEnabled || UndoRedoRunning || !a)
         return;
-    TUndo& u = ClaimSlot(*a);
-    u.Code = code;
-    u.WholeList = true;
-    u.lIndexList.clear();
-    u.ParameterStringListOld.clear();
-    u.ParameterStringListNew.clear();
+    TUndo& u = ClaimStringSlot(*a, code, true);
     for (int i = 0; i < oldList.Count(); ++i)
         u.ParameterStringListOld << oldList.Strings(i);
     for (int i = 0; i < newList.Count(); ++i)
@@ -1615,49 +1609,55 @@ void ClearUndo()
     Act->ActUndo = 0;
 }
 
-void MakeUndo()
+namespace {
+
+// An undo or redo walk over the open map's steps, when there are any to walk:
+// nothing stays selected, and the map counts as running until the walk and
+// its aftermath are done.
+template <class F>
+void Walk(bool (*can)(), F walk)
 {
     TKmd* kmd = CurrentKmd;
-    if (!kmd || !CanUndo())
+    if (!kmd || !can())
         return;
     TAct& a = *Act;
     ObjectIteration::DeselectAllObjects();
-    {
-        TRunningGuard running(*kmd);
+    TRunningGuard running(*kmd);
+    walk(*kmd, a);
+    AfterWalk(*kmd);
+}
+
+}
+
+void MakeUndo()
+{
+    Walk(CanUndo, [](TKmd& kmd, TAct& a) {
         int32_t i = a.ActUndo;
         while (a.aUndo[i].Code != 0) {
-            ApplyGuarded(*kmd, a.aUndo[i], true);
+            ApplyGuarded(kmd, a.aUndo[i], true);
             i = Prev(i);
         }
         a.ActUndo = Prev(i);
-        AfterWalk(*kmd);
-    }
+    });
 }
 
 void MakeRedo()
 {
-    TKmd* kmd = CurrentKmd;
-    if (!kmd || !CanRedo())
-        return;
-    TAct& a = *Act;
-    ObjectIteration::DeselectAllObjects();
-    {
-        TRunningGuard running(*kmd);
+    Walk(CanRedo, [](TKmd& kmd, TAct& a) {
         const int32_t begin = Next(a.ActUndo);
         if (begin == a.LastUndo) {
             a.ActUndo = a.LastUndo;   // an action without steps
-        } else {
-            int32_t i = Next(begin);
-            for (;;) {
-                ApplyGuarded(*kmd, a.aUndo[i], false);
-                if (i == a.LastUndo || a.aUndo[Next(i)].Code == 0)
-                    break;
-                i = Next(i);
-            }
-            a.ActUndo = i;
+            return;
         }
-        AfterWalk(*kmd);
-    }
+        int32_t i = Next(begin);
+        for (;;) {
+            ApplyGuarded(kmd, a.aUndo[i], false);
+            if (i == a.LastUndo || a.aUndo[Next(i)].Code == 0)
+                break;
+            i = Next(i);
+        }
+        a.ActUndo = i;
+    });
 }
 
 bool CreateUndoFile(const QString& folder)

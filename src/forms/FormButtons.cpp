@@ -29,4 +29,12 @@ void ConnectOkCancelHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPu
     QObject::connect(help, &QPushButton::clicked, form, [form] { form->ShowHelp(); });
 }
 
+void ConnectOkRejectHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help,
+                         const std::function<void()>& onOk) {
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, form, onOk);
+    QObject::connect(cancel, &QPushButton::clicked, form, [form] { form->reject(); });
+    QObject::connect(help, &QPushButton::clicked, form, [form] { form->ShowHelp(); });
+}
+
 }

@@ -20,5 +20,9 @@ QHBoxLayout* Row(QWidget* left, std::initializer_list<QPushButton*> buttons);
 // the form's help page.
 void ConnectOkCancelHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help,
                          const std::function<void()>& onOk);
+// As ConnectOkCancelHelp, for the forms whose Cancel rejects: they end with
+// QDialog::Rejected, not Cancel.
+void ConnectOkRejectHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help,
+                         const std::function<void()>& onOk);
 
 }

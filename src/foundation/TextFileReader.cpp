@@ -476,26 +476,27 @@ qint64 TTextFileReader::StreamBlock(const TLineSink& sink) {
     return Position + kept;
 }
 
-bool TTextFileReader::StreamNextBlock(const TLineSink& line) {
+template <class F>
+bool TTextFileReader::NextBlock(const char* where, F read) {
     if (!reader.isOpen())
         return false;
     try {
         if (Position >= Size)
             return true;
-        Position = StreamBlock(line);
+        Position = read();
         return true;
     } catch (const std::exception& e) {
-        Report("TTextFileReader.StreamNextBlock", What(e));
+        Report(where, What(e));
         return false;
     }
 }
 
+bool TTextFileReader::StreamNextBlock(const TLineSink& line) {
+    return NextBlock("TTextFileReader.StreamNextBlock", [&] { return StreamBlock(line); });
+}
+
 bool TTextFileReader::GetNextBlock(QStringList& list) {
-    if (!reader.isOpen())
-        return false;
-    try {
-        if (Position >= Size)
-            return true;
+    return NextBlock("TTextFileReader.GetNextBlock", [&] {
         const qint64 next = ReadBlock();
         const char* block = aBlock.get();
         const bool latin1 = AnsiCodePage::DecodesAsLatin1(block, TextLength);
@@ -504,29 +505,17 @@ bool TTextFileReader::GetNextBlock(QStringList& list) {
         for (const TTextLines::TLine& line : aSpans)
             list.append(latin1 ? QString::fromLatin1(block + line.Start, line.Length)
                                : AnsiCodePage::ToUnicode(block + line.Start, line.Length));
-        Position = next;
-        return true;
-    } catch (const std::exception& e) {
-        Report("TTextFileReader.GetNextBlock", What(e));
-        return false;
-    }
+        return next;
+    });
 }
 
 bool TTextFileReader::GetNextBlock(TTextLines& list) {
-    if (!reader.isOpen())
-        return false;
-    try {
-        if (Position >= Size)
-            return true;
+    return NextBlock("TTextFileReader.GetNextBlock", [&] {
         const qint64 next = ReadBlock();
         std::swap(list.aBytes, aBlock);
         std::swap(list.aLines, aSpans);
-        Position = next;
-        return true;
-    } catch (const std::exception& e) {
-        Report("TTextFileReader.GetNextBlock", What(e));
-        return false;
-    }
+        return next;
+    });
 }
 
 QByteArray ReadLineCapped(QIODevice& dev, qint64 maxLength)

@@ -81,6 +81,10 @@ private:
     qint64 ReadBlock();
     // StreamNextBlock's reading; gives the position of the block after it.
     qint64 StreamBlock(const TLineSink& line);
+    // The next block's frame: read gives the position after the block; false
+    // when the file is not open or read throws (reported under where).
+    template <class F>
+    bool NextBlock(const char* where, F read);
 
     uint32_t iBlockSize;
     std::shared_ptr<char[]> aBlock;

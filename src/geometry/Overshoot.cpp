@@ -221,25 +221,26 @@ bool CheckOvershoot(TZelkObject& A, const TZelkObject& B, uint32_t first, uint32
             const uint32_t n = A.nItem;
             const TPoint s0 = A.Poly[0], s1 = A.Poly[1], e0 = A.Poly[n - 1], e1 = A.Poly[n - 2];
             const TPoint bEnd = B.Poly[k + 1];
+            // A's open start or end at distance d of B's piece k: its extension;
+            // true when that is all mode 1 asks, else its undershoot point.
+            auto reached = [&](bool start, int32_t d) {
+                extension = ExtensionPoint(start ? s0 : e0, start ? s1 : e1, B.Poly[k], bEnd, d);
+                if (Mode == 1) {
+                    FoundEnd = start ? startOvershoot : endOvershoot;
+                    return true;
+                }
+                FindUndershootPoint(A, B, k, start, extension, start ? firstStart : firstEnd, r);
+                return false;
+            };
             if (CurveAt(B, k)) {
                 const int32_t ds = GetPoint2BezierMinDistance(s0, B.Poly, k, Tolerance);
                 if (ds < Tolerance && StartOpen()) {
-                    extension = ExtensionPoint(s0, s1, B.Poly[k], bEnd, ds);
-                    if (Mode == 1) {
-                        FoundEnd = startOvershoot;
+                    if (reached(true, ds))
                         return true;
-                    }
-                    FindUndershootPoint(A, B, k, true, extension, firstStart, r);
                 } else {
                     const int32_t de = GetPoint2BezierMinDistance(e0, B.Poly, k, Tolerance);
-                    if (de < Tolerance && EndOpen()) {
-                        extension = ExtensionPoint(e0, e1, B.Poly[k], bEnd, de);
-                        if (Mode == 1) {
-                            FoundEnd = endOvershoot;
-                            return true;
-                        }
-                        FindUndershootPoint(A, B, k, false, extension, firstEnd, r);
-                    }
+                    if (de < Tolerance && EndOpen() && reached(false, de))
+                        return true;
                 }
                 continue;
             }
@@ -250,25 +251,13 @@ bool CheckOvershoot(TZelkObject& A, const TZelkObject& B, uint32_t first, uint32
             };
             if (LRectsIntersect(square(s0), seg)) {
                 const int32_t ds = GetPoint2SegmentMinDistance(s0, B.Poly[k], bEnd, Tolerance);
-                if (ds < Tolerance && StartOpen()) {
-                    extension = ExtensionPoint(s0, s1, B.Poly[k], bEnd, ds);
-                    if (Mode == 1) {
-                        FoundEnd = startOvershoot;
-                        return true;
-                    }
-                    FindUndershootPoint(A, B, k, true, extension, firstStart, r);
-                }
+                if (ds < Tolerance && StartOpen() && reached(true, ds))
+                    return true;
             }
             if (LRectsIntersect(square(e0), seg)) {
                 const int32_t de = GetPoint2SegmentMinDistance(e0, B.Poly[k], bEnd, Tolerance);
-                if (de < Tolerance && EndOpen()) {
-                    extension = ExtensionPoint(e0, e1, B.Poly[k], bEnd, de);
-                    if (Mode == 1) {
-                        FoundEnd = endOvershoot;
-                        return true;
-                    }
-                    FindUndershootPoint(A, B, k, false, extension, firstEnd, r);
-                }
+                if (de < Tolerance && EndOpen() && reached(false, de))
+                    return true;
             }
         }
     } catch (const std::exception& e) {

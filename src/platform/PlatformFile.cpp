@@ -87,6 +87,26 @@ TFileHandle OpenLocked(const QString& name, int flags, TFileShare share) {
     return fd;
 }
 
+// Runs a read or write of count bytes to the end: again after a signal and
+// for the rest after a short count; stops at 0 (end of file). The bytes done,
+// or -1 on an error.
+template <class F>
+int64_t WholeCount(size_t count, F step) {
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t r = step(done, count - done);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (r == 0)
+            break;
+        done += size_t(r);
+    }
+    return int64_t(done);
+}
+
 }  // namespace
 
 TFileHandle FileCreate(const QString& name) {
@@ -133,19 +153,7 @@ void FileClose(TFileHandle h) {
 
 int64_t FileRead(TFileHandle h, void* data, size_t count) {
     auto* p = static_cast<char*>(data);
-    size_t done = 0;
-    while (done < count) {
-        const ssize_t r = ::read(h, p + done, count - done);
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        if (r == 0)
-            break;
-        done += size_t(r);
-    }
-    return int64_t(done);
+    return WholeCount(count, [h, p](size_t done, size_t left) { return ::read(h, p + done, left); });
 }
 
 int64_t FileWrite(TFileHandle h, const void* data, size_t count) {
@@ -159,19 +167,7 @@ int64_t FileWrite(TFileHandle h, const void* data, size_t count) {
             return -1;
         }
     }
-    size_t done = 0;
-    while (done < count) {
-        const ssize_t r = ::write(h, p + done, count - done);
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        if (r == 0)
-            break;
-        done += size_t(r);
-    }
-    return int64_t(done);
+    return WholeCount(count, [h, p](size_t done, size_t left) { return ::write(h, p + done, left); });
 }
 
 int64_t FileSeek(TFileHandle h, int64_t pos) { return ::lseek(h, off_t(pos), SEEK_SET); }

@@ -15,6 +15,8 @@
 #include "shell/ShortCut.h"
 #include "app/ui/ShortCutDlg.h"
 #include "forms/FileSys.h"
+#include "forms/FormButtons.h"
+#include "forms/FormLoading.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
@@ -77,25 +79,15 @@ TBackupAndRestoreOptionsDlg::TBackupAndRestoreOptionsDlg(QWidget* parent) : TOFo
     auto* actions = new QHBoxLayout;
     actions->addWidget(BackupBtn);
     actions->addWidget(RestoreBtn);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(CloseBtn);
-    buttons->addWidget(HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addWidget(BackupOptionsGb);
     all->addLayout(actions);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({CloseBtn, HelpBtn}));
     QObject::connect(BackupBtn, &QPushButton::clicked, this, [this] { BackupBtnClick(); });
     QObject::connect(RestoreBtn, &QPushButton::clicked, this, [this] { RestoreBtnClick(); });
     QObject::connect(CloseBtn, &QPushButton::clicked, this, [this] { accept(); });
     QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
-    FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        FormInternalErrorMessage(this, QStringLiteral("FormCreate"), QString::fromUtf8(e.what()));
-    }
+    FormLoading::Use(this, FormLoader1, [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); });
 }
 
 void TBackupAndRestoreOptionsDlg::FormLoader1LoadStrings(TFormLoader*) {

@@ -11,6 +11,7 @@
 
 #include "shell/Commands.h"
 #include "app/MainFm.h"
+#include "forms/FormLoading.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
@@ -66,13 +67,7 @@ TShortCutDlg::TShortCutDlg(QWidget* parent) : TOForm(parent) {
     QObject::connect(AllStandardBtn, &QPushButton::clicked, this, [this] { AllStandardBtnClick(); });
     QObject::connect(CloseBtn, &QPushButton::clicked, this, [this] { accept(); });
     QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
-    FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        FormInternalErrorMessage(this, QStringLiteral("FormCreate"), QString::fromUtf8(e.what()));
-    }
+    FormLoading::Use(this, FormLoader1, [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); });
 }
 
 void TShortCutDlg::FormLoader1LoadStrings(TFormLoader*) {

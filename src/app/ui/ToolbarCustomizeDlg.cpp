@@ -17,6 +17,8 @@
 #include "document/Files.h"
 #include "document/WorkState.h"
 #include "forms/DpiSys.h"
+#include "forms/FormButtons.h"
+#include "forms/FormLoading.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
@@ -83,23 +85,10 @@ TToolbarCustomizeDlg::TToolbarCustomizeDlg(QWidget* parent) : TOForm(parent) {
     OKBtn = new QPushButton(ButtonPanel);
     CancelBtn = new QPushButton(ButtonPanel);
     HelpBtn = new QPushButton(ButtonPanel);
-    auto* buttons = new QHBoxLayout(ButtonPanel);
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    ButtonPanel->setLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
     all->addWidget(ButtonPanel);
-    OKBtn->setDefault(true);
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { accept(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
-    FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        FormInternalErrorMessage(this, QStringLiteral("FormCreate"), QString::fromUtf8(e.what()));
-    }
+    FormButtons::ConnectOkRejectHelp(this, OKBtn, CancelBtn, HelpBtn, [this] { accept(); });
+    FormLoading::Use(this, FormLoader1, [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); });
 }
 
 void TToolbarCustomizeDlg::FormLoader1LoadStrings(TFormLoader*) {

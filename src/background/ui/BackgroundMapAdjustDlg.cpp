@@ -12,6 +12,7 @@
 #include "background/BackgroundMapSys.h"
 #include "document/Kmd.h"
 #include "document/WorkState.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "forms/Status.h"
 #include "foundation/Messages.h"
@@ -53,21 +54,13 @@ TBackgroundMapAdjustDlg::TBackgroundMapAdjustDlg(QWidget* parent) : TOForm(paren
         ListB->setObjectName(QStringLiteral("ListB"));
         ListB->setSelectionMode(QAbstractItemView::SingleSelection);
         OKBtn = new QPushButton(this);
-        OKBtn->setDefault(true);
         CancelBtn = new QPushButton(this);
         HelpBtn = new QPushButton(this);
         connect(ListB, &QListWidget::itemDoubleClicked, this, [this] { done(QDialog::Accepted); });
-        connect(OKBtn, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
-        connect(CancelBtn, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
-        connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch();
-        buttons->addWidget(OKBtn);
-        buttons->addWidget(CancelBtn);
-        buttons->addWidget(HelpBtn);
+        FormButtons::ConnectOkRejectHelp(this, OKBtn, CancelBtn, HelpBtn, [this] { done(QDialog::Accepted); });
         auto* all = new QVBoxLayout(this);
         all->addWidget(ListB, 1);
-        all->addLayout(buttons);
+        all->addLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
         resize(360, 260);
         FormLoader1.OnLoadStrings = [this](TFormLoader*) {
             setWindowTitle(s_AdjBackgroundMap);

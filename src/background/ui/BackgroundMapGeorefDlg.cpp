@@ -13,6 +13,7 @@
 
 #include "background/BackgroundMapOptions.h"
 #include "forms/Boxes.h"
+#include "forms/FormButtons.h"
 #include "forms/Icons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/StringX.h"
@@ -74,23 +75,15 @@ TBackgroundMapGeorefDlg::TBackgroundMapGeorefDlg(QWidget* parent) : TOForm(paren
     for (QLabel* l : {LeftL, RightL})
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     OKBtn = new QPushButton(this);
-    OKBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    connect(OKBtn, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    FormButtons::ConnectOkRejectHelp(this, OKBtn, CancelBtn, HelpBtn, [this] { done(QDialog::Accepted); });
     auto* top = new QHBoxLayout;
     top->addWidget(OffsetB);
     top->addWidget(BackgroundMapInfoGb);
     auto* all = new QVBoxLayout(this);
     all->addLayout(top);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
     FormLoader1.OnLoadStrings = [this](TFormLoader* s) { FormLoader1LoadStrings(s); };
     UpdateStartupProgress();
     SetFormLoader(&FormLoader1);

@@ -36,6 +36,7 @@
 #include "document/WorkState.h"
 #include "forms/Boxes.h"
 #include "forms/DpiSys.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "forms/Status.h"
 #include "foundation/Messages.h"
@@ -741,12 +742,9 @@ TRelinkDirectoriesDlg::TRelinkDirectoriesDlg(QWidget* parent) : TOForm(parent), 
     BrowseBtn = new QToolButton(this);
     BrowseBtn->setText(QStringLiteral("..."));
     OkBtn = new QPushButton(this);
-    OkBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    connect(OkBtn, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkRejectHelp(this, OkBtn, CancelBtn, HelpBtn, [this] { done(QDialog::Accepted); });
     connect(BrowseBtn, &QToolButton::clicked, this, [this] {
         QFileDialog dialog(this, s_NewDirectory, OldDirectoryCB->currentText());
         dialog.setFileMode(QFileDialog::Directory);
@@ -757,17 +755,12 @@ TRelinkDirectoriesDlg::TRelinkDirectoriesDlg(QWidget* parent) : TOForm(parent), 
     auto* newRow = new QHBoxLayout;
     newRow->addWidget(NewDirectoryE, 1);
     newRow->addWidget(BrowseBtn);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addWidget(OldDirectoryL);
     all->addWidget(OldDirectoryCB);
     all->addWidget(NewDirectoryL);
     all->addLayout(newRow);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
     FormLoader1.OnLoadStrings = [this](TFormLoader* s) { FormLoader1LoadStrings(s); };
     UpdateStartupProgress();
     SetFormLoader(&FormLoader1);
@@ -828,14 +821,9 @@ TBackgroundMapBulkExportDlg::TBackgroundMapBulkExportDlg(QWidget* parent) : TOFo
     HelpBtn = new QPushButton(s_Help, this);
     connect(CloseBtn, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ExportBtn);
-    buttons->addWidget(CloseBtn);
-    buttons->addWidget(HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addWidget(Memo, 1);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({ExportBtn, CloseBtn, HelpBtn}));
 }
 
 void TBackgroundMapBulkExportDlg::FormShow() { Memo->clear(); }

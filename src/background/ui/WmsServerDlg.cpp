@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include "document/Files.h"
+#include "forms/FormButtons.h"
+#include "forms/FormLoading.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
@@ -105,15 +107,10 @@ TWmsServerDlg::TWmsServerDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
     cache->addWidget(WmtsFolderE, 2, 1);
     cache->addWidget(WmtsClearBtn, 3, 1, Qt::AlignRight);
     cache->setColumnStretch(1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addLayout(grid);
     all->addWidget(WmtsMemoryCacheGb);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
     all->setSizeConstraint(QLayout::SetFixedSize);
 
     WmsServerNameE->installEventFilter(new TKeyFilter(this, NameCharacter));
@@ -121,19 +118,10 @@ TWmsServerDlg::TWmsServerDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
     WmsServerUrlE->installEventFilter(urlFilter);
     WmsTokenServerUrlE->installEventFilter(urlFilter);
 
-    OkBtn->setDefault(true);
-    QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelHelp(this, OkBtn, CancelBtn, HelpBtn, [this] { done(Platform::IDOK); });
     QObject::connect(ServiceTypeB, &QComboBox::currentIndexChanged, this, [this] { ServiceTypeBChange(); });
     QObject::connect(WmtsClearBtn, &QPushButton::clicked, this, [this] { WmtsClearBtnClick(); });
-    FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        FormInternalErrorMessage(this, QStringLiteral("FormCreate"), QString::fromUtf8(e.what()));
-    }
+    FormLoading::Use(this, FormLoader1, [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); });
 }
 
 void TWmsServerDlg::FormLoader1LoadStrings(TFormLoader*) {

@@ -85,11 +85,8 @@ TChangeCoordinateSystemDlg::TChangeCoordinateSystemDlg(QWidget* parent) : TOForm
     all->addWidget(ScaleUpDownSymbolsCb);
     auto* row = new QHBoxLayout;
     all->addLayout(row);
-    const TransformMapMenu::TButtons b = TransformMapMenu::AddButtons(
-        this, row, [](TOForm* f) { return static_cast<TChangeCoordinateSystemDlg*>(f)->FormCloseQuery(); });
-    OkBtn = b.Ok;
-    CancelBtn = b.Cancel;
-    HelpBtn = b.Help;
+    TransformMapMenu::AddButtons(this, row, OkBtn, CancelBtn, HelpBtn,
+                                 [](TOForm* f) { return static_cast<TChangeCoordinateSystemDlg*>(f)->FormCloseQuery(); });
     QObject::connect(ChooseCooSysBtn, &QPushButton::clicked, this, [this] { ChooseCooSysBtnClick(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("FormCreate", [this] {

@@ -53,11 +53,8 @@ TChangeScaleDlg::TChangeScaleDlg(QWidget* parent) : TOForm(parent), FormLoader1(
     all->addWidget(EnlargeLineWidthObjectsCb);
     auto* row = new QHBoxLayout;
     all->addLayout(row);
-    const TransformMapMenu::TButtons b = TransformMapMenu::AddButtons(
-        this, row, [](TOForm* f) { return static_cast<TChangeScaleDlg*>(f)->FormCloseQuery(); });
-    OkBtn = b.Ok;
-    CancelBtn = b.Cancel;
-    HelpBtn = b.Help;
+    TransformMapMenu::AddButtons(this, row, OkBtn, CancelBtn, HelpBtn,
+                                 [](TOForm* f) { return static_cast<TChangeScaleDlg*>(f)->FormCloseQuery(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TChangeScaleDlg.FormCreate", [this] {
         UpdateStartupProgress();

@@ -15,6 +15,7 @@
 #include "coords/CooSys.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "forms/Boxes.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -74,19 +75,11 @@ TCooFindUtmZoneDlg::TCooFindUtmZoneDlg(QWidget* parent) : TOForm(parent), FormLo
     grid->addWidget(LongitudeB, 1, 1);
     grid->addWidget(Deg2L, 1, 2);
     grid->addWidget(WEGb, 1, 3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addWidget(FindUtmZoneGb);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
 
-    OkBtn->setDefault(true);
-    QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelHelp(this, OkBtn, CancelBtn, HelpBtn, [this] { done(Platform::IDOK); });
     QObject::connect(NorthBtn, &QToolButton::clicked, this, [this] { NorthBtnClick(); });
     QObject::connect(SouthBtn, &QToolButton::clicked, this, [this] { SouthBtnClick(); });
     QObject::connect(WestBtn, &QToolButton::clicked, this, [this] { WestBtnClick(); });

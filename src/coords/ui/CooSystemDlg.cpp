@@ -23,6 +23,7 @@
 #include "forms/Boxes.h"
 #include "forms/DpiSys.h"
 #include "forms/FileSys.h"
+#include "forms/FormButtons.h"
 #include "forms/Icons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
@@ -157,20 +158,12 @@ TCooSystemDlg::TCooSystemDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
     auto* parts = new QHBoxLayout;
     parts->addWidget(CoordinateSystemGB, 1);
     parts->addWidget(CoordinateSystemParameterGb, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addWidget(CooSystemB);
     all->addLayout(parts, 1);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
 
-    OkBtn->setDefault(true);
-    QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelHelp(this, OkBtn, CancelBtn, HelpBtn, [this] { done(Platform::IDOK); });
     QObject::connect(GridCB, &QComboBox::activated, this, [this] { GridCBChange(); });
     QObject::connect(ZoneCB, &QComboBox::activated, this, [this] { ZoneCBChange(); });
     QObject::connect(RemoveBtn, &QPushButton::clicked, this, [this] { RemoveBtnClick(); });

@@ -22,6 +22,7 @@
 #include "document/Kmd.h"
 #include "document/View.h"
 #include "forms/Boxes.h"
+#include "forms/FormButtons.h"
 #include "forms/Icons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
@@ -77,21 +78,13 @@ TGpsOffsetDlg::TGpsOffsetDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
     auto* cooSys = new QHBoxLayout(CooSysGB);
     cooSys->addWidget(CooSysB, 1);
     cooSys->addWidget(ChangeCooSysBtn);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addWidget(OffsetTextB);
     all->addWidget(MapOffsetGB);
     all->addWidget(CooSysGB);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
 
-    OkBtn->setDefault(true);
-    QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelHelp(this, OkBtn, CancelBtn, HelpBtn, [this] { done(Platform::IDOK); });
     QObject::connect(MapScaleB, &QComboBox::currentTextChanged, this, [this] { MapScaleBChange(); });
     QObject::connect(ChangeCooSysBtn, &QPushButton::clicked, this, [this] { ChangeCooSysBtnClick(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };

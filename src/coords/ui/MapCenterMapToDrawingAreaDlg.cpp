@@ -94,11 +94,8 @@ TCenterMapToDrawingAreaDlg::TCenterMapToDrawingAreaDlg(QWidget* parent) : TOForm
     right->addStretch();
     auto* row = new QHBoxLayout;
     right->addLayout(row);
-    const TransformMapMenu::TButtons b = TransformMapMenu::AddButtons(
-        this, row, [](TOForm* f) { return static_cast<TCenterMapToDrawingAreaDlg*>(f)->FormCloseQuery(); });
-    OKBtn = b.Ok;
-    CancelBtn = b.Cancel;
-    HelpBtn = b.Help;
+    TransformMapMenu::AddButtons(this, row, OKBtn, CancelBtn, HelpBtn,
+                                 [](TOForm* f) { return static_cast<TCenterMapToDrawingAreaDlg*>(f)->FormCloseQuery(); });
     for (QLineEdit* e : {NewEastingB, NewNorthingB})
         QObject::connect(e, &QLineEdit::textChanged, p, [this] { p->update(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };

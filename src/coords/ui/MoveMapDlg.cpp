@@ -59,11 +59,8 @@ TMoveMapDlg::TMoveMapDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
     all->addWidget(MoveOptionCb);
     auto* row = new QHBoxLayout;
     all->addLayout(row);
-    const TransformMapMenu::TButtons b = TransformMapMenu::AddButtons(
-        this, row, [](TOForm* f) { return static_cast<TMoveMapDlg*>(f)->FormCloseQuery(); });
-    OkBtn = b.Ok;
-    CancelBtn = b.Cancel;
-    HelpBtn = b.Help;
+    TransformMapMenu::AddButtons(this, row, OkBtn, CancelBtn, HelpBtn,
+                                 [](TOForm* f) { return static_cast<TMoveMapDlg*>(f)->FormCloseQuery(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TMoveMapDlg.FormCreate", [this] {
         UpdateStartupProgress();

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "coords/ScaleAndCooSystem.h"
+#include "coords/ui/AngleRows.h"
 #include "coords/ui/TransformMapMenu.h"
 #include "document/Kmd.h"
 #include "forms/Boxes.h"
@@ -26,31 +27,9 @@ TRotateMapDlg::TRotateMapDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
     setObjectName(QStringLiteral("RotateMapDlg"));
     auto* all = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    CurrentAngleL = new QLabel(this);
-    CurrentAngleE = new QLabel(this);
-    CurrentDegreeL = new QLabel(this);
-    CurrentAngleCcwImg = new QLabel(this);
-    RotateByL = new QLabel(this);
-    RotateByE = new QLineEdit(this);
-    RotateByE->setObjectName(QStringLiteral("RotateByE"));
-    RotateByB = new TRealUpDown(this);
-    RotateByB->setObjectName(QStringLiteral("RotateByB"));
-    RotateByB->MinValue = -360;
-    RotateByB->MaxValue = 360;
-    RotateByB->Decimals = 1;
-    RotateByB->Increment = 5;
-    RotateByB->SetAssociate(RotateByE);
-    RotateByDegreeL = new QLabel(this);
-    RotateByCcwImg = new QLabel(this);
-    grid->addWidget(CurrentAngleL, 0, 0);
-    grid->addWidget(CurrentAngleE, 0, 1);
-    grid->addWidget(CurrentDegreeL, 0, 3);
-    grid->addWidget(CurrentAngleCcwImg, 0, 4);
-    grid->addWidget(RotateByL, 1, 0);
-    grid->addWidget(RotateByE, 1, 1);
-    grid->addWidget(RotateByB, 1, 2);
-    grid->addWidget(RotateByDegreeL, 1, 3);
-    grid->addWidget(RotateByCcwImg, 1, 4);
+    Angles = AngleRows::Add(this, grid, 360, 5);
+    RotateByE = Angles.ByE;
+    Angles.ByB->setObjectName(QStringLiteral("RotateByB"));
     all->addLayout(grid);
     RotSymB = new QCheckBox(this);
     RotSymB->setObjectName(QStringLiteral("RotSymB"));
@@ -60,11 +39,8 @@ TRotateMapDlg::TRotateMapDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
     all->addWidget(RotateLayoutObjB);
     auto* row = new QHBoxLayout;
     all->addLayout(row);
-    const TransformMapMenu::TButtons b = TransformMapMenu::AddButtons(
-        this, row, [](TOForm* f) { return static_cast<TRotateMapDlg*>(f)->FormCloseQuery(); });
-    OkBtn = b.Ok;
-    CancelBtn = b.Cancel;
-    HelpBtn = b.Help;
+    TransformMapMenu::AddButtons(this, row, OkBtn, CancelBtn, HelpBtn,
+                                 [](TOForm* f) { return static_cast<TRotateMapDlg*>(f)->FormCloseQuery(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("FormCreate", [this] {
         UpdateStartupProgress();
@@ -77,10 +53,7 @@ void TRotateMapDlg::FormLoader1LoadStrings(TFormLoader*)
     HelpContext = 1228;
     SetFormFontByLanguage(this);
     setWindowTitle(s_RotateMap);
-    CurrentAngleL->setText(s_CurrentAngle + QLatin1Char(':'));
-    CurrentDegreeL->setText(s_Degrees);
-    RotateByDegreeL->setText(s_Degrees);
-    RotateByL->setText(s_RotateBy + QLatin1Char(':'));
+    AngleRows::LoadStrings(Angles);
     RotSymB->setText(s_RotateObjectsWithSymbolsOrientatedToNorth);
     RotateLayoutObjB->setText(s_RotateLayoutObjects);
     OkBtn->setText(s_Ok);
@@ -88,38 +61,27 @@ void TRotateMapDlg::FormLoader1LoadStrings(TFormLoader*)
     HelpBtn->setText(s_Help);
 }
 
-void TRotateMapDlg::SetPixelByDpi()
-{
-    try {
-        const int ppi = logicalDpiX();
-        TDpiAware::LoadImagePicture(CurrentAngleCcwImg, ppi, QStringLiteral("Ccw"));
-        TDpiAware::LoadImagePicture(RotateByCcwImg, ppi, QStringLiteral("Ccw"));
-    } catch (const std::exception& e) {
-        InternalErrorMessage(objectName() + QStringLiteral(".SetPixelByDpi"), QString::fromLocal8Bit(e.what()));
-    }
-}
-
 void TRotateMapDlg::FormShow()
 {
-    SetPixelByDpi();
-    RotateByB->SetValue(0);
+    AngleRows::LoadPictures(this, Angles);
+    Angles.ByB->SetValue(0);
     RotSymB->setChecked(true);
     RotateLayoutObjB->setChecked(false);
     RotateByE->selectAll();
     RotateByE->setFocus();
 }
 
-bool TRotateMapDlg::FormCloseQuery() { return CheckRealUpDown(RotateByB, RotateByL, RotateByDegreeL); }
+bool TRotateMapDlg::FormCloseQuery() { return CheckRealUpDown(Angles.ByB, Angles.ByL, Angles.ByDegreeL); }
 
 void TRotateMapDlg::Command()
 {
     TKmd* kmd = CurrentKmd;
     if (!kmd || !kmd->ScaleCs)
         return;
-    CurrentAngleE->setText(FloatToTrimmedStr(kmd->ScaleCs->RealWorldAngle, 2, 8));
+    Angles.CurrentE->setText(FloatToTrimmedStr(kmd->ScaleCs->RealWorldAngle, 2, 8));
     if (ShowModal() != QDialog::Accepted || !FormCloseQuery())
         return;
-    if (RotateMap::Rotate(*kmd, RotateByB->Value(), RotSymB->isChecked(), RotateLayoutObjB->isChecked()))
+    if (RotateMap::Rotate(*kmd, Angles.ByB->Value(), RotSymB->isChecked(), RotateLayoutObjB->isChecked()))
         TransformMapMenu::UpdateUndoRedoButtons();
 }
 

@@ -1,6 +1,7 @@
 // RotateMapDlg.h — Map > Transform > Rotate: the angle and the two choices.
 #pragma once
 
+#include "coords/ui/AngleRows.h"
 #include "forms/ZelkVcl.h"
 
 class QCheckBox;
@@ -13,15 +14,8 @@ class TRotateMapDlg : public TOForm {
 public:
     explicit TRotateMapDlg(QWidget* parent = nullptr);
 
-    QLabel* CurrentAngleL;
-    QLabel* CurrentAngleE;
-    QLabel* CurrentDegreeL;
-    QLabel* CurrentAngleCcwImg;
-    QLabel* RotateByL;
-    QLineEdit* RotateByE;
-    TRealUpDown* RotateByB;
-    QLabel* RotateByDegreeL;
-    QLabel* RotateByCcwImg;
+    AngleRows::TRows Angles;
+    QLineEdit* RotateByE;   // the turn, Angles.ByE
     QCheckBox* RotSymB;
     QCheckBox* RotateLayoutObjB;
     QPushButton* OkBtn;
@@ -38,6 +32,5 @@ protected:
 
 private:
     void FormLoader1LoadStrings(TFormLoader* sender);
-    void SetPixelByDpi();
 };
 TRotateMapDlg& RotateMapDlg();

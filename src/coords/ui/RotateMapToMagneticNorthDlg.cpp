@@ -14,6 +14,7 @@
 
 #include "coords/MagneticDeclination.h"
 #include "coords/ScaleAndCooSystem.h"
+#include "coords/ui/AngleRows.h"
 #include "coords/ui/MagneticDeclinationDlg.h"
 #include "coords/ui/TransformMapMenu.h"
 #include "coords/ui/WebMapView.h"
@@ -36,31 +37,9 @@ TRotateMapToMagneticNorthDlg::TRotateMapToMagneticNorthDlg(QWidget* parent) : TO
     PanelWb = page.Page;
     InfoRichEdit = page.Info;
     auto* grid = new QGridLayout;
-    CurrentAngleL = new QLabel(this);
-    CurrentAngleE = new QLabel(this);
-    CurrentAngleE->setObjectName(QStringLiteral("CurrentAngleE"));
-    CurrentDegreeL = new QLabel(this);
-    Image1 = new QLabel(this);
-    RotateByL = new QLabel(this);
-    RotateByE = new QLineEdit(this);
-    RotateByE->setObjectName(QStringLiteral("RotateByE"));
-    RotateByB = new TRealUpDown(this);
-    RotateByB->MinValue = -45;
-    RotateByB->MaxValue = 45;
-    RotateByB->Decimals = 1;
-    RotateByB->Increment = 0.1;
-    RotateByB->SetAssociate(RotateByE);
-    RotateByDegreeL = new QLabel(this);
-    RotateByCCWB = new QLabel(this);
-    grid->addWidget(CurrentAngleL, 0, 0);
-    grid->addWidget(CurrentAngleE, 0, 1);
-    grid->addWidget(CurrentDegreeL, 0, 3);
-    grid->addWidget(Image1, 0, 4);
-    grid->addWidget(RotateByL, 1, 0);
-    grid->addWidget(RotateByE, 1, 1);
-    grid->addWidget(RotateByB, 1, 2);
-    grid->addWidget(RotateByDegreeL, 1, 3);
-    grid->addWidget(RotateByCCWB, 1, 4);
+    Angles = AngleRows::Add(this, grid, 45, 0.1);
+    Angles.CurrentE->setObjectName(QStringLiteral("CurrentAngleE"));
+    RotateByE = Angles.ByE;
     grid->setColumnStretch(5, 1);
     auto* middle = new QHBoxLayout;
     middle->addLayout(grid);
@@ -82,10 +61,7 @@ TRotateMapToMagneticNorthDlg::TRotateMapToMagneticNorthDlg(QWidget* parent) : TO
     auto* row = new QHBoxLayout;
     all->addLayout(row);
     // No range check on OK: a typed angle beyond the arrows' range is taken.
-    const TransformMapMenu::TButtons b = TransformMapMenu::AddButtons(this, row, [](TOForm*) { return true; });
-    OkBtn = b.Ok;
-    CancelBtn = b.Cancel;
-    HelpBtn = b.Help;
+    TransformMapMenu::AddButtons(this, row, OkBtn, CancelBtn, HelpBtn, [](TOForm*) { return true; });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("FormCreate", [this] {
         UpdateStartupProgress();
@@ -98,10 +74,7 @@ void TRotateMapToMagneticNorthDlg::FormLoader1LoadStrings(TFormLoader*)
     HelpContext = 1229;
     SetFormFontByLanguage(this);
     setWindowTitle(s_RotateMapToMagneticNorth);
-    CurrentAngleL->setText(s_CurrentAngle + QLatin1Char(':'));
-    CurrentDegreeL->setText(s_Degrees);
-    RotateByDegreeL->setText(s_Degrees);
-    RotateByL->setText(s_RotateBy + QLatin1Char(':'));
+    AngleRows::LoadStrings(Angles);
     OptionsGb->setTitle(s_Options);
     DoNotRotateObjectsFromSelectedSymbolsCB->setText(s_DoNotRotateObjectsFromSelectedSymbols);
     DoNotRotateImageObjectsCb->setText(s_DoNotRotateImageObjects);
@@ -111,20 +84,9 @@ void TRotateMapToMagneticNorthDlg::FormLoader1LoadStrings(TFormLoader*)
     HelpBtn->setText(s_Help);
 }
 
-void TRotateMapToMagneticNorthDlg::SetPixelByDpi()
-{
-    try {
-        const int ppi = logicalDpiX();
-        TDpiAware::LoadImagePicture(Image1, ppi, QStringLiteral("Ccw"));
-        TDpiAware::LoadImagePicture(RotateByCCWB, ppi, QStringLiteral("Ccw"));
-    } catch (const std::exception& e) {
-        InternalErrorMessage(objectName() + QStringLiteral(".SetPixelByDpi"), ExceptionText(e));
-    }
-}
-
 void TRotateMapToMagneticNorthDlg::FormShow()
 {
-    SetPixelByDpi();
+    AngleRows::LoadPictures(this, Angles);
     ReadDeclinationPageWhenShown(this, PanelWb, [this](const QString& url) { UpdatePositionFromUrl(url); });
 }
 
@@ -154,7 +116,7 @@ void TRotateMapToMagneticNorthDlg::Command()
     try {
         MagneticDeclination::WebServiceIsDown = false;
         InfoRichEdit->clear();
-        CurrentAngleE->setText(FloatToTrimmedStr(kmd->ScaleCs->RealWorldAngle, 2, 8));
+        Angles.CurrentE->setText(FloatToTrimmedStr(kmd->ScaleCs->RealWorldAngle, 2, 8));
         RotateByE->setText(QStringLiteral("0.0"));
         DoNotRotateObjectsFromSelectedSymbolsCB->setChecked(false);
         double lat = 0, lon = 0;

@@ -2,6 +2,7 @@
 // magnetic north at the place the web map page shows.
 #pragma once
 
+#include "coords/ui/AngleRows.h"
 #include "forms/ZelkVcl.h"
 
 class QCheckBox;
@@ -19,15 +20,8 @@ public:
 
     TWebMapView* PanelWb;
     QTextEdit* InfoRichEdit;
-    QLabel* CurrentAngleL;
-    QLabel* CurrentAngleE;
-    QLabel* CurrentDegreeL;
-    QLabel* Image1;
-    QLabel* RotateByL;
-    QLineEdit* RotateByE;
-    TRealUpDown* RotateByB;
-    QLabel* RotateByDegreeL;
-    QLabel* RotateByCCWB;
+    AngleRows::TRows Angles;
+    QLineEdit* RotateByE;   // the turn, Angles.ByE
     QGroupBox* OptionsGb;
     QCheckBox* DoNotRotateLayoutObjectsCb;
     QCheckBox* DoNotRotateImageObjectsCb;
@@ -48,6 +42,5 @@ protected:
 
 private:
     void FormLoader1LoadStrings(TFormLoader* sender);
-    void SetPixelByDpi();
 };
 TRotateMapToMagneticNorthDlg& RotateMapToMagneticNorthDlg();

@@ -24,6 +24,7 @@
 #include "document/Kmd.h"
 #include "document/Undo.h"
 #include "forms/Boxes.h"
+#include "forms/FormButtons.h"
 #include "forms/Icons.h"
 #include "forms/MessageDialogs.h"
 #include "forms/ZelkUpDown.h"
@@ -150,20 +151,12 @@ TScalesDlg::TScalesDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
     Row(local, 0, LocalEastingOffsetL, LocalEastingOffsetE, LocalEastingOffsetB, Label5);
     Row(local, 1, LocalNorthingOffsetL, LocalNorthingOffsetE, LocalNorthingOffsetB, Label6);
     cord->addWidget(LocalOffsetB, 8, 0, 1, 3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addLayout(scale);
     all->addWidget(CordB);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
 
-    OkBtn->setDefault(true);
-    QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelHelp(this, OkBtn, CancelBtn, HelpBtn, [this] { done(Platform::IDOK); });
     for (QRadioButton* b : {PaperCordB, RealCordB})
         QObject::connect(b, &QRadioButton::clicked, this, [this] { RadioButtonClick(); });
     QObject::connect(ChooseCooSysBtn, &QPushButton::clicked, this, [this] { ChooseCooSysBtnClick(); });

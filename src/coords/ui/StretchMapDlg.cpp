@@ -64,11 +64,8 @@ TStretchOrShrinkMapDlg::TStretchOrShrinkMapDlg(QWidget* parent) : TOForm(parent)
     all->addWidget(MirrorVerB);
     auto* row = new QHBoxLayout;
     all->addLayout(row);
-    const TransformMapMenu::TButtons b = TransformMapMenu::AddButtons(
-        this, row, [](TOForm* f) { return static_cast<TStretchOrShrinkMapDlg*>(f)->FormCloseQuery(); });
-    OkBtn = b.Ok;
-    CancelBtn = b.Cancel;
-    HelpBtn = b.Help;
+    TransformMapMenu::AddButtons(this, row, OkBtn, CancelBtn, HelpBtn,
+                                 [](TOForm* f) { return static_cast<TStretchOrShrinkMapDlg*>(f)->FormCloseQuery(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TStretchOrShrinkMapDlg.FormCreate", [this] {
         UpdateStartupProgress();

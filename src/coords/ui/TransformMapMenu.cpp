@@ -11,6 +11,7 @@
 #include "coords/ui/MoveMapDlg.h"
 #include "coords/ui/RotateMapDlg.h"
 #include "coords/ui/StretchMapDlg.h"
+#include "forms/FormButtons.h"
 #include "forms/ZelkVcl.h"
 #include "coords/CooSys.h"
 #include "coords/CooSystem.h"
@@ -47,24 +48,23 @@ void Uninstall()
         FeatureMenus::Routines().erase(QLatin1String(n));
 }
 
-TButtons AddButtons(TOForm* form, QBoxLayout* layout, bool (*check)(TOForm*))
+void AddButtons(TOForm* form, QBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help,
+                bool (*check)(TOForm*))
 {
-    TButtons b{new QPushButton(form), new QPushButton(form), new QPushButton(form)};
-    b.Ok->setObjectName(QStringLiteral("OkBtn"));
-    b.Ok->setDefault(true);
-    b.Cancel->setObjectName(QStringLiteral("CancelBtn"));
-    b.Help->setObjectName(QStringLiteral("HelpBtn"));
+    ok = new QPushButton(form);
+    cancel = new QPushButton(form);
+    help = new QPushButton(form);
+    ok->setObjectName(QStringLiteral("OkBtn"));
+    cancel->setObjectName(QStringLiteral("CancelBtn"));
+    help->setObjectName(QStringLiteral("HelpBtn"));
     layout->addStretch();
-    layout->addWidget(b.Ok);
-    layout->addWidget(b.Cancel);
-    layout->addWidget(b.Help);
-    QObject::connect(b.Ok, &QPushButton::clicked, form, [form, check] {
+    layout->addWidget(ok);
+    layout->addWidget(cancel);
+    layout->addWidget(help);
+    FormButtons::ConnectOkRejectHelp(form, ok, cancel, help, [form, check] {
         if (check(form))
             form->accept();
     });
-    QObject::connect(b.Cancel, &QPushButton::clicked, form, [form] { form->reject(); });
-    QObject::connect(b.Help, &QPushButton::clicked, form, [form] { form->ShowHelp(); });
-    return b;
 }
 
 void UpdateUndoRedoButtons() { Toolbar::UpdateUndoRedoButtons(); }

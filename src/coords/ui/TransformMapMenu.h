@@ -12,14 +12,10 @@ namespace TransformMapMenu {
 void Install();
 void Uninstall();
 
-// Adds the three buttons at the right of the row: OK accepts when check
-// passes, Cancel rejects, Help opens the dialog's topic.
-struct TButtons {
-    QPushButton* Ok;
-    QPushButton* Cancel;
-    QPushButton* Help;
-};
-TButtons AddButtons(TOForm* form, QBoxLayout* layout, bool (*check)(TOForm*));
+// Makes the three buttons and adds them at the right of the row: OK accepts
+// when check passes, Cancel rejects, Help opens the dialog's topic.
+void AddButtons(TOForm* form, QBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help,
+                bool (*check)(TOForm*));
 
 // The Undo and Redo buttons after a command's undo group.
 void UpdateUndoRedoButtons();

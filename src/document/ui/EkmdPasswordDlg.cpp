@@ -11,6 +11,7 @@
 #include "document/ExpEkmd.h"
 #include "document/Kmd.h"
 #include "document/ui/EkmdInfoDlg.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
@@ -29,15 +30,10 @@ TEkmdPasswordDlg::TEkmdPasswordDlg(QWidget* parent) : TOForm(parent), FormLoader
     auto* pass = new QHBoxLayout;
     pass->addWidget(PassL);
     pass->addWidget(PassE, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(DocumentInfoBtn);
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
     auto* all = new QVBoxLayout(this);
     all->addWidget(DocumNameL);
     all->addLayout(pass);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row(DocumentInfoBtn, {OkBtn, CancelBtn}));
     OkBtn->setDefault(true);
     QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { accept(); });
     QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });

@@ -17,6 +17,7 @@
 #include "document/ui/EkmdPasswordDlg.h"
 #include "document/ui/ExpEkmdSummaryDlg.h"
 #include "forms/FileSys.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
@@ -48,18 +49,11 @@ TExpEkmdDlg::TExpEkmdDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
     OkBtn = new QPushButton(Panel1);
     CancelBtn = new QPushButton(Panel1);
     HelpBtn = new QPushButton(Panel1);
-    auto* buttons = new QHBoxLayout(Panel1);
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    Panel1->setLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
     auto* all = new QVBoxLayout(this);
     all->addWidget(EncryptedP);
     all->addWidget(Panel1);
-    OkBtn->setDefault(true);
-    QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { accept(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
+    FormButtons::ConnectOkRejectHelp(this, OkBtn, CancelBtn, HelpBtn, [this] { accept(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     FormCreate();
 }

@@ -31,7 +31,6 @@ public:
     // OK closes only with a password of more than 3 characters.
     bool FormCloseQuery();
     void done(int result) override;
-    void HelpBtnClick() { ShowHelp(); }
 
 protected:
     void FormShow() override;

@@ -22,6 +22,7 @@
 #include "document/Kmd.h"
 #include "forms/Boxes.h"
 #include "forms/FileSys.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -98,23 +99,15 @@ TNewFileDlg::TNewFileDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
     OkBtn = new QPushButton(this);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    OkBtn->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
 
     auto* all = new QVBoxLayout(this);
     all->addWidget(MapTypeB);
     all->addWidget(SymbolSetPanel, 1);
     all->addWidget(MapScalePanel);
     all->addLayout(language);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
 
-    QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { accept(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkRejectHelp(this, OkBtn, CancelBtn, HelpBtn, [this] { accept(); });
     QObject::connect(MapTypeItems, &QButtonGroup::idClicked, this, [this](int) { MapTypeBClick(); });
     QObject::connect(FileB, &QListWidget::currentRowChanged, this, [this] { FileBClick(); });
     QObject::connect(FileB, &QListWidget::itemDoubleClicked, this, [this] { FileBDblClick(); });

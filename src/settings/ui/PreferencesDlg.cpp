@@ -45,6 +45,7 @@
 #include "exchange/RecentlyExportedDocuments.h"
 #include "forms/Boxes.h"
 #include "forms/DpiSys.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "forms/ZelkUpDown.h"
 #include "foundation/FileClass.h"
@@ -576,7 +577,6 @@ TPreferencesDlg::TPreferencesDlg(QWidget* parent) : TOForm(parent), FormLoader1(
     OkBtn = new QPushButton(this);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    OkBtn->setDefault(true);
     auto* categories = new QVBoxLayout;
     categories->addWidget(CategoriesL);
     categories->addWidget(CategoriesB, 1);
@@ -586,18 +586,11 @@ TPreferencesDlg::TPreferencesDlg(QWidget* parent) : TOForm(parent), FormLoader1(
     auto* body = new QHBoxLayout;
     body->addLayout(categories);
     body->addLayout(pages, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addLayout(body, 1);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
 
-    QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { accept(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkRejectHelp(this, OkBtn, CancelBtn, HelpBtn, [this] { accept(); });
     QObject::connect(CategoriesB, &QListWidget::currentRowChanged, this, [this] { CategoriesBClick(); });
     QObject::connect(ContextMenuInDrawingAreaB, &QCheckBox::clicked, this, [this] { ContextMenuInDrawingAreaBClick(); });
     for (QCheckBox* c : {AutoBackupCb, GpsLogCb, ShowLegibilityHaloCb, CheckLegibilityMinimumDimensionsCb})

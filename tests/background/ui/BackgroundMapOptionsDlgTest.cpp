@@ -5,8 +5,11 @@
 #include <QScopeGuard>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
 
@@ -239,4 +242,63 @@ TEST_F(BackgroundMapManagerWindow, TheInformationOfAnEncryptedMapShowsItsOwnerSe
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }
 
+}
+
+// Relinking: OK hands back both folders with their trailing "/"; a folder
+// that does not exist keeps the dialog open; Cancel hands back nothing.
+TEST(RelinkDirectoriesDlg, OkGivesBothFoldersAndCancelNothing) {
+    ZelkTest::ResetBoxes();
+    ZelkTest::TTempFolder folder;
+    const QString target = folder.File(QStringLiteral("new"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    bool missingKeptOpen = false;
+    bool cancel = false;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        auto& dlg = dynamic_cast<TRelinkDirectoriesDlg&>(d);
+        if (cancel) {
+            dlg.CancelBtn->click();
+            return d.result();
+        }
+        dlg.NewDirectoryE->setText(target + QStringLiteral("-missing"));
+        dlg.OkBtn->click();
+        missingKeptOpen = d.result() != QDialog::Accepted;
+        dlg.NewDirectoryE->setText(target);
+        dlg.OkBtn->click();
+        return d.result();
+    });
+    const auto back = qScopeGuard([] {
+        Platform::SetModalAnswerer(nullptr);
+        ZelkTest::InstallRecordingAnswerers();
+        if (ZelkTest::InstallInterfaceAnswerers)
+            ZelkTest::InstallInterfaceAnswerers();
+        ZelkTest::ResetBoxes();
+    });
+    TRelinkDirectoriesDlg dlg;
+    QString oldFolder, newFolder;
+    ASSERT_TRUE(dlg.Command({QStringLiteral("D:/maps"), QStringLiteral("C:/old")}, oldFolder, newFolder));
+    EXPECT_TRUE(missingKeptOpen);
+    EXPECT_EQ(oldFolder, QStringLiteral("C:/old/"));
+    EXPECT_EQ(newFolder, target + QLatin1Char('/'));
+    cancel = true;
+    oldFolder.clear();
+    EXPECT_FALSE(dlg.Command({QStringLiteral("C:/old")}, oldFolder, newFolder));
+    EXPECT_TRUE(oldFolder.isEmpty());
+}
+
+// The bulk export window closes as rejected from its Close button.
+TEST(BackgroundMapBulkExportDlg, CloseRejects) {
+    Platform::SetModalAnswerer([](QDialog& d) {
+        dynamic_cast<TBackgroundMapBulkExportDlg&>(d).CloseBtn->click();
+        return d.result();
+    });
+    const auto back = qScopeGuard([] {
+        Platform::SetModalAnswerer(nullptr);
+        ZelkTest::InstallRecordingAnswerers();
+        if (ZelkTest::InstallInterfaceAnswerers)
+            ZelkTest::InstallInterfaceAnswerers();
+    });
+    TBackgroundMapBulkExportDlg dlg;
+    dlg.Memo->setPlainText(QStringLiteral("left over"));
+    EXPECT_EQ(dlg.ShowModal(), int(QDialog::Rejected));
+    EXPECT_TRUE(dlg.Memo->toPlainText().isEmpty());
 }

@@ -3,11 +3,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include "shell/FeatureMenus.h"
 #include "wholemap/WholeMapFixture.h"
 #include "coords/ui/ChangeScaleDlg.h"
+#include "coords/ui/MapCenterMapToDrawingAreaDlg.h"
+#include "coords/ui/MoveMapDlg.h"
 #include "coords/ui/RotateMapDlg.h"
 #include "coords/ui/StretchMapDlg.h"
 #include "coords/ui/TransformMapMenu.h"
@@ -81,6 +84,48 @@ TEST_F(TransformMapDialogs, ChangeScaleRefusesMoreThanTenTimes)
     });
     FeatureMenus::CallRoutine(QStringLiteral("TChangeScaleDlg.Command"));
     EXPECT_DOUBLE_EQ(Kmd->ScaleCs->MapScale, 100000);
+}
+
+// The buttons of Move and Centre: OK closes only on values that read, Cancel
+// rejects and leaves the map where it is.
+TEST_F(TransformMapDialogs, MoveAndCentreAcceptReadableValuesAndCancelLeavesTheMap)
+{
+    struct Case { const char* routine; QPushButton* ok; QPushButton* cancel; QLineEdit* first; QLineEdit* second; };
+    for (const Case c : {Case{"TMoveMapDlg.Command", MoveMapDlg().OkBtn, MoveMapDlg().CancelBtn, MoveMapDlg().EastingE,
+                              MoveMapDlg().NorthingE},
+                         Case{"TCenterMapToDrawingAreaDlg.Command", CenterMapToDrawingAreaDlg().OKBtn,
+                              CenterMapToDrawingAreaDlg().CancelBtn, CenterMapToDrawingAreaDlg().NewEastingB,
+                              CenterMapToDrawingAreaDlg().NewNorthingB}}) {
+        SCOPED_TRACE(c.routine);
+        const WholeMapTest::TPicture before = Picture();
+        int badResult = -1, cancelResult = -1;
+        Platform::SetModalAnswerer([&](QDialog& d) {
+            d.setResult(-1);
+            c.first->setText(QStringLiteral("x"));
+            c.ok->click();
+            badResult = d.result();
+            c.first->setText(QStringLiteral("0"));
+            c.second->setText(QStringLiteral("0"));
+            c.cancel->click();
+            cancelResult = d.result();
+            return d.result();
+        });
+        FeatureMenus::CallRoutine(QString::fromLatin1(c.routine), {false});
+        EXPECT_EQ(badResult, -1);
+        EXPECT_EQ(cancelResult, int(QDialog::Rejected));
+        EXPECT_EQ(Picture(), before);
+        int okResult = -1;
+        Platform::SetModalAnswerer([&](QDialog& d) {
+            c.first->setText(QStringLiteral("0"));
+            c.second->setText(QStringLiteral("0"));
+            c.ok->click();
+            okResult = d.result();
+            return d.result();
+        });
+        FeatureMenus::CallRoutine(QString::fromLatin1(c.routine), {false});
+        EXPECT_EQ(okResult, int(QDialog::Accepted));
+    }
+    ZelkTest::ResetBoxes();
 }
 
 }

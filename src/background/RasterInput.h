@@ -1,0 +1,18 @@
+// RasterInput.h — where a raster reader takes its bytes from: the stream it
+// was handed, or the file by name.
+#pragma once
+
+#include <QIODevice>
+
+class QFile;
+class QString;
+
+namespace RasterInput {
+
+// With useStream and a stream: the stream, from its start. Otherwise the file,
+// opened in mode into file; only a regular file is opened, as a FIFO or device
+// named by a foreign map would block. False when neither can be read.
+bool Open(QFile& file, const QString& fileName, bool useStream, QIODevice* stream, QIODevice*& dev,
+          QIODevice::OpenMode mode = QIODevice::ReadOnly);
+
+}
