@@ -4,13 +4,16 @@
 #include "background/BackgroundMapSys.h"
 #include "background/BackgroundRenderHooks.h"
 #include "course/CourseRenderHooks.h"
+#include "course/CourseTerrainHooks.h"
 #include "course/Cs.h"
 #include "course/FileFeaturesRunnability.h"
 #include "document/Kmd.h"
+#include "exchange/ExchangeFeatureHooks.h"
 #include "exchange/Export.h"
 #include "exchange/ExportRenderHooks.h"
 #include "online/DownloadUpdate.h"
 #include "online/Http.h"
+#include "online/MapServiceHttp.h"
 #include "print/Layers.h"
 #include "print/Layout.h"
 #include "print/Print.h"
@@ -59,4 +62,7 @@ void InstallModelHooks()
     InstallExportRenderHooks();
     InstallPrintRenderHooks();
     InstallSketchRenderHooks();
+    InstallCourseTerrainHooks();
+    InstallExchangeFeatureHooks();
+    InstallMapServiceHttpHooks();
 }
