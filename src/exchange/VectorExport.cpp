@@ -1,4 +1,4 @@
-// VectorExport.cpp — the state the vector exports share with the drawing layer.
+// VectorExport.cpp — what the vector exports share: the job, the walk, the parts.
 #include "exchange/VectorExport.h"
 
 #include <algorithm>
@@ -31,15 +31,6 @@
 
 namespace VectorExport {
 
-TFileClass* OutputFile = nullptr;
-thread_local TCmyk VectorColor{0, 0, 0, 255};
-bool SvgUnflipped = false;
-QStringList PatternNameList;
-QStringList StrokedPatternNameList;
-int32_t BackgroundMapDim = 0;
-int32_t BackgroundMapDepth = 0;
-int32_t PdfSpotPatternIndex = -1;
-
 void FillJobFromMap(TVectorJob& job, TKmd& kmd, const LRect& extent, const QString& fileName) {
     job.Extent = extent;
     job.FileName = fileName;
@@ -48,13 +39,6 @@ void FillJobFromMap(TVectorJob& job, TKmd& kmd, const LRect& extent, const QStri
     job.RenderMode = ExpGlobal::RenderMode;
     job.Export = kmd.Export.get();
     job.RasterDpi = ExpGlobal::RasterDpi;
-}
-
-QString PatternName(bool isHatch, int32_t symbolNumber, int32_t colourNumber, int32_t angle, int32_t dim,
-                    int32_t depth) {
-    return QLatin1String(isHatch ? "H" : "P") + FloatToPointStr(symbolNumber / 10.0, 1) + QLatin1Char('c') +
-           QString::number(colourNumber) + QLatin1String("ang") + QString::number(angle) + QLatin1String("dim") +
-           QString::number(dim) + QLatin1Char('t') + QString::number(depth);
 }
 
 }

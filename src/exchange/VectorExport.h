@@ -1,6 +1,6 @@
-// VectorExport.h — what the vector exports share with the drawing layer while
-// it writes their files: the output file, the fill colour of the colour pass,
-// the flip switch of SVG patterns and the names of the patterns defined.
+// VectorExport.h — what the vector exports share: their job, the walk over a
+// map and its background map files, the parts drawn on several threads (the
+// state shared with the drawing layer is in render/VectorOutput.h).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -10,6 +10,7 @@
 #include "document/MatrixPolyRect.h"
 #include "document/ZelkObject.h"
 #include "foundation/StringX.h"
+#include "render/VectorOutput.h"
 
 class TFileClass;
 class TExport;
@@ -36,32 +37,6 @@ struct TVectorJob {
 // The job as File > Export runs it on a map: its scale, the export scale,
 // render mode and raster resolution of the export globals.
 void FillJobFromMap(TVectorJob& job, TKmd& kmd, const LRect& extent, const QString& fileName);
-
-// The text file of the running EPS, SVG or DXF export; none while no export runs.
-extern TFileClass* OutputFile;
-// The fill colour of the current SVG colour pass (fills and dots take theirs
-// from it); each thread drawing a share of an export has its own.
-extern thread_local TCmyk VectorColor;
-// Set by the SVG export while it writes symbol patterns: y is written unflipped.
-extern bool SvgUnflipped;
-// The pattern names the running vector export has defined; the PostScript
-// structure procedures add their own names. Cleared by each export.
-extern QStringList PatternNameList;
-// The PDF patterns of overprinting colours, drawn as clipped strokes instead
-// of tiling patterns (separators knock out the colours under a tiling
-// pattern whatever overprint it sets). Cleared with PatternNameList.
-extern QStringList StrokedPatternNameList;
-// The two integers of the running export that go into every pattern name:
-// the dim percentage of the map file being written and its nesting depth.
-extern int32_t BackgroundMapDim;
-extern int32_t BackgroundMapDepth;
-// The spot-colour index a PDF separation's patterns are named with, -1 none.
-extern int32_t PdfSpotPatternIndex;
-
-// "H" (hatch) or "P" (structure), the symbol number / 10 with one decimal,
-// "c" colour, "ang" angle, "dim" dim, "t" depth.
-QString PatternName(bool isHatch, int32_t symbolNumber, int32_t colourNumber, int32_t angle, int32_t dim,
-                    int32_t depth);
 
 }
 

@@ -6,13 +6,12 @@
 
 #include "coords/Scale.h"
 #include "document/Kmd.h"
-#include "exchange/Export.h"
-#include "exchange/VectorExport.h"
 #include "geometry/Calc.h"
 #include "render/AreaStructures.h"
 #include "render/GraphSys.h"
 #include "render/GraphSysVector.h"
 #include "render/Redraw.h"
+#include "render/VectorOutput.h"
 #include "symbols/Config.h"
 
 using namespace GraphSys;
@@ -30,9 +29,11 @@ QString SpotSuffix() {
     if (OutputDevice == odPdf)
         return VectorExport::PdfSpotPatternIndex >= 0 ? QLatin1Char('.') + QString::number(VectorExport::PdfSpotPatternIndex)
                                                       : QString();
-    if (!CurrentKmd || !CurrentKmd->Export || !CurrentKmd->Export->SpotColorsExport)
+    const auto exported = VectorExport::Writers.ExportedSpotColor;
+    int32_t spot = -1;
+    if (!CurrentKmd || !exported || !exported(*CurrentKmd, spot))
         return QString();
-    return QLatin1Char('.') + QString::number(CurrentKmd->Export->SelectedSpotColorIndex);
+    return QLatin1Char('.') + QString::number(spot);
 }
 
 QString Name(bool hatch, const TAreaSym& a, int32_t angle) {

@@ -7,8 +7,8 @@
 
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
+#include "foundation/StringLists.h"
 #include "languages/Strings.h"
-#include "print/Layout.h"
 #include "render/GraphSys.h"
 #include "render/RasterBuffers.h"
 #include "render/RasterTransform.h"
@@ -77,11 +77,10 @@ void PrepareDocumentRasterFlags(TRenderDocument& D, int32_t Depth, const TDocume
             return;
     const TDocumentChain node{Chain, &D};
     const int32_t viewMode = D.ViewMode();
-    const TLayout* layout = D.Layout();
     const bool rasterAll = ((viewMode >= 1 && viewMode <= 3) && ColorOutputMode != comImpassable) ||
                            (GraphSys::OutputDevice == GraphSys::odScreen && AntiAlias) ||
-                           (GraphSys::OutputDevice == GraphSys::odPostScript && layout &&
-                            layout->HasVisibleRasterObject());
+                           (GraphSys::OutputDevice == GraphSys::odPostScript && FeatureLayers.LayoutHasVisibleRaster &&
+                            FeatureLayers.LayoutHasVisibleRaster(D));
     if (rasterAll) {
         BackgroundMapObjectsAsVectors = false;
         return;
@@ -121,9 +120,10 @@ void PrepareDocumentRasterFlags(TRenderDocument& D, int32_t Depth, const TDocume
             BackgroundMapObjectsAsVectors = false;
         }
     }
-    if (layout && !layout->Hide && !D.SymbolEditorActive())
-        for (int i = 0; i < layout->ObjectList.Count(); ++i)
-            if (GetBoolField(layout->ObjectList.Strings(i), QLatin1Char('s'), false))
+    const TNumStringList* layoutEntries = ShownLayoutEntries(D);
+    if (layoutEntries && !D.SymbolEditorActive())
+        for (int i = 0; i < layoutEntries->Count(); ++i)
+            if (GetBoolField(layoutEntries->Strings(i), QLatin1Char('s'), false))
                 seen = true;
     if (Depth == 0 && !seen)
         BackgroundMapObjectsAsVectors = false;

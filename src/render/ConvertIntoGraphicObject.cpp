@@ -10,7 +10,6 @@
 #include <QImage>
 
 #include "coords/Scale.h"
-#include "course/Cs.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
@@ -22,7 +21,6 @@
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "platform/PlatformDC.h"
-#include "print/Layout.h"
 #include "render/GraphSys.h"
 #include "render/KmdRenderDocument.h"
 #include "render/ObjectListDrawing.h"
@@ -263,9 +261,8 @@ bool IsFunctionEnabled()
         return false;
     if (KmdFeatures::IsCoursePreview(*kmd))
         return false;
-    if (KmdFeatures::IsCourseSetting(*kmd)
-        && (kmd->Cs->IsTemporaryObjectSelected() || kmd->Cs->IsCsSymbolObjectSelected()
-            || kmd->Cs->IsCsPreviewObjectSelected()))
+    if (KmdFeatures::IsCourseSetting(*kmd) && ConvertHooks::CourseObjectSelectedHook
+        && ConvertHooks::CourseObjectSelectedHook(*kmd))
         return false;
     return true;
 }
@@ -445,6 +442,26 @@ bool LayConvAppendCopy(TKmd& target, TZelkObject& o)
     return target.AppendObject(0, 0, 1, true, true);
 }
 
+// The layout's batch of appended elements, ended however the conversion ends.
+class TLayConvBatch {
+public:
+    explicit TLayConvBatch(TKmd* kmd) : Kmd(kmd)
+    {
+        if (ConvertHooks::BeginLayoutBatchHook)
+            ConvertHooks::BeginLayoutBatchHook(Kmd);
+    }
+    ~TLayConvBatch()
+    {
+        if (ConvertHooks::EndLayoutBatchHook)
+            ConvertHooks::EndLayoutBatchHook(Kmd);
+    }
+    TLayConvBatch(const TLayConvBatch&) = delete;
+    TLayConvBatch& operator=(const TLayConvBatch&) = delete;
+
+private:
+    TKmd* Kmd;
+};
+
 }
 
 QString TextPropertiesString(const TBaseSym* sym)
@@ -498,7 +515,7 @@ std::vector<uint32_t> Command(TKmd& source)
         Undo::UndoEnabled = false;
         std::vector<uint32_t> converted;
         {
-            LayoutObjects::TLayoutObjectsBatch batch(target);
+            TLayConvBatch batch(target);
             TConversion conversion(GraphSys::odLayoutObjects);
             std::vector<TRenderEntry> drawn;
             std::vector<uint32_t> drawnIndices, copies;

@@ -12,6 +12,18 @@
 class TKmd;
 struct TBaseSym;
 
+// What the conversions ask of course setting and of the layout; each answers
+// as without that feature while it is not installed.
+namespace ConvertHooks {
+// A temporary, course-symbol or course-preview object is selected in a
+// course-setting map (such a selection is not converted).
+inline bool (*CourseObjectSelectedHook)(const TKmd& kmd) = nullptr;
+// The layout elements appended between these are listed at once when the
+// last batch ends.
+inline void (*BeginLayoutBatchHook)(TKmd* kmd) = nullptr;
+inline void (*EndLayoutBatchHook)(TKmd* kmd) = nullptr;
+}
+
 namespace ConvertIntoGraphicObject {
 
 bool IsFunctionEnabled();

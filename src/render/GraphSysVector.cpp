@@ -13,9 +13,6 @@
 #include <vector>
 
 #include "coords/Scale.h"
-#include "exchange/ExpDxf.h"
-#include "exchange/ExpPdf.h"
-#include "exchange/VectorExport.h"
 #include "foundation/AnsiCodePage.h"
 #include "foundation/AsciiNumbers.h"
 #include "foundation/FileClass.h"
@@ -25,10 +22,23 @@
 #include "geometry/CalcColors.h"
 #include "geometry/GeoBuffers.h"
 #include "render/GraphSys.h"
+#include "render/VectorOutput.h"
 
 namespace GraphSys {
 
 namespace {
+
+// The output the exports' writers take; nothing while they are not installed.
+const VectorExport::TWriters& W = VectorExport::Writers;
+void PdfContentLine(const QString& text) { if (W.PdfContentLine) W.PdfContentLine(text); }
+void PdfContentBytes(const char* data, size_t size) { if (W.PdfContentBytes) W.PdfContentBytes(data, size); }
+void DxfHandle() { if (W.DxfHandle) W.DxfHandle(); }
+void DxfEntityLayer() { if (W.DxfEntityLayer) W.DxfEntityLayer(); }
+void DxfColor(const TCmyk& colour) { if (W.DxfColor) W.DxfColor(colour); }
+void DxfVertexCount(const char* groupCode, int32_t count) { if (W.DxfVertexCount) W.DxfVertexCount(groupCode, count); }
+void DxfConstantWidth(int32_t width) { if (W.DxfConstantWidth) W.DxfConstantWidth(width); }
+void DxfPoint(int32_t x, int32_t y, double z) { if (W.DxfPoint) W.DxfPoint(x, y, z); }
+void DxfSecondPoint(int32_t x, int32_t y) { if (W.DxfSecondPoint) W.DxfSecondPoint(x, y); }
 
 constexpr int32_t VectorMask = CoordinateMask;
 // Illustrator, SVG, PDF and DXF take pieces below this many points.
@@ -342,7 +352,7 @@ void EndGraphLine() {
     } else if (Building && Building == Capture) {
         Capture->append("\r\n", 2);
     } else if (Building) {
-        ExpPdf::WriteContentBytes(Scratch.data(), Scratch.size());
+        PdfContentBytes(Scratch.data(), Scratch.size());
     }
     Building = nullptr;
 }
@@ -358,7 +368,7 @@ void HoldLine(const QByteArray& bytes) {
 
 void GraphWriteLn(const QString& text) {
     if (OutputDevice == odPdf) {
-        ExpPdf::WriteContentLine(text);
+        PdfContentLine(text);
         return;
     }
     if (!VectorExport::OutputFile && !Capture)
@@ -736,16 +746,16 @@ void WriteDxfPolyline(const TDPoly& points, int32_t n) {
     const int32_t count = FlattenPath(points, n);
     Ln("  0");
     Ln("LWPOLYLINE");
-    ExpDxf::WriteHandle();
-    ExpDxf::WriteEntityLayer();
+    DxfHandle();
+    DxfEntityLayer();
     // The colour belongs to the entity's common groups: readers skip it among the polyline's.
-    ExpDxf::WriteColor(VectorExport::VectorColor);
+    DxfColor(VectorExport::VectorColor);
     Ln("100");
     Ln("AcDbPolyline");
-    ExpDxf::WriteVertexCount("90", count);
-    ExpDxf::WriteConstantWidth(CachedWidth);
+    DxfVertexCount("90", count);
+    DxfConstantWidth(CachedWidth);
     for (int32_t i = 0; i < count; ++i)
-        ExpDxf::WritePoint(Flat[size_t(i)].x, Flat[size_t(i)].y & VectorMask, 0);
+        DxfPoint(Flat[size_t(i)].x, Flat[size_t(i)].y & VectorMask, 0);
 }
 
 // ---- Fills ----
@@ -901,9 +911,9 @@ void WriteDxfHatch(const TDPoly& points, int32_t n) {
         s.End();
     };
     pair("  0", "HATCH");
-    ExpDxf::WriteHandle();
-    ExpDxf::WriteEntityLayer();
-    ExpDxf::WriteColor(VectorExport::VectorColor);
+    DxfHandle();
+    DxfEntityLayer();
+    DxfColor(VectorExport::VectorColor);
     pair("100", "AcDbHatch");
     pair(" 10", "0");
     pair(" 20", "0");
@@ -914,18 +924,18 @@ void WriteDxfHatch(const TDPoly& points, int32_t n) {
     pair("  2", "SOLID");
     pair(" 70", "     1");
     pair(" 71", "     0");
-    ExpDxf::WriteVertexCount("91", int32_t(rings.size()));
+    DxfVertexCount("91", int32_t(rings.size()));
     bool outer = true;
     for (const auto& [first, k] : rings) {
         pair(" 92", outer ? "        1" : "        0");
         outer = false;
-        ExpDxf::WriteVertexCount("93", k);
+        DxfVertexCount("93", k);
         for (int32_t j = 0; j < k; ++j) {
             const TPoint& a = Flat[size_t(first + j)];
             const TPoint& b = Flat[size_t(first + (j + 1) % k)];
             pair(" 72", "     1");
-            ExpDxf::WritePoint(a.x, a.y & VectorMask, 0);
-            ExpDxf::WriteSecondPoint(b.x, b.y & VectorMask);
+            DxfPoint(a.x, a.y & VectorMask, 0);
+            DxfSecondPoint(b.x, b.y & VectorMask);
         }
         pair(" 97", "        0");
     }

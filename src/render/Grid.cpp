@@ -12,7 +12,6 @@
 #include "foundation/Misc.h"
 #include "geometry/Calc.h"
 #include "platform/PlatformDC.h"
-#include "print/Print.h"
 #include "render/GlyphText.h"
 #include "render/GraphFont.h"
 #include "render/GraphSys.h"
@@ -266,7 +265,7 @@ TPrintGridLayout PrintGridLayout(const TKmd& kmd, double outputScale) {
     return l;
 }
 
-int32_t PrintGridColorNumber() { return PrintState().PrintScreenGridColor; }
+int32_t PrintGridColorNumber() { return PrintGridColorNumberHook ? PrintGridColorNumberHook() : 0; }
 
 void DrawPrintGrid() {
     using namespace GraphSys;

@@ -107,7 +107,9 @@ struct TPrintGridLayout {
     int32_t Band = 0;        // B, map units
 };
 TPrintGridLayout PrintGridLayout(const TKmd& kmd, double outputScale);
-// The grid colour number of the printout or export (the print settings' grid colour).
+// The grid colour number of the printout or export (the print settings' grid
+// colour, which the print part installs; 0 without it).
+inline int32_t (*PrintGridColorNumberHook)() = nullptr;
 int32_t PrintGridColorNumber();
 // Draws the grid with its labels into the current output of the drawing
 // layer over the target rectangle (GraphSys::WindowRect).

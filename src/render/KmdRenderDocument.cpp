@@ -4,23 +4,16 @@
 #include <QFileInfo>
 
 #include "coords/ScaleAndCooSystemSys.h"
-#include "background/BackgroundMapOptions.h"
-#include "background/BackgroundMapSys.h"
-#include "course/Cs.h"
-#include "print/Layers.h"
-#include "print/Layout.h"
-#include "print/LayoutImageObjects.h"
-#include "print/ThematicMap.h"
-#include "sketch/SketchLayer.h"
 #include "document/Index.h"
 #include "document/EkmdCrypt.h"
 #include "document/Kmd.h"
+#include "document/KmdBackgroundMaps.h"
+#include "document/KmdParts.h"
 #include "symbols/Config.h"
 #include "symbols/ImageObjects.h"
 #include "render/TextObjects.h"
 #include "symbols/SymbolSys.h"
 #include "document/View.h"
-#include "exchange/Export.h"
 
 QString TKmdRenderDocument::FileName() const { return Kmd.FileName; }
 
@@ -43,10 +36,8 @@ QString TKmdRenderDocument::SpotColorString(int32_t s) const {
 }
 
 bool TKmdRenderDocument::SpotColorSelectedForExport(int32_t s) const {
-    if (!Kmd.Export)
-        return false;
-    const std::vector<bool>& flags = Kmd.Export->SelectedSpotColors;
-    return s >= 0 && size_t(s) < flags.size() && flags[size_t(s)];
+    const auto selected = KmdRenderParts::Hooks.SpotColorSelectedForExport;
+    return selected && selected(Kmd, s);
 }
 
 void TKmdRenderDocument::GetColorInfo(int32_t c, int32_t& number, TCmyk& cmyk) const {
@@ -108,7 +99,8 @@ void TKmdRenderDocument::RestoreCurrentEntry(uint32_t l) {
 }
 
 bool TKmdRenderDocument::WhiteAreaBehindControlDescriptions() const {
-    return Kmd.Cs && GetBoolField(Kmd.Cs->OptionsPs, QLatin1Char('B'), false);
+    const auto whiteArea = KmdRenderParts::Hooks.WhiteAreaBehindControlDescriptions;
+    return whiteArea && whiteArea(Kmd);
 }
 
 int32_t TKmdRenderDocument::ViewMode() const { return Kmd.View ? Kmd.View->ViewMode : 0; }
@@ -314,19 +306,23 @@ void InstallRenderHooks()
 
 double TKmdRenderDocument::ViewZoom() const { return Kmd.View ? Kmd.View->Zoom : 1; }
 
-bool TKmdRenderDocument::BackgroundMapsHidden() const { return !Kmd.Bm || Kmd.Bm->Hide; }
+bool TKmdRenderDocument::BackgroundMapsHidden() const {
+    return !KmdBackgroundMaps::List(Kmd) || KmdParts::FlagSet(Kmd, KmdParts::fBackgroundMapsHidden);
+}
 
 QStringList TKmdRenderDocument::BackgroundMapList() const {
     QStringList list;
-    if (Kmd.Bm)
-        for (int i = 0; i < Kmd.Bm->BackgroundMapList.Count(); ++i)
-            list.append(Kmd.Bm->BackgroundMapList.Strings(i));
+    if (const TNumStringList* maps = KmdBackgroundMaps::List(Kmd))
+        for (int i = 0; i < maps->Count(); ++i)
+            list.append(maps->Strings(i));
     return list;
 }
 
 TRenderDocument* TKmdRenderDocument::OpenBackgroundMapDocument(const QString& fileName) {
     // Only a regular file is opened; an open document of that file is shared.
-    const QString key = BackgroundMapOptions::RasterKey(fileName);
+    if (!KmdRenderParts::Hooks.BackgroundMapFileKey)
+        return nullptr;
+    const QString key = KmdRenderParts::Hooks.BackgroundMapFileKey(fileName);
     if (!QFileInfo(key).isFile())
         return nullptr;
     TKmd* kmd = nullptr;
@@ -348,14 +344,17 @@ void TKmdRenderDocument::ReleaseBackgroundMapDocument(TRenderDocument* d) {
 }
 
 const TRaster* TKmdRenderDocument::LoadBackgroundMap(const QString& ps, QString& error) {
-    QString record = ps;
-    if (BackgroundMapOptions::LoadBackgroundMap(Kmd, record, BackgroundMapOptions::lmReload) && CurrentRaster)
-        return CurrentRaster;
+    const auto load = KmdRenderParts::Hooks.LoadBackgroundMap;
+    if (const TRaster* raster = load ? load(Kmd, ps) : nullptr)
+        return raster;
     error = QStringLiteral("the background map cannot be loaded");
     return nullptr;
 }
 
-void TKmdRenderDocument::UnloadBackgroundMap(const QString& ps) { BackgroundMapOptions::UnloadBackgroundMap(Kmd, ps); }
+void TKmdRenderDocument::UnloadBackgroundMap(const QString& ps) {
+    if (KmdRenderParts::Hooks.UnloadBackgroundMap)
+        KmdRenderParts::Hooks.UnloadBackgroundMap(Kmd, ps);
+}
 
 TLayout* TKmdRenderDocument::Layout() const { return Kmd.Layout.get(); }
 TLayers* TKmdRenderDocument::Layers() const { return Kmd.Layers.get(); }
@@ -375,11 +374,14 @@ bool TKmdRenderDocument::IsNormalObject(uint32_t l) const {
 
 // Through the document's picture cache: a draw decodes nothing already loaded.
 const TRaster* TKmdRenderDocument::LoadLayoutImage(const QString& ps, QString& error) {
-    QString s = ps;
-    if (LayoutImageObjects::LoadLayoutImageObject(Kmd, s, BackgroundMapOptions::lmReload) && CurrentRaster)
-        return CurrentRaster;
+    const auto load = KmdRenderParts::Hooks.LoadLayoutImage;
+    if (const TRaster* raster = load ? load(Kmd, ps) : nullptr)
+        return raster;
     error = QStringLiteral("the layout image cannot be loaded");
     return nullptr;
 }
 
-void TKmdRenderDocument::UnloadLayoutImage(const QString& ps) { LayoutImageObjects::UnloadLayoutImageObjects(Kmd, ps); }
+void TKmdRenderDocument::UnloadLayoutImage(const QString& ps) {
+    if (KmdRenderParts::Hooks.UnloadLayoutImage)
+        KmdRenderParts::Hooks.UnloadLayoutImage(Kmd, ps);
+}

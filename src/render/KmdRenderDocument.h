@@ -12,6 +12,31 @@
 
 class TKmd;
 
+// What the adapter asks of the features that own a document's background
+// maps, layout, course setting and export settings. Each installs its answers
+// at start-up; until then the adapter answers as for a document without that
+// part.
+namespace KmdRenderParts {
+
+struct THooks {
+    // The raster of a background map's record, loaded for drawing; none when
+    // it cannot be. Freed again by UnloadBackgroundMap.
+    const TRaster* (*LoadBackgroundMap)(TKmd& kmd, const QString& record) = nullptr;
+    void (*UnloadBackgroundMap)(TKmd& kmd, const QString& record) = nullptr;
+    // The name a map file used as background map is opened under.
+    QString (*BackgroundMapFileKey)(const QString& fileName) = nullptr;
+    // A layout image's raster, loaded for drawing through the picture cache.
+    const TRaster* (*LoadLayoutImage)(TKmd& kmd, const QString& entry) = nullptr;
+    void (*UnloadLayoutImage)(TKmd& kmd, const QString& entry) = nullptr;
+    // The course option of a white area behind control descriptions.
+    bool (*WhiteAreaBehindControlDescriptions)(const TKmd& kmd) = nullptr;
+    // Spot colour s is selected for export.
+    bool (*SpotColorSelectedForExport)(const TKmd& kmd, int32_t s) = nullptr;
+};
+inline THooks Hooks;
+
+}
+
 class TKmdRenderDocument : public TRenderDocument {
 public:
     explicit TKmdRenderDocument(TKmd& kmd) : Kmd(kmd) {}

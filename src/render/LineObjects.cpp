@@ -1,7 +1,6 @@
 // LineObjects.cpp — which way a line object is drawn, and the drawing of lines
 // without a line symbol.
 #include "render/LineObjects.h"
-#include "render/ThematicLines.h"
 
 #include <exception>
 
@@ -23,7 +22,7 @@ namespace LineObjects {
 
 thread_local constinit const TLineSym* CurLineSym = nullptr;
 thread_local constinit bool ExactLengths = true;
-std::function<void(TRenderDocument& D)> DrawThematicLine = ThematicLines::DrawThematicLine;
+std::function<void(TRenderDocument& D)> DrawThematicLine;
 
 namespace {
 

@@ -15,8 +15,8 @@ namespace LineObjects {
 extern thread_local constinit const TLineSym* CurLineSym;
 extern thread_local constinit bool ExactLengths;
 
-// Lines of thematic maps (symbol -5): the thematic line drawer unless
-// another is put in; none draws nothing.
+// Lines of thematic maps (symbol -5): the print part's thematic line drawer
+// (Redraw::FeatureLayers) unless another is put in; none draws nothing.
 extern std::function<void(TRenderDocument& D)> DrawThematicLine;
 
 // A line symbol record whose size matches its fixed part and element blocks.

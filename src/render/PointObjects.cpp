@@ -2,7 +2,6 @@
 // arcs at the object's gaps), graphic circles and dots, the placeholder
 // cross and the key-line view of points.
 #include "render/PointObjects.h"
-#include "render/ThematicCharts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,8 +18,7 @@ using namespace GraphSys;
 
 namespace PointObjects {
 
-std::function<void(TRenderDocument& D, int32_t Part, int32_t ValueIndex)> DrawThematicChart =
-    ThematicCharts::DrawThematicChart;
+std::function<void(TRenderDocument& D, int32_t Part, int32_t ValueIndex)> DrawThematicChart;
 
 namespace {
 

@@ -14,8 +14,8 @@ void DrawTextPointSymbol(TRenderDocument& D);
 
 namespace PointObjects {
 
-// Charts of thematic maps (symbol -5 points): the chart drawer unless
-// another is put in; none draws nothing. Part and value index as the
+// Charts of thematic maps (symbol -5 points): the print part's chart drawer
+// (Redraw::FeatureLayers) unless another is put in; none draws nothing. Part and value index as the
 // vector exports ask (Part 0 fills of that value, 1 outlines).
 extern std::function<void(TRenderDocument& D, int32_t Part, int32_t ValueIndex)> DrawThematicChart;
 

@@ -14,22 +14,16 @@
 #include "coords/Scale.h"
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
+#include "foundation/StringLists.h"
 #include "foundation/DeferredMessages.h"
 #include "geometry/Calc.h"
 #include "platform/PlatformDC.h"
-#include "print/Layers.h"
-#include "print/Layout.h"
-#include "sketch/SketchLayer.h"
 #include "render/AreaObjects.h"
 #include "render/BackgroundMapDrawing.h"
-#include "render/LayoutPasses.h"
-#include "render/SketchDrawing.h"
 #include "render/GlyphText.h"
 #include "render/GraphSys.h"
 #include "render/LineObjects.h"
 #include "render/LineTextObjects.h"
-#include "render/ThematicCharts.h"
-#include "render/ThematicLines.h"
 #include "render/PointObjects.h"
 #include "render/RasterBuffers.h"
 #include "render/RectangleObjects.h"
@@ -62,10 +56,25 @@ TObjectDrawers::TObjectDrawers()
     : DrawPointObject(::DrawPointObject), DrawLineObject(::DrawLineObject), DrawAreaObject(::DrawAreaObject),
       DrawTextObject(::DrawTextObject), DrawLineTextObject(::DrawLineTextObject),
       DrawRectangleObject(::DrawRectangleObject) {}
+TFeatureLayers FeatureLayers;
 TLayerDrawers::TLayerDrawers()
-    : DrawBackgroundMap(Redraw::DrawBackgroundMap), DrawSketchLayer(Redraw::DrawSketchLayer),
-      DrawLayoutObjects(Redraw::DrawLayoutObjects), DrawThematicLayers(Redraw::DrawThematicLayers) {}
+    : DrawBackgroundMap(Redraw::DrawBackgroundMap), DrawSketchLayer(FeatureLayers.DrawSketchLayer),
+      DrawLayoutObjects(FeatureLayers.DrawLayoutObjects), DrawThematicLayers(FeatureLayers.DrawThematicLayers) {}
 TLayerDrawers LayerDrawers;
+
+const TNumStringList* ShownLayoutEntries(const TRenderDocument& D) {
+    if (!FeatureLayers.LayoutEntries || (FeatureLayers.LayoutHidden && FeatureLayers.LayoutHidden(D)))
+        return nullptr;
+    return FeatureLayers.LayoutEntries(D);
+}
+
+void UseFeatureDrawers() {
+    LayerDrawers.DrawSketchLayer = FeatureLayers.DrawSketchLayer;
+    LayerDrawers.DrawLayoutObjects = FeatureLayers.DrawLayoutObjects;
+    LayerDrawers.DrawThematicLayers = FeatureLayers.DrawThematicLayers;
+    LineObjects::DrawThematicLine = FeatureLayers.DrawThematicLine;
+    PointObjects::DrawThematicChart = FeatureLayers.DrawThematicChart;
+}
 TAnalysisHooks AnalysisHooks;
 thread_local constinit uint32_t CurrentObjectIndex = 0;
 bool TopObjectsAsVectors = false;
@@ -112,19 +121,18 @@ void Deselect(TDrawContext& c) {
         c.MemDC->SelectImage(nullptr);
 }
 
+int32_t LayoutObjectCount(const TRenderDocument& D) {
+    const TNumStringList* entries = FeatureLayers.LayoutEntries ? FeatureLayers.LayoutEntries(D) : nullptr;
+    return entries ? entries->Count() : 0;
+}
+
 bool HasLayoutObjects(const TRenderDocument& D) {
-    const TLayout* layout = D.Layout();
-    return layout && !layout->Hide && layout->ObjectList.Count() > 0;
+    const TNumStringList* entries = ShownLayoutEntries(D);
+    return entries && entries->Count() > 0;
 }
 
 bool IsThematicWithLayers(const TRenderDocument& D) {
-    const TLayers* layers = D.Layers();
-    return D.IsThematicMap() && layers && layers->LayerList.Count() > 0;
-}
-
-int32_t LayoutObjectCount(const TRenderDocument& D) {
-    const TLayout* layout = D.Layout();
-    return layout ? layout->ObjectList.Count() : 0;
+    return D.IsThematicMap() && FeatureLayers.ThematicLayerCount && FeatureLayers.ThematicLayerCount(D) > 0;
 }
 
 bool PassesAnalysisFilter(TRenderDocument& D, const TRenderSymbol& s) {
@@ -1114,10 +1122,12 @@ bool CanShareDrawing(TRenderDocument& D) {
         !IsOwnDrawer(d.DrawRectangleObject, &::DrawRectangleObject))
         return false;
     const TLayerDrawers& l = LayerDrawers;
-    if ((l.DrawLayoutObjects && !IsOwnDrawer(l.DrawLayoutObjects, &Redraw::DrawLayoutObjects)) ||
-        (l.DrawThematicLayers && !IsOwnDrawer(l.DrawThematicLayers, &Redraw::DrawThematicLayers)) ||
-        AreaObjects::DrawThematicArea || !IsOwnDrawer(LineObjects::DrawThematicLine, &ThematicLines::DrawThematicLine) ||
-        !IsOwnDrawer(PointObjects::DrawThematicChart, &ThematicCharts::DrawThematicChart))
+    const TFeatureLayers& own = FeatureLayers;
+    if ((l.DrawLayoutObjects && !IsOwnDrawer(l.DrawLayoutObjects, own.DrawLayoutObjects)) ||
+        (l.DrawThematicLayers && !IsOwnDrawer(l.DrawThematicLayers, own.DrawThematicLayers)) ||
+        AreaObjects::DrawThematicArea ||
+        (LineObjects::DrawThematicLine && !IsOwnDrawer(LineObjects::DrawThematicLine, own.DrawThematicLine)) ||
+        (PointObjects::DrawThematicChart && !IsOwnDrawer(PointObjects::DrawThematicChart, own.DrawThematicChart)))
         return false;
     // The layers drawn inside the colour passes write the raster directly
     // or keep state of their own: a map that has any is drawn on one thread.
@@ -1283,10 +1293,9 @@ struct TBandFinish {
 bool SketchMayDraw(const TRenderDocument& D) {
     if (!LayerDrawers.DrawSketchLayer)
         return false;
-    if (!IsOwnDrawer(LayerDrawers.DrawSketchLayer, &Redraw::DrawSketchLayer))
+    if (!IsOwnDrawer(LayerDrawers.DrawSketchLayer, FeatureLayers.DrawSketchLayer))
         return true;
-    const TSketchLayer* sketch = D.SketchLayer();
-    return sketch && !sketch->isHidden && !sketch->SketchLayers.empty();
+    return FeatureLayers.SketchShown && FeatureLayers.SketchShown(D);
 }
 
 // True when nothing is drawn into raster 0 before the objects: no background

@@ -15,6 +15,7 @@
 #include "foundation/StringX.h"
 
 namespace Platform { class TDeviceContext; }
+class TNumStringList;
 class TRenderDocument;
 struct TRenderSymbol;
 
@@ -204,8 +205,9 @@ void DeselectRaster(TDrawContext& Context);
 bool DrawRowsInBands(TDrawContext& Context, int32_t Index, const std::function<void(TDrawContext& Band)>& Draw);
 
 // Layers drawn outside the colour passes. They start as the renderer's own
-// (background maps, sketch layer, layout, thematic layers); a caller may put
-// others in, and an empty one leaves the layer out.
+// background maps and the features' sketch layer, layout and thematic layers
+// (FeatureLayers); a caller may put others in, and an empty one leaves the
+// layer out.
 struct TLayerDrawers {
     TLayerDrawers();
     // A raster background map (list index) into the selected raster with its dim factor.
@@ -220,6 +222,35 @@ struct TLayerDrawers {
     std::function<bool(TDrawContext& C, TPassState& S, TRenderDocument& D)> DrawThematicLayers;
 };
 extern TLayerDrawers LayerDrawers;
+
+// The layers that features own (the print part's layout, thematic layers and
+// charts; the sketch layer's strokes): their drawers and what the renderer
+// asks of them. The features install them at start-up and then call
+// UseFeatureDrawers; TLayerDrawers and the object units start with them.
+// While one is not installed, the layer is not drawn and the renderer
+// answers as for a document without it.
+struct TFeatureLayers {
+    void (*DrawSketchLayer)(TDrawContext& C, TRenderDocument& D, int32_t BaseIndex, int32_t Opacity) = nullptr;
+    void (*DrawLayoutObjects)(TDrawContext& C, TPassState& S, TRenderDocument& D, int32_t From, int32_t To) = nullptr;
+    bool (*DrawThematicLayers)(TDrawContext& C, TPassState& S, TRenderDocument& D) = nullptr;
+    // A line or point object of the thematic symbol (-5).
+    void (*DrawThematicLine)(TRenderDocument& D) = nullptr;
+    void (*DrawThematicChart)(TRenderDocument& D, int32_t Part, int32_t ValueIndex) = nullptr;
+    // The entry list of D's layout (none without one) and whether it is hidden.
+    const TNumStringList* (*LayoutEntries)(const TRenderDocument& D) = nullptr;
+    bool (*LayoutHidden)(const TRenderDocument& D) = nullptr;
+    // D's layout shows a raster image.
+    bool (*LayoutHasVisibleRaster)(const TRenderDocument& D) = nullptr;
+    // The layers of D's thematic map, 0 without one.
+    int32_t (*ThematicLayerCount)(const TRenderDocument& D) = nullptr;
+    // D's sketch layer is shown and has layers.
+    bool (*SketchShown)(const TRenderDocument& D) = nullptr;
+};
+extern TFeatureLayers FeatureLayers;
+// The installed drawers into LayerDrawers and the object units' thematic drawers.
+void UseFeatureDrawers();
+// The entries of D's layout, none while it is hidden or D has none.
+const TNumStringList* ShownLayoutEntries(const TRenderDocument& D);
 
 // Areas route analysis derives for the chosen runnability symbol.
 struct TRunnabilityAreas {

@@ -5,10 +5,6 @@
 #include <QFileInfo>
 
 #include "document/Kmd.h"
-#include "print/Layers.h"
-#include "print/Layout.h"
-#include "print/ThematicMap.h"
-#include "sketch/SketchLayer.h"
 
 bool TRenderSymbol::ColorUsedInSymbolElements(int32_t colour) const {
     return std::find(ElementColors.begin(), ElementColors.end(), colour) != ElementColors.end();
@@ -137,9 +133,15 @@ bool TMemoryRenderDocument::GetObject(uint32_t l, TZelkObject& object) const {
     return true;
 }
 
+namespace {
+template <class T>
+T* MadeWith(T* (*make)()) { return make ? make() : nullptr; }
+}
+
 TMemoryRenderDocument::TMemoryRenderDocument()
-    : LayoutModel(std::make_unique<TLayout>(nullptr)), LayersModel(std::make_unique<TLayers>(nullptr)),
-      ThematicModel(std::make_unique<TThematicMap>(nullptr)), SketchModel(std::make_unique<TSketchLayer>(nullptr)) {}
+    : LayoutModel(MadeWith(MemoryDocumentParts.MakeLayout)), LayersModel(MadeWith(MemoryDocumentParts.MakeLayers)),
+      ThematicModel(MadeWith(MemoryDocumentParts.MakeThematicMap)),
+      SketchModel(MadeWith(MemoryDocumentParts.MakeSketchLayer)) {}
 
 TMemoryRenderDocument::~TMemoryRenderDocument() = default;
 

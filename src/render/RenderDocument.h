@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "document/KmdParts.h"
 #include "document/MatrixPolyRect.h"
 #include "document/ZelkObject.h"
 #include "foundation/StringX.h"
@@ -176,6 +177,17 @@ public:
 // s name and p percent), in half percent; false unless present and 0..200.
 bool SpotColorPercOf(const QString& colour, const QString& spotName, int32_t& perc);
 
+// How a memory document makes its layout, layers, thematic map and sketch
+// layer: the features that own them install the makers at start-up, and a
+// memory document goes without a part whose maker is not installed.
+struct TMemoryDocumentParts {
+    TLayout* (*MakeLayout)() = nullptr;
+    TLayers* (*MakeLayers)() = nullptr;
+    TThematicMap* (*MakeThematicMap)() = nullptr;
+    TSketchLayer* (*MakeSketchLayer)() = nullptr;
+};
+inline TMemoryDocumentParts MemoryDocumentParts;
+
 // A map held in memory, in index blocks of 256 entries with their extents.
 class TMemoryRenderDocument : public TRenderDocument {
 public:
@@ -206,10 +218,10 @@ public:
     std::map<QString, std::shared_ptr<TRaster>> Rasters;
     // Map files used as background maps, by file name.
     std::map<QString, TRenderDocument*> MapFiles;
-    std::unique_ptr<TLayout> LayoutModel;
-    std::unique_ptr<TLayers> LayersModel;
-    std::unique_ptr<TThematicMap> ThematicModel;
-    std::unique_ptr<TSketchLayer> SketchModel;
+    std::unique_ptr<TLayout, TKmdPartDelete> LayoutModel;
+    std::unique_ptr<TLayers, TKmdPartDelete> LayersModel;
+    std::unique_ptr<TThematicMap, TKmdPartDelete> ThematicModel;
+    std::unique_ptr<TSketchLayer, TKmdPartDelete> SketchModel;
     bool Thematic = false;
     bool HasTransparentColor = false;
     void SetHasTransparentColor(bool on) override { HasTransparentColor = on; }

@@ -2,18 +2,22 @@
 
 #include "background/BackgroundMapOptions.h"
 #include "background/BackgroundMapSys.h"
+#include "background/BackgroundRenderHooks.h"
+#include "course/CourseRenderHooks.h"
 #include "course/CourseTerrainHooks.h"
 #include "course/Cs.h"
 #include "course/FileFeaturesRunnability.h"
 #include "document/Kmd.h"
 #include "exchange/ExchangeFeatureHooks.h"
 #include "exchange/Export.h"
+#include "exchange/ExportRenderHooks.h"
 #include "online/DownloadUpdate.h"
 #include "online/Http.h"
 #include "online/MapServiceHttp.h"
 #include "print/Layers.h"
 #include "print/Layout.h"
 #include "print/Print.h"
+#include "print/PrintRenderHooks.h"
 #include "print/ThematicMap.h"
 #include "render/GraphFont.h"
 #include "render/GraphSys.h"
@@ -24,6 +28,7 @@
 #include "reports/Db.h"
 #include "reports/DbActDb.h"
 #include "sketch/SketchLayerSys.h"
+#include "sketch/SketchRenderHooks.h"
 #include "terrain/Dem.h"
 #include "terrain/KmdLas.h"
 
@@ -52,6 +57,11 @@ void InstallModelHooks()
     InstallDbActDbHooks();
     InstallBackgroundMapHooks();
     InstallHttpHooks();
+    InstallBackgroundRenderHooks();
+    InstallCourseRenderHooks();
+    InstallExportRenderHooks();
+    InstallPrintRenderHooks();
+    InstallSketchRenderHooks();
     InstallCourseTerrainHooks();
     InstallExchangeFeatureHooks();
     InstallMapServiceHttpHooks();

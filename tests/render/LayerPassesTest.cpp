@@ -13,9 +13,9 @@
 #include "print/Layout.h"
 #include "print/ThematicMap.h"
 #include "render/BackgroundMapDrawing.h"
-#include "render/SketchDrawing.h"
-#include "render/ThematicCharts.h"
-#include "render/ThematicLines.h"
+#include "sketch/SketchDrawing.h"
+#include "print/ThematicCharts.h"
+#include "print/ThematicLines.h"
 #include "sketch/SketchLayer.h"
 #include "support/TestSupport.h"
 

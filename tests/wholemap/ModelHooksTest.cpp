@@ -16,6 +16,12 @@
 #include "document/ObjectLayout.h"
 #include "foundation/StringX.h"
 #include "geometry/CalcColors.h"
+#include "render/ConvertIntoGraphicObject.h"
+#include "render/Grid.h"
+#include "render/KmdRenderDocument.h"
+#include "render/Redraw.h"
+#include "render/RenderDocument.h"
+#include "render/VectorOutput.h"
 #include "sketch/SketchLayerSys.h"
 #include "symbols/ColorTable.h"
 #include "symbols/SpotColors.h"
@@ -91,4 +97,45 @@ TEST(ModelHooks, EveryFeatureFloorQuestionHasAnAnswer) {
     };
     for (const auto& h : hooks)
         EXPECT_TRUE(h.installed) << h.what;
+}
+
+// The renderer draws the features' layers and asks the features about a
+// document's parts through what they install: a missing install line would
+// leave it drawing as without that feature.
+TEST(ModelHooks, EveryRendererQuestionHasAnAnswer) {
+    const KmdRenderParts::THooks& parts = KmdRenderParts::Hooks;
+    const Redraw::TFeatureLayers& layers = Redraw::FeatureLayers;
+    const VectorExport::TWriters& writers = VectorExport::Writers;
+    const TMemoryDocumentParts& memory = MemoryDocumentParts;
+    const struct {
+        const char* what;
+        bool installed;
+    } hooks[] = {
+        {"background maps: rasters", parts.LoadBackgroundMap && parts.UnloadBackgroundMap},
+        {"background maps: map files", parts.BackgroundMapFileKey != nullptr},
+        {"layout: images", parts.LoadLayoutImage && parts.UnloadLayoutImage},
+        {"layout: conversion batch", ConvertHooks::BeginLayoutBatchHook && ConvertHooks::EndLayoutBatchHook},
+        {"layout: entries", layers.LayoutEntries && layers.LayoutHidden && layers.LayoutHasVisibleRaster},
+        {"layout: drawer", layers.DrawLayoutObjects && Redraw::LayerDrawers.DrawLayoutObjects},
+        {"thematic map: layers", layers.ThematicLayerCount != nullptr},
+        {"thematic map: layer drawer", layers.DrawThematicLayers && Redraw::LayerDrawers.DrawThematicLayers},
+        {"thematic map: lines and charts", layers.DrawThematicLine && layers.DrawThematicChart},
+        {"sketch: drawer", layers.DrawSketchLayer && Redraw::LayerDrawers.DrawSketchLayer},
+        {"sketch: shown", layers.SketchShown != nullptr},
+        {"memory document: parts", memory.MakeLayout && memory.MakeLayers && memory.MakeThematicMap
+                                       && memory.MakeSketchLayer},
+        {"print: grid colour", Grid::PrintGridColorNumberHook != nullptr},
+        {"course: white area", parts.WhiteAreaBehindControlDescriptions != nullptr},
+        {"course: selection kept from conversion", ConvertHooks::CourseObjectSelectedHook != nullptr},
+        {"export: spot colours", parts.SpotColorSelectedForExport && writers.ExportedSpotColor},
+        {"export: PDF content", writers.PdfContentLine && writers.PdfContentBytes},
+        {"export: DXF entities", writers.DxfHandle && writers.DxfEntityLayer && writers.DxfColor
+                                     && writers.DxfVertexCount && writers.DxfConstantWidth && writers.DxfPoint
+                                     && writers.DxfSecondPoint},
+    };
+    for (const auto& h : hooks)
+        EXPECT_TRUE(h.installed) << h.what;
+    // A memory document made now has the parts the features make.
+    const TMemoryRenderDocument document;
+    EXPECT_TRUE(document.Layout() && document.Layers() && document.ThematicMap() && document.SketchLayer());
 }

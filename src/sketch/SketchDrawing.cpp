@@ -1,6 +1,6 @@
 // SketchDrawing.cpp — sketch strokes: batches of one colour, parts split at
 // their start flags, pieces of at most 256 points that share their ends.
-#include "render/SketchDrawing.h"
+#include "sketch/SketchDrawing.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 // ThematicCharts.cpp — chart shapes from the values and sizes a thematic map
 // wrote into each chart object's string.
-#include "render/ThematicCharts.h"
+#include "print/ThematicCharts.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // LayoutPasses.cpp — layout images and elements, and the thematic layer loop.
-#include "render/LayoutPasses.h"
+#include "print/LayoutPasses.h"
 
 #include <cmath>
 #include <unordered_map>
@@ -19,7 +19,7 @@
 #include "render/RasterTransform.h"
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"
-#include "render/ThematicCharts.h"
+#include "print/ThematicCharts.h"
 
 using namespace GraphSys;
 

@@ -1,5 +1,5 @@
 // ThematicLines.cpp — thematic value lines, arrows and layer lines.
-#include "render/ThematicLines.h"
+#include "print/ThematicLines.h"
 
 #include <cmath>
 #include <stdexcept>
