@@ -29,4 +29,15 @@ void ConnectOkCancelHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPu
     QObject::connect(help, &QPushButton::clicked, form, [form] { form->ShowHelp(); });
 }
 
+void ConnectOkCancelResult(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help, int cancelResult,
+                           std::function<bool()> canClose) {
+    QObject::connect(ok, &QPushButton::clicked, form, [form, query = std::move(canClose)] {
+        if (!query || query())
+            form->accept();
+    });
+    QObject::connect(cancel, &QPushButton::clicked, form, [form, cancelResult] { form->done(cancelResult); });
+    if (help)
+        QObject::connect(help, &QPushButton::clicked, form, [form] { form->ShowHelp(); });
+}
+
 }

@@ -20,5 +20,11 @@ QHBoxLayout* Row(QWidget* left, std::initializer_list<QPushButton*> buttons);
 // the form's help page.
 void ConnectOkCancelHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help,
                          const std::function<void()>& onOk);
+// OK ends the form with Accepted once canClose (none: at once) lets it,
+// Cancel with cancelResult (the form's own: Rejected or IDCANCEL, which its
+// callers test), and Help, where there is one, shows the help page. The
+// default button is left as the form sets it.
+void ConnectOkCancelResult(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help, int cancelResult,
+                           std::function<bool()> canClose = {});
 
 }
