@@ -17,6 +17,7 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "forms/FileSys.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -164,9 +165,7 @@ TMapColorSwatchDlg::TMapColorSwatchDlg(QWidget* parent) : TOForm(parent), FormLo
 
     QObject::connect(LoadColorSwatchBtn, &QPushButton::clicked, this, [this] { LoadColorSwatchBtnClick(); });
     QObject::connect(ReplaceAllBtn, &QPushButton::clicked, this, [this] { ReplaceAllBtnClick(); });
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelResult(this, OKBtn, CancelBtn, HelpBtn, Platform::IDCANCEL);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     FormCreate();
 }

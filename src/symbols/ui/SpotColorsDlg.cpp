@@ -12,6 +12,7 @@
 #include "background/BackgroundMapSys.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -102,9 +103,7 @@ TSpotColorsDlg::TSpotColorsDlg(QWidget* parent) : TOForm(parent), FormLoader1(th
     QObject::connect(MoveUpBtn, &QPushButton::clicked, this, [this] { MoveUpBtnClick(); });
     QObject::connect(MoveDownBtn, &QPushButton::clicked, this, [this] { MoveDownBtnClick(); });
     QObject::connect(ReportBtn, &QPushButton::clicked, this, [this] { ReportBtnClick(); });
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelResult(this, OKBtn, CancelBtn, HelpBtn, Platform::IDCANCEL);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     FormCreate();
 }

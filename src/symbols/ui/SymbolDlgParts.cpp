@@ -14,6 +14,7 @@
 #include "course/Cs.h"
 #include "document/Kmd.h"
 #include "forms/Boxes.h"
+#include "forms/FormButtons.h"
 #include "forms/ZelkUpDown.h"
 #include "forms/ZelkVcl.h"
 #include "foundation/Messages.h"
@@ -187,15 +188,9 @@ QHBoxLayout* MakeButtonRow(TOForm* dialog, QPushButton*& icon, QPushButton*& ok,
     ok = new QPushButton(dialog);
     cancel = new QPushButton(dialog);
     help = new QPushButton(dialog);
-    auto* row = new QHBoxLayout;
-    row->addWidget(icon);
-    row->addStretch();
-    for (QPushButton* b : {ok, cancel, help})
-        row->addWidget(b);
+    auto* row = FormButtons::Row(icon, {ok, cancel, help});
     ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, dialog, [dialog] { dialog->done(Platform::IDOK); });
-    QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog->done(Platform::IDCANCEL); });
-    QObject::connect(help, &QPushButton::clicked, dialog, [dialog] { dialog->ShowHelp(); });
+    FormButtons::ConnectOkCancelResult(dialog, ok, cancel, help, Platform::IDCANCEL);
     return row;
 }
 
