@@ -24,6 +24,7 @@
 #include "document/WorkState.h"
 #include "forms/DpiSys.h"
 #include "forms/Boxes.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "foundation/StringLists.h"
@@ -410,12 +411,7 @@ TSelectObjectsbyDateDlg::TSelectObjectsbyDateDlg(QWidget* parent) : TOForm(paren
     to->addWidget(NowBtn);
     dates->addLayout(from);
     dates->addLayout(to);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(LastModifiedBtn);
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = FormButtons::Row(LastModifiedBtn, {OkBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(dates);
     all->addWidget(SelectGb);
@@ -423,9 +419,7 @@ TSelectObjectsbyDateDlg::TSelectObjectsbyDateDlg(QWidget* parent) : TOForm(paren
     QObject::connect(NowBtn, &QPushButton::clicked, this,
                      [this] { ToDatePicker->setDateTime(QDateTime::currentDateTime()); });
     QObject::connect(LastModifiedBtn, &QPushButton::clicked, this, [this] { LastModifiedBtnClick(); });
-    QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { accept(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelResult(this, OkBtn, CancelBtn, HelpBtn, QDialog::Rejected);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TSelectObjectsbyDateDlg.FormCreate", [this] {
         UpdateStartupProgress();
