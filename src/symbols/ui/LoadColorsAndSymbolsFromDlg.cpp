@@ -50,6 +50,17 @@ QGroupBox* RadioGroup(QWidget* parent, QRadioButton*& first, QRadioButton*& seco
     return box;
 }
 
+// The label and choice of the source's language.
+QHBoxLayout* LanguageRow(QWidget* parent, QLabel*& label, QComboBox*& combo)
+{
+    auto* row = new QHBoxLayout;
+    label = new QLabel(parent);
+    combo = new QComboBox(parent);
+    row->addWidget(label);
+    row->addWidget(combo, 1);
+    return row;
+}
+
 QHBoxLayout* Buttons(TOForm* form, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help)
 {
     ok = new QPushButton(form);
@@ -82,12 +93,7 @@ TLoadColorsFromDlg::TLoadColorsFromDlg(QWidget* parent) : TOForm(parent), FormLo
     auto* all = new QVBoxLayout(this);
     ColorsRg = RadioGroup(this, ReplaceRb, AddRb);
     all->addWidget(ColorsRg);
-    auto* language = new QHBoxLayout;
-    LanguageL = new QLabel(this);
-    LanguageCb = new QComboBox(this);
-    language->addWidget(LanguageL);
-    language->addWidget(LanguageCb, 1);
-    all->addLayout(language);
+    all->addLayout(LanguageRow(this, LanguageL, LanguageCb));
     all->addLayout(Buttons(this, OKBtn, CancelBtn, HelpBtn));
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TLoadColorsFromDlg.FormCreate", [this] {
@@ -165,12 +171,7 @@ TLoadColorsAndSymbolsFromDlg::TLoadColorsAndSymbolsFromDlg(QWidget* parent) : TO
     auto* all = new QVBoxLayout(this);
     SymbolsRg = RadioGroup(this, ReplaceRb, AddRb);
     all->addWidget(SymbolsRg);
-    auto* language = new QHBoxLayout;
-    LanguageL = new QLabel(this);
-    LanguageCb = new QComboBox(this);
-    language->addWidget(LanguageL);
-    language->addWidget(LanguageCb, 1);
-    all->addLayout(language);
+    all->addLayout(LanguageRow(this, LanguageL, LanguageCb));
     CrtFileGb = new QGroupBox(this);
     auto* crt = new QGridLayout(CrtFileGb);
     UseCrtB = new QCheckBox(CrtFileGb);
