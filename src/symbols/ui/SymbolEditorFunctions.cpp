@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <QApplication>
 #include <QPainter>
 
@@ -60,6 +61,25 @@ void UndoButtons()
 TPoint Centre(const LRect& r)
 {
     return {int32_t((int64_t(r.x1) + r.x2) / 2) & CoordinateMask, int32_t((int64_t(r.y1) + r.y2) / 2) & CoordinateMask};
+}
+
+// Changes the one selected object l by change, undoable, its marks taken off
+// and put back.
+void ChangeSingleObject(TKmd& kmd, uint32_t l, const std::function<void()>& change)
+{
+    PrepareObjectChange(l, 0);
+    EditSys::UnmarkStretch();
+    EditSys::UnmarkObject();
+    if (kmd.GetObject(l, LMain, false)) {
+        change();
+        kmd.SaveObject(l, true, true);
+    }
+    ObjectChangePrepared = true;
+    EditSys::UpdateObject();
+    Check::GetSelectionExtent();
+    EditSys::MarkObject();
+    EditSys::MarkStretch();
+    UndoButtons();
 }
 
 }
@@ -170,19 +190,7 @@ void ScaleSelectedSymbolElements(double factor, bool aroundOrigin, bool scaleLin
         if (SingleSelectedObject != 0) {
             const uint32_t l = SingleSelectedObject;
             kmd->GetObjectIndex(l, false);
-            PrepareObjectChange(l, 0);
-            EditSys::UnmarkStretch();
-            EditSys::UnmarkObject();
-            if (kmd->GetObject(l, LMain, false)) {
-                LMain.ScaleSymbolElement(c.x, c.y, s, s, scaleLineWidth);
-                kmd->SaveObject(l, true, true);
-            }
-            ObjectChangePrepared = true;
-            EditSys::UpdateObject();
-            Check::GetSelectionExtent();
-            EditSys::MarkObject();
-            EditSys::MarkStretch();
-            UndoButtons();
+            ChangeSingleObject(*kmd, l, [&] { LMain.ScaleSymbolElement(c.x, c.y, s, s, scaleLineWidth); });
         } else if (SelectedObjectCount > 1) {
             PrepareObjectChange(0, SelectedObjectCount);
             EditSys::UnmarkStretch();
@@ -237,19 +245,7 @@ void CenterSelectedSymbolElement()
             if (!kmd->GetObjectIndex(l, false))
                 return;
             const TPoint centre = Centre(MainObjectIndex.rc);
-            PrepareObjectChange(l, 0);
-            EditSys::UnmarkStretch();
-            EditSys::UnmarkObject();
-            if (kmd->GetObject(l, LMain, false)) {
-                LMain.Shift(-centre.x, -centre.y, false);
-                kmd->SaveObject(l, true, true);
-            }
-            ObjectChangePrepared = true;
-            EditSys::UpdateObject();
-            Check::GetSelectionExtent();
-            EditSys::MarkObject();
-            EditSys::MarkStretch();
-            UndoButtons();
+            ChangeSingleObject(*kmd, l, [&] { LMain.Shift(-centre.x, -centre.y, false); });
         } else if (SelectedObjectCount > 1) {
             const TPoint centre = Centre(SelectionExtent);
             const int32_t dx = -centre.x, dy = -centre.y;
