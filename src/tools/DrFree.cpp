@@ -145,11 +145,8 @@ void StartObject()
     RubberShown = false;
     if (DrawTool::PressToText())
         return;
-    uint32_t startCount = 0;
-    if (!DrawTool::StartObject(Purpose, ShiftDown, startCount))
+    if (!DrawTool::BeginObject(Purpose, ShiftDown, StartCount))
         return;
-    StartCount = startCount;
-    LMain.CheckSize();
     ShowDrawingHint();
     A = B = PressPoint = Masked(CursorPosMap);
     FirstSegment = true;

@@ -285,11 +285,8 @@ void DrRectangularLDown()
         }
         if (Status != st_Idle)
             return;
-        uint32_t startCount = 0;
-        if (!DrawTool::StartObject(Purpose, ShiftDown, startCount))
+        if (!DrawTool::BeginObject(Purpose, ShiftDown, StartIdx))
             return;
-        StartIdx = startCount;
-        LMain.CheckSize();
         double angle = 0;
         TPoint point{};
         if (CtrlDown && Follow::CheckAngleRectObject(angle, point)) {

@@ -258,6 +258,16 @@ bool StartObject(int32_t purpose, bool shift, uint32_t& startCount)
     return true;
 }
 
+bool BeginObject(int32_t purpose, bool shift, uint32_t& startCount)
+{
+    uint32_t count = 0;
+    if (!StartObject(purpose, shift, count))
+        return false;
+    startCount = count;
+    LMain.CheckSize();
+    return true;
+}
+
 bool StartNewObject()
 {
     uint32_t startCount = 0;

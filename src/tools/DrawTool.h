@@ -66,6 +66,9 @@ bool PressToText();
 // startCount receives the coordinates the object had. False when the press
 // has no further effect (refused, or LMain full, with the error box shown).
 bool StartObject(int32_t purpose, bool shift, uint32_t& startCount);
+// StartObject for a tool that keeps the count itself: startCount changes only
+// when the object starts, and then LMain has room for the drawing.
+bool BeginObject(int32_t purpose, bool shift, uint32_t& startCount);
 // The start of a new object (purpose 0): a cleared LMain with the active
 // symbol, the selection removed. False, with the error box shown, when LMain
 // has no room for another coordinate.
