@@ -21,6 +21,16 @@ QHBoxLayout* Row(QWidget* left, std::initializer_list<QPushButton*> buttons) {
     return row;
 }
 
+QHBoxLayout* RowAfterControls(std::initializer_list<QWidget*> left, std::initializer_list<QPushButton*> buttons) {
+    auto* row = new QHBoxLayout;
+    for (QWidget* w : left)
+        row->addWidget(w);
+    row->addStretch();
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
 void ConnectOkCancelHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help,
                          const std::function<void()>& onOk) {
     ok->setDefault(true);

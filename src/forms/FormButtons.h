@@ -16,6 +16,8 @@ namespace FormButtons {
 // left.
 QHBoxLayout* Row(std::initializer_list<QPushButton*> buttons);
 QHBoxLayout* Row(QWidget* left, std::initializer_list<QPushButton*> buttons);
+// The same with several controls of the row's own at the left, in this order.
+QHBoxLayout* RowAfterControls(std::initializer_list<QWidget*> left, std::initializer_list<QPushButton*> buttons);
 // OK, the default, runs onOk; Cancel ends the form with Cancel; Help shows
 // the form's help page.
 void ConnectOkCancelHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help,

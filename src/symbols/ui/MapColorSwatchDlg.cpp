@@ -150,13 +150,8 @@ TMapColorSwatchDlg::TMapColorSwatchDlg(QWidget* parent) : TOForm(parent), FormLo
     auto* grids = new QHBoxLayout;
     grids->addLayout(left);
     grids->addLayout(right);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(ReplaceAllBtn);
-    for (QCheckBox* c : {OverwriteColorNameCb, OverwriteOverprintCb, OverwriteOpacityCb})
-        bottom->addWidget(c);
-    bottom->addStretch();
-    for (QPushButton* b : {OKBtn, CancelBtn, HelpBtn})
-        bottom->addWidget(b);
+    auto* bottom = FormButtons::RowAfterControls(
+        {ReplaceAllBtn, OverwriteColorNameCb, OverwriteOverprintCb, OverwriteOpacityCb}, {OKBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(grids, 1);
     all->addLayout(bottom);

@@ -78,12 +78,8 @@ TSpotColorsDlg::TSpotColorsDlg(QWidget* parent) : TOForm(parent), FormLoader1(th
     OKBtn = ColorTableButton(this, "OKBtn");
     CancelBtn = ColorTableButton(this, "CancelBtn");
     HelpBtn = ColorTableButton(this, "HelpBtn");
-    auto* row = new QHBoxLayout;
-    for (QPushButton* b : {MoveUpBtn, MoveDownBtn, AddBtn, DeleteBtn, ReportBtn})
-        row->addWidget(b);
-    row->addStretch();
-    for (QPushButton* b : {OKBtn, CancelBtn, HelpBtn})
-        row->addWidget(b);
+    auto* row = FormButtons::RowAfterControls({MoveUpBtn, MoveDownBtn, AddBtn, DeleteBtn, ReportBtn},
+                                              {OKBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(ListB, 1);
     all->addLayout(row);
