@@ -631,10 +631,7 @@ TDrRectangularDlg::TDrRectangularDlg(QWidget* parent) : TOForm(parent), FormLoad
     all->addWidget(CordB);
     all->addLayout(buttons);
 
-    OKBtn->setDefault(true);
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelHelp(this, OKBtn, CancelBtn, HelpBtn, [this] { OKBtnClick(); });
     for (TCordRadioButton* b : {paper, realWorld}) {
         b->OnDown = [this] { CordRbMouseDown(); };
         b->OnUp = [this] { CordRbMouseUp(); };

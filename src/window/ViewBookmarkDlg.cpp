@@ -60,11 +60,7 @@ TViewBookmarkCreateDlg::TViewBookmarkCreateDlg(QWidget* parent) : TOForm(parent)
     OKBtn = new QPushButton(this);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = FormButtons::Row({OKBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(BookmarkNameL);
     all->addWidget(BookmarkNameB);
@@ -72,9 +68,7 @@ TViewBookmarkCreateDlg::TViewBookmarkCreateDlg(QWidget* parent) : TOForm(parent)
     all->addWidget(BookmarkDescB);
     all->addLayout(buttons);
     OKBtn->setDefault(true);
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { accept(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelResult(this, OKBtn, CancelBtn, HelpBtn, QDialog::Rejected);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     FormCreate();
 }
