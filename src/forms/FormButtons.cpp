@@ -31,6 +31,15 @@ QHBoxLayout* RowAfterControls(std::initializer_list<QWidget*> left, std::initial
     return row;
 }
 
+QHBoxLayout* NewOkCancelHelpRow(TOForm* form, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help) {
+    ok = new QPushButton(form);
+    ok->setObjectName(QStringLiteral("OkBtn"));
+    ok->setDefault(true);
+    cancel = new QPushButton(form);
+    help = new QPushButton(form);
+    return Row({ok, cancel, help});
+}
+
 void ConnectOkCancelHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help,
                          const std::function<void()>& onOk) {
     ok->setDefault(true);

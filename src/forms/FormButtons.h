@@ -18,6 +18,9 @@ QHBoxLayout* Row(std::initializer_list<QPushButton*> buttons);
 QHBoxLayout* Row(QWidget* left, std::initializer_list<QPushButton*> buttons);
 // The same with several controls of the row's own at the left, in this order.
 QHBoxLayout* RowAfterControls(std::initializer_list<QWidget*> left, std::initializer_list<QPushButton*> buttons);
+// New OK (named "OkBtn", the default), Cancel and Help buttons of form, made
+// in this order, and their row.
+QHBoxLayout* NewOkCancelHelpRow(TOForm* form, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help);
 // OK, the default, runs onOk; Cancel ends the form with Cancel; Help shows
 // the form's help page.
 void ConnectOkCancelHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help,

@@ -48,12 +48,7 @@ TEnlargeSymDlg::TEnlargeSymDlg(QWidget* parent) : TOForm(parent), FormLoader1(th
     grid->addWidget(PercentL, 0, 3);
     grid->addWidget(AllSymB, 1, 0, 1, 4);
     all->addLayout(grid);
-    OkBtn = new QPushButton(this);
-    OkBtn->setObjectName(QStringLiteral("OkBtn"));
-    OkBtn->setDefault(true);
-    CancelBtn = new QPushButton(this);
-    HelpBtn = new QPushButton(this);
-    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
+    all->addLayout(FormButtons::NewOkCancelHelpRow(this, OkBtn, CancelBtn, HelpBtn));
     FormButtons::ConnectOkCancelResult(this, OkBtn, CancelBtn, HelpBtn, QDialog::Rejected,
                                        [this] { return FormCloseQuery(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
