@@ -19,6 +19,7 @@
 #include "forms/ZelkVcl.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
+#include "languages/Strings.h"
 #include "platform/PlatformMessages.h"
 #include "shell/RightBox.h"
 #include "symbols/Config.h"
@@ -122,6 +123,16 @@ void AddColorRow(QWidget* parent, QGridLayout* grid, int row, int span, QLabel*&
     DrawItemsInTheirColors(box);
     grid->addWidget(label, row, 0);
     grid->addWidget(box, row, 1, 1, span);
+}
+
+void LoadPreferredTools(QComboBox* box, const QStringList& more)
+{
+    const int tool = box->currentIndex();
+    box->clear();
+    box->addItems({s_NonePreferredTool, s_CurveHint, s_EllipseHint, s_CircleHint, s_RectanglarLineHint,
+                   s_RectangularHint, s_StraightHint, s_FreehandHint});
+    box->addItems(more);
+    box->setCurrentIndex(tool);
 }
 
 void LoadSymbolsOfType(QComboBox* box, uint8_t otp)
