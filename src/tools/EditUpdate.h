@@ -1,6 +1,7 @@
 // EditUpdate.h — the screen following an edited object or selection: the
 // changed extents asked to be repainted.
 #pragma once
+#include <functional>
 
 #include "document/MatrixPolyRect.h"
 
@@ -14,5 +15,9 @@ inline LRect SavedSelExtent{};
 void UpdateObject();
 // The union of SavedSelExtent and the selection extent is repainted.
 void UpdateMulti(bool redraw);
+// Runs a hook of the edit tools where one is installed.
+void RunHook(const std::function<void()>& hook);
+// The Undo and Redo buttons follow the undo list.
+void UpdateUndoRedoButtons();
 
 }

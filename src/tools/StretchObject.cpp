@@ -39,18 +39,6 @@ bool Single = false, Several = false, Images = false;
 // The coordinates the single object's stretch changes: the worked-on hole, or all.
 uint32_t From = 0, To = 0;
 
-void Run(const std::function<void()>& f)
-{
-    if (f)
-        f();
-}
-
-void UpdateUndoRedoButtons()
-{
-    if (Undo::UndoRedoButtonsHook)
-        Undo::UndoRedoButtonsHook();
-}
-
 void ShowLength()
 {
     if (LMain.Otp == otLine || LMain.Otp == otArea || LMain.Otp == otLineText)
@@ -172,13 +160,13 @@ void StretchInit()
     LRect images{};
     if (SelectedImagesExtent(images)) {
         Images = true;
-        Run(LayoutImageHooks().HideImageMarks);
+        EditSys::RunHook(LayoutImageHooks().HideImageMarks);
         if (haveExtent)
             LRectUnion(extent, images);
         else
             extent = images;
         haveExtent = true;
-        Run(LayoutImageHooks().StartMoveImages);
+        EditSys::RunHook(LayoutImageHooks().StartMoveImages);
     }
     Mark = HitStretchMark;
     Sx = Sy = 1;
@@ -245,8 +233,8 @@ void StretchUpdate()
         EditSys::XorPolylines(frames);
     }
     if (Images) {
-        Run(LayoutImageHooks().UpdateImages);
-        Run(LayoutImageHooks().ShowImageMarks);
+        EditSys::RunHook(LayoutImageHooks().UpdateImages);
+        EditSys::RunHook(LayoutImageHooks().ShowImageMarks);
     }
 }
 
@@ -264,7 +252,7 @@ void StretchLUp()
     TKmd* kmd = CurrentKmd;
     StretchUpdate();
     if (Images)
-        Run(LayoutImageHooks().FinishMoveImages);
+        EditSys::RunHook(LayoutImageHooks().FinishMoveImages);
     // The stretch ends here, whatever is stored below.
     struct TEnd {
         ~TEnd()
@@ -283,7 +271,7 @@ void StretchLUp()
         EditSys::UpdateObject();
         if (withImages) {
             LRectUnion(SelectionExtent, images);
-            Run(LayoutImageHooks().ShowImageMarks);
+            EditSys::RunHook(LayoutImageHooks().ShowImageMarks);
             EditSys::UpdateMulti(true);
         }
         Check::GetSelectionExtent();
@@ -318,7 +306,7 @@ void StretchLUp()
                 SelectionExtent = extent;
             if (withImages) {
                 LRectUnion(SelectionExtent, images);
-                Run(LayoutImageHooks().ShowImageMarks);
+                EditSys::RunHook(LayoutImageHooks().ShowImageMarks);
             }
             EditSys::MarkMulti();
             EditSys::MarkStretch();
@@ -330,12 +318,12 @@ void StretchLUp()
         Undo::SetUndoRect(SelectionExtent);
         EditSys::UpdateMulti(true);
         Check::GetSelectionExtent();
-        Run(LayoutImageHooks().ShowImageMarks);
+        EditSys::RunHook(LayoutImageHooks().ShowImageMarks);
         EditSys::MarkStretch();
     } else {
         return;
     }
-    UpdateUndoRedoButtons();
+    EditSys::UpdateUndoRedoButtons();
 }
 
 void Install()
