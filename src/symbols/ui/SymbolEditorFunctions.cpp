@@ -63,6 +63,23 @@ TPoint Centre(const LRect& r)
     return {int32_t((int64_t(r.x1) + r.x2) / 2) & CoordinateMask, int32_t((int64_t(r.y1) + r.y2) / 2) & CoordinateMask};
 }
 
+// An action of the editor on the selected elements, under the hourglass, its
+// failure reported for where; outside the editor the map is only redrawn.
+void RunOnElements(const char* where, const std::function<void(TKmd*)>& action)
+{
+    TKmd* kmd = CurrentKmd;
+    if (!EditorActive()) {
+        RedrawScreen();
+        return;
+    }
+    TBusy busy;
+    try {
+        action(kmd);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QString::fromLatin1(where), EditorReason(e));
+    }
+}
+
 // Changes the one selected object l by change, undoable, its marks taken off
 // and put back.
 void ChangeSingleObject(TKmd& kmd, uint32_t l, const std::function<void()>& change)
@@ -172,13 +189,7 @@ bool ScreenshotForIcon()
 
 void ScaleSelectedSymbolElements(double factor, bool aroundOrigin, bool scaleLineWidth)
 {
-    TKmd* kmd = CurrentKmd;
-    if (!EditorActive()) {
-        RedrawScreen();
-        return;
-    }
-    TBusy busy;
-    try {
+    RunOnElements("SymbolEditorFunctions.ScaleSelectedSymbolElements", [&](TKmd* kmd) {
         TPoint c{0, 0};
         if (!aroundOrigin) {
             if (SingleSelectedObject != 0 && kmd->GetObjectIndex(SingleSelectedObject, false))
@@ -226,20 +237,12 @@ void ScaleSelectedSymbolElements(double factor, bool aroundOrigin, bool scaleLin
         }
         if (SingleSelectedObject != 0 && SymEditDlgExists() && kmd->GetObject(SingleSelectedObject, LMain, false))
             SymEditDlg().GetGraphicParameter();
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("SymbolEditorFunctions.ScaleSelectedSymbolElements"), EditorReason(e));
-    }
+    });
 }
 
 void CenterSelectedSymbolElement()
 {
-    TKmd* kmd = CurrentKmd;
-    if (!EditorActive()) {
-        RedrawScreen();
-        return;
-    }
-    TBusy busy;
-    try {
+    RunOnElements("SymbolEditorFunctions.CenterSelectedSymbolElement", [&](TKmd* kmd) {
         if (SingleSelectedObject != 0) {
             const uint32_t l = SingleSelectedObject;
             if (!kmd->GetObjectIndex(l, false))
@@ -275,9 +278,7 @@ void CenterSelectedSymbolElement()
             EditSys::MarkStretch();
             UndoButtons();
         }
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("SymbolEditorFunctions.CenterSelectedSymbolElement"), EditorReason(e));
-    }
+    });
 }
 
 }
