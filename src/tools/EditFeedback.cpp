@@ -1057,6 +1057,23 @@ void MarkAnchor()
     });
 }
 
+namespace {
+
+// The marks of the screen window, the print pages and the anchor, where shown,
+// drawn once more; then the feature marks.
+void ToggleWindowMarks()
+{
+    if (ScreenWinMarked)
+        MarkScreenWin();
+    if (PrintPagesMarked)
+        MarkPrintPages();
+    if (AnchorMarked)
+        MarkAnchor();
+    RedrawFeatureMarks();
+}
+
+}
+
 void DrawEditFrame(const QPoint (&pts)[5])
 {
     ReportInternalErrors("EditSys.DrawEditFrame", [&] {
@@ -1092,13 +1109,7 @@ void Mark()
         }
         if (StretchMarked)
             StretchMask = MarkTheStretch();
-        if (ScreenWinMarked)
-            MarkScreenWin();
-        if (PrintPagesMarked)
-            MarkPrintPages();
-        if (AnchorMarked)
-            MarkAnchor();
-        RedrawFeatureMarks();
+        ToggleWindowMarks();
         if (ImageMarksShown)
             LayoutMoveImage::ShowImageMarks();
     });
@@ -1128,13 +1139,7 @@ void HideMark()
             for (TMask& m : DraftPieces)
                 Apply(m);
         }
-        if (ScreenWinMarked)
-            MarkScreenWin();
-        if (PrintPagesMarked)
-            MarkPrintPages();
-        if (AnchorMarked)
-            MarkAnchor();
-        RedrawFeatureMarks();
+        ToggleWindowMarks();
         // The stretch frame goes for good.
         EditSys::UnmarkStretch();
     });
