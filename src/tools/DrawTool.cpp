@@ -188,6 +188,16 @@ bool LoadSelectedObject()
     return true;
 }
 
+bool ReadActiveObject(const TBaseSym*& sym)
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd || ActObjIndex == 0 || !kmd->GetObject(ActObjIndex, LMain, false))
+        return false;
+    sym = nullptr;
+    kmd->GetSymInfo(LMain.Sym, sym);
+    return true;
+}
+
 bool PressToText()
 {
     if (!IsTextWriting)

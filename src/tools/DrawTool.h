@@ -7,6 +7,8 @@
 #include "document/ObjectIteration.h"
 #include "document/WorkState.h"
 
+struct TBaseSym;
+
 // The one selected object a tool works on (0 none or several): the selection's own.
 inline uint32_t& ActObjIndex = SingleSelectedObject;
 // First coordinate of LMain the running tool drew.
@@ -58,6 +60,9 @@ enum : int32_t { pDraw = 0, pCutArea = 1, pCutHole = 2, pReshape = 3 };
 // Init of a line tool with a purpose other than drawing: the selected object
 // read into LMain and marked. False when there is none.
 bool LoadSelectedObject();
+// The active object read into LMain, sym its symbol (nullptr when not known).
+// False without a map or an active object.
+bool ReadActiveObject(const TBaseSym*& sym);
 // While typing is active a press on the line of LMain goes to the typing
 // (true: the press is used up); any other press ends the typing.
 bool PressToText();
