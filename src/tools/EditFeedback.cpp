@@ -1043,6 +1043,16 @@ void ExtendDraft(uint32_t from)
 
 bool DraftShown() { return DraftOn; }
 
+void RedrawDraftAround(const std::function<void()>& change)
+{
+    const bool shown = DraftShown();
+    if (shown)
+        MarkDraft();
+    change();
+    if (shown)
+        MarkDraft();
+}
+
 void MarkAnchor()
 {
     ReportInternalErrors("EditSys.MarkAnchor", [] {
