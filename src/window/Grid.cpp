@@ -12,21 +12,12 @@
 #include "foundation/Messages.h"
 #include "platform/PlatformDC.h"
 #include "settings/Settings.h"
+#include "window/Rulers.h"
 #include "window/Work.h"
 
 namespace Grid {
 
 namespace {
-
-bool MayPaint(TKmd* kmd) { return kmd && kmd->View && MapIsOpen && !MessageBoxShowing; }
-
-void PaintBox(TKmd* kmd, QWidget* box, bool horizontal) {
-    if (!MayPaint(kmd))
-        return;
-    Work::ScaleActWork();
-    QPainter p(box);
-    PaintGridRuler(p, box->size(), *kmd, horizontal);
-}
 
 void DrawOverlay() {
     if (!ScreenGrid || !CurrentKmd)
@@ -64,8 +55,8 @@ void PaintGridRuler(QPainter& p, const QSize& size, const TKmd& kmd, bool horizo
     }
 }
 
-void PaintHorizontalGridRuler(TKmd* kmd, QWidget* box) { PaintBox(kmd, box, true); }
-void PaintVerticalGridRuler(TKmd* kmd, QWidget* box) { PaintBox(kmd, box, false); }
+void PaintHorizontalGridRuler(TKmd* kmd, QWidget* box) { Rulers::PaintBoxBesideMap(kmd, box, true, PaintGridRuler); }
+void PaintVerticalGridRuler(TKmd* kmd, QWidget* box) { Rulers::PaintBoxBesideMap(kmd, box, false, PaintGridRuler); }
 
 void Install() { Work::PaintOverlays().ScreenGrid = DrawOverlay; }
 

@@ -228,21 +228,17 @@ bool MayPaint(TKmd* kmd) { return kmd && kmd->View && MapIsOpen && !MessageBoxSh
 void PaintHorizontalRuler(QPainter& p, const QSize& size, const TKmd& kmd) { PaintRuler(p, size, kmd, true); }
 void PaintVerticalRuler(QPainter& p, const QSize& size, const TKmd& kmd) { PaintRuler(p, size, kmd, false); }
 
-void PaintHorizontalRuler(TKmd* kmd, QWidget* box) {
+void PaintBoxBesideMap(TKmd* kmd, QWidget* box, bool horizontal,
+                       void (*paint)(QPainter& p, const QSize& size, const TKmd& kmd, bool horizontal)) {
     if (!MayPaint(kmd))
         return;
     Work::ScaleActWork();
     QPainter p(box);
-    PaintRuler(p, box->size(), *kmd, true);
+    paint(p, box->size(), *kmd, horizontal);
 }
 
-void PaintVerticalRuler(TKmd* kmd, QWidget* box) {
-    if (!MayPaint(kmd))
-        return;
-    Work::ScaleActWork();
-    QPainter p(box);
-    PaintRuler(p, box->size(), *kmd, false);
-}
+void PaintHorizontalRuler(TKmd* kmd, QWidget* box) { PaintBoxBesideMap(kmd, box, true, PaintRuler); }
+void PaintVerticalRuler(TKmd* kmd, QWidget* box) { PaintBoxBesideMap(kmd, box, false, PaintRuler); }
 
 // --- The ruler-origin tool ---
 

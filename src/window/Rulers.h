@@ -67,6 +67,10 @@ void PaintVerticalRuler(QPainter& p, const QSize& size, const TKmd& kmd);
 // The paint boxes' handlers: only with an open map and no message box showing.
 void PaintHorizontalRuler(TKmd* kmd, QWidget* box);
 void PaintVerticalRuler(TKmd* kmd, QWidget* box);
+// A box beside the map (a ruler, the grid's ruler) painted by paint, under the
+// same rule, the work scale brought up to date first.
+void PaintBoxBesideMap(TKmd* kmd, QWidget* box, bool horizontal,
+                       void (*paint)(QPainter& p, const QSize& size, const TKmd& kmd, bool horizontal));
 
 // The ruler-origin tool (work mode 41, tool 27).
 inline bool RulerOriginDragging = false;
