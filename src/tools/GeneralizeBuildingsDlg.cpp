@@ -148,7 +148,8 @@ TGeneralizeBuildingsDlg::TGeneralizeBuildingsDlg(QWidget* parent) : TOForm(paren
     OKBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    auto* buttons = FormButtons::RowAfterControls({SimplificationHintBtn, RectangleHintBtn}, {OKBtn, CancelBtn, HelpBtn});
+    auto* buttons =
+        FormButtons::RowAfterControls({SimplificationHintBtn, RectangleHintBtn}, {OKBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(GeneralizationTypeGb);
     all->addLayout(buttons);
