@@ -18,7 +18,6 @@
 #include "exchange/ExpRaster.h"
 #include "foundation/Messages.h"
 #include "render/GraphSys.h"
-#include "render/KmdRenderDocument.h"
 #include "render/RasterBuffers.h"
 #include "render/Redraw.h"
 #include "settings/Settings.h"
@@ -26,6 +25,7 @@
 #include "symbols/SymbolSys.h"
 #include "symbols/ui/SymEditDlg.h"
 #include "tools/EditUpdate.h"
+#include "tools/MapImageTiles.h"
 #include "window/Work.h"
 
 namespace SymbolEditorFunctions {
@@ -111,25 +111,10 @@ QImage DrawElements(TKmd& kmd, const LRect& r, int maxSide)
     picture.fill(Qt::white);
     ExpRaster::TDrawingStateScope state;
     ExpRaster::SetBitmapDrawingState(r, resolution, false);
-    TKmdRenderDocument doc(kmd);
-    struct TDocumentScope {
-        TRenderDocument* Saved = CurrentRenderDocument;
-        ~TDocumentScope() { CurrentRenderDocument = Saved; }
-    } current;
-    CurrentRenderDocument = &doc;
-    const QSize buffer = ExpRaster::RasterBufferSize();
-    const int32_t tileW = std::max(1, buffer.width() / 2), tileH = std::max(1, buffer.height() / 2);
-    for (int32_t t = 0; t < H; t += tileH) {
-        for (int32_t l = 0; l < W; l += tileW) {
-            const QRect tile(l, t, std::min(tileW, W - l), std::min(tileH, H - t));
-            Redraw::DrawMap(tile, false, false, 1, nullptr, nullptr, false, -1);
-            const TRasterBuffer& b = RasterBuffers[0];
-            if (b.IsNull() || b.Width() < tile.width() || b.Height() < tile.height())
-                throw std::runtime_error("the raster buffer is smaller than a tile");
-            for (int32_t i = 0; i < tile.height(); ++i)
-                std::memcpy(picture.scanLine(t + i) + 4 * l, b.Row(i), size_t(4 * tile.width()));
-        }
-    }
+    MapImageTiles::Draw(kmd, W, H, [&picture](const QRect& tile, const TRasterBuffer& b) {
+        for (int32_t i = 0; i < tile.height(); ++i)
+            std::memcpy(picture.scanLine(tile.top() + i) + 4 * tile.left(), b.Row(i), size_t(4 * tile.width()));
+    });
     return picture;
 }
 
