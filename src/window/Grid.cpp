@@ -32,12 +32,7 @@ void PaintGridRuler(QPainter& p, const QSize& size, const TKmd& kmd, bool horizo
     const int w = size.width(), h = size.height();
     const QColor panel = QPalette().color(QPalette::Window);
     p.fillRect(0, 0, w, h, panel);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(8);
-    p.setFont(font);
-    p.setPen(Qt::black);
-    p.setBackgroundMode(Qt::TransparentMode);
-    const QFontMetrics fm(font);
+    const QFontMetrics fm = Rulers::SetRulerText(p);
     const auto width = [&fm](const QString& s) { return int32_t(fm.horizontalAdvance(s)); };
     for (const TRulerLabel& label : GridRulerLabels(kmd, horizontal, VisibleMapRect, width, fm.height())) {
         if (horizontal) {

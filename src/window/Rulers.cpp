@@ -183,12 +183,7 @@ namespace {
 void PaintRuler(QPainter& p, const QSize& size, const TKmd& kmd, bool horizontal) {
     const int w = size.width(), h = size.height();
     p.fillRect(0, 0, w, h, Qt::white);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(8);
-    p.setFont(font);
-    p.setPen(Qt::black);
-    p.setBackgroundMode(Qt::TransparentMode);
-    const QFontMetrics fm(font);
+    const QFontMetrics fm = SetRulerText(p);
     const TRulerScaling px = MonitorScaling();
     const std::vector<TTick> ticks = RulerTicks(horizontal, kmd.View->Zoom, kmd.View->RulerOrigin, px);
     const int32_t px8 = px.Px(8), px5 = px.Px(5);
@@ -227,6 +222,15 @@ bool MayPaint(TKmd* kmd) { return kmd && kmd->View && MapIsOpen && !MessageBoxSh
 
 void PaintHorizontalRuler(QPainter& p, const QSize& size, const TKmd& kmd) { PaintRuler(p, size, kmd, true); }
 void PaintVerticalRuler(QPainter& p, const QSize& size, const TKmd& kmd) { PaintRuler(p, size, kmd, false); }
+
+QFontMetrics SetRulerText(QPainter& p) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(8);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.setBackgroundMode(Qt::TransparentMode);
+    return QFontMetrics(font);
+}
 
 void PaintBoxBesideMap(TKmd* kmd, QWidget* box, bool horizontal,
                        void (*paint)(QPainter& p, const QSize& size, const TKmd& kmd, bool horizontal)) {
