@@ -101,6 +101,20 @@ void ChangeSingleObject(TKmd& kmd, uint32_t l, const std::function<void()>& chan
 
 }
 
+void ChangeEachSelected(TKmd& kmd, const std::function<void(uint32_t index)>& change)
+{
+    struct TUndoBack {
+        ~TUndoBack() { Undo::UndoEnabled = true; }
+    } undoBack;
+    Undo::UndoEnabled = false;
+    ObjectIteration::FirstSelectedObject();
+    while (ObjectIteration::NextSelectedObject()) {
+        const uint32_t l = MainObjectIndex.Index;
+        if (kmd.GetLMainObject(l))
+            change(l);
+    }
+}
+
 QImage DrawElements(TKmd& kmd, const LRect& r, int maxSide)
 {
     const double w = std::max(1.0, double(r.x2) - r.x1), h = std::max(1.0, double(r.y2) - r.y1);
@@ -191,30 +205,20 @@ void ScaleSelectedSymbolElements(double factor, bool aroundOrigin, bool scaleLin
             PrepareObjectChange(0, SelectedObjectCount);
             EditSys::UnmarkStretch();
             EditSys::UnmarkMulti();
-            {
-                struct TUndoBack {
-                    ~TUndoBack() { Undo::UndoEnabled = true; }
-                } undoBack;
-                Undo::UndoEnabled = false;
-                bool first = true;
-                LRect extent{};
-                ObjectIteration::FirstSelectedObject();
-                while (ObjectIteration::NextSelectedObject()) {
-                    const uint32_t l = MainObjectIndex.Index;
-                    if (!kmd->GetLMainObject(l))
-                        continue;
-                    LMain.ScaleSymbolElement(c.x, c.y, s, s, scaleLineWidth);
-                    if (!kmd->SaveObject(l, true, true))
-                        continue;
-                    if (first)
-                        extent = MainObjectIndex.rc;
-                    else
-                        LRectUnion(extent, MainObjectIndex.rc);
-                    first = false;
-                }
-                if (!first)
-                    SelectionExtent = extent;
-            }
+            bool first = true;
+            LRect extent{};
+            ChangeEachSelected(*kmd, [&](uint32_t l) {
+                LMain.ScaleSymbolElement(c.x, c.y, s, s, scaleLineWidth);
+                if (!kmd->SaveObject(l, true, true))
+                    return;
+                if (first)
+                    extent = MainObjectIndex.rc;
+                else
+                    LRectUnion(extent, MainObjectIndex.rc);
+                first = false;
+            });
+            if (!first)
+                SelectionExtent = extent;
             EditSys::MarkMulti();
             EditSys::MarkStretch();
             EditSys::UpdateMulti(true);
@@ -241,20 +245,10 @@ void CenterSelectedSymbolElement()
             Undo::StoreUndo(Undo::u_MoveMulti, 0, dx, dy);
             EditSys::UnmarkStretch();
             EditSys::UnmarkMulti();
-            {
-                struct TUndoBack {
-                    ~TUndoBack() { Undo::UndoEnabled = true; }
-                } undoBack;
-                Undo::UndoEnabled = false;
-                ObjectIteration::FirstSelectedObject();
-                while (ObjectIteration::NextSelectedObject()) {
-                    const uint32_t l = MainObjectIndex.Index;
-                    if (!kmd->GetLMainObject(l))
-                        continue;
-                    LMain.Shift(dx, dy, false);
-                    kmd->SaveObject(l, true, true);
-                }
-            }
+            ChangeEachSelected(*kmd, [&](uint32_t l) {
+                LMain.Shift(dx, dy, false);
+                kmd->SaveObject(l, true, true);
+            });
             SelectionExtent = {SelectionExtent.x1 + dx, SelectionExtent.y1 + dy, SelectionExtent.x2 + dx,
                                SelectionExtent.y2 + dy};
             EditSys::UpdateMulti(true);
