@@ -10,6 +10,20 @@ namespace EditSys {
 // The selection extent before a change of several objects.
 inline LRect SavedSelExtent{};
 
+// The union of the extents of changed objects, gathered one by one.
+struct TExtentUnion {
+    bool Empty = true;
+    LRect Extent{};
+    void Add(const LRect& r)
+    {
+        if (Empty)
+            Extent = r;
+        else
+            LRectUnion(Extent, r);
+        Empty = false;
+    }
+};
+
 // The edited object (SingleSelectedObject) was stored: its old and new
 // extents are repainted, ObjectChanged cleared.
 void UpdateObject();

@@ -286,24 +286,18 @@ void StretchLUp()
             } undoBack;
             Undo::UndoEnabled = false;
             TKmd::TObjectBatch batch(*kmd);
-            bool first = true;
-            LRect extent{};
+            EditSys::TExtentUnion extent;
             for (const uint32_t l : SelectionChange::SelectedIndexes()) {
                 if (!kmd->GetObject(l, LMain, false) || LMain.nItem == 0)
                     continue;
                 const uint32_t end = LMain.Otp == otPoint ? 1 : LMain.nItem;
                 for (uint32_t k = 0; k < end; ++k)
                     LMain.Poly[k] = {StretchX(LMain.Poly[k].x), StretchY(LMain.Poly[k].y)};
-                if (!kmd->SaveObject(l, false, true))
-                    continue;
-                if (first)
-                    extent = MainObjectIndex.rc;
-                else
-                    LRectUnion(extent, MainObjectIndex.rc);
-                first = false;
+                if (kmd->SaveObject(l, false, true))
+                    extent.Add(MainObjectIndex.rc);
             }
-            if (!first)
-                SelectionExtent = extent;
+            if (!extent.Empty)
+                SelectionExtent = extent.Extent;
             if (withImages) {
                 LRectUnion(SelectionExtent, images);
                 EditSys::RunHook(LayoutImageHooks().ShowImageMarks);

@@ -205,20 +205,14 @@ void ScaleSelectedSymbolElements(double factor, bool aroundOrigin, bool scaleLin
             PrepareObjectChange(0, SelectedObjectCount);
             EditSys::UnmarkStretch();
             EditSys::UnmarkMulti();
-            bool first = true;
-            LRect extent{};
+            EditSys::TExtentUnion extent;
             ChangeEachSelected(*kmd, [&](uint32_t l) {
                 LMain.ScaleSymbolElement(c.x, c.y, s, s, scaleLineWidth);
-                if (!kmd->SaveObject(l, true, true))
-                    return;
-                if (first)
-                    extent = MainObjectIndex.rc;
-                else
-                    LRectUnion(extent, MainObjectIndex.rc);
-                first = false;
+                if (kmd->SaveObject(l, true, true))
+                    extent.Add(MainObjectIndex.rc);
             });
-            if (!first)
-                SelectionExtent = extent;
+            if (!extent.Empty)
+                SelectionExtent = extent.Extent;
             EditSys::MarkMulti();
             EditSys::MarkStretch();
             EditSys::UpdateMulti(true);
