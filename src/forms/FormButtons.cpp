@@ -40,14 +40,6 @@ QHBoxLayout* NewOkCancelHelpRow(TOForm* form, QPushButton*& ok, QPushButton*& ca
     return Row({ok, cancel, help});
 }
 
-void ConnectOkCancelHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help,
-                         const std::function<void()>& onOk) {
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, form, onOk);
-    QObject::connect(cancel, &QPushButton::clicked, form, [form] { form->done(Platform::IDCANCEL); });
-    QObject::connect(help, &QPushButton::clicked, form, [form] { form->ShowHelp(); });
-}
-
 void ConnectOkCancelResult(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help, int cancelResult,
                            std::function<bool()> canClose) {
     QObject::connect(ok, &QPushButton::clicked, form, [form, query = std::move(canClose)] {
@@ -57,6 +49,14 @@ void ConnectOkCancelResult(TOForm* form, QPushButton* ok, QPushButton* cancel, Q
     QObject::connect(cancel, &QPushButton::clicked, form, [form, cancelResult] { form->done(cancelResult); });
     if (help)
         QObject::connect(help, &QPushButton::clicked, form, [form] { form->ShowHelp(); });
+}
+
+void ConnectOkCancelHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help,
+                         const std::function<void()>& onOk) {
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, form, onOk);
+    QObject::connect(cancel, &QPushButton::clicked, form, [form] { form->done(Platform::IDCANCEL); });
+    QObject::connect(help, &QPushButton::clicked, form, [form] { form->ShowHelp(); });
 }
 
 }

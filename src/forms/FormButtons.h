@@ -21,15 +21,15 @@ QHBoxLayout* RowAfterControls(std::initializer_list<QWidget*> left, std::initial
 // New OK (named "OkBtn", the default), Cancel and Help buttons of form, made
 // in this order, and their row.
 QHBoxLayout* NewOkCancelHelpRow(TOForm* form, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help);
-// OK, the default, runs onOk; Cancel ends the form with Cancel; Help shows
-// the form's help page.
-void ConnectOkCancelHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help,
-                         const std::function<void()>& onOk);
 // OK ends the form with Accepted once canClose (none: at once) lets it,
 // Cancel with cancelResult (the form's own: Rejected or IDCANCEL, which its
 // callers test), and Help, where there is one, shows the help page. The
 // default button is left as the form sets it.
 void ConnectOkCancelResult(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help, int cancelResult,
                            std::function<bool()> canClose = {});
+// OK, the default, runs onOk; Cancel ends the form with Cancel; Help shows
+// the form's help page.
+void ConnectOkCancelHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help,
+                         const std::function<void()>& onOk);
 
 }
