@@ -21,6 +21,36 @@ QHBoxLayout* Row(QWidget* left, std::initializer_list<QPushButton*> buttons) {
     return row;
 }
 
+QHBoxLayout* RowAfterControls(std::initializer_list<QWidget*> left, std::initializer_list<QPushButton*> buttons) {
+    auto* row = new QHBoxLayout;
+    for (QWidget* w : left)
+        row->addWidget(w);
+    row->addStretch();
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
+QHBoxLayout* NewOkCancelHelpRow(TOForm* form, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help) {
+    ok = new QPushButton(form);
+    ok->setObjectName(QStringLiteral("OkBtn"));
+    ok->setDefault(true);
+    cancel = new QPushButton(form);
+    help = new QPushButton(form);
+    return Row({ok, cancel, help});
+}
+
+void ConnectOkCancelResult(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help, int cancelResult,
+                           std::function<bool()> canClose) {
+    QObject::connect(ok, &QPushButton::clicked, form, [form, query = std::move(canClose)] {
+        if (!query || query())
+            form->accept();
+    });
+    QObject::connect(cancel, &QPushButton::clicked, form, [form, cancelResult] { form->done(cancelResult); });
+    if (help)
+        QObject::connect(help, &QPushButton::clicked, form, [form] { form->ShowHelp(); });
+}
+
 void ConnectOkCancelHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help,
                          const std::function<void()>& onOk) {
     ok->setDefault(true);

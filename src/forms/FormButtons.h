@@ -16,6 +16,17 @@ namespace FormButtons {
 // left.
 QHBoxLayout* Row(std::initializer_list<QPushButton*> buttons);
 QHBoxLayout* Row(QWidget* left, std::initializer_list<QPushButton*> buttons);
+// The same with several controls of the row's own at the left, in this order.
+QHBoxLayout* RowAfterControls(std::initializer_list<QWidget*> left, std::initializer_list<QPushButton*> buttons);
+// New OK (named "OkBtn", the default), Cancel and Help buttons of form, made
+// in this order, and their row.
+QHBoxLayout* NewOkCancelHelpRow(TOForm* form, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help);
+// OK ends the form with Accepted once canClose (none: at once) lets it,
+// Cancel with cancelResult (the form's own: Rejected or IDCANCEL, which its
+// callers test), and Help, where there is one, shows the help page. The
+// default button is left as the form sets it.
+void ConnectOkCancelResult(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help, int cancelResult,
+                           std::function<bool()> canClose = {});
 // OK, the default, runs onOk; Cancel ends the form with Cancel; Help shows
 // the form's help page.
 void ConnectOkCancelHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help,

@@ -1,6 +1,7 @@
 // CrtFile.cpp — cross-reference tables in their symbol-number and layer forms.
 #include "symbols/CrtFile.h"
 
+#include <functional>
 #include <QDir>
 #include <QFileInfo>
 
@@ -63,6 +64,22 @@ void Append(int32_t sym, int32_t otp, const QString& name) {
 
 int32_t SymbolOf(const QString& text) { return text == QLatin1String("-1") ? -1 : StrToSym(text); }
 
+// Every line of a CRT file, trimmed, to take. False when reading fails;
+// line then holds the line read last, for the report.
+bool ForEachLine(const QString& fileName, const std::function<void(const QString&)>& take, QString& line) {
+    try {
+        TStringListRecord lines;
+        lines.LoadFromFile(fileName);
+        for (int i = 0; i < lines.GetCount(); ++i) {
+            line = TrimLine(lines.GetItem(i));
+            take(line);
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ParseCrtSymbolLine(const QString& raw, TCrtSymbol& entry) {
@@ -94,20 +111,14 @@ bool LoadCrtFile(QString& FileName, bool NoDialog) {
         return false;
     }
     QString line;
-    try {
-        TStringListRecord lines;
-        lines.LoadFromFile(FileName);
-        for (int i = 0; i < lines.GetCount(); ++i) {
-            line = TrimLine(lines.GetItem(i));
-            TCrtSymbol entry;
-            if (ParseCrtSymbolLine(line, entry))
-                CrtSymbolTable.push_back(entry);
-        }
-    } catch (const std::exception&) {
+    const bool read = ForEachLine(FileName, [](const QString& l) {
+        TCrtSymbol entry;
+        if (ParseCrtSymbolLine(l, entry))
+            CrtSymbolTable.push_back(entry);
+    }, line);
+    if (!read)
         InternalErrorMessage(QStringLiteral("CrtFile.LoadCrtFile: ") + Quoted(line));
-        return false;
-    }
-    return true;
+    return read;
 }
 
 bool GetNewSymbolNumber(int32_t OldNum, int32_t& NewNum, int32_t ObjectType) {
@@ -182,30 +193,25 @@ bool LoadCrtFileText(QString& FileName) {
     }
     TKmd* kmd = CurrentKmd;
     QString line;
-    try {
-        TStringListRecord lines;
-        lines.LoadFromFile(FileName);
-        for (int i = 0; i < lines.GetCount(); ++i) {
-            line = TrimLine(lines.GetItem(i));
-            const qsizetype sep = Separator(line);
-            // The symbol text takes at least two characters.
-            if (sep < 1)
-                continue;
-            const QString symbol = TrimLine(line.left(sep)), name = TrimLine(line.mid(sep));
-            if (symbol == QLatin1String("-1")) {
-                Append(-1, 0, name);
-                continue;
-            }
-            int32_t number = 0;
-            if (kmd && TryStrToSym(symbol, number) && kmd->SymbolExists(number))
-                Append(number, kmd->GetSymOtp(number), name);
+    const bool read = ForEachLine(FileName, [kmd](const QString& l) {
+        const qsizetype sep = Separator(l);
+        // The symbol text takes at least two characters.
+        if (sep < 1)
+            return;
+        const QString symbol = TrimLine(l.left(sep)), name = TrimLine(l.mid(sep));
+        if (symbol == QLatin1String("-1")) {
+            Append(-1, 0, name);
+            return;
         }
-    } catch (const std::exception&) {
+        int32_t number = 0;
+        if (kmd && TryStrToSym(symbol, number) && kmd->SymbolExists(number))
+            Append(number, kmd->GetSymOtp(number), name);
+    }, line);
+    if (!read) {
         CrtLayerCount = 0;
         InternalErrorMessage(QStringLiteral("CrtFile.LoadCrtFileText: ") + Quoted(line));
-        return false;
     }
-    return true;
+    return read;
 }
 
 void ClearCrtArray() {

@@ -76,11 +76,9 @@ int32_t CutState() { return State; }
 void CutCircleInit()
 {
     try {
-        TKmd* kmd = CurrentKmd;
-        if (!kmd || ActObjIndex == 0 || !kmd->GetObject(ActObjIndex, LMain, false))
-            return;
         const TBaseSym* sym = nullptr;
-        kmd->GetSymInfo(LMain.Sym, sym);
+        if (!DrawTool::ReadActiveObject(sym))
+            return;
         if (!CircleOf(LMain, sym, Check::SelectToleranceDistance(), Circle))
             return;
         EditSys::MarkObject(false, true);

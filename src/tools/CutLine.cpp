@@ -350,10 +350,9 @@ void CutLineInit()
 {
     try {
         TKmd* kmd = CurrentKmd;
-        if (!kmd || ActObjIndex == 0 || !kmd->GetObject(ActObjIndex, LMain, false))
-            return;
         const TBaseSym* sym = nullptr;
-        kmd->GetSymInfo(LMain.Sym, sym);
+        if (!DrawTool::ReadActiveObject(sym))
+            return;
         CutSymNumber = 0;
         if (LMain.Otp == otLine || LMain.Otp == otLineText) {
             CutSymNumber = sym && sym->IsLineSymbol() ? LMain.Sym : 0;

@@ -174,11 +174,8 @@ void StartObject()
     CompletionShown = false;
     if (DrawTool::PressToText())
         return;
-    uint32_t startCount = 0;
-    if (!DrawTool::StartObject(Purpose, ShiftDown, startCount))
+    if (!DrawTool::BeginObject(Purpose, ShiftDown, StartCount))
         return;
-    StartCount = startCount;
-    LMain.CheckSize();
     if (StartsFollowing()) {
         Pending() = CursorPosMap;
         CurveStatus = st_Follow;

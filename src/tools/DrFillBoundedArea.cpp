@@ -40,7 +40,6 @@
 #include "languages/Strings.h"
 #include "platform/PlatformAbort.h"
 #include "render/EditObjectFeedback.h"
-#include "render/KmdRenderDocument.h"
 #include "render/RasterBuffers.h"
 #include "render/Redraw.h"
 #include "settings/Settings.h"
@@ -49,6 +48,7 @@
 #include "tools/DrawServices.h"
 #include "tools/DrawTool.h"
 #include "tools/EditFeedback.h"
+#include "tools/MapImageTiles.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
 
@@ -473,39 +473,25 @@ bool TFillBoundedArea::PrepareAreaBoundingFeaturesImage() {
             } view{*this};
             ExpRaster::TDrawingStateScope state;
             ExpRaster::SetBitmapDrawingState(rc, resolution, false);
-            // The renderer draws the document it is given only for layout objects: this
-            // map goes in as the current one for the time of the image.
-            TKmdRenderDocument doc(Kmd);
-            struct TDocumentScope {
-                TRenderDocument* Saved = CurrentRenderDocument;
-                ~TDocumentScope() { CurrentRenderDocument = Saved; }
-            } current;
-            CurrentRenderDocument = &doc;
-            const QSize buffer = ExpRaster::RasterBufferSize();
-            const int32_t tileW = std::max(1, buffer.width() / 2), tileH = std::max(1, buffer.height() / 2);
-            const std::function<void()> poll = [] { Work::PeekEscapeKey(); };
-            for (int32_t t = 0; t < H; t += tileH) {
-                for (int32_t l = 0; l < W; l += tileW) {
-                    Work::PeekEscapeKey();
-                    if (UserAbort)
-                        return false;
-                    const QRect tile(l, t, std::min(tileW, W - l), std::min(tileH, H - t));
-                    Redraw::DrawMap(tile, false, false, 1, poll, nullptr, false, -1);
-                    if (UserAbort)
-                        return false;
-                    const TRasterBuffer& b = RasterBuffers[0];
-                    if (b.IsNull() || b.Width() < tile.width() || b.Height() < tile.height())
-                        throw std::runtime_error("the raster buffer is smaller than a tile");
-                    // Black where any of R, G, B is below 128, as a one-bit image takes it.
-                    for (int32_t i = 0; i < tile.height(); ++i) {
-                        const uint8_t* src = b.Row(i);
-                        std::vector<bool>& row = black[size_t(t + i)];
-                        for (int32_t x = 0; x < tile.width(); ++x, src += 4)
-                            if (src[0] < 128 || src[1] < 128 || src[2] < 128)
-                                row[size_t(l + x)] = true;
-                    }
+            const auto take = [&black](const QRect& tile, const TRasterBuffer& b) {
+                // Black where any of R, G, B is below 128, as a one-bit image takes it.
+                for (int32_t i = 0; i < tile.height(); ++i) {
+                    const uint8_t* src = b.Row(i);
+                    std::vector<bool>& row = black[size_t(tile.top() + i)];
+                    for (int32_t x = 0; x < tile.width(); ++x, src += 4)
+                        if (src[0] < 128 || src[1] < 128 || src[2] < 128)
+                            row[size_t(tile.left() + x)] = true;
                 }
-            }
+            };
+            const bool drawn = MapImageTiles::Draw(
+                Kmd, W, H, take, [] { Work::PeekEscapeKey(); },
+                [] {
+                    Work::PeekEscapeKey();
+                    return !UserAbort;
+                },
+                [] { return !UserAbort; });
+            if (!drawn)
+                return false;
         }
         const double px = PixelUnits / double(MapUnitsPerMm);
         RasterPosition = ExtractFeaturesFromRaster::RasterPositionString(

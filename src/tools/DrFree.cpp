@@ -145,11 +145,8 @@ void StartObject()
     RubberShown = false;
     if (DrawTool::PressToText())
         return;
-    uint32_t startCount = 0;
-    if (!DrawTool::StartObject(Purpose, ShiftDown, startCount))
+    if (!DrawTool::BeginObject(Purpose, ShiftDown, StartCount))
         return;
-    StartCount = startCount;
-    LMain.CheckSize();
     ShowDrawingHint();
     A = B = PressPoint = Masked(CursorPosMap);
     FirstSegment = true;
@@ -322,16 +319,6 @@ void ReleaseTablet()
     TerminateLine();
 }
 
-void RedrawDraftAround(const std::function<void()>& change)
-{
-    const bool shown = EditSys::DraftShown();
-    if (shown)
-        EditSys::MarkDraft();
-    change();
-    if (shown)
-        EditSys::MarkDraft();
-}
-
 // The last coordinate of what is stored is a corner for areas closed while
 // drawing only; a line continued in straight mode keeps a corner at its old end.
 void CornerFlags()
@@ -361,7 +348,7 @@ void DrFreeInit(int32_t purpose, bool straight)
         if (continuing) {
             // The object goes on from where the other line tool left it.
             StartCount = IsAppending ? FirstDrawIdx + 1 : purpose == DrawTool::pCutHole ? FirstDrawIdx : 0;
-            RedrawDraftAround([] { LMain.DeleteBezierPointsAfterLastVertex(); });
+            EditSys::RedrawDraftAround([] { LMain.DeleteBezierPointsAfterLastVertex(); });
             LMain.CheckSize();
             DraftMarked = true;
             SwitchingLineMode = false;
@@ -492,7 +479,7 @@ void DrFreeChar(uint16_t key)
         // The rubber starts at the vertex that goes.
         RemoveRubber();
         RemoveCompletion();
-        RedrawDraftAround([] {
+        EditSys::RedrawDraftAround([] {
             if (N() > FirstDrawIdx + 1)
                 --N();
             // A curve taken over by following goes with its handles.
@@ -538,7 +525,7 @@ void TerminateLine()
                 RemoveCompletion();
                 if (FreeStatus == st_Curved)
                     CloseOpenPart();
-                RedrawDraftAround([] { SmoothLine(); });
+                EditSys::RedrawDraftAround([] { SmoothLine(); });
             }
             FreeStatus = st_Idle;
         });

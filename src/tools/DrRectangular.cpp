@@ -285,11 +285,8 @@ void DrRectangularLDown()
         }
         if (Status != st_Idle)
             return;
-        uint32_t startCount = 0;
-        if (!DrawTool::StartObject(Purpose, ShiftDown, startCount))
+        if (!DrawTool::BeginObject(Purpose, ShiftDown, StartIdx))
             return;
-        StartIdx = startCount;
-        LMain.CheckSize();
         double angle = 0;
         TPoint point{};
         if (CtrlDown && Follow::CheckAngleRectObject(angle, point)) {
@@ -634,10 +631,7 @@ TDrRectangularDlg::TDrRectangularDlg(QWidget* parent) : TOForm(parent), FormLoad
     all->addWidget(CordB);
     all->addLayout(buttons);
 
-    OKBtn->setDefault(true);
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelHelp(this, OKBtn, CancelBtn, HelpBtn, [this] { OKBtnClick(); });
     for (TCordRadioButton* b : {paper, realWorld}) {
         b->OnDown = [this] { CordRbMouseDown(); };
         b->OnUp = [this] { CordRbMouseUp(); };

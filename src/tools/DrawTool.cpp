@@ -188,6 +188,16 @@ bool LoadSelectedObject()
     return true;
 }
 
+bool ReadActiveObject(const TBaseSym*& sym)
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd || ActObjIndex == 0 || !kmd->GetObject(ActObjIndex, LMain, false))
+        return false;
+    sym = nullptr;
+    kmd->GetSymInfo(LMain.Sym, sym);
+    return true;
+}
+
 bool PressToText()
 {
     if (!IsTextWriting)
@@ -254,6 +264,16 @@ bool StartObject(int32_t purpose, bool shift, uint32_t& startCount)
     if (Refused())
         return false;
     EditSys::DraftStartIndex = FirstDrawIdx;
+    LMain.CheckSize();
+    return true;
+}
+
+bool BeginObject(int32_t purpose, bool shift, uint32_t& startCount)
+{
+    uint32_t count = 0;
+    if (!StartObject(purpose, shift, count))
+        return false;
+    startCount = count;
     LMain.CheckSize();
     return true;
 }

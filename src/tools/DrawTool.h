@@ -7,6 +7,8 @@
 #include "document/ObjectIteration.h"
 #include "document/WorkState.h"
 
+struct TBaseSym;
+
 // The one selected object a tool works on (0 none or several): the selection's own.
 inline uint32_t& ActObjIndex = SingleSelectedObject;
 // First coordinate of LMain the running tool drew.
@@ -58,6 +60,9 @@ enum : int32_t { pDraw = 0, pCutArea = 1, pCutHole = 2, pReshape = 3 };
 // Init of a line tool with a purpose other than drawing: the selected object
 // read into LMain and marked. False when there is none.
 bool LoadSelectedObject();
+// The active object read into LMain, sym its symbol (nullptr when not known).
+// False without a map or an active object.
+bool ReadActiveObject(const TBaseSym*& sym);
 // While typing is active a press on the line of LMain goes to the typing
 // (true: the press is used up); any other press ends the typing.
 bool PressToText();
@@ -66,6 +71,9 @@ bool PressToText();
 // startCount receives the coordinates the object had. False when the press
 // has no further effect (refused, or LMain full, with the error box shown).
 bool StartObject(int32_t purpose, bool shift, uint32_t& startCount);
+// StartObject for a tool that keeps the count itself: startCount changes only
+// when the object starts, and then LMain has room for the drawing.
+bool BeginObject(int32_t purpose, bool shift, uint32_t& startCount);
 // The start of a new object (purpose 0): a cleared LMain with the active
 // symbol, the selection removed. False, with the error box shown, when LMain
 // has no room for another coordinate.

@@ -150,12 +150,9 @@ template <class F> void ThinSegment(QPoint a, QPoint b, const QRect& box, bool d
     }
 }
 
-// A polyline of a wide pen with round ends and joins: the pixels whose
-// centres lie within half the width of one of its segments, each once.
-template <class F> void WideRun(const QPoint* pts, size_t count, int32_t width, const QRect& box, F&& toggle)
+// The rectangle from the smallest to the largest x and y of count points (one at least).
+QRect PointBounds(const QPoint* pts, size_t count)
 {
-    const double r = width / 2.0;
-    const int32_t g = int32_t(std::ceil(r)) + 1;
     int32_t x1 = pts[0].x(), x2 = x1, y1 = pts[0].y(), y2 = y1;
     for (size_t i = 0; i < count; ++i) {
         x1 = std::min(x1, pts[i].x());
@@ -163,7 +160,16 @@ template <class F> void WideRun(const QPoint* pts, size_t count, int32_t width, 
         y1 = std::min(y1, pts[i].y());
         y2 = std::max(y2, pts[i].y());
     }
-    const QRect area = QRect(QPoint(x1 - g, y1 - g), QPoint(x2 + g, y2 + g)) & box;
+    return QRect(QPoint(x1, y1), QPoint(x2, y2));
+}
+
+// A polyline of a wide pen with round ends and joins: the pixels whose
+// centres lie within half the width of one of its segments, each once.
+template <class F> void WideRun(const QPoint* pts, size_t count, int32_t width, const QRect& box, F&& toggle)
+{
+    const double r = width / 2.0;
+    const int32_t g = int32_t(std::ceil(r)) + 1;
+    const QRect area = PointBounds(pts, count).adjusted(-g, -g, g, g) & box;
     if (area.isEmpty())
         return;
     std::vector<uint8_t> covered(size_t(area.width()) * size_t(area.height()), 0);
@@ -233,15 +239,8 @@ public:
         if (count < 2)
             return;
         Runs.push_back(TRun{Points.size(), count, std::max(1, width), dashed});
-        int32_t x1 = pts[0].x(), x2 = x1, y1 = pts[0].y(), y2 = y1;
-        for (size_t i = 0; i < count; ++i) {
-            x1 = std::min(x1, pts[i].x());
-            x2 = std::max(x2, pts[i].x());
-            y1 = std::min(y1, pts[i].y());
-            y2 = std::max(y2, pts[i].y());
-        }
         Points.insert(Points.end(), pts, pts + count);
-        Grow(QRect(QPoint(x1, y1), QPoint(x2, y2)), width);
+        Grow(PointBounds(pts, count), width);
     }
     void Polyline(const std::vector<QPoint>& pts, int32_t width) { Polyline(pts.data(), pts.size(), width); }
     // The outline of the ellipse in a box with a pen of a width inside it.
@@ -1043,6 +1042,16 @@ void ExtendDraft(uint32_t from)
 
 bool DraftShown() { return DraftOn; }
 
+void RedrawDraftAround(const std::function<void()>& change)
+{
+    const bool shown = DraftShown();
+    if (shown)
+        MarkDraft();
+    change();
+    if (shown)
+        MarkDraft();
+}
+
 void MarkAnchor()
 {
     ReportInternalErrors("EditSys.MarkAnchor", [] {
@@ -1055,6 +1064,23 @@ void MarkAnchor()
         sh.Ellipse(QRect(c.x() - r, c.y() - r, 2 * r + 1, 2 * r + 1), px(1));
         Put(sh);
     });
+}
+
+namespace {
+
+// The marks of the screen window, the print pages and the anchor, where shown,
+// drawn once more; then the feature marks.
+void ToggleWindowMarks()
+{
+    if (ScreenWinMarked)
+        MarkScreenWin();
+    if (PrintPagesMarked)
+        MarkPrintPages();
+    if (AnchorMarked)
+        MarkAnchor();
+    RedrawFeatureMarks();
+}
+
 }
 
 void DrawEditFrame(const QPoint (&pts)[5])
@@ -1092,13 +1118,7 @@ void Mark()
         }
         if (StretchMarked)
             StretchMask = MarkTheStretch();
-        if (ScreenWinMarked)
-            MarkScreenWin();
-        if (PrintPagesMarked)
-            MarkPrintPages();
-        if (AnchorMarked)
-            MarkAnchor();
-        RedrawFeatureMarks();
+        ToggleWindowMarks();
         if (ImageMarksShown)
             LayoutMoveImage::ShowImageMarks();
     });
@@ -1128,13 +1148,7 @@ void HideMark()
             for (TMask& m : DraftPieces)
                 Apply(m);
         }
-        if (ScreenWinMarked)
-            MarkScreenWin();
-        if (PrintPagesMarked)
-            MarkPrintPages();
-        if (AnchorMarked)
-            MarkAnchor();
-        RedrawFeatureMarks();
+        ToggleWindowMarks();
         // The stretch frame goes for good.
         EditSys::UnmarkStretch();
     });

@@ -11,6 +11,7 @@
 #pragma once
 #include <cstdint>
 #include <climits>
+#include <functional>
 #include <utility>
 #include <vector>
 #include <QPoint>
@@ -89,6 +90,8 @@ void MarkDraft(uint32_t upTo = UINT32_MAX);
 void ExtendDraft(uint32_t from);
 // The draft is on the screen.
 bool DraftShown();
+// A change of LMain with a shown draft taken off before and drawn after it.
+void RedrawDraftAround(const std::function<void()>& change);
 // The centre mark of the rotate tool at RotationCentre: a cross of 21 and a
 // circle of 11 screen pixels. Drawing it twice removes it.
 void MarkAnchor();

@@ -49,12 +49,6 @@ TEditEntries& Entries()
 
 namespace {
 
-void Run(const std::function<void()>& f)
-{
-    if (f)
-        f();
-}
-
 TPoint Pure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
 
 int64_t Now()
@@ -148,11 +142,6 @@ void UpdateToolBar()
     if (Work::UpdateToolBarHook)
         Work::UpdateToolBarHook();
 }
-void UpdateUndoRedoButtons()
-{
-    if (Undo::UndoRedoButtonsHook)
-        Undo::UndoRedoButtonsHook();
-}
 
 bool Mode17() { return WorkMode == 17; }
 bool Mode18() { return !Mode17(); }
@@ -208,7 +197,7 @@ void CommonEnd()
         EditSys::MarkObject();
     if (SelectedObjectCount > 0)
         EditSys::MarkStretch();
-    UpdateUndoRedoButtons();
+    EditSys::UpdateUndoRedoButtons();
 }
 
 void StartRectangle()
@@ -323,7 +312,7 @@ void ReleaseImagesMove()
     Check::GetSelectionExtent();
     LayoutMoveImage::ShowImageMarks();
     EditSys::MarkStretch();
-    UpdateUndoRedoButtons();
+    EditSys::UpdateUndoRedoButtons();
     EditStatus = esIdle;
 }
 
@@ -423,7 +412,7 @@ bool PressRules()
     // R2 stretch
     if (!ctrl && !alt && StretchOffered() && Check::CheckStretchMarks()) {
         EditStatus = esStretch;
-        Run(Entries().StretchInit);
+        EditSys::RunHook(Entries().StretchInit);
         return true;
     }
     // R3 body
@@ -456,7 +445,7 @@ bool PressRules()
                     // formatted text's frame among them): only the moving
                     // segment is shown until the release marks it anew.
                     EditSys::UnmarkObject();
-                    Run(Entries().MoveSegmentInit);
+                    EditSys::RunHook(Entries().MoveSegmentInit);
                     PressTime = Now();
                 }
             } else if (!shift) {
@@ -525,7 +514,7 @@ bool PressRules()
     if (ImagesMarked && !ctrl && !alt && CurrentKmd && CurrentKmd->Layout
         && Check::CheckLayoutImageMarks(CurrentKmd->Layout->SelectedImagesExtent)) {
         EditStatus = esStretch;
-        Run(Entries().StretchInit);
+        EditSys::RunHook(Entries().StretchInit);
         return true;
     }
     // R11 image body
@@ -590,7 +579,7 @@ void ReleaseMove(bool vertex)
     if (vertex)
         MovePoint::MovePtLUp();
     else
-        Run(Entries().MoveSegmentLUp);
+        EditSys::RunHook(Entries().MoveSegmentLUp);
     EditStatus = esIdle;
     EditSys::UnmarkObject();
     if (distance < 1) {
@@ -613,7 +602,7 @@ void ReleaseMove(bool vertex)
             if (vertex)
                 MovePoint::UpdateOverlappingVertices();
             else
-                Run(Entries().UpdateOverlappingSegments);
+                EditSys::RunHook(Entries().UpdateOverlappingSegments);
         }
         EditSys::UpdateObject();
     }
@@ -643,7 +632,7 @@ void ReleaseSelectionMove()
                    (CursorPosMap.y & CoordinateMask) - (MoveStart.y & CoordinateMask)};
     if (d.x != 0 || d.y != 0 || images)
         MoveSelection(d.x, d.y, images ? TImagesFollow::FinishMove : TImagesFollow::No);
-    UpdateUndoRedoButtons();
+    EditSys::UpdateUndoRedoButtons();
     SetCursor(1);
 }
 
@@ -810,9 +799,9 @@ void EditMove1()
                 LayoutMoveImage::EraseImageMarks();
             break;
         case esImages: LayoutMoveImage::EraseImageMarks(); break;
-        case esStretch: Run(Entries().StretchMove1); break;
+        case esStretch: EditSys::RunHook(Entries().StretchMove1); break;
         case esSegment:
-            Run(Entries().MoveSegmentMove1);
+            EditSys::RunHook(Entries().MoveSegmentMove1);
             if (!(SnappingEnabled && Snapping::SnapType != Snapping::snNone))
                 SetCursor(7);
             break;
@@ -865,8 +854,8 @@ void EditMove2()
                 LayoutMoveImage::MoveImages();
             break;
         case esImages: LayoutMoveImage::MoveImages(); break;
-        case esStretch: Run(Entries().StretchMove2); break;
-        case esSegment: Run(Entries().MoveSegmentMove2); break;
+        case esStretch: EditSys::RunHook(Entries().StretchMove2); break;
+        case esSegment: EditSys::RunHook(Entries().MoveSegmentMove2); break;
         default: break;
         }
     } catch (const std::exception& e) {
@@ -917,17 +906,17 @@ void EditLUp()
             }
             EditSys::MarkObject();
             EditSys::MarkStretch();
-            UpdateUndoRedoButtons();
+            EditSys::UpdateUndoRedoButtons();
             break;
         case esSelection: ReleaseSelectionMove(); break;
         case esStretch:
-            Run(Entries().StretchLUp);
+            EditSys::RunHook(Entries().StretchLUp);
             EditStatus = esIdle;
             break;
         case esInsertVertex:
         case esRemoveVertex:
             EditSys::UnmarkStretch();
-            Run(EditStatus == esInsertVertex ? Entries().InsertVertex : Entries().RemoveVertex);
+            EditSys::RunHook(EditStatus == esInsertVertex ? Entries().InsertVertex : Entries().RemoveVertex);
             EditSys::MarkStretch();
             break;
         case esImages: ReleaseImagesMove(); break;
@@ -945,7 +934,7 @@ void EditLUp()
                 EditSys::UpdateObject();
             }
             EditSys::MarkObject();
-            UpdateUndoRedoButtons();
+            EditSys::UpdateUndoRedoButtons();
             break;
         }
         default: break;
@@ -1030,7 +1019,7 @@ void EditKeyDown(int key, bool shift)
             EditSys::UpdateMulti(true);
             EditSys::MarkStretch();
         }
-        UpdateUndoRedoButtons();
+        EditSys::UpdateUndoRedoButtons();
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("Edit.EditKeyDown\r\n") + ExceptionText(e));
     }

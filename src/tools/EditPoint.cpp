@@ -70,18 +70,6 @@ const TModeRow& Row(int32_t mode)
 
 bool ImagesSelected() { return IsLayoutImageSelectedHook && IsLayoutImageSelectedHook(); }
 
-void Run(const std::function<void()>& f)
-{
-    if (f)
-        f();
-}
-
-void UpdateUndoRedoButtons()
-{
-    if (Undo::UndoRedoButtonsHook)
-        Undo::UndoRedoButtonsHook();
-}
-
 bool Valid(int32_t i) { return i >= 0 && uint32_t(i) < LMain.nItem; }
 TPoint& At(int32_t i) { return LMain.Poly[size_t(i)]; }
 
@@ -104,7 +92,7 @@ void Store()
     ObjectChanged = true;
     EditSys::UpdateObject();
     EditSys::MarkObject();
-    UpdateUndoRedoButtons();
+    EditSys::UpdateUndoRedoButtons();
 }
 
 void DrawDirectionLine()
@@ -208,7 +196,7 @@ void MoveParallelRelease()
     ObjectChanged = true;
     EditSys::UpdateObject();
     EditSys::MarkObject();
-    UpdateUndoRedoButtons();
+    EditSys::UpdateUndoRedoButtons();
 }
 
 }
@@ -240,9 +228,9 @@ void EditPointInit(int32_t subMode)
             EditSys::MarkMulti();
         } else if (ActObjIndex == 0 && images) {
             Check::GetSelectionExtent();
-            Run(LayoutImageHooks().ResetMoveImageMode);
+            EditSys::RunHook(LayoutImageHooks().ResetMoveImageMode);
             if (!Edit::ImagesMarked)
-                Run(LayoutImageHooks().ShowImageMarks);
+                EditSys::RunHook(LayoutImageHooks().ShowImageMarks);
         } else {
             return;
         }
@@ -547,9 +535,9 @@ void ApplyDirection()
             Calc::IsPointWithinDistance(DirStart, DirEnd, 3) ? 0 : Tenths(Calc::GetNormalAngle(DirStart, DirEnd)));
         EditSys::UpdateMulti(true);
         Check::GetSelectionExtent();
-        Run(LayoutImageHooks().ShowImageMarks);
+        EditSys::RunHook(LayoutImageHooks().ShowImageMarks);
     }
-    UpdateUndoRedoButtons();
+    EditSys::UpdateUndoRedoButtons();
 }
 
 bool IsEditPointFunctionEnabled()

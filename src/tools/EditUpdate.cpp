@@ -6,6 +6,7 @@
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"
+#include "document/Undo.h"
 #include "foundation/Messages.h"
 #include "tools/DrawTool.h"
 #include "tools/EditFeedback.h"
@@ -38,6 +39,18 @@ void UpdateMulti(bool)
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("EditSys.UpdateMulti"), QString::fromUtf8(e.what()));
     }
+}
+
+void RunHook(const std::function<void()>& hook)
+{
+    if (hook)
+        hook();
+}
+
+void UpdateUndoRedoButtons()
+{
+    if (Undo::UndoRedoButtonsHook)
+        Undo::UndoRedoButtonsHook();
 }
 
 }

@@ -287,17 +287,30 @@ void TFindReplaceTextDlg::Remember(const QString& text)
     Refresh();
 }
 
+QString TFindReplaceTextDlg::TakeFindText(TKmd& kmd)
+{
+    const QString text = FindTextB->currentText();
+    TakeSearchText(kmd, text);
+    Remember(text);
+    return text;
+}
+
+FindReplaceText::TOptions TFindReplaceTextDlg::Options() const
+{
+    FindReplaceText::TOptions o;
+    o.CaseSensitive = CaseSensitiveB->isChecked();
+    o.WholeWords = WholeWordsB->isChecked();
+    o.SelectedSymbolsOnly = SelectedSymbolsTextObjectsRb->isChecked();
+    return o;
+}
+
 bool TFindReplaceTextDlg::SelectByText(const QString& text)
 {
     TKmd* kmd = CurrentKmd;
     if (!kmd || text.isEmpty())
         return false;
-    FindReplaceText::TOptions o;
-    o.CaseSensitive = CaseSensitiveB->isChecked();
-    o.WholeWords = WholeWordsB->isChecked();
-    o.SelectedSymbolsOnly = SelectedSymbolsTextObjectsRb->isChecked();
     Work::TWorkingScope working;
-    if (!FindReplaceText::SelectByText(text, o)) {
+    if (!FindReplaceText::SelectByText(text, Options())) {
         UpdateControls();
         return false;
     }
@@ -314,9 +327,7 @@ void TFindReplaceTextDlg::FindTextBtnClick()
         TKmd* kmd = CurrentKmd;
         if (!kmd)
             return;
-        const QString text = FindTextB->currentText();
-        TakeSearchText(*kmd, text);
-        Remember(text);
+        const QString text = TakeFindText(*kmd);
         if (!SelectByText(FindReplaceText::LastSearchText))
             InfoMessage(InDoubleQuotes(text) + QStringLiteral(": no text object contains it."), QString(), 0);
     });
@@ -334,13 +345,8 @@ void TFindReplaceTextDlg::ReplaceTextBtnClick()
         TKmd* kmd = CurrentKmd;
         if (!kmd)
             return;
-        const QString text = FindTextB->currentText();
-        TakeSearchText(*kmd, text);
-        Remember(text);
-        FindReplaceText::TOptions o;
-        o.CaseSensitive = CaseSensitiveB->isChecked();
-        o.WholeWords = WholeWordsB->isChecked();
-        o.SelectedSymbolsOnly = SelectedSymbolsTextObjectsRb->isChecked();
+        const QString text = TakeFindText(*kmd);
+        const FindReplaceText::TOptions o = Options();
         Work::TWorkingScope working;
         if (!FindReplaceText::Replace(text, ReplaceTextB->text(), o)) {
             InfoMessage(InDoubleQuotes(text) + QStringLiteral(": no text object contains it."), QString(), 0);
@@ -360,10 +366,7 @@ void TFindReplaceTextDlg::ReplaceAllBtnClick()
             return;
         const QString text = FindTextB->currentText();
         Remember(text);
-        FindReplaceText::TOptions o;
-        o.CaseSensitive = CaseSensitiveB->isChecked();
-        o.WholeWords = WholeWordsB->isChecked();
-        o.SelectedSymbolsOnly = SelectedSymbolsTextObjectsRb->isChecked();
+        const FindReplaceText::TOptions o = Options();
         uint32_t n = 0;
         {
             Work::TWorkingScope working;

@@ -7,12 +7,17 @@
 #include "forms/ZelkVcl.h"
 
 class QCheckBox;
+class TKmd;
 class QComboBox;
 class QEvent;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+
+namespace FindReplaceText {
+struct TOptions;
+}
 
 class TFindReplaceTextDlg : public TOForm {
 public:
@@ -61,6 +66,10 @@ private:
     void FormCreate();
     void FormLoader1LoadStrings(TFormLoader* sender);
     void Remember(const QString& text);
+    // The text of the find box, the map's search text from now on, remembered.
+    QString TakeFindText(TKmd& kmd);
+    // What the check boxes and the radio buttons ask of the search.
+    FindReplaceText::TOptions Options() const;
     QStringList EarlierTexts;
     bool Deactivated = false;
 };

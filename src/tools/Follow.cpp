@@ -159,16 +159,6 @@ void ToggleFollowMark()
     FollowMarked = !FollowMarked;
 }
 
-void RedrawDraftAround(const std::function<void()>& change)
-{
-    const bool shown = EditSys::DraftShown();
-    if (shown)
-        EditSys::MarkDraft();
-    change();
-    if (shown)
-        EditSys::MarkDraft();
-}
-
 bool IsVertex(const TPoint& p) { return !(p.x & (Bez1Flag | Bez2Flag)); }
 
 int64_t Length(const TPoint& a, const TPoint& b)
@@ -234,7 +224,7 @@ bool StartFollow()
         LineSys::InsertPoint(o, at, parameter);
         FollowStart = std::min(at, o.nItem > 0 ? o.nItem - 1 : 0);
         const TPoint start = o.Poly[FollowStart];
-        RedrawDraftAround([&] {
+        EditSys::RedrawDraftAround([&] {
             LMain.CheckSize();
             if (FirstDrawIdx < LMain.nItem && (LMain.Poly[LMain.nItem - 1].x & Bez1Flag))
                 --LMain.nItem;
@@ -370,7 +360,7 @@ bool EndFollow()
             LMain.Poly[LMain.nItem - 1].y &= ~HoleFlag;
             return true;
         };
-        RedrawDraftAround([&] {
+        EditSys::RedrawDraftAround([&] {
             if (n > a) {
                 for (uint32_t k = a + 1; k <= n && k < o.nItem && complete; ++k)
                     complete = take(k, false);

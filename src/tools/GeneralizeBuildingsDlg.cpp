@@ -22,6 +22,7 @@
 #include "document/Kmd.h"
 #include "document/WorkState.h"
 #include "forms/Boxes.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "forms/ZelkUpDown.h"
 #include "foundation/Messages.h"
@@ -147,13 +148,8 @@ TGeneralizeBuildingsDlg::TGeneralizeBuildingsDlg(QWidget* parent) : TOForm(paren
     OKBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(SimplificationHintBtn);
-    buttons->addWidget(RectangleHintBtn);
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons =
+        FormButtons::RowAfterControls({SimplificationHintBtn, RectangleHintBtn}, {OKBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(GeneralizationTypeGb);
     all->addLayout(buttons);

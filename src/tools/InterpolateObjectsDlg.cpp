@@ -174,12 +174,7 @@ TInterpolateObjectsDlg::TInterpolateObjectsDlg(QWidget* parent) : TOForm(parent)
     grid->addWidget(NumberL, 0, 0);
     grid->addWidget(NumberE, 0, 1);
     grid->addWidget(NumberB, 0, 2);
-    OkBtn = new QPushButton(this);
-    OkBtn->setObjectName(QStringLiteral("OkBtn"));
-    OkBtn->setDefault(true);
-    CancelBtn = new QPushButton(this);
-    HelpBtn = new QPushButton(this);
-    auto* buttons = FormButtons::Row({OkBtn, CancelBtn, HelpBtn});
+    auto* buttons = FormButtons::NewOkCancelHelpRow(this, OkBtn, CancelBtn, HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addLayout(grid);
     all->addWidget(SymbolGb);

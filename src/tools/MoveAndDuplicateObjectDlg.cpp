@@ -30,7 +30,6 @@
 #include "shell/Commands.h"
 #include "shell/HintFm.h"
 #include "shell/MenuState.h"
-#include "shell/ShortCut.h"
 #include "tools/ToolDialogs.h"
 
 namespace {
@@ -201,17 +200,9 @@ void TMoveAndDuplicateObjectDlg::RadioButtonClick()
 void TMoveAndDuplicateObjectDlg::changeEvent(QEvent* event)
 {
     TOForm::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange) {
-        if (isActiveWindow())
-            FormActivate();
-        else
-            FormDeactivate();
-    }
+    // While the dialog is active, Cut, Copy, Paste and Delete edit its fields.
+    ToolDialogs::CopyKeysFollowActivation(*this, event);
 }
-
-// While the dialog is active, Cut, Copy, Paste and Delete edit its fields.
-void TMoveAndDuplicateObjectDlg::FormActivate() { ShortCut::DeleteCutCopyPasteShortCuts(); }
-void TMoveAndDuplicateObjectDlg::FormDeactivate() { ShortCut::SetCutCopyPasteShortCuts(); }
 
 bool TMoveAndDuplicateObjectDlg::IsFunctionEnabled() { return MoveAndMirror::IsFunctionEnabled(); }
 

@@ -54,8 +54,6 @@ protected:
 private:
     void FormCreate();
     void FormLoader1LoadStrings(TFormLoader* sender);
-    void FormActivate();
-    void FormDeactivate();
     void SetPixelByDpi();
 };
 

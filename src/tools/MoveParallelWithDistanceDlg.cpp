@@ -16,7 +16,6 @@
 #include "forms/FormButtons.h"
 #include "shell/Commands.h"
 #include "shell/MenuState.h"
-#include "shell/ShortCut.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"
@@ -144,17 +143,9 @@ void TMoveDuplicateParallelBySpecifiedDistanceDlg::UpdateDistanceControls()
 void TMoveDuplicateParallelBySpecifiedDistanceDlg::changeEvent(QEvent* event)
 {
     TOForm::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange) {
-        if (isActiveWindow())
-            FormActivate();
-        else
-            FormDeactivate();
-    }
+    // While the dialog is active, Cut, Copy, Paste and Delete edit its fields.
+    ToolDialogs::CopyKeysFollowActivation(*this, event);
 }
-
-// While the dialog is active, Cut, Copy, Paste and Delete edit its fields.
-void TMoveDuplicateParallelBySpecifiedDistanceDlg::FormActivate() { ShortCut::DeleteCutCopyPasteShortCuts(); }
-void TMoveDuplicateParallelBySpecifiedDistanceDlg::FormDeactivate() { ShortCut::SetCutCopyPasteShortCuts(); }
 
 bool TMoveDuplicateParallelBySpecifiedDistanceDlg::IsFunctionEnabled()
 {

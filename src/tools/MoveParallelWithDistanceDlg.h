@@ -46,8 +46,6 @@ protected:
 private:
     void FormCreate();
     void FormLoader1LoadStrings(TFormLoader* sender);
-    void FormActivate();
-    void FormDeactivate();
 };
 
 TMoveDuplicateParallelBySpecifiedDistanceDlg& MoveDuplicateParallelBySpecifiedDistanceDlg();

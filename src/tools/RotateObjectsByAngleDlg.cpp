@@ -95,12 +95,7 @@ TRotateObjectsByAngleDlg::TRotateObjectsByAngleDlg(QWidget* parent) : TOForm(par
     grid->addWidget(AngleB, 0, 2);
     grid->addWidget(DegreeL, 0, 3);
     grid->addWidget(CcwImg, 0, 4);
-    OkBtn = new QPushButton(this);
-    OkBtn->setObjectName(QStringLiteral("OkBtn"));
-    OkBtn->setDefault(true);
-    CancelBtn = new QPushButton(this);
-    HelpBtn = new QPushButton(this);
-    auto* buttons = FormButtons::Row({OkBtn, CancelBtn, HelpBtn});
+    auto* buttons = FormButtons::NewOkCancelHelpRow(this, OkBtn, CancelBtn, HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addLayout(grid);
     all->addWidget(RotationCenterGb);

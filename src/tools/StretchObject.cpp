@@ -39,18 +39,6 @@ bool Single = false, Several = false, Images = false;
 // The coordinates the single object's stretch changes: the worked-on hole, or all.
 uint32_t From = 0, To = 0;
 
-void Run(const std::function<void()>& f)
-{
-    if (f)
-        f();
-}
-
-void UpdateUndoRedoButtons()
-{
-    if (Undo::UndoRedoButtonsHook)
-        Undo::UndoRedoButtonsHook();
-}
-
 void ShowLength()
 {
     if (LMain.Otp == otLine || LMain.Otp == otArea || LMain.Otp == otLineText)
@@ -172,13 +160,13 @@ void StretchInit()
     LRect images{};
     if (SelectedImagesExtent(images)) {
         Images = true;
-        Run(LayoutImageHooks().HideImageMarks);
+        EditSys::RunHook(LayoutImageHooks().HideImageMarks);
         if (haveExtent)
             LRectUnion(extent, images);
         else
             extent = images;
         haveExtent = true;
-        Run(LayoutImageHooks().StartMoveImages);
+        EditSys::RunHook(LayoutImageHooks().StartMoveImages);
     }
     Mark = HitStretchMark;
     Sx = Sy = 1;
@@ -245,8 +233,8 @@ void StretchUpdate()
         EditSys::XorPolylines(frames);
     }
     if (Images) {
-        Run(LayoutImageHooks().UpdateImages);
-        Run(LayoutImageHooks().ShowImageMarks);
+        EditSys::RunHook(LayoutImageHooks().UpdateImages);
+        EditSys::RunHook(LayoutImageHooks().ShowImageMarks);
     }
 }
 
@@ -264,7 +252,7 @@ void StretchLUp()
     TKmd* kmd = CurrentKmd;
     StretchUpdate();
     if (Images)
-        Run(LayoutImageHooks().FinishMoveImages);
+        EditSys::RunHook(LayoutImageHooks().FinishMoveImages);
     // The stretch ends here, whatever is stored below.
     struct TEnd {
         ~TEnd()
@@ -283,7 +271,7 @@ void StretchLUp()
         EditSys::UpdateObject();
         if (withImages) {
             LRectUnion(SelectionExtent, images);
-            Run(LayoutImageHooks().ShowImageMarks);
+            EditSys::RunHook(LayoutImageHooks().ShowImageMarks);
             EditSys::UpdateMulti(true);
         }
         Check::GetSelectionExtent();
@@ -298,27 +286,21 @@ void StretchLUp()
             } undoBack;
             Undo::UndoEnabled = false;
             TKmd::TObjectBatch batch(*kmd);
-            bool first = true;
-            LRect extent{};
+            EditSys::TExtentUnion extent;
             for (const uint32_t l : SelectionChange::SelectedIndexes()) {
                 if (!kmd->GetObject(l, LMain, false) || LMain.nItem == 0)
                     continue;
                 const uint32_t end = LMain.Otp == otPoint ? 1 : LMain.nItem;
                 for (uint32_t k = 0; k < end; ++k)
                     LMain.Poly[k] = {StretchX(LMain.Poly[k].x), StretchY(LMain.Poly[k].y)};
-                if (!kmd->SaveObject(l, false, true))
-                    continue;
-                if (first)
-                    extent = MainObjectIndex.rc;
-                else
-                    LRectUnion(extent, MainObjectIndex.rc);
-                first = false;
+                if (kmd->SaveObject(l, false, true))
+                    extent.Add(MainObjectIndex.rc);
             }
-            if (!first)
-                SelectionExtent = extent;
+            if (!extent.Empty)
+                SelectionExtent = extent.Extent;
             if (withImages) {
                 LRectUnion(SelectionExtent, images);
-                Run(LayoutImageHooks().ShowImageMarks);
+                EditSys::RunHook(LayoutImageHooks().ShowImageMarks);
             }
             EditSys::MarkMulti();
             EditSys::MarkStretch();
@@ -330,12 +312,12 @@ void StretchLUp()
         Undo::SetUndoRect(SelectionExtent);
         EditSys::UpdateMulti(true);
         Check::GetSelectionExtent();
-        Run(LayoutImageHooks().ShowImageMarks);
+        EditSys::RunHook(LayoutImageHooks().ShowImageMarks);
         EditSys::MarkStretch();
     } else {
         return;
     }
-    UpdateUndoRedoButtons();
+    EditSys::UpdateUndoRedoButtons();
 }
 
 void Install()

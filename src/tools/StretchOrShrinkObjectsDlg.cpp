@@ -85,12 +85,7 @@ TStretchOrShrinkObjectsDlg::TStretchOrShrinkObjectsDlg(QWidget* parent) : TOForm
     grid->addWidget(VerStretchB, 1, 2);
     grid->addWidget(VerPercentL, 1, 3);
     grid->addWidget(PreserveHorVerRatioB, 2, 0, 1, 4);
-    OkBtn = new QPushButton(this);
-    OkBtn->setObjectName(QStringLiteral("OkBtn"));
-    OkBtn->setDefault(true);
-    CancelBtn = new QPushButton(this);
-    HelpBtn = new QPushButton(this);
-    auto* buttons = FormButtons::Row({OkBtn, CancelBtn, HelpBtn});
+    auto* buttons = FormButtons::NewOkCancelHelpRow(this, OkBtn, CancelBtn, HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addLayout(grid);
     all->addLayout(buttons);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "forms/FormButtons.h"
 #include "forms/ZelkVcl.h"
 #include "foundation/Messages.h"
 #include "platform/PlatformMessages.h"
@@ -22,14 +23,7 @@ namespace ToolDialogs {
 void ConnectOkCancelHelp(TOForm& form, QPushButton* ok, QPushButton* cancel, QPushButton* help, int cancelResult,
                          std::function<bool()> closeQuery)
 {
-    TOForm* f = &form;
-    QObject::connect(ok, &QPushButton::clicked, f, [f, query = std::move(closeQuery)] {
-        if (!query || query())
-            f->done(Platform::IDOK);
-    });
-    QObject::connect(cancel, &QPushButton::clicked, f, [f, cancelResult] { f->done(cancelResult); });
-    if (help)
-        QObject::connect(help, &QPushButton::clicked, f, [f] { f->ShowHelp(); });
+    FormButtons::ConnectOkCancelResult(&form, ok, cancel, help, cancelResult, std::move(closeQuery));
 }
 
 void ConnectMoveDuplicate(TOForm& form, QPushButton* move, QPushButton* duplicate, QPushButton* close,

@@ -12,21 +12,12 @@
 #include "foundation/Messages.h"
 #include "platform/PlatformDC.h"
 #include "settings/Settings.h"
+#include "window/Rulers.h"
 #include "window/Work.h"
 
 namespace Grid {
 
 namespace {
-
-bool MayPaint(TKmd* kmd) { return kmd && kmd->View && MapIsOpen && !MessageBoxShowing; }
-
-void PaintBox(TKmd* kmd, QWidget* box, bool horizontal) {
-    if (!MayPaint(kmd))
-        return;
-    Work::ScaleActWork();
-    QPainter p(box);
-    PaintGridRuler(p, box->size(), *kmd, horizontal);
-}
 
 void DrawOverlay() {
     if (!ScreenGrid || !CurrentKmd)
@@ -41,12 +32,7 @@ void PaintGridRuler(QPainter& p, const QSize& size, const TKmd& kmd, bool horizo
     const int w = size.width(), h = size.height();
     const QColor panel = QPalette().color(QPalette::Window);
     p.fillRect(0, 0, w, h, panel);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(8);
-    p.setFont(font);
-    p.setPen(Qt::black);
-    p.setBackgroundMode(Qt::TransparentMode);
-    const QFontMetrics fm(font);
+    const QFontMetrics fm = Rulers::SetRulerText(p);
     const auto width = [&fm](const QString& s) { return int32_t(fm.horizontalAdvance(s)); };
     for (const TRulerLabel& label : GridRulerLabels(kmd, horizontal, VisibleMapRect, width, fm.height())) {
         if (horizontal) {
@@ -64,8 +50,8 @@ void PaintGridRuler(QPainter& p, const QSize& size, const TKmd& kmd, bool horizo
     }
 }
 
-void PaintHorizontalGridRuler(TKmd* kmd, QWidget* box) { PaintBox(kmd, box, true); }
-void PaintVerticalGridRuler(TKmd* kmd, QWidget* box) { PaintBox(kmd, box, false); }
+void PaintHorizontalGridRuler(TKmd* kmd, QWidget* box) { Rulers::PaintBoxBesideMap(kmd, box, true, PaintGridRuler); }
+void PaintVerticalGridRuler(TKmd* kmd, QWidget* box) { Rulers::PaintBoxBesideMap(kmd, box, false, PaintGridRuler); }
 
 void Install() { Work::PaintOverlays().ScreenGrid = DrawOverlay; }
 

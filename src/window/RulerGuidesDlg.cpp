@@ -22,6 +22,7 @@
 #include "document/View.h"
 #include "document/WorkState.h"
 #include "forms/FileSys.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -126,12 +127,7 @@ TRulerGuidesDlg::TRulerGuidesDlg(QWidget* parent) : TOForm(parent), FormLoader1(
     existing->addWidget(HorizontalRulerGuidesLb, 1, 0);
     existing->addWidget(VerticalRulerGuidesLb, 1, 1);
     existing->addWidget(DeleteBtn, 2, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(LoadBtn);
-    buttons->addStretch();
-    buttons->addWidget(CloseBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = FormButtons::Row(LoadBtn, {CloseBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(NewRulerGuidesGb);
     all->addWidget(DefaultSizeL);
@@ -139,9 +135,7 @@ TRulerGuidesDlg::TRulerGuidesDlg(QWidget* parent) : TOForm(parent), FormLoader1(
     all->addLayout(buttons);
 
     CloseBtn->setDefault(true);
-    QObject::connect(CloseBtn, &QPushButton::clicked, this, [this] { accept(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelResult(this, CloseBtn, CancelBtn, HelpBtn, QDialog::Rejected);
     QObject::connect(AddNewRulerGuideBtn, &QPushButton::clicked, this, [this] { AddNewRulerGuideBtnClick(); });
     QObject::connect(AddDefaultSizeBtn, &QPushButton::clicked, this, [this] { AddDefaultSizeBtnClick(); });
     QObject::connect(DeleteBtn, &QPushButton::clicked, this, [this] { DeleteBtnClick(); });

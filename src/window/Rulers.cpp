@@ -183,12 +183,7 @@ namespace {
 void PaintRuler(QPainter& p, const QSize& size, const TKmd& kmd, bool horizontal) {
     const int w = size.width(), h = size.height();
     p.fillRect(0, 0, w, h, Qt::white);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(8);
-    p.setFont(font);
-    p.setPen(Qt::black);
-    p.setBackgroundMode(Qt::TransparentMode);
-    const QFontMetrics fm(font);
+    const QFontMetrics fm = SetRulerText(p);
     const TRulerScaling px = MonitorScaling();
     const std::vector<TTick> ticks = RulerTicks(horizontal, kmd.View->Zoom, kmd.View->RulerOrigin, px);
     const int32_t px8 = px.Px(8), px5 = px.Px(5);
@@ -228,21 +223,26 @@ bool MayPaint(TKmd* kmd) { return kmd && kmd->View && MapIsOpen && !MessageBoxSh
 void PaintHorizontalRuler(QPainter& p, const QSize& size, const TKmd& kmd) { PaintRuler(p, size, kmd, true); }
 void PaintVerticalRuler(QPainter& p, const QSize& size, const TKmd& kmd) { PaintRuler(p, size, kmd, false); }
 
-void PaintHorizontalRuler(TKmd* kmd, QWidget* box) {
-    if (!MayPaint(kmd))
-        return;
-    Work::ScaleActWork();
-    QPainter p(box);
-    PaintRuler(p, box->size(), *kmd, true);
+QFontMetrics SetRulerText(QPainter& p) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(8);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.setBackgroundMode(Qt::TransparentMode);
+    return QFontMetrics(font);
 }
 
-void PaintVerticalRuler(TKmd* kmd, QWidget* box) {
+void PaintBoxBesideMap(TKmd* kmd, QWidget* box, bool horizontal,
+                       void (*paint)(QPainter& p, const QSize& size, const TKmd& kmd, bool horizontal)) {
     if (!MayPaint(kmd))
         return;
     Work::ScaleActWork();
     QPainter p(box);
-    PaintRuler(p, box->size(), *kmd, false);
+    paint(p, box->size(), *kmd, horizontal);
 }
+
+void PaintHorizontalRuler(TKmd* kmd, QWidget* box) { PaintBoxBesideMap(kmd, box, true, PaintRuler); }
+void PaintVerticalRuler(TKmd* kmd, QWidget* box) { PaintBoxBesideMap(kmd, box, false, PaintRuler); }
 
 // --- The ruler-origin tool ---
 

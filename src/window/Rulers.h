@@ -11,6 +11,7 @@
 #include "document/MapCoordinate.h"
 #include "document/MatrixPolyRect.h"
 
+class QFontMetrics;
 class QPainter;
 class QSize;
 class QWidget;
@@ -67,6 +68,12 @@ void PaintVerticalRuler(QPainter& p, const QSize& size, const TKmd& kmd);
 // The paint boxes' handlers: only with an open map and no message box showing.
 void PaintHorizontalRuler(TKmd* kmd, QWidget* box);
 void PaintVerticalRuler(TKmd* kmd, QWidget* box);
+// The text of the rulers' numbers: 8 points of Arial, black on the ruler; its metrics.
+QFontMetrics SetRulerText(QPainter& p);
+// A box beside the map (a ruler, the grid's ruler) painted by paint, under the
+// same rule, the work scale brought up to date first.
+void PaintBoxBesideMap(TKmd* kmd, QWidget* box, bool horizontal,
+                       void (*paint)(QPainter& p, const QSize& size, const TKmd& kmd, bool horizontal));
 
 // The ruler-origin tool (work mode 41, tool 27).
 inline bool RulerOriginDragging = false;

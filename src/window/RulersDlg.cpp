@@ -14,6 +14,7 @@
 #include "document/Kmd.h"
 #include "document/View.h"
 #include "document/WorkState.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -69,19 +70,13 @@ TRulersDlg::TRulersDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
     fresh->addWidget(NewYUnitL, 1, 2);
     fresh->addWidget(ChangeToGlobalRulersBtn, 2, 0, 1, 3);
     fresh->addWidget(MoveAlsoRulerGuidesCb, 3, 0, 1, 3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ChangeBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = FormButtons::Row({ChangeBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(ExistingGb);
     all->addWidget(NewGb);
     all->addLayout(buttons);
     ChangeBtn->setDefault(true);
-    QObject::connect(ChangeBtn, &QPushButton::clicked, this, [this] { accept(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelResult(this, ChangeBtn, CancelBtn, HelpBtn, QDialog::Rejected);
     QObject::connect(ChangeToGlobalRulersBtn, &QPushButton::clicked, this, [this] { ChangeToGlobalRulersBtnClick(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     FormCreate();

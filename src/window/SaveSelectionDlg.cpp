@@ -19,6 +19,7 @@
 #include "document/Selection.h"
 #include "document/WorkState.h"
 #include "forms/DpiSys.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -40,18 +41,12 @@ TSaveSelectionDlg::TSaveSelectionDlg(QWidget* parent) : TOForm(parent), FormLoad
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
     OKBtn->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = FormButtons::Row({OKBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(SelectionNameL);
     all->addWidget(SelectionNameB);
     all->addLayout(buttons);
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { accept(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelResult(this, OKBtn, CancelBtn, HelpBtn, QDialog::Rejected);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TSaveSelectionDlg.FormCreate", [this] {
         UpdateStartupProgress();
@@ -266,11 +261,7 @@ TEditSelectionDlg::TEditSelectionDlg(QWidget* parent) : TOForm(parent), FormLoad
     auto* name = new QHBoxLayout;
     name->addWidget(SelectionNameB);
     name->addWidget(RenameBtn);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = FormButtons::Row({OKBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(list);
     all->addWidget(SelectionNameL);
@@ -281,9 +272,7 @@ TEditSelectionDlg::TEditSelectionDlg(QWidget* parent) : TOForm(parent), FormLoad
     QObject::connect(RenameBtn, &QPushButton::clicked, this, [this] { RenameBtnClick(); });
     QObject::connect(DeleteBtn, &QPushButton::clicked, this, [this] { DeleteBtnClick(); });
     QObject::connect(DeleteAllBtn, &QPushButton::clicked, this, [this] { DeleteAllBtnClick(); });
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { accept(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelResult(this, OKBtn, CancelBtn, HelpBtn, QDialog::Rejected);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TEditSelectionDlg.FormCreate", [this] {
         UpdateStartupProgress();

@@ -21,6 +21,7 @@
 #include "document/Selection.h"
 #include "document/WorkState.h"
 #include "forms/DpiSys.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
@@ -123,11 +124,7 @@ TSelectedObjectTableDlg::TSelectedObjectTableDlg(QWidget* parent) : TOForm(paren
     SaveSelectionBtn = new QPushButton(this);
     CloseBtn = new QPushButton(this);
     CloseBtn->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(SaveSelectionBtn);
-    buttons->addWidget(ReportBtn);
-    buttons->addStretch();
-    buttons->addWidget(CloseBtn);
+    auto* buttons = FormButtons::RowAfterControls({SaveSelectionBtn, ReportBtn}, {CloseBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(SelectedObjGrid);
     all->addLayout(buttons);

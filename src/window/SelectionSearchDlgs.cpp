@@ -24,6 +24,7 @@
 #include "document/WorkState.h"
 #include "forms/DpiSys.h"
 #include "forms/Boxes.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "foundation/StringLists.h"
@@ -100,11 +101,7 @@ TSelectByPropertiesDlg::TSelectByPropertiesDlg(QWidget* parent) : TOForm(parent)
     SelectBtn->setDefault(true);
     CloseBtn = Button(this);
     HelpBtn = Button(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(SelectBtn);
-    buttons->addWidget(CloseBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = FormButtons::Row({SelectBtn, CloseBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(ConditionGroup);
     all->addWidget(ObjectsGroup);
@@ -292,20 +289,14 @@ TBySymbolDlg::TBySymbolDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
     OKBtn->setDefault(true);
     CancelBtn = Button(this);
     HelpBtn = Button(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = FormButtons::Row({OKBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(SelectGrp);
     all->addLayout(buttons);
     QObject::connect(SelectButtons, &QButtonGroup::idClicked, this,
                      [this](int id) { LayerB->setEnabled(id == BySymbol::scObjectsInLayer); });
     QObject::connect(LayerB, &QComboBox::activated, this, [this] { SetItemIndex(BySymbol::scObjectsInLayer); });
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { accept(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelResult(this, OKBtn, CancelBtn, HelpBtn, QDialog::Rejected);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TBySymbolDlg.FormCreate", [this] {
         UpdateStartupProgress();
@@ -410,12 +401,7 @@ TSelectObjectsbyDateDlg::TSelectObjectsbyDateDlg(QWidget* parent) : TOForm(paren
     to->addWidget(NowBtn);
     dates->addLayout(from);
     dates->addLayout(to);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(LastModifiedBtn);
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = FormButtons::Row(LastModifiedBtn, {OkBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(dates);
     all->addWidget(SelectGb);
@@ -423,9 +409,7 @@ TSelectObjectsbyDateDlg::TSelectObjectsbyDateDlg(QWidget* parent) : TOForm(paren
     QObject::connect(NowBtn, &QPushButton::clicked, this,
                      [this] { ToDatePicker->setDateTime(QDateTime::currentDateTime()); });
     QObject::connect(LastModifiedBtn, &QPushButton::clicked, this, [this] { LastModifiedBtnClick(); });
-    QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { accept(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelResult(this, OkBtn, CancelBtn, HelpBtn, QDialog::Rejected);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TSelectObjectsbyDateDlg.FormCreate", [this] {
         UpdateStartupProgress();

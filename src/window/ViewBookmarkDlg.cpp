@@ -16,6 +16,7 @@
 #include "document/View.h"
 #include "document/ViewBookmarks.h"
 #include "document/WorkState.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "forms/Status.h"
 #include "foundation/Messages.h"
@@ -59,11 +60,7 @@ TViewBookmarkCreateDlg::TViewBookmarkCreateDlg(QWidget* parent) : TOForm(parent)
     OKBtn = new QPushButton(this);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = FormButtons::Row({OKBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(BookmarkNameL);
     all->addWidget(BookmarkNameB);
@@ -71,9 +68,7 @@ TViewBookmarkCreateDlg::TViewBookmarkCreateDlg(QWidget* parent) : TOForm(parent)
     all->addWidget(BookmarkDescB);
     all->addLayout(buttons);
     OKBtn->setDefault(true);
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { accept(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelResult(this, OKBtn, CancelBtn, HelpBtn, QDialog::Rejected);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     FormCreate();
 }
@@ -152,11 +147,7 @@ TViewBookmarkManageDlg::TViewBookmarkManageDlg(QWidget* parent) : TOForm(parent)
     auto* top = new QHBoxLayout;
     top->addWidget(BookmarkListB, 1);
     top->addLayout(side);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = FormButtons::Row({OKBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(BookmarkListL);
     all->addLayout(top);
@@ -164,9 +155,7 @@ TViewBookmarkManageDlg::TViewBookmarkManageDlg(QWidget* parent) : TOForm(parent)
     all->addWidget(BookmarkDescB);
     all->addLayout(buttons);
     OKBtn->setDefault(true);
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { accept(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelResult(this, OKBtn, CancelBtn, HelpBtn, QDialog::Rejected);
     QObject::connect(DeleteBtn, &QPushButton::clicked, this, [this] { DeleteBtnClick(); });
     QObject::connect(RenameBtn, &QPushButton::clicked, this, [this] { RenameBtnClick(); });
     QObject::connect(UpdateWindowBtn, &QPushButton::clicked, this, [this] { UpdateWindowBtnClick(); });

@@ -180,15 +180,29 @@ void SetZoom(double factor) {
     MarkChanged();
 }
 
-void ZoomPrevious() {
+namespace {
+
+// The view a step back through the zoom list walks, its running tool ended;
+// none without a view, or when the index stood past the list's end: then it is
+// only put back on the last entry.
+TView* StepBackInZoomList() {
     TView* v = CurrentView();
     if (!v)
-        return;
+        return nullptr;
     EndToolWhenRunning();
     if (v->ZoomListIndex > v->ZoomList.High()) {
         SetZoomListIndexToLast(*v);
-        return;
+        return nullptr;
     }
+    return v;
+}
+
+}
+
+void ZoomPrevious() {
+    TView* v = StepBackInZoomList();
+    if (!v)
+        return;
     if (v->ZoomList.Count() > 1 && v->ZoomListIndex > 0) {
         --v->ZoomListIndex;
         ShowZoomListEntry(*v, v->ZoomListIndex);
@@ -211,14 +225,9 @@ void ZoomNext() {
 }
 
 void ZoomOutPrevious() {
-    TView* v = CurrentView();
+    TView* v = StepBackInZoomList();
     if (!v)
         return;
-    EndToolWhenRunning();
-    if (v->ZoomListIndex > v->ZoomList.High()) {
-        SetZoomListIndexToLast(*v);
-        return;
-    }
     bool shown = false;
     if (v->ZoomList.Count() >= 2) {
         while (v->ZoomListIndex > 0 && !shown) {

@@ -153,6 +153,8 @@ protected:
 
 private:
     friend class TWorkWin;
+    // Both scroll bars: horizontal or vertical, where names the handler for errors.
+    void ScrollBarScroll(bool horizontal, int ScrollCode, int ScrollPos, const QString& where);
     // A paint of the pending rectangle, whole: one drawing on the renderer's
     // threads, its finished rows shown as they come.
     struct TPaintJob {

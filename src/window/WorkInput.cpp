@@ -399,42 +399,36 @@ void TMdiChild::WorkWinMouseWheel(Qt::KeyboardModifiers shift, int WheelDelta, Q
 }
 
 void TMdiChild::HScrollScroll(int ScrollCode, int ScrollPos) {
-    try {
-        if (Main::IsBusy() || !Act.FileLoaded || !MdiKmd)
-            return;
-        const int32_t a = Act.WorkWidth / 10;
-        switch (ScrollCode) {
-        case 0: Work::ScrollView(-a, 0); break;
-        case 1: Work::ScrollView(a, 0); break;
-        case 2: Work::ScrollView(-9 * a, 0); break;
-        case 3: Work::ScrollView(9 * a, 0); break;
-        case 4: Work::ViewPosition(ScrollPos * MapUnitsPerMm, MdiKmd->View->Offset.y); break;
-        case 8:
-            if (Act.PaintPending)
-                InvalidatePending();
-            break;
-        default: break;
-        }
-        View::UpdateZoomlist(*MdiKmd);
-        if (WorkWin->isVisible())
-            WorkWin->setFocus();
-        MdiKmd->FileChanged = true;
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Work.HScrollScroll"), InputWhat(e));
-    }
+    ScrollBarScroll(true, ScrollCode, ScrollPos, QStringLiteral("Work.HScrollScroll"));
 }
 
 void TMdiChild::VScrollScroll(int ScrollCode, int ScrollPos) {
+    ScrollBarScroll(false, ScrollCode, ScrollPos, QStringLiteral("Work.VScrollScroll"));
+}
+
+void TMdiChild::ScrollBarScroll(bool horizontal, int ScrollCode, int ScrollPos, const QString& where) {
     try {
         if (Main::IsBusy() || !Act.FileLoaded || !MdiKmd)
             return;
-        const int32_t a = Act.WorkHeight / 10;
+        const int32_t a = (horizontal ? Act.WorkWidth : Act.WorkHeight) / 10;
+        // A step along the bar's own axis.
+        const auto scroll = [horizontal](int32_t d) {
+            if (horizontal)
+                Work::ScrollView(d, 0);
+            else
+                Work::ScrollView(0, d);
+        };
         switch (ScrollCode) {
-        case 0: Work::ScrollView(0, -a); break;
-        case 1: Work::ScrollView(0, a); break;
-        case 2: Work::ScrollView(0, -9 * a); break;
-        case 3: Work::ScrollView(0, 9 * a); break;
-        case 4: Work::ViewPosition(MdiKmd->View->Offset.x, ScrollPos * -MapUnitsPerMm); break;
+        case 0: scroll(-a); break;
+        case 1: scroll(a); break;
+        case 2: scroll(-9 * a); break;
+        case 3: scroll(9 * a); break;
+        case 4:
+            if (horizontal)
+                Work::ViewPosition(ScrollPos * MapUnitsPerMm, MdiKmd->View->Offset.y);
+            else
+                Work::ViewPosition(MdiKmd->View->Offset.x, ScrollPos * -MapUnitsPerMm);
+            break;
         case 8:
             if (Act.PaintPending)
                 InvalidatePending();
@@ -446,7 +440,7 @@ void TMdiChild::VScrollScroll(int ScrollCode, int ScrollPos) {
             WorkWin->setFocus();
         MdiKmd->FileChanged = true;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Work.VScrollScroll"), InputWhat(e));
+        InternalErrorMessage(where, InputWhat(e));
     }
 }
 

@@ -626,4 +626,22 @@ TEST_F(Bookmarks, DescriptionTypedInManageIsKept) {
     EXPECT_EQ(GetStrField(View().BookmarkList.Strings(0), QLatin1Char('d')), QString());
 }
 
+TEST_F(Bookmarks, CreateAddsTheNamedBookmarkAtOkAndNothingAtCancel) {
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        Platform::SetModalAnswerer([ok](QDialog& d) {
+            auto* c = dynamic_cast<TViewBookmarkCreateDlg*>(&d);
+            if (!c)
+                return int(QDialog::Rejected);
+            c->BookmarkNameB->setText(QStringLiteral("North gate"));
+            c->BookmarkDescB->setPlainText(QStringLiteral("by the road"));
+            (ok ? c->OKBtn : c->CancelBtn)->click();
+            return c->result();
+        });
+        EXPECT_EQ(ViewBookmarkCreateDlg().Command(), ok);
+        EXPECT_EQ(Names(), ok ? QStringList({QStringLiteral("North gate")}) : QStringList());
+    }
+    EXPECT_EQ(GetStrField(View().BookmarkList.Strings(0), QLatin1Char('d')), QStringLiteral("by the road"));
+}
+
 }

@@ -6,10 +6,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 
 #include "shell/Commands.h"
 #include "shell/MenuState.h"
+#include "document/BySymbol.h"
 #include "document/SaveSelection.h"
 #include "document/SelectObjectsbyDate.h"
 #include "foundation/StringX.h"
@@ -141,6 +143,36 @@ TEST_F(SelectionDialogs, DatesWithToBeforeFromAreRefused)
     QString stored;
     Kmd().LoadPString(stored, SelectObjectsbyDate::RecType);
     EXPECT_TRUE(stored.isEmpty());
+}
+
+TEST_F(SelectionDialogs, BySymbolSelectsTheChosenClassAtOkAndNothingAtCancel)
+{
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        ObjectIteration::DeselectAllObjects();
+        Platform::SetModalAnswerer([ok](QDialog& d) {
+            auto* dlg = dynamic_cast<TBySymbolDlg*>(&d);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            dlg->SetItemIndex(BySymbol::scGraphic);
+            (ok ? dlg->OKBtn : dlg->CancelBtn)->click();
+            return dlg->result();
+        });
+        // The map has no symbols, so the menu's entry is off: the dialog directly.
+        BySymbolDlg().SelectObjectsBySymbol(true);
+        EXPECT_EQ(Selected().size(), ok ? Lines.size() : 0u);
+    }
+}
+
+TEST_F(SelectionDialogs, ByPropertiesStaysBesideTheMapUntilClosed)
+{
+    Run("SelectObjectsByProperty");
+    TSelectByPropertiesDlg& dlg = SelectByPropertiesDlg();
+    auto closed = qScopeGuard([&dlg] { dlg.hide(); });
+    ASSERT_TRUE(dlg.isVisible());
+    EXPECT_GT(dlg.PropertiesListB->count(), 0);
+    dlg.CloseBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
 }
 
 }

@@ -213,12 +213,7 @@ void TAreaSymDlg::FormLoader1LoadStrings()
     SymNumL->setText(colon(s_SymbolNumber));
     SymbolDescriptionL->setText(colon(s_Description));
     PreferredDrawingToolL->setText(colon(s_PreferredDrawingTool));
-    const int tool = PreferredDrawingToolB->currentIndex();
-    PreferredDrawingToolB->clear();
-    PreferredDrawingToolB->addItems({s_NonePreferredTool, s_CurveHint, s_EllipseHint, s_CircleHint,
-                                     s_RectanglarLineHint, s_RectangularHint, s_StraightHint, s_FreehandHint,
-                                     s_NumericHint, s_DrFillBoundedAreaHint});
-    PreferredDrawingToolB->setCurrentIndex(tool);
+    LoadPreferredTools(PreferredDrawingToolB, {s_NumericHint, s_DrFillBoundedAreaHint});
     NorthB->setText(s_StructureNorth);
     FillGrp->setTitle(s_AreaFill);
     FillOnB->setText(s_On);

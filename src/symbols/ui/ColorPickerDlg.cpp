@@ -14,6 +14,7 @@
 #include <QValidator>
 #include <QVBoxLayout>
 
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "geometry/CalcColors.h"
@@ -151,9 +152,7 @@ TColorPickerDlg::TColorPickerDlg(QWidget* parent) : TOForm(parent), FormLoader1(
     OKBtn = new QPushButton(this);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelResult(this, OKBtn, CancelBtn, HelpBtn, Platform::IDCANCEL);
 
     auto* left = new QVBoxLayout;
     left->addWidget(CmykGb);
@@ -168,11 +167,7 @@ TColorPickerDlg::TColorPickerDlg(QWidget* parent) : TOForm(parent), FormLoader1(
     auto* top = new QHBoxLayout;
     top->addLayout(left);
     top->addLayout(right);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = FormButtons::Row({OKBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(top);
     all->addLayout(buttons);

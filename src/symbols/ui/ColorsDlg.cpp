@@ -17,7 +17,6 @@
 
 #include "shell/Commands.h"
 #include "shell/MenuState.h"
-#include "shell/ShortCut.h"
 #include "document/Kmd.h"
 #include "document/Files.h"
 #include "exchange/ui/ExportBlendModeDlg.h"
@@ -36,6 +35,7 @@
 #include "symbols/ui/CreateColorGradientDlg.h"
 #include "symbols/ui/MapColorSwatchDlg.h"
 #include "symbols/ui/SpotColorsDlg.h"
+#include "tools/ToolDialogs.h"
 
 using namespace ColorTable;
 
@@ -764,13 +764,8 @@ void TColorsDlg::closeEvent(QCloseEvent* event)
 
 void TColorsDlg::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange) {
-        // Ctrl+X, C and V belong to the cell editor while the table is active.
-        if (isActiveWindow())
-            ShortCut::DeleteCutCopyPasteShortCuts();
-        else
-            ShortCut::SetCutCopyPasteShortCuts();
-    }
+    // Ctrl+X, C and V belong to the cell editor while the table is active.
+    ToolDialogs::CopyKeysFollowActivation(*this, event);
     TOForm::changeEvent(event);
 }
 

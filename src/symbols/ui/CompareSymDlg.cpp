@@ -15,6 +15,7 @@
 #include "document/Kmd.h"
 #include "exchange/RecentlyExportedDocuments.h"
 #include "forms/FileSys.h"
+#include "forms/FormButtons.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
@@ -56,19 +57,12 @@ TCompareSymDlg::TCompareSymDlg(QWidget* parent) : TOForm(parent), FormLoader1(th
                          CompareSymbolDescriptionsCb})
         options->addWidget(b);
     all->addWidget(OptionsGB);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     OKBtn = new QPushButton(this);
     OKBtn->setDefault(true);
     CloseBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CloseBtn);
-    buttons->addWidget(HelpBtn);
-    all->addLayout(buttons);
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { accept(); });
-    QObject::connect(CloseBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    all->addLayout(FormButtons::Row({OKBtn, CloseBtn, HelpBtn}));
+    FormButtons::ConnectOkCancelResult(this, OKBtn, CloseBtn, HelpBtn, QDialog::Rejected);
     QObject::connect(CompareSymbolsB, &QCheckBox::clicked, this, [this] { CompareSymbolsBClick(); });
     QObject::connect(CompareColorsCb, &QCheckBox::clicked, this, [this] { CompareColorsCbClick(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };

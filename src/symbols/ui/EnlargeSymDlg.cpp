@@ -16,6 +16,7 @@
 #include "shell/Commands.h"
 #include "document/Kmd.h"
 #include "forms/Boxes.h"
+#include "forms/FormButtons.h"
 #include "forms/ZelkUpDown.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
@@ -47,23 +48,9 @@ TEnlargeSymDlg::TEnlargeSymDlg(QWidget* parent) : TOForm(parent), FormLoader1(th
     grid->addWidget(PercentL, 0, 3);
     grid->addWidget(AllSymB, 1, 0, 1, 4);
     all->addLayout(grid);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    OkBtn = new QPushButton(this);
-    OkBtn->setObjectName(QStringLiteral("OkBtn"));
-    OkBtn->setDefault(true);
-    CancelBtn = new QPushButton(this);
-    HelpBtn = new QPushButton(this);
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
-    all->addLayout(buttons);
-    QObject::connect(OkBtn, &QPushButton::clicked, this, [this] {
-        if (FormCloseQuery())
-            accept();
-    });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    all->addLayout(FormButtons::NewOkCancelHelpRow(this, OkBtn, CancelBtn, HelpBtn));
+    FormButtons::ConnectOkCancelResult(this, OkBtn, CancelBtn, HelpBtn, QDialog::Rejected,
+                                       [this] { return FormCloseQuery(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TEnlargeSymDlg.FormCreate", [this] {
         UpdateStartupProgress();

@@ -96,11 +96,7 @@ void TLTextSymDlg::FormLoader1LoadStrings()
     PageControl->setTabText(1, s_Spacing);
     PageControl->setTabText(2, s_Framing);
     PreferredDrawingToolL->setText(s_PreferredDrawingTool + QLatin1Char(':'));
-    const int tool = PreferredDrawingToolB->currentIndex();
-    PreferredDrawingToolB->clear();
-    PreferredDrawingToolB->addItems({s_NonePreferredTool, s_CurveHint, s_EllipseHint, s_CircleHint,
-                                     s_RectanglarLineHint, s_RectangularHint, s_StraightHint, s_FreehandHint});
-    PreferredDrawingToolB->setCurrentIndex(tool);
+    LoadPreferredTools(PreferredDrawingToolB, {});
     AlignmentL->setText(s_Alignment);
     const QString* hints[] = {&s_AlignBottomLeft, &s_AlignBottomCenter, &s_AlignBottomRight, &s_AlignBottomAllLine,
                               &s_AlignMiddleLeft, &s_AlignMiddleCenter, &s_AlignMiddleRight, &s_AlignMiddleAllLine,

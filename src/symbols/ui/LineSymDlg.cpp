@@ -214,12 +214,7 @@ void TLineSymDlg::FormLoader1LoadStrings()
     SymNumL->setText(colon(s_SymbolNumber));
     SymbolDescriptionL->setText(colon(s_Description));
     PreferredDrawingToolL->setText(colon(s_PreferredDrawingTool));
-    const int tool = PreferredDrawingToolB->currentIndex();
-    PreferredDrawingToolB->clear();
-    PreferredDrawingToolB->addItems({s_NonePreferredTool, s_CurveHint, s_EllipseHint, s_CircleHint,
-                                     s_RectanglarLineHint, s_RectangularHint, s_StraightHint, s_FreehandHint,
-                                     s_NumericHint, s_StairwayMode});
-    PreferredDrawingToolB->setCurrentIndex(tool);
+    LoadPreferredTools(PreferredDrawingToolB, {s_NumericHint, s_StairwayMode});
     LineColorL->setText(colon(s_LineColor));
     LineWidthL->setText(colon(s_LineWidth));
     Style0B->setToolTip(s_ButtCap + QStringLiteral(", ") + s_BevelJoin);

@@ -20,6 +20,7 @@
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Kmd.h"
 #include "forms/FileSys.h"
+#include "forms/FormButtons.h"
 #include "foundation/Messages.h"
 #include "foundation/StringLists.h"
 #include "languages/Strings.h"
@@ -49,18 +50,25 @@ QGroupBox* RadioGroup(QWidget* parent, QRadioButton*& first, QRadioButton*& seco
     return box;
 }
 
-QHBoxLayout* Buttons(QWidget* parent, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help)
+// The label and choice of the source's language.
+QHBoxLayout* LanguageRow(QWidget* parent, QLabel*& label, QComboBox*& combo)
 {
     auto* row = new QHBoxLayout;
-    row->addStretch();
-    ok = new QPushButton(parent);
-    ok->setDefault(true);
-    cancel = new QPushButton(parent);
-    help = new QPushButton(parent);
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    row->addWidget(help);
+    label = new QLabel(parent);
+    combo = new QComboBox(parent);
+    row->addWidget(label);
+    row->addWidget(combo, 1);
     return row;
+}
+
+QHBoxLayout* Buttons(TOForm* form, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help)
+{
+    ok = new QPushButton(form);
+    ok->setDefault(true);
+    cancel = new QPushButton(form);
+    help = new QPushButton(form);
+    FormButtons::ConnectOkCancelResult(form, ok, cancel, help, QDialog::Rejected);
+    return FormButtons::Row({ok, cancel, help});
 }
 
 // The languages of the source; the controls only when there is a choice.
@@ -85,16 +93,8 @@ TLoadColorsFromDlg::TLoadColorsFromDlg(QWidget* parent) : TOForm(parent), FormLo
     auto* all = new QVBoxLayout(this);
     ColorsRg = RadioGroup(this, ReplaceRb, AddRb);
     all->addWidget(ColorsRg);
-    auto* language = new QHBoxLayout;
-    LanguageL = new QLabel(this);
-    LanguageCb = new QComboBox(this);
-    language->addWidget(LanguageL);
-    language->addWidget(LanguageCb, 1);
-    all->addLayout(language);
+    all->addLayout(LanguageRow(this, LanguageL, LanguageCb));
     all->addLayout(Buttons(this, OKBtn, CancelBtn, HelpBtn));
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { accept(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TLoadColorsFromDlg.FormCreate", [this] {
         UpdateStartupProgress();
@@ -171,12 +171,7 @@ TLoadColorsAndSymbolsFromDlg::TLoadColorsAndSymbolsFromDlg(QWidget* parent) : TO
     auto* all = new QVBoxLayout(this);
     SymbolsRg = RadioGroup(this, ReplaceRb, AddRb);
     all->addWidget(SymbolsRg);
-    auto* language = new QHBoxLayout;
-    LanguageL = new QLabel(this);
-    LanguageCb = new QComboBox(this);
-    language->addWidget(LanguageL);
-    language->addWidget(LanguageCb, 1);
-    all->addLayout(language);
+    all->addLayout(LanguageRow(this, LanguageL, LanguageCb));
     CrtFileGb = new QGroupBox(this);
     auto* crt = new QGridLayout(CrtFileGb);
     UseCrtB = new QCheckBox(CrtFileGb);
@@ -189,9 +184,6 @@ TLoadColorsAndSymbolsFromDlg::TLoadColorsAndSymbolsFromDlg(QWidget* parent) : TO
     crt->addWidget(LoadBtn, 1, 2);
     all->addWidget(CrtFileGb);
     all->addLayout(Buttons(this, OKBtn, CancelBtn, HelpBtn));
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { accept(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
     QObject::connect(LoadBtn, &QPushButton::clicked, this, [this] { LoadBtnClick(); });
     QObject::connect(UseCrtB, &QCheckBox::clicked, this, [this] { UseCrtBClick(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };

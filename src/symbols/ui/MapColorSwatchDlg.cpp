@@ -17,6 +17,7 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "forms/FileSys.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -149,13 +150,8 @@ TMapColorSwatchDlg::TMapColorSwatchDlg(QWidget* parent) : TOForm(parent), FormLo
     auto* grids = new QHBoxLayout;
     grids->addLayout(left);
     grids->addLayout(right);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(ReplaceAllBtn);
-    for (QCheckBox* c : {OverwriteColorNameCb, OverwriteOverprintCb, OverwriteOpacityCb})
-        bottom->addWidget(c);
-    bottom->addStretch();
-    for (QPushButton* b : {OKBtn, CancelBtn, HelpBtn})
-        bottom->addWidget(b);
+    auto* bottom = FormButtons::RowAfterControls(
+        {ReplaceAllBtn, OverwriteColorNameCb, OverwriteOverprintCb, OverwriteOpacityCb}, {OKBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addLayout(grids, 1);
     all->addLayout(bottom);
@@ -164,9 +160,7 @@ TMapColorSwatchDlg::TMapColorSwatchDlg(QWidget* parent) : TOForm(parent), FormLo
 
     QObject::connect(LoadColorSwatchBtn, &QPushButton::clicked, this, [this] { LoadColorSwatchBtnClick(); });
     QObject::connect(ReplaceAllBtn, &QPushButton::clicked, this, [this] { ReplaceAllBtnClick(); });
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelResult(this, OKBtn, CancelBtn, HelpBtn, Platform::IDCANCEL);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     FormCreate();
 }

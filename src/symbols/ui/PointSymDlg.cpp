@@ -18,6 +18,7 @@
 #include "shell/HintFm.h"
 #include "document/Kmd.h"
 #include "forms/Boxes.h"
+#include "forms/FormButtons.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -146,9 +147,7 @@ TPointSymDlg::TPointSymDlg(QWidget* parent) : TSymbolDlgBase(parent, stPointSym)
         OkBtn->setDefault(true);
         layout->addLayout(buttons);
 
-        connect(OkBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
-        connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-        connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+        FormButtons::ConnectOkCancelResult(this, OkBtn, CancelBtn, HelpBtn, Platform::IDCANCEL);
         connect(EditBtn, &QPushButton::clicked, this, [this] { EditBtnClick(); });
         connect(IconBtn, &QPushButton::clicked, this, [this] { IconBtnClick(); });
         connect(HintBtn, &QToolButton::clicked, this, [this] { HintClick(); });

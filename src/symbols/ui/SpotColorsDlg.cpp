@@ -12,6 +12,7 @@
 #include "background/BackgroundMapSys.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -77,12 +78,8 @@ TSpotColorsDlg::TSpotColorsDlg(QWidget* parent) : TOForm(parent), FormLoader1(th
     OKBtn = ColorTableButton(this, "OKBtn");
     CancelBtn = ColorTableButton(this, "CancelBtn");
     HelpBtn = ColorTableButton(this, "HelpBtn");
-    auto* row = new QHBoxLayout;
-    for (QPushButton* b : {MoveUpBtn, MoveDownBtn, AddBtn, DeleteBtn, ReportBtn})
-        row->addWidget(b);
-    row->addStretch();
-    for (QPushButton* b : {OKBtn, CancelBtn, HelpBtn})
-        row->addWidget(b);
+    auto* row = FormButtons::RowAfterControls({MoveUpBtn, MoveDownBtn, AddBtn, DeleteBtn, ReportBtn},
+                                              {OKBtn, CancelBtn, HelpBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(ListB, 1);
     all->addLayout(row);
@@ -102,9 +99,7 @@ TSpotColorsDlg::TSpotColorsDlg(QWidget* parent) : TOForm(parent), FormLoader1(th
     QObject::connect(MoveUpBtn, &QPushButton::clicked, this, [this] { MoveUpBtnClick(); });
     QObject::connect(MoveDownBtn, &QPushButton::clicked, this, [this] { MoveDownBtnClick(); });
     QObject::connect(ReportBtn, &QPushButton::clicked, this, [this] { ReportBtnClick(); });
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelResult(this, OKBtn, CancelBtn, HelpBtn, Platform::IDCANCEL);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     FormCreate();
 }

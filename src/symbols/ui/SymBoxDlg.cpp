@@ -190,23 +190,20 @@ void TSymGrid::paintEvent(QPaintEvent* event)
         }
 }
 
-void TSymGrid::mousePressEvent(QMouseEvent* event)
+namespace {
+
+// A handler of the grid's owner, where it set one.
+template <class Handler, class... Args> void Raise(const Handler& handler, Args... args)
 {
-    if (OnMouseDown)
-        OnMouseDown(event);
+    if (handler)
+        handler(args...);
 }
 
-void TSymGrid::mouseMoveEvent(QMouseEvent* event)
-{
-    if (OnMouseMove)
-        OnMouseMove(event);
 }
 
-void TSymGrid::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (OnMouseUp)
-        OnMouseUp(event);
-}
+void TSymGrid::mousePressEvent(QMouseEvent* event) { Raise(OnMouseDown, event); }
+void TSymGrid::mouseMoveEvent(QMouseEvent* event) { Raise(OnMouseMove, event); }
+void TSymGrid::mouseReleaseEvent(QMouseEvent* event) { Raise(OnMouseUp, event); }
 
 void TSymGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
@@ -223,17 +220,8 @@ void TSymGrid::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
-void TSymGrid::enterEvent(QEnterEvent*)
-{
-    if (OnMouseEnter)
-        OnMouseEnter();
-}
-
-void TSymGrid::leaveEvent(QEvent*)
-{
-    if (OnMouseLeave)
-        OnMouseLeave();
-}
+void TSymGrid::enterEvent(QEnterEvent*) { Raise(OnMouseEnter); }
+void TSymGrid::leaveEvent(QEvent*) { Raise(OnMouseLeave); }
 
 void TSymGrid::resizeEvent(QResizeEvent*)
 {

@@ -272,16 +272,10 @@ void TSymEditDlg::ChangeGraphicParameter()
             }
         } else if (SelectedObjectCount > 1) {
             PrepareObjectChange(0, SelectedObjectCount);
-            struct TUndoBack {
-                ~TUndoBack() { Undo::UndoEnabled = true; }
-            } undoBack;
-            Undo::UndoEnabled = false;
-            ObjectIteration::FirstSelectedObject();
-            while (ObjectIteration::NextSelectedObject()) {
-                const uint32_t l = MainObjectIndex.Index;
-                if (kmd->GetLMainObject(l) && CanApplyGraphicParameter())
+            SymbolEditorFunctions::ChangeEachSelected(*kmd, [&](uint32_t l) {
+                if (CanApplyGraphicParameter())
                     kmd->SaveObject(l, true, true);
-            }
+            });
             EditSys::UpdateMulti(true);
         }
     } catch (const std::exception& e) {

@@ -14,10 +14,12 @@
 #include "course/Cs.h"
 #include "document/Kmd.h"
 #include "forms/Boxes.h"
+#include "forms/FormButtons.h"
 #include "forms/ZelkUpDown.h"
 #include "forms/ZelkVcl.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
+#include "languages/Strings.h"
 #include "platform/PlatformMessages.h"
 #include "shell/RightBox.h"
 #include "symbols/Config.h"
@@ -123,6 +125,16 @@ void AddColorRow(QWidget* parent, QGridLayout* grid, int row, int span, QLabel*&
     grid->addWidget(box, row, 1, 1, span);
 }
 
+void LoadPreferredTools(QComboBox* box, const QStringList& more)
+{
+    const int tool = box->currentIndex();
+    box->clear();
+    box->addItems({s_NonePreferredTool, s_CurveHint, s_EllipseHint, s_CircleHint, s_RectanglarLineHint,
+                   s_RectangularHint, s_StraightHint, s_FreehandHint});
+    box->addItems(more);
+    box->setCurrentIndex(tool);
+}
+
 void LoadSymbolsOfType(QComboBox* box, uint8_t otp)
 {
     box->clear();
@@ -187,15 +199,9 @@ QHBoxLayout* MakeButtonRow(TOForm* dialog, QPushButton*& icon, QPushButton*& ok,
     ok = new QPushButton(dialog);
     cancel = new QPushButton(dialog);
     help = new QPushButton(dialog);
-    auto* row = new QHBoxLayout;
-    row->addWidget(icon);
-    row->addStretch();
-    for (QPushButton* b : {ok, cancel, help})
-        row->addWidget(b);
+    auto* row = FormButtons::Row(icon, {ok, cancel, help});
     ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, dialog, [dialog] { dialog->done(Platform::IDOK); });
-    QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog->done(Platform::IDCANCEL); });
-    QObject::connect(help, &QPushButton::clicked, dialog, [dialog] { dialog->ShowHelp(); });
+    FormButtons::ConnectOkCancelResult(dialog, ok, cancel, help, Platform::IDCANCEL);
     return row;
 }
 

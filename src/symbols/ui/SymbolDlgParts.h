@@ -53,6 +53,9 @@ void AddColorRow(QWidget* parent, QGridLayout* grid, int row, int span, QLabel*&
 
 // Every symbol of type otp, as number and description, in list order.
 void LoadSymbolsOfType(QComboBox* box, uint8_t otp);
+// The preferred drawing tools every type offers, then the type's own (more);
+// the choice stays across a change of language.
+void LoadPreferredTools(QComboBox* box, const QStringList& more);
 // Selects the item of the number; false (no item selected) when none has it.
 bool SelectSymbolItem(QComboBox* box, int32_t number);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <QApplication>
 #include <QPainter>
 
@@ -17,7 +18,6 @@
 #include "exchange/ExpRaster.h"
 #include "foundation/Messages.h"
 #include "render/GraphSys.h"
-#include "render/KmdRenderDocument.h"
 #include "render/RasterBuffers.h"
 #include "render/Redraw.h"
 #include "settings/Settings.h"
@@ -25,6 +25,7 @@
 #include "symbols/SymbolSys.h"
 #include "symbols/ui/SymEditDlg.h"
 #include "tools/EditUpdate.h"
+#include "tools/MapImageTiles.h"
 #include "window/Work.h"
 
 namespace SymbolEditorFunctions {
@@ -62,6 +63,56 @@ TPoint Centre(const LRect& r)
     return {int32_t((int64_t(r.x1) + r.x2) / 2) & CoordinateMask, int32_t((int64_t(r.y1) + r.y2) / 2) & CoordinateMask};
 }
 
+// An action of the editor on the selected elements, under the hourglass, its
+// failure reported for where; outside the editor the map is only redrawn.
+void RunOnElements(const char* where, const std::function<void(TKmd*)>& action)
+{
+    TKmd* kmd = CurrentKmd;
+    if (!EditorActive()) {
+        RedrawScreen();
+        return;
+    }
+    TBusy busy;
+    try {
+        action(kmd);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QString::fromLatin1(where), EditorReason(e));
+    }
+}
+
+// Changes the one selected object l by change, undoable, its marks taken off
+// and put back.
+void ChangeSingleObject(TKmd& kmd, uint32_t l, const std::function<void()>& change)
+{
+    PrepareObjectChange(l, 0);
+    EditSys::UnmarkStretch();
+    EditSys::UnmarkObject();
+    if (kmd.GetObject(l, LMain, false)) {
+        change();
+        kmd.SaveObject(l, true, true);
+    }
+    ObjectChangePrepared = true;
+    EditSys::UpdateObject();
+    Check::GetSelectionExtent();
+    EditSys::MarkObject();
+    EditSys::MarkStretch();
+    UndoButtons();
+}
+
+}
+
+void ChangeEachSelected(TKmd& kmd, const std::function<void(uint32_t index)>& change)
+{
+    struct TUndoBack {
+        ~TUndoBack() { Undo::UndoEnabled = true; }
+    } undoBack;
+    Undo::UndoEnabled = false;
+    ObjectIteration::FirstSelectedObject();
+    while (ObjectIteration::NextSelectedObject()) {
+        const uint32_t l = MainObjectIndex.Index;
+        if (kmd.GetLMainObject(l))
+            change(l);
+    }
 }
 
 QImage DrawElements(TKmd& kmd, const LRect& r, int maxSide)
@@ -74,25 +125,10 @@ QImage DrawElements(TKmd& kmd, const LRect& r, int maxSide)
     picture.fill(Qt::white);
     ExpRaster::TDrawingStateScope state;
     ExpRaster::SetBitmapDrawingState(r, resolution, false);
-    TKmdRenderDocument doc(kmd);
-    struct TDocumentScope {
-        TRenderDocument* Saved = CurrentRenderDocument;
-        ~TDocumentScope() { CurrentRenderDocument = Saved; }
-    } current;
-    CurrentRenderDocument = &doc;
-    const QSize buffer = ExpRaster::RasterBufferSize();
-    const int32_t tileW = std::max(1, buffer.width() / 2), tileH = std::max(1, buffer.height() / 2);
-    for (int32_t t = 0; t < H; t += tileH) {
-        for (int32_t l = 0; l < W; l += tileW) {
-            const QRect tile(l, t, std::min(tileW, W - l), std::min(tileH, H - t));
-            Redraw::DrawMap(tile, false, false, 1, nullptr, nullptr, false, -1);
-            const TRasterBuffer& b = RasterBuffers[0];
-            if (b.IsNull() || b.Width() < tile.width() || b.Height() < tile.height())
-                throw std::runtime_error("the raster buffer is smaller than a tile");
-            for (int32_t i = 0; i < tile.height(); ++i)
-                std::memcpy(picture.scanLine(t + i) + 4 * l, b.Row(i), size_t(4 * tile.width()));
-        }
-    }
+    MapImageTiles::Draw(kmd, W, H, [&picture](const QRect& tile, const TRasterBuffer& b) {
+        for (int32_t i = 0; i < tile.height(); ++i)
+            std::memcpy(picture.scanLine(tile.top() + i) + 4 * tile.left(), b.Row(i), size_t(4 * tile.width()));
+    });
     return picture;
 }
 
@@ -152,13 +188,7 @@ bool ScreenshotForIcon()
 
 void ScaleSelectedSymbolElements(double factor, bool aroundOrigin, bool scaleLineWidth)
 {
-    TKmd* kmd = CurrentKmd;
-    if (!EditorActive()) {
-        RedrawScreen();
-        return;
-    }
-    TBusy busy;
-    try {
+    RunOnElements("SymbolEditorFunctions.ScaleSelectedSymbolElements", [&](TKmd* kmd) {
         TPoint c{0, 0};
         if (!aroundOrigin) {
             if (SingleSelectedObject != 0 && kmd->GetObjectIndex(SingleSelectedObject, false))
@@ -170,47 +200,19 @@ void ScaleSelectedSymbolElements(double factor, bool aroundOrigin, bool scaleLin
         if (SingleSelectedObject != 0) {
             const uint32_t l = SingleSelectedObject;
             kmd->GetObjectIndex(l, false);
-            PrepareObjectChange(l, 0);
-            EditSys::UnmarkStretch();
-            EditSys::UnmarkObject();
-            if (kmd->GetObject(l, LMain, false)) {
-                LMain.ScaleSymbolElement(c.x, c.y, s, s, scaleLineWidth);
-                kmd->SaveObject(l, true, true);
-            }
-            ObjectChangePrepared = true;
-            EditSys::UpdateObject();
-            Check::GetSelectionExtent();
-            EditSys::MarkObject();
-            EditSys::MarkStretch();
-            UndoButtons();
+            ChangeSingleObject(*kmd, l, [&] { LMain.ScaleSymbolElement(c.x, c.y, s, s, scaleLineWidth); });
         } else if (SelectedObjectCount > 1) {
             PrepareObjectChange(0, SelectedObjectCount);
             EditSys::UnmarkStretch();
             EditSys::UnmarkMulti();
-            {
-                struct TUndoBack {
-                    ~TUndoBack() { Undo::UndoEnabled = true; }
-                } undoBack;
-                Undo::UndoEnabled = false;
-                bool first = true;
-                LRect extent{};
-                ObjectIteration::FirstSelectedObject();
-                while (ObjectIteration::NextSelectedObject()) {
-                    const uint32_t l = MainObjectIndex.Index;
-                    if (!kmd->GetLMainObject(l))
-                        continue;
-                    LMain.ScaleSymbolElement(c.x, c.y, s, s, scaleLineWidth);
-                    if (!kmd->SaveObject(l, true, true))
-                        continue;
-                    if (first)
-                        extent = MainObjectIndex.rc;
-                    else
-                        LRectUnion(extent, MainObjectIndex.rc);
-                    first = false;
-                }
-                if (!first)
-                    SelectionExtent = extent;
-            }
+            EditSys::TExtentUnion extent;
+            ChangeEachSelected(*kmd, [&](uint32_t l) {
+                LMain.ScaleSymbolElement(c.x, c.y, s, s, scaleLineWidth);
+                if (kmd->SaveObject(l, true, true))
+                    extent.Add(MainObjectIndex.rc);
+            });
+            if (!extent.Empty)
+                SelectionExtent = extent.Extent;
             EditSys::MarkMulti();
             EditSys::MarkStretch();
             EditSys::UpdateMulti(true);
@@ -218,38 +220,18 @@ void ScaleSelectedSymbolElements(double factor, bool aroundOrigin, bool scaleLin
         }
         if (SingleSelectedObject != 0 && SymEditDlgExists() && kmd->GetObject(SingleSelectedObject, LMain, false))
             SymEditDlg().GetGraphicParameter();
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("SymbolEditorFunctions.ScaleSelectedSymbolElements"), EditorReason(e));
-    }
+    });
 }
 
 void CenterSelectedSymbolElement()
 {
-    TKmd* kmd = CurrentKmd;
-    if (!EditorActive()) {
-        RedrawScreen();
-        return;
-    }
-    TBusy busy;
-    try {
+    RunOnElements("SymbolEditorFunctions.CenterSelectedSymbolElement", [&](TKmd* kmd) {
         if (SingleSelectedObject != 0) {
             const uint32_t l = SingleSelectedObject;
             if (!kmd->GetObjectIndex(l, false))
                 return;
             const TPoint centre = Centre(MainObjectIndex.rc);
-            PrepareObjectChange(l, 0);
-            EditSys::UnmarkStretch();
-            EditSys::UnmarkObject();
-            if (kmd->GetObject(l, LMain, false)) {
-                LMain.Shift(-centre.x, -centre.y, false);
-                kmd->SaveObject(l, true, true);
-            }
-            ObjectChangePrepared = true;
-            EditSys::UpdateObject();
-            Check::GetSelectionExtent();
-            EditSys::MarkObject();
-            EditSys::MarkStretch();
-            UndoButtons();
+            ChangeSingleObject(*kmd, l, [&] { LMain.Shift(-centre.x, -centre.y, false); });
         } else if (SelectedObjectCount > 1) {
             const TPoint centre = Centre(SelectionExtent);
             const int32_t dx = -centre.x, dy = -centre.y;
@@ -257,20 +239,10 @@ void CenterSelectedSymbolElement()
             Undo::StoreUndo(Undo::u_MoveMulti, 0, dx, dy);
             EditSys::UnmarkStretch();
             EditSys::UnmarkMulti();
-            {
-                struct TUndoBack {
-                    ~TUndoBack() { Undo::UndoEnabled = true; }
-                } undoBack;
-                Undo::UndoEnabled = false;
-                ObjectIteration::FirstSelectedObject();
-                while (ObjectIteration::NextSelectedObject()) {
-                    const uint32_t l = MainObjectIndex.Index;
-                    if (!kmd->GetLMainObject(l))
-                        continue;
-                    LMain.Shift(dx, dy, false);
-                    kmd->SaveObject(l, true, true);
-                }
-            }
+            ChangeEachSelected(*kmd, [&](uint32_t l) {
+                LMain.Shift(dx, dy, false);
+                kmd->SaveObject(l, true, true);
+            });
             SelectionExtent = {SelectionExtent.x1 + dx, SelectionExtent.y1 + dy, SelectionExtent.x2 + dx,
                                SelectionExtent.y2 + dy};
             EditSys::UpdateMulti(true);
@@ -279,9 +251,7 @@ void CenterSelectedSymbolElement()
             EditSys::MarkStretch();
             UndoButtons();
         }
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("SymbolEditorFunctions.CenterSelectedSymbolElement"), EditorReason(e));
-    }
+    });
 }
 
 }

@@ -3,6 +3,7 @@
 // selected elements and centring them on the symbol's origin.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <QImage>
 
 #include "document/MatrixPolyRect.h"
@@ -27,5 +28,8 @@ bool ScreenshotForIcon();
 void ScaleSelectedSymbolElements(double factor, bool aroundOrigin, bool scaleLineWidth);
 // Moves the selected elements so that their centre lies on the origin.
 void CenterSelectedSymbolElement();
+// Each selected element object read into LMain goes to change, with the
+// recording of undo steps off meanwhile (the caller prepared one step).
+void ChangeEachSelected(TKmd& kmd, const std::function<void(uint32_t index)>& change);
 
 }

@@ -22,6 +22,7 @@
 
 #include "shell/Cursors.h"
 #include "forms/DpiSys.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
@@ -375,9 +376,7 @@ TSymbolIconDlg::TSymbolIconDlg(QWidget* parent) : TOForm(parent), FormLoader1(th
     OkBtn = new QPushButton(this);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { accept(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelResult(this, OkBtn, CancelBtn, HelpBtn, QDialog::Rejected);
 
     auto* left = new QVBoxLayout;
     left->addWidget(ToolBar1);
@@ -397,11 +396,7 @@ TSymbolIconDlg::TSymbolIconDlg(QWidget* parent) : TOForm(parent), FormLoader1(th
     right->addWidget(PaletteGrid);
     right->addWidget(UseSelectedIconBtn);
     right->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = FormButtons::Row({OkBtn, CancelBtn, HelpBtn});
     auto* top = new QHBoxLayout;
     top->addLayout(left);
     top->addLayout(right);

@@ -24,6 +24,7 @@
 #include "symbols/ui/SymBoxDlg.h"
 #include "symbols/ui/SymbolReplaceColorDlg.h"
 #include "symbols/ui/SymbolReplaceFontDlg.h"
+#include "forms/FormButtons.h"
 #include "forms/ZelkVcl.h"
 
 namespace SymbolSelectUi {
@@ -41,8 +42,6 @@ const char* const RoutineNames[] = {
 void AddButtons(TOForm* form, QBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help,
                 std::function<bool()> canClose)
 {
-    auto* row = new QHBoxLayout;
-    row->addStretch();
     ok = new QPushButton(form);
     ok->setObjectName(QStringLiteral("OkBtn"));
     ok->setDefault(true);
@@ -50,16 +49,8 @@ void AddButtons(TOForm* form, QBoxLayout* layout, QPushButton*& ok, QPushButton*
     cancel->setObjectName(QStringLiteral("CancelBtn"));
     help = new QPushButton(form);
     help->setObjectName(QStringLiteral("HelpBtn"));
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    row->addWidget(help);
-    layout->addLayout(row);
-    QObject::connect(ok, &QPushButton::clicked, form, [form, canClose] {
-        if (!canClose || canClose())
-            form->accept();
-    });
-    QObject::connect(cancel, &QPushButton::clicked, form, [form] { form->reject(); });
-    QObject::connect(help, &QPushButton::clicked, form, [form] { form->ShowHelp(); });
+    layout->addLayout(FormButtons::Row({ok, cancel, help}));
+    FormButtons::ConnectOkCancelResult(form, ok, cancel, help, QDialog::Rejected, std::move(canClose));
 }
 
 QComboBox* AddListRow(QWidget* form, QBoxLayout* layout, QLabel*& label, const QString& name)

@@ -26,6 +26,7 @@
 #include "document/ObjectIteration.h"
 #include "forms/DpiSys.h"
 #include "forms/FileSys.h"
+#include "forms/FormButtons.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -130,21 +131,14 @@ TSymbolSetConversionDlg::TSymbolSetConversionDlg(QWidget* parent) : TOForm(paren
     rows->addWidget(ScrollBox1, 1, 0, 1, 2);
     all->addWidget(SymbolSetGb, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     OKBtn = new QPushButton(this);
     OKBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
     resize(760, 640);
 
-    connect(OKBtn, &QPushButton::clicked, this, [this] { accept(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelResult(this, OKBtn, CancelBtn, HelpBtn, QDialog::Rejected);
     connect(LoadBtn, &QPushButton::clicked, this, [this] { LoadBtnClick(); });
     connect(SaveAsBtn, &QPushButton::clicked, this, [this] { SaveAsBtnClick(); });
     connect(CrtFilenameCb, &QComboBox::activated, this, [this](int) { CrtFilenameCbChange(); });

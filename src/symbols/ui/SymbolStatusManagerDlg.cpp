@@ -16,6 +16,7 @@
 #include "shell/MenuState.h"
 #include "document/Kmd.h"
 #include "forms/FileSys.h"
+#include "forms/FormButtons.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -70,13 +71,9 @@ TSymbolStatusManagerDlg::TSymbolStatusManagerDlg(QWidget* parent) : TOForm(paren
     status->addWidget(SymbolStatusLb, 1);
     status->addLayout(side);
     all->addWidget(StatusGb, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     CloseBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    buttons->addWidget(CloseBtn);
-    buttons->addWidget(HelpBtn);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({CloseBtn, HelpBtn}));
 
     QObject::connect(SaveBtn, &QPushButton::clicked, this, [this] { SaveBtnClick(); });
     QObject::connect(LoadBtn, &QPushButton::clicked, this, [this] { LoadBtnClick(); });

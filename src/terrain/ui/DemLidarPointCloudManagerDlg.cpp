@@ -44,7 +44,6 @@
 #include "languages/Strings.h"
 #include "shell/Config.h"
 #include "shell/FeatureMenus.h"
-#include "shell/ShortCut.h"
 #include "terrain/Dem.h"
 #include "terrain/DemKmdLasAnalyzeRaster.h"
 #include "terrain/DemKmdLasVerticalDistribution.h"
@@ -54,6 +53,7 @@
 #include "terrain/DemLidarPointCloudStatistics.h"
 #include "terrain/KmdLas.h"
 #include "terrain/ui/VerticalDistributionDlg.h"
+#include "tools/ToolDialogs.h"
 #include "window/Work.h"
 
 namespace {
@@ -594,12 +594,7 @@ void TDemLidarPointCloudManagerDlg::FormShow()
 void TDemLidarPointCloudManagerDlg::changeEvent(QEvent* event)
 {
     // The edits take Cut, Copy and Paste while the window is active.
-    if (event->type() == QEvent::ActivationChange) {
-        if (isActiveWindow())
-            ShortCut::DeleteCutCopyPasteShortCuts();
-        else
-            ShortCut::SetCutCopyPasteShortCuts();
-    }
+    ToolDialogs::CopyKeysFollowActivation(*this, event);
     TOForm::changeEvent(event);
 }
 
