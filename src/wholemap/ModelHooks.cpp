@@ -7,6 +7,7 @@
 #include "document/Kmd.h"
 #include "exchange/Export.h"
 #include "online/DownloadUpdate.h"
+#include "online/GeodataTransfer.h"
 #include "online/Http.h"
 #include "print/Layers.h"
 #include "print/Layout.h"
@@ -49,4 +50,5 @@ void InstallModelHooks()
     InstallDbActDbHooks();
     InstallBackgroundMapHooks();
     InstallHttpHooks();
+    InstallGeodataTransferHooks();
 }

@@ -11,6 +11,7 @@
 #include "document/KmdParts.h"
 #include "document/KmdSketch.h"
 #include "document/ObjectLayout.h"
+#include "exchange/GeodataDownload.h"
 #include "foundation/StringX.h"
 #include "geometry/CalcColors.h"
 #include "symbols/ColorTable.h"
@@ -61,6 +62,19 @@ TEST(ModelHooks, EveryCoreQuestionHasAnAnswer) {
         {"renderer: screen colours", Calc::ScreenColorCurveHook != nullptr},
         {"renderer: text width", Symbols::AverageCharWidthHook != nullptr},
         {"export: spot colours", SpotColors::SpotColorsChangedHook != nullptr},
+    };
+    for (const auto& h : hooks)
+        EXPECT_TRUE(h.installed) << h.what;
+}
+
+// The imports and exports ask the features above them through hooks of their own.
+TEST(ModelHooks, EveryExchangeQuestionHasAnAnswer) {
+    const struct {
+        const char* what;
+        bool installed;
+    } hooks[] = {
+        {"geodata: requests", GeodataDownload::SendHook != nullptr},
+        {"geodata: FTP", GeodataDownload::FtpGetHook != nullptr},
     };
     for (const auto& h : hooks)
         EXPECT_TRUE(h.installed) << h.what;
