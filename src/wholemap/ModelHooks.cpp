@@ -3,6 +3,7 @@
 #include "background/BackgroundMapOptions.h"
 #include "background/BackgroundMapSys.h"
 #include "course/Cs.h"
+#include "course/CsExchangeHooks.h"
 #include "course/FileFeaturesRunnability.h"
 #include "document/Kmd.h"
 #include "exchange/Export.h"
@@ -12,6 +13,7 @@
 #include "print/Layers.h"
 #include "print/Layout.h"
 #include "print/Print.h"
+#include "print/PrintExportHooks.h"
 #include "print/ThematicMap.h"
 #include "render/GraphFont.h"
 #include "render/GraphSys.h"
@@ -50,5 +52,8 @@ void InstallModelHooks()
     InstallDbActDbHooks();
     InstallBackgroundMapHooks();
     InstallHttpHooks();
+    InstallPrintExportHooks();
+    InstallCsExchangeHooks();
+    CheckFonts::InstallImportAndCompareHooks();
     InstallGeodataTransferHooks();
 }
