@@ -13,13 +13,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "exchange/ExpWorldFile.h"
+#include "background/WorldFile.h"
 #include "terrain/Dem.h"
 #include "terrain/DemBmp2Tiff.h"
 #include "terrain/DemClassifyVegetationHeight.h"
 #include "terrain/DemColorTable.h"
 #include "terrain/DemCreateHillshading.h"
 #include "terrain/DemCreateHypsometricMap.h"
+#include "terrain/DemWorldFile.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ void BM_DemHillShading10000(benchmark::State& state)
     for (auto _ : state) {
         QImage bitmap;
         if (!r.CalculateHillshading(bitmap) || !DemBmp2Tiff::WriteGeoTiff(out, bitmap, r.PixelSize(), 2599999.5, 1210000.5) ||
-            !ExpWorldFile::WriteWorldFile(out, QStringLiteral(".tfw"), r.PixelSize(), 0, 0, -r.PixelSize(), 2600000, 1210000))
+            !WorldFile::WriteWorldFile(out, QStringLiteral(".tfw"), r.PixelSize(), 0, 0, -r.PixelSize(), 2600000, 1210000))
             state.SkipWithError("the image was not written");
     }
     QFile::remove(out);
@@ -159,7 +160,7 @@ void BM_DemHypsometricMap10000(benchmark::State& state)
         QString fault;
         if (!DemCreateHypsometricMap::BuildHypsometricImage(dem, crtRedYellowBlue, 100, false, image, fault) ||
             !DemBmp2Tiff::SaveGeoTiffForDem(out, image, dem) ||
-            !ExpWorldFile::WriteDemWorldFile(out, QStringLiteral(".tfw"), dem))
+            !DemWorldFile::WriteDemWorldFile(out, QStringLiteral(".tfw"), dem))
             state.SkipWithError("the raster was not written");
     }
     QFile::remove(out);
@@ -177,7 +178,7 @@ void BM_DemVegetationClasses10000(benchmark::State& state)
         QString fault;
         if (!DemClassifyVegetationHeight::BuildClassifiedImage(r, image, fault) ||
             !DemBmp2Tiff::SaveGeoTiffForDem(out, image, *r.Dem) ||
-            !ExpWorldFile::WriteDemWorldFile(out, QStringLiteral(".tfw"), *r.Dem))
+            !DemWorldFile::WriteDemWorldFile(out, QStringLiteral(".tfw"), *r.Dem))
             state.SkipWithError("the raster was not written");
     }
     QFile::remove(out);

@@ -1,8 +1,10 @@
 // Writes the interface-string tables from the English language file, the one
 // list of keys: the declarations (StringNames.h), the variables with their
 // keys in load order (StringKeys.cpp) and the file's digest
-// (LanguageDigest.h). Run by the build whenever the file changes:
-//   zelk_generate_strings <English.ini> <output folder>
+// (LanguageDigest.h). The declarations go to a folder of their own: the
+// foundation uses the strings, and the language files that fill them stand
+// on the foundation. Run by the build whenever the file changes:
+//   zelk_generate_strings <English.ini> <output folder> <declarations' folder>
 // A file whose contents stay the same is not rewritten, so a changed text
 // rebuilds only the table.
 #include <cstdio>
@@ -68,8 +70,8 @@ bool WriteIfChanged(const QString& path, const QByteArray& contents)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 3)
-        return Fail(QStringLiteral("usage: zelk_generate_strings <English.ini> <output folder>"));
+    if (argc != 4)
+        return Fail(QStringLiteral("usage: zelk_generate_strings <English.ini> <output folder> <declarations' folder>"));
     QFile in(QString::fromLocal8Bit(argv[1]));
     if (!in.open(QIODevice::ReadOnly))
         return Fail(in.fileName() + QStringLiteral(": ") + in.errorString());
@@ -109,9 +111,10 @@ int main(int argc, char** argv)
                               Digest(lines, QLatin1String(DefaultLanguageSalt)) + "\";\n";
 
     const QDir out(QString::fromLocal8Bit(argv[2]));
-    if (!out.mkpath(QStringLiteral(".")))
-        return Fail(out.path() + QStringLiteral(": cannot make the folder"));
-    if (!WriteIfChanged(out.filePath(QStringLiteral("StringNames.h")), names) ||
+    const QDir declarations(QString::fromLocal8Bit(argv[3]));
+    if (!out.mkpath(QStringLiteral(".")) || !declarations.mkpath(QStringLiteral(".")))
+        return Fail(out.path() + QStringLiteral(": cannot make the folders"));
+    if (!WriteIfChanged(declarations.filePath(QStringLiteral("StringNames.h")), names) ||
         !WriteIfChanged(out.filePath(QStringLiteral("StringKeys.cpp")), table) ||
         !WriteIfChanged(out.filePath(QStringLiteral("LanguageDigest.h")), digest))
         return Fail(out.path() + QStringLiteral(": cannot write the generated files"));

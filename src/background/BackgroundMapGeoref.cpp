@@ -8,8 +8,8 @@
 #include "background/BackgroundMapSys.h"
 #include "coords/CooSys.h"
 #include "coords/ScaleAndCooSystemSys.h"
-#include "course/Cs.h"
 #include "document/Kmd.h"
+#include "document/KmdFeatures.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -19,8 +19,6 @@ namespace BackgroundMapGeoref {
 namespace {
 
 QString GeorefRounded(double v) { return QString::number(std::llround(v)); }
-
-bool GeorefCourseSetting(const TKmd& kmd) { return kmd.Cs && kmd.Cs->IsCourseSetting; }
 
 // Both keys name a real grid (1000 is none) and they differ.
 bool GeorefDifferentGrids(int32_t a, int32_t b) { return a > 1000 && b > 1000 && a != b; }
@@ -123,7 +121,7 @@ bool Command(TKmd& background) {
         form.Angle = FloatToTrimmedPointStr(b.RealWorldAngle, 2, 8);
         form.MapScale = c.MapScale;
         form.MapScaleText = FloatToPointStr(c.MapScale, 0);
-        if (GeorefCourseSetting(*current)) {
+        if (KmdFeatures::IsCourseSetting(*current)) {
             form.NewOffset = LastNewOffset;
         } else {
             form.NewOffset = c.RealWorldOfsX == 0;

@@ -15,9 +15,9 @@
 #include "background/BackgroundMapSys.h"
 #include "background/Bmp.h"
 #include "background/GeorefRaster.h"
+#include "background/WorldFile.h"
 #include "background/ZelkJpeg.h"
 #include "document/Kmd.h"
-#include "exchange/ExpWorldFile.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -76,7 +76,7 @@ bool BmpToJpeg(const QString& bmp, const QString& jpeg, int32_t& width) {
 
 // North up: the fourth line is the negative pixel size, rows run south.
 void WriteNorthUpWorldFile(const QString& jpeg, double c, const TGeoreference& geo) {
-    ExpWorldFile::WriteWorldFile(jpeg, QStringLiteral(".jgw"), c, 0, 0, -c, geo.LowerX + c / 2, geo.UpperY - c / 2);
+    WorldFile::WriteWorldFile(jpeg, QStringLiteral(".jgw"), c, 0, 0, -c, geo.LowerX + c / 2, geo.UpperY - c / 2);
 }
 
 void WriteGeoreference(const QString& source, const QString& jpeg, int32_t width) {

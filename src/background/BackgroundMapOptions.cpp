@@ -17,16 +17,16 @@
 #include "background/Png.h"
 #include "background/Tiff.h"
 #include "background/WmsMap.h"
+#include "background/WorldFile.h"
 #include "background/ZelkJpeg.h"
 #include "coords/ScaleAndCooSystemSys.h"
-#include "course/Cs.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/KmdBackgroundMaps.h"
+#include "document/KmdFeatures.h"
 #include "document/LongWork.h"
 #include "document/Undo.h"
 #include "document/WorkState.h"
-#include "exchange/ExpWorldFile.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -97,7 +97,7 @@ bool Contains(const TVisited& visited, const QString& key) {
 
 bool IsVisible(const QString& record) { return GetBoolField(record, QLatin1Char('s'), false); }
 
-bool IsCourseSettingProject(const TKmd* kmd) { return kmd && kmd->Cs && kmd->Cs->IsCourseSetting; }
+bool IsCourseSettingProject(const TKmd* kmd) { return kmd && KmdFeatures::IsCourseSetting(*kmd); }
 
 QString ScaleText(double scale) { return FloatToNumberStr(scale, 0); }
 
@@ -958,9 +958,9 @@ void DeleteTemporaryWmsFiles(const QString& fileName) {
             QFile::remove(name);
         };
         remove(full);
-        const QString ext = ExpWorldFile::GetRasterWorldFileExtension(QLatin1Char('.') + QFileInfo(full).suffix());
+        const QString ext = WorldFile::GetRasterWorldFileExtension(QLatin1Char('.') + QFileInfo(full).suffix());
         if (!ext.isEmpty())
-            remove(ExpWorldFile::WorldFileName(full, ext));
+            remove(WorldFile::WorldFileName(full, ext));
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("BackgroundMapOptions.DeleteTemporaryWmsFiles"), What(e));
     }

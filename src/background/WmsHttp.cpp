@@ -1,23 +1,15 @@
 #include "background/WmsHttp.h"
 
-#include <stdexcept>
-#include <QAuthenticator>
-#include <QBuffer>
 #include <QDnsLookup>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QHostInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTimer>
 #include <QUrl>
 
 #include "background/WmsWmts.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
-#include "online/Http.h"
-#include "online/Proxy.h"
-#include "platform/PlatformAbort.h"
 
 namespace WmsHttp {
 
@@ -68,61 +60,6 @@ private:
     QHostAddress Server;
 };
 
-bool Matches(const QString& entry, const QString& text, bool entryMayContainText) {
-    if (entry.endsWith(u'*')) return text.startsWith(entry.chopped(1));
-    if (entry.startsWith(u'*')) return text.endsWith(entry.mid(1));
-    return text.contains(entry) || (entryMayContainText && entry.contains(text));
-}
-
-QString Origin(const QUrl& url) {
-    return url.scheme().toLower() + QStringLiteral("://") + url.host().toLower() + u':' +
-           QString::number(url.port(url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80));
-}
-
-// Writes into a byte array until the limit; beyond it the write fails, which
-// ends the transfer.
-class TCappedSink : public QBuffer {
-public:
-    TCappedSink(QByteArray* data, qint64 limit) : QBuffer(data), Limit(limit) {}
-
-protected:
-    qint64 writeData(const char* data, qint64 len) override {
-        if (size() + len > Limit) return -1;
-        return QBuffer::writeData(data, len);
-    }
-
-private:
-    qint64 Limit;
-};
-
-// The client's proxy for url, cleared when the bypass rules say so.
-void PrepareProxy(THttpClient& client, const QUrl& url) {
-    Proxy::GetProxyInfoFromRegistry(client, url.scheme() + QStringLiteral("://") + url.host());
-    if (client.ProxyServer.isEmpty() || Proxy::ProxyBypassList.isEmpty()) return;
-    const QString host = url.host();
-    QString error;
-    std::unique_ptr<TResolver> own;
-    TResolver* resolver = ResolverOverride;
-    if (!resolver) {
-        own = MakeResolver(DnsServer);
-        resolver = own.get();
-    }
-    const QStringList addresses = resolver->Resolve(host, error);
-    if (addresses.isEmpty() && ShowDnsPanelHook) ShowDnsPanelHook();
-    if (!error.isEmpty())
-        ErrorMessage(s_ErrorWms + QStringLiteral(": ") + host + u'\n' + MaskUrlSecrets(url.toString()) + u'\n', error, 0);
-    try {
-        if (ProxyBypassed(host, addresses, Proxy::ProxyBypassList)) {
-            client.ProxyServer.clear();
-            client.ProxyPort = 0;
-        }
-    } catch (const std::exception& e) {
-        ErrorMessage(s_ErrorWms + QStringLiteral(": ") + MaskUrlSecrets(url.toString()) + u'\n' +
-                         Proxy::ProxyBypassList.join(u';') + u'\n',
-                     QString::fromUtf8(e.what()), 0);
-    }
-}
-
 }  // namespace
 
 std::unique_ptr<TResolver> MakeResolver(const QString& dnsServer) {
@@ -132,30 +69,11 @@ std::unique_ptr<TResolver> MakeResolver(const QString& dnsServer) {
     return std::make_unique<TSystemResolver>();
 }
 
-bool ProxyBypassed(const QString& host, const QStringList& addresses, const QStringList& bypassList) {
-    QStringList entries;
-    // An empty entry would match every address.
-    for (const QString& e : bypassList)
-        if (!e.trimmed().isEmpty()) entries << e.trimmed().toLower();
-    if (entries.contains(QLatin1String("<local>")) || entries.contains(QLatin1String("localhost")) ||
-        entries.contains(QLatin1String("intranet")))
-        for (const QString& a : addresses)
-            if (Proxy::IsPrivateIpAddress(a)) return true;
-    for (const QString& a : addresses)
-        for (const QString& e : entries)
-            if (Matches(e, a, false)) return true;
-    const QString h = host.toLower();
-    for (const QString& e : entries)
-        if (Matches(e, h, true)) return true;
-    return false;
-}
-
 bool HttpGet(TWmsServer& server, const QString& url, QByteArray& body, qint64 maxBytes) {
     body.clear();
     const QString shown = MaskUrlSecrets(url);
     if (ShowUrlHook) ShowUrlHook(shown);
-    if (!HttpDlg) return false;
-    THttpClient& client = *HttpDlg;
+    if (!Hooks.Get) return false;
 
     QByteArray encoded = QUrl(url, QUrl::TolerantMode).toEncoded();
     encoded.replace("%255", "%5");
@@ -173,61 +91,16 @@ bool HttpGet(TWmsServer& server, const QString& url, QByteArray& body, qint64 ma
         return false;
     }
 
-    struct TSaved {
-        int Connect, Read, Port;
-        bool Input;
-        QString Proxy;
-        THttpClient::TProxyChoice Choice;
-    } saved{client.ConnectTimeoutMs, client.ReadTimeoutMs, client.ProxyPort, client.AllowUserInput, client.ProxyServer,
-            client.ProxyChoice};
-    client.ConnectTimeoutMs = 60000;
-    client.ReadTimeoutMs = 120000;
-    // Escape must reach the watch while the request runs.
-    client.AllowUserInput = true;
-    PrepareProxy(client, target);
-    client.ApplyProxy();
-    // No login of an earlier request may ride along: Qt keeps the
-    // credentials a host accepted and offers them again unasked.
-    client.Access->clearAccessCache();
-    const QString homeOrigin = Origin(home);
-    bool answered = false;
-    const auto authConnection = QObject::connect(
-        client.Access.get(), &QNetworkAccessManager::authenticationRequired,
-        [&](QNetworkReply* reply, QAuthenticator* authenticator) {
-            // Asked once per request, by the server's own origin only (a
-            // redirect elsewhere gets nothing).
-            if (answered || !hasLogin || Origin(reply->url()) != homeOrigin) return;
-            answered = true;
-            authenticator->setUser(server.login);
-            authenticator->setPassword(server.pwd);
-        });
-    bool aborted = false;
-    Platform::WatchEscape([&] {
-        aborted = true;
-        client.Disconnect();
-    });
-    TCappedSink sink(&body, maxBytes);
-    sink.open(QIODevice::WriteOnly);
-    const bool got = client.Get(target, &sink);
-    Platform::StopWatchingEscape();
-    QObject::disconnect(authConnection);
-    client.Access->clearAccessCache();
-    const int code = client.ResponseCode;
-    const QString reason = client.ResponseText;
-    client.ConnectTimeoutMs = saved.Connect;
-    client.ReadTimeoutMs = saved.Read;
-    client.AllowUserInput = saved.Input;
-    client.ProxyServer = saved.Proxy;
-    client.ProxyPort = saved.Port;
-    client.ProxyChoice = saved.Choice;
-    client.ApplyProxy();
-    if (got && !aborted) return true;
+    const std::optional<TTransfer> transfer = Hooks.Get(server, target, body, maxBytes);
+    if (!transfer) return false;
+    const int code = transfer->Code;
+    if (transfer->Got && !transfer->Aborted) return true;
     body.clear();
     // A break-off by the user is no failure to report.
-    if (aborted) return false;
+    if (transfer->Aborted) return false;
     if (server.serviceType == stWMTS && (code == 403 || code == 404)) return false;
-    QString detail = reason;
-    if (code > 0) detail = QStringLiteral("HTTP %1 %2").arg(code).arg(reason).trimmed();
+    QString detail = transfer->Reason;
+    if (code > 0) detail = QStringLiteral("HTTP %1 %2").arg(code).arg(transfer->Reason).trimmed();
     ErrorMessage(s_ErrorWms + QStringLiteral(": ") + shown + u'\n', detail, 0, false);
     return false;
 }

@@ -4,10 +4,13 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QByteArray>
+#include <QNetworkProxy>
 #include <QString>
 #include <QStringList>
 
+class QUrl;
 class TWmsServer;
 
 namespace WmsHttp {
@@ -31,10 +34,27 @@ extern std::function<void()> ShowDnsPanelHook;
 // Called with every request's address, secrets masked: the dialog's URL label.
 extern std::function<void(const QString&)> ShowUrlHook;
 
-// Whether a request to host, which resolves to addresses, goes around the
-// proxy by the bypass list (lower-case patterns, "*" at either end). Throws
-// on an address the private-range check cannot read.
-bool ProxyBypassed(const QString& host, const QStringList& addresses, const QStringList& bypassList);
+// How a GET through the shared client ended.
+struct TTransfer {
+    bool Got = false;       // complete, with a status below 400
+    bool Aborted = false;   // the user broke off with Escape
+    int Code = 0;           // the answer's status, 0 when none came
+    QString Reason;         // its status text, or the error's
+};
+// What the requests ask of the shared HTTP client; the online part installs
+// it (InstallMapServiceHttpHooks). While it is not, no request goes out: a
+// GET fails unreported and the tile downloads take Qt's default proxy.
+struct THooks {
+    // GETs target into body (at most maxBytes), the server's login offered
+    // to its own origin only, through the proxy the bypass rules leave; the
+    // client's settings are as before afterwards. Nothing without a client.
+    std::function<std::optional<TTransfer>(const TWmsServer& server, const QUrl& target, QByteArray& body,
+                                           qint64 maxBytes)>
+        Get;
+    // The shared client's proxy, for the tile downloads' own network access.
+    std::function<QNetworkProxy()> Proxy;
+};
+inline THooks Hooks;
 
 constexpr qint64 DefaultMaxBytes = 256 * 1024 * 1024;
 

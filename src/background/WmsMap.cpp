@@ -15,6 +15,7 @@
 #include "background/WmsCapabilities.h"
 #include "background/WmsHttp.h"
 #include "background/WmtsTiles.h"
+#include "background/WorldFile.h"
 #include "coords/CooSys.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
@@ -22,7 +23,6 @@
 #include "document/LongWork.h"
 #include "document/View.h"
 #include "document/WorkState.h"
-#include "exchange/ExpWorldFile.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -246,10 +246,10 @@ void GridRequestLimits(const TWmsServer& server, int32_t& mw, int32_t& mh) {
 bool WriteImageWorldFile(const QString& imageFile, const TIntRect& R, int32_t w, int32_t h) {
     const QString ext = ExtensionOf(imageFile).toLower();
     if (IsTiffExtension(ext) || w <= 0 || h <= 0) return false;
-    const QString wf = ExpWorldFile::GetRasterWorldFileExtension(ext);
+    const QString wf = WorldFile::GetRasterWorldFileExtension(ext);
     if (wf.isEmpty()) return false;
     const double A = double(R.x2 - R.x1) / w, E = double(R.y1 - R.y2) / h;
-    return ExpWorldFile::WriteWorldFile(imageFile, wf, A, 0, 0, E, R.x1 + A / 2, R.y2 + E / 2);
+    return WorldFile::WriteWorldFile(imageFile, wf, A, 0, 0, E, R.x1 + A / 2, R.y2 + E / 2);
 }
 
 bool GetMapToFileStream(TWmsServer& server, const QString& fileName, const QString& url) {
@@ -593,8 +593,8 @@ bool UpdateWmsBackgroundMapLayer(const TIntRect& rect, QString& record) {
                 if (!got) return false;
                 if (!IsTiffExtension(X)) {
                     const double A = double(rect.x2 - rect.x1) / 256, E = double(rect.y1 - rect.y2) / 256;
-                    ExpWorldFile::WriteWorldFile(N, ExpWorldFile::GetRasterWorldFileExtension(X), A, 0, 0, E,
-                                                 189952 + 128 * n + A / 2, 5433088 + E / 2);
+                    WorldFile::WriteWorldFile(N, WorldFile::GetRasterWorldFileExtension(X), A, 0, 0, E,
+                                              189952 + 128 * n + A / 2, 5433088 + E / 2);
                 }
             }
             return true;

@@ -7,7 +7,6 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <QBuffer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -18,7 +17,6 @@
 
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
-#include "online/Http.h"
 #include "platform/PlatformFolders.h"
 
 TWmsWmts WmsWmts;
@@ -410,14 +408,7 @@ QString TWmsServer::GetToken() {
                             QString::fromLatin1(QUrl::toPercentEncoding(key)) + QStringLiteral("&output=raw");
     QByteArray body;
     bool ok = false;
-    if (WmsTokenRequestHook) {
-        ok = WmsTokenRequestHook(request, body);
-    } else if (HttpDlg) {
-        QBuffer sink(&body);
-        sink.open(QIODevice::WriteOnly);
-        ok = HttpDlg->Get(QUrl(request), &sink);
-        HttpDlg->Disconnect();
-    }
+    if (WmsTokenRequestHook) ok = WmsTokenRequestHook(request, body);
     if (!ok) {
         ErrorMessage(s_ErrorWms + QStringLiteral(": token server not available. "), MaskUrlSecrets(request), 0);
         return {};

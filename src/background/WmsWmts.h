@@ -193,8 +193,9 @@ struct TWmsWmts {
 
 extern TWmsWmts WmsWmts;
 
-// The token request, for tests to answer without a network: the body and
-// true on a status below 400. Null: the shared HTTP client.
+// The token request through the shared HTTP client, installed by the online
+// part (InstallMapServiceHttpHooks); tests answer it without a network. The
+// body and true on a status below 400. Null: no token.
 extern bool (*WmsTokenRequestHook)(const QString& url, QByteArray& body);
 
 // The value written for Pwd and Key whose secret lives in the secret store.

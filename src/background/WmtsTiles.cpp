@@ -27,18 +27,18 @@
 #include "background/BackgroundMapOptions.h"
 #include "background/BackgroundMapSys.h"
 #include "background/GeorefRaster.h"
+#include "background/WmsHttp.h"
 #include "background/WmsMap.h"
+#include "background/WorldFile.h"
 #include "coords/CooSys.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Kmd.h"
 #include "document/LongWork.h"
 #include "document/View.h"
 #include "document/WorkState.h"
-#include "exchange/ExpWorldFile.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
-#include "online/Http.h"
 #include "platform/PlatformAbort.h"
 
 namespace WmtsTiles {
@@ -73,7 +73,7 @@ QString WorldFileExtensionOfFormat(const QString& format) {
     const QString f = format.toLower();
     if (f == QLatin1String("jpg") || f == QLatin1String("jpeg") || f == QLatin1String("jpgpng"))
         return QStringLiteral(".jgw");
-    return ExpWorldFile::GetRasterWorldFileExtension(u'.' + f);
+    return WorldFile::GetRasterWorldFileExtension(u'.' + f);
 }
 
 QString WithoutExtension(const QString& file) {
@@ -224,7 +224,7 @@ int32_t DownloadTiles(const QStringList& files, const QStringList& urls, const Q
     std::vector<bool> busy(size_t(maxOpen), false);
     for (int32_t k = 0; k < maxOpen; ++k) {
         access.push_back(std::make_unique<QNetworkAccessManager>());
-        if (HttpDlg && HttpDlg->Access) access.back()->setProxy(HttpDlg->Access->proxy());
+        if (WmsHttp::Hooks.Proxy) access.back()->setProxy(WmsHttp::Hooks.Proxy());
     }
     int32_t next = 0, open = 0, done = 0, written = 0, failed = 0;
     QString firstFailure;
@@ -414,7 +414,7 @@ QStringList MergeAllBlocks(const std::vector<TMergeBlock>& blocks, const TTileMa
     for (const TMergedImage& m : merged) {
         if (m.Written) {
             const double t = m.PixelSize;
-            ExpWorldFile::WriteWorldFile(m.File, wfExt, t, 0, 0, -t, m.West + t / 2, m.North - t / 2);
+            WorldFile::WriteWorldFile(m.File, wfExt, t, 0, 0, -t, m.West + t / 2, m.North - t / 2);
         }
         if (!m.Error.isEmpty()) InternalErrorMessage(m.Error.section(u'\n', 0, 0), m.Error.section(u'\n', 1));
         if (!m.File.isEmpty()) out << m.File;

@@ -11,6 +11,7 @@
 
 #include "document/MapCoordinate.h"
 #include "geometry/CalcColors.h"
+#include "terrain/ExtractFeaturesParameters.h"
 
 class TZelkObject;
 class TQuadtree;
@@ -103,17 +104,6 @@ void ThresholdByteArray(const Calc::TByteImageArray& bytes, Calc::TBooleanImageA
 // Direction bits to the grays a viewer tells apart; other values stay.
 void DirectionBitsToGray(Calc::TByteImageArray& img);
 
-// A feature extraction from a raster into the current document.
-struct TExtractFeaturesParameters {
-    QString RasterFile;     // removed with its world file once read
-    QString TemplateFile;   // the symbols added when the map lacks them
-    int32_t PixelSize100 = 0;
-    int32_t MinArea = 0;
-    int32_t MinLength = 0;
-    int32_t Tolerance = 0;
-    int32_t AreaSym = 0, LineSym = 0, HighLineSym = 0;
-    std::function<void(int32_t percent)> Progress;
-};
 // The black pixels of RasterFile as area objects (at least MinArea) and
 // narrow areas as line objects (at least MinLength; none when negative) in
 // the current document, left selected. The raster and its world file are

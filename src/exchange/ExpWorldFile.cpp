@@ -1,103 +1,21 @@
-// ExpWorldFile.cpp — writing, copying and moving world files.
+// ExpWorldFile.cpp — the world file of the export rectangle.
 #include "exchange/ExpWorldFile.h"
 
 #include <cmath>
-#include <exception>
-#include <set>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
-#include "coords/Scale.h"
 #include "coords/CooSys.h"
+#include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Kmd.h"
 #include "exchange/Export.h"
-#include "foundation/Messages.h"
 #include "foundation/StringX.h"
-#include "terrain/Dem.h"
 
 namespace ExpWorldFile {
 
 namespace {
 
 constexpr double Rho = 0.017453292519943295;
-const QString CrLf = QStringLiteral("\r\n");
 
-// World files this run has written, by absolute name: the only ones a move may delete.
-std::set<QString>& WrittenWorldFiles() {
-    static std::set<QString> files;
-    return files;
-}
-
-QString Absolute(const QString& name) { return QFileInfo(name).absoluteFilePath(); }
-
-QString ExtensionOf(const QString& fileName) {
-    const QString base = QFileInfo(fileName).fileName();
-    const qsizetype dot = base.lastIndexOf(u'.');
-    return dot < 0 ? QString() : base.mid(dot);
-}
-
-// The world file of a raster; refused (empty) when it would be the raster itself.
-QString WorldFileOfRaster(const QString& rasterFileName, const QString& worldFileExtension) {
-    const QString name = WorldFileName(rasterFileName, worldFileExtension);
-    if (Absolute(name) == Absolute(rasterFileName))
-        return QString();
-    return name;
-}
-
-void Write(const QString& worldFile, const QString& text) {
-    // Written beside the old file and put in its place only when complete.
-    QSaveFile file(worldFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toLatin1()) < 0 || !file.commit())
-        throw std::runtime_error(QStringLiteral("Cannot create file \"%1\". %2")
-                                     .arg(worldFile, file.errorString()).toStdString());
-    WrittenWorldFiles().insert(Absolute(worldFile));
-}
-
-bool WriteChecked(const QString& where, const QString& rasterFileName,
-                  const QString& worldFileExtension, double A, double D, double B, double E,
-                  double C, double F) {
-    try {
-        const QString worldFile = WorldFileOfRaster(rasterFileName, worldFileExtension);
-        if (worldFile.isEmpty())
-            throw std::runtime_error(QStringLiteral("The world file would replace the raster \"%1\".")
-                                         .arg(rasterFileName).toStdString());
-        Write(worldFile, WorldFileText(A, D, B, E, C, F));
-        return true;
-    } catch (const std::exception& e) {
-        InternalErrorMessage(where, QString::fromUtf8(e.what()));
-        return false;
-    }
-}
-
-}
-
-QString GetRasterWorldFileExtension(const QString& rasterExtension) {
-    const QString ext = rasterExtension.toLower();
-    if (ext == u".bmp")
-        return QStringLiteral(".bpw");
-    if (ext == u".gif")
-        return QStringLiteral(".gfw");
-    if (ext == u".jpg" || ext == u".jpeg" || ext == u".jpgpng")
-        return QStringLiteral(".jgw");
-    if (ext == u".png")
-        return QStringLiteral(".pgw");
-    if (ext == u".tif" || ext == u".tiff")
-        return QStringLiteral(".tfw");
-    return QString();
-}
-
-QString WorldFileName(const QString& rasterFileName, const QString& worldFileExtension) {
-    const QString ext = ExtensionOf(rasterFileName);
-    return rasterFileName.left(rasterFileName.size() - ext.size()) + worldFileExtension;
-}
-
-QString WorldFileText(double A, double D, double B, double E, double C, double F) {
-    return FloatToPointStr(A, 12) + CrLf + FloatToPointStr(D, 12) + CrLf + FloatToPointStr(B, 12)
-        + CrLf + FloatToPointStr(E, 12) + CrLf + FloatToPointStr(C, 4) + CrLf
-        + FloatToPointStr(F, 4) + CrLf;
 }
 
 bool WriteWorldFile(const QString& rasterFileName, const QString& worldFileExtension) {
@@ -107,76 +25,8 @@ bool WriteWorldFile(const QString& rasterFileName, const QString& worldFileExten
     const double alpha = CurrentScaleCs().RealWorldAngle * Rho;
     const TFPoint corner = Zelk2RealWorld(TPoint{ExportExtentRect.x1, ExportExtentRect.y2});
     const double c = std::cos(alpha), s = std::sin(alpha);
-    return WriteChecked(QStringLiteral("ExpWorldFile.WriteWorldFile1"), rasterFileName,
-                        worldFileExtension, p * c, -p * s, -p * s, -p * c,
-                        corner.x + p / 2 * c - p / 2 * s, corner.y - p / 2 * s - p / 2 * c);
-}
-
-bool WriteWorldFile(const QString& rasterFileName, const QString& worldFileExtension, double A,
-                    double D, double B, double E, double C, double F) {
-    return WriteChecked(QStringLiteral("ExpWorldFile.WriteWorldFile2"), rasterFileName,
-                        worldFileExtension, A, D, B, E, C, F);
-}
-
-bool WriteDemWorldFile(const QString& rasterFileName, const QString& worldFileExtension,
-                       const TDem& dem) {
-    const TDemHeader& h = dem.Header;
-    return WriteWorldFile(rasterFileName, worldFileExtension, h.Cellsize100 / 100.0, 0, 0,
-                          -h.Cellsize100 / 100.0, h.EastingMin100 / 100.0, h.NorthingMax100 / 100.0);
-}
-
-namespace {
-
-// False when there was nothing to copy.
-bool Copy(const QString& where, const QString& sourceRaster, const QString& destinationRaster,
-          QString& sourceWorldFile) {
-    sourceWorldFile = WorldFileName(sourceRaster, GetRasterWorldFileExtension(ExtensionOf(sourceRaster)));
-    const QString destinationWorldFile =
-        WorldFileName(destinationRaster, GetRasterWorldFileExtension(ExtensionOf(destinationRaster)));
-    try {
-        if (QFileInfo(sourceWorldFile).isRelative() && CurrentKmd)
-            sourceWorldFile = QFileInfo(CurrentKmd->FileName).absoluteDir().filePath(sourceWorldFile);
-        if (!QFileInfo::exists(sourceWorldFile))
-            return false;
-        if (Absolute(sourceWorldFile) == Absolute(destinationWorldFile))
-            return true;
-        if (Absolute(destinationWorldFile) == Absolute(destinationRaster))
-            throw std::runtime_error("The world file would replace the raster.");
-        QFile source(sourceWorldFile);
-        if (!source.open(QIODevice::ReadOnly))
-            throw std::runtime_error(source.errorString().toStdString());
-        const QByteArray bytes = source.readAll();
-        QSaveFile destination(destinationWorldFile);
-        if (!destination.open(QIODevice::WriteOnly) || destination.write(bytes) < 0 || !destination.commit())
-            throw std::runtime_error(destination.errorString().toStdString());
-        if (WrittenWorldFiles().count(Absolute(sourceWorldFile)))
-            WrittenWorldFiles().insert(Absolute(destinationWorldFile));
-        return true;
-    } catch (const std::exception& e) {
-        InternalErrorMessage(where + CrLf + sourceWorldFile + CrLf + destinationWorldFile,
-                             QString::fromUtf8(e.what()));
-        return false;
-    }
-}
-
-}
-
-void CopyWorldFile(const QString& sourceRaster, const QString& destinationRaster) {
-    QString sourceWorldFile;
-    Copy(QStringLiteral("ExpWorldFile.CopyWorldFile"), sourceRaster, destinationRaster, sourceWorldFile);
-}
-
-void MoveWorldFile(const QString& sourceRaster, const QString& destinationRaster) {
-    QString sourceWorldFile;
-    if (!Copy(QStringLiteral("ExpWorldFile.MoveWorldFile"), sourceRaster, destinationRaster, sourceWorldFile))
-        return;
-    const QString key = Absolute(sourceWorldFile);
-    const QString destinationKey = Absolute(
-        WorldFileName(destinationRaster, GetRasterWorldFileExtension(ExtensionOf(destinationRaster))));
-    if (key == destinationKey || !WrittenWorldFiles().count(key))
-        return;
-    QFile::remove(sourceWorldFile);   // a failure to delete is ignored
-    WrittenWorldFiles().erase(key);
+    return WorldFile::WriteWorldFile(rasterFileName, worldFileExtension, p * c, -p * s, -p * s, -p * c,
+                                     corner.x + p / 2 * c - p / 2 * s, corner.y - p / 2 * s - p / 2 * c);
 }
 
 }

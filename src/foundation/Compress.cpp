@@ -21,7 +21,7 @@
 
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
-#include "languages/Strings.h"
+#include "foundation/StringNames.h"
 #include "platform/PlatformFile.h"
 
 namespace {

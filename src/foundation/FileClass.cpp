@@ -11,7 +11,7 @@
 #include <QTemporaryFile>
 #include <QThread>
 
-#include "languages/Strings.h"
+#include "foundation/StringNames.h"
 #include "foundation/AnsiCodePage.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"

@@ -8,7 +8,7 @@
 #include <QNetworkRequest>
 
 #include "foundation/Messages.h"
-#include "languages/Strings.h"
+#include "foundation/StringNames.h"
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformShell.h"
 

@@ -5,7 +5,7 @@
 #include <QLoggingCategory>
 #include <QObject>
 
-#include "languages/Strings.h"
+#include "foundation/StringNames.h"
 #include "foundation/Help.h"
 #include "foundation/Misc.h"
 #include "platform/PlatformMessages.h"

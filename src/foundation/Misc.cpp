@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 #include <sys/file.h>
 
-#include "languages/Strings.h"
+#include "foundation/StringNames.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "platform/PlatformLocale.h"

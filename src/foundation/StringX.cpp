@@ -11,7 +11,6 @@
 #include "foundation/Messages.h"
 #include "foundation/AnsiCodePage.h"
 #include "platform/PlatformLocale.h"
-#include "symbols/Symbols.h"
 
 namespace {
 
@@ -454,7 +453,7 @@ int32_t StrToSym(const QString& text) {
         const double v = std::nearbyint(TextToFloat(s) * 1000);
         // Beyond 32 bits the number cannot be a symbol number either.
         number = std::isfinite(v) && std::fabs(v) < 9e18 ? int64_t(v) : INT64_MAX;
-        if (number != 0 && (number > INT32_MAX || !Symbols::IsValidSymbolNumber(int32_t(number))))
+        if (number != 0 && (number > INT32_MAX || !SymbolNumbers::IsValid(int32_t(number))))
             throw EAbort();
         return int32_t(number);
     } catch (...) {

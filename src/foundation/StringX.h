@@ -96,6 +96,11 @@ QString IntToStrLeadingZeros(int32_t value, int width);
 QByteArray IntToAnsiStr(int32_t value);
 
 // ---- Symbol numbers (the number × 1000) -----------------------------------
+namespace SymbolNumbers {
+// A symbol number as stored lies in 1 .. 1,999,999,999.
+inline constexpr int32_t Max = 1999999999;
+inline constexpr bool IsValid(int32_t number) { return number > 0 && number <= Max; }
+}
 // Text before the first blank; 0 or a valid symbol number, else EAbort.
 int32_t StrToSym(const QString& text);
 bool TryStrToSym(const QString& text, int32_t& number);

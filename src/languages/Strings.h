@@ -4,8 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-// One variable per key of the English language file, generated from it.
-#include "languages/StringNames.h"
+// One variable per key of the English language file, generated from it; the
+// foundation's own messages use them too.
+#include "foundation/StringNames.h"
 
 // File name, without folder and extension, of the current language file.
 extern QString LanguageName;

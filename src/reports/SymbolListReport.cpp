@@ -12,10 +12,10 @@
 #include "foundation/Messages.h"
 #include "foundation/Misc.h"
 #include "foundation/StringX.h"
-#include "reports/XlsxWorkbook.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
+#include "terrain/XlsxWorkbook.h"
 
 namespace SymbolListReport {
 

@@ -12,9 +12,6 @@
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
-#include "exchange/ExpGlobal.h"
-#include "exchange/ExpPng.h"
-#include "exchange/ExpTiff.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "settings/Settings.h"
@@ -31,21 +28,6 @@ QString SketchImageSafeName(const QString& name)
         s += (c < QChar(32) || QStringLiteral("/\\:*?\"<>|").contains(c)) ? QChar('_') : c;
     return s;
 }
-
-// The export settings the run changes, given back whatever happens.
-struct TSketchExportSettingsScope {
-    TKmd& Kmd;
-    QString ExportPar, TiffPar;
-    int32_t Format;
-    explicit TSketchExportSettingsScope(TKmd& kmd)
-        : Kmd(kmd), ExportPar(kmd.ExportPar), TiffPar(kmd.TiffPar), Format(ExpGlobal::ExportFormat) {}
-    ~TSketchExportSettingsScope()
-    {
-        Kmd.ExportPar = ExportPar;
-        Kmd.TiffPar = TiffPar;
-        ExpGlobal::ExportFormat = Format;
-    }
-};
 
 }  // namespace
 
@@ -81,7 +63,8 @@ QString TSketchLayer::SaveAsImage(int32_t iFormat, bool bLoadAsBackgroundMap)
             return {};
         }
         const TSketchLayerRecord* layer = CurrentLayer();
-        if (!o || currentLayerId == 0 || !layer)
+        // Without the raster export there is no image to make.
+        if (!o || currentLayerId == 0 || !layer || !SketchImage::WriteImageHook)
             return {};
         const QString layerName = layer->name;
         // An unnamed map is saved first: the image needs the map's folder.
@@ -104,22 +87,7 @@ QString TSketchLayer::SaveAsImage(int32_t iFormat, bool bLoadAsBackgroundMap)
         const double g = Zelk2RealWorldDistance(Mm2Zelk(c));
         const double scale = o->ScaleCs ? o->ScaleCs->MapScale : 0;
         const double resolution = g > 0 && scale > 0 ? 0.0254 / g * scale : 25.4 / c;
-        bool written = false;
-        {
-            TSketchExportSettingsScope keep(*o);
-            SetStrField(o->ExportPar, QLatin1Char('w'), QStringLiteral("1"));
-            SetStrField(o->ExportPar, QLatin1Char('i'), QString::number(g, 'f', 6));
-            SetStrField(o->ExportPar, QLatin1Char('a'), QStringLiteral("1"));
-            SetStrField(o->ExportPar, QLatin1Char('l'), QStringLiteral("1"));
-            ExpGlobal::ExportFormat = 8;
-            if (iFormat == 16) {
-                written = ExpPng::ExpPngFile(rc, resolution, fileName, true, true, false, 8);
-            } else {
-                SetStrField(o->TiffPar, QLatin1Char('c'), QStringLiteral("5"));
-                written = ExpTiff::ExpTiffFile(rc, resolution, 2, fileName, false, true, true);
-            }
-        }
-        if (!written)
+        if (!SketchImage::WriteImageHook(*o, rc, resolution, g, iFormat == 16, fileName))
             return {};
         if (bLoadAsBackgroundMap) {
             try {

@@ -192,6 +192,13 @@ inline void TSketchLayer::ForEachLayerAsCurrent(F&& f)
 namespace SketchImage {
 // The image's pixel size in millimetres for an extent of w × h millimetres.
 double PixelSize(double w, double h);
+// The raster export, which installs it (InstallExchangeFeatureHooks): the
+// document's extent written as a georeferenced PNG (png) or LZW TIFF of
+// resolution dots per inch, groundPixel metres a pixel, the export settings
+// as they were afterwards. While it is not installed no image is written.
+inline std::function<bool(TKmd& kmd, const LRect& extent, double resolution, double groundPixel, bool png,
+                          const QString& fileName)>
+    WriteImageHook;
 }
 
 // Stroke point helpers of the eraser.

@@ -14,7 +14,7 @@
 
 namespace Symbols {
 
-bool IsValidSymbolNumber(int32_t number) { return number > 0 && number <= MaxSymbolNumber; }
+bool IsValidSymbolNumber(int32_t number) { return SymbolNumbers::IsValid(number); }
 
 int32_t MinimumRecordSize(uint8_t symbolType) { return FixedSymbolSize(symbolType); }
 

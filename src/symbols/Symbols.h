@@ -5,13 +5,15 @@
 
 #include <QString>
 
+#include "foundation/StringX.h"
+
 struct TBaseSym;
 class TSymbolHost;
 
 namespace Symbols {
 
 // A symbol number as stored (× 1000) lies in 1 .. 1,999,999,999.
-constexpr int32_t MaxSymbolNumber = 1999999999;
+constexpr int32_t MaxSymbolNumber = SymbolNumbers::Max;
 
 // The average character width (pixels) of a text symbol's font as the
 // renderer draws it, installed by the renderer; 0 while it is not.

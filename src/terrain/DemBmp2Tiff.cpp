@@ -8,13 +8,14 @@
 #include <QImage>
 #include <QSaveFile>
 
+#include "background/WorldFile.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
-#include "exchange/ExpWorldFile.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
 #include "terrain/Dem.h"
+#include "terrain/DemWorldFile.h"
 
 namespace DemBmp2Tiff {
 
@@ -422,7 +423,7 @@ bool CopyBooleanArrayTo1bitPng(const Calc::TBooleanImageArray& raster, const TDe
     try {
         const QString png = PngName(fileName);
         SavePng(raster, png);
-        return ExpWorldFile::WriteDemWorldFile(png, QStringLiteral(".pgw"), dem);
+        return DemWorldFile::WriteDemWorldFile(png, QStringLiteral(".pgw"), dem);
     } catch (const std::exception& e) {
         Log(QStringLiteral("DemBmp2Tiff.CopyBooleanArrayTo1bitPng (DEM)"), ExceptionText(e));
         return false;
@@ -436,7 +437,7 @@ bool CopyBooleanArrayTo1bitPng(const Calc::TBooleanImageArray& raster, const QSt
         const QString png = PngName(fileName);
         SavePng(raster, png);
         if (!sourceParameterString.isEmpty())
-            ExpWorldFile::CopyWorldFile(GetFirstField(sourceParameterString), png);
+            WorldFile::CopyWorldFile(GetFirstField(sourceParameterString), png);
         return true;
     } catch (const std::exception& e) {
         Log(QStringLiteral("DemBmp2Tiff.CopyBooleanArrayTo1bitPng \r\n") + sourceParameterString, ExceptionText(e));
@@ -449,7 +450,7 @@ bool CopyByteArrayTo8bitGrayscaleTiff(const Calc::TByteImageArray& raster, const
     try {
         if (!SaveGeoTiffForDem(fileName, GreyImage(raster), dem))
             return false;
-        return ExpWorldFile::WriteDemWorldFile(fileName, QStringLiteral(".tfw"), dem);
+        return DemWorldFile::WriteDemWorldFile(fileName, QStringLiteral(".tfw"), dem);
     } catch (const std::exception& e) {
         Log(QStringLiteral("DemBmp2Tiff.CopyByteArrayTo8bitGrayscaleTiff (DEM)"), ExceptionText(e));
         return false;
@@ -462,7 +463,7 @@ bool CopyByteArrayTo8bitGrayscaleTiff(const Calc::TByteImageArray& raster, const
     try {
         if (!SaveGeoTiffForRaster(fileName, GreyImage(raster), sourceParameterString))
             return false;
-        ExpWorldFile::CopyWorldFile(GetFirstField(sourceParameterString), fileName);
+        WorldFile::CopyWorldFile(GetFirstField(sourceParameterString), fileName);
         return true;
     } catch (const std::exception& e) {
         Log(QStringLiteral("DemBmp2Tiff.CopyByteArrayTo8bitGrayscaleTiff \r\n") + sourceParameterString,

@@ -11,10 +11,9 @@
 
 #include "background/BackgroundMapOptions.h"
 #include "background/BackgroundMapSys.h"
+#include "background/WorldFile.h"
 #include "coords/ScaleAndCooSystemSys.h"
-#include "course/ExtractFeaturesFromRaster.h"
 #include "document/Kmd.h"
-#include "exchange/ExpWorldFile.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
@@ -258,7 +257,9 @@ bool TDemCreateSlopeGradientRecord::CalculateSlope()
 bool TDemCreateSlopeGradientRecord::ExtractCliffFeaturesFromSlope()
 {
     TKmd* kmd = CurrentKmd;
-    if (!kmd || !DemProductRaster::CheckGridLoaded(Dem, s_CalculateSlopeGradient))
+    // Without the course setting's extraction there are no cliffs to make.
+    if (!kmd || !DemCalculateSlope::ExtractCliffFeaturesHook ||
+        !DemProductRaster::CheckGridLoaded(Dem, s_CalculateSlopeGradient))
         return false;
     TDem& documentDem = kmd->Dem ? *kmd->Dem : *Dem;
     const QString sourceFile = Dem->Filename;
@@ -289,7 +290,7 @@ bool TDemCreateSlopeGradientRecord::ExtractCliffFeaturesFromSlope()
         if (!QFileInfo::exists(x.TemplateFile)) {
             // Without the cliff symbols nothing is made.
             QFile::remove(temporary);
-            QFile::remove(ExpWorldFile::WorldFileName(temporary, QStringLiteral(".tfw")));
+            QFile::remove(WorldFile::WorldFileName(temporary, QStringLiteral(".tfw")));
             ErrorMessage(x.TemplateFile + QStringLiteral("\r\n") + s_FileNotFound, QString(), 0);
         } else {
             x.PixelSize100 = p.PixelSize100;
@@ -300,7 +301,7 @@ bool TDemCreateSlopeGradientRecord::ExtractCliffFeaturesFromSlope()
             x.LineSym = 10082000;
             x.HighLineSym = 10081000;
             x.Progress = Progress;
-            ok = ExtractFeaturesFromRaster::ExtractFeatures(x);
+            ok = DemCalculateSlope::ExtractCliffFeaturesHook(x);
         }
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("DemCalculateSlope.CalculateSlope.ExtractCliffFeatures\r\n") +

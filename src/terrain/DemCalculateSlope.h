@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "geometry/CalcColors.h"
+#include "terrain/ExtractFeaturesParameters.h"
 
 class TDem;
 
@@ -64,5 +65,11 @@ struct TCliffParameters {
     int32_t Tolerance = 0;
 };
 TCliffParameters CliffParameters(int32_t cellsize100, double mapScale, int32_t minAreaPixels, int32_t minLengthPixels);
+
+// The course setting's feature extraction from a raster, which it installs
+// (InstallCourseTerrainHooks): the cliffs of the slope raster's black pixels
+// in the current document, the raster and its world file deleted on every
+// path. While it is not installed no cliffs are made.
+inline std::function<bool(const ExtractFeaturesFromRaster::TExtractFeaturesParameters&)> ExtractCliffFeaturesHook;
 
 }

@@ -13,7 +13,6 @@
 #include <QTextStream>
 
 #include "document/Kmd.h"
-#include "exchange/ExpWorldFile.h"
 #include "foundation/Messages.h"
 #include "geometry/Calc.h"
 #include "geometry/CalcColors.h"
@@ -23,6 +22,7 @@
 #include "terrain/DemBmp2Tiff.h"
 #include "terrain/DemFilters.h"
 #include "terrain/DemProductRaster.h"
+#include "terrain/DemWorldFile.h"
 
 namespace DemClassifyVegetationHeight {
 
@@ -214,7 +214,7 @@ bool TDemClassifyVegetationHeightRecord::Command()
     SaveDataToParameterStrings();
     if (!written)
         return false;
-    if (!ExpWorldFile::WriteDemWorldFile(Filename, QStringLiteral(".tfw"), *Dem)) {
+    if (!DemWorldFile::WriteDemWorldFile(Filename, QStringLiteral(".tfw"), *Dem)) {
         InternalErrorMessage(QStringLiteral("DemClassifyVegetationHeight.CreateTiffWorldFile"), Filename);
         return false;
     }

@@ -12,8 +12,8 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/Optimize.h"
+#include "document/ScreenWinState.h"
 #include "document/XmlScriptLog.h"
-#include "exchange/ExpGlobal.h"
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
 #include "foundation/XmlNode.h"
@@ -111,15 +111,15 @@ bool ContourTileCxml(TDemImportParameter& par, const QString& templateFile, cons
         if (c.Valid) {
             const TPoint a = RealWorld2Zelk(c.XMin, c.YMin);
             const TPoint b = RealWorld2Zelk(c.XMax, c.YMax);
-            // The user's rectangle and crop choices come back after.
-            const LRect savedRect = ExpGlobal::PartOfMapRectangle;
+            // The user's part-of-map rectangle and crop choices come back after.
+            const LRect savedRect = ScreenWinRect;
             const CropObjects::TCropSettings savedSettings = CropObjects::Settings;
-            ExpGlobal::PartOfMapRectangle =
+            ScreenWinRect =
                 LRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
             CropObjects::Settings = CropObjects::TCropSettings();
             CropObjects::CropToPartOfMapRectangle();
             CropObjects::Settings = savedSettings;
-            ExpGlobal::PartOfMapRectangle = savedRect;
+            ScreenWinRect = savedRect;
         }
     }
     Optimize::Command(false);

@@ -9,9 +9,9 @@
 #include <QImage>
 #include <QSaveFile>
 
+#include "background/WorldFile.h"
 #include "background/ZelkJpeg.h"
 #include "document/Kmd.h"
-#include "exchange/ExpWorldFile.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
@@ -425,8 +425,8 @@ bool TDemCreateHillShadingRecord::Command()
         InternalErrorMessage(QStringLiteral("DemCreateHillshading.Command.ExportHillSahding"), ExceptionText(e));
         return false;
     }
-    if (!ExpWorldFile::WriteWorldFile(Filename, jpeg ? QStringLiteral(".jgw") : QStringLiteral(".tfw"), p, 0, 0, -p,
-                                      west + p / 2, north - p / 2)) {
+    if (!WorldFile::WriteWorldFile(Filename, jpeg ? QStringLiteral(".jgw") : QStringLiteral(".tfw"), p, 0, 0, -p,
+                                   west + p / 2, north - p / 2)) {
         InternalErrorMessage(QStringLiteral("DemCreateHillshading.Command.CreateWorldFile"), Filename);
         return false;
     }

@@ -5,7 +5,6 @@
 #include <QImage>
 
 #include "document/Kmd.h"
-#include "exchange/ExpWorldFile.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
@@ -16,6 +15,7 @@
 #include "terrain/DemFilters.h"
 #include "terrain/DemLasSys.h"
 #include "terrain/DemProductRaster.h"
+#include "terrain/DemWorldFile.h"
 
 namespace DemCreateHypsometricMap {
 
@@ -116,7 +116,7 @@ bool TDemCreateHypsometricMapRecord::Command()
         InternalErrorMessage(QStringLiteral("DemCreateHypsometricMap.Command"), ExceptionText(e));
         return false;
     }
-    if (!ExpWorldFile::WriteDemWorldFile(Filename, QStringLiteral(".tfw"), *Dem)) {
+    if (!DemWorldFile::WriteDemWorldFile(Filename, QStringLiteral(".tfw"), *Dem)) {
         InternalErrorMessage(QStringLiteral("DemCreateHypsometricMap.CreateHypsometricMap.CreateTiffWorldFile"),
                              Filename);
         return false;

@@ -18,7 +18,6 @@
 #include "foundation/Messages.h"
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
-#include "online/Http.h"
 #include "settings/Settings.h"
 #include "terrain/Dem.h"
 #include "terrain/DemCreateContourLines.h"
@@ -33,36 +32,6 @@ QString MaskedKeyWebDem(QString text, const QString& key)
     if (!key.isEmpty())
         text.replace(key, QStringLiteral("********"));
     return text;
-}
-
-// POST of an empty form through the shared client; empty on any failure or
-// when the answer grows beyond the cap. The address is never logged.
-QString PostWebDemRequest(const QString& url)
-{
-    if (!HttpDlg)
-        return QString();
-    // Tolerant: the "|" between the path's ends goes out percent-encoded.
-    const QUrl u(url, QUrl::TolerantMode);
-    if (!u.isValid() || u.host().isEmpty() || u.scheme() != QLatin1String("https"))
-        return QString();
-    THttpClient& client = *HttpDlg;
-    const THttpWorkHandlers saved = client.WorkHandlers;
-    bool tooLong = false;
-    client.WorkHandlers = THttpWorkHandlers{};
-    client.WorkHandlers.Work = [&client, &tooLong](qint64 done) {
-        if (done > DemGoogleApi::MaxAnswerBytes && !tooLong) {
-            tooLong = true;
-            client.Disconnect();
-        }
-    };
-    QByteArray response;
-    const bool ok = client.Post(u, QByteArray(), response);
-    client.WorkHandlers = saved;
-    // The client's error text names the address, key and all: it is dropped.
-    client.ResponseText.clear();
-    if (!ok || tooLong || response.size() > DemGoogleApi::MaxAnswerBytes)
-        return QString();
-    return QString::fromUtf8(response);
 }
 
 void HourGlassWebDem(bool on)
@@ -214,7 +183,8 @@ bool Command(int32_t eastingMin, int32_t eastingMax, int32_t northingMin, int32_
             if (!coo.CalculateCooInverse(eastingMin, northing, 0, lat1, lon1, h, zone) ||
                 !coo.CalculateCooInverse(eastingMax, northing, 0, lat2, lon2, h, zone))
                 throw std::runtime_error("the grid position could not be converted to WGS84");
-            const QString answer = PostWebDemRequest(RequestUrl(endpoint, lat1, lon1, lat2, lon2, g.Samples, key));
+            const QString url = RequestUrl(endpoint, lat1, lon1, lat2, lon2, g.Samples, key);
+            const QString answer = PostHook ? PostHook(url) : QString();
             if (answer.isEmpty()) {
                 ErrorMessage(QStringLiteral("The web elevation service did not answer (row %1 of %2). No elevation "
                                             "model was saved.")

@@ -2,6 +2,7 @@
 // elevation service: one request of samples per grid row, west to east.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <QString>
 
 // "https://host[:port]" of the web elevation service (a setting); empty until
@@ -36,6 +37,12 @@ int32_t ReadSamples(const QString& answer, uint32_t* row, int32_t columns);
 inline constexpr qint64 MaxAnswerBytes = 8 * 1024 * 1024;
 // The most rows (requests) of one run.
 inline constexpr int32_t MaxRows = 20000;
+
+// POST of an empty form to url through the shared HTTP client, installed by
+// the online part (InstallMapServiceHttpHooks): the answer, empty on any
+// failure or beyond MaxAnswerBytes. While it is not installed every request
+// gets no answer.
+inline std::function<QString(const QString& url)> PostHook;
 
 // Builds the grid over the extent (whole metres of the current document's
 // grid), saves it as the map's name with ".kmdDem" and loads it into the

@@ -8,10 +8,10 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "foundation/Messages.h"
-#include "languages/Strings.h"
 #include "foundation/Misc.h"
-#include "reports/XlsxWorkbook.h"
+#include "languages/Strings.h"
 #include "terrain/KmdLas.h"
+#include "terrain/XlsxWorkbook.h"
 
 namespace DemKmdLasAnalyzeRaster {
 

@@ -13,12 +13,12 @@
 #include <QThread>
 
 #include "background/BackgroundMapOptions.h"
+#include "background/WorldFile.h"
 #include "coords/ScaleAndCooSystemSys.h"
-#include "exchange/ExpWorldFile.h"
-#include "exchange/RecentlyExportedDocuments.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "terrain/DemLasSys.h"
+#include "terrain/KmdLas.h"
 
 namespace DemKmdLasPointCloud {
 
@@ -425,9 +425,9 @@ bool SaveImage(const QImage& image, const QString& fileName, const std::array<do
             throw std::runtime_error("there is no picture to save");
         if (!image.save(fileName, "PNG"))
             throw std::runtime_error("the file cannot be written");
-        if (interactive)
-            RecentlyExportedDocuments::AddDoc(fileName);
-        if (!ExpWorldFile::WriteWorldFile(fileName, QStringLiteral(".pgw"), w[0], w[1], w[2], w[3], w[4], w[5]))
+        if (interactive && RecordExportedFileHook)
+            RecordExportedFileHook(fileName);
+        if (!WorldFile::WriteWorldFile(fileName, QStringLiteral(".pgw"), w[0], w[1], w[2], w[3], w[4], w[5]))
             throw std::runtime_error("the world file cannot be written");
         if (interactive) {
             QThread::msleep(500);

@@ -27,7 +27,7 @@
 #include "foundation/Misc.h"
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
-#include "reports/XlsxWorkbook.h"
+#include "terrain/XlsxWorkbook.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include <QImage>
 
-#include "exchange/ExpWorldFile.h"
 #include "foundation/Messages.h"
 #include "geometry/Calc.h"
 #include "terrain/Dem.h"
 #include "terrain/DemBmp2Tiff.h"
+#include "terrain/DemWorldFile.h"
 
 void TLasCellPoints::Resize(int32_t rows, int32_t columns)
 {
@@ -179,7 +179,7 @@ bool CreateClassificationMap(const TDem& dem, const QString& fileName)
             std::copy(grid[size_t(r)].begin(), grid[size_t(r)].end(), bitmap.scanLine(r));
         if (!DemBmp2Tiff::SaveGeoTiffForDem(fileName, bitmap, dem))
             return false;
-        return ExpWorldFile::WriteDemWorldFile(fileName, QStringLiteral(".tfw"), dem);
+        return DemWorldFile::WriteDemWorldFile(fileName, QStringLiteral(".tfw"), dem);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("DemImportLas.CreateClassificationMap"), QString::fromUtf8(e.what()));
         return false;

@@ -13,7 +13,7 @@
 #include <QImageReader>
 #include <QTextStream>
 
-#include "exchange/ExpWorldFile.h"
+#include "background/WorldFile.h"
 #include "foundation/Messages.h"
 #include "geometry/Calc.h"
 
@@ -59,7 +59,7 @@ bool CreatePngIndex(const QString& folder, TPngTileIndex& index)
             dir.entryList({QStringLiteral("*.pgw")}, QDir::Files | QDir::Hidden, QDir::Name);
         for (const QString& w : worldFiles) {
             const QString worldFile = dir.filePath(w);
-            const QString png = ExpWorldFile::WorldFileName(worldFile, QStringLiteral(".png"));
+            const QString png = WorldFile::WorldFileName(worldFile, QStringLiteral(".png"));
             if (!QFileInfo(png).isFile())
                 continue;
             double p = 0, x = 0, y = 0;
@@ -170,8 +170,8 @@ bool Command(const TMergeRasterMapTilesSettings& settings)
                     ok = false;
                     continue;
                 }
-                if (!ExpWorldFile::WriteWorldFile(name, QStringLiteral(".pgw"), p, 0, 0, -p, x + p / 2,
-                                                  double(y + t) - p / 2))
+                if (!WorldFile::WriteWorldFile(name, QStringLiteral(".pgw"), p, 0, 0, -p, x + p / 2,
+                                               double(y + t) - p / 2))
                     ok = false;
             }
         return ok;

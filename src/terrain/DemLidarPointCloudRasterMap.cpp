@@ -19,10 +19,10 @@
 #include <QThreadPool>
 
 #include "background/BackgroundMapOptions.h"
-#include "exchange/ExpWorldFile.h"
-#include "exchange/RecentlyExportedDocuments.h"
+#include "background/WorldFile.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
+#include "terrain/KmdLas.h"
 
 namespace DemLidarPointCloudRasterMap {
 
@@ -625,12 +625,12 @@ bool SaveImage(TKmdLas& las, const QString& folder, const QString& suffix, bool 
         const QString file = ImageFileName(las, folder, suffix);
         if (!las.VegetationBaseMap.save(file, "PNG"))
             throw std::runtime_error("the file cannot be written");
-        if (interactive)
-            RecentlyExportedDocuments::AddDoc(file);
+        if (interactive && RecordExportedFileHook)
+            RecordExportedFileHook(file);
         const double c = las.VegetationBaseMapCellSize;
-        if (!ExpWorldFile::WriteWorldFile(file, QStringLiteral(".pgw"), c, 0, 0, -c,
-                                          las.VegetationBaseMapEastingMin100 / 100.0 + c / 2,
-                                          las.VegetationBaseMapNorthingMax100 / 100.0 - c / 2))
+        if (!WorldFile::WriteWorldFile(file, QStringLiteral(".pgw"), c, 0, 0, -c,
+                                       las.VegetationBaseMapEastingMin100 / 100.0 + c / 2,
+                                       las.VegetationBaseMapNorthingMax100 / 100.0 - c / 2))
             throw std::runtime_error("the world file cannot be written");
         if (interactive) {
             QThread::msleep(100);

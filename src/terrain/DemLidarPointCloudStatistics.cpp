@@ -14,9 +14,9 @@
 #include "foundation/Misc.h"
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
-#include "reports/XlsxWorkbook.h"
 #include "terrain/DemKmdLasVerticalDistribution.h"
 #include "terrain/KmdLas.h"
+#include "terrain/XlsxWorkbook.h"
 
 namespace DemLidarPointCloudStatistics {
 

@@ -134,6 +134,12 @@ struct TKmdLasHooks {
 };
 TKmdLasHooks& KmdLasHooks();
 
+// The export part's list of the files written from the document, which it
+// installs (InstallTerrainExportHooks): a picture of the point cloud the user
+// asked for goes on it. While it is not installed the picture is written all
+// the same, unlisted.
+inline std::function<void(const QString& fileName)> RecordExportedFileHook;
+
 namespace KmdLasFile {
 // The log texts of a refusal, as reported.
 inline constexpr const char* InvalidMark = "TKmdLas.Load(): Invalid mark!";

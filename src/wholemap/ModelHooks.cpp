@@ -2,14 +2,17 @@
 
 #include "background/BackgroundMapOptions.h"
 #include "background/BackgroundMapSys.h"
+#include "course/CourseTerrainHooks.h"
 #include "course/Cs.h"
 #include "course/CsExchangeHooks.h"
 #include "course/FileFeaturesRunnability.h"
 #include "document/Kmd.h"
+#include "exchange/ExchangeFeatureHooks.h"
 #include "exchange/Export.h"
 #include "online/DownloadUpdate.h"
 #include "online/GeodataTransfer.h"
 #include "online/Http.h"
+#include "online/MapServiceHttp.h"
 #include "print/Layers.h"
 #include "print/Layout.h"
 #include "print/Print.h"
@@ -52,6 +55,9 @@ void InstallModelHooks()
     InstallDbActDbHooks();
     InstallBackgroundMapHooks();
     InstallHttpHooks();
+    InstallCourseTerrainHooks();
+    InstallExchangeFeatureHooks();
+    InstallMapServiceHttpHooks();
     InstallPrintExportHooks();
     InstallCsExchangeHooks();
     CheckFonts::InstallImportAndCompareHooks();

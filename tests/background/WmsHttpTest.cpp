@@ -187,6 +187,19 @@ TEST_F(WmsHttpTest, StatusTableReportsWmsFailuresButNotMissingWmtsTiles) {
     EXPECT_FALSE(HttpDlg->AllowUserInput);
 }
 
+// Without the online part's hook no request goes out and nothing is reported.
+TEST_F(WmsHttpTest, WithoutTheSharedClientsHookNothingGoesOut) {
+    TSetFor<decltype(WmsHttp::Hooks)> none(WmsHttp::Hooks, {});
+    TLoopServer loop;
+    loop.Handler = [](QTcpSocket* s, const QByteArray&) { TLoopServer::Answer(s, "200 OK", "body"); };
+    TWmsServer s = Server(loop.Url("http", "/wms"));
+    QByteArray body = "old";
+    EXPECT_FALSE(WmsHttp::HttpGet(s, loop.Url("http", "/wms"), body));
+    EXPECT_TRUE(body.isEmpty());
+    EXPECT_TRUE(loop.Heads.empty());
+    EXPECT_TRUE(ShownBoxes().empty());
+}
+
 TEST_F(WmsHttpTest, EncodedBracketsArriveUnchanged) {
     TLoopServer loop;
     TWmsServer s = Server(loop.Url("http", "/"));
@@ -257,29 +270,6 @@ TEST_F(WmsHttpTest, LoginGoesOnlyToTheServersOwnHttpsOrigin) {
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_TRUE(ShownBoxes()[0].Request.Text.contains("sent over HTTPS only; its address begins with \"http:\"."))
         << ShownBoxes()[0].Request.Text.toStdString();
-}
-
-TEST_F(WmsHttpTest, BypassRulesTable) {
-    struct Case {
-        const char* host;
-        QStringList addresses;
-        QStringList list;
-        bool bypassed;
-    };
-    const Case cases[] = {
-        {"Maps.Example.COM", {"203.0.113.9"}, {"*.example.com"}, true},
-        {"maps.other.org", {"203.0.113.9"}, {"*.example.com"}, false},
-        {"maps.other.org", {"10.1.2.3"}, {"10.*"}, true},
-        {"maps.other.org", {"110.1.2.3"}, {"10.*"}, false},
-        {"nas", {"192.168.1.5"}, {"<local>"}, true},
-        {"nas", {"203.0.113.9"}, {"<local>"}, false},
-        {"printer", {"203.0.113.9"}, {"intranet", ""}, false},  // an empty entry matches nothing
-        {"maps", {}, {"maps.example.com"}, true},                 // the entry contains the host
-        {"host", {"203.0.113.9"}, {"*.113.9"}, true},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(WmsHttp::ProxyBypassed(c.host, c.addresses, c.list), c.bypassed) << c.host << " " << c.list.join(',').toStdString();
-    EXPECT_THROW(WmsHttp::ProxyBypassed("h", {"192"}, {"<local>"}), std::exception);
 }
 
 TEST_F(WmsHttpTest, BypassedHostsGoDirectAndOthersThroughTheProxy) {

@@ -127,6 +127,8 @@ TEST_F(WmsTest, NamesFromServerIdentifiersStayInsideTheFolder) {
 }
 
 TEST_F(WmsTest, CheckAndCleanUrlTable) {
+    // The test answers the token requests; the installed hook comes back after.
+    TSetFor<decltype(WmsTokenRequestHook)> tokens(WmsTokenRequestHook, nullptr);
     struct Case {
         const char* url;
         const char* key;

@@ -12,6 +12,7 @@
 #include "exchange/Export.h"
 #include "languages/Strings.h"
 #include "terrain/Dem.h"
+#include "terrain/DemWorldFile.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -132,7 +133,7 @@ TEST_F(WorldFiles, ElevationModelLines) {
     dem.Header.Cellsize100 = 100;
     dem.Header.EastingMin100 = 60000000;
     dem.Header.NorthingMax100 = 520000000;
-    EXPECT_TRUE(ExpWorldFile::WriteDemWorldFile(Folder.File("dem.tif"), ".tfw", dem));
+    EXPECT_TRUE(DemWorldFile::WriteDemWorldFile(Folder.File("dem.tif"), ".tfw", dem));
     EXPECT_EQ(Read(Folder.File("dem.tfw")),
               QByteArray("1.000000000000\r\n0.000000000000\r\n0.000000000000\r\n-1.000000000000\r\n"
                          "600000.0000\r\n5200000.0000\r\n"));
@@ -146,13 +147,13 @@ TEST_F(WorldFiles, WorldFileNeverReplacesItsRaster) {
     EXPECT_FALSE(ExpWorldFile::WriteWorldFile(raster, "", 1, 0, 0, -1, 0, 0));
     EXPECT_EQ(Read(raster), QByteArray("raster bytes"));
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
-    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains("ExpWorldFile.WriteWorldFile2"));
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains("WorldFile.WriteWorldFile"));
 }
 
 TEST_F(WorldFiles, WriteIntoAMissingFolderIsReported) {
     EXPECT_FALSE(ExpWorldFile::WriteWorldFile(Folder.File("none/scan.png"), ".pgw", 1, 0, 0, -1, 0, 0));
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
-    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains("ExpWorldFile.WriteWorldFile2"));
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains("WorldFile.WriteWorldFile"));
 }
 
 TEST_F(WorldFiles, CopyAndMove) {

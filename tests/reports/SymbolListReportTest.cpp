@@ -8,7 +8,7 @@
 #include "platform/PlatformLocale.h"
 #include "reports/ReportsFixture.h"
 #include "reports/SymbolListReport.h"
-#include "reports/XlsxWorkbook.h"
+#include "terrain/XlsxWorkbook.h"
 
 using namespace ReportsTest;
 using namespace SymbolListReport;

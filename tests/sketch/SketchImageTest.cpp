@@ -88,6 +88,16 @@ TEST_F(SketchImageFile, TheImageLiesOverTheExtentAtItsPixelSizeAndSettingsComeBa
     EXPECT_NEAR(t[3].toDouble(), corner.y, g / 2);
 }
 
+// Without the raster export no image is written and none is named.
+TEST_F(SketchImageFile, WithoutTheRasterExportThereIsNoImage)
+{
+    Stroke({{10 * Mm, 10 * Mm}, {30 * Mm, 20 * Mm}}, 0, 0x000000);
+    ZelkTest::TSetFor<decltype(SketchImage::WriteImageHook)> none(SketchImage::WriteImageHook, nullptr);
+    EXPECT_TRUE(S().SaveAsImage(16, true).isEmpty());
+    EXPECT_TRUE(QDir(QFileInfo(Name).absolutePath()).entryList({QStringLiteral("*.png")}).isEmpty());
+    EXPECT_EQ(Kmd->Bm->BackgroundMapList.Count(), 0);
+}
+
 TEST_F(SketchImageFile, ASecondImageOfTheMinuteTakesTheFirstOnesPlaceAndLook)
 {
     Stroke({{10 * Mm, 10 * Mm}, {14 * Mm, 12 * Mm}}, 30, 0x0000FF);

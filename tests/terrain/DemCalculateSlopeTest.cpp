@@ -378,4 +378,17 @@ TEST_F(DemSlopeOnMap, CliffsBecomeObjectsAndTheModelIsRestored)
     EXPECT_TRUE(QFile::exists(Folder.File(QStringLiteral("plane_filter_1.kmdDem"))));
 }
 
+// Without the course setting's extraction nothing is made, smoothed or said.
+TEST_F(DemSlopeOnMap, WithoutTheExtractionNoCliffsAreMade)
+{
+    ZelkTest::TSetFor<decltype(DemCalculateSlope::ExtractCliffFeaturesHook)> none(
+        DemCalculateSlope::ExtractCliffFeaturesHook, nullptr);
+    Record.ExtractCliffFeatures = true;
+    const uint32_t before = Kmd->nIndex;
+    EXPECT_FALSE(Record.ExtractCliffFeaturesFromSlope());
+    EXPECT_EQ(Kmd->nIndex, before);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    EXPECT_FALSE(QFile::exists(Folder.File(QStringLiteral("plane_filter_1.kmdDem"))));
+}
+
 }  // namespace

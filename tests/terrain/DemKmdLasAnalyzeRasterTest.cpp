@@ -6,11 +6,11 @@
 #include <QImage>
 #include <QStandardPaths>
 
-#include "reports/XlsxWorkbook.h"
 #include "support/TestSupport.h"
 #include "terrain/DemKmdLasAnalyzeRaster.h"
 #include "terrain/KmdLas.h"
 #include "terrain/XlsxReadBack.h"
+#include "terrain/XlsxWorkbook.h"
 
 using namespace DemKmdLasAnalyzeRaster;
 

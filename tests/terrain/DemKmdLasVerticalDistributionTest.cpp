@@ -10,11 +10,11 @@
 #include "document/Index.h"
 #include "foundation/StringX.h"
 #include "platform/PlatformShell.h"
-#include "reports/XlsxWorkbook.h"
 #include "support/TestSupport.h"
 #include "terrain/DemKmdLasVerticalDistribution.h"
 #include "terrain/LasCellCloud.h"
 #include "terrain/XlsxReadBack.h"
+#include "terrain/XlsxWorkbook.h"
 
 using ZelkTest::TLasCellCloud;
 

@@ -16,12 +16,12 @@
 #include "document/ZelkObject.h"
 #include "foundation/StringX.h"
 #include "platform/PlatformShell.h"
-#include "reports/XlsxWorkbook.h"
 #include "support/TestSupport.h"
 #include "terrain/DemKmdLasVerticalDistribution.h"
 #include "terrain/DemLidarPointCloudStatistics.h"
 #include "terrain/KmdLas.h"
 #include "terrain/XlsxReadBack.h"
+#include "terrain/XlsxWorkbook.h"
 
 using namespace DemLidarPointCloudStatistics;
 

@@ -3,11 +3,14 @@
 // missing install line would leave the core answering as without that part.
 #include <gtest/gtest.h>
 
+#include "background/WmsHttp.h"
+#include "background/WmsWmts.h"
 #include "course/CsCompareFiles.h"
 #include "document/KmdBackgroundMaps.h"
 #include "document/KmdCourse.h"
 #include "document/KmdDatabase.h"
 #include "document/KmdElevation.h"
+#include "document/KmdFeatures.h"
 #include "document/KmdLayout.h"
 #include "document/KmdParts.h"
 #include "document/KmdSketch.h"
@@ -19,9 +22,13 @@
 #include "exchange/VectorExport.h"
 #include "foundation/StringX.h"
 #include "geometry/CalcColors.h"
+#include "sketch/SketchLayerSys.h"
 #include "symbols/ColorTable.h"
 #include "symbols/SpotColors.h"
 #include "symbols/Symbols.h"
+#include "terrain/DemCalculateSlope.h"
+#include "terrain/DemGoogleApi.h"
+#include "terrain/KmdLas.h"
 
 TEST(ModelHooks, EveryCoreQuestionHasAnAnswer) {
     TKmd kmd;
@@ -67,6 +74,26 @@ TEST(ModelHooks, EveryCoreQuestionHasAnAnswer) {
         {"renderer: screen colours", Calc::ScreenColorCurveHook != nullptr},
         {"renderer: text width", Symbols::AverageCharWidthHook != nullptr},
         {"export: spot colours", SpotColors::SpotColorsChangedHook != nullptr},
+    };
+    for (const auto& h : hooks)
+        EXPECT_TRUE(h.installed) << h.what;
+}
+
+// The background maps, the sketch layer and the elevation products ask the
+// features above them through these.
+TEST(ModelHooks, EveryFeatureFloorQuestionHasAnAnswer) {
+    const struct {
+        const char* what;
+        bool installed;
+    } hooks[] = {
+        {"background maps: course setting", KmdFeatures::IsCourseSettingHook != nullptr},
+        {"map servers: requests", bool(WmsHttp::Hooks.Get)},
+        {"map servers: proxy", bool(WmsHttp::Hooks.Proxy)},
+        {"map servers: tokens", WmsTokenRequestHook != nullptr},
+        {"sketch: image export", bool(SketchImage::WriteImageHook)},
+        {"slope: cliff extraction", bool(DemCalculateSlope::ExtractCliffFeaturesHook)},
+        {"point cloud: exported files", bool(RecordExportedFileHook)},
+        {"web elevation: requests", bool(DemGoogleApi::PostHook)},
     };
     for (const auto& h : hooks)
         EXPECT_TRUE(h.installed) << h.what;

@@ -15,12 +15,19 @@ TModalAnswerer& Answerer() {
     static TModalAnswerer answerer;
     return answerer;
 }
+std::function<void(QDialog&)>& Watcher() {
+    static std::function<void(QDialog&)> watcher;
+    return watcher;
+}
 }
 
 void SetModalAnswerer(TModalAnswerer answerer) { Answerer() = std::move(answerer); }
 bool HasModalAnswerer() { return bool(Answerer()); }
+void SetModalWatcher(std::function<void(QDialog&)> watcher) { Watcher() = std::move(watcher); }
 
 int RunModal(QDialog& dialog) {
+    if (Watcher())
+        Watcher()(dialog);
     if (Answerer())
         return Answerer()(dialog);
     const TFocusReturn focusReturn;

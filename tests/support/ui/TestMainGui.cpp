@@ -16,6 +16,7 @@
 #include "platform/ui/PlatformWebView.h"
 #include "render/KmdRenderDocument.h"
 #include "support/TestSupport.h"
+#include "support/ui/DialogDump.h"
 #include "wholemap/ModelHooks.h"
 
 namespace {
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     // The program names its internal errors so before a language file loads.
     s_InternalError = QStringLiteral("Internal error");
     InstallModelHooks();
+    ZelkTest::InstallDialogDump();
     Platform::WebViewModuleFolder = ZelkTest::WebViewModuleFolder();
     return RUN_ALL_TESTS();
 }

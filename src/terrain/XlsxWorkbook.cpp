@@ -1,5 +1,5 @@
 // XlsxWorkbook.cpp — the workbook writer over libxlsxwriter.
-#include "reports/XlsxWorkbook.h"
+#include "terrain/XlsxWorkbook.h"
 
 #include <cmath>
 #include <tuple>

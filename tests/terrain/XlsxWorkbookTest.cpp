@@ -1,7 +1,7 @@
 // The workbook writer's cell addresses and the results it stores with formulas.
 #include <gtest/gtest.h>
 
-#include "reports/XlsxWorkbook.h"
+#include "terrain/XlsxWorkbook.h"
 
 using namespace Xlsx;
 

@@ -1,0 +1,9 @@
+#include "course/CourseTerrainHooks.h"
+
+#include "course/ExtractFeaturesFromRaster.h"
+#include "terrain/DemCalculateSlope.h"
+
+void InstallCourseTerrainHooks()
+{
+    DemCalculateSlope::ExtractCliffFeaturesHook = ExtractFeaturesFromRaster::ExtractFeatures;
+}
