@@ -23,7 +23,6 @@
 #include "foundation/Misc.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
-#include "reports/CheckFonts.h"
 
 namespace CsCompareFiles {
 
@@ -601,12 +600,14 @@ void CompareFunc(QStringList& html, const QStringList& section)
 
 bool CompareFiles(const QStringList& files, const QDateTime& now, QStringList& html)
 {
-    const bool skipFonts = CheckFonts::bSkipCheckFonts;
-    CheckFonts::bSkipCheckFonts = true;
+    bool unused = false;
+    bool& skipFonts = SkipCheckFontsSwitch ? *SkipCheckFontsSwitch : unused;
     struct TRestore {
+        bool& Switch;
         bool Saved;
-        ~TRestore() { CheckFonts::bSkipCheckFonts = Saved; }
-    } restore{skipFonts};
+        ~TRestore() { Switch = Saved; }
+    } restore{skipFonts, skipFonts};
+    skipFonts = true;
     html.clear();
     html << HtmlPageBegin(s_CompareCourseSettingFiles) << HtmlH1(s_CompareCourseSettingFiles)
          << HtmlParagraph(DateLine(now), false);

@@ -33,6 +33,10 @@ bool CompareObjectsNotCs(TKmd& k1, TKmd& k2, const QString& name1, const QString
 // The section as HTML lines.
 void CompareFunc(QStringList& html, const QStringList& section);
 
+// The switch that keeps the font check quiet while the files are opened for
+// the run; the checks install it. Without them no font check runs anyway.
+inline bool* SkipCheckFontsSwitch = nullptr;
+
 // The whole report of the listed files. False after the box of files that
 // cannot be compared: html is then not to be shown.
 bool CompareFiles(const QStringList& files, const QDateTime& now, QStringList& html);

@@ -820,7 +820,9 @@ void InstallExportPanelHooks(const std::function<bool()>& isCsKmzExport)
         return Preview::MakeCoursePreview(0, 0, p);
     };
     h.PreviewAllCourseObjects = [] { Preview::MakeAllObjectsPreview(); };
-    h.InitControlDescriptionSize = [](int32_t size) { CdIofSymbol::InitControlDescriptionSize(size); };
+    h.InitControlDescriptionSize = [](const TKmd& kmd) {
+        CdIofSymbol::InitControlDescriptionSize(GetIntField(kmd.Cs ? kmd.Cs->OptionsPs : QString(), u's', 6));
+    };
     h.EnsureFileSaved = [] { return Files::EnsureFileSaved(); };
     h.ClearClassFlag = [] { CsPreview::ClassesSelected = false; };
     h.RestoreFromCoursePreview = [] { RestoreFromCoursePreview(); };

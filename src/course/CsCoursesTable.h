@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "reports/Reports.h"
+#include "course/ReportTable.h"
 
 class TCs;
 

@@ -4,7 +4,6 @@
 #include <exception>
 #include <QFileInfo>
 
-#include "course/Cs.h"
 #include "document/Kmd.h"
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
@@ -78,7 +77,7 @@ bool DoExportCourseMap(TKmd& kmd, QString& sFile, bool isFirstCourse, int32_t co
     const THooks& h = Hooks();
     try {
         if (h.InitControlDescriptionSize)
-            h.InitControlDescriptionSize(GetIntField(kmd.Cs ? kmd.Cs->OptionsPs : QString(), QLatin1Char('s'), 6));
+            h.InitControlDescriptionSize(kmd);
         if (course == AllControls || course == AllCourses) {
             if (h.PreviewAllCourseObjects)
                 h.PreviewAllCourseObjects();

@@ -41,7 +41,8 @@ struct THooks {
     std::function<void()> PreviewAllCourseObjects;
     // The canvas dialog's status list; false when the user stopped the run there.
     std::function<bool(const QString& line)> AddExportStatus;
-    std::function<void(int32_t size)> InitControlDescriptionSize;
+    // The control descriptions at the cell size of the map's course options.
+    std::function<void(const TKmd& kmd)> InitControlDescriptionSize;
     // Relay courses: the relay export dialog with the base name without extension.
     std::function<bool(const QString& baseName)> RelayExport;
     // The map must have a file name; false when the save-as was cancelled.

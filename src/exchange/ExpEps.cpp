@@ -25,7 +25,6 @@
 #include "geometry/Calc.h"
 #include "geometry/CalcColors.h"
 #include "languages/Strings.h"
-#include "print/Layout.h"
 #include "render/BackgroundMapDrawing.h"
 #include "render/GraphSys.h"
 #include "render/GraphSysVector.h"

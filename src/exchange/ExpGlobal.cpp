@@ -1,4 +1,5 @@
 #include "exchange/ExpGlobal.h"
+#include "document/KmdFeatures.h"
 #include "exchange/HalftoneScreen.h"
 
 #include <cmath>
@@ -6,7 +7,6 @@
 
 #include "background/BackgroundMapOptions.h"
 #include "coords/ScaleAndCooSystemSys.h"
-#include "course/Cs.h"
 #include "document/Kmd.h"
 #include "document/View.h"
 #include "exchange/ExpKml.h"
@@ -15,7 +15,6 @@
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
-#include "print/Print.h"
 #include "render/GraphSys.h"
 #include "settings/Settings.h"
 #include "symbols/CrtFile.h"
@@ -145,7 +144,7 @@ TDocumentState DocumentStateOf(const TKmd& kmd, bool csKmzCommand) {
     s.ViewMode = kmd.View ? kmd.View->ViewMode : 0;
     s.HideMap = kmd.HideMap;
     s.ThematicMap = kmd.IsThematicMap;
-    s.CourseSetting = kmd.Cs && kmd.Cs->IsCourseSetting;
+    s.CourseSetting = KmdFeatures::IsCourseSetting(kmd);
     s.CsKmzCommand = csKmzCommand;
     return s;
 }
@@ -294,7 +293,7 @@ void LoadDataFromParameterStrings(TKmd& kmd, TExpPanelValues& v) {
     GraphSys::OutputScale = scale;
     v.ExpScaleText = FloatToNumberStr(scale, 0);
 
-    PartOfMapRectangle = kmd.Print ? kmd.Print->GetPrintRectangle() : LRect{};
+    PartOfMapRectangle = PrintRectangleHook ? PrintRectangleHook(kmd) : LRect{};
 
     v.SpotColorNames.clear();
     v.SpotColorSelected.clear();
@@ -848,7 +847,7 @@ bool DoUsualExport(TKmd& kmd, TExpPanelValues& v, TExpRun& run, QString& sFile, 
         TExport* x = kmd.Export.get();
         const bool separations = x && x->SpotColorsExport && !v.Combine && IsSeparableFormat(code);
         if (separations) {
-            const bool courseSetting = kmd.Cs && kmd.Cs->IsCourseSetting;
+            const bool courseSetting = KmdFeatures::IsCourseSetting(kmd);
             bool summary = false;
             QString written, previous;
             for (int i = 0; i < kmd.SpotColorList.Count(); ++i) {

@@ -50,6 +50,9 @@ inline int32_t ExportFormat = 0;
 inline LRect ExportRectangle{};
 // The part-of-map window is the print and export window the window tool drags.
 inline LRect& PartOfMapRectangle = ScreenWinRect;
+// The document's print rectangle, where the part of the map starts; the print
+// part installs it. Without print the part of the map starts empty.
+inline LRect (*PrintRectangleHook)(const TKmd& kmd) = nullptr;
 inline int32_t RasterDpi = 300;
 inline int32_t ExportColorDepth = 1;
 inline int32_t ExportJpegQuality = 95;

@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 
 #include "coords/ScaleAndCooSystemSys.h"
-#include "course/Cs.h"
 #include "document/Kmd.h"
+#include "document/KmdFeatures.h"
 #include "document/LongWork.h"
 #include "document/ObjectIteration.h"
 #include "document/View.h"
@@ -48,7 +48,17 @@ int KmlAlphaOf(TKmd& kmd, int32_t colour) {
     return int(std::ceil(kmd.GetColorOpaque(colour) * 2.55 - 1e-9));
 }
 
-bool KmlCourseSettingOn(TKmd& kmd) { return kmd.Cs && kmd.Cs->IsCourseSetting; }
+bool KmlCourseSettingOn(TKmd& kmd) { return KmdFeatures::IsCourseSetting(kmd); }
+
+bool IsCourseSymbol(const TKmd& kmd, int32_t sym)
+{
+    return CourseSymbolHooks.IsCourseSymbol && CourseSymbolHooks.IsCourseSymbol(kmd, sym);
+}
+
+bool IsRestrictedArea(const TKmd& kmd, int32_t sym)
+{
+    return CourseSymbolHooks.IsRestrictedArea && CourseSymbolHooks.IsRestrictedArea(kmd, sym);
+}
 
 }  // namespace
 
@@ -101,11 +111,8 @@ QString PlacemarkColor(TKmd& kmd, const TZelkObject& o) {
             kmd.GetColorInfo(s->Colors[0], cmyk);
         }
     }
-    if (s && s->IsAreaSymbol() && alpha == 255 && KmlCourseSettingOn(kmd)) {
-        const TSymbolNumbers& n = kmd.Cs->SymbolNumbers;
-        if ((n.OutOfBoundsArea != 0 && o.Sym == n.OutOfBoundsArea) || (n.DangerousArea != 0 && o.Sym == n.DangerousArea))
-            alpha = 127;
-    }
+    if (s && s->IsAreaSymbol() && alpha == 255 && KmlCourseSettingOn(kmd) && IsRestrictedArea(kmd, o.Sym))
+        alpha = 127;
     const int32_t rgb = Calc::CmykToRgb(KmlPackedCmyk(cmyk), true);
     return KmlHex2(alpha) + KmlHex2(rgb >> 16) + KmlHex2(rgb >> 8) + KmlHex2(rgb);
 }
@@ -206,12 +213,9 @@ void TPlacemark::Write() {
         f << QStringLiteral("  <Style>");
         if (t == otPoint) {
             QString href = ExpWeb::XmlText(info.PlacemarkIconHref);
-            if (KmlCourseSettingOn(Kmd)) {
-                const TSymbolNumbers& n = Kmd.Cs->SymbolNumbers;
-                if (KmlObject.Sym >= n.Start && KmlObject.Sym <= n.LastCourseSettingSymbol)
-                    href = ExpWeb::XmlText(CourseSymbolIconAddress) + QStringLiteral("CS_") +
-                           QString::number(KmlObject.Sym) + QStringLiteral(".gif");
-            }
+            if (KmlCourseSettingOn(Kmd) && IsCourseSymbol(Kmd, KmlObject.Sym))
+                href = ExpWeb::XmlText(CourseSymbolIconAddress) + QStringLiteral("CS_") +
+                       QString::number(KmlObject.Sym) + QStringLiteral(".gif");
             f << QStringLiteral("    <IconStyle>") << QStringLiteral("      <scale>1</scale>")
               << QStringLiteral("      <Icon>") << QStringLiteral("        <href>") + href + QStringLiteral("</href>")
               << QStringLiteral("      </Icon>") << QStringLiteral("    </IconStyle>");
@@ -245,8 +249,8 @@ void ExpKmd(TKmd& kmd, TPlacemark& placemark, bool checkGrid) {
         return;
     int written = 0;
     try {
-        if (KmlCourseSettingOn(kmd))
-            kmd.Cs->InitIsomSymbolNumbers();
+        if (KmlCourseSettingOn(kmd) && CourseSymbolHooks.Refresh)
+            CourseSymbolHooks.Refresh(kmd);
         const int total = int(ObjectIteration::GetNumOfSelectedObjects());
         LongWork::ShowProgressOnStatusBar(QString(), s_ObjDrawn, total, 10, true);
         kmd.FindObjectIndex = 0;

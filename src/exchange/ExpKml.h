@@ -33,6 +33,18 @@ void LoadKmlInfo(TKmlInfo& info, const QString& kmlExportPar);
 // "/GoogleMaps/"; a setting of the product.
 inline QString CourseSymbolIconAddress = QStringLiteral("https://zelk.example.org/GoogleMaps/");
 
+// What the placemarks of a course-setting map ask of its course setting; the
+// course setting installs the answers. Until then no symbol is a course symbol.
+struct TCourseSymbolHooks {
+    // The map's course symbol numbers worked out afresh, before its placemarks.
+    void (*Refresh)(TKmd&) = nullptr;
+    // A course-setting symbol: its point placemark shows the course icon.
+    bool (*IsCourseSymbol)(const TKmd&, int32_t sym) = nullptr;
+    // The out-of-bounds or the dangerous area: drawn half transparent.
+    bool (*IsRestrictedArea)(const TKmd&, int32_t sym) = nullptr;
+};
+inline TCourseSymbolHooks CourseSymbolHooks;
+
 // Colour text aabbggrr of an object (upper-case hexadecimal).
 QString PlacemarkColor(TKmd& kmd, const TZelkObject& object);
 // The line width a placemark's style gets.

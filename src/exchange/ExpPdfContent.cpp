@@ -17,7 +17,6 @@
 #include "foundation/Misc.h"
 #include "geometry/CalcColors.h"
 #include "languages/Strings.h"
-#include "print/Layout.h"
 #include "render/GraphSys.h"
 #include "render/GraphSysVector.h"
 #include "render/Redraw.h"
@@ -258,8 +257,7 @@ void DrawLayoutObjects(TPdfWriter& w, const TPdfDocumentRef& d) {
                 if (w.LayoutImageOf.count({d.Prefix, position}))
                     continue;
                 LRect extent;
-                const QString ps = D.Layout()->ObjectList.Strings(position);
-                if (w.Job.RenderMode == 2 || w.Job.RenderMode == 5 || !LayoutObjects::LayoutImageObjectExtentFromString(ps, extent))
+                if (w.Job.RenderMode == 2 || w.Job.RenderMode == 5 || !VectorExport::LayoutImageExtent(D, position, extent))
                     continue;
                 if (shifted)
                     D.AdjustMapExtent2OffsetShift(extent);

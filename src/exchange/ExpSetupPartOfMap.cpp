@@ -9,11 +9,11 @@
 #include "document/Kmd.h"
 #include "document/WorkState.h"
 #include "exchange/ExpGlobal.h"
+#include "exchange/PartOfMapRectangles.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
 #include "platform/PlatformMessages.h"
-#include "print/PrintPartOfMapDlg.h"
 
 namespace ExpSetupPartOfMap {
 

@@ -26,7 +26,6 @@
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
-#include "print/Layout.h"
 #include "render/BackgroundMapDrawing.h"
 #include "render/GraphSys.h"
 #include "render/GraphSysVector.h"
@@ -425,7 +424,7 @@ void SvgDocument(TSvgRun& r, const VectorExport::TWalkDocument& d, bool secondPa
         if (l != 0 || UserAbort)
             continue;
         LRect extent;
-        if (!LayoutObjects::LayoutImageObjectExtentFromString(D.Layout()->ObjectList.Strings(position), extent))
+        if (!VectorExport::LayoutImageExtent(D, position, extent))
             continue;
         if (shifted)
             D.AdjustMapExtent2OffsetShift(extent);

@@ -3,10 +3,10 @@
 
 #include <exception>
 
-#include "course/Cs.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdFeatures.h"
 #include "document/LongWork.h"
 #include "document/MapSubsetWriter.h"
 #include "document/ObjectIteration.h"
@@ -20,7 +20,7 @@ namespace ExportObjectsBySymbol {
 
 bool IsFunctionEnabled() {
     TKmd* kmd = CurrentKmd;
-    return MapIsOpen && kmd && !(kmd->Cs && kmd->Cs->IsPreview) && !(kmd->Symbols && kmd->Symbols->SymEditor)
+    return MapIsOpen && kmd && !KmdFeatures::IsCoursePreview(*kmd) && !(kmd->Symbols && kmd->Symbols->SymEditor)
            && (SingleSelectedObject != 0 || SelectedObjectCount != 0);
 }
 

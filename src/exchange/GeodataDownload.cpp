@@ -1,5 +1,6 @@
 #include "exchange/GeodataDownload.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -8,18 +9,15 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 #include <QUrl>
 
 #include "document/WorkState.h"
 #include "exchange/GeodataProcessingData.h"
 #include "foundation/Compress.h"
-#include "online/Http.h"
 #include "platform/PlatformFolders.h"
 
 namespace GeodataDownload {
@@ -46,9 +44,10 @@ void ReportRequest(const QString& url, const QString& reason)
            QStringLiteral("\r\n") + url);
 }
 
-// One request of the shared client with the chain's time-outs, cap and
-// abort; the client's own settings are put back afterwards.
-bool Send(const QByteArray& method, const QString& url, QIODevice* sink, QByteArray* response)
+// One request with the chain's time-outs, cap and abort; false after a
+// report naming host, reason and URL.
+bool Send(const QByteArray& method, const QString& url, QIODevice* sink, QByteArray* response,
+          TAnswer* answerOut = nullptr)
 {
     const QUrl u(url, QUrl::StrictMode);
     const QString scheme = u.scheme().toLower();
@@ -60,46 +59,27 @@ bool Send(const QByteArray& method, const QString& url, QIODevice* sink, QByteAr
         ReportRequest(url, QStringLiteral("aborted"));
         return false;
     }
-    InitHttp();
-    if (!HttpDlg) {
+    if (!SendHook) {
         ReportRequest(url, QStringLiteral("no HTTP client"));
         return false;
     }
-    THttpClient& c = *HttpDlg;
     const GeodataProcessingData::TGeodataServers& servers = GeodataProcessingData::Servers();
-    struct TRestore {
-        THttpClient& C;
-        int Connect, Read;
-        ~TRestore() { C.ConnectTimeoutMs = Connect; C.ReadTimeoutMs = Read; }
-    } restore{c, c.ConnectTimeoutMs, c.ReadTimeoutMs};
-    c.ConnectTimeoutMs = c.ReadTimeoutMs = std::max(1, servers.TimeoutMs);
-    QNetworkRequest request = c.Request(u);
-    // A redirect may not lead the request to another host than the settings allow.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    bool aborted = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!aborted && AbortRequested()) {
-            aborted = true;
-            c.Disconnect();
-        }
-    });
-    poll.start(100);
-    QBuffer none;
-    const bool ok = c.Send(method, request, method == "POST" ? &none : nullptr, sink, response,
-                           servers.MaxDownloadBytes());
-    poll.stop();
+    const TRequest request{method, u, std::max(1, servers.TimeoutMs), servers.MaxDownloadBytes(), &AbortRequested};
+    TAnswer answer;
+    const bool ok = SendHook(request, sink, response, answer);
+    if (answerOut)
+        *answerOut = answer;
     if (ok)
         return true;
     QString reason;
-    if (aborted)
+    if (answer.Aborted)
         reason = QStringLiteral("aborted");
-    else if (c.ResponseCode >= 400)
-        reason = QStringLiteral("status %1 %2").arg(c.ResponseCode).arg(c.ResponseText);
-    else if (c.ResponseText == QLatin1String("The answer is longer than expected"))
+    else if (answer.Status >= 400)
+        reason = QStringLiteral("status %1 %2").arg(answer.Status).arg(answer.StatusText);
+    else if (answer.StatusText == QLatin1String("The answer is longer than expected"))
         reason = QStringLiteral("larger than the limit of %1 bytes").arg(servers.MaxDownloadBytes());
     else
-        reason = c.ResponseText.isEmpty() ? QStringLiteral("no answer") : c.ResponseText;
+        reason = answer.StatusText.isEmpty() ? QStringLiteral("no answer") : answer.StatusText;
     ReportRequest(url, reason);
     return false;
 }
@@ -253,16 +233,22 @@ bool RemoveFolder(const QString& folder)
     return QDir(folder).removeRecursively();
 }
 
-bool DownloadToFile(const QString& url, const QString& fileName)
+bool DownloadToFile(const QString& url, const QString& fileName, TAnswer* answer)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         ReportRequest(url, QStringLiteral("cannot create ") + fileName + QStringLiteral(": ") + file.errorString());
         return false;
     }
-    const bool ok = Send("GET", url, &file, nullptr);
+    const bool ok = Send("GET", url, &file, nullptr, answer);
     file.close();
     return ok;
+}
+
+bool FtpGet(const QString& host, const QString& remoteFile, QIODevice& stream, const QString& user,
+            const QString& password)
+{
+    return FtpGetHook && FtpGetHook(host, remoteFile, stream, user, password);
 }
 
 QString GetText(const QString& url)

@@ -23,7 +23,6 @@
 #include "exchange/ImpZelkMap.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
-#include "online/Http.h"
 #include "platform/PlatformFolders.h"
 
 namespace GeodataProcessingData::Stages {
@@ -97,7 +96,7 @@ bool FetchShapeZip(TRun& run, const QString& url, const QString& local)
         QFile file(local);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return false;
-        Online::FtpGet(s.FtpHost, url, file, s.FtpUsername, s.FtpPassword);
+        GeodataDownload::FtpGet(s.FtpHost, url, file, s.FtpUsername, s.FtpPassword);
         file.close();
     } else if (!IsUrlOfConfiguredHost(url)) {
         Report(QStringLiteral("GeodataProcessingData: address not on a host of the settings\r\n") + url);

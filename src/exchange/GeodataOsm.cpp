@@ -22,7 +22,6 @@
 #include "exchange/ImportOsm.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
-#include "online/Http.h"
 #include "settings/Settings.h"
 #include "terrain/Dem.h"
 #include "terrain/DemCreateContourLines.h"
@@ -86,13 +85,15 @@ QString TileUrl(const QString& server, double x, double y)
 QString Progress(int32_t done, int32_t total) { return QStringLiteral("%1 / %2").arg(done).arg(total); }
 
 // One tile into fileName: true when data came. reached tells whether any
-// attempt had an answer of the server.
-bool DownloadTile(const QString& url, const QString& fileName, bool& reached)
+// attempt had an answer of the server; answerText is the last attempt's.
+bool DownloadTile(const QString& url, const QString& fileName, bool& reached, QString& answerText)
 {
     reached = false;
     for (int attempt = 1; attempt <= MaxAttempts; ++attempt) {
-        const bool ok = GeodataDownload::DownloadToFile(url, fileName);
-        if (HttpDlg && HttpDlg->ResponseCode > 0)
+        GeodataDownload::TAnswer answer;
+        const bool ok = GeodataDownload::DownloadToFile(url, fileName, &answer);
+        answerText = answer.StatusText;
+        if (answer.Status > 0)
             reached = true;
         if (ok && QFileInfo(fileName).size() > 0)
             return true;
@@ -137,7 +138,8 @@ void DownloadAndImport(const TFPoint& upperRight, const TFPoint& lowerLeft, TNew
             const QString url = TileUrl(server, x, y);
             const QString file = folder + QStringLiteral("tile%1.osm").arg(count, 6, 10, QLatin1Char('0'));
             bool reached = false;
-            const bool ok = DownloadTile(url, file, reached);
+            QString answerText;
+            const bool ok = DownloadTile(url, file, reached, answerText);
             ++count;
             SetStatus(s_DownloadData + Dots, Progress(count, total));
             Wait(GeodataProcessingData::Servers().PauseMs);
@@ -145,7 +147,7 @@ void DownloadAndImport(const TFPoint& upperRight, const TFPoint& lowerLeft, TNew
                 // Ten more tries of every tile would only cost minutes.
                 Report(QStringLiteral("GeodataOsm.Import: the OpenStreetMap API server %1 cannot be reached (%2); "
                                       "check the setting %3. The remaining tiles are not downloaded.")
-                           .arg(server, HttpDlg ? HttpDlg->ResponseText : QString(), ApiSetting));
+                           .arg(server, answerText, ApiSetting));
                 QFile::remove(file);
                 return;
             }

@@ -11,11 +11,11 @@
 
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
-#include "course/Cs.h"
-#include "course/CsObject.h"
 #include "document/Groups.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/KmdFeatures.h"
+#include "document/KmdLayout.h"
 #include "document/LongWork.h"
 #include "document/MapSubsetWriter.h"
 #include "document/ObjectIteration.h"
@@ -30,10 +30,8 @@
 #include "foundation/XmlNode.h"
 #include "languages/Strings.h"
 #include "platform/PlatformMessages.h"
-#include "print/Layers.h"
-#include "print/Layout.h"
-#include "reports/CheckFonts.h"
 #include "settings/Settings.h"
+#include "symbols/ColorTable.h"
 #include "symbols/Config.h"
 #include "symbols/CrtFile.h"
 #include "symbols/LoadColorsAndSymbolsFrom.h"
@@ -297,7 +295,8 @@ bool ImportAllColors(TKmd& dest, TKmd& source, int colorOption, std::map<int32_t
                                  QStringLiteral("ImportAllColors.Invalid ColorsRg value: ") + QString::number(colorOption));
         return false;
     }
-    const bool layers = dest.Layers && dest.Layers->ColorLayerCount() > 0;
+    const ColorTable::TColorLayerHooks& layerHooks = ColorTable::ColorLayerHooks;
+    const bool layers = FeatureHooks.HasColorLayers && layerHooks.Add && FeatureHooks.HasColorLayers(dest);
     const int sourceCount = source.ColorList.Count();
     for (int i = 0; i < sourceCount; ++i) {
         const int32_t e = i + b + 1;
@@ -320,7 +319,7 @@ bool ImportAllColors(TKmd& dest, TKmd& source, int colorOption, std::map<int32_t
         colors[old] = number;
         if (layers) {
             const int32_t above = at > 0 ? GetIntField(dest.ColorList.Strings(at - 1), QLatin1Char('n'), 0) : -1;
-            dest.Layers->AddColorInLayerList(above, number, rebuilt.section(QLatin1Char('\t'), 0, 0), true);
+            layerHooks.Add(dest, above, number, rebuilt.section(QLatin1Char('\t'), 0, 0));
         }
     }
     dest.SavePStringList(dest.ColorList, 9);
@@ -464,7 +463,7 @@ void Command(const QString& sFilename, uint32_t step) {
         TPrepared prepared;
         prepared.RealWorldEnabled = bothRealWorld;
         prepared.NorthEnabled = bothRealWorld && scs.RealWorldAngle != dcs.RealWorldAngle;
-        prepared.CourseSetting = dest.Cs && dest.Cs->IsCourseSetting;
+        prepared.CourseSetting = KmdFeatures::IsCourseSetting(dest);
         s.Placement = bothRealWorld ? plRealWorld : plMouse;
         s.RotateNorthOriented = prepared.NorthEnabled;
         if (!XmlScriptRunning && DialogHook && !DialogHook(prepared, s)) {
@@ -554,7 +553,7 @@ void Command(const QString& sFilename, uint32_t step) {
             QString crt = s.CrtFile;
             CrtFile::LoadCrtFile(crt, true);
         }
-        const bool courseSetting = dest.Cs && dest.Cs->IsCourseSetting && !dest.Symbols->SymEditor && !dest.EditLayout;
+        const bool courseSetting = KmdFeatures::IsCourseSetting(dest) && !dest.Symbols->SymEditor && !dest.EditLayout;
         {
             struct TUndoBack {
                 ~TUndoBack() { Undo::UndoEnabled = true; }
@@ -611,7 +610,7 @@ void Command(const QString& sFilename, uint32_t step) {
             // Records that need no decoding are copied as they lie (the
             // course objects of a course-setting map and a table's symbols
             // take the long way).
-            const bool plain = mapped && !s.UseCrt && !dest.Cs->IsCourseSetting;
+            const bool plain = mapped && !s.UseCrt && !KmdFeatures::IsCourseSetting(dest);
             for (uint32_t i = 1; i <= count; ++i) {
                 if (i % 1000 == 0)
                     LongWork::Progress(int(i), int(count));
@@ -688,19 +687,9 @@ void Command(const QString& sFilename, uint32_t step) {
                     break;
                 const uint32_t l = MainObjectIndex.Index;
                 ++IzmResult.Imported;
-                if (courseSetting && LMain.Sym >= 700000 && LMain.Sym <= 799999) {
+                if (courseSetting && LMain.Sym >= 700000 && LMain.Sym <= 799999 && FeatureHooks.CourseObjectImported) {
                     flush();
-                    TSymbols& sy = *dest.Symbols;
-                    const int k = sy.SymList.GetSymbolIndexBySymbolNumber(LMain.Sym);
-                    if (k >= 0) {
-                        sy.SymIndex = k;
-                        sy.ActSym = sy.SymList.GetSym(k);
-                        sy.SymList.SelectOneSymbol(k);
-                        const int32_t a = GetIntField(LMain.ObjectString, QLatin1Char('a'), 0);
-                        if (sy.ActSym->CsObjType == 1 && a >= 1)
-                            dest.Cs->LastUsedControlCode = a - 1;
-                        CsObject::CheckAndAddCsObjectCommand(false);
-                    }
+                    FeatureHooks.CourseObjectImported(dest);
                     flush();
                 }
                 toSelect.push_back(l);
@@ -729,8 +718,10 @@ void Command(const QString& sFilename, uint32_t step) {
 
         // Layout images, moved with the objects.
         bool images = false;
-        if (source.Layout && dest.Layout) {
-            const TNumStringList& from = source.Layout->ObjectsList;
+        const TNumStringList* sourceLayout = KmdLayout::ObjectList(source);
+        TNumStringList* destLayout = KmdLayout::ObjectList(dest);
+        if (sourceLayout && destLayout) {
+            const TNumStringList& from = *sourceLayout;
             for (int i = from.Count() - 1; i >= 0; --i) {
                 QString e = from.Strings(i);
                 if (!GetBoolField(e, QLatin1Char('r'), false))
@@ -745,11 +736,11 @@ void Command(const QString& sFilename, uint32_t step) {
                         e = there + (tab < 0 ? QString() : e.mid(tab));
                     }
                 }
-                dest.Layout->ObjectsList.Insert(0, e);
+                destLayout->Insert(0, e);
                 images = true;
             }
             if (images)
-                dest.SavePStringList(dest.Layout->ObjectsList, 27);
+                dest.SavePStringList(*destLayout, KmdLayout::LayoutObjectsRecType);
         }
 
         // The symbol index goes out before the sync, so the sync covers it.
@@ -763,7 +754,8 @@ void Command(const QString& sFilename, uint32_t step) {
         IzmShowResult(dest, s.Placement == plMouse);
         const int symbolsAfter = dest.Symbols->SymList.Count();
         if (symbolsAfter > symbolsBefore) {
-            CheckFonts::Command(&dest, symbolsBefore, symbolsAfter - 1);
+            if (FeatureHooks.CheckFonts)
+                FeatureHooks.CheckFonts(&dest, symbolsBefore, symbolsAfter - 1);
             if (MapLoadColorsAndSymbolsFrom::CheckColorsHook)
                 MapLoadColorsAndSymbolsFrom::CheckColorsHook(symbolsBefore, symbolsAfter - 1);
             if (SymbolsChangedHook)

@@ -44,6 +44,19 @@ inline std::function<void()> ShowEntireMapHook;
 // The symbol box shows the symbols added.
 inline std::function<void()> SymbolsChangedHook;
 
+// What the import asks of the features above it; each installs its answer at
+// start-up. Until then a map imports as one without that feature.
+struct TFeatureHooks {
+    // The print layers list colours: an imported colour joins them.
+    bool (*HasColorLayers)(TKmd& dest) = nullptr;
+    // The object just appended (LMain) is of a course symbol of a
+    // course-setting map: it joins the course setting as if drawn.
+    void (*CourseObjectImported)(TKmd& dest) = nullptr;
+    // The fonts of the imported symbols, list indices first..last.
+    void (*CheckFonts)(TKmd* dest, int first, int last) = nullptr;
+};
+inline TFeatureHooks FeatureHooks;
+
 // Imports one map file into the current document; step: progress step.
 void Command(const QString& sFilename, uint32_t nObjectsUpdateProgressBar);
 // "File.Import.Kmd": SymbolOption and ColorOption of the node, then every file.

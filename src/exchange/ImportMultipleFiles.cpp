@@ -3,9 +3,9 @@
 
 #include <QFileInfo>
 
-#include "course/Cs.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "document/KmdFeatures.h"
 #include "exchange/ImpAi.h"
 #include "exchange/ImpDxf.h"
 #include "exchange/ImpPdf.h"
@@ -64,7 +64,7 @@ QString ImfTemplatesFolder() {
     return p + QStringLiteral("Templates/");
 }
 
-bool ImfCourseSetting() { return CurrentKmd && CurrentKmd->Cs && CurrentKmd->Cs->IsCourseSetting; }
+bool ImfCourseSetting() { return CurrentKmd && KmdFeatures::IsCourseSetting(*CurrentKmd); }
 
 }  // namespace
 
@@ -91,7 +91,7 @@ bool IsFunctionEnabled() {
         return false;
     if (k->Symbols && k->Symbols->SymEditor)
         return false;
-    return !(k->Cs && k->Cs->IsCourseSetting && k->Cs->IsPreview);
+    return !(KmdFeatures::IsCourseSetting(*k) && KmdFeatures::IsCoursePreview(*k));
 }
 
 void ImportFiles(QStringList& files) {

@@ -13,9 +13,9 @@
 #include "document/WorkState.h"
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
+#include "foundation/StringLists.h"
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
-#include "print/Layout.h"
 #include "render/GraphSys.h"
 #include "render/GraphSysVector.h"
 #include "symbols/Config.h"
@@ -178,11 +178,11 @@ void CheckBackgroundMaps(TRenderDocument& D, const TChain* chain, bool topHidden
 }
 
 bool HasShownLayoutImage(TRenderDocument& D) {
-    const TLayout* layout = D.Layout();
-    if (!layout || layout->Hide)
+    const TNumStringList* entries = LayoutHooks.ShownEntries ? LayoutHooks.ShownEntries(D) : nullptr;
+    if (!entries)
         return false;
-    for (int i = 0; i < layout->ObjectList.Count(); ++i) {
-        const QString ps = layout->ObjectList.Strings(i);
+    for (int i = 0; i < entries->Count(); ++i) {
+        const QString ps = entries->Strings(i);
         if (GetBoolField(ps, QLatin1Char('r'), false) && GetBoolField(ps, QLatin1Char('s'), false))
             return true;
     }
@@ -636,11 +636,11 @@ void DrawPartsInOrder(int32_t Count, bool Shared, const std::function<bool(int32
 // first: (list position, object index of a vector object or 0 for an image).
 std::vector<std::pair<int32_t, uint32_t>> LayoutEntries(TRenderDocument& D) {
     std::vector<std::pair<int32_t, uint32_t>> out;
-    const TLayout* layout = D.Layout();
-    if (!layout || layout->Hide || D.SymbolEditorActive())
+    const TNumStringList* entries = LayoutHooks.ShownEntries ? LayoutHooks.ShownEntries(D) : nullptr;
+    if (!entries || D.SymbolEditorActive())
         return out;
-    for (int32_t i = layout->ObjectList.Count() - 1; i >= 0; --i) {
-        const QString ps = layout->ObjectList.Strings(i);
+    for (int32_t i = entries->Count() - 1; i >= 0; --i) {
+        const QString ps = entries->Strings(i);
         const bool image = GetStrField(ps, QLatin1Char('r')) == QLatin1String("1");
         if (image) {
             if (GetStrField(ps, QLatin1Char('s')) == QLatin1String("1"))
@@ -649,11 +649,17 @@ std::vector<std::pair<int32_t, uint32_t>> LayoutEntries(TRenderDocument& D) {
         }
         if (GetStrField(ps, QLatin1Char('s')) == QLatin1String("0"))
             continue;
-        const uint32_t l = D.ParStringObject(layout->ObjectList.GetNum(i));
+        const uint32_t l = D.ParStringObject(entries->GetNum(i));
         if (l != 0 && D.IsNormalObject(l))
             out.emplace_back(i, l);
     }
     return out;
+}
+
+bool LayoutImageExtent(TRenderDocument& D, int32_t position, LRect& extent) {
+    const TNumStringList* entries = LayoutHooks.ShownEntries ? LayoutHooks.ShownEntries(D) : nullptr;
+    return entries && position >= 0 && position < entries->Count() && LayoutHooks.ImageExtent
+           && LayoutHooks.ImageExtent(entries->Strings(position), extent);
 }
 
 

@@ -15,6 +15,7 @@
 class TFileClass;
 class TExport;
 class TKmd;
+class TNumStringList;
 
 namespace VectorExport {
 
@@ -174,9 +175,23 @@ struct TDocumentObjects {
 };
 // The visible objects in the view rectangle.
 void CollectObjects(TRenderDocument& D, TDocumentObjects& out);
+// What the exports ask of a document's print layout; the print part installs
+// the answers. Until then a document is exported without its layout.
+struct TLayoutHooks {
+    // The layout's entry list while the layout is shown; null when it is
+    // hidden or the document has none.
+    const TNumStringList* (*ShownEntries)(const TRenderDocument&) = nullptr;
+    // The map extent of a layout image entry, at the size of the raster loaded last.
+    bool (*ImageExtent)(const QString& entry, LRect& extent) = nullptr;
+};
+inline TLayoutHooks LayoutHooks;
+
 // The shown layout entries of a document, from the last list entry to the
 // first: (list position, object index of a vector object or 0 for an image).
 std::vector<std::pair<int32_t, uint32_t>> LayoutEntries(TRenderDocument& D);
+// The map extent of the layout image at that list position; false when
+// it has none.
+bool LayoutImageExtent(TRenderDocument& D, int32_t position, LRect& extent);
 
 // One part of an export's objects, drawn on a thread of its own: its lines,
 // the boxes it raised and what it threw, for the export's own thread.

@@ -33,20 +33,6 @@ void Normalize(LRect& r) {
 
 }
 
-QString RectangleString(const QString& name, const LRect& r) {
-    QString s = name;
-    SetIntField(s, QLatin1Char('l'), r.x1);
-    SetIntField(s, QLatin1Char('b'), r.y1);
-    SetIntField(s, QLatin1Char('r'), r.x2);
-    SetIntField(s, QLatin1Char('t'), r.y2);
-    return s;
-}
-
-LRect RectangleOf(const QString& s) {
-    return LRect{GetIntField(s, QLatin1Char('l'), 0), GetIntField(s, QLatin1Char('b'), 0),
-                 GetIntField(s, QLatin1Char('r'), 0), GetIntField(s, QLatin1Char('t'), 0)};
-}
-
 LRect RectangleFromObject(const TZelkObject& o, const LRect& extent) {
     const bool shape = o.Otp == 2 || o.Otp == 3 || o.Otp == 7;
     if (!shape || (o.nItem != 4 && o.nItem != 5) || o.Poly.size() < 3)
@@ -168,13 +154,6 @@ bool CheckPrintRectangle(const LRect& r) {
     if (!ok)
         InternalErrorMessage(QStringLiteral("TPrintPartOfMapDlg.Check: The print rectangle is outside the drawing area!"));
     return ok;
-}
-
-void SetRectangleFields(QString& p, const LRect& r) {
-    SetFloatField(p, QLatin1Char('L'), r.x1 / 25600.0, 6);
-    SetFloatField(p, QLatin1Char('B'), r.y1 / 25600.0, 6);
-    SetFloatField(p, QLatin1Char('R'), r.x2 / 25600.0, 6);
-    SetFloatField(p, QLatin1Char('T'), r.y2 / 25600.0, 6);
 }
 
 void SaveDataToParamaterStrings(TKmd& kmd, const LRect& printRect, double horOverlapMm, double verOverlapMm,

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "document/MatrixPolyRect.h"
+#include "exchange/PartOfMapRectangles.h"
 #include "foundation/StringLists.h"
 
 class TKmd;
@@ -15,10 +16,6 @@ class TScaleAndCooSystem;
 class TZelkObject;
 
 namespace PrintPartOfMap {
-
-// The named rectangle's string and its corners.
-QString RectangleString(const QString& name, const LRect& r);
-LRect RectangleOf(const QString& s);
 
 // The rectangle a picked object gives: its index extent, or, for a line, area
 // or rectangle object of 4 or 5 vertices whose first edge is axis-parallel,
@@ -46,7 +43,5 @@ bool CheckPrintRectangle(const LRect& r);
 // x, y, p) and the named rectangles, all stored in the document.
 void SaveDataToParamaterStrings(TKmd& kmd, const LRect& printRect, double horOverlapMm, double verOverlapMm,
                                 int32_t referencePointIndex, TNumStringList& rectangles);
-// L, B, R, T of the print string from a rectangle (mm, 6 decimals).
-void SetRectangleFields(QString& printPar, const LRect& r);
 
 }

@@ -23,6 +23,8 @@ inline bool bSkipCheckFonts = false;
 inline void (*CommandHook)(TKmd* kmd, int firstSymbol, int lastSymbol) = nullptr;
 // Runs the font and colour checks after a document opened.
 void InstallOpeningChecks();
+// The checks of imported symbols and the quiet opening of compared files.
+void InstallImportAndCompareHooks();
 inline void Command(TKmd* kmd, int firstSymbol, int lastSymbol)
 {
     if (CommandHook && kmd && !bSkipCheckFonts)

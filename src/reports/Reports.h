@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "course/ReportTable.h"
+
 namespace Reports {
 
 enum TReportKind : uint8_t {
@@ -30,12 +32,7 @@ struct TReportGrid {
     int ColumnCount = 0;
 };
 
-// A table with one header row, as several dialogs build their report.
-struct TReportTable {
-    QString Title;
-    QStringList Headers;
-    std::vector<QStringList> Rows;
-};
+// A table with one header row (course/ReportTable.h) as a grid.
 TReportGrid GridOf(const TReportTable& table);
 
 // A tree's nodes in display order (depth first), each with its depth (0 for

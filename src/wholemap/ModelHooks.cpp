@@ -6,18 +6,21 @@
 #include "course/CourseRenderHooks.h"
 #include "course/CourseTerrainHooks.h"
 #include "course/Cs.h"
+#include "course/CsExchangeHooks.h"
 #include "course/FileFeaturesRunnability.h"
 #include "document/Kmd.h"
 #include "exchange/ExchangeFeatureHooks.h"
 #include "exchange/Export.h"
 #include "exchange/ExportRenderHooks.h"
 #include "online/DownloadUpdate.h"
+#include "online/GeodataTransfer.h"
 #include "online/Http.h"
 #include "online/MapServiceHttp.h"
 #include "print/Layers.h"
 #include "print/Layout.h"
 #include "print/Print.h"
 #include "print/PrintRenderHooks.h"
+#include "print/PrintExportHooks.h"
 #include "print/ThematicMap.h"
 #include "render/GraphFont.h"
 #include "render/GraphSys.h"
@@ -65,4 +68,8 @@ void InstallModelHooks()
     InstallCourseTerrainHooks();
     InstallExchangeFeatureHooks();
     InstallMapServiceHttpHooks();
+    InstallPrintExportHooks();
+    InstallCsExchangeHooks();
+    CheckFonts::InstallImportAndCompareHooks();
+    InstallGeodataTransferHooks();
 }

@@ -175,6 +175,32 @@ TEST_F(KmlExport, ColoursAndWidthsBySymbol) {
     Kmd->Cs->SymbolNumbers = savedNumbers;
 }
 
+// In a course-setting map a point of a course symbol shows the course icon;
+// a point of another symbol keeps the icon of the settings.
+TEST_F(KmlExport, CourseSymbolPointsShowTheCourseIcon) {
+    ExpKml::KmlInfo().PlacemarkIconHref = QStringLiteral("icon.png");
+    PBaseSym control = NewSymbolRecord(stPointSym);
+    control->SymNum = 703000;
+    ASSERT_TRUE(ZelkTest::AddSymbol(Kmd, control));
+    Add(703000, otPoint, {P(10, 20)});
+    Add(PointSym, otPoint, {P(20, 20)});
+    ASSERT_TRUE(Kmd->Cs);
+    const bool savedCs = Kmd->Cs->IsCourseSetting;
+    const TSymbolNumbers savedNumbers = Kmd->Cs->SymbolNumbers;
+    const QString courseIcon = QStringLiteral("        <href>") + ExpKml::CourseSymbolIconAddress +
+                               QStringLiteral("CS_703000.gif</href>");
+    const QString ownIcon = QStringLiteral("        <href>icon.png</href>");
+    for (const bool courseSetting : {false, true}) {
+        SCOPED_TRACE(courseSetting);
+        Kmd->Cs->IsCourseSetting = courseSetting;
+        const QStringList lines = Placemarks();
+        EXPECT_EQ(lines.count(courseIcon), courseSetting ? 1 : 0);
+        EXPECT_EQ(lines.count(ownIcon), courseSetting ? 1 : 2);
+    }
+    Kmd->Cs->IsCourseSetting = savedCs;
+    Kmd->Cs->SymbolNumbers = savedNumbers;
+}
+
 TEST_F(KmlExport, ClockwiseRingTurnedHeightAndHoles) {
     ExpKml::KmlInfo().Height = 12;
     // Clockwise, not closed, with a hole.

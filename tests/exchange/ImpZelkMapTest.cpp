@@ -14,6 +14,7 @@
 #include "document/WorkState.h"
 #include "exchange/ImpZelkMap.h"
 #include "exchange/ShapeFixture.h"
+#include "print/Layers.h"
 #include "print/Layout.h"
 #include "symbols/Colors.h"
 #include "symbols/Config.h"
@@ -301,6 +302,28 @@ TEST_F(ImpZelkMap_, AllSymbolsAndColorsRenumberedAtTheTop) {
     EXPECT_EQ(list.GetSym(0)->GetStatus(), 1);
     EXPECT_EQ(list.GetSym(2)->GetStatus(), 2) << "hidden stays hidden";
     EXPECT_FALSE(list.GetSym(1)->IsStatusMarked());
+}
+
+// Imported colours join the colour layers where the map has them, in the
+// order of the colour table; a map without colour layers gets none.
+TEST_F(ImpZelkMap_, ImportedColoursJoinTheColourLayers) {
+    Colors(*Kmd, 1, 20);
+    const QString src = WriteSource("colours.kmd", [](TKmd& k) { Colors(k, 1, 10); });
+    Step = [](ImpZelkMap::TSettings& s) {
+        s.SymbolOption = 3;
+        s.ColorOption = 0;
+    };
+    ASSERT_TRUE(Kmd->Layers);
+    ImpZelkMap::Command(src, 1000);
+    EXPECT_EQ(Kmd->Layers->ColorLayerCount(), 0);
+    Kmd->Layers->AddAllColorLayers();
+    ASSERT_EQ(Kmd->Layers->ColorLayerCount(), 30);
+    ImpZelkMap::Command(src, 1000);
+    ASSERT_EQ(Kmd->Layers->ColorLayerCount(), 40);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(GetFirstField(Kmd->Layers->LayerList.Strings(i)),
+                  QString::number(GetIntField(Kmd->ColorList.Strings(i), 'n', 0)))
+            << "colour " << i;
 }
 
 // Groups get free numbers, saved selections follow the objects' new indices

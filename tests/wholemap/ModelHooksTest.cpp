@@ -5,6 +5,7 @@
 
 #include "background/WmsHttp.h"
 #include "background/WmsWmts.h"
+#include "course/CsCompareFiles.h"
 #include "document/KmdBackgroundMaps.h"
 #include "document/KmdCourse.h"
 #include "document/KmdDatabase.h"
@@ -14,6 +15,11 @@
 #include "document/KmdParts.h"
 #include "document/KmdSketch.h"
 #include "document/ObjectLayout.h"
+#include "exchange/ExpGlobal.h"
+#include "exchange/ExpKml.h"
+#include "exchange/GeodataDownload.h"
+#include "exchange/ImpZelkMap.h"
+#include "exchange/VectorExport.h"
 #include "foundation/StringX.h"
 #include "geometry/CalcColors.h"
 #include "render/ConvertIntoGraphicObject.h"
@@ -138,4 +144,28 @@ TEST(ModelHooks, EveryRendererQuestionHasAnAnswer) {
     // A memory document made now has the parts the features make.
     const TMemoryRenderDocument document;
     EXPECT_TRUE(document.Layout() && document.Layers() && document.ThematicMap() && document.SketchLayer());
+}
+
+// The imports and exports ask the print part, the course setting, the checks
+// and the online client through hooks of their own.
+TEST(ModelHooks, EveryExchangeQuestionHasAnAnswer) {
+    const struct {
+        const char* what;
+        bool installed;
+    } hooks[] = {
+        {"vector export: shown layout entries", VectorExport::LayoutHooks.ShownEntries != nullptr},
+        {"vector export: layout image extent", VectorExport::LayoutHooks.ImageExtent != nullptr},
+        {"export: print rectangle", ExpGlobal::PrintRectangleHook != nullptr},
+        {"KML: course symbol numbers", ExpKml::CourseSymbolHooks.Refresh != nullptr},
+        {"KML: course symbols", ExpKml::CourseSymbolHooks.IsCourseSymbol != nullptr},
+        {"KML: restricted areas", ExpKml::CourseSymbolHooks.IsRestrictedArea != nullptr},
+        {"map import: colour layers", ImpZelkMap::FeatureHooks.HasColorLayers != nullptr},
+        {"map import: course objects", ImpZelkMap::FeatureHooks.CourseObjectImported != nullptr},
+        {"map import: fonts", ImpZelkMap::FeatureHooks.CheckFonts != nullptr},
+        {"geodata: requests", GeodataDownload::SendHook != nullptr},
+        {"geodata: FTP", GeodataDownload::FtpGetHook != nullptr},
+        {"course files: quiet font check", CsCompareFiles::SkipCheckFontsSwitch != nullptr},
+    };
+    for (const auto& h : hooks)
+        EXPECT_TRUE(h.installed) << h.what;
 }
