@@ -164,6 +164,19 @@ TEST_F(CanvasDialogs, AutomaticDescriptionNeedsAMapFileBackgroundMap) {
     EXPECT_EQ(CsAutoCd::LinkedDocument(*Cs), nullptr);
 }
 
+TEST_F(CanvasDialogs, TheAllocationTableShowsTheStandardsTableAndCancelKeepsIt) {
+    const CsAutoCd::TGridRows builtIn = CsAutoCd::GridFromTable(CsAutoCd::DefaultTable(CsAutoCd::msIsom2017));
+    int rows = -1;
+    Answer([&rows](QDialog& d) {
+        auto& dlg = dynamic_cast<TCsAutoCdAllocationTableDlg&>(d);
+        rows = dlg.GridB->rowCount();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(CsAutoCdAllocationTableDlg().Command(CsAutoCd::msIsom2017));
+    EXPECT_EQ(rows, int(builtIn.size()));
+    EXPECT_EQ(CsAutoCd::GridFromTable(Cs->AutoCdTable), builtIn);
+}
+
 TEST_F(CanvasDialogs, TheRectangleWindowSizesSavesAndKeepsABadRectangleOpen) {
     const std::vector<TPaperFormat> savedFormats = PrinterSys::PaperFormats;
     PrinterSys::InitPaperFormat();
