@@ -26,6 +26,7 @@
 #include "document/Kmd.h"
 #include "forms/Boxes.h"
 #include "forms/DpiSys.h"
+#include "forms/FormButtons.h"
 #include "forms/ZelkUpDown.h"
 #include "foundation/Messages.h"
 #include "foundation/StringLists.h"
@@ -137,20 +138,12 @@ TCsAnalyzeRouteSettingsDlg::TCsAnalyzeRouteSettingsDlg(QWidget* parent) : TOForm
     editLayout->addWidget(RunB);
     RunEditPanel->hide();
 
-    auto* buttons = new QHBoxLayout;
     OkBtn = new QPushButton(this);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
-    all->addLayout(buttons);
-    OkBtn->setDefault(true);
+    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
 
-    connect(OkBtn, &QPushButton::clicked, this, [this] { accept(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkRejectHelp(this, OkBtn, CancelBtn, HelpBtn, [this] { accept(); });
     connect(UseElevationCb, &QCheckBox::clicked, this, [this] { UseElevationCbClick(); });
     connect(UseRunnabilityCb, &QCheckBox::clicked, this, [this] { UseRunnabilityCbClick(); });
     connect(LoadDemBtn, &QPushButton::clicked, this, [this] { LoadDemBtnClick(); });

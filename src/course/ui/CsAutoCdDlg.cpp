@@ -15,6 +15,7 @@
 
 #include "course/Cs.h"
 #include "course/CsAutoCd.h"
+#include "forms/FormButtons.h"
 #include "symbols/SymbolSys.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
@@ -67,13 +68,10 @@ TCsAutoCdAllocationTableDlg::TCsAutoCdAllocationTableDlg(QWidget* parent) : TOFo
     LoadDefaultBtn = AutoCdButton(this, edit);
     edit->addStretch();
     all->addLayout(edit);
-    auto* close = new QHBoxLayout;
-    close->addStretch();
-    OKBtn = AutoCdButton(this, close);
-    OKBtn->setDefault(true);
-    CancelBtn = AutoCdButton(this, close);
-    HelpBtn = AutoCdButton(this, close);
-    all->addLayout(close);
+    OKBtn = new QPushButton(this);
+    CancelBtn = new QPushButton(this);
+    HelpBtn = new QPushButton(this);
+    all->addLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
     connect(AddBtn, &QPushButton::clicked, this, [this] { AddBtnClick(); });
     connect(DeleteBtn, &QPushButton::clicked, this, [this] { DeleteBtnClick(); });
     connect(LoadDefaultBtn, &QPushButton::clicked, this, [this] { LoadData(CsAutoCd::DefaultTable(CsAutoCd::msIsom2000)); });
@@ -94,9 +92,7 @@ TCsAutoCdAllocationTableDlg::TCsAutoCdAllocationTableDlg(QWidget* parent) : TOFo
         });
     });
     connect(GridB, &QTableWidget::itemChanged, this, [this](QTableWidgetItem*) { SetHints(); });
-    connect(OKBtn, &QPushButton::clicked, this, [this] { accept(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkRejectHelp(this, OKBtn, CancelBtn, HelpBtn, [this] { accept(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("CsAutoCdAllocationTableDlg.FormCreate", [this] {
         UpdateStartupProgress();
@@ -261,20 +257,15 @@ TCsAutoCdDlg::TCsAutoCdDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) 
     AllocationTableBtn = AutoCdButton(this, table);
     table->addStretch();
     all->addLayout(table);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    OKBtn = AutoCdButton(this, buttons);
-    OKBtn->setDefault(true);
-    CancelBtn = AutoCdButton(this, buttons);
-    HelpBtn = AutoCdButton(this, buttons);
-    all->addLayout(buttons);
+    OKBtn = new QPushButton(this);
+    CancelBtn = new QPushButton(this);
+    HelpBtn = new QPushButton(this);
+    all->addLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
     connect(UseAutoCd, &QCheckBox::toggled, this, [this] { UpdateControls(); });
     connect(AutoCdFileCb, &QComboBox::currentIndexChanged, this, [this] { UpdateControls(); });
     connect(AllocationTableBtn, &QPushButton::clicked, this,
             [this] { CsAutoCdAllocationTableDlg().Command(MapSpecificationCb->currentIndex()); });
-    connect(OKBtn, &QPushButton::clicked, this, [this] { accept(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkRejectHelp(this, OKBtn, CancelBtn, HelpBtn, [this] { accept(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("CsAutoCdDlg.FormCreate", [this] {
         UpdateStartupProgress();

@@ -26,6 +26,7 @@
 #include "document/WorkState.h"
 #include "exchange/ExpSetupPartOfMap.h"
 #include "forms/Boxes.h"
+#include "forms/FormButtons.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -113,13 +114,9 @@ TCsCanvasDefineExtentDlg::TCsCanvasDefineExtentDlg(QWidget* parent) : TOForm(par
     SaveBtn = new QPushButton(save);
     s->addWidget(SaveBtn);
     all->addWidget(save);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     CloseBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    buttons->addWidget(CloseBtn);
-    buttons->addWidget(HelpBtn);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({CloseBtn, HelpBtn}));
 
     connect(SelectCb, &QComboBox::activated, this, [this] { SelectCbChange(); });
     connect(DeleteBtn, &QPushButton::clicked, this, [this] { DeleteBtnClick(); });

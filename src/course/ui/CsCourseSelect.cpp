@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "forms/FormButtons.h"
 #include "shell/Config.h"
 #include "shell/FeatureMenus.h"
 #include "course/ui/CsBoxRoutePanel.h"
@@ -124,16 +125,12 @@ TCourseSelectDlg::TCourseSelectDlg(QWidget* parent) : TOForm(parent), FormLoader
     all->addWidget(ControlDescPanel);
 
     ButtonPanel = new QWidget(this);
-    auto* buttons = new QHBoxLayout(ButtonPanel);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->addStretch();
     OKBtn = new QPushButton(ButtonPanel);
-    OKBtn->setDefault(true);
     CancelBtn = new QPushButton(ButtonPanel);
     HelpBtn = new QPushButton(ButtonPanel);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = FormButtons::Row({OKBtn, CancelBtn, HelpBtn});
+    buttons->setContentsMargins(0, 0, 0, 0);
+    ButtonPanel->setLayout(buttons);
     all->addWidget(ButtonPanel);
 
     // Toggled, so arrow keys in the group refill the list too.
@@ -148,9 +145,7 @@ TCourseSelectDlg::TCourseSelectDlg(QWidget* parent) : TOForm(parent), FormLoader
     connect(ControlDescTypeRg->Buttons, &QButtonGroup::idClicked, this, [this] { UpdateControlsClick(); });
     connect(AllBtn, &QPushButton::clicked, this, [this] { AllBtnClick(); });
     connect(StandardBtn, &QPushButton::clicked, this, [this] { StandardBtnClick(); });
-    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkRejectHelp(this, OKBtn, CancelBtn, HelpBtn, [this] { OKBtnClick(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TCourseSelectDlg.FormCreate", [this] { SetFormLoader(&FormLoader1); });
 }

@@ -17,6 +17,7 @@
 #include "course/Cs.h"
 #include "document/Kmd.h"
 #include "forms/DpiSys.h"
+#include "forms/FormButtons.h"
 #include "foundation/Messages.h"
 #include "foundation/StringLists.h"
 #include "foundation/StringX.h"
@@ -107,25 +108,17 @@ TCsEditTextControlDescriptionDlg::TCsEditTextControlDescriptionDlg(QWidget* pare
     edit->addWidget(EditTextDescriptionB);
     EditTextPanel->hide();
     ButtonPanel = new QWidget(this);
-    auto* buttons = new QHBoxLayout(ButtonPanel);
     CreateTextFromIofBtn = new QPushButton(ButtonPanel);
-    buttons->addWidget(CreateTextFromIofBtn);
-    buttons->addStretch();
     OKBtn = new QPushButton(ButtonPanel);
-    OKBtn->setDefault(true);
     CancelBtn = new QPushButton(ButtonPanel);
     HelpBtn = new QPushButton(ButtonPanel);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    ButtonPanel->setLayout(FormButtons::Row(CreateTextFromIofBtn, {OKBtn, CancelBtn, HelpBtn}));
     all->addWidget(ButtonPanel);
     connect(ControlDescriptionGrid, &QTableWidget::cellClicked, this,
             [this](int row, int column) { GridMouseUp(column, row); });
     connect(ControlDescriptionGrid, &QTableWidget::currentCellChanged, this, [this] { SaveEdit(); });
     connect(CreateTextFromIofBtn, &QPushButton::clicked, this, [this] { CreateTextFromIofBtnClick(); });
-    connect(OKBtn, &QPushButton::clicked, this, [this] { accept(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkRejectHelp(this, OKBtn, CancelBtn, HelpBtn, [this] { accept(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TCsEditTextControlDescriptionDlg.FormCreate", [this] {
         SetFormLoader(&FormLoader1);

@@ -20,6 +20,7 @@
 #include "document/WorkState.h"
 #include "forms/DpiSys.h"
 #include "forms/FileSys.h"
+#include "forms/FormButtons.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
@@ -40,16 +41,10 @@ struct TImportWaitCursor {
 
 QHBoxLayout* ImportDlgButtons(QWidget* owner, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help)
 {
-    auto* row = new QHBoxLayout;
-    row->addStretch();
     ok = new QPushButton(owner);
-    ok->setDefault(true);
     cancel = new QPushButton(owner);
     help = new QPushButton(owner);
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    row->addWidget(help);
-    return row;
+    return FormButtons::Row({ok, cancel, help});
 }
 
 }
@@ -64,9 +59,7 @@ TCsImportCoursesDlg::TCsImportCoursesDlg(QWidget* parent) : TOForm(parent), Form
     CoursesB->setMinimumSize(480, 260);
     all->addWidget(CoursesB);
     all->addLayout(ImportDlgButtons(this, OKBtn, CancelBtn, HelpBtn));
-    connect(OKBtn, &QPushButton::clicked, this, [this] { accept(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkRejectHelp(this, OKBtn, CancelBtn, HelpBtn, [this] { accept(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TCsImportCoursesDlg.FormCreate", [this] { SetFormLoader(&FormLoader1); });
 }
@@ -142,9 +135,7 @@ TCsExpCdTextDlg::TCsExpCdTextDlg(QWidget* parent) : TOForm(parent), FormLoader1(
     connect(CoursesB, &QRadioButton::clicked, this, [this] { UpdateSelection(); });
     connect(ClassesB, &QRadioButton::clicked, this, [this] { UpdateSelection(); });
     connect(AllBtn, &QPushButton::clicked, this, [this] { AllBtnClick(); });
-    connect(OKBtn, &QPushButton::clicked, this, [this] { accept(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkRejectHelp(this, OKBtn, CancelBtn, HelpBtn, [this] { accept(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TCsExpCdTextDlg.FormCreate", [this] { SetFormLoader(&FormLoader1); });
 }

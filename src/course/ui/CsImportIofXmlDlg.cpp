@@ -18,6 +18,7 @@
 #include "document/Index.h"
 #include "document/WorkState.h"
 #include "forms/FileSys.h"
+#include "forms/FormButtons.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
@@ -42,19 +43,11 @@ TCsImportIofXmlDlg::TCsImportIofXmlDlg(QWidget* parent) : TOForm(parent), FormLo
     addPair(ClassesB, ClassesListB);
     CoursesB->setChecked(true);
     ClassesB->setChecked(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     OkBtn = new QPushButton(this);
-    OkBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
-    all->addLayout(buttons);
-    connect(OkBtn, &QPushButton::clicked, this, [this] { accept(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
+    FormButtons::ConnectOkRejectHelp(this, OkBtn, CancelBtn, HelpBtn, [this] { accept(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TCsImportIofXmlDlg.FormCreate", [this] { SetFormLoader(&FormLoader1); });
 }

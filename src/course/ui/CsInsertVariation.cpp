@@ -15,6 +15,7 @@
 
 #include "course/CsMapFlipSymbol.h"
 #include "document/Kmd.h"
+#include "forms/FormButtons.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
@@ -85,19 +86,12 @@ TCsInsertDlg::TCsInsertDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
     group->addWidget(DragLegsL);
     all->addWidget(InsertGrp);
     BottomPanel = new QWidget(this);
-    auto* buttons = new QHBoxLayout(BottomPanel);
-    buttons->addStretch();
     OKBtn = new QPushButton(BottomPanel);
-    OKBtn->setDefault(true);
     CancelBtn = new QPushButton(BottomPanel);
     HelpBtn = new QPushButton(BottomPanel);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    BottomPanel->setLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
     all->addWidget(BottomPanel);
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { accept(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkRejectHelp(this, OKBtn, CancelBtn, HelpBtn, [this] { accept(); });
     QObject::connect(Choice, &QButtonGroup::buttonClicked, this, [this](QAbstractButton* b) {
         if (b == TeamB)
             TeamBClick();

@@ -27,6 +27,7 @@
 #include "document/NewFile.h"
 #include "forms/DpiSys.h"
 #include "forms/FileSys.h"
+#include "forms/FormButtons.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -178,16 +179,12 @@ TCsNewProjectWizardDlg::TCsNewProjectWizardDlg(QWidget* parent) : TOForm(parent)
     p2->addWidget(WhiteOutlineOnControlNumberCb);
     Pages->addWidget(Panel2);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     BackBtn = new QPushButton(this);
     NextBtn = new QPushButton(this);
     NextBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    for (QPushButton* b : {BackBtn, NextBtn, CancelBtn, HelpBtn})
-        buttons->addWidget(b);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({BackBtn, NextBtn, CancelBtn, HelpBtn}));
 
     connect(NextBtn, &QPushButton::clicked, this, [this] { NextBtnClick(); });
     connect(BackBtn, &QPushButton::clicked, this, [this] { BackBtnClick(); });

@@ -22,6 +22,7 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/WorkState.h"
+#include "forms/FormButtons.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -116,26 +117,18 @@ TCsObjectDlg::TCsObjectDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
         size->addWidget(w);
     all->addWidget(SizeGrp);
     all->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     OKBtn = new QPushButton(this);
-    OKBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
     ObjectGrid->hide();
     SelectionGrid->hide();
     SizeGrp->hide();
 
-    connect(OKBtn, &QPushButton::clicked, this, [this] {
+    FormButtons::ConnectOkRejectHelp(this, OKBtn, CancelBtn, HelpBtn, [this] {
         if (FormCloseQuery())
             accept();
     });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
     connect(FirstFreeBtn, &QPushButton::clicked, this, [this] { FirstFreeBtnClick(); });
     connect(NextFreeBtn, &QPushButton::clicked, this, [this] { NextFreeBtnClick(); });
     connect(CodeB, &QLineEdit::textChanged, this, [this] { ObjectGrid->viewport()->update(); });

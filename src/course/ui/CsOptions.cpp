@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "forms/FormButtons.h"
 #include "shell/FeatureMenus.h"
 #include "shell/HintFm.h"
 #include "course/CdSys.h"
@@ -228,19 +229,12 @@ TCsOptionsDlg::TCsOptionsDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
     QGridLayout* relay = group(OneManRelayGb, right);
     check(relay, 0, ContinuousControlNumberingCb);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     OkBtn = new QPushButton(this);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    for (QPushButton* b : {OkBtn, CancelBtn, HelpBtn})
-        buttons->addWidget(b);
-    OkBtn->setDefault(true);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
 
-    connect(OkBtn, &QPushButton::clicked, this, [this] { OkBtnClick(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkRejectHelp(this, OkBtn, CancelBtn, HelpBtn, [this] { OkBtnClick(); });
     connect(StandardBtn, &QPushButton::clicked, this, [this] { StandardBtnClick(); });
     connect(BackgroundB, &QCheckBox::clicked, this, [this] { WhiteBackgroundBClick(); });
     connect(CdChangeBlackBtn, &QPushButton::clicked, this, [this] { CdChangeColorOnClick(CdChangeBlackBtn); });

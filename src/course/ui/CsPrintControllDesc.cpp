@@ -19,6 +19,7 @@
 #include "course/ui/CsListBox.h"
 #include "document/Kmd.h"
 #include "forms/Boxes.h"
+#include "forms/FormButtons.h"
 #include "forms/ZelkUpDown.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
@@ -96,16 +97,10 @@ TCdPrintDlg::TCdPrintDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
     all->addLayout(copies);
     SelectGrp = CsListBox::MakeSelectGroup(this, CoursesB, ClassesB, ListB, AllBtn, 200);
     all->addWidget(SelectGrp);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     OkBtn = new QPushButton(this);
-    OkBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
     connect(PropertiesBtn, &QToolButton::clicked, this, [this] { PropertiesBtnClick(); });
     connect(SymbolCdB, &QRadioButton::clicked, this, [this] { UpdateEnable(); });
     connect(TextCdB, &QRadioButton::clicked, this, [this] { UpdateEnable(); });
@@ -113,9 +108,7 @@ TCdPrintDlg::TCdPrintDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
     connect(CoursesB, &QRadioButton::clicked, this, [this] { LoadDataFromParameterStrings(); });
     connect(ClassesB, &QRadioButton::clicked, this, [this] { LoadDataFromParameterStrings(); });
     connect(AllBtn, &QPushButton::clicked, this, [this] { AllBtnClick(); });
-    connect(OkBtn, &QPushButton::clicked, this, [this] { accept(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkRejectHelp(this, OkBtn, CancelBtn, HelpBtn, [this] { accept(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TCdPrintDlg.FormCreate", [this] {
         SetFormLoader(&FormLoader1);

@@ -17,6 +17,7 @@
 #include "document/WorkState.h"
 #include "forms/Boxes.h"
 #include "forms/DpiSys.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "forms/ZelkUpDown.h"
 #include "foundation/Messages.h"
@@ -109,23 +110,15 @@ TCSPrintCourseOnlyDlg::TCSPrintCourseOnlyDlg(QWidget* parent) : TOForm(parent), 
     auto* body = new QHBoxLayout;
     body->addLayout(picture);
     body->addLayout(adjust);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addLayout(body);
-    all->addLayout(buttons);
-    OKBtn->setDefault(true);
+    all->addLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
 
     QObject::connect(LeftBtn, &QPushButton::clicked, this, [this] { LeftBtnClick(); });
     QObject::connect(RightBtn, &QPushButton::clicked, this, [this] { RightBtnClick(); });
     QObject::connect(UpBtn, &QPushButton::clicked, this, [this] { UpBtnClick(); });
     QObject::connect(DownBtn, &QPushButton::clicked, this, [this] { DownBtnClick(); });
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkCancelHelp(this, OKBtn, CancelBtn, HelpBtn, [this] { OKBtnClick(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     FormCreate();
 }

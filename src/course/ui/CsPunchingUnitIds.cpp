@@ -18,6 +18,7 @@
 #include "course/CsPunchingUnitIds.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "forms/FormButtons.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
@@ -68,18 +69,11 @@ TCsPunchingUnitIDsDlg::TCsPunchingUnitIDsDlg(QWidget* parent) : TOForm(parent), 
     AddBtn = new QPushButton(AddGb);
     add->addWidget(AddBtn);
     all->addWidget(AddGb);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     OkBtn = new QPushButton(this);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    for (QPushButton* b : {OkBtn, CancelBtn, HelpBtn})
-        buttons->addWidget(b);
-    OkBtn->setDefault(true);
-    all->addLayout(buttons);
-    connect(OkBtn, &QPushButton::clicked, this, [this] { OkBtnClick(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
+    FormButtons::ConnectOkRejectHelp(this, OkBtn, CancelBtn, HelpBtn, [this] { OkBtnClick(); });
     connect(AddBtn, &QPushButton::clicked, this, [this] { AddBtnClick(); });
     connect(PunchingUnitIdsLB, &QListWidget::itemDoubleClicked, this, [this] { PunchingUnitIdsLBDblClick(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "forms/FormButtons.h"
 #include "shell/Config.h"
 #include "course/CsPreview.h"
 #include "document/Files.h"
@@ -97,16 +98,10 @@ TCsRelayCoursesDlg::TCsRelayCoursesDlg(QWidget* parent) : TOForm(parent), FormLo
     AllToOneFileB->hide();
     all->addWidget(AllToOneFileB);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     OkBtn = new QPushButton(this);
-    OkBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
 
     // Each pair is a group of its own, whatever widget holds it.
     for (auto [a, b] : {std::pair{VariantsB, NumbersB}, std::pair{AllVarB, SelVariantB}, std::pair{AllLegB, SelLegB},
@@ -123,12 +118,10 @@ TCsRelayCoursesDlg::TCsRelayCoursesDlg(QWidget* parent) : TOForm(parent), FormLo
 
     for (QRadioButton* b : {VariantsB, NumbersB, AllVarB, SelVariantB, AllLegB, SelLegB, AllNumB, SelNumB})
         connect(b, &QRadioButton::clicked, this, [this, b] { UpdateEnableClick(b); });
-    connect(OkBtn, &QPushButton::clicked, this, [this] {
+    FormButtons::ConnectOkRejectHelp(this, OkBtn, CancelBtn, HelpBtn, [this] {
         if (FormCloseQuery())
             accept();
     });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TCsRelayCoursesDlg.FormCreate", [this] {
         UpdateStartupProgress();

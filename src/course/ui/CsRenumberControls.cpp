@@ -15,6 +15,7 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"
+#include "forms/FormButtons.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
@@ -36,22 +37,14 @@ TCsRenumberControlsDlg::TCsRenumberControlsDlg(QWidget* parent) : TOForm(parent)
     all->addLayout(grid);
     CloseGapsB = new QCheckBox(this);
     all->addWidget(CloseGapsB);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     OKBtn = new QPushButton(this);
-    OKBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
-    all->addLayout(buttons);
-    connect(OKBtn, &QPushButton::clicked, this, [this] {
+    all->addLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
+    FormButtons::ConnectOkRejectHelp(this, OKBtn, CancelBtn, HelpBtn, [this] {
         if (FormCloseQuery())
             accept();
     });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TCsRenumberControlsDlg.FormCreate", [this] {
         UpdateStartupProgress();

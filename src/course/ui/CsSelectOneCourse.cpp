@@ -9,6 +9,7 @@
 #include "course/Cs.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "forms/FormButtons.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -20,19 +21,11 @@ TCsSelectOneCourseDlg::TCsSelectOneCourseDlg(QWidget* parent) : TOForm(parent), 
     auto* all = new QVBoxLayout(this);
     CourseListB = new QListWidget(this);
     all->addWidget(CourseListB);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     OkBtn = new QPushButton(this);
-    OkBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
-    all->addLayout(buttons);
-    connect(OkBtn, &QPushButton::clicked, this, [this] { accept(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
+    FormButtons::ConnectOkRejectHelp(this, OkBtn, CancelBtn, HelpBtn, [this] { accept(); });
     connect(CourseListB, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (item)
             iSelectedCourseIndex = item->data(Qt::UserRole).toInt();

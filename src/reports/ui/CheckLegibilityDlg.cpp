@@ -1,4 +1,5 @@
 // CheckLegibilityDlg.cpp — the legibility check dialog.
+#include "forms/FormButtons.h"
 #include "reports/ui/CheckLegibilityDlg.h"
 
 #include <cmath>
@@ -78,19 +79,11 @@ TCheckLegibilityDlg::TCheckLegibilityDlg(QWidget* parent) : TOForm(parent), Form
     all->addWidget(CheckLineLengthB);
     all->addWidget(CheckAreaSizeB);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     OKBtn = new QPushButton(this);
-    OKBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
-    all->addLayout(buttons);
-    connect(OKBtn, &QPushButton::clicked, this, [this] { accept(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    all->addLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
+    FormButtons::ConnectOkRejectHelp(this, OKBtn, CancelBtn, HelpBtn, [this] { accept(); });
     for (QCheckBox* b : {CheckDistanceBetweenObjectsB, CheckLineLengthB, CheckAreaSizeB})
         connect(b, &QCheckBox::toggled, this, [this] { OptionCbClick(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };

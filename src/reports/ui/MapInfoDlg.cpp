@@ -1,4 +1,5 @@
 // MapInfoDlg.cpp — the map information dialog.
+#include "forms/FormButtons.h"
 #include "reports/ui/MapInfoDlg.h"
 
 #include <QApplication>
@@ -171,22 +172,13 @@ TMapInfoDlg::TMapInfoDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
     InfoFontsTree->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     all->addWidget(MapInfoPageControl, 1);
 
-    auto* buttons = new QHBoxLayout;
     ReportBtn = new QPushButton(this);
-    buttons->addWidget(ReportBtn);
-    buttons->addStretch();
     OkBtn = new QPushButton(this);
-    OkBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row(ReportBtn, {OkBtn, CancelBtn, HelpBtn}));
 
-    connect(OkBtn, &QPushButton::clicked, this, [this] { accept(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkRejectHelp(this, OkBtn, CancelBtn, HelpBtn, [this] { accept(); });
     connect(ReportBtn, &QPushButton::clicked, this, [this] { ReportBtnClick(); });
     connect(MapInfoPageControl, &QTabWidget::currentChanged, this, [this] { MapInfoPageControlChange(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
