@@ -611,16 +611,9 @@ void TCsPrintDlg::FormKeyEventTimerTimer() {
 }
 
 void TCsPrintDlg::keyPressEvent(QKeyEvent* event) {
-    // A docked panel is no dialog: Escape stops the print or cancels the panel.
-    if (event->key() == Qt::Key_Escape) {
-        FormKeyEventTimerTimer();
-        return;
-    }
-    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        ShowHelp();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    // Escape stops the print or cancels the panel.
+    if (!PrintPanelParts::PanelKey(*this, event, [this] { FormKeyEventTimerTimer(); }))
+        QWidget::keyPressEvent(event);
 }
 
 void TCsPrintDlg::enterEvent(QEnterEvent* event) {

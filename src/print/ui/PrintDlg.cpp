@@ -742,17 +742,9 @@ void TPrintDlg::FormKeyEventTimerTimer() {
 }
 
 void TPrintDlg::keyPressEvent(QKeyEvent* event) {
-    // A docked panel is no dialog: Escape cancels instead of hiding it.
-    if (event->key() == Qt::Key_Escape) {
-        CancelBtnClick();
-        return;
-    }
-    // F1 opens the panel's help page; Return presses no button of a panel.
-    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        ShowHelp();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    // Escape cancels; Return presses no button of a panel.
+    if (!PrintPanelParts::PanelKey(*this, event, [this] { CancelBtnClick(); }))
+        QWidget::keyPressEvent(event);
 }
 
 void TPrintDlg::mousePressEvent(QMouseEvent* event) {

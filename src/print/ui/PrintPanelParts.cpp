@@ -3,9 +3,11 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QRadioButton>
 #include <QStringList>
 
+#include "forms/ZelkVcl.h"
 #include "print/PrinterSys.h"
 
 namespace PrintPanelParts {
@@ -64,6 +66,19 @@ void LayOutMapSize(QGridLayout* grid, QRadioButton* entire, QToolButton* entireS
     grid->addWidget(partOfMapView, 1, 3);
     grid->addWidget(onePage, 2, 0);
     grid->addWidget(onePageSetup, 2, 1);
+}
+
+bool PanelKey(TOForm& panel, QKeyEvent* event, const std::function<void()>& onEscape)
+{
+    if (event->key() == Qt::Key_Escape) {
+        onEscape();
+        return true;
+    }
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        panel.ShowHelp();
+        return true;
+    }
+    return false;
 }
 
 }

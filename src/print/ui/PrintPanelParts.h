@@ -3,6 +3,8 @@
 // the buttons that choose the part of the map, the printer's properties and
 // the end, their enabling and the texts of the controls both have.
 #pragma once
+#include <functional>
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,6 +18,8 @@
 
 class QComboBox;
 class QGridLayout;
+class QKeyEvent;
+class TOForm;
 
 namespace PrintPanelParts {
 
@@ -38,6 +42,11 @@ void CreateScales(QWidget* parent, QGroupBox*& group, QLabel*& mapScaleL, QLabel
 // Print and Help, under them Close and Cancel.
 void LayOutEndButtons(QGridLayout* grid, QPushButton* print, QPushButton* help, QPushButton* close,
                       QPushButton* cancel);
+
+// A docked panel is no dialog: Escape runs onEscape instead of hiding it and
+// F1 opens the panel's help page. False for any other key, which the panel
+// passes on.
+bool PanelKey(TOForm& panel, QKeyEvent* event, const std::function<void()>& onEscape);
 
 // The setup buttons of the map size open with their choice.
 template <class TPanel>
