@@ -101,14 +101,20 @@ void RunEntry(const char* logName, F&& f)
     }
 }
 
+// The analyser's tool into one of its states.
+void RunInit(const char* logName, int32_t state)
+{
+    RunEntry(logName, [state](auto& h) {
+        if (h.CsAnalyzerRouteInit)
+            h.CsAnalyzerRouteInit(state);
+    });
+}
+
 }
 
 void TCs::AnalyzeRouteInitPerimeter()
 {
-    RunEntry("AnalyzeRouteInitPerimeter", [](auto& h) {
-        if (h.CsAnalyzerRouteInit)
-            h.CsAnalyzerRouteInit(st_AnalyzeRoutePerimeter);
-    });
+    RunInit("AnalyzeRouteInitPerimeter", st_AnalyzeRoutePerimeter);
 }
 
 void TCs::AnalyzeRouteResetPerimeter()
@@ -121,18 +127,12 @@ void TCs::AnalyzeRouteResetPerimeter()
 
 void TCs::AnalyzeRouteInitAddLeg()
 {
-    RunEntry("AnalyzeRouteInitAddLeg", [](auto& h) {
-        if (h.CsAnalyzerRouteInit)
-            h.CsAnalyzerRouteInit(st_AnalyzeRouteAddLeg);
-    });
+    RunInit("AnalyzeRouteInitAddLeg", st_AnalyzeRouteAddLeg);
 }
 
 void TCs::AnalyzeRouteInitAddViaPoint()
 {
-    RunEntry("AnalyzeRouteInitAddViaPoint", [](auto& h) {
-        if (h.CsAnalyzerRouteInit)
-            h.CsAnalyzerRouteInit(st_AnalyzeRouteAddViaPoint);
-    });
+    RunInit("AnalyzeRouteInitAddViaPoint", st_AnalyzeRouteAddViaPoint);
 }
 
 void TCs::AnalyzeRouteResetCurrentLeg()
