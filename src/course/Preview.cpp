@@ -369,7 +369,12 @@ void HideAllCourseObjects()
     }
 }
 
-bool MakeCoursePreview(int32_t leg, int32_t startNo, int32_t& part)
+// The frame of the three preview makers: the current course file, the map
+// back from the last preview and the keys forgotten before make runs on it.
+// A failure is no preview; with a name, a failure of the standard kind is
+// also reported under it and any other goes on to the caller.
+template <class F>
+bool MakePreview(const char* reportAs, F&& make)
 {
     TCs* cs = CurrentCs();
     if (!cs)
@@ -377,6 +382,21 @@ bool MakeCoursePreview(int32_t leg, int32_t startNo, int32_t& part)
     try {
         RestoreFromCoursePreview();
         ForgetKeys();
+        return make(cs);
+    } catch (const std::exception& e) {
+        if (reportAs)
+            InternalErrorMessage(QStringLiteral("Preview.") + QLatin1String(reportAs), QString::fromUtf8(e.what()));
+        return false;
+    } catch (...) {
+        if (reportAs)
+            throw;
+        return false;
+    }
+}
+
+bool MakeCoursePreview(int32_t leg, int32_t startNo, int32_t& part)
+{
+    return MakePreview(nullptr, [&](TCs* cs) {
         const CsOptions::TCsOptions options = CsOptions::Read(cs->OptionsPs);
         CdIofSymbol::InitControlDescriptionSize(options.CdBoxSize);
         TUndoOff undoOff;
@@ -490,19 +510,12 @@ bool MakeCoursePreview(int32_t leg, int32_t startNo, int32_t& part)
             lastOfLeg[size_t(runner)] = lastNumber;
         }
         return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 bool MakeAllObjectsPreview()
 {
-    TCs* cs = CurrentCs();
-    if (!cs)
-        return false;
-    try {
-        RestoreFromCoursePreview();
-        ForgetKeys();
+    return MakePreview(nullptr, [](TCs* cs) {
         const CsOptions::TCsOptions options = CsOptions::Read(cs->OptionsPs);
         CdIofSymbol::InitControlDescriptionSize(options.CdBoxSize);
         TUndoOff undoOff;
@@ -550,19 +563,12 @@ bool MakeAllObjectsPreview()
             }
         }
         return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 bool DrawAllCourses()
 {
-    TCs* cs = CurrentCs();
-    if (!cs)
-        return false;
-    try {
-        RestoreFromCoursePreview();
-        ForgetKeys();
+    return MakePreview("DrawAllCourses", [](TCs* cs) {
         TUndoOff undoOff;
         HideAllCourseObjects();
         const double lineGap = CsOptions::Read(cs->OptionsPs).LineDistance;
@@ -615,10 +621,7 @@ bool DrawAllCourses()
             }
         }
         return true;
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Preview.DrawAllCourses"), QString::fromUtf8(e.what()));
-        return false;
-    }
+    });
 }
 
 void UpdateCsPreview()
