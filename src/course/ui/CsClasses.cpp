@@ -14,6 +14,7 @@
 #include "course/Cs.h"
 #include "course/CsClasses.h"
 #include "course/CsOptions.h"
+#include "course/ui/CsTableParts.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "forms/Boxes.h"
@@ -48,26 +49,12 @@ TCsClassesDlg::TCsClassesDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
 {
     setObjectName(QStringLiteral("CsClassesDlg"));
     auto* all = new QVBoxLayout(this);
-    ListB = new THintGrid(this);
-    ListB->setObjectName(QStringLiteral("ListB"));
-    ListB->setColumnCount(ClassesColumnCount);
-    ListB->horizontalHeader()->hide();
-    ListB->verticalHeader()->hide();
-    ListB->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListB->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListB->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListB = CsTableParts::Table(this, ClassesColumnCount);
     const int widths[] = {143, 131, 128, 77, 68, 142};
     for (int c = 0; c < ClassesColumnCount; ++c)
         ListB->setColumnWidth(c, widths[c]);
     all->addWidget(ListB);
-    auto panel = [this](QWidget*& p) {
-        p = new QWidget(ListB->viewport());
-        auto* l = new QHBoxLayout(p);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(0);
-        p->hide();
-        return l;
-    };
+    auto panel = [this](QWidget*& p) { return CsTableParts::EditorPanel(ListB, p); };
     panel(EditNamePanelB)->addWidget(EditNameE = new QLineEdit(EditNamePanelB));
     panel(CourseBPanel)->addWidget(CourseB = new QComboBox(CourseBPanel));
     CourseB->setEditable(true);
@@ -89,41 +76,28 @@ TCsClassesDlg::TCsClassesDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
     });
 
     auto* buttons = new QHBoxLayout;
-    auto button = [&](QPushButton*& b, const char* name) {
-        b = new QPushButton(this);
-        b->setObjectName(QLatin1String(name));
-        buttons->addWidget(b);
-    };
     AutoB = new QCheckBox(this);
     buttons->addWidget(AutoB);
-    button(ImportBtn, "ImportBtn");
-    button(AddBtn, "AddBtn");
-    button(DeleteBtn, "DeleteBtn");
-    button(ReportBtn, "ReportBtn");
-    button(MoveUpBtn, "MoveUpBtn");
-    button(MoveDownBtn, "MoveDownBtn");
+    ImportBtn = CsTableParts::Add(this, buttons, "ImportBtn");
+    AddBtn = CsTableParts::Add(this, buttons, "AddBtn");
+    DeleteBtn = CsTableParts::Add(this, buttons, "DeleteBtn");
+    ReportBtn = CsTableParts::Add(this, buttons, "ReportBtn");
+    MoveUpBtn = CsTableParts::Add(this, buttons, "MoveUpBtn");
+    MoveDownBtn = CsTableParts::Add(this, buttons, "MoveDownBtn");
     buttons->addStretch();
-    button(OkBtn, "OkBtn");
-    button(CancelBtn, "CancelBtn");
-    button(HelpBtn, "HelpBtn");
+    OkBtn = CsTableParts::Add(this, buttons, "OkBtn");
+    CancelBtn = CsTableParts::Add(this, buttons, "CancelBtn");
+    HelpBtn = CsTableParts::Add(this, buttons, "HelpBtn");
     OkBtn->setDefault(true);
     all->addLayout(buttons);
-    MoveUpBtn->setText(QStringLiteral("\u2191"));
-    MoveDownBtn->setText(QStringLiteral("\u2193"));
+    CsTableParts::Connect(this);
     connect(AutoB, &QCheckBox::clicked, this, [this] { AutoBClick(); });
     connect(ImportBtn, &QPushButton::clicked, this, [this] { ImportBtnClick(); });
-    connect(AddBtn, &QPushButton::clicked, this, [this] { AddBtnClick(); });
-    connect(DeleteBtn, &QPushButton::clicked, this, [this] { DeleteBtnClick(); });
-    connect(ReportBtn, &QPushButton::clicked, this, [this] { ReportBtnClick(); });
-    connect(MoveUpBtn, &QPushButton::clicked, this, [this] { MoveUpBtnClick(); });
-    connect(MoveDownBtn, &QPushButton::clicked, this, [this] { MoveDownBtnClick(); });
     connect(OkBtn, &QPushButton::clicked, this, [this] { OkBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] {
         CloseEditor();
         reject();
     });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
-    connect(ListB, &QTableWidget::cellClicked, this, [this](int row, int column) { ListBMouseUp(column, row); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TCsClassesDlg.FormCreate", [this] {
         UpdateStartupProgress();

@@ -20,6 +20,7 @@
 #include "course/CsObject.h"
 #include "course/ui/CsObject.h"
 #include "course/ui/CsSelectOneCourse.h"
+#include "course/ui/CsTableParts.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "forms/Boxes.h"
@@ -70,24 +71,10 @@ TCsCoursesDlg::TCsCoursesDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
     setObjectName(QStringLiteral("CsCoursesDlg"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint & ~Qt::WindowCloseButtonHint);
     auto* all = new QVBoxLayout(this);
-    ListB = new THintGrid(this);
-    ListB->setObjectName(QStringLiteral("ListB"));
-    ListB->setColumnCount(ColumnCount);
-    ListB->horizontalHeader()->hide();
-    ListB->verticalHeader()->hide();
-    ListB->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListB->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListB->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListB = CsTableParts::Table(this, ColumnCount);
     all->addWidget(ListB);
 
-    auto panel = [this](QWidget*& p) {
-        p = new QWidget(ListB->viewport());
-        auto* l = new QHBoxLayout(p);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(0);
-        p->hide();
-        return l;
-    };
+    auto panel = [this](QWidget*& p) { return CsTableParts::EditorPanel(ListB, p); };
     QHBoxLayout* nameLayout = panel(EditNamePanelB);
     EditNameE = new QLineEdit(EditNamePanelB);
     nameLayout->addWidget(EditNameE);
@@ -106,35 +93,22 @@ TCsCoursesDlg::TCsCoursesDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
         (*l)->hide();
     }
     auto* buttons = new QHBoxLayout;
-    auto button = [&](QPushButton*& b, const char* name) {
-        b = new QPushButton(this);
-        b->setObjectName(QLatin1String(name));
-        buttons->addWidget(b);
-    };
-    button(MoveUpBtn, "MoveUpBtn");
-    button(MoveDownBtn, "MoveDownBtn");
+    MoveUpBtn = CsTableParts::Add(this, buttons, "MoveUpBtn");
+    MoveDownBtn = CsTableParts::Add(this, buttons, "MoveDownBtn");
     buttons->addStretch();
-    button(AddBtn, "AddBtn");
-    button(DuplicateBtn, "DuplicateBtn");
-    button(DeleteBtn, "DeleteBtn");
-    button(ReportBtn, "ReportBtn");
+    AddBtn = CsTableParts::Add(this, buttons, "AddBtn");
+    DuplicateBtn = CsTableParts::Add(this, buttons, "DuplicateBtn");
+    DeleteBtn = CsTableParts::Add(this, buttons, "DeleteBtn");
+    ReportBtn = CsTableParts::Add(this, buttons, "ReportBtn");
     buttons->addStretch();
-    button(CloseBtn, "CloseBtn");
-    button(HelpBtn, "HelpBtn");
+    CloseBtn = CsTableParts::Add(this, buttons, "CloseBtn");
+    HelpBtn = CsTableParts::Add(this, buttons, "HelpBtn");
     CloseBtn->setDefault(true);
     all->addLayout(buttons);
 
-    MoveUpBtn->setText(QStringLiteral("\u2191"));
-    MoveDownBtn->setText(QStringLiteral("\u2193"));
-    connect(MoveUpBtn, &QPushButton::clicked, this, [this] { MoveUpBtnClick(); });
-    connect(MoveDownBtn, &QPushButton::clicked, this, [this] { MoveDownBtnClick(); });
-    connect(AddBtn, &QPushButton::clicked, this, [this] { AddBtnClick(); });
+    CsTableParts::Connect(this);
     connect(DuplicateBtn, &QPushButton::clicked, this, [this] { DuplicateBtnClick(); });
-    connect(DeleteBtn, &QPushButton::clicked, this, [this] { DeleteBtnClick(); });
-    connect(ReportBtn, &QPushButton::clicked, this, [this] { ReportBtnClick(); });
     connect(CloseBtn, &QPushButton::clicked, this, [this] { CloseBtnClick(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
-    connect(ListB, &QTableWidget::cellClicked, this, [this](int row, int column) { ListBMouseUp(column, row); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TCsCoursesDlg.FormCreate", [this] { SetFormLoader(&FormLoader1); });
 }
