@@ -18,6 +18,7 @@
 #include "course/ui/CsRenumberControls.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "forms/FormButtons.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -91,22 +92,14 @@ TCsCourseElementDlg::TCsCourseElementDlg(QWidget* parent) : TOForm(parent), Form
     connect(ConditionTypeB, &QListWidget::itemSelectionChanged, this, [this] { UpdateEnableClick(); });
     all->addWidget(ConditionGrp);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     OKBtn = new QPushButton(this);
-    OKBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
-    all->addLayout(buttons);
-    connect(OKBtn, &QPushButton::clicked, this, [this] {
+    all->addLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
+    FormButtons::ConnectOkRejectHelp(this, OKBtn, CancelBtn, HelpBtn, [this] {
         if (FormCloseQuery())
             accept();
     });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
 }
 
 void TCsCourseElementDlg::FillConditions(const QStringList& texts)
@@ -198,6 +191,44 @@ TChoice TCsCourseElementDlg::Choice() const
 
 bool TCsCourseElementDlg::ShowAndAccept() { return ShowModal() == QDialog::Accepted; }
 
+void TCsCourseElementDlg::StartForm(const char* where, std::function<void(TFormLoader*)> loadStrings)
+{
+    FormLoader1.OnLoadStrings = std::move(loadStrings);
+    ReportInternalErrors(where, [this] {
+        UpdateStartupProgress();
+        SetFormLoader(&FormLoader1);
+    });
+}
+
+void TCsCourseElementDlg::ShowData()
+{
+    LoadData();
+    if (CourseObjectsB->count() > 0)
+        CourseObjectFromMapB->setChecked(true);
+    UpdateEnable();
+}
+
+bool TCsCourseElementDlg::CheckedOrSaid(bool checked, const QString& text, const QString& detail)
+{
+    if (checked)
+        return true;
+    ErrorMessage(text, detail, HelpContext, false);
+    return false;
+}
+
+void TCsCourseElementDlg::RunCommand(
+    const std::function<void(TCs&, const CsInsertCourseObjectToCourses::TChoice&)>& command)
+{
+    TCs* cs = CurrentCs();
+    if (!cs || !ShowAndAccept())
+        return;
+    try {
+        command(*cs, Choice());
+    } catch (const std::exception& e) {
+        FormInternalErrorMessage(this, QStringLiteral("Command"), QString::fromUtf8(e.what()));
+    }
+}
+
 // ---- Insert --------------------------------------------------------------------
 
 TCsInsertCourseObjectToCoursesDlg::TCsInsertCourseObjectToCoursesDlg(QWidget* parent) : TCsCourseElementDlg(parent)
@@ -205,11 +236,7 @@ TCsInsertCourseObjectToCoursesDlg::TCsInsertCourseObjectToCoursesDlg(QWidget* pa
     setObjectName(QStringLiteral("CsInsertCourseObjectToCoursesDlg"));
     InsertGrp = ElementGrp;
     ToCoursesGrp = CoursesGrp;
-    FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TCsInsertCourseObjectToCoursesDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    StartForm("TCsInsertCourseObjectToCoursesDlg.FormCreate", [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); });
 }
 
 void TCsInsertCourseObjectToCoursesDlg::FormLoader1LoadStrings(TFormLoader*)
@@ -226,10 +253,7 @@ void TCsInsertCourseObjectToCoursesDlg::FormShow()
 {
     try {
         FillConditions({s_After, s_Before, s_Between});
-        LoadData();
-        if (CourseObjectsB->count() > 0)
-            CourseObjectFromMapB->setChecked(true);
-        UpdateEnable();
+        ShowData();
     } catch (const std::exception& e) {
         FormInternalErrorMessage(this, QStringLiteral("FormShow"), QString::fromUtf8(e.what()));
     }
@@ -238,22 +262,13 @@ void TCsInsertCourseObjectToCoursesDlg::FormShow()
 bool TCsInsertCourseObjectToCoursesDlg::FormCloseQuery()
 {
     QString text, detail;
-    if (CheckInsertChoice(Choice(), text, detail))
-        return true;
-    ErrorMessage(text, detail, HelpContext, false);
-    return false;
+    const bool checked = CheckInsertChoice(Choice(), text, detail);
+    return CheckedOrSaid(checked, text, detail);
 }
 
 void TCsInsertCourseObjectToCoursesDlg::Command()
 {
-    TCs* cs = CurrentCs();
-    if (!cs || !ShowAndAccept())
-        return;
-    try {
-        InsertCommand(*cs, Choice());
-    } catch (const std::exception& e) {
-        FormInternalErrorMessage(this, QStringLiteral("Command"), QString::fromUtf8(e.what()));
-    }
+    RunCommand([](TCs& cs, const CsInsertCourseObjectToCourses::TChoice& choice) { InsertCommand(cs, choice); });
 }
 
 TCsInsertCourseObjectToCoursesDlg& CsInsertCourseObjectToCoursesDlg()
@@ -269,11 +284,7 @@ TCsDeleteCourseObjectFromCoursesDlg::TCsDeleteCourseObjectFromCoursesDlg(QWidget
     setObjectName(QStringLiteral("CsDeleteCourseObjectFromCoursesDlg"));
     DeleteGrp = ElementGrp;
     FromCoursesGrp = CoursesGrp;
-    FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TCsDeleteCourseObjectFromCoursesDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    StartForm("TCsDeleteCourseObjectFromCoursesDlg.FormCreate", [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); });
 }
 
 void TCsDeleteCourseObjectFromCoursesDlg::FormLoader1LoadStrings(TFormLoader*)
@@ -292,10 +303,7 @@ void TCsDeleteCourseObjectFromCoursesDlg::FormShow()
     try {
         FillConditions({s_After, s_Before, s_Between, s_All});
         ConditionTypeB->item(cdEverywhere)->setSelected(true);
-        LoadData();
-        if (CourseObjectsB->count() > 0)
-            CourseObjectFromMapB->setChecked(true);
-        UpdateEnable();
+        ShowData();
     } catch (const std::exception& e) {
         FormInternalErrorMessage(this, QStringLiteral("FormShow"), QString::fromUtf8(e.what()));
     }
@@ -304,22 +312,15 @@ void TCsDeleteCourseObjectFromCoursesDlg::FormShow()
 bool TCsDeleteCourseObjectFromCoursesDlg::FormCloseQuery()
 {
     QString text, detail;
-    if (CsDeleteCourseObjectFromCourses::CheckDeleteChoice(Choice(), text, detail))
-        return true;
-    ErrorMessage(text, detail, HelpContext, false);
-    return false;
+    const bool checked = CsDeleteCourseObjectFromCourses::CheckDeleteChoice(Choice(), text, detail);
+    return CheckedOrSaid(checked, text, detail);
 }
 
 void TCsDeleteCourseObjectFromCoursesDlg::Command()
 {
-    TCs* cs = CurrentCs();
-    if (!cs || !ShowAndAccept())
-        return;
-    try {
-        CsDeleteCourseObjectFromCourses::DeleteCommand(*cs, Choice());
-    } catch (const std::exception& e) {
-        FormInternalErrorMessage(this, QStringLiteral("Command"), QString::fromUtf8(e.what()));
-    }
+    RunCommand([](TCs& cs, const CsInsertCourseObjectToCourses::TChoice& choice) {
+        CsDeleteCourseObjectFromCourses::DeleteCommand(cs, choice);
+    });
 }
 
 TCsDeleteCourseObjectFromCoursesDlg& CsDeleteCourseObjectFromCoursesDlg()

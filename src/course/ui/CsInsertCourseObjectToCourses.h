@@ -1,6 +1,8 @@
 // CsInsertCourseObjectToCourses.h — the dialogs that insert one course element
 // into several courses and delete it from them: one set of controls, two forms.
 #pragma once
+#include <functional>
+
 #include "course/CsInsertCourseObjectToCourses.h"
 #include "forms/ZelkVcl.h"
 
@@ -10,6 +12,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class TCs;
 
 // The controls both dialogs share, under the names the insert dialog gives them.
 class TCsCourseElementDlg : public TOForm {
@@ -50,8 +53,20 @@ public:
     virtual bool FormCloseQuery() = 0;
 
 protected:
+    // The end of both constructors: the texts by loadStrings; where names the
+    // form in error reports.
+    void StartForm(const char* where, std::function<void(TFormLoader*)> loadStrings);
     void FillConditions(const QStringList& texts);
     void LoadCommonStrings();
+    // The showing, once the conditions are in: the course file's data, and a
+    // course object of the map chosen where there is one.
+    void ShowData();
+    // OK's check: true where checked, else false after an error box of text
+    // and detail.
+    bool CheckedOrSaid(bool checked, const QString& text, const QString& detail);
+    // Shows the dialog and, on OK, runs command on the current course file
+    // with the choice.
+    void RunCommand(const std::function<void(TCs&, const CsInsertCourseObjectToCourses::TChoice&)>& command);
     // Shows the dialog; true on OK.
     bool ShowAndAccept();
 };
