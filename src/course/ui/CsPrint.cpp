@@ -220,12 +220,7 @@ void TCsPrintDlg::GiveBackOutputScaleHook() {
 
 void TCsPrintDlg::FormCreate() {
     try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-        Loading = true;
-        PrintPanelParts::FillPrinterList(PrinterB);
-        Loading = false;
-        CanUpdate = false;
+        PrintPanelParts::StartPanel(*this, FormLoader1, PrinterB, Loading, CanUpdate);
         setAutoFillBackground(true);
     } catch (const std::exception& e) {
         Loading = false;

@@ -281,12 +281,7 @@ TPrintDlg::~TPrintDlg() {
 
 void TPrintDlg::FormCreate() {
     try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-        Loading = true;
-        PrintPanelParts::FillPrinterList(PrinterB);
-        Loading = false;
-        CanUpdate = false;
+        PrintPanelParts::StartPanel(*this, FormLoader1, PrinterB, Loading, CanUpdate);
         SaveXmlScriptBtn->hide();
     } catch (const std::exception& e) {
         Loading = false;

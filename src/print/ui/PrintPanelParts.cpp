@@ -54,6 +54,16 @@ void FillPrinterList(QComboBox* box)
     box->setCurrentIndex(selected);
 }
 
+void StartPanel(TOForm& panel, TFormLoader& loader, QComboBox* printers, bool& loading, bool& canUpdate)
+{
+    UpdateStartupProgress();
+    panel.SetFormLoader(&loader);
+    loading = true;
+    FillPrinterList(printers);
+    loading = false;
+    canUpdate = false;
+}
+
 void LayOutMapSize(QGridLayout* grid, QRadioButton* entire, QToolButton* entireSetup, QRadioButton* partOfMap,
                    QToolButton* partOfMapSetup, QToolButton* partOfMapEntire, QToolButton* partOfMapView,
                    QRadioButton* onePage, QToolButton* onePageSetup)

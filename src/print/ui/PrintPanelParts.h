@@ -19,6 +19,7 @@
 class QComboBox;
 class QGridLayout;
 class QKeyEvent;
+class TFormLoader;
 class TOForm;
 
 namespace PrintPanelParts {
@@ -28,6 +29,10 @@ QToolButton* ToolButton(QWidget* parent, const char* name, const QString& text);
 
 // The printers, the current one chosen.
 void FillPrinterList(QComboBox* box);
+// The start of both panels: their texts, then the printers, listed while
+// loading is set (a printer chosen meanwhile acts on nothing), and no
+// updates until the panel is set up.
+void StartPanel(TOForm& panel, TFormLoader& loader, QComboBox* printers, bool& loading, bool& canUpdate);
 
 // Entire map with its setup, part of map with its setup, entire and view
 // buttons, one page with its setup: the first three rows of the grid.
