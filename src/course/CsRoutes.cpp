@@ -56,6 +56,36 @@ void ForEachRoute(TKmd* kmd, F&& f)
     }
 }
 
+// Rewrites the object string of every route that matches it. Each step goes
+// into the caller's action, so undoing a code change gives the routes their
+// old codes too; saving shows the object, so a hidden route is hidden again.
+template <class Match, class Rewrite>
+void RewriteRoutes(TKmd* kmd, Match&& match, Rewrite&& rewrite)
+{
+    std::vector<uint32_t> hits;
+    ForEachRoute(kmd, [&](uint32_t l, const TZelkObject& object) {
+        if (match(object.ObjectString))
+            hits.push_back(l);
+        return true;
+    });
+    for (uint32_t l : hits) {
+        if (!kmd->GetObject(l, LMain, false))
+            continue;
+        static_cast<TObjectIndex&>(OldMainObjectIndex) = MainObjectIndex;
+        OldMainObjectIndex.Index = l;
+        UndoMain.CopyFrom(LMain);
+        QString s = LMain.ObjectString;
+        rewrite(s);
+        LMain.ObjectString = s;
+        const uint8_t status = MainObjectIndex.Status;
+        kmd->SaveObject(l, false, true);
+        if (MainObjectIndex.Status != status) {
+            MainObjectIndex.Status = status;
+            kmd->SaveObjectIndex(l);
+        }
+    }
+}
+
 bool RouteId(const QString& objectString, int32_t& id) { return TryTextToInt(GetFirstField(objectString), id); }
 
 // The whole codes of a route name: pieces between "-", blanks or the ends.
@@ -425,36 +455,15 @@ void TCs::UpdateCodeInRoutes(const QString& oldCode, const QString& newCode)
 {
     TKeepCurrentObject keep(o);
     try {
-        std::vector<uint32_t> hits;
-        ForEachRoute(o, [&](uint32_t l, const TZelkObject& object) {
-            const QString& s = object.ObjectString;
-            if (GetStrField(s, u'f') == oldCode || GetStrField(s, u't') == oldCode)
-                hits.push_back(l);
-            return true;
-        });
-        for (uint32_t l : hits) {
-            if (!o->GetObject(l, LMain, false))
-                continue;
-            // The step goes into the caller's action, so undoing a code change
-            // gives the routes their old code too.
-            static_cast<TObjectIndex&>(OldMainObjectIndex) = MainObjectIndex;
-            OldMainObjectIndex.Index = l;
-            UndoMain.CopyFrom(LMain);
-            QString s = LMain.ObjectString;
-            SetStrField(s, u'n', ReplaceWholeCode(GetStrField(s, u'n'), oldCode, newCode));
-            if (GetStrField(s, u'f') == oldCode)
-                SetStrField(s, u'f', newCode);
-            if (GetStrField(s, u't') == oldCode)
-                SetStrField(s, u't', newCode);
-            LMain.ObjectString = s;
-            const uint8_t status = MainObjectIndex.Status;
-            o->SaveObject(l, false, true);
-            // Saving shows the object; a hidden route stays hidden.
-            if (MainObjectIndex.Status != status) {
-                MainObjectIndex.Status = status;
-                o->SaveObjectIndex(l);
-            }
-        }
+        RewriteRoutes(
+            o, [&](const QString& s) { return GetStrField(s, u'f') == oldCode || GetStrField(s, u't') == oldCode; },
+            [&](QString& s) {
+                SetStrField(s, u'n', ReplaceWholeCode(GetStrField(s, u'n'), oldCode, newCode));
+                if (GetStrField(s, u'f') == oldCode)
+                    SetStrField(s, u'f', newCode);
+                if (GetStrField(s, u't') == oldCode)
+                    SetStrField(s, u't', newCode);
+            });
     } catch (const std::exception& e) {
         Log(QStringLiteral("TCs.UpdateCodeInRoutes ") + oldCode, e);
     }
@@ -486,34 +495,19 @@ void TCs::UpdateCodesInRoutes(const QHash<QString, QString>& newCodes)
 {
     TKeepCurrentObject keep(o);
     try {
-        std::vector<uint32_t> hits;
-        ForEachRoute(o, [&](uint32_t l, const TZelkObject& object) {
-            const QString& s = object.ObjectString;
-            if (newCodes.contains(GetStrField(s, u'f').toLower()) || newCodes.contains(GetStrField(s, u't').toLower()))
-                hits.push_back(l);
-            return true;
-        });
-        for (uint32_t l : hits) {
-            if (!o->GetObject(l, LMain, false))
-                continue;
-            static_cast<TObjectIndex&>(OldMainObjectIndex) = MainObjectIndex;
-            OldMainObjectIndex.Index = l;
-            UndoMain.CopyFrom(LMain);
-            QString s = LMain.ObjectString;
-            SetStrField(s, u'n', RenameCodeTokens(GetStrField(s, u'n'), newCodes));
-            for (QChar end : {QChar(u'f'), QChar(u't')}) {
-                const auto hit = newCodes.find(GetStrField(s, end).toLower());
-                if (hit != newCodes.end())
-                    SetStrField(s, end, *hit);
-            }
-            LMain.ObjectString = s;
-            const uint8_t status = MainObjectIndex.Status;
-            o->SaveObject(l, false, true);
-            if (MainObjectIndex.Status != status) {
-                MainObjectIndex.Status = status;
-                o->SaveObjectIndex(l);
-            }
-        }
+        RewriteRoutes(
+            o,
+            [&](const QString& s) {
+                return newCodes.contains(GetStrField(s, u'f').toLower()) || newCodes.contains(GetStrField(s, u't').toLower());
+            },
+            [&](QString& s) {
+                SetStrField(s, u'n', RenameCodeTokens(GetStrField(s, u'n'), newCodes));
+                for (QChar end : {QChar(u'f'), QChar(u't')}) {
+                    const auto hit = newCodes.find(GetStrField(s, end).toLower());
+                    if (hit != newCodes.end())
+                        SetStrField(s, end, *hit);
+                }
+            });
     } catch (const std::exception& e) {
         Log(QStringLiteral("TCs.UpdateCodesInRoutes"), e);
     }
