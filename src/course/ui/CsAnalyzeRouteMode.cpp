@@ -316,15 +316,27 @@ void CsAnalyzerRouteInit(int32_t type)
     });
 }
 
-void AnalyzeRouteLDown()
+namespace {
+
+// A mouse button's handler: f with the course file, the analyser, its
+// current leg and the mouse point, while there are both.
+template <class F>
+void OnMouseButton(const char* where, F f)
 {
-    Guarded("AnalyzeRouteLDown", [] {
+    Guarded(where, [&f] {
         TCs* cs = Cs();
         TRouteAnalyzer* a = Analyzer();
         if (!cs || !a)
             return;
-        TRouteAnalyzerLeg& leg = a->currentLeg;
-        const TPoint m = Mouse();
+        f(cs, a, a->currentLeg, Mouse());
+    });
+}
+
+}
+
+void AnalyzeRouteLDown()
+{
+    OnMouseButton("AnalyzeRouteLDown", [](TCs* cs, TRouteAnalyzer* a, TRouteAnalyzerLeg& leg, const TPoint m) {
         switch (a->status) {
         case st_AnalyzeRoutePerimeter:
             if (a->graph.size() > 0 || DoubleClicked || a->perimeter.nItem >= MaxPerimeterPoints) {
@@ -423,13 +435,7 @@ void AnalyzeRouteMove2()
 
 void AnalyzeRouteLUp()
 {
-    Guarded("AnalyzeRouteLUp", [] {
-        TCs* cs = Cs();
-        TRouteAnalyzer* a = Analyzer();
-        if (!cs || !a)
-            return;
-        TRouteAnalyzerLeg& leg = a->currentLeg;
-        const TPoint m = Mouse();
+    OnMouseButton("AnalyzeRouteLUp", [](TCs* cs, TRouteAnalyzer* a, TRouteAnalyzerLeg& leg, const TPoint m) {
         switch (a->status) {
         case st_AnalyzeRoutePerimeter:
             RedrawScreen();
@@ -546,15 +552,7 @@ void UninstallAnalyzeRouteMode()
     h.AnalyzeRouteResetCurrentLeg = nullptr;
     h.AnalyzeRouteMarkCurrentLeg = nullptr;
     h.ZoomToRectangle = nullptr;
-    Work::TTool& t = Work::Tools()[ToolNumber];
-    t = Work::TTool();
-    t.Init = [](int32_t, bool) { ActTool = ToolNumber; };
-    t.Close = [] {
-        if (ActTool == ToolNumber)
-            ActTool = 0;
-    };
-    t.HasChar = true;
-    t.CharAlways = true;
+    Work::ResetTool(ToolNumber);
 }
 
 }
