@@ -127,15 +127,7 @@ void Install()
 void Uninstall()
 {
     FeatureMenus::Routines().erase(QLatin1String(StartRoutine));
-    Work::TTool& t = Work::Tools()[ToolNumber];
-    t = Work::TTool();
-    t.Init = [](int32_t, bool) { ActTool = ToolNumber; };
-    t.Close = [] {
-        if (ActTool == ToolNumber)
-            ActTool = 0;
-    };
-    t.HasChar = true;
-    t.CharAlways = true;
+    Work::ResetTool(ToolNumber);
 }
 
 }

@@ -35,6 +35,18 @@ constexpr TToolRow ToolRows[] = {
     {52, 0},
 };
 
+void SetBareTool(TTool& t, const TToolRow& row) {
+    const int32_t n = row.Number;
+    t = TTool();
+    t.Init = [n](int32_t, bool) { ActTool = n; };
+    t.Close = [n] {
+        if (ActTool == n)
+            ActTool = 0;
+    };
+    t.HasChar = row.Char > 0;
+    t.CharAlways = row.Char == 2;
+}
+
 }
 
 std::array<TTool, ToolCount>& Tools() {
@@ -47,17 +59,8 @@ void ResetTools() {
     ToolTableReady = true;
     for (TTool& t : ToolTable)
         t = TTool();
-    for (const TToolRow& row : ToolRows) {
-        const int32_t n = row.Number;
-        TTool& t = ToolTable[size_t(n)];
-        t.Init = [n](int32_t, bool) { ActTool = n; };
-        t.Close = [n] {
-            if (ActTool == n)
-                ActTool = 0;
-        };
-        t.HasChar = row.Char > 0;
-        t.CharAlways = row.Char == 2;
-    }
+    for (const TToolRow& row : ToolRows)
+        SetBareTool(ToolTable[size_t(row.Number)], row);
     ToolTable[34].Init = [](int32_t, bool) {
         MapGoogleStreetView::Init();
         ActTool = 34;
@@ -77,6 +80,12 @@ void ResetTools() {
     pan.Char = [](uint16_t ch) { View::PanModeChar(ch); };
     // Both ruler guides start through one Init, which picks the tool by work mode.
     ToolTable[28].Init = ToolTable[29].Init = [](int32_t, bool) { ActTool = WorkMode == 42 ? 28 : 29; };
+}
+
+void ResetTool(int32_t number) {
+    for (const TToolRow& row : ToolRows)
+        if (row.Number == number)
+            SetBareTool(Tools()[size_t(number)], row);
 }
 
 TToolStart ToolForWorkMode(const TWorkModeContext& c) {

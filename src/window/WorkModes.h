@@ -22,6 +22,9 @@ constexpr int32_t ToolCount = 53;
 std::array<TTool, ToolCount>& Tools();
 // Puts the bare entry points back into every slot.
 void ResetTools();
+// Puts the bare entry point back into the slot of one table tool, as its
+// subsystem leaves it when it takes its routines out again.
+void ResetTool(int32_t number);
 
 // What decides the tool of a work mode.
 struct TWorkModeContext {

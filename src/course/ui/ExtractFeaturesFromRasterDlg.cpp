@@ -792,11 +792,5 @@ void InstallExtractFeaturesFromRasterDlg()
 void UninstallExtractFeaturesFromRasterDlg()
 {
     FeatureMenus::Routines().erase(QStringLiteral("TExtractFeaturesFromRasterDlg.Command"));
-    Work::TTool& t = Work::Tools()[PickTool];
-    t = Work::TTool();
-    t.Init = [](int32_t, bool) { ActTool = PickTool; };
-    t.Close = [] {
-        if (ActTool == PickTool)
-            ActTool = 0;
-    };
+    Work::ResetTool(PickTool);
 }

@@ -16,6 +16,7 @@
 #include "languages/Strings.h"
 #include "render/RasterBuffers.h"
 #include "render/Redraw.h"
+#include "window/WorkModes.h"
 
 namespace {
 
@@ -235,4 +236,20 @@ TEST_F(CsAnalyzeRouteMode, ViaPointsDraggedOffARouteGiveAFurtherRoute)
     }
 }
 
+}
+
+TEST_F(CsAnalyzeRouteMode, TakenOutTheToolIsTheBareEntryPointAgain)
+{
+    CsAnalyzeRoute::InstallAnalyzeRouteMode();
+    EXPECT_TRUE(Work::Tools()[49].LDown);
+    CsAnalyzeRoute::UninstallAnalyzeRouteMode();
+    Work::TTool& t = Work::Tools()[49];
+    EXPECT_FALSE(t.LDown);
+    EXPECT_FALSE(t.Char);
+    EXPECT_TRUE(t.HasChar);
+    EXPECT_TRUE(t.CharAlways);
+    t.Init(0, false);
+    EXPECT_EQ(ActTool, 49);
+    t.Close();
+    EXPECT_EQ(ActTool, 0);
 }
