@@ -20,6 +20,7 @@
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
 #include "terrain/Dem.h"
+#include "terrain/DemCalculateSlope.h"
 
 namespace RunningTime {
 
@@ -51,21 +52,9 @@ int32_t SlopeCost(double g)
 
 uint8_t AngleToDirectionCode(double a)
 {
-    if (a > -0.3927 && a <= 0.3927)
-        return 4;
-    if (a > 0.3927 && a <= 1.1781)
-        return 2;
-    if (a > 1.1781 && a <= 1.9635)
-        return 1;
-    if (a > 1.9635 && a <= 2.7489)
-        return 128;
-    if (a > -2.7489 && a <= -1.9635)
-        return 32;
-    if (a > -1.9635 && a <= -1.1781)
-        return 16;
-    if (a > -1.1781 && a <= -0.3927)
-        return 8;
-    return 64;
+    // The slope's compass sectors; whatever lies in none of them is west.
+    const uint8_t code = DemCalculateSlope::GetAngleSectorBit(a);
+    return code ? code : 64;
 }
 
 int32_t AngleBetweenDirectionCodes(int32_t runningCode, int32_t aspectCode)

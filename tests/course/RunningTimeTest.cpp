@@ -52,7 +52,7 @@ TEST(RunningTimeDirections, CodesAndTheAnglesBetweenThem)
     };
     const TCase codes[] = {{0, 4},           {0.3927, 4},  {0.4, 2},      {1.1781, 2}, {1.5, 1},  {2.0, 128},
                            {M_PI, 64},       {-M_PI, 64},  {-2.7489, 64}, {-2.7, 32},  {-1.6, 16}, {-0.5, 8},
-                           {-0.3927, 8}};
+                           {-0.3927, 8},     {4.0, 64},    {-4.0, 64}};
     for (const TCase& c : codes) {
         SCOPED_TRACE(c.a);
         EXPECT_EQ(RunningTime::AngleToDirectionCode(c.a), c.code);
