@@ -416,7 +416,12 @@ bool MakeAllTextCd(int32_t x, int32_t y, int32_t yMin, int32_t& index, bool back
     return result;
 }
 
-QString TextCdAsString()
+namespace {
+
+// A description as text: the event's title line, where there is one, then
+// what body writes; where names the routine in an error report.
+template <class F>
+QString TextWithTitle(const char* where, F&& body)
 {
     TCs* cs = CurrentCs();
     if (!cs)
@@ -426,39 +431,38 @@ QString TextCdAsString()
         QString out;
         if (!options.EventTitle.isEmpty())
             out += options.EventTitle + CrLf;
-        const QString classLine = ClassLine(*cs);
-        if (!classLine.isEmpty())
-            out += classLine + CrLf;
-        CalcCourseLength(1, QString());
-        DoCourse(1, -1, false, false);
-        out += CourseLine(*cs, false) + CrLf;
-        out += BodyText(true) + CrLf;
-        return out;
+        return out + body(*cs);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("CdIofText.TextCdAsString"), QString::fromUtf8(e.what()));
+        InternalErrorMessage(QStringLiteral("CdIofText.") + QLatin1String(where), QString::fromUtf8(e.what()));
         return QString();
     }
 }
 
+}
+
+QString TextCdAsString()
+{
+    return TextWithTitle("TextCdAsString", [](TCs& cs) {
+        QString out;
+        const QString classLine = ClassLine(cs);
+        if (!classLine.isEmpty())
+            out += classLine + CrLf;
+        CalcCourseLength(1, QString());
+        DoCourse(1, -1, false, false);
+        out += CourseLine(cs, false) + CrLf;
+        out += BodyText(true) + CrLf;
+        return out;
+    });
+}
+
 QString AllTextCdAsString()
 {
-    TCs* cs = CurrentCs();
-    if (!cs)
-        return QString();
-    try {
-        const CsOptions::TCsOptions options = CsOptions::Read(cs->OptionsPs);
-        QString out;
-        if (!options.EventTitle.isEmpty())
-            out += options.EventTitle + CrLf;
+    return TextWithTitle("AllTextCdAsString", [](TCs& cs) {
         int32_t index = 0;
         int count = 0;
-        const QString lines = AllControlLines(*cs, index, -1, count);
-        out += count > 0 ? TrimLineBreaks(lines) : lines;
-        return out;
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("CdIofText.AllTextCdAsString"), QString::fromUtf8(e.what()));
-        return QString();
-    }
+        const QString lines = AllControlLines(cs, index, -1, count);
+        return count > 0 ? TrimLineBreaks(lines) : lines;
+    });
 }
 
 int32_t GetTextCdHeight()
