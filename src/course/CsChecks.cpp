@@ -6,6 +6,7 @@
 
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
+#include "course/CourseFields.h"
 #include "course/CsPunchingUnitIds.h"
 #include "course/CsStatistik.h"
 #include "document/Kmd.h"
@@ -24,22 +25,8 @@ const QString Arrow = QStringLiteral(" U+02194 ");
 // Halves to the even neighbour.
 int64_t RoundEven(double v) { return int64_t(std::nearbyint(v)); }
 
-struct TField {
-    QChar Code;
-    QString Value;
-};
-
-std::vector<TField> FieldsAfterName(const QString& course)
-{
-    std::vector<TField> fields;
-    int position = FirstFieldEnd(course);
-    while (position < course.size()) {
-        TField f;
-        ReadNextField(course, f.Code, f.Value, position);
-        fields.push_back(f);
-    }
-    return fields;
-}
+using CourseFields::FieldsAfterName;
+using CourseFields::TField;
 
 bool HasNonEmptyField(const QString& course, QChar letter)
 {

@@ -16,6 +16,7 @@
 #include "course/CsPreview.h"
 #include "course/CsPunchingUnitIds.h"
 #include "course/CsVariation.h"
+#include "course/Utf8Lines.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
@@ -318,7 +319,7 @@ bool CsExportXmlIof2File(const LRect& extent, const QString& fileName, bool open
         if (lines.isEmpty())
             return false;
         QString error;
-        if (!CsExportXmlIof3::SaveUtf8(fileName, lines, error)) {
+        if (!Utf8Lines::Save(fileName, lines, error)) {
             InternalErrorMessage(where + QStringLiteral(": Can not write xml file!"),
                                  fileName + QStringLiteral("\r\n") + error);
             return false;

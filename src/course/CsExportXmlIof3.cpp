@@ -17,6 +17,7 @@
 #include "course/CsPreview.h"
 #include "course/CsPunchingUnitIds.h"
 #include "course/CsVariation.h"
+#include "course/Utf8Lines.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
@@ -472,7 +473,7 @@ bool CsExportXmlIof3File(const LRect& extent, const QString& fileName, bool open
         if (lines.isEmpty())
             return false;
         QString error;
-        if (!SaveUtf8(fileName, lines, error)) {
+        if (!Utf8Lines::Save(fileName, lines, error)) {
             InternalErrorMessage(QStringLiteral("CsExportXmlIof3.CsExportXmlIof3File: Can not write xml file!"),
                                  fileName + QStringLiteral("\r\n") + error);
             return false;
@@ -491,23 +492,10 @@ bool CsExportXmlIof3File(const LRect& extent, const QString& fileName, bool open
         text << report;
         const QString reportName = QDir(reportFolder).filePath(ReportFileName);
         QString error;
-        if (SaveUtf8(reportName, text, error))
+        if (Utf8Lines::Save(reportName, text, error))
             OpenExternalFile(reportName, 1);
         else
             SilentErrorLog(QStringLiteral("CsExportXmlIof3.Report: ") + error);
-    }
-    return true;
-}
-
-bool SaveUtf8(const QString& fileName, const QStringList& lines, QString& error)
-{
-    QByteArray bytes("\xEF\xBB\xBF");
-    for (const QString& line : lines)
-        bytes += line.toUtf8() + "\r\n";
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error = file.errorString();
-        return false;
     }
     return true;
 }

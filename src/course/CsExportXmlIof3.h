@@ -29,10 +29,6 @@ QStringList CourseDataLines(const LRect& extent, bool withExtensions, QStringLis
 bool CsExportXmlIof3File(const LRect& extent, const QString& fileName, bool openAfter, bool withExtensions,
                          const QString& reportFolder);
 
-// The lines as UTF-8 with a byte-order mark, each ending in CR LF, written
-// beside the file and renamed into place; false with error otherwise.
-bool SaveUtf8(const QString& fileName, const QStringList& lines, QString& error);
-
 // The map's file name with ".Courses.xml" in place of its extension;
 // "Courses.xml" for an untitled map.
 QString DefaultFileName(const QString& mapFileName);

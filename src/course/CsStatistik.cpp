@@ -6,8 +6,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "course/CourseFields.h"
 #include "course/Cs.h"
 #include "course/CsPreview.h"
+#include "course/Utf8Lines.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Kmd.h"
@@ -22,22 +24,8 @@ namespace {
 
 const QString Tab = QStringLiteral("\t");
 
-struct TField {
-    QChar Code;
-    QString Value;
-};
-
-std::vector<TField> FieldsAfterName(const QString& course)
-{
-    std::vector<TField> fields;
-    int position = FirstFieldEnd(course);
-    while (position < course.size()) {
-        TField f;
-        ReadNextField(course, f.Code, f.Value, position);
-        fields.push_back(f);
-    }
-    return fields;
-}
+using CourseFields::FieldsAfterName;
+using CourseFields::TField;
 
 bool IsObjectLetter(QChar c) { return c == u's' || c == u'c' || c == u'm' || c == u'f'; }
 bool EndsBranch(QChar c) { return c == u'b' || c == u'p' || c == u'q' || c == u'v'; }
@@ -377,12 +365,7 @@ bool ExportStatistics(const QString& fileName, const QStringList& lines, QString
 {
     // No 8-bit code page here: UTF-8 with a byte-order mark, which the
     // spreadsheet and editor programs read as such.
-    QByteArray bytes("\xEF\xBB\xBF");
-    for (const QString& line : lines)
-        bytes += line.toUtf8() + "\r\n";
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error = file.errorString();
+    if (!Utf8Lines::Save(fileName, lines, error)) {
         SilentErrorLog(QStringLiteral("ExportStatistics\r\n") + error);
         return false;
     }
