@@ -59,6 +59,12 @@ void ConnectOkCancelHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPu
     QObject::connect(help, &QPushButton::clicked, form, [form] { form->ShowHelp(); });
 }
 
+void ConnectOkHelp(TOForm* form, QPushButton* ok, QPushButton* help) {
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, form, [form] { form->accept(); });
+    QObject::connect(help, &QPushButton::clicked, form, [form] { form->ShowHelp(); });
+}
+
 void ConnectOkRejectHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help,
                          const std::function<void()>& onOk) {
     ok->setDefault(true);

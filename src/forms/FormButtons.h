@@ -31,6 +31,8 @@ void ConnectOkCancelResult(TOForm* form, QPushButton* ok, QPushButton* cancel, Q
 // the form's help page.
 void ConnectOkCancelHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help,
                          const std::function<void()>& onOk);
+// OK, the default, accepts the form; Help shows its help page.
+void ConnectOkHelp(TOForm* form, QPushButton* ok, QPushButton* help);
 // As ConnectOkCancelHelp, for the forms whose Cancel rejects: they end with
 // QDialog::Rejected, not Cancel.
 void ConnectOkRejectHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help,

@@ -12,6 +12,7 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "forms/DpiSys.h"
+#include "forms/FormButtons.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
@@ -48,16 +49,11 @@ TCsControlElevationDlg::TCsControlElevationDlg(QWidget* parent) : TOForm(parent)
     ListB->verticalHeader()->hide();
     ListB->setSelectionMode(QAbstractItemView::SingleSelection);
     all->addWidget(ListB);
-    auto* buttons = new QHBoxLayout;
     ExportBnt = new QPushButton(this);
-    buttons->addWidget(ExportBnt);
-    buttons->addStretch();
     OKBtn = new QPushButton(this);
     OKBtn->setDefault(true);
     HelpBtn = new QPushButton(this);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(HelpBtn);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row(ExportBnt, {OKBtn, HelpBtn}));
     const int width = TDpiAware::GetScaledPixelsByMonitor(303, this);
     setFixedWidth(width);
     setMinimumHeight(TDpiAware::GetScaledPixelsByMonitor(250, this));

@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "forms/FormButtons.h"
 #include "shell/FeatureMenus.h"
 #include "shell/HintFm.h"
 #include "course/Cs.h"
@@ -126,19 +127,12 @@ TCsStatDlg::TCsStatDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
     all->addWidget(LegStatisticsGb, 1, 0);
     all->addWidget(ControlCourseGroup, 2, 0);
     all->addWidget(EventStatisticGb, 0, 1, 3, 1);
-    auto* buttons = new QHBoxLayout;
     ExportBtn = new QPushButton(this);
     CloseBtn = new QPushButton(this);
-    CloseBtn->setDefault(true);
     HelpBtn = new QPushButton(this);
-    buttons->addWidget(ExportBtn);
-    buttons->addStretch();
-    buttons->addWidget(CloseBtn);
-    buttons->addWidget(HelpBtn);
-    all->addLayout(buttons, 3, 0, 1, 2);
+    all->addLayout(FormButtons::Row(ExportBtn, {CloseBtn, HelpBtn}), 3, 0, 1, 2);
 
-    QObject::connect(CloseBtn, &QPushButton::clicked, this, [this] { accept(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkHelp(this, CloseBtn, HelpBtn);
     QObject::connect(ExportBtn, &QPushButton::clicked, this, [this] { ExportBtnClick(); });
     QObject::connect(ShortestDistanceHelpBtn, &QPushButton::clicked, this,
                      [] { HintFm().Command(QStringLiteral("10-0370-1.gif")); });

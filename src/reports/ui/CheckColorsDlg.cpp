@@ -1,4 +1,5 @@
 // CheckColorsDlg.cpp — the colours-not-found dialog.
+#include "forms/FormButtons.h"
 #include "reports/ui/CheckColorsDlg.h"
 
 #include <QHBoxLayout>
@@ -28,18 +29,11 @@ TCheckColorsDlg::TCheckColorsDlg(QWidget* parent) : TOForm(parent), FormLoader1(
     all->addWidget(ColorNotFoundL);
     all->addWidget(ColorListL);
     all->addWidget(ColorsNotFoundTree);
-    auto* buttons = new QHBoxLayout;
     ReportBtn = new QPushButton(this);
-    buttons->addWidget(ReportBtn);
-    buttons->addStretch();
     OkBtn = new QPushButton(this);
-    OkBtn->setDefault(true);
     HelpBtn = new QPushButton(this);
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(HelpBtn);
-    all->addLayout(buttons);
-    connect(OkBtn, &QPushButton::clicked, this, [this] { accept(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    all->addLayout(FormButtons::Row(ReportBtn, {OkBtn, HelpBtn}));
+    FormButtons::ConnectOkHelp(this, OkBtn, HelpBtn);
     connect(ReportBtn, &QPushButton::clicked, this, [this] { ReportBtnClick(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TCheckColorsDlg.FormCreate", [this] { SetFormLoader(&FormLoader1); });

@@ -1,4 +1,5 @@
 // CheckFontsDlg.cpp — the fonts-not-found dialog.
+#include "forms/FormButtons.h"
 #include "reports/ui/CheckFontsDlg.h"
 
 #include <QFileInfo>
@@ -29,16 +30,10 @@ TCheckFontsDlg::TCheckFontsDlg(QWidget* parent) : TOForm(parent), FormLoader1(th
     FontListB->setMinimumSize(420, 200);
     all->addWidget(FontListL);
     all->addWidget(FontListB);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     OkBtn = new QPushButton(this);
-    OkBtn->setDefault(true);
     HelpBtn = new QPushButton(this);
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(HelpBtn);
-    all->addLayout(buttons);
-    connect(OkBtn, &QPushButton::clicked, this, [this] { accept(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    all->addLayout(FormButtons::Row({OkBtn, HelpBtn}));
+    FormButtons::ConnectOkHelp(this, OkBtn, HelpBtn);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TCheckFontsDlg.FormCreate", [this] { SetFormLoader(&FormLoader1); });
 }
