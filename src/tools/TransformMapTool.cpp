@@ -102,10 +102,7 @@ void TransformMapClose()
 {
     if (ActTool != ToolNumber)
         return;
-    ClearHintOnStatusBar();
-    ActTool = 0;
-    ClearRightTempHintOnStatusBar();
-    Work::WorkCursor(0);
+    Work::LeaveTool();
     Points.Reset();
 }
 

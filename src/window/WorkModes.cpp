@@ -11,6 +11,7 @@
 #include "document/ObjectIteration.h"
 #include "document/WorkState.h"
 #include "document/Files.h"
+#include "forms/Status.h"
 #include "foundation/Messages.h"
 #include "tools/Snapping.h"
 #include "window/ViewCommands.h"
@@ -80,6 +81,13 @@ void ResetTools() {
     pan.Char = [](uint16_t ch) { View::PanModeChar(ch); };
     // Both ruler guides start through one Init, which picks the tool by work mode.
     ToolTable[28].Init = ToolTable[29].Init = [](int32_t, bool) { ActTool = WorkMode == 42 ? 28 : 29; };
+}
+
+void LeaveTool() {
+    ClearHintOnStatusBar();
+    ActTool = 0;
+    ClearRightTempHintOnStatusBar();
+    WorkCursor(0);
 }
 
 void ResetTool(int32_t number) {

@@ -25,6 +25,9 @@ void ResetTools();
 // Puts the bare entry point back into the slot of one table tool, as its
 // subsystem leaves it when it takes its routines out again.
 void ResetTool(int32_t number);
+// A tool ends: no tool is active, its hints leave the status bar and the
+// cursor is the plain one again.
+void LeaveTool();
 
 // What decides the tool of a work mode.
 struct TWorkModeContext {

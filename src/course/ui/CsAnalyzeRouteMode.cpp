@@ -228,10 +228,7 @@ void AnalyzeRouteClose()
     Guarded("AnalyzeRouteClose", [] {
         if (ActTool != ToolNumber)
             return;
-        ClearHintOnStatusBar();
-        ActTool = 0;
-        ClearRightTempHintOnStatusBar();
-        Work::WorkCursor(0);
+        Work::LeaveTool();
     });
 }
 

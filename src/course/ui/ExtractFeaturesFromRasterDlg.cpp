@@ -764,10 +764,7 @@ void ExtractFeaturesFromRasterClose()
     try {
         if (ActTool != PickTool)
             return;
-        ClearHintOnStatusBar();
-        ActTool = 0;
-        ClearRightTempHintOnStatusBar();
-        Work::WorkCursor(0);
+        Work::LeaveTool();
         if (ExtractFeaturesFromRasterDlgExists())
             ExtractFeaturesFromRasterDlg().PickColorMode = 0;
     } catch (const std::exception& e) {
