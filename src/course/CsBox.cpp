@@ -80,13 +80,14 @@ void Repaint()
         CsBoxListener->RepaintCoursePaint();
 }
 
+}
+
 void HideMark(TCs& cs)
 {
     if (!cs.IsPreview)
         CsCompose::Entries().HideMarkCs(cs.InsertIndex);
 }
 
-// The preview follows the change, or the insert-position mark shows again.
 void PreviewOrMark(TCs& cs)
 {
     if (cs.IsPreview)
@@ -94,6 +95,8 @@ void PreviewOrMark(TCs& cs)
     else
         CsCompose::Entries().ShowMarkCs(cs.InsertIndex);
 }
+
+namespace {
 
 void CoursesLocked()
 {

@@ -62,6 +62,12 @@ inline void (*UnmarkCurrentObjectHook)() = nullptr;
 // Puts the unit state back as at start-up.
 void ResetState();
 
+// Before a change of the selected course: the insert-position mark goes,
+// unless the preview shows.
+void HideMark(TCs& cs);
+// After it: the preview follows the change, or the mark shows again.
+void PreviewOrMark(TCs& cs);
+
 // The selected course's string; empty without one.
 QString SelectedCourse();
 

@@ -60,20 +60,6 @@ TCs* BoxCs() { return MapIsOpen && CurrentKmd ? CurrentKmd->Cs.get() : nullptr; 
 
 QString BoxWhat(const std::exception& e) { return QLatin1Char('\n') + QString::fromLocal8Bit(e.what()); }
 
-void HideMark(TCs& cs)
-{
-    if (!cs.IsPreview)
-        CsCompose::Entries().HideMarkCs(cs.InsertIndex);
-}
-
-void PreviewOrMark(TCs& cs)
-{
-    if (cs.IsPreview)
-        UpdateCsPreview();
-    else
-        CsCompose::Entries().ShowMarkCs(cs.InsertIndex);
-}
-
 void ApplyCanvas(TCs& cs)
 {
     if (cs.Canvases)
@@ -483,7 +469,7 @@ void TCsBoxDlg::UpdateCourses()
             CourseSelB->addItem(text, i);
         }
         if (cs->CourseCount() > 0) {
-            PreviewOrMark(*cs);
+            CsBox::PreviewOrMark(*cs);
             if (cs->IsCourseSelected())
                 CsBox::SetInsertPos(int32_t(cs->CourseList.Strings(cs->SelectedCourseIndex).size()) + 1);
             else
@@ -656,7 +642,7 @@ void TCsBoxDlg::CourseSelBChange(int itemIndex)
     TCs* cs = BoxCs();
     if (!cs)
         return;
-    HideMark(*cs);
+    CsBox::HideMark(*cs);
     cs->SelectedCourseIndex = itemIndex - 3;
     cs->InsertIndex = -1;
     UpdateControls();
@@ -666,7 +652,7 @@ void TCsBoxDlg::CourseSelBChange(int itemIndex)
     CsBox::SetClickPoint(32000, 32000);
     CsBox::InsertPos = 0;
     ApplyCanvas(*cs);
-    PreviewOrMark(*cs);
+    CsBox::PreviewOrMark(*cs);
 }
 
 void TCsBoxDlg::CourseBtnClick(int tag)
