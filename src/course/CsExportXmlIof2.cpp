@@ -186,14 +186,7 @@ private:
                     DoCourse(leg, -1, false, false);
                     CalcCourseLength(leg, QString());
                     ExportCourseVariation(index, v, true);
-                    // An odometer whose last fork turns fastest.
-                    int f = forks - 1;
-                    for (; f >= 0; --f) {
-                        if (++SelectedBranch[size_t(f)] < std::max<int>(BranchCount[size_t(f)], 1))
-                            break;
-                        SelectedBranch[size_t(f)] = 0;
-                    }
-                    if (f < 0)
+                    if (!CsVariation::NextBranchSelection(forks))
                         break;
                 }
             }

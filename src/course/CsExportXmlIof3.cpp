@@ -345,13 +345,7 @@ private:
                 DoCourse(leg, -1, false, false);
                 CalcCourseLength(leg, QString());
                 AddCourse(courses, index, name, GetVariationString(leg, true));
-                int f = forks - 1;
-                for (; f >= 0; --f) {
-                    if (++SelectedBranch[size_t(f)] < std::max<int>(BranchCount[size_t(f)], 1))
-                        break;
-                    SelectedBranch[size_t(f)] = 0;
-                }
-                if (f < 0)
+                if (!CsVariation::NextBranchSelection(forks))
                     break;
             }
         }

@@ -194,15 +194,7 @@ void TCs::ExpandCourseVariations(QStringList& list, const QString& courseName)
         while (true) {
             DoCourse(leg, -1, false, false);
             list << courseName + ResolvedCourse + QStringLiteral("\tK") + GetVariationString(leg, true);
-            // Odometer: the last fork turns fastest.
-            int f = forks - 1;
-            for (; f >= 0; --f) {
-                const int n = std::max<int>(BranchCount[size_t(f)], 1);
-                if (++SelectedBranch[size_t(f)] < n)
-                    break;
-                SelectedBranch[size_t(f)] = 0;
-            }
-            if (f < 0)
+            if (!CsVariation::NextBranchSelection(forks))
                 break;
         }
     }

@@ -63,15 +63,7 @@ THooks& Hooks() {
     return hooks;
 }
 
-bool NextBranchCombination() {
-    for (int32_t f = ForkTotal() - 1; f >= 0; --f) {
-        const int32_t n = std::max<int32_t>(BranchCount[size_t(f)], 1);
-        if (++SelectedBranch[size_t(f)] < n)
-            return true;
-        SelectedBranch[size_t(f)] = 0;
-    }
-    return false;
-}
+bool NextBranchCombination() { return CsVariation::NextBranchSelection(ForkTotal()); }
 
 QStringList VariantCodes() {
     QStringList codes;

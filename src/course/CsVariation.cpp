@@ -124,6 +124,16 @@ void ResetVariationSelection()
         SelectedBranch[size_t(i)] = 0;
 }
 
+bool NextBranchSelection(int forks)
+{
+    for (int f = forks - 1; f >= 0; --f) {
+        if (++SelectedBranch[size_t(f)] < std::max<int>(BranchCount[size_t(f)], 1))
+            return true;
+        SelectedBranch[size_t(f)] = 0;
+    }
+    return false;
+}
+
 void SetVariationsForStartNumber(int32_t s)
 {
     for (int j = 0; j < ForkCount && j < MaxForks; ++j) {

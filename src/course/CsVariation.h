@@ -23,6 +23,10 @@ int PermutationEntry(int n, int row, int column);
 
 void InitVariationPermutations();
 void ResetVariationSelection();
+// Turns SelectedBranch of the first forks on to the next combination like an
+// odometer, the last fork fastest; false, all back at the first branch,
+// after the last combination.
+bool NextBranchSelection(int forks);
 // SelectedBranch of every fork for the team with this start number on the
 // leg resolved last.
 void SetVariationsForStartNumber(int32_t startNumber);

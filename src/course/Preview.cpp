@@ -16,6 +16,7 @@
 #include "course/CsOptions.h"
 #include "course/CsPreview.h"
 #include "course/CsStatistik.h"
+#include "course/CsVariation.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
@@ -609,13 +610,7 @@ bool DrawAllCourses()
                 for (;;) {
                     DoCourse(leg, -1, false, false);
                     DrawLegsOfResolution(*cs, lineGap);
-                    int k = ForkCount - 1;
-                    for (; k >= 0; --k) {
-                        if (++SelectedBranch[size_t(k)] < std::max<int>(1, BranchCount[size_t(k)]))
-                            break;
-                        SelectedBranch[size_t(k)] = 0;
-                    }
-                    if (k < 0)
+                    if (!CsVariation::NextBranchSelection(ForkCount))
                         break;
                 }
             }
