@@ -248,14 +248,26 @@ void AfterElementsAdded(TKmd& kmd) {
 
 // ---- Element strings ---------------------------------------------------------
 
-void AddObjectToLayoutObjectsList(TKmd* kmd, uint32_t objectIndex) {
+namespace {
+
+// The layout whose objects list follows a change of the object: none without
+// a layout, where the object is no layout object or while the list is kept
+// as it stands.
+TLayout* ListToChange(TKmd* kmd, uint32_t objectIndex) {
     if (!kmd || !kmd->Layout)
-        return;
+        return nullptr;
+    const TObjectIndex* e = kmd->Entry(objectIndex);
+    return e && e->Sym == symLayoutObject && kmd->Layout->ListKept <= 0 ? kmd->Layout.get() : nullptr;
+}
+
+}
+
+void AddObjectToLayoutObjectsList(TKmd* kmd, uint32_t objectIndex) {
     try {
-        const TObjectIndex* e = kmd->Entry(objectIndex);
-        if (!e || e->Sym != symLayoutObject || kmd->Layout->ListKept > 0)
+        TLayout* const listed = ListToChange(kmd, objectIndex);
+        if (!listed)
             return;
-        TLayout& layout = *kmd->Layout;
+        TLayout& layout = *listed;
         QString s;
         SetStrField(s, QLatin1Char('r'), QStringLiteral("0"));
         SetStrField(s, QLatin1Char('s'), QStringLiteral("1"));
@@ -327,13 +339,11 @@ void EndLayoutObjectsBatch(TKmd* kmd) {
 }
 
 void DeleteObjectFromLayoutObjectsList(TKmd* kmd, uint32_t objectIndex) {
-    if (!kmd || !kmd->Layout)
-        return;
     try {
-        const TObjectIndex* e = kmd->Entry(objectIndex);
-        if (!e || e->Sym != symLayoutObject || kmd->Layout->ListKept > 0)
+        TLayout* const listed = ListToChange(kmd, objectIndex);
+        if (!listed)
             return;
-        TLayout& layout = *kmd->Layout;
+        TLayout& layout = *listed;
         const int position = FindElementString(*kmd, layout.ObjectsList, objectIndex);
         if (position >= 0) {
             const int32_t n = layout.ObjectsList.GetNum(position);
