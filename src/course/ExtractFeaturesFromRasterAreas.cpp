@@ -293,14 +293,30 @@ void OrientLineByTerrain(uint32_t l)
     kmd->SaveObject(l, false, true);
 }
 
-bool ExtractAreaAndLineFeaturesFromBooleanArray(TBooleanImageArray& img, const QString& sTemp,
-                                                const TExtractFeaturesParameters& p)
+namespace {
+
+// An extraction on the current map, told the number of its last object
+// before it; a failure is reported under where.
+template <class F>
+bool ExtractOnCurrentMap(const char* where, F&& extract)
 {
     TKmd* kmd = CurrentKmd;
     if (!kmd)
         return false;
     try {
-        const uint32_t before = kmd->nIndex;
+        return extract(kmd, kmd->nIndex);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QLatin1String(where), QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+}
+
+bool ExtractAreaAndLineFeaturesFromBooleanArray(TBooleanImageArray& img, const QString& sTemp,
+                                                const TExtractFeaturesParameters& p)
+{
+    return ExtractOnCurrentMap("ExtractAreaAndLineFeaturesFromBooleanArray", [&](TKmd* kmd, const uint32_t before) {
         RemoveIsolatedPixels(img, 1, 2);
         const TRasterPosition position(sTemp);
         const int32_t hw = int32_t(std::ceil(position.U * 50)) * 256, hh = int32_t(std::ceil(position.V * 50)) * 256;
@@ -401,10 +417,7 @@ bool ExtractAreaAndLineFeaturesFromBooleanArray(TBooleanImageArray& img, const Q
             }
         }
         return true;
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("ExtractAreaAndLineFeaturesFromBooleanArray"), QString::fromUtf8(e.what()));
-        return false;
-    }
+    });
 }
 
 namespace {
@@ -433,11 +446,7 @@ void MergeByQuadtree(TKmd& kmd, uint32_t before, int32_t sym, int32_t capacity)
 bool ExtractAreaFeaturesFromBooleanArray(TBooleanImageArray& img, const QString& sTemp,
                                          const TExtractFeaturesParameters& p)
 {
-    TKmd* kmd = CurrentKmd;
-    if (!kmd)
-        return false;
-    try {
-        const uint32_t before = kmd->nIndex;
+    return ExtractOnCurrentMap("ExtractAreaFeaturesFromBooleanArray", [&](TKmd* kmd, const uint32_t before) {
         Calc::LowPassFilterArray(img, 1);
         FillPixelGaps(img, 1, 1);
         const TRasterPosition position(sTemp);
@@ -526,10 +535,7 @@ bool ExtractAreaFeaturesFromBooleanArray(TBooleanImageArray& img, const QString&
             SelectNewObjects(*kmd, before);
         }
         return true;
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("ExtractAreaFeaturesFromBooleanArray"), QString::fromUtf8(e.what()));
-        return false;
-    }
+    });
 }
 
 bool ExtractFeaturesFromBackgroundMap(const TExtractFeaturesParameters& p)
