@@ -86,6 +86,19 @@ bool RrpWrite(const QString& fileName, const QStringList& lines)
     return f.error() == QFileDevice::NoError;
 }
 
+// The route lengths into the report file, opened after where asked; false
+// after a message where they could not be written.
+bool WriteRouteLengths(const QString& name, const QStringList& lines, bool open)
+{
+    if (!RrpWrite(name, lines)) {
+        FileFailureMessage(QStringLiteral("The route lengths could not be written."), name, 0);
+        return false;
+    }
+    if (open)
+        OpenExternalFile(name, 1);
+    return true;
+}
+
 }
 
 int32_t GetClimbAlongRouteObject(TKmd* doc, const TZelkObject& obj)
@@ -279,15 +292,7 @@ bool SaveCourseRouteLengthToFile(TKmd* doc, int32_t courseIndex, const QStringLi
 {
     try {
         const QString name = CourseReportFileName(doc, courseIndex);
-        if (name.isEmpty())
-            return false;
-        if (!RrpWrite(name, lines)) {
-            FileFailureMessage(QStringLiteral("The route lengths could not be written."), name, 0);
-            return false;
-        }
-        if (open)
-            OpenExternalFile(name, 1);
-        return true;
+        return !name.isEmpty() && WriteRouteLengths(name, lines, open);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("CsAnalyzeRoute.SaveCourseRouteLengthToFile"), ExceptionText(e));
         return false;
@@ -299,14 +304,7 @@ bool SaveAllLegsRouteLengthToFile(TKmd* doc, const QStringList& lines, bool open
     const TRouteAnalyzer* a = RrpAnalyzerOf(doc);
     if (!a || a->baseFileName.isEmpty())
         return false;
-    const QString name = a->baseFileName + QStringLiteral(".AllLegsRouteLengths.txt");
-    if (!RrpWrite(name, lines)) {
-        FileFailureMessage(QStringLiteral("The route lengths could not be written."), name, 0);
-        return false;
-    }
-    if (open)
-        OpenExternalFile(name, 1);
-    return true;
+    return WriteRouteLengths(a->baseFileName + QStringLiteral(".AllLegsRouteLengths.txt"), lines, open);
 }
 
 }
