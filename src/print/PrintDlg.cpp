@@ -164,19 +164,29 @@ bool PageLayoutOfPrintWindow(TPrintPageLayout& layout) {
 
 void InstallPageLayoutHook() { CalculatePageLayoutHook = PageLayoutOfPrintWindow; }
 
+namespace {
+
+// The start of a job's drawing: the area its pages are clipped to, the
+// progress from nought, the job's map and the scales it prints at.
+void StartJobDrawing(TPrintState& s, const TJobDocument& job, const LRect& area) {
+    s.PrintArea = area;
+    s.PrintProgressCount = 0;
+    CurrentRenderDocument = job.Document;
+    Print::PrintDocument = job.Document;
+    GraphSys::OutputDC = nullptr;
+    GraphSys::MapScale = s.MapScale;
+    GraphSys::OutputScale = s.PrintScale > 0 ? s.PrintScale : s.MapScale;
+}
+
+}
+
 bool PrintPages(const TJobDocument& job, const TPagePlacement& placement, int32_t copies) {
     TPrintState& s = PrintState();
     bool completed = false;
     {
         TSavedDrawing saved;
         try {
-            s.PrintArea = placement.Area ? *placement.Area : s.PrintRect;
-            s.PrintProgressCount = 0;
-            CurrentRenderDocument = job.Document;
-            Print::PrintDocument = job.Document;
-            GraphSys::OutputDC = nullptr;
-            GraphSys::MapScale = s.MapScale;
-            GraphSys::OutputScale = s.PrintScale > 0 ? s.PrintScale : s.MapScale;
+            StartJobDrawing(s, job, placement.Area ? *placement.Area : s.PrintRect);
             const double ratio = Print::Ratio();
             if (placement.OnePage) {
                 LongWork::ShowProgressOnStatusBar(s_Printing, s_Printing, copies * Print::BandsPerPage(), 1, true);
@@ -251,13 +261,7 @@ bool PrintPdfFile(const TJobDocument& job, const TPrintChoice& choice, const Pla
         // The whole job is one drawing: what the progress lets run meanwhile must not draw.
         const GraphSys::TDrawingRun run;
         try {
-            s.PrintArea = s.PrintRect;
-            s.PrintProgressCount = 0;
-            CurrentRenderDocument = job.Document;
-            Print::PrintDocument = job.Document;
-            GraphSys::OutputDC = nullptr;
-            GraphSys::MapScale = s.MapScale;
-            GraphSys::OutputScale = s.PrintScale > 0 ? s.PrintScale : s.MapScale;
+            StartJobDrawing(s, job, s.PrintRect);
             const double ratio = Print::Ratio();
             std::vector<TPoint> centres;
             if (choice.OnePage) {
