@@ -51,6 +51,14 @@ void ConnectOkCancelResult(TOForm* form, QPushButton* ok, QPushButton* cancel, Q
         QObject::connect(help, &QPushButton::clicked, form, [form] { form->ShowHelp(); });
 }
 
+QHBoxLayout* NewRow(QWidget* parent, std::initializer_list<QPushButton**> buttons) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton** b : buttons)
+        row->addWidget(*b = new QPushButton(parent));
+    return row;
+}
+
 void ConnectOkCancelHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help,
                          const std::function<void()>& onOk) {
     ok->setDefault(true);

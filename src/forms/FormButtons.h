@@ -27,6 +27,8 @@ QHBoxLayout* NewOkCancelHelpRow(TOForm* form, QPushButton*& ok, QPushButton*& ca
 // default button is left as the form sets it.
 void ConnectOkCancelResult(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help, int cancelResult,
                            std::function<bool()> canClose = {});
+// As Row, the buttons made here as children of parent, in this order.
+QHBoxLayout* NewRow(QWidget* parent, std::initializer_list<QPushButton**> buttons);
 // OK, the default, runs onOk; Cancel ends the form with Cancel; Help shows
 // the form's help page.
 void ConnectOkCancelHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help,

@@ -138,10 +138,7 @@ TCsAnalyzeRouteSettingsDlg::TCsAnalyzeRouteSettingsDlg(QWidget* parent) : TOForm
     editLayout->addWidget(RunB);
     RunEditPanel->hide();
 
-    OkBtn = new QPushButton(this);
-    CancelBtn = new QPushButton(this);
-    HelpBtn = new QPushButton(this);
-    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
+    all->addLayout(FormButtons::NewRow(this, {&OkBtn, &CancelBtn, &HelpBtn}));
 
     FormButtons::ConnectOkRejectHelp(this, OkBtn, CancelBtn, HelpBtn, [this] { accept(); });
     connect(UseElevationCb, &QCheckBox::clicked, this, [this] { UseElevationCbClick(); });

@@ -68,10 +68,7 @@ TCsAutoCdAllocationTableDlg::TCsAutoCdAllocationTableDlg(QWidget* parent) : TOFo
     LoadDefaultBtn = AutoCdButton(this, edit);
     edit->addStretch();
     all->addLayout(edit);
-    OKBtn = new QPushButton(this);
-    CancelBtn = new QPushButton(this);
-    HelpBtn = new QPushButton(this);
-    all->addLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
+    all->addLayout(FormButtons::NewRow(this, {&OKBtn, &CancelBtn, &HelpBtn}));
     connect(AddBtn, &QPushButton::clicked, this, [this] { AddBtnClick(); });
     connect(DeleteBtn, &QPushButton::clicked, this, [this] { DeleteBtnClick(); });
     connect(LoadDefaultBtn, &QPushButton::clicked, this, [this] { LoadData(CsAutoCd::DefaultTable(CsAutoCd::msIsom2000)); });
@@ -257,10 +254,7 @@ TCsAutoCdDlg::TCsAutoCdDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) 
     AllocationTableBtn = AutoCdButton(this, table);
     table->addStretch();
     all->addLayout(table);
-    OKBtn = new QPushButton(this);
-    CancelBtn = new QPushButton(this);
-    HelpBtn = new QPushButton(this);
-    all->addLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
+    all->addLayout(FormButtons::NewRow(this, {&OKBtn, &CancelBtn, &HelpBtn}));
     connect(UseAutoCd, &QCheckBox::toggled, this, [this] { UpdateControls(); });
     connect(AutoCdFileCb, &QComboBox::currentIndexChanged, this, [this] { UpdateControls(); });
     connect(AllocationTableBtn, &QPushButton::clicked, this,

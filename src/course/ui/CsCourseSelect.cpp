@@ -125,10 +125,7 @@ TCourseSelectDlg::TCourseSelectDlg(QWidget* parent) : TOForm(parent), FormLoader
     all->addWidget(ControlDescPanel);
 
     ButtonPanel = new QWidget(this);
-    OKBtn = new QPushButton(ButtonPanel);
-    CancelBtn = new QPushButton(ButtonPanel);
-    HelpBtn = new QPushButton(ButtonPanel);
-    auto* buttons = FormButtons::Row({OKBtn, CancelBtn, HelpBtn});
+    auto* buttons = FormButtons::NewRow(ButtonPanel, {&OKBtn, &CancelBtn, &HelpBtn});
     buttons->setContentsMargins(0, 0, 0, 0);
     ButtonPanel->setLayout(buttons);
     all->addWidget(ButtonPanel);

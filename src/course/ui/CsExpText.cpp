@@ -114,10 +114,7 @@ TCsExpTextDlg::TCsExpTextDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
     ExpNControlsB = new QCheckBox(this);
     all->addWidget(ExpClimbB);
     all->addWidget(ExpNControlsB);
-    OKBtn = new QPushButton(this);
-    CancelBtn = new QPushButton(this);
-    HelpBtn = new QPushButton(this);
-    all->addLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
+    all->addLayout(FormButtons::NewRow(this, {&OKBtn, &CancelBtn, &HelpBtn}));
     FormButtons::ConnectOkRejectHelp(this, OKBtn, CancelBtn, HelpBtn, [this] { accept(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TCsExpTextDlg.FormCreate", [this] { SetFormLoader(&FormLoader1); });

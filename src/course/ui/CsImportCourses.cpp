@@ -41,10 +41,7 @@ struct TImportWaitCursor {
 
 QHBoxLayout* ImportDlgButtons(QWidget* owner, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help)
 {
-    ok = new QPushButton(owner);
-    cancel = new QPushButton(owner);
-    help = new QPushButton(owner);
-    return FormButtons::Row({ok, cancel, help});
+    return FormButtons::NewRow(owner, {&ok, &cancel, &help});
 }
 
 }

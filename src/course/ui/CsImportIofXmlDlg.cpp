@@ -43,10 +43,7 @@ TCsImportIofXmlDlg::TCsImportIofXmlDlg(QWidget* parent) : TOForm(parent), FormLo
     addPair(ClassesB, ClassesListB);
     CoursesB->setChecked(true);
     ClassesB->setChecked(true);
-    OkBtn = new QPushButton(this);
-    CancelBtn = new QPushButton(this);
-    HelpBtn = new QPushButton(this);
-    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
+    all->addLayout(FormButtons::NewRow(this, {&OkBtn, &CancelBtn, &HelpBtn}));
     FormButtons::ConnectOkRejectHelp(this, OkBtn, CancelBtn, HelpBtn, [this] { accept(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TCsImportIofXmlDlg.FormCreate", [this] { SetFormLoader(&FormLoader1); });

@@ -92,10 +92,7 @@ TCsCourseElementDlg::TCsCourseElementDlg(QWidget* parent) : TOForm(parent), Form
     connect(ConditionTypeB, &QListWidget::itemSelectionChanged, this, [this] { UpdateEnableClick(); });
     all->addWidget(ConditionGrp);
 
-    OKBtn = new QPushButton(this);
-    CancelBtn = new QPushButton(this);
-    HelpBtn = new QPushButton(this);
-    all->addLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
+    all->addLayout(FormButtons::NewRow(this, {&OKBtn, &CancelBtn, &HelpBtn}));
     FormButtons::ConnectOkRejectHelp(this, OKBtn, CancelBtn, HelpBtn, [this] {
         if (FormCloseQuery())
             accept();

@@ -86,10 +86,7 @@ TCsInsertDlg::TCsInsertDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
     group->addWidget(DragLegsL);
     all->addWidget(InsertGrp);
     BottomPanel = new QWidget(this);
-    OKBtn = new QPushButton(BottomPanel);
-    CancelBtn = new QPushButton(BottomPanel);
-    HelpBtn = new QPushButton(BottomPanel);
-    BottomPanel->setLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
+    BottomPanel->setLayout(FormButtons::NewRow(BottomPanel, {&OKBtn, &CancelBtn, &HelpBtn}));
     all->addWidget(BottomPanel);
     FormButtons::ConnectOkRejectHelp(this, OKBtn, CancelBtn, HelpBtn, [this] { accept(); });
     QObject::connect(Choice, &QButtonGroup::buttonClicked, this, [this](QAbstractButton* b) {

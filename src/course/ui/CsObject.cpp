@@ -117,10 +117,7 @@ TCsObjectDlg::TCsObjectDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
         size->addWidget(w);
     all->addWidget(SizeGrp);
     all->addStretch();
-    OKBtn = new QPushButton(this);
-    CancelBtn = new QPushButton(this);
-    HelpBtn = new QPushButton(this);
-    all->addLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
+    all->addLayout(FormButtons::NewRow(this, {&OKBtn, &CancelBtn, &HelpBtn}));
     ObjectGrid->hide();
     SelectionGrid->hide();
     SizeGrp->hide();

@@ -229,10 +229,7 @@ TCsOptionsDlg::TCsOptionsDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
     QGridLayout* relay = group(OneManRelayGb, right);
     check(relay, 0, ContinuousControlNumberingCb);
 
-    OkBtn = new QPushButton(this);
-    CancelBtn = new QPushButton(this);
-    HelpBtn = new QPushButton(this);
-    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
+    all->addLayout(FormButtons::NewRow(this, {&OkBtn, &CancelBtn, &HelpBtn}));
 
     FormButtons::ConnectOkRejectHelp(this, OkBtn, CancelBtn, HelpBtn, [this] { OkBtnClick(); });
     connect(StandardBtn, &QPushButton::clicked, this, [this] { StandardBtnClick(); });

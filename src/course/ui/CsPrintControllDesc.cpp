@@ -97,10 +97,7 @@ TCdPrintDlg::TCdPrintDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
     all->addLayout(copies);
     SelectGrp = CsListBox::MakeSelectGroup(this, CoursesB, ClassesB, ListB, AllBtn, 200);
     all->addWidget(SelectGrp);
-    OkBtn = new QPushButton(this);
-    CancelBtn = new QPushButton(this);
-    HelpBtn = new QPushButton(this);
-    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
+    all->addLayout(FormButtons::NewRow(this, {&OkBtn, &CancelBtn, &HelpBtn}));
     connect(PropertiesBtn, &QToolButton::clicked, this, [this] { PropertiesBtnClick(); });
     connect(SymbolCdB, &QRadioButton::clicked, this, [this] { UpdateEnable(); });
     connect(TextCdB, &QRadioButton::clicked, this, [this] { UpdateEnable(); });

@@ -69,10 +69,7 @@ TCsPunchingUnitIDsDlg::TCsPunchingUnitIDsDlg(QWidget* parent) : TOForm(parent), 
     AddBtn = new QPushButton(AddGb);
     add->addWidget(AddBtn);
     all->addWidget(AddGb);
-    OkBtn = new QPushButton(this);
-    CancelBtn = new QPushButton(this);
-    HelpBtn = new QPushButton(this);
-    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
+    all->addLayout(FormButtons::NewRow(this, {&OkBtn, &CancelBtn, &HelpBtn}));
     FormButtons::ConnectOkRejectHelp(this, OkBtn, CancelBtn, HelpBtn, [this] { OkBtnClick(); });
     connect(AddBtn, &QPushButton::clicked, this, [this] { AddBtnClick(); });
     connect(PunchingUnitIdsLB, &QListWidget::itemDoubleClicked, this, [this] { PunchingUnitIdsLBDblClick(); });

@@ -98,10 +98,7 @@ TCsRelayCoursesDlg::TCsRelayCoursesDlg(QWidget* parent) : TOForm(parent), FormLo
     AllToOneFileB->hide();
     all->addWidget(AllToOneFileB);
 
-    OkBtn = new QPushButton(this);
-    CancelBtn = new QPushButton(this);
-    HelpBtn = new QPushButton(this);
-    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
+    all->addLayout(FormButtons::NewRow(this, {&OkBtn, &CancelBtn, &HelpBtn}));
 
     // Each pair is a group of its own, whatever widget holds it.
     for (auto [a, b] : {std::pair{VariantsB, NumbersB}, std::pair{AllVarB, SelVariantB}, std::pair{AllLegB, SelLegB},

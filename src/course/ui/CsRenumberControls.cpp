@@ -37,10 +37,7 @@ TCsRenumberControlsDlg::TCsRenumberControlsDlg(QWidget* parent) : TOForm(parent)
     all->addLayout(grid);
     CloseGapsB = new QCheckBox(this);
     all->addWidget(CloseGapsB);
-    OKBtn = new QPushButton(this);
-    CancelBtn = new QPushButton(this);
-    HelpBtn = new QPushButton(this);
-    all->addLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
+    all->addLayout(FormButtons::NewRow(this, {&OKBtn, &CancelBtn, &HelpBtn}));
     FormButtons::ConnectOkRejectHelp(this, OKBtn, CancelBtn, HelpBtn, [this] {
         if (FormCloseQuery())
             accept();

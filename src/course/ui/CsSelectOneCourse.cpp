@@ -21,10 +21,7 @@ TCsSelectOneCourseDlg::TCsSelectOneCourseDlg(QWidget* parent) : TOForm(parent), 
     auto* all = new QVBoxLayout(this);
     CourseListB = new QListWidget(this);
     all->addWidget(CourseListB);
-    OkBtn = new QPushButton(this);
-    CancelBtn = new QPushButton(this);
-    HelpBtn = new QPushButton(this);
-    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
+    all->addLayout(FormButtons::NewRow(this, {&OkBtn, &CancelBtn, &HelpBtn}));
     FormButtons::ConnectOkRejectHelp(this, OkBtn, CancelBtn, HelpBtn, [this] { accept(); });
     connect(CourseListB, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (item)

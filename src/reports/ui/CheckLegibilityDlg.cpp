@@ -79,10 +79,7 @@ TCheckLegibilityDlg::TCheckLegibilityDlg(QWidget* parent) : TOForm(parent), Form
     all->addWidget(CheckLineLengthB);
     all->addWidget(CheckAreaSizeB);
 
-    OKBtn = new QPushButton(this);
-    CancelBtn = new QPushButton(this);
-    HelpBtn = new QPushButton(this);
-    all->addLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
+    all->addLayout(FormButtons::NewRow(this, {&OKBtn, &CancelBtn, &HelpBtn}));
     FormButtons::ConnectOkRejectHelp(this, OKBtn, CancelBtn, HelpBtn, [this] { accept(); });
     for (QCheckBox* b : {CheckDistanceBetweenObjectsB, CheckLineLengthB, CheckAreaSizeB})
         connect(b, &QCheckBox::toggled, this, [this] { OptionCbClick(); });
