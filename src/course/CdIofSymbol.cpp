@@ -36,6 +36,30 @@ const TKmd* ScaledKmd = nullptr;
 
 int32_t PeriodOf(int32_t h) { return h == 1 ? 3 : h == 2 ? 4 : 9999; }
 
+// The names of the classes that run the course, comma-separated into lines
+// shorter than 24 characters: the full lines, and the last one, still open,
+// in last.
+QStringList ClassNameLines(const TCs& cs, const QString& course, QString& last)
+{
+    QStringList lines;
+    last.clear();
+    for (int i = 0; i < cs.ClassList.Count(); ++i) {
+        const QString& c = cs.ClassList.Strings(i);
+        if (GetStrField(c, u'c') != course)
+            continue;
+        const QString name = GetFirstField(c);
+        if (last.isEmpty())
+            last = name;
+        else if ((last + QStringLiteral(", ") + name).size() < 24)
+            last += QStringLiteral(", ") + name;
+        else {
+            lines << last;
+            last = name;
+        }
+    }
+    return lines;
+}
+
 // One sheet under construction; see the row rules of MakeSymbolCd.
 class TSymbolSheet {
 public:
@@ -318,20 +342,7 @@ void TCourseSheet::Title()
             lines << CourseInfo.sSingle;
         } else {
             QString line;
-            for (int i = 0; i < Cs.ClassList.Count(); ++i) {
-                const QString& c = Cs.ClassList.Strings(i);
-                if (GetStrField(c, u'c') != CourseInfo.sName)
-                    continue;
-                const QString name = GetFirstField(c);
-                if (line.isEmpty())
-                    line = name;
-                else if ((line + QStringLiteral(", ") + name).size() < 24)
-                    line += QStringLiteral(", ") + name;
-                else {
-                    lines << line;
-                    line = name;
-                }
-            }
+            lines = ClassNameLines(Cs, CourseInfo.sName, line);
             if (!line.isEmpty() || lines.isEmpty())
                 lines << line;
         }
@@ -664,22 +675,7 @@ int32_t GetSymbolCdHeight(int32_t& columns)
                 q = 1;
             } else {
                 QString line;
-                q = 0;
-                for (int i = 0; i < cs->ClassList.Count(); ++i) {
-                    const QString& c = cs->ClassList.Strings(i);
-                    if (GetStrField(c, u'c') != CsPreview::CourseInfo.sName)
-                        continue;
-                    const QString name = GetFirstField(c);
-                    if (line.isEmpty())
-                        line = name;
-                    else if ((line + QStringLiteral(", ") + name).size() < 24)
-                        line += QStringLiteral(", ") + name;
-                    else {
-                        ++q;
-                        line = name;
-                    }
-                }
-                ++q;
+                q = int(ClassNameLines(*cs, CsPreview::CourseInfo.sName, line).size()) + 1;
             }
         } else {
             ++rows;

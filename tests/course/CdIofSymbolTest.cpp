@@ -211,3 +211,28 @@ TEST_F(SymbolSheet, AllControlsStopAtYMinAndContinue)
 }
 
 }
+
+TEST_F(SymbolSheet, TheTitlesClassNamesWrapBefore24CharactersAndTheHeightCountsTheirLines)
+{
+    LineOfControls();
+    SetOptions([](CsOptions::TCsOptions& o) {
+        o.CourseTitle = 1;
+        o.ClassesCreatedAutomatically = false;
+    });
+    for (const char* c : {"Alpha|cC", "Beta|cC", "Other|cD", "Gamma|cC"})
+        Cs->ClassList.AddNum(S(c), Kmd->AppendParString(S(c), 3, 0));
+    int32_t oneLine = 0;
+    std::vector<QString> titles = Texts(Sheet("C|sS1|c31|c32|fF1", false, &oneLine), 17003);
+    EXPECT_NE(std::find(titles.begin(), titles.end(), QStringLiteral("Alpha, Beta, Gamma")), titles.end());
+    int32_t columns = 0;
+    const int32_t oneLineHeight = GetSymbolCdHeight(columns);
+
+    // One more name makes 25 characters: it opens a second line.
+    Cs->ClassList.AddNum(S("Delta|cC"), Kmd->AppendParString(S("Delta|cC"), 3, 0));
+    int32_t twoLines = 0;
+    titles = Texts(Sheet("C|sS1|c31|c32|fF1", false, &twoLines), 17003);
+    EXPECT_NE(std::find(titles.begin(), titles.end(), QStringLiteral("Alpha, Beta, Gamma")), titles.end());
+    EXPECT_NE(std::find(titles.begin(), titles.end(), QStringLiteral("Delta")), titles.end());
+    EXPECT_GT(twoLines, oneLine);
+    EXPECT_GT(GetSymbolCdHeight(columns), oneLineHeight);
+}
