@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 
+#include "course/CoursePlacemarks.h"
 #include "course/Cs.h"
 #include "course/CsPreview.h"
 #include "document/Files.h"
@@ -34,29 +35,19 @@ void KmlCourseFolder(TCs& cs, int index, QStringList& lines)
         lines << QStringLiteral("<Folder>");
         lines << QStringLiteral("<name>") + ExpWeb::XmlText(GetFirstField(course)) + QStringLiteral("</name>");
         lines << QStringLiteral("<open>1</open>");
-        int position = FirstFieldEnd(course);
-        while (position < course.size()) {
-            QChar code;
-            QString value;
-            ReadNextField(course, code, value, position);
-            if (code != u's' && code != u'c' && code != u'f')
-                continue;
-            QString s;
-            if (!cs.GetObject(value, s) || !cs.CsObj || cs.CsObj->nItem == 0)
-                continue;
-            double lat = 0, lon = 0;
-            if (!ExpWeb::MapToWgs84(*cs.o, cs.CsObj->Poly[0], lat, lon)) {
-                InternalErrorMessage(QStringLiteral("CsExportKml.ExportFile..Zelk2Wgs84Coords"), value);
-                continue;
-            }
-            lines << QStringLiteral("<Placemark>");
-            lines << QStringLiteral("<name>") + ExpWeb::XmlText(value) + QStringLiteral("</name>");
-            lines << QStringLiteral("<Point>");
-            lines << QStringLiteral("\t<coordinates>") + FloatToPointStr(lon, 8) + u',' + FloatToPointStr(lat, 8)
-                         + QStringLiteral("</coordinates>");
-            lines << QStringLiteral("</Point>");
-            lines << QStringLiteral("</Placemark>");
-        }
+        CoursePlacemarks::ForEach(
+            cs, *cs.o, course, QStringLiteral("CsExportKml.ExportFile..Zelk2Wgs84Coords"),
+            [&](QChar, const QString& value, bool placed, double lat, double lon) {
+                if (!placed)
+                    return;
+                lines << QStringLiteral("<Placemark>");
+                lines << QStringLiteral("<name>") + ExpWeb::XmlText(value) + QStringLiteral("</name>");
+                lines << QStringLiteral("<Point>");
+                lines << QStringLiteral("\t<coordinates>") + FloatToPointStr(lon, 8) + u',' + FloatToPointStr(lat, 8)
+                             + QStringLiteral("</coordinates>");
+                lines << QStringLiteral("</Point>");
+                lines << QStringLiteral("</Placemark>");
+            });
         lines << QStringLiteral("</Folder>");
     } catch (...) {
         InternalErrorMessage(QStringLiteral("CsExportKml.ExportFile.ExportCourse"), CurrentExceptionReason());

@@ -9,6 +9,7 @@
 
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/CdIofSymbol.h"
+#include "course/CoursePlacemarks.h"
 #include "course/Cs.h"
 #include "course/CsCourseSelect.h"
 #include "course/CsOptions.h"
@@ -61,23 +62,12 @@ void DataElement(QStringList& lines, int indent, const QString& name, const QStr
 void Placemarks(TKmd& kmd, TCs& cs, const QString& course, QStringList& lines)
 {
     int running = 0;
-    int position = FirstFieldEnd(course);
-    while (position < course.size()) {
-        QChar code;
-        QString value;
-        ReadNextField(course, code, value, position);
-        if (code != u's' && code != u'c' && code != u'f')
-            continue;
+    CoursePlacemarks::ForEach(cs, kmd, course, QStringLiteral("ExportCsKmzCourses"), [&](QChar code, const QString& value,
+                                                                                   bool placed, double lat, double lon) {
         if (code == u'c')
             ++running;
-        QString s;
-        if (!cs.GetObject(value, s) || !cs.CsObj || cs.CsObj->nItem == 0)
-            continue;
-        double lat = 0, lon = 0;
-        if (!ExpWeb::MapToWgs84(kmd, cs.CsObj->Poly[0], lat, lon)) {
-            InternalErrorMessage(QStringLiteral("ExportCsKmzCourses"), value);
-            continue;
-        }
+        if (!placed)
+            return;
         const QString name = (code == u'c' ? QString::number(running) : QString()) + u'(' + value + u')';
         lines << In(14) + QStringLiteral("<Placemark id=\"") + X(value) + QStringLiteral("\">");
         lines << Element(14, "name", name);
@@ -89,7 +79,7 @@ void Placemarks(TKmd& kmd, TCs& cs, const QString& course, QStringList& lines)
         lines << In(16) + QStringLiteral("<coordinates>") + LonLat(lon, lat) + QStringLiteral("</coordinates>");
         lines << In(14) + QStringLiteral("</Point>");
         lines << In(12) + QStringLiteral("</Placemark>");
-    }
+    });
 }
 
 void ExportCsKmzCourse(TKmd& kmd, TCs& cs, int32_t index, const QString& corners, QStringList& lines)
