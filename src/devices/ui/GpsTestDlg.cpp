@@ -62,14 +62,12 @@ TGpsTestDlg::TGpsTestDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
     SDataB->setMaximumBlockCount(200);
     OkBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    OkBtn->setDefault(true);
     auto* all = new QVBoxLayout(this);
     all->addLayout(grid);
     all->addWidget(SDataL);
     all->addWidget(SDataB, 1);
     all->addLayout(FormButtons::Row({OkBtn, HelpBtn}));
-    QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkHelp(this, OkBtn, HelpBtn);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TGpsTestDlg.FormCreate", [this] {
         UpdateStartupProgress();

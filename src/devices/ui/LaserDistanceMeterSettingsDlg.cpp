@@ -64,14 +64,12 @@ TLaserDistanceMeterTestDlg::TLaserDistanceMeterTestDlg(QWidget* parent) : TOForm
     grid->setColumnStretch(1, 1);
     OkBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    OkBtn->setDefault(true);
     auto* all = new QVBoxLayout(this);
     all->addWidget(SDataL);
     all->addWidget(SerialDataB, 1);
     all->addLayout(grid);
     all->addLayout(FormButtons::Row({OkBtn, HelpBtn}));
-    QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkHelp(this, OkBtn, HelpBtn);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TLaserDistanceMeterTestDlg.FormCreate", [this] {
         UpdateStartupProgress();

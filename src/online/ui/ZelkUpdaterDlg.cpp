@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "forms/FormButtons.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
 #include "online/Homepage.h"
@@ -59,11 +60,7 @@ TZelkUpdaterForm::TZelkUpdaterForm(QWidget* parent) : TOForm(parent), FormLoader
     RemindMeLaterBtn = new QPushButton(this);
     DownloadAndInstallUpdateBtn = new QPushButton(this);
     DownloadAndInstallUpdateBtn->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(SkipThisVersionBtn);
-    buttons->addStretch();
-    buttons->addWidget(RemindMeLaterBtn);
-    buttons->addWidget(DownloadAndInstallUpdateBtn);
+    auto* buttons = FormButtons::Row(SkipThisVersionBtn, {RemindMeLaterBtn, DownloadAndInstallUpdateBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(TitleL);
     all->addWidget(UpdateAvailableL);
