@@ -368,6 +368,27 @@ TDemCreateContourLinesRecord FeatureContourRecordKz(const TDemExtractFeaturesRec
     return c;
 }
 
+// A part's contours (cm levels from min100 to max100) into the temporary
+// map, thinned for the extraction; then the document is current again and
+// takes the undo of what the part draws.
+void FeatureContoursKz(TFeatureTempMapKz& temp, TKmd* doc, TDemExtractFeaturesRecord& r, TDem& dem,
+                       const QString& part, QString& step, uint32_t interval100, uint32_t min100, uint32_t max100,
+                       int32_t maxLength, int progress)
+{
+    TDemCreateContourLinesRecord c = FeatureContourRecordKz(r, dem);
+    c.EquidistanceLevel1 = interval100;
+    c.MinimumContourValue = min100;
+    c.MaximumContourValue = max100;
+    c.MaxContourLength = maxLength;
+    DemCreateContourLines::CreateContourLinesInTempFile(c);
+    TellStepKz(part, step, "(2)");
+    ReportFeatureProgressKz(progress);
+    DemExtractFeatures::OptimizeTmpFileForFeatureExtraction(*temp.Map(), r, maxLength);
+    TellStepKz(part, step, "(3)");
+    SetCurrentKmd(doc);
+    temp.UseDocumentUndo();
+}
+
 void RunLandformPartKz(TKmd* doc, TDemExtractFeaturesRecord& r, const QString& documentDemFile, QString& step)
 {
     const QString part = QStringLiteral("ExtractLandformFeatures");
@@ -398,18 +419,8 @@ void RunLandformPartKz(TKmd* doc, TDemExtractFeaturesRecord& r, const QString& d
     DemExtractFeatures::TRunValues& run = DemExtractFeatures::RunValues();
     run.Hm = lc.Margin100;
     run.Lland = DemExtractFeatures::LandformLengthLimit(r.SmallRisingMinHeight100);
-    TDemCreateContourLinesRecord c = FeatureContourRecordKz(r, dem);
-    c.EquidistanceLevel1 = lc.Interval100;
-    c.MinimumContourValue = uint32_t(std::max(dem.Header.HeightMin100, 0));
-    c.MaximumContourValue = uint32_t(std::max(dem.Header.HeightMax100, 0));
-    c.MaxContourLength = run.Lland;
-    DemCreateContourLines::CreateContourLinesInTempFile(c);
-    TellStepKz(part, step, "(2)");
-    ReportFeatureProgressKz(55);
-    DemExtractFeatures::OptimizeTmpFileForFeatureExtraction(*map, r, run.Lland);
-    TellStepKz(part, step, "(3)");
-    SetCurrentKmd(doc);
-    temp.UseDocumentUndo();
+    FeatureContoursKz(temp, doc, r, dem, part, step, lc.Interval100, uint32_t(std::max(dem.Header.HeightMin100, 0)),
+                      uint32_t(std::max(dem.Header.HeightMax100, 0)), run.Lland, 55);
     DemExtractFeatures::ExtractLandformFeaturesFromDtmContours(*map, *doc, r);
     ReportFeatureProgressKz(95);
 }
@@ -431,18 +442,7 @@ void RunVegetationPartKz(TKmd* doc, TDemExtractFeaturesRecord& r, QString& step)
     const DemExtractFeatures::TTreeContours tc = DemExtractFeatures::TreeContours(r.TreeMinHeight100);
     DemExtractFeatures::TRunValues& run = DemExtractFeatures::RunValues();
     run.Ltree = DemExtractFeatures::TreeLengthLimit(r.TreeMinHeight100);
-    TDemCreateContourLinesRecord c = FeatureContourRecordKz(r, dem);
-    c.EquidistanceLevel1 = tc.Interval100;
-    c.MinimumContourValue = tc.Min100;
-    c.MaximumContourValue = tc.Max100;
-    c.MaxContourLength = run.Ltree;
-    DemCreateContourLines::CreateContourLinesInTempFile(c);
-    TellStepKz(part, step, "(2)");
-    ReportFeatureProgressKz(45);
-    DemExtractFeatures::OptimizeTmpFileForFeatureExtraction(*map, r, run.Ltree);
-    TellStepKz(part, step, "(3)");
-    SetCurrentKmd(doc);
-    temp.UseDocumentUndo();
+    FeatureContoursKz(temp, doc, r, dem, part, step, tc.Interval100, tc.Min100, tc.Max100, run.Ltree, 45);
     DemExtractFeatures::ExtractVegetationFeaturesFromDiffDemContours(*map, *doc, r);
     ReportFeatureProgressKz(98);
 }
