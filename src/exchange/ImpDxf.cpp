@@ -301,33 +301,23 @@ void TDxfReader::Slot(uint32_t k) {
         O.Poly.resize(std::max<size_t>(size_t(k) + 1, O.Poly.size() * 2));
 }
 
-bool TDxfReader::ReadX(uint32_t k) {
+bool TDxfReader::ReadCoord(uint32_t k, bool east) {
     double v = 0;
-    int32_t x = 0;
+    int32_t c = 0;
     if (!ReadReal(v)) {
         NotANumber();
         return false;
     }
-    if (!PlaceX(v, x))
+    if (!(east ? PlaceX(v, c) : PlaceY(v, c)))
         return false;
     Slot(k);
-    O.Poly[k].x = x;
+    (east ? O.Poly[k].x : O.Poly[k].y) = c;
     return true;
 }
 
-bool TDxfReader::ReadY(uint32_t k) {
-    double v = 0;
-    int32_t y = 0;
-    if (!ReadReal(v)) {
-        NotANumber();
-        return false;
-    }
-    if (!PlaceY(v, y))
-        return false;
-    Slot(k);
-    O.Poly[k].y = y;
-    return true;
-}
+bool TDxfReader::ReadX(uint32_t k) { return ReadCoord(k, true); }
+
+bool TDxfReader::ReadY(uint32_t k) { return ReadCoord(k, false); }
 
 void TDxfReader::Count() {
     ++O.nItem;
