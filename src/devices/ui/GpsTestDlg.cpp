@@ -10,6 +10,7 @@
 
 #include "devices/GpsComPort.h"
 #include "devices/GpsSys.h"
+#include "devices/ui/PortTestRun.h"
 #include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
@@ -170,19 +171,9 @@ void TGpsTestDlg::done(int result) {
 void TGpsTestDlg::Command() {
     try {
         GpsRealTime::RealTimeData().sGpsComm.clear();
-        if (!GpsComPort().OpenGpsComPort() && !CheckComPort(TGpsComPort::ConfiguredPortName()))
-            ErrorMessage(QStringLiteral("No COM port found!\r\nPort: ") +
-                             TGpsComPort::ConfiguredPortName(),
-                         QString(), HelpContext);
-        Showing = true;
-        struct TEnd {
-            bool& Flag;
-            ~TEnd() {
-                Flag = false;
-                GpsComPort().CloseGpsComPort();
-            }
-        } end{Showing};
-        ShowModal();
+        PortTestRun::Show(
+            *this, Showing, [] { return GpsComPort().OpenGpsComPort(); }, [] { return TGpsComPort::ConfiguredPortName(); },
+            [] { GpsComPort().CloseGpsComPort(); });
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("GpsTestDlg.Command"), ExceptionText(e));
     }
