@@ -679,11 +679,7 @@ ExpRaster::TRunEnd RenderRasterRows(const LRect& extent, double dpi, int32_t& W,
     W = std::max(1, ExpRaster::ExportPixels(extent.x2 - extent.x1, dpi));
     H = std::max(1, ExpRaster::ExportPixels(extent.y2 - extent.y1, dpi));
     // The drawing state of the forms comes back after the bitmap tiles.
-    const double zx = ZoomX, zy = ZoomY;
-    const int32_t ox = OffsetX, oy = OffsetY, flatten = GraphSys::MinFlattenTolerance, bezier = BezierTolerance;
-    const LRect view = GraphSys::ViewRect, window = GraphSys::WindowRect;
-    const LRect exportRect = ExportExtentRect;
-    const int32_t act = GraphSys::ActColor;
+    const TVectorDrawingState state;
     const int32_t device = GraphSys::OutputDevice;
     ExpRaster::SetBitmapDrawingState(extent, dpi, false);
     ExpRaster::TTileRun run;
@@ -703,20 +699,29 @@ ExpRaster::TRunEnd RenderRasterRows(const LRect& extent, double dpi, int32_t& W,
     } catch (...) {
         end = ExpRaster::TRunEnd::Failed;
     }
+    state.Restore(device);
+    return end;
+}
+
+TVectorDrawingState::TVectorDrawingState()
+    : ZoomX(::ZoomX), ZoomY(::ZoomY), OffsetX(::OffsetX), OffsetY(::OffsetY), Flatten(GraphSys::MinFlattenTolerance),
+      Bezier(BezierTolerance), View(GraphSys::ViewRect), Window(GraphSys::WindowRect), ExportRect(ExportExtentRect),
+      Act(GraphSys::ActColor) {}
+
+void TVectorDrawingState::Restore(int32_t device) const {
     GraphSys::OutputDevice = device;
-    ZoomX = zx;
-    ZoomY = zy;
-    OffsetX = ox;
-    OffsetY = oy;
-    GraphSys::MinFlattenTolerance = flatten;
-    BezierTolerance = bezier;
-    GraphSys::ViewRect = view;
-    GraphSys::WindowRect = window;
-    GraphSys::ActColor = act;
-    ExportExtentRect = exportRect;
+    ::ZoomX = ZoomX;
+    ::ZoomY = ZoomY;
+    ::OffsetX = OffsetX;
+    ::OffsetY = OffsetY;
+    GraphSys::MinFlattenTolerance = Flatten;
+    BezierTolerance = Bezier;
+    GraphSys::ViewRect = View;
+    GraphSys::WindowRect = Window;
+    GraphSys::ActColor = Act;
+    ExportExtentRect = ExportRect;
     GraphSys::SetLineWidthAndIntensity(100, 100, false);
     GraphSys::ResetVectorPenCache();
-    return end;
 }
 
 }
