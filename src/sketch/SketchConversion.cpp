@@ -22,6 +22,17 @@ namespace {
 
 QString SketchConversionWhat(const std::exception& e) { return QString::fromLocal8Bit(e.what()); }
 
+// The stroke as the one work object of a conversion.
+std::vector<TSketchObj>& StrokeAsWork(const TSketchFeature& f)
+{
+    std::vector<TSketchObj>& work = SketchObjs();
+    work.assign(1, TSketchObj());
+    work[0].Color = int32_t(f.color);
+    work[0].nItem = f.nPoints;
+    work[0].Poly.assign(f.sketchpoints.begin(), f.sketchpoints.begin() + f.nPoints);
+    return work;
+}
+
 // A stroke's shape class for the type check: the object types it suits, and
 // the advice shown when the chosen symbol is of another type.
 struct TSketchTypeRule {
@@ -116,11 +127,7 @@ void TSketchLayer::SketchToZelkObj(int32_t iLayer, int32_t iFeature, int32_t iSy
         CopyFeature(SketchLayers.at(size_t(iLayer)).SketchFeaturesList->at(size_t(iFeature)), f);
         if (f.nPoints == 0)
             return;
-        std::vector<TSketchObj>& work = SketchObjs();
-        work.assign(1, TSketchObj());
-        work[0].Color = int32_t(f.color);
-        work[0].nItem = f.nPoints;
-        work[0].Poly.assign(f.sketchpoints.begin(), f.sketchpoints.begin() + f.nPoints);
+        std::vector<TSketchObj>& work = StrokeAsWork(f);
         const uint8_t symbolType = iSym > 1000 ? o->GetSymOtp(iSym) : 0;
         std::vector<TDPoly> parts;
         if (iSym != symImageObject && symbolType == otPoint && f.nPoints > 1) {
@@ -168,11 +175,7 @@ void TSketchLayer::SketchToZelkObjByPattern(int32_t iLayer, int32_t iFeature)
         CopyFeature(SketchLayers.at(size_t(iLayer)).SketchFeaturesList->at(size_t(iFeature)), f);
         if (f.nPoints == 0)
             return;
-        std::vector<TSketchObj>& work = SketchObjs();
-        work.assign(1, TSketchObj());
-        work[0].Color = int32_t(f.color);
-        work[0].nItem = f.nPoints;
-        work[0].Poly.assign(f.sketchpoints.begin(), f.sketchpoints.begin() + f.nPoints);
+        std::vector<TSketchObj>& work = StrokeAsWork(f);
         int32_t symbol = -1;
         if (!DetectPattern(symbol, TSketchShapeSizes::AtZoom(currentDpiAwarePenWidth), o))
             return;
