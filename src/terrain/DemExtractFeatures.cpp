@@ -527,36 +527,27 @@ bool Command(TDemExtractFeaturesRecord& r)
             ++failed;
             ErrorMessage(s_ExtractFeatures + QStringLiteral(": ") + s_NoDemLoaded, e.FileName, 0);
         };
-        if (r.ExtractLandformFeatures) {
+        // A part that fails leaves the other its turn; the document's model comes back after each.
+        const auto runPart = [&](const char* name, const std::function<void()>& run) {
             ++parts;
             try {
-                RunLandformPartKz(doc, r, documentDemFile, step);
+                run();
             } catch (const TFeatureRunAbortedKz&) {
             } catch (const TFeatureRunNoDemKz& e) {
                 noDem(e);
             } catch (const std::exception& e) {
                 ++failed;
-                InternalErrorMessage(QStringLiteral("DemExtractFeatures.Command: ExtractLandformFeatures ") + step +
-                                     QStringLiteral("\r\n") + ExceptionText(e));
+                InternalErrorMessage(QStringLiteral("DemExtractFeatures.Command: ") + QLatin1String(name) +
+                                     QLatin1Char(' ') + step + QStringLiteral("\r\n") + ExceptionText(e));
             }
             SetCurrentKmd(doc);
             RestoreDocumentDemKz(doc, documentDemFile, documentDemLoaded);
-        }
+        };
+        if (r.ExtractLandformFeatures)
+            runPart("ExtractLandformFeatures", [&] { RunLandformPartKz(doc, r, documentDemFile, step); });
         if (r.ExtractVegetationFeatures && !UserAbort) {
             step = QStringLiteral("(0)");
-            ++parts;
-            try {
-                RunVegetationPartKz(doc, r, step);
-            } catch (const TFeatureRunAbortedKz&) {
-            } catch (const TFeatureRunNoDemKz& e) {
-                noDem(e);
-            } catch (const std::exception& e) {
-                ++failed;
-                InternalErrorMessage(QStringLiteral("DemExtractFeatures.Command: ExtractVegetationFeatures ") + step +
-                                     QStringLiteral("\r\n") + ExceptionText(e));
-            }
-            SetCurrentKmd(doc);
-            RestoreDocumentDemKz(doc, documentDemFile, documentDemLoaded);
+            runPart("ExtractVegetationFeatures", [&] { RunVegetationPartKz(doc, r, step); });
         }
         // The points placed are shown.
         RedrawScreen();
