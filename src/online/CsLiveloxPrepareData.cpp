@@ -107,13 +107,7 @@ void DoMapPngExport(const LRect& extent, const QString& fileName, int dpi) {
     TKmd* kmd = CurrentKmd;
     if (!kmd || dpi <= 0)
         return;
-    const QString savedExportPar = kmd->ExportPar;
-    const bool savedHideMap = kmd->HideMap;
-    const auto restore = qScopeGuard([&] {
-        kmd->ExportPar = savedExportPar;
-        kmd->HideMap = savedHideMap;
-        RedrawMap();
-    });
+    const CsSportIdentCenterPrepareData::TKeptExportSettings kept(*kmd);
     try {
         const double scale = kmd->ScaleCs ? kmd->ScaleCs->MapScale : 0;
         SetBoolField(kmd->ExportPar, u'w', true);
