@@ -33,15 +33,8 @@ void Report(const char* routine, const QString& detail) {
     InternalErrorMessage(QStringLiteral("CsLiveloxPrepareData.") + QLatin1String(routine), QStringLiteral("\r\n") + detail);
 }
 
-void SetBusy(bool busy) {
-    if (Preview::Hooks().SetBusyCursor)
-        Preview::Hooks().SetBusyCursor(busy);
-}
-
-void RedrawMap() {
-    if (Preview::Hooks().RedrawMap)
-        Preview::Hooks().RedrawMap();
-}
+using CsSportIdentCenterPrepareData::RedrawMap;
+using CsSportIdentCenterPrepareData::SetBusy;
 
 QString Json(const QString& text) {
     const QByteArray array = QJsonDocument(QJsonArray{QJsonValue(text)}).toJson(QJsonDocument::Compact);

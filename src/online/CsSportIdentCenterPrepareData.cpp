@@ -58,16 +58,6 @@ void Report(const char* routine, const QString& detail) {
                          QStringLiteral("\r\n") + detail);
 }
 
-void SetBusy(bool busy) {
-    if (Preview::Hooks().SetBusyCursor)
-        Preview::Hooks().SetBusyCursor(busy);
-}
-
-void RedrawMap() {
-    if (Preview::Hooks().RedrawMap)
-        Preview::Hooks().RedrawMap();
-}
-
 // Busy while an export runs; the background map's hiding comes back however it ends.
 struct TBusyWithBackground {
     TBackgroundMap* const Bm = CurrentKmd ? CurrentKmd->Bm.get() : nullptr;
@@ -122,6 +112,16 @@ void WalkRelay(const TWalkSteps& s, const QString& course, const QString& extens
 }
 
 }  // namespace
+
+void SetBusy(bool busy) {
+    if (Preview::Hooks().SetBusyCursor)
+        Preview::Hooks().SetBusyCursor(busy);
+}
+
+void RedrawMap() {
+    if (Preview::Hooks().RedrawMap)
+        Preview::Hooks().RedrawMap();
+}
 
 TKeptExportSettings::TKeptExportSettings(TKmd& kmd) : Kmd(kmd), ExportPar(kmd.ExportPar), HideMap(kmd.HideMap) {}
 
