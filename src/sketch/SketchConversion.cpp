@@ -22,15 +22,19 @@ namespace {
 
 QString SketchConversionWhat(const std::exception& e) { return QString::fromLocal8Bit(e.what()); }
 
-// The stroke as the one work object of a conversion.
-std::vector<TSketchObj>& StrokeAsWork(const TSketchFeature& f)
+// A copy of the stroke into f and as the one work object of a conversion;
+// false for a stroke without points.
+bool StrokeAsWork(const TSketchFeature& stroke, TSketchFeature& f)
 {
+    TSketchLayer::CopyFeature(stroke, f);
+    if (f.nPoints == 0)
+        return false;
     std::vector<TSketchObj>& work = SketchObjs();
     work.assign(1, TSketchObj());
     work[0].Color = int32_t(f.color);
     work[0].nItem = f.nPoints;
     work[0].Poly.assign(f.sketchpoints.begin(), f.sketchpoints.begin() + f.nPoints);
-    return work;
+    return true;
 }
 
 // A stroke's shape class for the type check: the object types it suits, and
@@ -124,10 +128,9 @@ void TSketchLayer::SketchToZelkObj(int32_t iLayer, int32_t iFeature, int32_t iSy
         if (iSym > 1000 && !CheckSymbolTypeCompatibility(iLayer, iFeature, iSym, true))
             return;
         TSketchFeature f;
-        CopyFeature(SketchLayers.at(size_t(iLayer)).SketchFeaturesList->at(size_t(iFeature)), f);
-        if (f.nPoints == 0)
+        if (!StrokeAsWork(SketchLayers.at(size_t(iLayer)).SketchFeaturesList->at(size_t(iFeature)), f))
             return;
-        std::vector<TSketchObj>& work = StrokeAsWork(f);
+        std::vector<TSketchObj>& work = SketchObjs();
         const uint8_t symbolType = iSym > 1000 ? o->GetSymOtp(iSym) : 0;
         std::vector<TDPoly> parts;
         if (iSym != symImageObject && symbolType == otPoint && f.nPoints > 1) {
@@ -172,10 +175,9 @@ void TSketchLayer::SketchToZelkObjByPattern(int32_t iLayer, int32_t iFeature)
         if (!o)
             return;
         TSketchFeature f;
-        CopyFeature(SketchLayers.at(size_t(iLayer)).SketchFeaturesList->at(size_t(iFeature)), f);
-        if (f.nPoints == 0)
+        if (!StrokeAsWork(SketchLayers.at(size_t(iLayer)).SketchFeaturesList->at(size_t(iFeature)), f))
             return;
-        std::vector<TSketchObj>& work = StrokeAsWork(f);
+        std::vector<TSketchObj>& work = SketchObjs();
         int32_t symbol = -1;
         if (!DetectPattern(symbol, TSketchShapeSizes::AtZoom(currentDpiAwarePenWidth), o))
             return;

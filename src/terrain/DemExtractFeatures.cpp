@@ -583,37 +583,44 @@ void OptimizeTmpFileForFeatureExtraction(TKmd& temp, const TDemExtractFeaturesRe
     }
 }
 
-bool IsSmallRisingContour(const TKmd& doc, const TZelkObject& obj)
+namespace {
+
+// A test of an object that fails is reported for where and answers false.
+template <class F>
+bool FalseOnErrorKz(const char* where, F&& test)
 {
     try {
-        return DemCreateContourLines::IsHillContour(obj) &&
-               obj.GetLineLengthM(MapScaleOfKz(doc)) <= double(Calc::RoundEven(0.75 * RunValues().Lland));
+        return test();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("DemExtractFeatures.IsSmallRisingContour"), ExceptionText(e));
+        InternalErrorMessage(QString::fromLatin1(where), ExceptionText(e));
         return false;
     }
+}
+
+}  // namespace
+
+bool IsSmallRisingContour(const TKmd& doc, const TZelkObject& obj)
+{
+    return FalseOnErrorKz("DemExtractFeatures.IsSmallRisingContour", [&] {
+        return DemCreateContourLines::IsHillContour(obj) &&
+               obj.GetLineLengthM(MapScaleOfKz(doc)) <= double(Calc::RoundEven(0.75 * RunValues().Lland));
+    });
 }
 
 bool IsSmallDepressionContour(const TKmd& doc, const TZelkObject& obj)
 {
-    try {
+    return FalseOnErrorKz("DemExtractFeatures.IsSmallDepressionContour", [&] {
         return DemCreateContourLines::IsDepressionContour(obj) &&
                obj.GetLineLengthM(MapScaleOfKz(doc)) < double(RunValues().Lland);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("DemExtractFeatures.IsSmallDepressionContour"), ExceptionText(e));
-        return false;
-    }
+    });
 }
 
 bool IsTreeContour(const TKmd& doc, const TZelkObject& obj)
 {
-    try {
+    return FalseOnErrorKz("DemExtractFeatures.IsTreeContour", [&] {
         return DemCreateContourLines::IsHillContour(obj) &&
                obj.GetLineLengthM(MapScaleOfKz(doc)) <= double(RunValues().Ltree);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("DemExtractFeatures.IsTreeContour"), ExceptionText(e));
-        return false;
-    }
+    });
 }
 
 void ExtractLandformFeaturesFromDtmContours(TKmd& source, TKmd& target, const TDemExtractFeaturesRecord& r)
