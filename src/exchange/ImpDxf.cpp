@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -652,6 +653,9 @@ bool TDxfReader::ReadText(bool mtext) {
 bool TDxfReader::ReadInsert(int depth) {
     QString name, layer;
     double insX = 0, insY = 0, sx = 1, sy = 1, rotation = 0, columns = 1, rows = 1;
+    // The group codes of the insert's numbers.
+    const std::pair<int, double*> numbers[] = {{10, &insX}, {20, &insY}, {41, &sx},  {42, &sy},
+                                               {50, &rotation}, {70, &columns}, {71, &rows}};
     while (NextPairOfEntity()) {
         double v = 0;
         if (Code == 2)
@@ -660,20 +664,10 @@ bool TDxfReader::ReadInsert(int depth) {
             layer = ValueText();
         else if (!ReadReal(v))
             continue;
-        else if (Code == 10)
-            insX = v;
-        else if (Code == 20)
-            insY = v;
-        else if (Code == 41)
-            sx = v;
-        else if (Code == 42)
-            sy = v;
-        else if (Code == 50)
-            rotation = v;
-        else if (Code == 70)
-            columns = v;
-        else if (Code == 71)
-            rows = v;
+        else
+            for (const auto& [code, field] : numbers)
+                if (Code == code)
+                    *field = v;
     }
     const auto block = Blocks.constFind(name);
     if (block == Blocks.cend() || Inserting.contains(name) || depth >= DxfMaxInsertDepth)
