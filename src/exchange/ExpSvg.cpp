@@ -314,7 +314,7 @@ void SvgRedraw(TSvgRun& r, TRenderDocument& D, int32_t dim) {
 
 // The raster of an extent as one Base64 GIF image placed over it.
 void WriteRasterImage(TSvgRun& r, const LRect& extent, double dpi, int32_t layoutPosition) {
-    const VectorExport::TVectorDrawingState state;
+    const VectorExport::TStateAroundRaster state;
     QTemporaryFile temp(QFileInfo(r.Job.FileName).absolutePath() + QStringLiteral("/.XXXXXX.~SvgRaster"));
     bool written = false;
     if (temp.open()) {

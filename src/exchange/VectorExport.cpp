@@ -679,7 +679,7 @@ ExpRaster::TRunEnd RenderRasterRows(const LRect& extent, double dpi, int32_t& W,
     W = std::max(1, ExpRaster::ExportPixels(extent.x2 - extent.x1, dpi));
     H = std::max(1, ExpRaster::ExportPixels(extent.y2 - extent.y1, dpi));
     // The drawing state of the forms comes back after the bitmap tiles.
-    const TVectorDrawingState state;
+    const TStateAroundRaster state;
     const int32_t device = GraphSys::OutputDevice;
     ExpRaster::SetBitmapDrawingState(extent, dpi, false);
     ExpRaster::TTileRun run;
@@ -703,12 +703,12 @@ ExpRaster::TRunEnd RenderRasterRows(const LRect& extent, double dpi, int32_t& W,
     return end;
 }
 
-TVectorDrawingState::TVectorDrawingState()
+TStateAroundRaster::TStateAroundRaster()
     : ZoomX(::ZoomX), ZoomY(::ZoomY), OffsetX(::OffsetX), OffsetY(::OffsetY), Flatten(GraphSys::MinFlattenTolerance),
       Bezier(BezierTolerance), View(GraphSys::ViewRect), Window(GraphSys::WindowRect), ExportRect(ExportExtentRect),
       Act(GraphSys::ActColor) {}
 
-void TVectorDrawingState::Restore(int32_t device) const {
+void TStateAroundRaster::Restore(int32_t device) const {
     GraphSys::OutputDevice = device;
     ::ZoomX = ZoomX;
     ::ZoomY = ZoomY;

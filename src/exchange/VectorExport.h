@@ -274,8 +274,8 @@ ExpRaster::TRunEnd RenderRasterRows(const LRect& extent, double dpi, int32_t& W,
 // The drawing state of a vector output (zoom, offsets, tolerances, view,
 // window, colour, export extent), taken when made; Restore puts it back
 // after a raster drawn in between, with device as the output device.
-struct TVectorDrawingState {
-    TVectorDrawingState();
+struct TStateAroundRaster {
+    TStateAroundRaster();
     void Restore(int32_t device) const;
 
     double ZoomX, ZoomY;
