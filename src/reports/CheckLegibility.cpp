@@ -35,6 +35,7 @@
 #include "platform/PlatformDC.h"
 #include "platform/PlatformFolders.h"
 #include "render/ConvertIntoGraphicObject.h"
+#include "render/DeviceDrawingState.h"
 #include "render/EditObjectFeedback.h"
 #include "render/GraphSys.h"
 #include "render/KmdRenderDocument.h"
@@ -246,13 +247,7 @@ public:
           Screen(16, 16, QImage::Format_ARGB32_Premultiplied), Context(&Screen)
     {
         GraphSys::SetHatchAreas(true);
-        GraphSys::OutputDevice = device;
-        GraphSys::OutputDC = &Context;
-        ZoomX = 1.0 / 2560;
-        ZoomY = -1.0 / 2560;
-        OffsetX = OffsetY = 0;
-        GraphSys::ViewRect = GraphSys::WindowRect = LRect{DrawingAreaMin, DrawingAreaMin, DrawingAreaMax, DrawingAreaMax};
-        GraphSys::SetupDC();
+        SetMapUnitOutput(device, &Context);
         GraphSys::DrawPathCount = 0;
         GraphSys::SymbolElementCount = 0;
     }
