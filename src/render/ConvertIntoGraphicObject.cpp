@@ -29,6 +29,7 @@
 #include "render/ObjectListDrawing.h"
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"
+#include "render/RenderEntryOfIndex.h"
 #include "settings/Settings.h"
 #include "symbols/Colors.h"
 #include "symbols/Config.h"
@@ -107,14 +108,7 @@ private:
 TRenderEntry EntryOf(TKmd& kmd, uint32_t l)
 {
     kmd.GetObjectIndex(l, false);
-    TRenderEntry e;
-    e.Index = l;
-    e.Sym = MainObjectIndex.Sym;
-    e.Otp = MainObjectIndex.ObjType;
-    e.Status = MainObjectIndex.Status;
-    e.Col = MainObjectIndex.Color;
-    e.rc = MainObjectIndex.rc;
-    return e;
+    return RenderEntryOfIndex(l);
 }
 
 std::vector<uint32_t> SelectedList()

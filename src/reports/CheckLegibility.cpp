@@ -42,6 +42,7 @@
 #include "render/ObjectListDrawing.h"
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"
+#include "render/RenderEntryOfIndex.h"
 #include "settings/Settings.h"
 #include "symbols/Colors.h"
 #include "symbols/Config.h"
@@ -270,15 +271,8 @@ public:
     {
         if (!kmd.GetObjectIndex(l, false))
             return;
-        TRenderEntry e;
-        e.Index = l;
-        e.Sym = MainObjectIndex.Sym;
-        e.Otp = MainObjectIndex.ObjType;
-        e.Status = MainObjectIndex.Status;
-        e.Col = MainObjectIndex.Color;
-        e.rc = MainObjectIndex.rc;
         TKmdRenderDocument document(kmd);
-        Redraw::DrawObjectList(document, {e}, false);
+        Redraw::DrawObjectList(document, {RenderEntryOfIndex(l)}, false);
     }
 
 private:

@@ -40,6 +40,7 @@
 #include "render/RasterBuffers.h"
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"
+#include "render/RenderEntryOfIndex.h"
 #include "settings/Settings.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
@@ -138,16 +139,8 @@ void DrawSelectedObjects()
     const TMainObjectIndex keepIndex = MainObjectIndex;
     std::vector<TRenderEntry> entries;
     ObjectIteration::FirstSelectedObject();
-    while (ObjectIteration::NextSelectedObject()) {
-        TRenderEntry e;
-        e.Index = MainObjectIndex.Index;
-        e.Sym = MainObjectIndex.Sym;
-        e.Otp = MainObjectIndex.ObjType;
-        e.Status = MainObjectIndex.Status;
-        e.Col = MainObjectIndex.Color;
-        e.rc = MainObjectIndex.rc;
-        entries.push_back(e);
-    }
+    while (ObjectIteration::NextSelectedObject())
+        entries.push_back(RenderEntryOfIndex(MainObjectIndex.Index));
     TKmdRenderDocument document(*kmd);
     // The element collection takes objects without their symbol as well.
     Redraw::DrawObjectList(document, entries, GraphSys::OutputDevice == GraphSys::odSymbolElements);
