@@ -597,6 +597,16 @@ bool FalseOnErrorKz(const char* where, F&& test)
     }
 }
 
+// The model the candidates are measured on, with the selection cleared first.
+const TDem& CandidatesDemKz(const TKmd& source)
+{
+    ObjectIteration::DeselectAllObjects();
+    const TDem* dem = source.Dem.get();
+    if (!dem || !dem->Loaded)
+        throw std::runtime_error("no elevation model");
+    return *dem;
+}
+
 }  // namespace
 
 bool IsSmallRisingContour(const TKmd& doc, const TZelkObject& obj)
@@ -627,19 +637,16 @@ void ExtractLandformFeaturesFromDtmContours(TKmd& source, TKmd& target, const TD
 {
     TFeatureUndoStepKz step;
     try {
-        ObjectIteration::DeselectAllObjects();
-        const TDem* dem = source.Dem.get();
-        if (!dem || !dem->Loaded)
-            throw std::runtime_error("no elevation model");
+        const TDem& dem = CandidatesDemKz(source);
         const int64_t margin = RunValues().Hm;
         for (const TFeatureCandidateKz& c : OutermostCandidatesKz(source, r, false)) {
             const int64_t h = c.Object->GetHeightCentiMeter();
             if (c.Kind == TFeatureKindKz::Rising) {
-                const int64_t d = int64_t(dem->GetHeightMaxInsidePoly(c.Extent, *c.Object)) - h;
+                const int64_t d = int64_t(dem.GetHeightMaxInsidePoly(c.Extent, *c.Object)) - h;
                 if (d + margin >= r.SmallRisingMinHeight100)
                     AppendFeaturePointKz(target, r.SmallRisingSymbolNumber, c.Object->GetCentroidFromCoordinates());
             } else {
-                const int64_t d = h - int64_t(dem->GetHeightMinInsidePoly(c.Extent, *c.Object));
+                const int64_t d = h - int64_t(dem.GetHeightMinInsidePoly(c.Extent, *c.Object));
                 if (d + margin >= r.SmallDepressionMinDepth100)
                     AppendFeaturePointKz(target, r.SmallDepressionSymbolNumber, c.Object->GetCentroidFromCoordinates());
             }
@@ -654,12 +661,9 @@ void ExtractVegetationFeaturesFromDiffDemContours(TKmd& source, TKmd& target, co
 {
     TFeatureUndoStepKz step;
     try {
-        ObjectIteration::DeselectAllObjects();
-        const TDem* dem = source.Dem.get();
-        if (!dem || !dem->Loaded)
-            throw std::runtime_error("no elevation model");
+        const TDem& dem = CandidatesDemKz(source);
         for (const TFeatureCandidateKz& c : OutermostCandidatesKz(source, r, true)) {
-            const int64_t d = int64_t(dem->GetHeightMaxInsidePoly(c.Extent, *c.Object)) - c.Object->GetHeightCentiMeter();
+            const int64_t d = int64_t(dem.GetHeightMaxInsidePoly(c.Extent, *c.Object)) - c.Object->GetHeightCentiMeter();
             if (d + 100 >= r.TreeMinHeight100)
                 AppendFeaturePointKz(target, r.TreeSymbolNumber, c.Object->GetCentroidFromCoordinates());
         }
