@@ -460,7 +460,8 @@ bool OpenCatalogue(TConnection& c, const QString& fileName, const char* where, Q
     if (!c.OpenReadOnly(fileName, error))
         throw std::runtime_error(error.toStdString());
     if (!GpsTableNames(c, names)) {
-        SilentErrorLog(QStringLiteral("GeoPackageSys.%1: Database table gpkg_contents not found!").arg(QLatin1String(where)));
+        SilentErrorLog(
+            QStringLiteral("GeoPackageSys.%1: Database table gpkg_contents not found!").arg(QLatin1String(where)));
         GpkgReport(GpsNoContents(fileName));
         return false;
     }
