@@ -524,9 +524,8 @@ void DrawPartsInOrder(int32_t Count, bool Shared, const std::function<bool(int32
             spare.pop_back();
         }
     };
-    const auto makeHere = [&](int32_t k) {
-        TPart& p = parts[size_t(k)];
-        room(p);
+    // A part made with the drawing's output gathered into its lines; what it throws is kept for its turn.
+    const auto captureMake = [&](int32_t k, TPart& p) {
         GraphSys::CaptureGraphOutput(&p.Lines);
         try {
             Make(k, p);
@@ -534,6 +533,11 @@ void DrawPartsInOrder(int32_t Count, bool Shared, const std::function<bool(int32
             p.Error = std::current_exception();
         }
         GraphSys::CaptureGraphOutput(nullptr);
+    };
+    const auto makeHere = [&](int32_t k) {
+        TPart& p = parts[size_t(k)];
+        room(p);
+        captureMake(k, p);
     };
     const auto takeOne = [&](int32_t k) {
         TPart& p = parts[size_t(k)];
@@ -587,13 +591,7 @@ void DrawPartsInOrder(int32_t Count, bool Shared, const std::function<bool(int32
                 }
                 TPart& p = parts[size_t(k)];
                 SetDeferredMessages(&p.Messages);
-                GraphSys::CaptureGraphOutput(&p.Lines);
-                try {
-                    Make(k, p);
-                } catch (...) {
-                    p.Error = std::current_exception();
-                }
-                GraphSys::CaptureGraphOutput(nullptr);
+                captureMake(k, p);
                 SetDeferredMessages(nullptr);
                 bool wake = false;
                 {
