@@ -10,7 +10,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <tiffio.h>
 
 #include <chrono>
 #include <cmath>
@@ -22,7 +21,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "background/Tiff.h"
+#include "FloatGeoTiff.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
@@ -53,31 +52,10 @@ const QString& GeoTiffBenchFile()
 {
     static const QString name = [] {
         const QString file = GeoTiffBenchDir().filePath(QStringLiteral("dem4000.tif"));
-        Tiff::InstallGeoTiffTags();
-        TIFF* t = TIFFOpen(QFile::encodeName(file).constData(), "w");
-        const uint32_t n = GeoTiffBenchSide;
-        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, n);
-        TIFFSetField(t, TIFFTAG_IMAGELENGTH, n);
-        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 32);
-        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
-        TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
-        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-        TIFFSetField(t, TIFFTAG_PREDICTOR, 3);
-        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 16);
-        const double scale[3] = {1, 1, 0}, tie[6] = {0, 0, 0, 600000, 5204000, 0};
-        TIFFSetField(t, 33550, 3, scale);
-        TIFFSetField(t, 33922, 6, tie);
         // Projected, pixel is area, UTM 32 north.
-        const uint16_t keys[] = {1, 1, 0, 3, 1024, 0, 1, 1, 1025, 0, 1, 1, 3072, 0, 1, 32632};
-        TIFFSetField(t, 34735, 16, keys);
-        std::vector<float> row(n);
-        for (uint32_t r = 0; r < n; ++r) {
-            for (uint32_t c = 0; c < n; ++c)
-                row[c] = float(GeoTiffBenchHeight(r, c));
-            TIFFWriteScanline(t, row.data(), r, 0);
-        }
-        TIFFClose(t);
+        BenchFixture::WriteFloatGeoTiff(file, GeoTiffBenchSide, 600000, 5204000, false,
+                                        {1, 1, 0, 3, 1024, 0, 1, 1, 1025, 0, 1, 1, 3072, 0, 1, 32632},
+                                        [](uint32_t r, uint32_t c) { return float(GeoTiffBenchHeight(r, c)); });
         return file;
     }();
     return name;

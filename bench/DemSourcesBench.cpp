@@ -5,8 +5,6 @@
 // and the peak memory of reading a coverage of about 100 MB.
 #include <benchmark/benchmark.h>
 
-#include <tiffio.h>
-
 #include <cmath>
 #include <cstdio>
 #include <sys/resource.h>
@@ -21,7 +19,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "background/Tiff.h"
+#include "FloatGeoTiff.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "terrain/Dem.h"
 #include "terrain/DemImport.h"
@@ -68,28 +66,9 @@ const QString& Tiff10000Lzw()
 {
     static const QString name = [] {
         const QString file = SourcesBenchDir().filePath(QStringLiteral("lzw10000.tif"));
-        Tiff::InstallGeoTiffTags();
-        TIFF* t = TIFFOpen(QFile::encodeName(file).constData(), "w8");
-        const uint32_t n = 10000;
-        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, n);
-        TIFFSetField(t, TIFFTAG_IMAGELENGTH, n);
-        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 32);
-        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
-        TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
-        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-        TIFFSetField(t, TIFFTAG_PREDICTOR, 3);
-        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 16);
-        const double scale[3] = {1, 1, 0}, tie[6] = {0, 0, 0, 500000, 5110000, 0};
-        TIFFSetField(t, 33550, 3, scale);
-        TIFFSetField(t, 33922, 6, tie);
-        std::vector<float> row(n);
-        for (uint32_t r = 0; r < n; ++r) {
-            for (uint32_t c = 0; c < n; ++c)
-                row[c] = float(SourcesBenchHeight(r, c) + 0.01 * (c % 100));
-            TIFFWriteScanline(t, row.data(), r, 0);
-        }
-        TIFFClose(t);
+        BenchFixture::WriteFloatGeoTiff(file, 10000, 500000, 5110000, true, {}, [](uint32_t r, uint32_t c) {
+            return float(SourcesBenchHeight(r, c) + 0.01 * (c % 100));
+        });
         return file;
     }();
     return name;

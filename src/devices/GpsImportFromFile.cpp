@@ -18,6 +18,7 @@
 #include "devices/GpsImportFromGps.h"
 #include "devices/GpsImportFromGpsTrack.h"
 #include "devices/GpsRealTime.h"
+#include "devices/GpsReferenceOfSelection.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/LongWork.h"
@@ -781,23 +782,8 @@ void TGpsFileImport::CalculateObjectWithNewGrid() {
 
 bool TGpsFileImport::TestInOfBoundsL() const {
     try {
-        for (const TListLine& l : DataLB) {
-            if (!l.Selected)
-                continue;
-            double lat = 0, lon = 0, x = 0, y = 0;
-            if (l.WayPoint) {
-                lat = l.WayPoint->Lat, lon = l.WayPoint->Long, x = l.WayPoint->X, y = l.WayPoint->Y;
-            } else if (l.Track && !l.Track->Points.empty()) {
-                const TTrackPoint& p = l.Track->Points.front();
-                lat = p.Lat, lon = p.Long, x = p.X, y = p.Y;
-            } else {
-                return false;
-            }
-            CooSystem::SetGpsRefPtGlobal(lat, lon);
-            CooSystem::SetGpsRefPtLocal(x, y);
-            return TestInOfBoundsRw(x, y);
-        }
-        return false;
+        double x = 0, y = 0;
+        return GpsReferenceOfSelection::FromFirstSelected(DataLB, x, y) && TestInOfBoundsRw(x, y);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TestInOfBoundsL"), ExceptionText(e));
         return true;

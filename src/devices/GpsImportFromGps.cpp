@@ -11,6 +11,7 @@
 #include "coords/GpsOffset.h"
 #include "devices/Comm.h"
 #include "devices/GpsImportFromGpsTrack.h"
+#include "devices/GpsReferenceOfSelection.h"
 #include "devices/GpsSymbols.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
@@ -595,24 +596,12 @@ void TGpsLink::CalculateObjectWithNewGrid() {
 
 bool TGpsLink::TestInOfBoundsL() {
     try {
-        for (const TDeviceLine& l : DataLB) {
-            if (!l.Selected)
-                continue;
-            double lat = 0, lon = 0, x = 0, y = 0;
-            if (l.WayPoint) {
-                lat = l.WayPoint->Lat, lon = l.WayPoint->Long, x = l.WayPoint->X, y = l.WayPoint->Y;
-            } else if (l.Track && !l.Track->Points.empty()) {
-                const TTrackPoint& p = l.Track->Points.front();
-                lat = p.Lat, lon = p.Long, x = p.X, y = p.Y;
-            } else {
-                return true;
-            }
-            CooSystem::SetGpsRefPtGlobal(lat, lon);
-            CooSystem::SetGpsRefPtLocal(x, y);
-            TPoint p;
-            return TryRealWorld2Zelk(CurrentScaleCs(), x, y, p) && CheckPointInsideDrawingArea(p);
-        }
-        return true;
+        // Nothing to place: nothing is out of bounds.
+        double x = 0, y = 0;
+        if (!GpsReferenceOfSelection::FromFirstSelected(DataLB, x, y))
+            return true;
+        TPoint p;
+        return TryRealWorld2Zelk(CurrentScaleCs(), x, y, p) && CheckPointInsideDrawingArea(p);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TestInOfBoundsL"), ExceptionText(e));
         return true;

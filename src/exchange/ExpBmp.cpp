@@ -50,11 +50,7 @@ bool ExpBmpMap(const LRect& Extent, double Resolution, const QString& FileName, 
         file.Append(&header, sizeof header);
         ExpRaster::SetBitmapDrawingState(Extent, Resolution, ColourCorrection);
 
-        ExpRaster::TTileRun run;
-        run.W = W;
-        run.H = H;
-        run.DoubleSize = DoubleSize;
-        run.ShowProgress = ShowProgress;
+        ExpRaster::TTileRun run = ExpRaster::FileTileRun(W, H, DoubleSize, ShowProgress);
         run.BottomUp = true;
         run.RowBytes = int32_t(BmpRowBytes(W));
         run.StripDone = [&file](const ExpRaster::TStrip& s) {

@@ -316,11 +316,7 @@ bool ExpGifFile(const LRect& Extent, double Resolution, const QString& FileName,
 
         const QSize buffer = ExpRaster::RasterBufferSize();
         const bool oneTile = W <= buffer.width() / 2 && H <= buffer.height() / 2;
-        ExpRaster::TTileRun run;
-        run.W = W;
-        run.H = H;
-        run.DoubleSize = DoubleSize;
-        run.ShowProgress = ShowProgress;
+        ExpRaster::TTileRun run = ExpRaster::FileTileRun(W, H, DoubleSize, ShowProgress);
         run.RowBytes = 3 * W;
         if (!oneTile) {
             // The palette must fit the whole image: a first pass only counts.

@@ -77,11 +77,7 @@ bool ExpJpegFile(const LRect& Extent, double Resolution, int32_t Quality, const 
             failed("the JPEG coder could not start the image (at most 65500 × 65500 pixels)");
         ExpRaster::SetBitmapDrawingState(Extent, Resolution, ColourCorrection);
 
-        ExpRaster::TTileRun run;
-        run.W = W;
-        run.H = H;
-        run.DoubleSize = DoubleSize;
-        run.ShowProgress = ShowProgress;
+        ExpRaster::TTileRun run = ExpRaster::FileTileRun(W, H, DoubleSize, ShowProgress);
         run.RowBytes = int32_t(ExpBmp::BmpRowBytes(W));
         bool coded = true;
         run.StripDone = [&jpeg, &coded](const ExpRaster::TStrip& s) {

@@ -881,6 +881,22 @@ bool PrintPdfDocument(TRenderDocument& D, const TPdfJob& job) {
 
 // ---- Printed pages ----
 
+namespace {
+
+// What a step of the printed pages threw, reported from its catch: a file
+// failure in its own box, anything else as an internal error.
+void ReportPrintFailure() {
+    try {
+        throw;
+    } catch (const TPdfFileFailure& f) {
+        ReportPdfFileFailure(f);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("ExpPdf.TPdfPrint"), QString::fromUtf8(e.what()));
+    }
+}
+
+}  // namespace
+
 struct TPdfPrint::TState {
     TState(const TPdfJob& job, TRenderDocument& document) : W(job, document) {}
     VectorExport::TExportDrawingState Saved;   // first: put back last
@@ -920,12 +936,8 @@ bool TPdfPrint::Begin(TRenderDocument& D, const TPdfJob& job, const QString& tit
         // What is not drawn as vectors becomes one image of the extent, placed on every page.
         if (!UserAbort && w.Job.RenderMode != 2 && w.Job.RenderMode != 5 && NeedsRasterBackground(D))
             WriteBackgroundImage(w);
-    } catch (const TPdfFileFailure& f) {
-        ReportPdfFileFailure(f);
-        Abort();
-        return false;
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("ExpPdf.TPdfPrint"), QString::fromUtf8(e.what()));
+    } catch (const std::exception&) {
+        ReportPrintFailure();
         Abort();
         return false;
     }
@@ -999,12 +1011,8 @@ bool TPdfPrint::AddPage(const TPdfPrintPage& p, const std::function<void()>& ove
         w.ContentLine("Q");
         w.EndStream();
         S->Pages.push_back(page);
-    } catch (const TPdfFileFailure& f) {
-        ReportPdfFileFailure(f);
-        Abort();
-        return false;
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("ExpPdf.TPdfPrint"), QString::fromUtf8(e.what()));
+    } catch (const std::exception&) {
+        ReportPrintFailure();
         Abort();
         return false;
     }
@@ -1033,12 +1041,8 @@ bool TPdfPrint::End() {
             return false;
         }
         w.Commit();
-    } catch (const TPdfFileFailure& f) {
-        ReportPdfFileFailure(f);
-        Abort();
-        return false;
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("ExpPdf.TPdfPrint"), QString::fromUtf8(e.what()));
+    } catch (const std::exception&) {
+        ReportPrintFailure();
         Abort();
         return false;
     }

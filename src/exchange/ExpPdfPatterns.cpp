@@ -152,6 +152,44 @@ void WriteHatchLines(TPdfWriter& w, const TAreaSym& a, int32_t tileH) {
     }
 }
 
+// The patterns of one colour of an area symbol's hatch or structure: one
+// per spot colour the colour prints in (or one in process colour); a pattern
+// that would overprint is left to the stroked form. tileContent draws the
+// tile after its colour is set.
+template <class TileContent>
+void WriteColourPatterns(TPdfWriter& w, const TPdfDocumentRef& d, const TAreaSym& a, int32_t c, int32_t number,
+                         const TCmyk& cmyk, bool hatch, int32_t angle, int32_t tileW, int32_t tileH,
+                         TileContent&& tileContent) {
+    TRenderDocument& D = *d.Document;
+    auto one = [&](int32_t spot, int32_t perc) {
+        const QString name = NameOf(hatch, a, number, angle, spot);
+        if (Listed(name) || VectorExport::StrokedPatternNameList.contains(name))
+            return;
+        const bool overprints = PatternOverprints(w, D, c, spot >= 0);
+        if (overprints) {
+            VectorExport::StrokedPatternNameList.append(name);
+            return;
+        }
+        BeginTilingPattern(w, 0, 0, tileW, tileH, angle, overprints);
+        const int32_t n = w.CurrentObjectNum;
+        if (spot >= 0) {
+            SpotPatternColour(w, spot, perc, !hatch);
+        } else {
+            const QByteArray ops = CmykToPdfColor(VectorExport::DimCmyk(cmyk, d.Dim));
+            w.ContentLine(ops + 'k');
+            w.ContentLine(ops + 'K');
+        }
+        tileContent();
+        EndTilingPattern(w, name, n);
+    };
+    if (w.SpotColors) {
+        for (const auto& [s, perc] : SpotsOfColour(w, D, c))
+            one(s, perc);
+    } else {
+        one(-1, 0);
+    }
+}
+
 void WriteHatchPatterns(TPdfWriter& w, const TPdfDocumentRef& d, const TAreaSym& a, int32_t angle) {
     if (a.HatchMode < 1 || a.HatchMode > 2 || a.HatchLineWidth <= 0 || a.HatchDist <= 0)
         return;
@@ -164,33 +202,8 @@ void WriteHatchPatterns(TPdfWriter& w, const TPdfDocumentRef& d, const TAreaSym&
         D.GetColorInfo(c, number, cmyk);
         if (number != a.HatchColor)
             continue;
-        auto one = [&](int32_t spot, int32_t perc) {
-            const QString name = NameOf(true, a, number, angle, spot);
-            if (Listed(name) || VectorExport::StrokedPatternNameList.contains(name))
-                return;
-            const bool overprints = PatternOverprints(w, D, c, spot >= 0);
-            if (overprints) {
-                VectorExport::StrokedPatternNameList.append(name);
-                return;
-            }
-            BeginTilingPattern(w, 0, 0, HatchTileWidth, tileH, angle, overprints);
-            const int32_t n = w.CurrentObjectNum;
-            if (spot >= 0) {
-                SpotPatternColour(w, spot, perc, false);
-            } else {
-                const QByteArray ops = CmykToPdfColor(VectorExport::DimCmyk(cmyk, d.Dim));
-                w.ContentLine(ops + 'k');
-                w.ContentLine(ops + 'K');
-            }
-            WriteHatchLines(w, a, tileH);
-            EndTilingPattern(w, name, n);
-        };
-        if (w.SpotColors) {
-            for (const auto& [s, perc] : SpotsOfColour(w, D, c))
-                one(s, perc);
-        } else {
-            one(-1, 0);
-        }
+        WriteColourPatterns(w, d, a, c, number, cmyk, true, angle, HatchTileWidth, tileH,
+                            [&] { WriteHatchLines(w, a, tileH); });
     }
 }
 
@@ -210,34 +223,10 @@ void WriteStructurePatterns(TPdfWriter& w, const TPdfDocumentRef& d, const TArea
         D.GetColorInfo(c, number, cmyk);
         if (!rs || !rs->UsesColor(number) || !AreaStructures::StructureUsesColor(a, number))
             continue;
-        auto one = [&](int32_t spot, int32_t perc) {
-            const QString name = NameOf(false, a, number, angle, spot);
-            if (Listed(name) || VectorExport::StrokedPatternNameList.contains(name))
-                return;
-            const bool overprints = PatternOverprints(w, D, c, spot >= 0);
-            if (overprints) {
-                VectorExport::StrokedPatternNameList.append(name);
-                return;
-            }
-            BeginTilingPattern(w, 0, 0, tileW, tileH, angle, overprints);
-            const int32_t n = w.CurrentObjectNum;
-            if (spot >= 0) {
-                SpotPatternColour(w, spot, perc, true);
-            } else {
-                const QByteArray ops = CmykToPdfColor(VectorExport::DimCmyk(cmyk, d.Dim));
-                w.ContentLine(ops + 'k');
-                w.ContentLine(ops + 'K');
-            }
+        WriteColourPatterns(w, d, a, c, number, cmyk, false, angle, tileW, tileH, [&] {
             GraphSys::ResetVectorPenCache();
             tile.Draw(a, number);
-            EndTilingPattern(w, name, n);
-        };
-        if (w.SpotColors) {
-            for (const auto& [s, perc] : SpotsOfColour(w, D, c))
-                one(s, perc);
-        } else {
-            one(-1, 0);
-        }
+        });
     }
 }
 

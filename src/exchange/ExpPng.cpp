@@ -149,11 +149,7 @@ bool ExpPngFile(const LRect& Extent, double Resolution, const QString& FileName,
             failed();
         ExpRaster::SetBitmapDrawingState(Extent, Resolution, ColourCorrection);
 
-        ExpRaster::TTileRun run;
-        run.W = W;
-        run.H = H;
-        run.DoubleSize = DoubleSize;
-        run.ShowProgress = ShowProgress;
+        ExpRaster::TTileRun run = ExpRaster::FileTileRun(W, H, DoubleSize, ShowProgress);
         run.RowBytes = 3 * W;
         // A finished strip is coded on a thread of its own while the next one is
         // drawn; the copy it codes from is the one more strip this costs.

@@ -199,6 +199,15 @@ bool DrawTileInto(TTileRun& run, const QRect& tile, std::vector<uint8_t>& strip,
 
 }  // namespace
 
+TTileRun FileTileRun(int32_t W, int32_t H, bool doubleSize, bool showProgress) {
+    TTileRun run;
+    run.W = W;
+    run.H = H;
+    run.DoubleSize = doubleSize;
+    run.ShowProgress = showProgress;
+    return run;
+}
+
 TRunEnd RunTiles(TTileRun& run, int helpContext) {
     const QSize buffer = RasterBufferSize();
     const int32_t tileW = std::max(1, buffer.width() / 2), tileH = std::max(1, buffer.height() / 2);

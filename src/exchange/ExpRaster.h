@@ -112,6 +112,9 @@ struct TTileRun {
     // last. Each run measures the raster buffer anew, so passes may differ.
     int32_t StripRows = 0;
 };
+// The run of a raster file's W x H pixels with the export's double-size
+// and progress choices; the rest as a TTileRun starts.
+TTileRun FileTileRun(int32_t W, int32_t H, bool doubleSize, bool showProgress);
 // Allocates the strip buffer (s_ExpMemory with helpContext when it cannot),
 // draws every tile and hands over every strip. Escape shows s_ExportAborted.
 TRunEnd RunTiles(TTileRun& run, int helpContext);

@@ -313,10 +313,7 @@ void SvgRedraw(TSvgRun& r, TRenderDocument& D, int32_t dim) {
 
 // The raster of an extent as one Base64 GIF image placed over it.
 void WriteRasterImage(TSvgRun& r, const LRect& extent, double dpi, int32_t layoutPosition) {
-    const double zx = ZoomX, zy = ZoomY;
-    const int32_t ox = OffsetX, oy = OffsetY, flatten = GraphSys::MinFlattenTolerance, bezier = BezierTolerance;
-    const LRect view = GraphSys::ViewRect, window = GraphSys::WindowRect, exportRect = ExportExtentRect;
-    const int32_t act = GraphSys::ActColor;
+    const VectorExport::TStateAroundRaster state;
     QTemporaryFile temp(QFileInfo(r.Job.FileName).absolutePath() + QStringLiteral("/.XXXXXX.~SvgRaster"));
     bool written = false;
     if (temp.open()) {
@@ -338,19 +335,7 @@ void WriteRasterImage(TSvgRun& r, const LRect& extent, double dpi, int32_t layou
             ExpRaster::SetDrawTile(nullptr);
         }
     }
-    GraphSys::OutputDevice = GraphSys::odSvg;
-    ZoomX = zx;
-    ZoomY = zy;
-    OffsetX = ox;
-    OffsetY = oy;
-    GraphSys::MinFlattenTolerance = flatten;
-    BezierTolerance = bezier;
-    GraphSys::ViewRect = view;
-    GraphSys::WindowRect = window;
-    GraphSys::ActColor = act;
-    ExportExtentRect = exportRect;
-    GraphSys::SetLineWidthAndIntensity(100, 100, false);
-    GraphSys::ResetVectorPenCache();
+    state.Restore(GraphSys::odSvg);
     if (UserAbort) {
         r.AbortShown = true;
         return;

@@ -485,11 +485,7 @@ bool ExpTiffFile(const LRect& Extent, double Resolution, int32_t Mode, const QSt
         }
         ExpRaster::TProgressScope progress(ShowProgress, Resolution, true,
                                            plates * (Mode == tm256 || (bits == 32 && inks) ? 2 : 1));
-        ExpRaster::TTileRun run;
-        run.W = W;
-        run.H = H;
-        run.DoubleSize = DoubleSize;
-        run.ShowProgress = ShowProgress;
+        ExpRaster::TTileRun run = ExpRaster::FileTileRun(W, H, DoubleSize, ShowProgress);
         run.RowBytes = 3 * W;
         if (inks) {
             run.Pixels = bits == 32 ? ExpRaster::TTilePixels::Cmyk : ExpRaster::TTilePixels::Ink;

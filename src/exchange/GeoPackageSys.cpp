@@ -452,6 +452,22 @@ bool GpsTableNames(TConnection& c, QStringList& names) {
     return names.contains(QStringLiteral("gpkg_contents"));
 }
 
+// Opens the file to read its catalogue: its tables and views into names.
+// False when it has no gpkg_contents, told the user and logged for where;
+// a file that does not open throws.
+bool OpenCatalogue(TConnection& c, const QString& fileName, const char* where, QStringList& names) {
+    QString error;
+    if (!c.OpenReadOnly(fileName, error))
+        throw std::runtime_error(error.toStdString());
+    if (!GpsTableNames(c, names)) {
+        SilentErrorLog(
+            QStringLiteral("GeoPackageSys.%1: Database table gpkg_contents not found!").arg(QLatin1String(where)));
+        GpkgReport(GpsNoContents(fileName));
+        return false;
+    }
+    return true;
+}
+
 // The EPSG code of an srs_id: what gpkg_spatial_ref_sys gives it, else the id itself.
 int32_t GpsEpsgCode(TConnection& c, int32_t srsId) {
     TStatement s(c.Db(), QStringLiteral("SELECT organization, organization_coordsys_id FROM gpkg_spatial_ref_sys "
@@ -476,15 +492,9 @@ int32_t GpsWhole(double v) {
 void GetTablesWithGeodata(const QString& fileName, QStringList& list) {
     try {
         TConnection c;
-        QString error;
-        if (!c.OpenReadOnly(fileName, error))
-            throw std::runtime_error(error.toStdString());
         QStringList names;
-        if (!GpsTableNames(c, names)) {
-            SilentErrorLog(QStringLiteral("GeoPackageSys.GetTablesWithGeodata: Database table gpkg_contents not found!"));
-            GpkgReport(GpsNoContents(fileName));
+        if (!OpenCatalogue(c, fileName, "GetTablesWithGeodata", names))
             return;
-        }
         TStatement s(c.Db(), QStringLiteral("SELECT table_name, data_type FROM gpkg_contents"));
         if (!s.Ok())
             throw std::runtime_error(c.LastError().toStdString());
@@ -582,15 +592,9 @@ void GetDatsets(const QString& fileName, std::vector<TGeoPackageDataset>& list) 
     TListingCopy listing;
     try {
         TConnection c;
-        QString error;
-        if (!c.OpenReadOnly(fileName, error))
-            throw std::runtime_error(error.toStdString());
         QStringList names;
-        if (!GpsTableNames(c, names)) {
-            SilentErrorLog(QStringLiteral("GeoPackageSys.GetDatsets: Database table gpkg_contents not found!"));
-            GpkgReport(GpsNoContents(fileName));
+        if (!OpenCatalogue(c, fileName, "GetDatsets", names))
             return;
-        }
         TStatement s(c.Db(), QStringLiteral("SELECT table_name, data_type, identifier, min_x, max_x, min_y, max_y, srs_id "
                                             "FROM gpkg_contents"));
         if (!s.Ok())

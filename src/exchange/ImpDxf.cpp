@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -301,33 +302,23 @@ void TDxfReader::Slot(uint32_t k) {
         O.Poly.resize(std::max<size_t>(size_t(k) + 1, O.Poly.size() * 2));
 }
 
-bool TDxfReader::ReadX(uint32_t k) {
+bool TDxfReader::ReadCoord(uint32_t k, bool east) {
     double v = 0;
-    int32_t x = 0;
+    int32_t c = 0;
     if (!ReadReal(v)) {
         NotANumber();
         return false;
     }
-    if (!PlaceX(v, x))
+    if (!(east ? PlaceX(v, c) : PlaceY(v, c)))
         return false;
     Slot(k);
-    O.Poly[k].x = x;
+    (east ? O.Poly[k].x : O.Poly[k].y) = c;
     return true;
 }
 
-bool TDxfReader::ReadY(uint32_t k) {
-    double v = 0;
-    int32_t y = 0;
-    if (!ReadReal(v)) {
-        NotANumber();
-        return false;
-    }
-    if (!PlaceY(v, y))
-        return false;
-    Slot(k);
-    O.Poly[k].y = y;
-    return true;
-}
+bool TDxfReader::ReadX(uint32_t k) { return ReadCoord(k, true); }
+
+bool TDxfReader::ReadY(uint32_t k) { return ReadCoord(k, false); }
 
 void TDxfReader::Count() {
     ++O.nItem;
@@ -662,6 +653,9 @@ bool TDxfReader::ReadText(bool mtext) {
 bool TDxfReader::ReadInsert(int depth) {
     QString name, layer;
     double insX = 0, insY = 0, sx = 1, sy = 1, rotation = 0, columns = 1, rows = 1;
+    // The group codes of the insert's numbers.
+    const std::pair<int, double*> numbers[] = {{10, &insX}, {20, &insY}, {41, &sx},  {42, &sy},
+                                               {50, &rotation}, {70, &columns}, {71, &rows}};
     while (NextPairOfEntity()) {
         double v = 0;
         if (Code == 2)
@@ -670,20 +664,10 @@ bool TDxfReader::ReadInsert(int depth) {
             layer = ValueText();
         else if (!ReadReal(v))
             continue;
-        else if (Code == 10)
-            insX = v;
-        else if (Code == 20)
-            insY = v;
-        else if (Code == 41)
-            sx = v;
-        else if (Code == 42)
-            sy = v;
-        else if (Code == 50)
-            rotation = v;
-        else if (Code == 70)
-            columns = v;
-        else if (Code == 71)
-            rows = v;
+        else
+            for (const auto& [code, field] : numbers)
+                if (Code == code)
+                    *field = v;
     }
     const auto block = Blocks.constFind(name);
     if (block == Blocks.cend() || Inserting.contains(name) || depth >= DxfMaxInsertDepth)

@@ -141,6 +141,8 @@ private:
     void NewObject(uint8_t otp, uint32_t points);
     bool ReadX(uint32_t k);
     bool ReadY(uint32_t k);
+    // One coordinate of vertex k: the easting (x) or the northing (y).
+    bool ReadCoord(uint32_t k, bool east);
     bool PlaceX(double v, int32_t& out);
     bool PlaceY(double v, int32_t& out);
     // Counts the point at the next free place and clears the one after it.

@@ -20,6 +20,7 @@
 #include "document/Kmd.h"
 #include "document/LongWork.h"
 #include "document/XmlScriptLog.h"
+#include "exchange/ImportPlacement.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
@@ -680,19 +681,7 @@ bool Prepare(const QString& firstFile, TKmd& kmd, TPrepared& p) {
 
 void ApplyPlacement(TScaleAndCooSystem& cs, const TSettings& s) {
     if (s.NewOffset) {
-        bool ok = false;
-        const int x = s.OffsetX.trimmed().toInt(&ok);
-        if (ok)
-            cs.RealWorldOfsX = x;
-        const int y = s.OffsetY.trimmed().toInt(&ok);
-        if (ok)
-            cs.RealWorldOfsY = y;
-        double a = std::fmod(s.Angle, 360.0);
-        if (a < 0)
-            a += 360;
-        cs.RealWorldAngle = a;
-        if (s.MapScale > 0)
-            cs.MapScale = s.MapScale;
+        ImportPlacement::ApplyOffsetAngleScale(cs, s.OffsetX, s.OffsetY, s.Angle, s.MapScale);
         // Grid lines at least 20 mm apart on paper.
         if (cs.MapScale > 0 && cs.RealWorldGridDistance / cs.MapScale < 0.02) {
             double d = 1;

@@ -18,6 +18,7 @@
 #include "document/ObjectIteration.h"
 #include "document/WorkState.h"
 #include "document/ZelkObject.h"
+#include "exchange/ImportPlacement.h"
 #include "foundation/AnsiCodePage.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -409,19 +410,7 @@ bool Command(const QStringList& files) {
         }
         TScaleAndCooSystem& cs = *kmd.ScaleCs;
         if (s.NewOffset) {
-            bool ok = false;
-            const int x = s.EastingOffset.trimmed().toInt(&ok);
-            if (ok)
-                cs.RealWorldOfsX = x;
-            const int y = s.NorthingOffset.trimmed().toInt(&ok);
-            if (ok)
-                cs.RealWorldOfsY = y;
-            double a = std::fmod(s.Angle, 360.0);
-            if (a < 0)
-                a += 360;
-            cs.RealWorldAngle = a;
-            if (s.MapScale > 0)
-                cs.MapScale = s.MapScale;
+            ImportPlacement::ApplyOffsetAngleScale(cs, s.EastingOffset, s.NorthingOffset, s.Angle, s.MapScale);
             cs.IsRealWorldCord = true;
             cs.SaveDataInParameterStrings();
         }

@@ -508,9 +508,8 @@ void DrawPartsInOrder(int32_t Count, bool Shared, const std::function<bool(int32
             spare.pop_back();
         }
     };
-    const auto makeHere = [&](int32_t k) {
-        TPart& p = parts[size_t(k)];
-        room(p);
+    // A part made with the drawing's output gathered into its lines; what it throws is kept for its turn.
+    const auto captureMake = [&](int32_t k, TPart& p) {
         GraphSys::CaptureGraphOutput(&p.Lines);
         try {
             Make(k, p);
@@ -518,6 +517,11 @@ void DrawPartsInOrder(int32_t Count, bool Shared, const std::function<bool(int32
             p.Error = std::current_exception();
         }
         GraphSys::CaptureGraphOutput(nullptr);
+    };
+    const auto makeHere = [&](int32_t k) {
+        TPart& p = parts[size_t(k)];
+        room(p);
+        captureMake(k, p);
     };
     const auto takeOne = [&](int32_t k) {
         TPart& p = parts[size_t(k)];
@@ -571,13 +575,7 @@ void DrawPartsInOrder(int32_t Count, bool Shared, const std::function<bool(int32
                 }
                 TPart& p = parts[size_t(k)];
                 SetDeferredMessages(&p.Messages);
-                GraphSys::CaptureGraphOutput(&p.Lines);
-                try {
-                    Make(k, p);
-                } catch (...) {
-                    p.Error = std::current_exception();
-                }
-                GraphSys::CaptureGraphOutput(nullptr);
+                captureMake(k, p);
                 SetDeferredMessages(nullptr);
                 bool wake = false;
                 {
@@ -669,11 +667,7 @@ ExpRaster::TRunEnd RenderRasterRows(const LRect& extent, double dpi, int32_t& W,
     W = std::max(1, ExpRaster::ExportPixels(extent.x2 - extent.x1, dpi));
     H = std::max(1, ExpRaster::ExportPixels(extent.y2 - extent.y1, dpi));
     // The drawing state of the forms comes back after the bitmap tiles.
-    const double zx = ZoomX, zy = ZoomY;
-    const int32_t ox = OffsetX, oy = OffsetY, flatten = GraphSys::MinFlattenTolerance, bezier = BezierTolerance;
-    const LRect view = GraphSys::ViewRect, window = GraphSys::WindowRect;
-    const LRect exportRect = ExportExtentRect;
-    const int32_t act = GraphSys::ActColor;
+    const TStateAroundRaster state;
     const int32_t device = GraphSys::OutputDevice;
     ExpRaster::SetBitmapDrawingState(extent, dpi, false);
     ExpRaster::TTileRun run;
@@ -693,20 +687,29 @@ ExpRaster::TRunEnd RenderRasterRows(const LRect& extent, double dpi, int32_t& W,
     } catch (...) {
         end = ExpRaster::TRunEnd::Failed;
     }
+    state.Restore(device);
+    return end;
+}
+
+TStateAroundRaster::TStateAroundRaster()
+    : ZoomX(::ZoomX), ZoomY(::ZoomY), OffsetX(::OffsetX), OffsetY(::OffsetY), Flatten(GraphSys::MinFlattenTolerance),
+      Bezier(BezierTolerance), View(GraphSys::ViewRect), Window(GraphSys::WindowRect), ExportRect(ExportExtentRect),
+      Act(GraphSys::ActColor) {}
+
+void TStateAroundRaster::Restore(int32_t device) const {
     GraphSys::OutputDevice = device;
-    ZoomX = zx;
-    ZoomY = zy;
-    OffsetX = ox;
-    OffsetY = oy;
-    GraphSys::MinFlattenTolerance = flatten;
-    BezierTolerance = bezier;
-    GraphSys::ViewRect = view;
-    GraphSys::WindowRect = window;
-    GraphSys::ActColor = act;
-    ExportExtentRect = exportRect;
+    ::ZoomX = ZoomX;
+    ::ZoomY = ZoomY;
+    ::OffsetX = OffsetX;
+    ::OffsetY = OffsetY;
+    GraphSys::MinFlattenTolerance = Flatten;
+    BezierTolerance = Bezier;
+    GraphSys::ViewRect = View;
+    GraphSys::WindowRect = Window;
+    GraphSys::ActColor = Act;
+    ExportExtentRect = ExportRect;
     GraphSys::SetLineWidthAndIntensity(100, 100, false);
     GraphSys::ResetVectorPenCache();
-    return end;
 }
 
 }

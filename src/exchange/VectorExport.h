@@ -261,6 +261,19 @@ ExpRaster::TRunEnd RenderRasterRows(const LRect& extent, double dpi, int32_t& W,
                                     const ExpRaster::TDrawTile& draw = nullptr,
                                     ExpRaster::TTilePixels pixels = ExpRaster::TTilePixels::Rgb);
 
+// The drawing state of a vector output (zoom, offsets, tolerances, view,
+// window, colour, export extent), taken when made; Restore puts it back
+// after a raster drawn in between, with device as the output device.
+struct TStateAroundRaster {
+    TStateAroundRaster();
+    void Restore(int32_t device) const;
+
+    double ZoomX, ZoomY;
+    int32_t OffsetX, OffsetY, Flatten, Bezier;
+    LRect View, Window, ExportRect;
+    int32_t Act;
+};
+
 }
 
 #include "render/AreaStructures.h"

@@ -81,4 +81,14 @@ void ConnectOkRejectHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPu
     QObject::connect(help, &QPushButton::clicked, form, [form] { form->ShowHelp(); });
 }
 
+void ConnectAcceptRejectHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help) {
+    ConnectOkRejectHelp(form, ok, cancel, help, [form] { form->accept(); });
+}
+
+void ConnectOkCancel(TOForm* form, QPushButton* ok, QPushButton* cancel, const std::function<void()>& onOk) {
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, form, onOk);
+    QObject::connect(cancel, &QPushButton::clicked, form, [form] { form->done(Platform::IDCANCEL); });
+}
+
 }

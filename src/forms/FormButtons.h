@@ -39,5 +39,9 @@ void ConnectOkHelp(TOForm* form, QPushButton* ok, QPushButton* help);
 // QDialog::Rejected, not Cancel.
 void ConnectOkRejectHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help,
                          const std::function<void()>& onOk);
+// As ConnectOkRejectHelp with OK accepting the form (QDialog::Accepted).
+void ConnectAcceptRejectHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help);
+// OK, the default, runs onOk; Cancel ends the form with Cancel; no Help.
+void ConnectOkCancel(TOForm* form, QPushButton* ok, QPushButton* cancel, const std::function<void()>& onOk);
 
 }

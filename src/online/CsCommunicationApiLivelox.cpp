@@ -92,6 +92,31 @@ bool ReadTokens(const QByteArray& content) {
     return true;
 }
 
+// A token request with fields: true when the tokens came back (the refresh
+// token then stored); reportRefusal tells the user of a 400 or 403 answer.
+// The answer is logged under routine, then wiped.
+bool RequestTokens(const QStringList& fields, const char* routine, bool reportRefusal) {
+    TRest rest(QStringLiteral("oauth2/token"), "POST");
+    rest.FormFields = fields;
+    try {
+        rest.Send();
+    } catch (const std::exception&) {
+    }
+    bool ok = false;
+    if (rest.StatusCode == 200 && ReadTokens(rest.Content)) {
+        LiveloxAuthorization().SaveRefreshTokenInRegistry();
+        ok = true;
+    } else if (reportRefusal && (rest.StatusCode == 400 || rest.StatusCode == 403)) {
+        ErrorMessage(QStringLiteral("Livelox Authorization failed!"),
+                     QStringLiteral("\r\nResponse.StatusCode: ") + QString::number(rest.StatusCode) +
+                         QStringLiteral("\r\nResponse.Content: ") + QString::fromUtf8(rest.Content),
+                     0, true);
+    }
+    LogTokenAnswer(routine, rest);
+    rest.Content.fill('\0');
+    return ok;
+}
+
 QString Unquoted(QString text) { return text.remove(u'"'); }
 
 QDateTime IsoTime(const QString& text) {
@@ -157,49 +182,20 @@ bool TCommunicationApiLivelox::IsInternetConnectionAndLiveloxAvailable(QString& 
 
 bool TCommunicationApiLivelox::GetRefreshAndAccessToken() {
     TLiveloxAuthorization& a = LiveloxAuthorization();
-    TRest rest(QStringLiteral("oauth2/token"), "POST");
-    rest.FormFields = {QStringLiteral("code=") + a.Code, QStringLiteral("redirect_uri=") + a.Localhost,
-                       QStringLiteral("client_id=") + Livelox::ClientId,
-                       QStringLiteral("code_verifier=") + a.CodeVerifier,
-                       QStringLiteral("grant_type=authorization_code")};
-    try {
-        rest.Send();
-    } catch (const std::exception&) {
-    }
-    bool ok = false;
-    if (rest.StatusCode == 200 && ReadTokens(rest.Content)) {
-        a.SaveRefreshTokenInRegistry();
-        ok = true;
-    } else if (rest.StatusCode == 400 || rest.StatusCode == 403) {
-        ErrorMessage(QStringLiteral("Livelox Authorization failed!"),
-                     QStringLiteral("\r\nResponse.StatusCode: ") + QString::number(rest.StatusCode) +
-                         QStringLiteral("\r\nResponse.Content: ") + QString::fromUtf8(rest.Content),
-                     0, true);
-    }
-    LogTokenAnswer("GetRefreshAndAccessToken", rest);
-    rest.Content.fill('\0');
-    return ok;
+    return RequestTokens({QStringLiteral("code=") + a.Code, QStringLiteral("redirect_uri=") + a.Localhost,
+                          QStringLiteral("client_id=") + Livelox::ClientId,
+                          QStringLiteral("code_verifier=") + a.CodeVerifier,
+                          QStringLiteral("grant_type=authorization_code")},
+                         "GetRefreshAndAccessToken", true);
 }
 
 bool TCommunicationApiLivelox::GetAccessToken() {
     TLiveloxAuthorization& a = LiveloxAuthorization();
     if (a.RefreshToken.isEmpty())
         return false;
-    TRest rest(QStringLiteral("oauth2/token"), "POST");
-    rest.FormFields = {QStringLiteral("refresh_token=") + a.RefreshToken, QStringLiteral("client_id=") + Livelox::ClientId,
-                       QStringLiteral("grant_type=refresh_token")};
-    try {
-        rest.Send();
-    } catch (const std::exception&) {
-    }
-    bool ok = false;
-    if (rest.StatusCode == 200 && ReadTokens(rest.Content)) {
-        a.SaveRefreshTokenInRegistry();
-        ok = true;
-    }
-    LogTokenAnswer("GetAccessToken", rest);
-    rest.Content.fill('\0');
-    return ok;
+    return RequestTokens({QStringLiteral("refresh_token=") + a.RefreshToken,
+                          QStringLiteral("client_id=") + Livelox::ClientId, QStringLiteral("grant_type=refresh_token")},
+                         "GetAccessToken", false);
 }
 
 namespace {

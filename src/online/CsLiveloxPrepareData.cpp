@@ -33,15 +33,8 @@ void Report(const char* routine, const QString& detail) {
     InternalErrorMessage(QStringLiteral("CsLiveloxPrepareData.") + QLatin1String(routine), QStringLiteral("\r\n") + detail);
 }
 
-void SetBusy(bool busy) {
-    if (Preview::Hooks().SetBusyCursor)
-        Preview::Hooks().SetBusyCursor(busy);
-}
-
-void RedrawMap() {
-    if (Preview::Hooks().RedrawMap)
-        Preview::Hooks().RedrawMap();
-}
+using CsSportIdentCenterPrepareData::RedrawMap;
+using CsSportIdentCenterPrepareData::SetBusy;
 
 QString Json(const QString& text) {
     const QByteArray array = QJsonDocument(QJsonArray{QJsonValue(text)}).toJson(QJsonDocument::Compact);
@@ -107,13 +100,7 @@ void DoMapPngExport(const LRect& extent, const QString& fileName, int dpi) {
     TKmd* kmd = CurrentKmd;
     if (!kmd || dpi <= 0)
         return;
-    const QString savedExportPar = kmd->ExportPar;
-    const bool savedHideMap = kmd->HideMap;
-    const auto restore = qScopeGuard([&] {
-        kmd->ExportPar = savedExportPar;
-        kmd->HideMap = savedHideMap;
-        RedrawMap();
-    });
+    const CsSportIdentCenterPrepareData::TKeptExportSettings kept(*kmd);
     try {
         const double scale = kmd->ScaleCs ? kmd->ScaleCs->MapScale : 0;
         SetBoolField(kmd->ExportPar, u'w', true);

@@ -58,15 +58,19 @@ void Report(const char* routine, const QString& detail) {
                          QStringLiteral("\r\n") + detail);
 }
 
-void SetBusy(bool busy) {
-    if (Preview::Hooks().SetBusyCursor)
-        Preview::Hooks().SetBusyCursor(busy);
-}
-
-void RedrawMap() {
-    if (Preview::Hooks().RedrawMap)
-        Preview::Hooks().RedrawMap();
-}
+// Busy while an export runs; the background map's hiding comes back however it ends.
+struct TBusyWithBackground {
+    TBackgroundMap* const Bm = CurrentKmd ? CurrentKmd->Bm.get() : nullptr;
+    const bool WasHidden = Bm && Bm->Hide;
+    TBusyWithBackground() { SetBusy(true); }
+    ~TBusyWithBackground() {
+        if (Bm)
+            Bm->Hide = WasHidden;
+        SetBusy(false);
+    }
+    TBusyWithBackground(const TBusyWithBackground&) = delete;
+    TBusyWithBackground& operator=(const TBusyWithBackground&) = delete;
+};
 
 // Every combination of the current leg's branches, the last fork turning
 // fastest; false after the one where every fork is on its last branch.
@@ -109,6 +113,24 @@ void WalkRelay(const TWalkSteps& s, const QString& course, const QString& extens
 
 }  // namespace
 
+void SetBusy(bool busy) {
+    if (Preview::Hooks().SetBusyCursor)
+        Preview::Hooks().SetBusyCursor(busy);
+}
+
+void RedrawMap() {
+    if (Preview::Hooks().RedrawMap)
+        Preview::Hooks().RedrawMap();
+}
+
+TKeptExportSettings::TKeptExportSettings(TKmd& kmd) : Kmd(kmd), ExportPar(kmd.ExportPar), HideMap(kmd.HideMap) {}
+
+TKeptExportSettings::~TKeptExportSettings() {
+    Kmd.ExportPar = ExportPar;
+    Kmd.HideMap = HideMap;
+    RedrawMap();
+}
+
 TWalkSteps& WalkSteps() {
     static TWalkSteps steps = CourseModelSteps();
     return steps;
@@ -146,14 +168,8 @@ QStringList ListedFiles(const QString& folder, const QString& extension) {
 void ExportCourseSvgsToZip(const LRect& extent, const QString& svgFolder, const QString& zipFile,
                            const std::function<void(const QStringList& names)>& listed,
                            const std::function<void(const char* routine, const QString& detail)>& report) {
-    TBackgroundMap* bm = CurrentKmd ? CurrentKmd->Bm.get() : nullptr;
-    const bool wasHidden = bm && bm->Hide;
-    SetBusy(true);
-    const auto restore = qScopeGuard([&] {
-        if (bm)
-            bm->Hide = wasHidden;
-        SetBusy(false);
-    });
+    const TBusyWithBackground busy;
+    TBackgroundMap* bm = busy.Bm;
     try {
         // The pictures hold the course objects only.
         if (bm)
@@ -188,14 +204,7 @@ void DoCsSvgExport(const LRect& extent, const QString& uploadFolder, const QStri
 }
 
 void DoPdfExport(const LRect& extent, const QString& folder, std::vector<TCourseMapPdf>& courseMapsPdf) {
-    TBackgroundMap* bm = CurrentKmd ? CurrentKmd->Bm.get() : nullptr;
-    const bool wasHidden = bm && bm->Hide;
-    SetBusy(true);
-    const auto restore = qScopeGuard([&] {
-        if (bm)
-            bm->Hide = wasHidden;
-        SetBusy(false);
-    });
+    const TBusyWithBackground busy;
     try {
         courseMapsPdf.clear();
         auto write = [&](const QString& name) { ExpPdf::PrintPdf(extent, folder + name, true); };
@@ -213,13 +222,7 @@ void DoMapPngExport(const LRect& extent, const QString& fileName, double resolut
     TKmd* kmd = CurrentKmd;
     if (!kmd)
         return;
-    const QString savedExportPar = kmd->ExportPar;
-    const bool savedHideMap = kmd->HideMap;
-    const auto restore = qScopeGuard([&] {
-        kmd->ExportPar = savedExportPar;
-        kmd->HideMap = savedHideMap;
-        RedrawMap();
-    });
+    const TKeptExportSettings kept(*kmd);
     try {
         // Only the background maps: the course objects are the document's own.
         SetBoolField(kmd->ExportPar, u'w', false);

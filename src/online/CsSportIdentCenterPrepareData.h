@@ -48,6 +48,26 @@ inline int CompressPauseMs = 500;
 // ("0.svg", "1_1AB.svg", "1_1AB-2.svg"). The same walk serves every upload.
 void CourseWalk(const QString& extension, const std::function<void(const QString& name)>& write);
 
+// The preview's busy cursor and map redraw, where the interface installed them.
+void SetBusy(bool busy);
+void RedrawMap();
+
+// A document's export settings and map hiding, put back (and the map
+// redrawn) however a map picture export that changes them ends. The uploads
+// to every event service share it.
+class TKeptExportSettings {
+public:
+    explicit TKeptExportSettings(TKmd& kmd);
+    ~TKeptExportSettings();
+    TKeptExportSettings(const TKeptExportSettings&) = delete;
+    TKeptExportSettings& operator=(const TKeptExportSettings&) = delete;
+
+private:
+    TKmd& Kmd;
+    const QString ExportPar;
+    const bool HideMap;
+};
+
 // The course overlays as SVG files in svgFolder, drawn with the background
 // maps hidden; listed gets the files' names (sorted) before the folder is
 // packed into zipFile and removed. Trouble goes to report, under routine

@@ -132,6 +132,16 @@ QByteArray THttpAnswer::Header(const QByteArray& name) const {
     return {};
 }
 
+// The connect time-out: no answer within ms aborts the reply and sets timedOut.
+static void ArmConnectTimer(QTimer& timer, QNetworkReply* reply, bool& timedOut, int ms) {
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, reply, [&timedOut, reply] {
+        timedOut = true;
+        reply->abort();
+    });
+    timer.start(std::max(1, ms));
+}
+
 static bool IsRedirectStatus(int code) { return code == 301 || code == 302 || code == 303 || code == 307 || code == 308; }
 
 bool THttpClient::GoesDirect(const QNetworkRequest& request, QIODevice* body) const {
@@ -214,12 +224,7 @@ bool THttpClient::SendThroughAccess(const QByteArray& verb, const QNetworkReques
     QEventLoop loop;
     bool timedOut = false;
     QTimer connectTimer;
-    connectTimer.setSingleShot(true);
-    QObject::connect(&connectTimer, &QTimer::timeout, reply, [&] {
-        timedOut = true;
-        reply->abort();
-    });
-    connectTimer.start(std::max(1, ConnectTimeoutMs));
+    ArmConnectTimer(connectTimer, reply, timedOut, ConnectTimeoutMs);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
         if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 0)
             connectTimer.stop();
@@ -291,12 +296,7 @@ bool THttpClient::Run(QNetworkReply* reply, QIODevice* sink, QByteArray* body) {
     qint64 received = 0;
     // The connect time-out: no response head in time. Each redirect starts it anew.
     QTimer connectTimer;
-    connectTimer.setSingleShot(true);
-    QObject::connect(&connectTimer, &QTimer::timeout, reply, [&] {
-        timedOut = true;
-        reply->abort();
-    });
-    connectTimer.start(std::max(1, ConnectTimeoutMs));
+    ArmConnectTimer(connectTimer, reply, timedOut, ConnectTimeoutMs);
     QObject::connect(reply, &QNetworkReply::redirected, reply, [&](const QUrl&) {
         headSeen = false;
         connectTimer.start(std::max(1, ConnectTimeoutMs));

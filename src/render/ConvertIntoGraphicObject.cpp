@@ -21,11 +21,13 @@
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "platform/PlatformDC.h"
+#include "render/DeviceDrawingState.h"
 #include "render/GraphSys.h"
 #include "render/KmdRenderDocument.h"
 #include "render/ObjectListDrawing.h"
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"
+#include "render/RenderEntryOfIndex.h"
 #include "settings/Settings.h"
 #include "symbols/Colors.h"
 #include "symbols/Config.h"
@@ -37,11 +39,7 @@ namespace {
 class TConversion {
 public:
     explicit TConversion(int32_t device)
-        : Device(GraphSys::OutputDevice), DC(GraphSys::OutputDC), ZX(ZoomX), ZY(ZoomY), OX(OffsetX), OY(OffsetY),
-          View(GraphSys::ViewRect), Window(GraphSys::WindowRect), Width(GraphSys::LineWidthPercent),
-          Intensity(GraphSys::IntensityPercent), Correction(GraphSys::ColorCorrection),
-          Hatch(GraphSys::HatchAreasOn), Colour(GraphSys::ActColor), Cmyk(GraphSys::CurColor),
-          Hook(GraphSys::AppendObjectHook), OutputMode(::ColorOutputMode), Flatten(GraphSys::MinFlattenTolerance),
+        : Hook(GraphSys::AppendObjectHook), OutputMode(::ColorOutputMode), Flatten(GraphSys::MinFlattenTolerance),
           Screen(16, 16, QImage::Format_ARGB32_Premultiplied), Context(&Screen)
     {
         // The colours as they are, whatever view or output the last drawing left.
@@ -49,14 +47,7 @@ public:
         GraphSys::MinFlattenTolerance = 0;
         GraphSys::SetLineWidthAndIntensity(100, 100, false);
         GraphSys::SetHatchAreas(false);
-        GraphSys::OutputDevice = device;
-        GraphSys::OutputDC = &Context;
-        // Map coordinates go straight through: a tenth of a millimetre a unit of the device.
-        ZoomX = 1.0 / 2560;
-        ZoomY = -1.0 / 2560;
-        OffsetX = OffsetY = 0;
-        GraphSys::ViewRect = GraphSys::WindowRect = LRect{DrawingAreaMin, DrawingAreaMin, DrawingAreaMax, DrawingAreaMax};
-        GraphSys::SetupDC();
+        SetMapUnitOutput(device, &Context);
         // What the device makes goes into the document as the device's own
         // append would put it; the objects that made something are noted.
         GraphSys::AppendObjectHook = [this](TZelkObject& o) {
@@ -73,18 +64,7 @@ public:
     {
         GraphSys::FreeDC();
         GraphSys::AppendObjectHook = Hook;
-        GraphSys::OutputDevice = Device;
-        GraphSys::OutputDC = DC;
-        ZoomX = ZX;
-        ZoomY = ZY;
-        OffsetX = OX;
-        OffsetY = OY;
-        GraphSys::ViewRect = View;
-        GraphSys::WindowRect = Window;
-        GraphSys::SetLineWidthAndIntensity(Width, Intensity, Correction);
-        GraphSys::SetHatchAreas(Hatch);
-        GraphSys::ActColor = Colour;
-        GraphSys::CurColor = Cmyk;
+        Kept.Restore();
         ::ColorOutputMode = OutputMode;
         GraphSys::MinFlattenTolerance = Flatten;
     }
@@ -112,15 +92,8 @@ public:
     std::function<void(uint32_t, uint32_t)> Made;
 
 private:
-    int32_t Device;
-    Platform::TDeviceContext* DC;
-    double ZX, ZY;
-    int32_t OX, OY;
-    LRect View, Window;
-    int32_t Width, Intensity;
-    bool Correction, Hatch;
-    int32_t Colour;
-    TCmyk Cmyk;
+    // First: taken before the constructor changes anything.
+    TDeviceDrawingState Kept;
     std::function<bool(TZelkObject&)> Hook;
     int32_t OutputMode, Flatten;
     QImage Screen;
@@ -133,14 +106,7 @@ private:
 TRenderEntry EntryOf(TKmd& kmd, uint32_t l)
 {
     kmd.GetObjectIndex(l, false);
-    TRenderEntry e;
-    e.Index = l;
-    e.Sym = MainObjectIndex.Sym;
-    e.Otp = MainObjectIndex.ObjType;
-    e.Status = MainObjectIndex.Status;
-    e.Col = MainObjectIndex.Color;
-    e.rc = MainObjectIndex.rc;
-    return e;
+    return RenderEntryOfIndex(l);
 }
 
 std::vector<uint32_t> SelectedList()

@@ -35,12 +35,14 @@
 #include "platform/PlatformDC.h"
 #include "platform/PlatformFolders.h"
 #include "render/ConvertIntoGraphicObject.h"
+#include "render/DeviceDrawingState.h"
 #include "render/EditObjectFeedback.h"
 #include "render/GraphSys.h"
 #include "render/KmdRenderDocument.h"
 #include "render/ObjectListDrawing.h"
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"
+#include "render/RenderEntryOfIndex.h"
 #include "settings/Settings.h"
 #include "symbols/Colors.h"
 #include "symbols/Config.h"
@@ -246,13 +248,7 @@ public:
           Screen(16, 16, QImage::Format_ARGB32_Premultiplied), Context(&Screen)
     {
         GraphSys::SetHatchAreas(true);
-        GraphSys::OutputDevice = device;
-        GraphSys::OutputDC = &Context;
-        ZoomX = 1.0 / 2560;
-        ZoomY = -1.0 / 2560;
-        OffsetX = OffsetY = 0;
-        GraphSys::ViewRect = GraphSys::WindowRect = LRect{DrawingAreaMin, DrawingAreaMin, DrawingAreaMax, DrawingAreaMax};
-        GraphSys::SetupDC();
+        SetMapUnitOutput(device, &Context);
         GraphSys::DrawPathCount = 0;
         GraphSys::SymbolElementCount = 0;
     }
@@ -275,15 +271,8 @@ public:
     {
         if (!kmd.GetObjectIndex(l, false))
             return;
-        TRenderEntry e;
-        e.Index = l;
-        e.Sym = MainObjectIndex.Sym;
-        e.Otp = MainObjectIndex.ObjType;
-        e.Status = MainObjectIndex.Status;
-        e.Col = MainObjectIndex.Color;
-        e.rc = MainObjectIndex.rc;
         TKmdRenderDocument document(kmd);
-        Redraw::DrawObjectList(document, {e}, false);
+        Redraw::DrawObjectList(document, {RenderEntryOfIndex(l)}, false);
     }
 
 private:

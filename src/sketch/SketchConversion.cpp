@@ -22,6 +22,21 @@ namespace {
 
 QString SketchConversionWhat(const std::exception& e) { return QString::fromLocal8Bit(e.what()); }
 
+// A copy of the stroke into f and as the one work object of a conversion;
+// false for a stroke without points.
+bool StrokeAsWork(const TSketchFeature& stroke, TSketchFeature& f)
+{
+    TSketchLayer::CopyFeature(stroke, f);
+    if (f.nPoints == 0)
+        return false;
+    std::vector<TSketchObj>& work = SketchObjs();
+    work.assign(1, TSketchObj());
+    work[0].Color = int32_t(f.color);
+    work[0].nItem = f.nPoints;
+    work[0].Poly.assign(f.sketchpoints.begin(), f.sketchpoints.begin() + f.nPoints);
+    return true;
+}
+
 // A stroke's shape class for the type check: the object types it suits, and
 // the advice shown when the chosen symbol is of another type.
 struct TSketchTypeRule {
@@ -113,14 +128,9 @@ void TSketchLayer::SketchToZelkObj(int32_t iLayer, int32_t iFeature, int32_t iSy
         if (iSym > 1000 && !CheckSymbolTypeCompatibility(iLayer, iFeature, iSym, true))
             return;
         TSketchFeature f;
-        CopyFeature(SketchLayers.at(size_t(iLayer)).SketchFeaturesList->at(size_t(iFeature)), f);
-        if (f.nPoints == 0)
+        if (!StrokeAsWork(SketchLayers.at(size_t(iLayer)).SketchFeaturesList->at(size_t(iFeature)), f))
             return;
         std::vector<TSketchObj>& work = SketchObjs();
-        work.assign(1, TSketchObj());
-        work[0].Color = int32_t(f.color);
-        work[0].nItem = f.nPoints;
-        work[0].Poly.assign(f.sketchpoints.begin(), f.sketchpoints.begin() + f.nPoints);
         const uint8_t symbolType = iSym > 1000 ? o->GetSymOtp(iSym) : 0;
         std::vector<TDPoly> parts;
         if (iSym != symImageObject && symbolType == otPoint && f.nPoints > 1) {
@@ -165,14 +175,9 @@ void TSketchLayer::SketchToZelkObjByPattern(int32_t iLayer, int32_t iFeature)
         if (!o)
             return;
         TSketchFeature f;
-        CopyFeature(SketchLayers.at(size_t(iLayer)).SketchFeaturesList->at(size_t(iFeature)), f);
-        if (f.nPoints == 0)
+        if (!StrokeAsWork(SketchLayers.at(size_t(iLayer)).SketchFeaturesList->at(size_t(iFeature)), f))
             return;
         std::vector<TSketchObj>& work = SketchObjs();
-        work.assign(1, TSketchObj());
-        work[0].Color = int32_t(f.color);
-        work[0].nItem = f.nPoints;
-        work[0].Poly.assign(f.sketchpoints.begin(), f.sketchpoints.begin() + f.nPoints);
         int32_t symbol = -1;
         if (!DetectPattern(symbol, TSketchShapeSizes::AtZoom(currentDpiAwarePenWidth), o))
             return;

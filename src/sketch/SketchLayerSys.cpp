@@ -567,7 +567,7 @@ void ReportStrokesLeftInPlace(const char* where, int count)
 
 }  // namespace
 
-void TSketchLayer::MoveAllFeatures(int32_t dx, int32_t dy)
+int TSketchLayer::ChangeAllFeatures(const char* where, const std::function<bool(TSketchFeature&)>& change)
 {
     int refused = 0;
     try {
@@ -576,8 +576,7 @@ void TSketchLayer::MoveAllFeatures(int32_t dx, int32_t dy)
             for (size_t j = 0; j < list.size(); ++j) {
                 TSketchFeature copy;
                 CopyFeature(list[j], copy);
-                // A stroke goes only when all of it stays in the drawing area.
-                if (!copy.Move(*o, dx, dy)) {
+                if (!change(copy)) {
                     ++refused;
                     continue;
                 }
@@ -587,82 +586,52 @@ void TSketchLayer::MoveAllFeatures(int32_t dx, int32_t dy)
             return true;
         });
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.MoveAllFeatures"), WhatOf(e));
+        InternalErrorMessage(QString::fromLatin1(where), WhatOf(e));
     }
+    return refused;
+}
+
+void TSketchLayer::MoveAllFeatures(int32_t dx, int32_t dy)
+{
+    // A stroke goes only when all of it stays in the drawing area.
+    const int refused = ChangeAllFeatures("TSketchLayer.MoveAllFeatures",
+                                          [&](TSketchFeature& copy) { return copy.Move(*o, dx, dy); });
     ReportStrokesLeftInPlace("TSketchLayer.MoveAllFeatures", refused);
 }
 
 void TSketchLayer::RotateAllFeatures(double dAngle)
 {
-    int refused = 0;
-    try {
-        const double a = dAngle / 180 * std::numbers::pi;
-        ForEachLayerAsCurrent([&](int32_t) {
-            TSketchFeatureList& list = *CurrentList();
-            for (size_t j = 0; j < list.size(); ++j) {
-                TSketchFeature copy;
-                CopyFeature(list[j], copy);
-                if (!copy.RotateCCW(0, 0, std::sin(a), std::cos(a))) {
-                    ++refused;
-                    continue;
-                }
-                copy.UpdateRect();
-                list[j] = copy;
-                SaveFeature(int32_t(j));
-            }
-            return true;
-        });
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.RotateAllFeatures"), WhatOf(e));
-    }
+    const double a = dAngle / 180 * std::numbers::pi;
+    const int refused = ChangeAllFeatures("TSketchLayer.RotateAllFeatures", [&](TSketchFeature& copy) {
+        if (!copy.RotateCCW(0, 0, std::sin(a), std::cos(a)))
+            return false;
+        copy.UpdateRect();
+        return true;
+    });
     ReportStrokesLeftInPlace("TSketchLayer.RotateAllFeatures", refused);
 }
 
 void TSketchLayer::TransformAllFeatures(int32_t newGridZone, int32_t newEastingOffset, int32_t newNorthingOffset)
 {
-    int refused = 0;
-    try {
-        ForEachLayerAsCurrent([&](int32_t) {
-            TSketchFeatureList& list = *CurrentList();
-            for (size_t j = 0; j < list.size(); ++j) {
-                TSketchFeature copy;
-                CopyFeature(list[j], copy);
-                if (!copy.Transform(newGridZone, newEastingOffset, newNorthingOffset)) {
-                    ++refused;
-                    continue;
-                }
-                copy.UpdateRect();
-                list[j] = copy;
-                SaveFeature(int32_t(j));
-            }
-            return true;
-        });
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.TransformAllFeatures"), WhatOf(e));
-    }
+    const int refused = ChangeAllFeatures("TSketchLayer.TransformAllFeatures", [&](TSketchFeature& copy) {
+        if (!copy.Transform(newGridZone, newEastingOffset, newNorthingOffset))
+            return false;
+        copy.UpdateRect();
+        return true;
+    });
     ReportStrokesLeftInPlace("TSketchLayer.TransformAllFeatures", refused);
 }
 
 void TSketchLayer::EnlargeAllFeatures(double rSx, double rSy)
 {
-    try {
-        ForEachLayerAsCurrent([&](int32_t) {
-            TSketchFeatureList& list = *CurrentList();
-            for (size_t j = 0; j < list.size(); ++j) {
-                TSketchFeature copy;
-                CopyFeature(list[j], copy);
-                if (copy.Enlarge(rSx, rSy))
-                    copy.UpdateRect();
-                else
-                    copy.Status = skDeleted;
-                list[j] = copy;
-                SaveFeature(int32_t(j));
-            }
-            return true;
-        });
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.EnlargeAllFeatures"), WhatOf(e));
-    }
+    // Enlarging refuses no stroke: one it cannot scale is marked deleted.
+    ChangeAllFeatures("TSketchLayer.EnlargeAllFeatures", [&](TSketchFeature& copy) {
+        if (copy.Enlarge(rSx, rSy))
+            copy.UpdateRect();
+        else
+            copy.Status = skDeleted;
+        return true;
+    });
 }
 
 // ---- stroke changes and undo hooks

@@ -167,6 +167,9 @@ private:
     void Redraw(const LRect& rc);
     void ManagerUpdateFeatures(int32_t index);
     TSketchFeatureList* CurrentList();
+    // Changes a copy of every stroke of every layer and saves it; a stroke
+    // the change refuses (returns false) stays as it is and is counted.
+    int ChangeAllFeatures(const char* where, const std::function<bool(TSketchFeature&)>& change);
     // Walks every layer as the current one, restoring it afterwards.
     template <class F>
     void ForEachLayerAsCurrent(F&& f);

@@ -616,14 +616,10 @@ bool TDem::LoadCsDem(bool embedded, bool isVisible)
         if (isVisible && Kmd->ScaleCs) {
             // A map without a place, or far off the model, is offered the
             // model's place, as for a model file.
-            TScaleAndCooSystem& cs = *Kmd->ScaleCs;
-            const double w = Header.EastingMin100 / 100.0, n = Header.NorthingMax100 / 100.0;
-            const double e = Header.EastingMax100 / 100.0, s = Header.NorthingMin100 / 100.0;
-            if (!cs.IsRealWorldCord || (cs.RealWorldOfsX == 0 && cs.RealWorldOfsY == 0) ||
-                !TestInOfBoundsRw(cs, w, n) || !TestInOfBoundsRw(cs, e, s))
-                DemGeoReference::Command(
-                    cs, {Header.EastingMin100, Header.NorthingMax100, Header.EastingMax100, Header.NorthingMin100},
-                    Kmd->ObjectCount() > 0);
+            DemGeoReference::OfferModelPlace(
+                *Kmd->ScaleCs,
+                {Header.EastingMin100, Header.NorthingMax100, Header.EastingMax100, Header.NorthingMin100},
+                Kmd->ObjectCount() > 0);
         }
         if (IsShowingFrame)
             RedrawScreen();

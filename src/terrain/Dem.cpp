@@ -768,15 +768,10 @@ void TDem::LoadKmdDem(bool isLoadFromParameterStrings, bool isVisible)
                 if (isVisible && Kmd->ScaleCs) {
                     // Judged without a report: a model far off the map is the
                     // reason to place it, not a fault.
-                    TScaleAndCooSystem& cs = *Kmd->ScaleCs;
-                    const double w = Header.EastingMin100 / 100.0, n = Header.NorthingMax100 / 100.0;
-                    const double e = Header.EastingMax100 / 100.0, s = Header.NorthingMin100 / 100.0;
-                    const bool misplaced = !cs.IsRealWorldCord || (cs.RealWorldOfsX == 0 && cs.RealWorldOfsY == 0) ||
-                                           !TestInOfBoundsRw(cs, w, n) || !TestInOfBoundsRw(cs, e, s);
-                    if (misplaced)
-                        DemGeoReference::Command(
-                            cs, {Header.EastingMin100, Header.NorthingMax100, Header.EastingMax100, Header.NorthingMin100},
-                            Kmd->ObjectCount() > 0);
+                    DemGeoReference::OfferModelPlace(
+                        *Kmd->ScaleCs,
+                        {Header.EastingMin100, Header.NorthingMax100, Header.EastingMax100, Header.NorthingMin100},
+                        Kmd->ObjectCount() > 0);
                 }
                 if (IsShowingFrame)
                     RedrawScreen();

@@ -218,11 +218,8 @@ bool TDemClassifyVegetationHeightRecord::Command()
         InternalErrorMessage(QStringLiteral("DemClassifyVegetationHeight.CreateTiffWorldFile"), Filename);
         return false;
     }
-    if (Progress)
-        Progress(100);
-    if (!LoadAsBackgroundMap)
-        return true;
-    return DemProductRaster::ShowAsBackgroundMap(Filename, QStringLiteral("DemClassifyVegetationHeight.LoadBackgroundMap"));
+    return DemProductRaster::FinishRaster(Progress, LoadAsBackgroundMap, Filename,
+                                          QStringLiteral("DemClassifyVegetationHeight.LoadBackgroundMap"));
 }
 
 void TDemClassifyVegetationHeightRecord::LoadDataFromParameterStrings()

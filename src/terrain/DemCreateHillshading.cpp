@@ -430,11 +430,8 @@ bool TDemCreateHillShadingRecord::Command()
         InternalErrorMessage(QStringLiteral("DemCreateHillshading.Command.CreateWorldFile"), Filename);
         return false;
     }
-    if (Progress)
-        Progress(100);
-    if (!LoadAsBackgroundMap)
-        return true;
-    return DemProductRaster::ShowAsBackgroundMap(Filename, QStringLiteral("DemCreateHillshading.Command.LoadBackgroundMap"));
+    return DemProductRaster::FinishRaster(Progress, LoadAsBackgroundMap, Filename,
+                                          QStringLiteral("DemCreateHillshading.Command.LoadBackgroundMap"));
 }
 
 void TDemCreateHillShadingRecord::LoadDataFromParameterStrings()

@@ -121,12 +121,8 @@ bool TDemCreateHypsometricMapRecord::Command()
                              Filename);
         return false;
     }
-    if (Progress)
-        Progress(100);
-    if (!LoadAsBackgroundMap)
-        return true;
-    return DemProductRaster::ShowAsBackgroundMap(
-        Filename, QStringLiteral("DemCreateHypsometricMap.CreateHypsometricMap.LoadBackgroundMap"));
+    return DemProductRaster::FinishRaster(Progress, LoadAsBackgroundMap, Filename,
+                                          QStringLiteral("DemCreateHypsometricMap.CreateHypsometricMap.LoadBackgroundMap"));
 }
 
 void TDemCreateHypsometricMapRecord::LoadDataFromParameterStrings()

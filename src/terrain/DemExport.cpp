@@ -86,15 +86,16 @@ TResult Finish(QSaveFile& file, bool written, bool stopped)
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
+// A model with heights to write, and its file open for writing.
+bool OpenForModel(const TDem& dem, QSaveFile& file) { return Usable(dem) && file.open(QIODevice::WriteOnly); }
+
 }
 
 TResult ExportEsriAsciiGrid(const TDem& dem, const QString& fileName, const TStop& stop, const TStep& step)
 {
-    if (!Usable(dem))
-        return TResult::Failed;
     const TDemHeader& h = dem.Header;
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!OpenForModel(dem, file))
         return TResult::Failed;
     const double half = h.Cellsize100 / 200.0;
     bool ok = file.write(GridHeader(h.EastingCount, h.NorthingCount, h.EastingMin100 / 100.0 - half,
@@ -118,11 +119,9 @@ TResult ExportEsriAsciiGrid(const TDem& dem, const QString& fileName, const TSto
 
 TResult ExportAsciiGridXyz(const TDem& dem, const QString& fileName, const TStop& stop, const TStep& step)
 {
-    if (!Usable(dem))
-        return TResult::Failed;
     const TDemHeader& h = dem.Header;
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!OpenForModel(dem, file))
         return TResult::Failed;
     bool ok = true;
     std::vector<char> line(size_t(h.EastingCount) * 64 + 4);

@@ -368,6 +368,27 @@ TDemCreateContourLinesRecord FeatureContourRecordKz(const TDemExtractFeaturesRec
     return c;
 }
 
+// A part's contours (cm levels from min100 to max100) into the temporary
+// map, thinned for the extraction; then the document is current again and
+// takes the undo of what the part draws.
+void FeatureContoursKz(TFeatureTempMapKz& temp, TKmd* doc, TDemExtractFeaturesRecord& r, TDem& dem,
+                       const QString& part, QString& step, uint32_t interval100, uint32_t min100, uint32_t max100,
+                       int32_t maxLength, int progress)
+{
+    TDemCreateContourLinesRecord c = FeatureContourRecordKz(r, dem);
+    c.EquidistanceLevel1 = interval100;
+    c.MinimumContourValue = min100;
+    c.MaximumContourValue = max100;
+    c.MaxContourLength = maxLength;
+    DemCreateContourLines::CreateContourLinesInTempFile(c);
+    TellStepKz(part, step, "(2)");
+    ReportFeatureProgressKz(progress);
+    DemExtractFeatures::OptimizeTmpFileForFeatureExtraction(*temp.Map(), r, maxLength);
+    TellStepKz(part, step, "(3)");
+    SetCurrentKmd(doc);
+    temp.UseDocumentUndo();
+}
+
 void RunLandformPartKz(TKmd* doc, TDemExtractFeaturesRecord& r, const QString& documentDemFile, QString& step)
 {
     const QString part = QStringLiteral("ExtractLandformFeatures");
@@ -398,18 +419,8 @@ void RunLandformPartKz(TKmd* doc, TDemExtractFeaturesRecord& r, const QString& d
     DemExtractFeatures::TRunValues& run = DemExtractFeatures::RunValues();
     run.Hm = lc.Margin100;
     run.Lland = DemExtractFeatures::LandformLengthLimit(r.SmallRisingMinHeight100);
-    TDemCreateContourLinesRecord c = FeatureContourRecordKz(r, dem);
-    c.EquidistanceLevel1 = lc.Interval100;
-    c.MinimumContourValue = uint32_t(std::max(dem.Header.HeightMin100, 0));
-    c.MaximumContourValue = uint32_t(std::max(dem.Header.HeightMax100, 0));
-    c.MaxContourLength = run.Lland;
-    DemCreateContourLines::CreateContourLinesInTempFile(c);
-    TellStepKz(part, step, "(2)");
-    ReportFeatureProgressKz(55);
-    DemExtractFeatures::OptimizeTmpFileForFeatureExtraction(*map, r, run.Lland);
-    TellStepKz(part, step, "(3)");
-    SetCurrentKmd(doc);
-    temp.UseDocumentUndo();
+    FeatureContoursKz(temp, doc, r, dem, part, step, lc.Interval100, uint32_t(std::max(dem.Header.HeightMin100, 0)),
+                      uint32_t(std::max(dem.Header.HeightMax100, 0)), run.Lland, 55);
     DemExtractFeatures::ExtractLandformFeaturesFromDtmContours(*map, *doc, r);
     ReportFeatureProgressKz(95);
 }
@@ -431,18 +442,7 @@ void RunVegetationPartKz(TKmd* doc, TDemExtractFeaturesRecord& r, QString& step)
     const DemExtractFeatures::TTreeContours tc = DemExtractFeatures::TreeContours(r.TreeMinHeight100);
     DemExtractFeatures::TRunValues& run = DemExtractFeatures::RunValues();
     run.Ltree = DemExtractFeatures::TreeLengthLimit(r.TreeMinHeight100);
-    TDemCreateContourLinesRecord c = FeatureContourRecordKz(r, dem);
-    c.EquidistanceLevel1 = tc.Interval100;
-    c.MinimumContourValue = tc.Min100;
-    c.MaximumContourValue = tc.Max100;
-    c.MaxContourLength = run.Ltree;
-    DemCreateContourLines::CreateContourLinesInTempFile(c);
-    TellStepKz(part, step, "(2)");
-    ReportFeatureProgressKz(45);
-    DemExtractFeatures::OptimizeTmpFileForFeatureExtraction(*map, r, run.Ltree);
-    TellStepKz(part, step, "(3)");
-    SetCurrentKmd(doc);
-    temp.UseDocumentUndo();
+    FeatureContoursKz(temp, doc, r, dem, part, step, tc.Interval100, tc.Min100, tc.Max100, run.Ltree, 45);
     DemExtractFeatures::ExtractVegetationFeaturesFromDiffDemContours(*map, *doc, r);
     ReportFeatureProgressKz(98);
 }
@@ -527,36 +527,27 @@ bool Command(TDemExtractFeaturesRecord& r)
             ++failed;
             ErrorMessage(s_ExtractFeatures + QStringLiteral(": ") + s_NoDemLoaded, e.FileName, 0);
         };
-        if (r.ExtractLandformFeatures) {
+        // A part that fails leaves the other its turn; the document's model comes back after each.
+        const auto runPart = [&](const char* name, const std::function<void()>& run) {
             ++parts;
             try {
-                RunLandformPartKz(doc, r, documentDemFile, step);
+                run();
             } catch (const TFeatureRunAbortedKz&) {
             } catch (const TFeatureRunNoDemKz& e) {
                 noDem(e);
             } catch (const std::exception& e) {
                 ++failed;
-                InternalErrorMessage(QStringLiteral("DemExtractFeatures.Command: ExtractLandformFeatures ") + step +
-                                     QStringLiteral("\r\n") + ExceptionText(e));
+                InternalErrorMessage(QStringLiteral("DemExtractFeatures.Command: ") + QLatin1String(name) +
+                                     QLatin1Char(' ') + step + QStringLiteral("\r\n") + ExceptionText(e));
             }
             SetCurrentKmd(doc);
             RestoreDocumentDemKz(doc, documentDemFile, documentDemLoaded);
-        }
+        };
+        if (r.ExtractLandformFeatures)
+            runPart("ExtractLandformFeatures", [&] { RunLandformPartKz(doc, r, documentDemFile, step); });
         if (r.ExtractVegetationFeatures && !UserAbort) {
             step = QStringLiteral("(0)");
-            ++parts;
-            try {
-                RunVegetationPartKz(doc, r, step);
-            } catch (const TFeatureRunAbortedKz&) {
-            } catch (const TFeatureRunNoDemKz& e) {
-                noDem(e);
-            } catch (const std::exception& e) {
-                ++failed;
-                InternalErrorMessage(QStringLiteral("DemExtractFeatures.Command: ExtractVegetationFeatures ") + step +
-                                     QStringLiteral("\r\n") + ExceptionText(e));
-            }
-            SetCurrentKmd(doc);
-            RestoreDocumentDemKz(doc, documentDemFile, documentDemLoaded);
+            runPart("ExtractVegetationFeatures", [&] { RunVegetationPartKz(doc, r, step); });
         }
         // The points placed are shown.
         RedrawScreen();
@@ -592,56 +583,70 @@ void OptimizeTmpFileForFeatureExtraction(TKmd& temp, const TDemExtractFeaturesRe
     }
 }
 
-bool IsSmallRisingContour(const TKmd& doc, const TZelkObject& obj)
+namespace {
+
+// A test of an object that fails is reported for where and answers false.
+template <class F>
+bool FalseOnErrorKz(const char* where, F&& test)
 {
     try {
-        return DemCreateContourLines::IsHillContour(obj) &&
-               obj.GetLineLengthM(MapScaleOfKz(doc)) <= double(Calc::RoundEven(0.75 * RunValues().Lland));
+        return test();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("DemExtractFeatures.IsSmallRisingContour"), ExceptionText(e));
+        InternalErrorMessage(QString::fromLatin1(where), ExceptionText(e));
         return false;
     }
+}
+
+// The model the candidates are measured on, with the selection cleared first.
+const TDem& CandidatesDemKz(const TKmd& source)
+{
+    ObjectIteration::DeselectAllObjects();
+    const TDem* dem = source.Dem.get();
+    if (!dem || !dem->Loaded)
+        throw std::runtime_error("no elevation model");
+    return *dem;
+}
+
+}  // namespace
+
+bool IsSmallRisingContour(const TKmd& doc, const TZelkObject& obj)
+{
+    return FalseOnErrorKz("DemExtractFeatures.IsSmallRisingContour", [&] {
+        return DemCreateContourLines::IsHillContour(obj) &&
+               obj.GetLineLengthM(MapScaleOfKz(doc)) <= double(Calc::RoundEven(0.75 * RunValues().Lland));
+    });
 }
 
 bool IsSmallDepressionContour(const TKmd& doc, const TZelkObject& obj)
 {
-    try {
+    return FalseOnErrorKz("DemExtractFeatures.IsSmallDepressionContour", [&] {
         return DemCreateContourLines::IsDepressionContour(obj) &&
                obj.GetLineLengthM(MapScaleOfKz(doc)) < double(RunValues().Lland);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("DemExtractFeatures.IsSmallDepressionContour"), ExceptionText(e));
-        return false;
-    }
+    });
 }
 
 bool IsTreeContour(const TKmd& doc, const TZelkObject& obj)
 {
-    try {
+    return FalseOnErrorKz("DemExtractFeatures.IsTreeContour", [&] {
         return DemCreateContourLines::IsHillContour(obj) &&
                obj.GetLineLengthM(MapScaleOfKz(doc)) <= double(RunValues().Ltree);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("DemExtractFeatures.IsTreeContour"), ExceptionText(e));
-        return false;
-    }
+    });
 }
 
 void ExtractLandformFeaturesFromDtmContours(TKmd& source, TKmd& target, const TDemExtractFeaturesRecord& r)
 {
     TFeatureUndoStepKz step;
     try {
-        ObjectIteration::DeselectAllObjects();
-        const TDem* dem = source.Dem.get();
-        if (!dem || !dem->Loaded)
-            throw std::runtime_error("no elevation model");
+        const TDem& dem = CandidatesDemKz(source);
         const int64_t margin = RunValues().Hm;
         for (const TFeatureCandidateKz& c : OutermostCandidatesKz(source, r, false)) {
             const int64_t h = c.Object->GetHeightCentiMeter();
             if (c.Kind == TFeatureKindKz::Rising) {
-                const int64_t d = int64_t(dem->GetHeightMaxInsidePoly(c.Extent, *c.Object)) - h;
+                const int64_t d = int64_t(dem.GetHeightMaxInsidePoly(c.Extent, *c.Object)) - h;
                 if (d + margin >= r.SmallRisingMinHeight100)
                     AppendFeaturePointKz(target, r.SmallRisingSymbolNumber, c.Object->GetCentroidFromCoordinates());
             } else {
-                const int64_t d = h - int64_t(dem->GetHeightMinInsidePoly(c.Extent, *c.Object));
+                const int64_t d = h - int64_t(dem.GetHeightMinInsidePoly(c.Extent, *c.Object));
                 if (d + margin >= r.SmallDepressionMinDepth100)
                     AppendFeaturePointKz(target, r.SmallDepressionSymbolNumber, c.Object->GetCentroidFromCoordinates());
             }
@@ -656,12 +661,9 @@ void ExtractVegetationFeaturesFromDiffDemContours(TKmd& source, TKmd& target, co
 {
     TFeatureUndoStepKz step;
     try {
-        ObjectIteration::DeselectAllObjects();
-        const TDem* dem = source.Dem.get();
-        if (!dem || !dem->Loaded)
-            throw std::runtime_error("no elevation model");
+        const TDem& dem = CandidatesDemKz(source);
         for (const TFeatureCandidateKz& c : OutermostCandidatesKz(source, r, true)) {
-            const int64_t d = int64_t(dem->GetHeightMaxInsidePoly(c.Extent, *c.Object)) - c.Object->GetHeightCentiMeter();
+            const int64_t d = int64_t(dem.GetHeightMaxInsidePoly(c.Extent, *c.Object)) - c.Object->GetHeightCentiMeter();
             if (d + 100 >= r.TreeMinHeight100)
                 AppendFeaturePointKz(target, r.TreeSymbolNumber, c.Object->GetCentroidFromCoordinates());
         }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -59,6 +60,15 @@ bool Command(TScaleAndCooSystem& cs, const TExtent& extent, bool showDialog)
     cs.IsRealWorldCord = true;
     cs.SaveDataInParameterStrings();
     return true;
+}
+
+void OfferModelPlace(TScaleAndCooSystem& cs, const TExtent& extent, bool showDialog)
+{
+    const double w = extent.West100 / 100.0, n = extent.North100 / 100.0;
+    const double e = extent.East100 / 100.0, s = extent.South100 / 100.0;
+    if (!cs.IsRealWorldCord || (cs.RealWorldOfsX == 0 && cs.RealWorldOfsY == 0) || !TestInOfBoundsRw(cs, w, n) ||
+        !TestInOfBoundsRw(cs, e, s))
+        Command(cs, extent, showDialog);
 }
 
 }

@@ -37,4 +37,8 @@ inline std::function<bool(const TProposal& proposal, GeorefRaster::TAnswer& answ
 // True when the map's coordinate system was changed (and saved).
 bool Command(TScaleAndCooSystem& cs, const TExtent& extent, bool showDialog);
 
+// A map without a place, or with a corner of the model (real-world
+// centimetres) outside its drawing area, is offered the model's place.
+void OfferModelPlace(TScaleAndCooSystem& cs, const TExtent& extent, bool showDialog);
+
 }

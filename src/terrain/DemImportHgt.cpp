@@ -172,21 +172,13 @@ bool CommandImport(TDemCreateKmdDem& builder)
         bar(14);
         grid.Bin(dem, DtmAsciiData());
         bar(29);
-        if (!DemImportRawData::InterpolateRawDataByIdw(dem, grid))
+        if (!DemImportRawData::ModelFromBinnedPoints(builder, dem, grid, DtmAsciiData(), true, [&](int stage) {
+                constexpr int32_t percent[] = {43, 57, 71};
+                bar(percent[stage - 1]);
+                if (stage == 3)
+                    bar(86);
+            }))
             return false;
-        const std::vector<uint8_t> inside = DemFootprint::NodesInside(dem.Header, DtmAsciiData().Outlines);
-        DemImportRawData::ClearOutside(dem, inside);
-        bar(43);
-        if (!DemImportRawData::FillGapsByIdw(dem, true, inside))
-            return false;
-        bar(57);
-        if (!DemImportRawData::FillGapsWithMinimumHeight(dem, inside))
-            return false;
-        bar(71);
-        bar(86);
-        // As the other interpolated imports: the raster follows the option the user sets.
-        if (builder.doDemRawDataPoints)
-            DemImportRawData::DemDataPoint2Tiff(dem, grid, builder.FileNameBase);
         bar(100);
         LongWork::CloseProgress();
         return true;

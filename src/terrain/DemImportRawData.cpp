@@ -13,6 +13,7 @@
 #include "terrain/Dem.h"
 #include "terrain/DemBmp2Tiff.h"
 #include "terrain/DemFilters.h"
+#include "terrain/DemFootprint.h"
 
 void TRawDataGrid::Clear()
 {
@@ -285,6 +286,26 @@ bool DemDataPoint2Tiff(const TDem& dem, const TRawDataGrid& grid, const QString&
     }
 }
 
+bool ModelFromBinnedPoints(TDemCreateKmdDem& builder, TDem& dem, const TRawDataGrid& grid, const TDemAsciiData& data,
+                           bool srtm, const std::function<void(int stage)>& stageDone)
+{
+    if (!InterpolateRawDataByIdw(dem, grid))
+        return false;
+    const std::vector<uint8_t> inside = DemFootprint::NodesInside(dem.Header, data.Outlines);
+    ClearOutside(dem, inside);
+    stageDone(1);
+    if (!FillGapsByIdw(dem, srtm, inside))
+        return false;
+    stageDone(2);
+    if (!FillGapsWithMinimumHeight(dem, inside))
+        return false;
+    stageDone(3);
+    // As the other interpolated imports: the raster follows the option the user sets.
+    if (builder.doDemRawDataPoints)
+        DemDataPoint2Tiff(dem, grid, builder.FileNameBase);
+    return true;
+}
+
 }  // namespace DemImportRawData
 
 namespace DemImportAscii {
@@ -301,20 +322,13 @@ bool CommandImportRawDataByIdwInterpolation(bool isDtm, TDemCreateKmdDem& builde
         bar(17);
         grid.Bin(dem, data);
         bar(33);
-        if (!DemImportRawData::InterpolateRawDataByIdw(dem, grid))
+        if (!DemImportRawData::ModelFromBinnedPoints(builder, dem, grid, data, false, [&](int stage) {
+                constexpr int32_t percent[] = {50, 67, 83};
+                bar(percent[stage - 1]);
+                if (stage == 1)
+                    LongWork::ShowHintOnStatusBar(s_Interpolation);
+            }))
             return false;
-        const std::vector<uint8_t> inside = DemFootprint::NodesInside(dem.Header, data.Outlines);
-        DemImportRawData::ClearOutside(dem, inside);
-        bar(50);
-        LongWork::ShowHintOnStatusBar(s_Interpolation);
-        if (!DemImportRawData::FillGapsByIdw(dem, false, inside))
-            return false;
-        bar(67);
-        if (!DemImportRawData::FillGapsWithMinimumHeight(dem, inside))
-            return false;
-        bar(83);
-        if (builder.doDemRawDataPoints)
-            DemImportRawData::DemDataPoint2Tiff(dem, grid, builder.FileNameBase);
         bar(100);
         LongWork::CloseProgress();
         return true;

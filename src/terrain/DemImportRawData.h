@@ -57,6 +57,13 @@ bool FillGapsWithMinimumHeight(TDem& dem, const std::vector<uint8_t>& inside);
 void ClearOutside(TDem& dem, const std::vector<uint8_t>& inside);
 // "<base>_DemDataPoints.tif" with its ".tfw": black where a cell held points.
 bool DemDataPoint2Tiff(const TDem& dem, const TRawDataGrid& grid, const QString& fileNameBase);
+// The binned points of data into the model: the node pass, the nodes outside
+// data's outlines cleared, the gap pass (srtm: its radius) and the
+// minimum-height pass; the points' raster where builder asks for it.
+// stageDone(1..3) after the clearing, the gap pass and the minimum pass;
+// false when a pass is aborted.
+bool ModelFromBinnedPoints(TDemCreateKmdDem& builder, TDem& dem, const TRawDataGrid& grid, const TDemAsciiData& data,
+                           bool srtm, const std::function<void(int stage)>& stageDone);
 
 }
 

@@ -42,4 +42,14 @@ bool ShowAsBackgroundMap(const QString& fileName, const QString& where)
     }
 }
 
+bool FinishRaster(const std::function<void(int32_t percent)>& progress, bool load, const QString& fileName,
+                  const QString& where)
+{
+    if (progress)
+        progress(100);
+    if (!load)
+        return true;
+    return ShowAsBackgroundMap(fileName, where);
+}
+
 }

@@ -3,6 +3,8 @@
 // drawing, letting go of the file's loaded background map before it is
 // replaced, and showing the new file.
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <QString>
 
 class TDem;
@@ -20,5 +22,9 @@ void ReleaseBackgroundMapOf(const QString& fileName);
 // Adds or moves fileName to the top of the current document's background
 // maps, visible; failures are reported under where.
 bool ShowAsBackgroundMap(const QString& fileName, const QString& where);
+// A product's raster written: progress at 100 and, when load asks for it,
+// fileName shown as background map (failures under where).
+bool FinishRaster(const std::function<void(int32_t percent)>& progress, bool load, const QString& fileName,
+                  const QString& where);
 
 }

@@ -32,6 +32,7 @@
 #include "foundation/StringLists.h"
 #include "languages/Strings.h"
 #include "platform/PlatformDC.h"
+#include "render/DeviceDrawingState.h"
 #include "render/EditObjectFeedback.h"
 #include "render/GraphSys.h"
 #include "render/KmdRenderDocument.h"
@@ -39,6 +40,7 @@
 #include "render/RasterBuffers.h"
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"
+#include "render/RenderEntryOfIndex.h"
 #include "settings/Settings.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
@@ -99,30 +101,11 @@ void SaveCurrent()
 // every exit: the screen's next paint need not mend it, and Cut's redraw
 // finds its own scale.
 struct TDrawingState {
-    int32_t Device = GraphSys::OutputDevice;
-    Platform::TDeviceContext* DC = GraphSys::OutputDC;
-    double ZX = ZoomX, ZY = ZoomY;
-    int32_t OX = OffsetX, OY = OffsetY;
-    LRect View = GraphSys::ViewRect, Window = GraphSys::WindowRect;
-    int32_t Width = GraphSys::LineWidthPercent, Intensity = GraphSys::IntensityPercent;
-    bool Correction = GraphSys::ColorCorrection, Hatch = GraphSys::HatchAreasOn;
-    int32_t Colour = GraphSys::ActColor;
-    TCmyk Cmyk = GraphSys::CurColor;
+    TDeviceDrawingState Kept;
     std::function<TScreenArea()> Area = ScreenAreaHook;
     ~TDrawingState()
     {
-        GraphSys::OutputDevice = Device;
-        GraphSys::OutputDC = DC;
-        ZoomX = ZX;
-        ZoomY = ZY;
-        OffsetX = OX;
-        OffsetY = OY;
-        GraphSys::ViewRect = View;
-        GraphSys::WindowRect = Window;
-        GraphSys::SetLineWidthAndIntensity(Width, Intensity, Correction);
-        GraphSys::SetHatchAreas(Hatch);
-        GraphSys::ActColor = Colour;
-        GraphSys::CurColor = Cmyk;
+        Kept.Restore();
         ScreenAreaHook = Area;
     }
 };
@@ -156,16 +139,8 @@ void DrawSelectedObjects()
     const TMainObjectIndex keepIndex = MainObjectIndex;
     std::vector<TRenderEntry> entries;
     ObjectIteration::FirstSelectedObject();
-    while (ObjectIteration::NextSelectedObject()) {
-        TRenderEntry e;
-        e.Index = MainObjectIndex.Index;
-        e.Sym = MainObjectIndex.Sym;
-        e.Otp = MainObjectIndex.ObjType;
-        e.Status = MainObjectIndex.Status;
-        e.Col = MainObjectIndex.Color;
-        e.rc = MainObjectIndex.rc;
-        entries.push_back(e);
-    }
+    while (ObjectIteration::NextSelectedObject())
+        entries.push_back(RenderEntryOfIndex(MainObjectIndex.Index));
     TKmdRenderDocument document(*kmd);
     // The element collection takes objects without their symbol as well.
     Redraw::DrawObjectList(document, entries, GraphSys::OutputDevice == GraphSys::odSymbolElements);

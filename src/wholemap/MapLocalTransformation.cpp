@@ -19,6 +19,7 @@
 #include "symbols/Config.h"
 #include "symbols/ImageObjects.h"
 #include "wholemap/MapRubbersheeting.h"
+#include "wholemap/RotateMap.h"
 
 namespace MapLocalTransformation {
 
@@ -195,10 +196,7 @@ void MapLocalTransformationTransformation(TKmd& kmd, const TLocalTransformation&
                     kmd.SaveObject(l, false, true);
             }
         }
-        if (Undo::UndoRedoButtonsHook)
-            Undo::UndoRedoButtonsHook();
-        if (kmd.Cs && kmd.Cs->IsCourseSetting)
-            RestoreFromCoursePreview();
+        RotateMap::AfterWholeMapChange(kmd);
     } catch (const std::exception& e) {
         Undo::UndoEnabled = true;
         InternalErrorMessage(QStringLiteral("MapLocalTransformationTransformation"), ExceptionText(e));

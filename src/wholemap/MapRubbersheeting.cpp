@@ -18,6 +18,7 @@
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
 #include "symbols/Config.h"
+#include "wholemap/RotateMap.h"
 
 namespace MapRubbersheeting {
 
@@ -304,10 +305,7 @@ bool MapRubbersheetingTransformation(TKmd& kmd, TMapRubbersheeting& rs, bool tra
                     kmd.SaveObject(l, false, true);
             }
         }
-        if (Undo::UndoRedoButtonsHook)
-            Undo::UndoRedoButtonsHook();
-        if (kmd.Cs && kmd.Cs->IsCourseSetting)
-            RestoreFromCoursePreview();
+        RotateMap::AfterWholeMapChange(kmd);
         RedrawScreen();
     } catch (const std::exception& e) {
         Undo::UndoEnabled = true;

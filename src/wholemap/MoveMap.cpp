@@ -83,10 +83,7 @@ bool MoveAllObjects(TKmd& kmd, int32_t dx, int32_t dy, const LRect& rc)
         row.DbUpdateSpecialFields = true;
         RotateMap::WholeMapObjectPass(kmd, row);
         RotateMap::ChangeSketchLayer(kmd, [&] { kmd.SketchLayer->MoveAllFeatures(dx, dy); });
-        if (Undo::UndoRedoButtonsHook)
-            Undo::UndoRedoButtonsHook();
-        if (kmd.Cs && kmd.Cs->IsCourseSetting)
-            RestoreFromCoursePreview();
+        RotateMap::AfterWholeMapChange(kmd);
         RedrawScreen();
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TMoveMapDlg.MoveAllObjects"), QString::fromLocal8Bit(e.what()));

@@ -110,6 +110,14 @@ void ChangeSketchLayer(TKmd& kmd, const std::function<void()>& change)
     change();
 }
 
+void AfterWholeMapChange(TKmd& kmd)
+{
+    if (Undo::UndoRedoButtonsHook)
+        Undo::UndoRedoButtonsHook();
+    if (kmd.Cs && kmd.Cs->IsCourseSetting)
+        RestoreFromCoursePreview();
+}
+
 bool RotatedExtentInside(const LRect& rc, double angle)
 {
     const double a = angle / 180 * M_PI, s = std::sin(a), c = std::cos(a);

@@ -37,6 +37,10 @@ void WholeMapObjectPass(TKmd& kmd, const TObjectPassRow& row);
 // The sketch layer changed with its own undo step (code 15) before it.
 void ChangeSketchLayer(TKmd& kmd, const std::function<void()>& change);
 
+// After a whole-map change: the undo buttons brought up to date and, in
+// course setting, the course preview back.
+void AfterWholeMapChange(TKmd& kmd);
+
 // The four corners of rc turned by angle degrees about the origin stay inside.
 bool RotatedExtentInside(const LRect& rc, double angle);
 

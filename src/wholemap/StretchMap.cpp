@@ -31,10 +31,7 @@ bool Stretch(TKmd& kmd, double sx, double sy)
         row.Caption = s_ObjStretched;
         row.Operation = [sx, sy](TZelkObject& o, const TBaseSym*) { return o.Enlarge(sx, sy); };
         RotateMap::WholeMapObjectPass(kmd, row);
-        if (Undo::UndoRedoButtonsHook)
-            Undo::UndoRedoButtonsHook();
-        if (kmd.Cs && kmd.Cs->IsCourseSetting)
-            RestoreFromCoursePreview();
+        RotateMap::AfterWholeMapChange(kmd);
         // Stored in the group too, so that Undo takes the sketch back with the objects.
         RotateMap::ChangeSketchLayer(kmd, [&] { kmd.SketchLayer->EnlargeAllFeatures(sx, sy); });
         RedrawScreen();

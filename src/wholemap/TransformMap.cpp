@@ -179,10 +179,7 @@ bool TransformationMap(TKmd& kmd, const TTransformation& t)
         if (lost > 0)
             InternalErrorMessage(QStringLiteral("TransformMap.TransformationMap. \n") + QLocale().toString(lost)
                                  + QStringLiteral(" objects lost during the transformation (map extent)!"));
-        if (Undo::UndoRedoButtonsHook)
-            Undo::UndoRedoButtonsHook();
-        if (kmd.Cs && kmd.Cs->IsCourseSetting)
-            RestoreFromCoursePreview();
+        RotateMap::AfterWholeMapChange(kmd);
         RedrawScreen();
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TransformMap.TransformationMap"), ExceptionText(e));

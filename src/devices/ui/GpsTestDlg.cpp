@@ -10,6 +10,7 @@
 
 #include "devices/GpsComPort.h"
 #include "devices/GpsSys.h"
+#include "devices/ui/PortTestRun.h"
 #include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
@@ -62,14 +63,12 @@ TGpsTestDlg::TGpsTestDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
     SDataB->setMaximumBlockCount(200);
     OkBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    OkBtn->setDefault(true);
     auto* all = new QVBoxLayout(this);
     all->addLayout(grid);
     all->addWidget(SDataL);
     all->addWidget(SDataB, 1);
     all->addLayout(FormButtons::Row({OkBtn, HelpBtn}));
-    QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkHelp(this, OkBtn, HelpBtn);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TGpsTestDlg.FormCreate", [this] {
         UpdateStartupProgress();
@@ -172,19 +171,9 @@ void TGpsTestDlg::done(int result) {
 void TGpsTestDlg::Command() {
     try {
         GpsRealTime::RealTimeData().sGpsComm.clear();
-        if (!GpsComPort().OpenGpsComPort() && !CheckComPort(TGpsComPort::ConfiguredPortName()))
-            ErrorMessage(QStringLiteral("No COM port found!\r\nPort: ") +
-                             TGpsComPort::ConfiguredPortName(),
-                         QString(), HelpContext);
-        Showing = true;
-        struct TEnd {
-            bool& Flag;
-            ~TEnd() {
-                Flag = false;
-                GpsComPort().CloseGpsComPort();
-            }
-        } end{Showing};
-        ShowModal();
+        PortTestRun::Show(
+            *this, Showing, [] { return GpsComPort().OpenGpsComPort(); }, [] { return TGpsComPort::ConfiguredPortName(); },
+            [] { GpsComPort().CloseGpsComPort(); });
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("GpsTestDlg.Command"), ExceptionText(e));
     }

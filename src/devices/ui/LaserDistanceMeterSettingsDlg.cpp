@@ -12,6 +12,7 @@
 
 #include "devices/GpsComPort.h"
 #include "devices/GpsSys.h"
+#include "devices/ui/PortTestRun.h"
 #include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
@@ -64,14 +65,12 @@ TLaserDistanceMeterTestDlg::TLaserDistanceMeterTestDlg(QWidget* parent) : TOForm
     grid->setColumnStretch(1, 1);
     OkBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    OkBtn->setDefault(true);
     auto* all = new QVBoxLayout(this);
     all->addWidget(SDataL);
     all->addWidget(SerialDataB, 1);
     all->addLayout(grid);
     all->addLayout(FormButtons::Row({OkBtn, HelpBtn}));
-    QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectOkHelp(this, OkBtn, HelpBtn);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TLaserDistanceMeterTestDlg.FormCreate", [this] {
         UpdateStartupProgress();
@@ -127,20 +126,9 @@ void TLaserDistanceMeterTestDlg::UpdateLaserDistanceMeterTest(const QString& sen
 
 void TLaserDistanceMeterTestDlg::Command() {
     try {
-        if (!GpsComPort().OpenLaserComPort() && !CheckComPort(TGpsComPort::ConfiguredLaserPortName()))
-            ErrorMessage(QStringLiteral("No COM port found!\r\nPort: ") +
-                             TGpsComPort::ConfiguredLaserPortName(),
-                         QString(), HelpContext);
-        Showing = true;
-        // The port closes however the run ends, also when it was connected before.
-        struct TEnd {
-            bool& Flag;
-            ~TEnd() {
-                Flag = false;
-                GpsComPort().CloseLaserComPort();
-            }
-        } end{Showing};
-        ShowModal();
+        PortTestRun::Show(
+            *this, Showing, [] { return GpsComPort().OpenLaserComPort(); },
+            [] { return TGpsComPort::ConfiguredLaserPortName(); }, [] { GpsComPort().CloseLaserComPort(); });
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("LaserDistanceMeterTestDlg.Command"), ExceptionText(e));
     }

@@ -17,6 +17,7 @@
 
 #include "document/Kmd.h"
 #include "forms/FileSys.h"
+#include "forms/FormButtons.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -137,12 +138,7 @@ TConvertLayerDlg::TConvertLayerDlg(QWidget* parent) : TOForm(parent) {
     ExecuteBtn = new QPushButton(s_Execute, this);
     CancelBtn = new QPushButton(s_Cancel, this);
     auto* help = new QPushButton(s_Help, this);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(ExecuteBtn);
-    row->addWidget(CancelBtn);
-    row->addWidget(help);
-    top->addLayout(row, 2, 0, 1, 2);
+    top->addLayout(FormButtons::Row({ExecuteBtn, CancelBtn, help}), 2, 0, 1, 2);
 
     connect(ExecuteBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });

@@ -14,6 +14,7 @@
 #include "document/Kmd.h"
 #include "exchange/ExpTiles.h"
 #include "forms/Boxes.h"
+#include "forms/FormButtons.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
@@ -70,21 +71,13 @@ TExpTilesDlg::TExpTilesDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) 
     grid->addWidget(HeightE, 1, 1);
     grid->addWidget(HeightB, 1, 2);
     grid->addWidget(Pixels1L, 1, 3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addWidget(SizeB);
-    all->addLayout(buttons);
-    OKBtn->setDefault(true);
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] {
+    all->addLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
+    FormButtons::ConnectOkCancelHelp(this, OKBtn, CancelBtn, HelpBtn, [this] {
         if (FormCloseQuery())
             done(Platform::IDOK);
     });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     FormCreate();
 }

@@ -12,6 +12,7 @@
 
 #include "document/Kmd.h"
 #include "document/Files.h"
+#include "forms/FormButtons.h"
 #include "foundation/Messages.h"
 #include "geometry/CalcColors.h"
 #include "languages/Strings.h"
@@ -51,15 +52,10 @@ TExportBlendModeDlg::TExportBlendModeDlg(QWidget* parent) : TOForm(parent), Form
     OKBtn = new QPushButton(this);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addWidget(InfoL);
     all->addWidget(ColorListG);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
     QObject::connect(ColorListG, &QTableWidget::cellClicked, this,
                      [this](int row, int column) { ColorListGSelectCell(row, column); });
     QObject::connect(BlendModeCb, &QComboBox::activated, this, [this](int) { BlendModeCbChange(); });

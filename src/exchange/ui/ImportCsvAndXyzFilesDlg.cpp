@@ -14,6 +14,7 @@
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Kmd.h"
 #include "forms/Boxes.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "forms/ToolSelector.h"
 #include "foundation/Messages.h"
@@ -100,22 +101,14 @@ TImportCsvAndXyzFilesDlg::TImportCsvAndXyzFilesDlg(QWidget* parent) : TOForm(par
     texts->setColumnStretch(2, 1);
     all->addLayout(texts);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     OkBtn = new QPushButton(this);
-    OkBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
 
     for (QCheckBox* c : {HeightCb, CreatePointObjectsCb, CreateTextObjectsCb})
         QObject::connect(c, &QCheckBox::toggled, this, [this] { UpdateEnableClick(); });
-    QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { accept(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormButtons::ConnectAcceptRejectHelp(this, OkBtn, CancelBtn, HelpBtn);
     PointSymbolSelector->OnSelect = [this](TToolSelector*, int) { PointSymbolSelectorSelect(); };
     TextSymbolSelector->OnSelect = [this](TToolSelector*, int) { TextSymbolSelectorSelect(); };
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };

@@ -13,6 +13,7 @@
 
 #include "document/Kmd.h"
 #include "forms/FileSys.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
@@ -44,21 +45,13 @@ TImportFhXmlDlg::TImportFhXmlDlg(QWidget* parent) : TOForm(parent), FormLoader1(
         ConvertLayerCb = new QCheckBox(this);
         ConvertLayerCb->setChecked(true);
         all->addWidget(ConvertLayerCb);
-        auto* row = new QHBoxLayout;
-        row->addStretch();
         OkBtn = new QPushButton(this);
-        OkBtn->setDefault(true);
         CancelBtn = new QPushButton(this);
         HelpBtn = new QPushButton(this);
-        row->addWidget(OkBtn);
-        row->addWidget(CancelBtn);
-        row->addWidget(HelpBtn);
-        all->addLayout(row);
+        all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
         QObject::connect(FontTranslationCb, &QCheckBox::clicked, this, [this] { FontTranslationCbClick(); });
         QObject::connect(LoadBtn, &QPushButton::clicked, this, [this] { LoadBtnClick(); });
-        QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { accept(); });
-        QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-        QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+        FormButtons::ConnectAcceptRejectHelp(this, OkBtn, CancelBtn, HelpBtn);
         FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
         UpdateStartupProgress();
         SetFormLoader(&FormLoader1);

@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
@@ -21,25 +22,15 @@ TImportGmlDlg::TImportGmlDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
         LayerTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
         LayerTreeView->setSelectionMode(QAbstractItemView::ExtendedSelection);
         all->addWidget(LayerTreeView, 1);
-        auto* row = new QHBoxLayout;
         SelectAllBtn = new QPushButton(this);
         UnselectAllBtn = new QPushButton(this);
         ImportBtn = new QPushButton(this);
-        ImportBtn->setDefault(true);
         CancelBtn = new QPushButton(this);
         HelpBtn = new QPushButton(this);
-        row->addWidget(SelectAllBtn);
-        row->addWidget(UnselectAllBtn);
-        row->addStretch();
-        row->addWidget(ImportBtn);
-        row->addWidget(CancelBtn);
-        row->addWidget(HelpBtn);
-        all->addLayout(row);
+        all->addLayout(FormButtons::RowAfterControls({SelectAllBtn, UnselectAllBtn}, {ImportBtn, CancelBtn, HelpBtn}));
         QObject::connect(SelectAllBtn, &QPushButton::clicked, this, [this] { SelectAllBtnClick(); });
         QObject::connect(UnselectAllBtn, &QPushButton::clicked, this, [this] { UnselectAllBtnClick(); });
-        QObject::connect(ImportBtn, &QPushButton::clicked, this, [this] { accept(); });
-        QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-        QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+        FormButtons::ConnectAcceptRejectHelp(this, ImportBtn, CancelBtn, HelpBtn);
         FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
         UpdateStartupProgress();
         SetFormLoader(&FormLoader1);

@@ -24,6 +24,7 @@
 #include "exchange/ConvertLayers.h"
 #include "exchange/GeoPackage.h"
 #include "forms/FileSys.h"
+#include "forms/FormButtons.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "platform/PlatformFolders.h"
@@ -119,7 +120,6 @@ TImportGpkgDlg::TImportGpkgDlg(QWidget* parent) : TOForm(parent), FormLoader1(th
     p2->addWidget(ProcessingMemo);
     top->addWidget(ProcessingPanel);
 
-    auto* buttons = new QHBoxLayout;
     NextBtn = new QPushButton(this);
     NextBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
@@ -127,11 +127,7 @@ TImportGpkgDlg::TImportGpkgDlg(QWidget* parent) : TOForm(parent), FormLoader1(th
     connect(NextBtn, &QPushButton::clicked, this, [this] { NextBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
     connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
-    buttons->addStretch();
-    buttons->addWidget(NextBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
-    top->addLayout(buttons);
+    top->addLayout(FormButtons::Row({NextBtn, CancelBtn, HelpBtn}));
 
     FormLoader1.OnLoadStrings = [this](TFormLoader*) { FormLoader1LoadStrings(); };
     SetFormLoader(&FormLoader1);

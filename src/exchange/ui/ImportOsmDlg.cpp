@@ -13,6 +13,7 @@
 
 #include "document/Kmd.h"
 #include "forms/FileSys.h"
+#include "forms/FormButtons.h"
 #include "languages/Strings.h"
 #include "platform/PlatformMessages.h"
 
@@ -38,16 +39,8 @@ TImportOsmDlg::TImportOsmDlg(QWidget* parent) : TOForm(parent) {
     OkBtn = new QPushButton(s_Ok, this);
     CancelBtn = new QPushButton(s_Cancel, this);
     HelpBtn = new QPushButton(s_Help, this);
-    OkBtn->setDefault(true);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(OkBtn);
-    row->addWidget(CancelBtn);
-    row->addWidget(HelpBtn);
-    top->addLayout(row);
-    connect(OkBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    top->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
+    FormButtons::ConnectOkCancelHelp(this, OkBtn, CancelBtn, HelpBtn, [this] { done(Platform::IDOK); });
     connect(LoadBtn, &QPushButton::clicked, this, [this] { LoadBtnClick(); });
 }
 

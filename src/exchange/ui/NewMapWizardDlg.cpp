@@ -38,6 +38,7 @@
 #include "exchange/GeodataSwitzerland.h"
 #include "forms/DpiSys.h"
 #include "forms/FileSys.h"
+#include "forms/FormButtons.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -314,7 +315,6 @@ TNewMapWizardDlg::TNewMapWizardDlg(QWidget* parent) : TOForm(parent), FormLoader
         v->addWidget(StatusE);
         v->addStretch();
     }
-    auto* buttons = new QHBoxLayout;
     HelpBtn = new QPushButton(this);
     NextBtn = new QPushButton(this);
     CancelBtn = new QPushButton(this);
@@ -322,11 +322,7 @@ TNewMapWizardDlg::TNewMapWizardDlg(QWidget* parent) : TOForm(parent), FormLoader
     connect(NextBtn, &QPushButton::clicked, this, [this] { NextBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
     NextBtn->setDefault(true);
-    buttons->addWidget(HelpBtn);
-    buttons->addStretch();
-    buttons->addWidget(NextBtn);
-    buttons->addWidget(CancelBtn);
-    top->addLayout(buttons);
+    top->addLayout(FormButtons::Row(HelpBtn, {NextBtn, CancelBtn}));
     FormLoader1.OnLoadStrings = [this](TFormLoader*) { FormLoader1LoadStrings(); };
     SetFormLoader(&FormLoader1);
 }

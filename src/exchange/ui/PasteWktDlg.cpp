@@ -9,6 +9,7 @@
 
 #include "document/ObjectIteration.h"
 #include "exchange/ImportWellKnownText.h"
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
@@ -24,21 +25,13 @@ TPasteWktDlg::TPasteWktDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) 
     // Room for a few lines of coordinates: a line of WKT is long.
     resize(560, 360);
     OkBtn = new QPushButton(this);
-    OkBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
     auto* all = new QVBoxLayout(this);
     all->addWidget(PastedTextL);
     all->addWidget(PastedTextM);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(OkBtn);
-    row->addWidget(CancelBtn);
-    row->addWidget(HelpBtn);
-    all->addLayout(row);
-    QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { accept(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
+    FormButtons::ConnectAcceptRejectHelp(this, OkBtn, CancelBtn, HelpBtn);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TPasteWktDlg.FormCreate", [this] {
         UpdateStartupProgress();

@@ -16,6 +16,7 @@
 #include "exchange/ExpGlobal.h"
 #include "exchange/ExpRaster.h"
 #include "exchange/Export.h"
+#include "forms/FormButtons.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "platform/PlatformMessages.h"
@@ -47,22 +48,16 @@ TRasterResDlg::TRasterResDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
     res->addWidget(DpiB);
     res->addWidget(dpiL);
     res->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CanclBtn);
     auto* all = new QVBoxLayout(this);
     all->addWidget(LayoutImageL);
     all->addWidget(RasterL);
     all->addWidget(RasterB);
     all->addLayout(res);
-    all->addLayout(buttons);
-    OKBtn->setDefault(true);
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] {
+    all->addLayout(FormButtons::Row({OKBtn, CanclBtn}));
+    FormButtons::ConnectOkCancel(this, OKBtn, CanclBtn, [this] {
         if (FormCloseQuery())
             done(Platform::IDOK);
     });
-    QObject::connect(CanclBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     FormCreate();
 }

@@ -24,6 +24,7 @@
 #include "background/ui/BackgroundMapOptionsDlg.h"
 #include "document/Kmd.h"
 #include "forms/FileSys.h"
+#include "forms/FormButtons.h"
 #include "foundation/Messages.h"
 #include "foundation/StringLists.h"
 #include "foundation/StringX.h"
@@ -165,14 +166,9 @@ void TTivPoiSelectorDlg::FormCreate() {
     OkBtn = TivNamed(new QPushButton(this), "OkBtn");
     CancelBtn = TivNamed(new QPushButton(this), "CancelBtn");
     HelpBtn = TivNamed(new QPushButton(this), "HelpBtn");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addLayout(form);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
     connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
@@ -338,14 +334,10 @@ void TTivExportAssistantFormDlg::FormCreate() {
     NextBtn = TivNamed(new QPushButton(this), "NextBtn");
     CancelBtn = TivNamed(new QPushButton(this), "CancelBtn");
     HelpBtn = TivNamed(new QPushButton(this), "HelpBtn");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* b : {BackBtn, NextBtn, CancelBtn, HelpBtn})
-        buttons->addWidget(b);
     auto* all = new QVBoxLayout(this);
     all->addWidget(TitleL);
     all->addWidget(Pages);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({BackBtn, NextBtn, CancelBtn, HelpBtn}));
 
     connect(BackBtn, &QPushButton::clicked, this, [this] { BackBtnClick(); });
     connect(NextBtn, &QPushButton::clicked, this, [this] { NextBtnClick(); });

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "forms/FormButtons.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "online/CsCommunicationApiLivelox.h"
@@ -26,14 +27,10 @@ TLiveloxAuthorizationDlg::TLiveloxAuthorizationDlg(QWidget* parent) : TOForm(par
     HelpBtn = new QPushButton(this);
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(CancelBnt);
-    buttons->addWidget(HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addWidget(Label1);
     all->addWidget(AI);
-    all->addLayout(buttons);
+    all->addLayout(FormButtons::Row({CancelBnt, HelpBtn}));
     setMinimumWidth(420);
     QObject::connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     QObject::connect(CancelBnt, &QPushButton::clicked, this, [this] {

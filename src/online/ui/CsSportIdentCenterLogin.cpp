@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "forms/FormButtons.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "platform/PlatformMessages.h"
@@ -26,19 +27,13 @@ TCsSportIdentCenterLoginDlg::TCsSportIdentCenterLoginDlg(QWidget* parent) : TOFo
     grid->addWidget(UsernameE, 0, 1);
     grid->addWidget(PasswordL, 1, 0);
     grid->addWidget(PasswordE, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
     auto* all = new QVBoxLayout(this);
     all->addLayout(grid);
-    all->addLayout(buttons);
-    OkBtn->setDefault(true);
-    QObject::connect(OkBtn, &QPushButton::clicked, this, [this] {
+    all->addLayout(FormButtons::Row({OkBtn, CancelBtn}));
+    FormButtons::ConnectOkCancel(this, OkBtn, CancelBtn, [this] {
         if (FormCloseQuery())
             done(Platform::IDOK);
     });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     SetFormLoader(&FormLoader1);
 }

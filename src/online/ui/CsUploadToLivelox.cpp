@@ -32,6 +32,7 @@
 #include "course/ui/CsBoxDlg.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "forms/FormButtons.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -151,10 +152,7 @@ TUploadToLiveloxDlg::TUploadToLiveloxDlg(QWidget* parent) : TOForm(parent), Form
     CloseBtn = new QPushButton(this);
     CloseBtn->setDefault(true);
     HelpBtn = new QPushButton(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(CloseBtn);
-    buttons->addWidget(HelpBtn);
+    auto* buttons = FormButtons::Row({CloseBtn, HelpBtn});
 
     auto* all = new QVBoxLayout(this);
     all->addWidget(LiveloxL);

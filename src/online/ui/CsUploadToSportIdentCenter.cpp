@@ -29,6 +29,7 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/WorkState.h"
+#include "forms/FormButtons.h"
 #include "foundation/Messages.h"
 #include "foundation/Misc.h"
 #include "foundation/StringX.h"
@@ -262,10 +263,7 @@ TUploadToSportIdentCenterDlg::TUploadToSportIdentCenterDlg(QWidget* parent) : TO
         auto* middle = new QHBoxLayout;
         middle->addLayout(sideBox);
         middle->addWidget(Pages, 1);
-        auto* bottom = new QHBoxLayout;
-        bottom->addStretch();
-        bottom->addWidget(CloseBtn);
-        bottom->addWidget(HelpBtn);
+        auto* bottom = FormButtons::Row({CloseBtn, HelpBtn});
         auto* all = new QVBoxLayout(this);
         all->addLayout(top);
         all->addLayout(middle, 1);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
@@ -33,18 +34,10 @@ TProxyAuthorizationDlg::TProxyAuthorizationDlg(QWidget* parent) : TOForm(parent)
     grid->addWidget(ProxyUserE, 1, 1);
     grid->addWidget(ProxyPasswordL, 2, 0);
     grid->addWidget(ProxyPasswordE, 2, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addLayout(grid);
-    all->addLayout(buttons);
-    OkBtn->setDefault(true);
-    QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
+    FormButtons::ConnectOkCancelHelp(this, OkBtn, CancelBtn, HelpBtn, [this] { done(Platform::IDOK); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     SetFormLoader(&FormLoader1);
 }

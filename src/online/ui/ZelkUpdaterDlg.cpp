@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "forms/FormButtons.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
 #include "online/Homepage.h"
@@ -59,11 +60,7 @@ TZelkUpdaterForm::TZelkUpdaterForm(QWidget* parent) : TOForm(parent), FormLoader
     RemindMeLaterBtn = new QPushButton(this);
     DownloadAndInstallUpdateBtn = new QPushButton(this);
     DownloadAndInstallUpdateBtn->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(SkipThisVersionBtn);
-    buttons->addStretch();
-    buttons->addWidget(RemindMeLaterBtn);
-    buttons->addWidget(DownloadAndInstallUpdateBtn);
+    auto* buttons = FormButtons::Row(SkipThisVersionBtn, {RemindMeLaterBtn, DownloadAndInstallUpdateBtn});
     auto* all = new QVBoxLayout(this);
     all->addWidget(TitleL);
     all->addWidget(UpdateAvailableL);
@@ -104,20 +101,13 @@ TDownloadUpdateDlg::TDownloadUpdateDlg(QWidget* parent) : TOForm(parent), FormLo
     ClosingWarningL = new QLabel(this);
     ClosingWarningL->setWordWrap(true);
     DownloadAndInstallUpdateBtn = new QPushButton(this);
-    DownloadAndInstallUpdateBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(DownloadAndInstallUpdateBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
     auto* all = new QVBoxLayout(this);
     all->addWidget(ClosingWarningL);
-    all->addLayout(buttons);
-    QObject::connect(DownloadAndInstallUpdateBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    all->addLayout(FormButtons::Row({DownloadAndInstallUpdateBtn, CancelBtn, HelpBtn}));
+    FormButtons::ConnectOkCancelHelp(this, DownloadAndInstallUpdateBtn, CancelBtn, HelpBtn,
+                                     [this] { done(Platform::IDOK); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     SetFormLoader(&FormLoader1);
 }

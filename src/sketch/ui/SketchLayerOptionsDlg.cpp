@@ -16,6 +16,7 @@
 
 #include "document/Kmd.h"
 #include "forms/Boxes.h"
+#include "forms/FormButtons.h"
 #include "forms/ZelkUpDown.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -68,17 +69,12 @@ TSketchLayerOptionsDlg::TSketchLayerOptionsDlg(QWidget* parent) : TOForm(parent)
     display->addWidget(TransparentCb);
     all->addWidget(SketchLayerDisplayGb);
     ButtonPanel = new QFrame(this);
-    auto* buttons = new QHBoxLayout(ButtonPanel);
-    buttons->addStretch();
     OkBtn = new QPushButton(ButtonPanel);
     OkBtn->setObjectName(QStringLiteral("OkBtn"));
-    OkBtn->setDefault(true);
     CancelBtn = new QPushButton(ButtonPanel);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     HelpBtn = new QPushButton(ButtonPanel);
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    ButtonPanel->setLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
     all->addWidget(ButtonPanel);
 
     OpacityE->installEventFilter(this);
@@ -91,12 +87,10 @@ TSketchLayerOptionsDlg::TSketchLayerOptionsDlg(QWidget* parent) : TOForm(parent)
         DisplaySketchLayerBehindMap = DisplaySketchLayerBehindMapCb->isChecked();
         RedrawScreen();
     });
-    QObject::connect(OkBtn, &QPushButton::clicked, this, [this] {
+    FormButtons::ConnectOkRejectHelp(this, OkBtn, CancelBtn, HelpBtn, [this] {
         if (FormCloseQuery())
             accept();
     });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TSketchLayerOptionsDlg.FormCreate", [this] {
         UpdateStartupProgress();

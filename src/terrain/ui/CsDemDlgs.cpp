@@ -1,5 +1,6 @@
 // CsDemDlgs.cpp — the course-setting model's information and conversion dialogs.
 #include "terrain/ui/CsDemDlgs.h"
+#include "forms/FormButtons.h"
 #include "terrain/ui/DemProfileDlg.h"
 
 #include <QApplication>
@@ -204,8 +205,6 @@ TDemOptimizeAndEmbedDlg::TDemOptimizeAndEmbedDlg(QWidget* parent) : QDialog(pare
     t->addWidget(OptimizedDemLoadCb);
     layout->addWidget(target);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     OKBtn = new QPushButton(CsDlgText(s_Ok, "OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);
@@ -213,10 +212,7 @@ TDemOptimizeAndEmbedDlg::TDemOptimizeAndEmbedDlg(QWidget* parent) : QDialog(pare
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     HelpBtn = new QPushButton(CsDlgText(s_Help, "Help"), this);
     HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
-    layout->addLayout(buttons);
+    layout->addLayout(FormButtons::Row({OKBtn, CancelBtn, HelpBtn}));
 
     // The two groups are each their own set of radio buttons.
     for (QRadioButton* b : {UseLoadedDemRb, UseDemsFromFolderRb, OptimizedDemEmbedRb, OptimizedDemSaveAsFileRb})

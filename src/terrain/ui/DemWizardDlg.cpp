@@ -39,6 +39,7 @@
 #include "document/ObjectIteration.h"
 #include "forms/Boxes.h"
 #include "forms/FileSys.h"
+#include "forms/FormButtons.h"
 #include "foundation/Help.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -264,18 +265,12 @@ TDemWizardDlg::TDemWizardDlg(QWidget* parent) : QDialog(parent)
     BuildPage7();
     BuildPage8();
     BuildPage9();
-    auto* row = new QHBoxLayout;
     HelpBtn = ButtonDw(this, "HelpBtn", s_Help);
     BackBtn = ButtonDw(this, "BackBtn", s_BackBtn);
     NextBtn = ButtonDw(this, "NextBtn", s_NextBtn);
     NextBtn->setDefault(true);
     CancelBtn = ButtonDw(this, "CancelBtn", s_Cancel);
-    row->addWidget(HelpBtn);
-    row->addStretch(1);
-    row->addWidget(BackBtn);
-    row->addWidget(NextBtn);
-    row->addWidget(CancelBtn);
-    layout->addLayout(row);
+    layout->addLayout(FormButtons::Row(HelpBtn, {BackBtn, NextBtn, CancelBtn}));
     connect(HelpBtn, &QPushButton::clicked, this, [this] { HelpContextToPageName(this, HelpContext()); });
     connect(BackBtn, &QPushButton::clicked, this, &TDemWizardDlg::BackBtnClick);
     connect(NextBtn, &QPushButton::clicked, this, &TDemWizardDlg::NextBtnClick);

@@ -13,6 +13,7 @@
 #include "exchange/ui/TivExportAssistant.h"
 #include "foundation/StringLists.h"
 #include "languages/Strings.h"
+#include "platform/PlatformModal.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -32,6 +33,9 @@ protected:
         s_ToCreateTheTiv_ClickFinish = QStringLiteral("Click Finish.");
     }
     void TearDown() override {
+        ZelkTest::InstallRecordingAnswerers();
+        if (ZelkTest::InstallInterfaceAnswerers)
+            ZelkTest::InstallInterfaceAnswerers();
         TivExport::Hooks() = TivExport::THooks{};
         s_NextBtn = SavedTexts[0];
         s_FinishBtn = SavedTexts[1];
@@ -74,6 +78,21 @@ TEST_F(TivForms, PagesGoBackOneAtATimeAndPageFiveFinishes) {
     EXPECT_EQ(w.Page(), 4);
     w.Command();   // nothing is shown
     EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(TivForms, CancelClosesTheWizardAndThePointDialogRejected) {
+    std::vector<int> results;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        d.findChild<QPushButton*>(QStringLiteral("CancelBtn"))->click();
+        results.push_back(d.result());
+        return d.result();
+    });
+    TTivExportAssistantFormDlg w;
+    w.SelectPage(2);
+    EXPECT_EQ(w.ShowModal(), int(QDialog::Rejected));
+    TTivPoiSelectorDlg p;
+    EXPECT_EQ(p.ShowModal(), int(QDialog::Rejected));
+    EXPECT_EQ(results, (std::vector<int>{int(QDialog::Rejected), int(QDialog::Rejected)}));
 }
 
 TEST_F(TivForms, ZoomAndPointEditsReplaceValuesOutOfRange) {

@@ -163,4 +163,20 @@ TEST_F(OnlineDialogsTest, UpdaterButtonsGiveTheChoices) {
     OnlineUi::Uninstall();
 }
 
+TEST_F(OnlineDialogsTest, DownloadDialogShowsTheVersionsAndCancelEndsWithCancel) {
+    int result = -1;
+    QString shown;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        auto& f = static_cast<TDownloadUpdateDlg&>(d);
+        shown = f.ClosingWarningL->text();
+        f.CancelBtn->click();
+        result = d.result();
+        return result;
+    });
+    TDownloadUpdateDlg dlg;
+    dlg.Command(QStringLiteral("Version 1.0.0.9 (installed: 1.0.0.8)"));
+    EXPECT_EQ(shown, QStringLiteral("Version 1.0.0.9 (installed: 1.0.0.8)"));
+    EXPECT_EQ(result, int(Platform::IDCANCEL));
+}
+
 }

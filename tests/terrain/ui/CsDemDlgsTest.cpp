@@ -148,6 +148,21 @@ TEST_F(CsDemDialogs, ChosenFilesReplaceEachOtherAndJoinTheLoadedModel)
     EXPECT_EQ(dialog.DemFilesListB->count(), 0);
 }
 
+TEST_F(CsDemDialogs, CancelLeavesWithoutMakingAModel)
+{
+    int result = -1;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        auto& dlg = static_cast<TDemOptimizeAndEmbedDlg&>(d);
+        EXPECT_TRUE(dlg.OKBtn->isDefault());
+        dlg.CancelBtn->click();
+        result = d.result();
+        return result;
+    });
+    EXPECT_FALSE(TDemOptimizeAndEmbedDlg::Command());
+    EXPECT_EQ(result, int(QDialog::Rejected));
+    EXPECT_FALSE(Kmd->Dem->Loaded);
+}
+
 TEST_F(CsDemDialogs, SavedBesideTheMapTheSuccessIsToldOnlyAfterASuccess)
 {
     const QString a = WriteModel(QStringLiteral("a_DTM.kmdDem"));
