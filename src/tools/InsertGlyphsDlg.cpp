@@ -160,7 +160,9 @@ void TInsertGlyphsDlg::FormShow()
 void TInsertGlyphsDlg::changeEvent(QEvent* event)
 {
     TOForm::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    // A hidden window can still be told of an activation change as it goes:
+    // it says nothing then.
+    if (event->type() == QEvent::ActivationChange && isVisible() && isActiveWindow())
         UpdateEnable();
 }
 
