@@ -5,10 +5,7 @@
 
 #include "forms/DpiSys.h"
 #include "forms/ZelkVcl.h"
-
-class QLabel;
-class QPushButton;
-class QTextEdit;
+#include "forms/QtClassDeclarations.h"
 
 class TAboutDlg : public TOForm {
 public:

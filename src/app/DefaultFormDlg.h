@@ -3,10 +3,7 @@
 // help topic, input checked before OK closes it. No command shows it.
 #pragma once
 #include "forms/ZelkVcl.h"
-
-class QButtonGroup;
-class QGroupBox;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TDefaultFormDlg : public TOForm {
 public:

@@ -11,16 +11,8 @@
 
 #include "shell/RightBox.h"
 #include "shell/ShellWindow.h"
+#include "forms/QtClassDeclarations.h"
 
-class QAction;
-class QActionGroup;
-class QDockWidget;
-class QMdiArea;
-class QMenu;
-class QPainter;
-class QTimer;
-class QToolBar;
-class QWidget;
 class TFormSaver;
 class TStatusBarControls;
 namespace Platform { class TDockManager; }

@@ -6,17 +6,10 @@
 #include <cstdint>
 #include <QString>
 #include <QStringList>
+#include "forms/QtClassDeclarations.h"
 
-class QAbstractItemView;
 class QChar;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPainter;
 class QRect;
-class QTabWidget;
-class QWidget;
 class TImageCollection;
 class TIntUpDown;
 class TNumStringList;

@@ -10,11 +10,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QStringList>
-
-class QAbstractButton;
-class QLabel;
-class QPainter;
-class QWidget;
+#include "forms/QtClassDeclarations.h"
 
 // Source images, each drawn at any size.
 class TImageCollection {

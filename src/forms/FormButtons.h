@@ -3,10 +3,8 @@
 #pragma once
 #include <functional>
 #include <initializer_list>
+#include "forms/QtClassDeclarations.h"
 
-class QHBoxLayout;
-class QPushButton;
-class QWidget;
 class TOForm;
 
 namespace FormButtons {

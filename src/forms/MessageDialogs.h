@@ -3,10 +3,7 @@
 #pragma once
 #include <initializer_list>
 #include <QCoreApplication>
-
-class QDialog;
-class QPushButton;
-class QWidget;
+#include "forms/QtClassDeclarations.h"
 
 namespace MessageDialogs {
 

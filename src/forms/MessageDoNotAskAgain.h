@@ -2,10 +2,7 @@
 // The caller keeps the box's choice in its own setting.
 #pragma once
 #include "forms/ZelkVcl.h"
-
-class QCheckBox;
-class QLabel;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TMessageDoNotAskAgainDlg : public TOForm {
 public:

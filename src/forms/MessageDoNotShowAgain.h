@@ -2,10 +2,7 @@
 // again" box; a ticked box switches the caller's Show…Message setting off.
 #pragma once
 #include "forms/ZelkVcl.h"
-
-class QCheckBox;
-class QLabel;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TMessageDoNotShowAgainDlg : public TOForm {
 public:

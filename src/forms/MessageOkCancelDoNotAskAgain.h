@@ -5,11 +5,7 @@
 #include <functional>
 
 #include "forms/ZelkVcl.h"
-
-class QCheckBox;
-class QFrame;
-class QLabel;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TMessageOkCancelDoNotAskAgainDlg : public TOForm {
 public:

@@ -9,13 +9,9 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include "forms/QtClassDeclarations.h"
 
-class QComboBox;
-class QFrame;
-class QLabel;
-class QPainter;
 class QRect;
-class QStatusBar;
 class TVirtualImageList;
 
 // The bar of a long operation: navy up to the done share, button face after it.

@@ -4,10 +4,9 @@
 #include <memory>
 #include <QString>
 #include <QWidget>
+#include "forms/QtClassDeclarations.h"
 
-class QLabel;
 class QMovie;
-class QTextBrowser;
 
 class THintFm : public QWidget {
 public:

@@ -6,11 +6,7 @@
 #include <functional>
 #include <QMainWindow>
 #include <QString>
-
-class QAction;
-class QMdiArea;
-class QMenu;
-class QToolBar;
+#include "forms/QtClassDeclarations.h"
 
 class TShellWindow : public QMainWindow {
 public:

@@ -2,10 +2,7 @@
 // picked for the selected objects.
 #pragma once
 #include "forms/ZelkVcl.h"
-
-class QDateTimeEdit;
-class QLabel;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TChangeCreationDateDlg : public TOForm {
 public:

@@ -4,13 +4,7 @@
 #pragma once
 #include "document/ChangeSymbols.h"
 #include "forms/ZelkVcl.h"
-
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
+#include "forms/QtClassDeclarations.h"
 
 class TChangeSymbolsDlg : public TOForm {
 public:

@@ -5,12 +5,7 @@
 #include <cstdint>
 
 #include "forms/ZelkVcl.h"
-
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QRadioButton;
+#include "forms/QtClassDeclarations.h"
 
 // Converts the vertices of the From type (x flag, y flag) of the selection
 // into the target (0, CornerFlag, DashFlag), each object its own undo step.

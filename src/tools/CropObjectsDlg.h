@@ -6,14 +6,7 @@
 #include <functional>
 
 #include "forms/ZelkVcl.h"
-
-class QCheckBox;
-class QCloseEvent;
-class QEvent;
-class QGroupBox;
-class QPushButton;
-class QRadioButton;
-class QToolButton;
+#include "forms/QtClassDeclarations.h"
 
 class TCropObjectsDlg : public TOForm {
 public:

@@ -3,10 +3,7 @@
 #pragma once
 
 #include "forms/ZelkVcl.h"
-
-class QGroupBox;
-class QPushButton;
-class QRadioButton;
+#include "forms/QtClassDeclarations.h"
 
 class TDirectAreaObjectsCcwDlg : public TOForm {
 public:

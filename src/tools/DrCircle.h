@@ -9,11 +9,8 @@
 
 #include "document/MapCoordinate.h"
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 class TZelkObject;
 
 namespace DrCircle {

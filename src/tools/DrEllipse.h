@@ -7,10 +7,7 @@
 
 #include "document/MapCoordinate.h"
 #include "forms/ZelkVcl.h"
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 namespace DrEllipse {
 

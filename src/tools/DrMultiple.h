@@ -6,10 +6,8 @@
 
 #include "document/MapCoordinate.h"
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class TIntUpDown;
 
 namespace DrMultiple {

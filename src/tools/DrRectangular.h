@@ -9,12 +9,8 @@
 #include "document/MapCoordinate.h"
 #include "document/MatrixPolyRect.h"
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 class TReferencePointBox;
 
 namespace DrRectangular {

@@ -5,15 +5,9 @@
 #include <QStringList>
 
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QCheckBox;
 class TKmd;
-class QComboBox;
-class QEvent;
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
 namespace FindReplaceText {
 struct TOptions;

@@ -4,14 +4,8 @@
 
 #include "document/GeneralizeBuildings.h"
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QToolButton;
 class TIntUpDown;
 class TRealUpDown;
 

@@ -5,10 +5,7 @@
 #include <QString>
 
 #include "forms/ZelkVcl.h"
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TGroupDlg : public TOForm {
 public:

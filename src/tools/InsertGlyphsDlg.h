@@ -7,13 +7,7 @@
 #include <QString>
 
 #include "forms/ZelkVcl.h"
-
-class QComboBox;
-class QEvent;
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QTableWidget;
+#include "forms/QtClassDeclarations.h"
 
 class TInsertGlyphsDlg : public TOForm {
 public:

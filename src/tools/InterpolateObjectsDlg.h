@@ -7,11 +7,8 @@
 
 #include "forms/DpiSys.h"
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class TIntUpDown;
 class TToolSelector;
 

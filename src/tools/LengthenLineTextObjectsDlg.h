@@ -4,12 +4,7 @@
 // disabled, and the window only holds its fields.
 #pragma once
 #include "forms/ZelkVcl.h"
-
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
+#include "forms/QtClassDeclarations.h"
 
 class TLengthenLineTextObjectsDlg : public TOForm {
 public:

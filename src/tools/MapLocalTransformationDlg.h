@@ -5,13 +5,7 @@
 #include <cstdint>
 
 #include "forms/ZelkVcl.h"
-
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QSpinBox;
-class QToolButton;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TMapLocalTransformationDlg : public TOForm {
 public:

@@ -6,11 +6,7 @@
 
 #include "document/MapCoordinate.h"
 #include "forms/ZelkVcl.h"
-
-class QCheckBox;
-class QGroupBox;
-class QPushButton;
-class QTableWidget;
+#include "forms/QtClassDeclarations.h"
 
 class TMapRubbersheetingDlg : public TOForm {
 public:

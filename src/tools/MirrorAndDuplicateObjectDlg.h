@@ -3,11 +3,7 @@
 // or places mirrored copies beside it.
 #pragma once
 #include "forms/ZelkVcl.h"
-
-class QGroupBox;
-class QPushButton;
-class QRadioButton;
-class QToolButton;
+#include "forms/QtClassDeclarations.h"
 
 class TMirrorAndDuplicateObjectDlg : public TOForm {
 public:

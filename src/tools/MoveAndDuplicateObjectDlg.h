@@ -3,14 +3,7 @@
 // the real world, or places shifted copies, as often as the user likes.
 #pragma once
 #include "forms/ZelkVcl.h"
-
-class QEvent;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QToolButton;
+#include "forms/QtClassDeclarations.h"
 
 class TMoveAndDuplicateObjectDlg : public TOForm {
 public:

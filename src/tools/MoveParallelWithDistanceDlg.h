@@ -3,13 +3,7 @@
 // distance typed on paper or in the terrain.
 #pragma once
 #include "forms/ZelkVcl.h"
-
-class QEvent;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QToolButton;
+#include "forms/QtClassDeclarations.h"
 
 class TMoveDuplicateParallelBySpecifiedDistanceDlg : public TOForm {
 public:

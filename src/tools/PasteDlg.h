@@ -6,13 +6,9 @@
 
 #include "document/MatrixPolyRect.h"
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QButtonGroup;
-class QLabel;
 class QMimeData;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
 
 class TPasteDlg : public TOForm {
 public:

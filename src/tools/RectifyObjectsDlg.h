@@ -4,14 +4,8 @@
 #pragma once
 
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QCheckBox;
-class QEvent;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
 class TIntUpDown;
 class TRealUpDown;
 

@@ -5,12 +5,8 @@
 #include <cstdint>
 
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 class TRealUpDown;
 
 class TRotateObjectsByAngleDlg : public TOForm {

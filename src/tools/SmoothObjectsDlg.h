@@ -6,13 +6,8 @@
 #include <cstdint>
 
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QCheckBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
 class TIntUpDown;
 class TRealUpDown;
 

@@ -3,11 +3,8 @@
 // percentages, each about the centre of its own coordinate extent.
 #pragma once
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class TRealUpDown;
 
 class TStretchOrShrinkObjectsDlg : public TOForm {

@@ -7,11 +7,8 @@
 #include <QString>
 
 #include "foundation/Messages.h"
+#include "forms/QtClassDeclarations.h"
 
-class QDialog;
-class QEvent;
-class QWidget;
-class QPushButton;
 class TFormLoader;
 class TOForm;
 

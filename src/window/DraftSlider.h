@@ -4,10 +4,9 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include "forms/QtClassDeclarations.h"
 
-class QPainter;
 class QSize;
-class QWidget;
 
 namespace DraftSlider {
 

@@ -7,11 +7,8 @@
 
 #include "document/ZelkObject.h"
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QLabel;
-class QPushButton;
-class QTableView;
-class QTableWidget;
 class TCoordinateModel;
 
 class TObjectInformationDlg : public TOForm {

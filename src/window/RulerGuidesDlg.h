@@ -9,14 +9,8 @@
 #include "document/MapCoordinate.h"
 #include "forms/ZelkVcl.h"
 #include "foundation/StringLists.h"
+#include "forms/QtClassDeclarations.h"
 
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QRadioButton;
 struct TPaperFormat;
 
 // One preset of the Default size box, millimetres on the map.

@@ -10,11 +10,9 @@
 
 #include "document/MapCoordinate.h"
 #include "document/MatrixPolyRect.h"
+#include "forms/QtClassDeclarations.h"
 
-class QFontMetrics;
-class QPainter;
 class QSize;
-class QWidget;
 class TKmd;
 class TMdiChild;
 

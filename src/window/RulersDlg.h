@@ -3,12 +3,7 @@
 #pragma once
 #include "document/MapCoordinate.h"
 #include "forms/ZelkVcl.h"
-
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TRulersDlg : public TOForm {
 public:

@@ -8,12 +8,7 @@
 #include "document/SelectedObjectTable.h"
 #include "forms/ZelkVcl.h"
 #include "foundation/StringLists.h"
-
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QTableWidget;
+#include "forms/QtClassDeclarations.h"
 
 class TSaveSelectionDlg : public TOForm {
 public:

@@ -5,16 +5,7 @@
 #include <QString>
 
 #include "forms/ZelkVcl.h"
-
-class QComboBox;
-class QDateTimeEdit;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QRadioButton;
-class QButtonGroup;
+#include "forms/QtClassDeclarations.h"
 
 class TSelectByPropertiesDlg : public TOForm {
 public:

@@ -4,12 +4,7 @@
 #include <QStringList>
 
 #include "forms/ZelkVcl.h"
-
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TViewBookmarkCreateDlg : public TOForm {
 public:

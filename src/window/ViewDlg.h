@@ -3,10 +3,7 @@
 #pragma once
 #include "document/MapCoordinate.h"
 #include "forms/ZelkVcl.h"
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TViewDlg : public TOForm {
 public:

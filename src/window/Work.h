@@ -19,10 +19,8 @@
 #include "document/Act.h"
 #include "document/MatrixPolyRect.h"
 #include "platform/PlatformAbort.h"
+#include "forms/QtClassDeclarations.h"
 
-class QMdiArea;
-class QScrollBar;
-class QTimer;
 class TKmd;
 class TKmdRenderDocument;
 class TRenderDocument;

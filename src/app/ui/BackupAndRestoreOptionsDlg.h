@@ -3,10 +3,7 @@
 #pragma once
 
 #include "forms/ZelkVcl.h"
-
-class QCheckBox;
-class QGroupBox;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TBackupAndRestoreOptionsDlg : public TOForm {
 public:

@@ -4,11 +4,7 @@
 
 #include "shell/ShortCut.h"
 #include "forms/ZelkVcl.h"
-
-class QComboBox;
-class QLabel;
-class QListWidget;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TShortCutDlg : public TOForm {
 public:

@@ -5,12 +5,7 @@
 #include <QString>
 
 #include "forms/ZelkVcl.h"
-
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QWidget;
+#include "forms/QtClassDeclarations.h"
 
 class TToolbarCustomizeDlg : public TOForm {
 public:

@@ -3,13 +3,7 @@
 #pragma once
 #include "background/BackgroundMapGeoref.h"
 #include "forms/ZelkVcl.h"
-
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
+#include "forms/QtClassDeclarations.h"
 
 class TBackgroundMapGeorefDlg : public TOForm {
 public:

@@ -3,10 +3,8 @@
 #pragma once
 #include "background/BackgroundMapInfo.h"
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QGroupBox;
-class QLabel;
-class QPushButton;
 class TKmd;
 
 class TBackgroundMapInfoBaseDlg : public TOForm {

@@ -7,15 +7,7 @@
 #include "background/BackgroundMapOptions.h"
 #include "forms/ZelkVcl.h"
 #include "forms/ZelkUpDown.h"
-
-class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTableWidget;
-class QToolButton;
+#include "forms/QtClassDeclarations.h"
 
 class TBackgroundMapOptionsDlg : public TOForm {
 public:

@@ -4,11 +4,7 @@
 #pragma once
 #include "background/Bmp.h"
 #include "forms/ZelkVcl.h"
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TBackgroundMapResolDlg : public TOForm {
 public:

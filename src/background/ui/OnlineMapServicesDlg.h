@@ -8,10 +8,8 @@
 #include <QString>
 
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QComboBox;
-class QLabel;
-class QPushButton;
 namespace Platform {
 class TWebView;
 }

@@ -4,13 +4,7 @@
 #include <cstdint>
 
 #include "forms/ZelkVcl.h"
-
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
+#include "forms/QtClassDeclarations.h"
 
 class TRoutingDlg : public TOForm {
 public:

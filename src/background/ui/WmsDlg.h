@@ -5,16 +5,7 @@
 #include <functional>
 #include "background/WmsWmts.h"
 #include "forms/ZelkVcl.h"
-
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QRadioButton;
-class QTableWidget;
-class QWidget;
+#include "forms/QtClassDeclarations.h"
 
 class TWmsDlg : public TOForm {
 public:

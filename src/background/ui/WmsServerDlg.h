@@ -4,12 +4,7 @@
 #pragma once
 #include "background/WmsWmts.h"
 #include "forms/ZelkVcl.h"
-
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 enum TWmsServerStatus { stAddServer, stEditServerProperties };
 

@@ -3,10 +3,8 @@
 // its arrows, each in degrees beside the counter-clockwise sign.
 #pragma once
 
-class QGridLayout;
-class QLabel;
-class QLineEdit;
-class QWidget;
+#include "forms/QtClassDeclarations.h"
+
 class TRealUpDown;
 
 namespace AngleRows {

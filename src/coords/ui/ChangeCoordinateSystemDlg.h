@@ -4,11 +4,8 @@
 #include <cstdint>
 
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class TIntUpDown;
 
 class TChangeCoordinateSystemDlg : public TOForm {

@@ -3,11 +3,7 @@
 #pragma once
 
 #include "forms/ZelkVcl.h"
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TChangeScaleDlg : public TOForm {
 public:

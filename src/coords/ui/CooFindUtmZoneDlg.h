@@ -6,13 +6,7 @@
 
 #include "devices/GpsSys.h"
 #include "forms/ZelkVcl.h"
-
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-class QWidget;
+#include "forms/QtClassDeclarations.h"
 
 class TCooFindUtmZoneDlg : public TOForm {
 public:

@@ -8,13 +8,7 @@
 
 #include "coords/CooSystem.h"
 #include "forms/ZelkVcl.h"
-
-class QAction;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TCooSystemDlg : public TOForm {
 public:

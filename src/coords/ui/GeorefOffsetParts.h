@@ -10,10 +10,8 @@
 
 #include "background/GeorefRaster.h"
 #include "forms/Boxes.h"
+#include "forms/QtClassDeclarations.h"
 
-class QGridLayout;
-class QGroupBox;
-class QPushButton;
 class TOForm;
 
 namespace GeorefOffsetParts {

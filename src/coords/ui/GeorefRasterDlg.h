@@ -7,13 +7,7 @@
 #include "background/GeorefRaster.h"
 #include "coords/ui/GeorefOffsetParts.h"
 #include "forms/ZelkVcl.h"
-
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
+#include "forms/QtClassDeclarations.h"
 
 class TGeorefRasterDlg : public TOForm {
 public:

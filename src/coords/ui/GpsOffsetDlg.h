@@ -3,13 +3,7 @@
 // centred on the position.
 #pragma once
 #include "forms/ZelkVcl.h"
-
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
+#include "forms/QtClassDeclarations.h"
 
 class TGpsOffsetDlg : public TOForm {
 public:

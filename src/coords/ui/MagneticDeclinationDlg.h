@@ -3,12 +3,8 @@
 #pragma once
 
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTextEdit;
-class QVBoxLayout;
 class TWebMapView;
 
 class TMagneticDeclinationDlg : public TOForm {

@@ -6,12 +6,7 @@
 
 #include "forms/ZelkVcl.h"
 #include "wholemap/MapCenterMapToDrawingArea.h"
-
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QWidget;
+#include "forms/QtClassDeclarations.h"
 
 class TCenterMapToDrawingAreaDlg : public TOForm {
 public:

@@ -3,11 +3,7 @@
 #pragma once
 
 #include "forms/ZelkVcl.h"
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TMoveMapDlg : public TOForm {
 public:

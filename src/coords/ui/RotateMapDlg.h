@@ -3,11 +3,8 @@
 
 #include "coords/ui/AngleRows.h"
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class TRealUpDown;
 
 class TRotateMapDlg : public TOForm {

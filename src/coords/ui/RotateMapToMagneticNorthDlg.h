@@ -4,13 +4,8 @@
 
 #include "coords/ui/AngleRows.h"
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTextEdit;
 class TRealUpDown;
 class TWebMapView;
 

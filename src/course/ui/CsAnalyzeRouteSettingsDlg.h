@@ -6,14 +6,8 @@
 #include <QStringList>
 
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-class QWidget;
 class TCs;
 class TIntUpDown;
 class TRealUpDown;

@@ -6,12 +6,7 @@
 
 #include "course/CsAutoCdTable.h"
 #include "forms/ZelkVcl.h"
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QTableWidget;
+#include "forms/QtClassDeclarations.h"
 
 class TCsAutoCdAllocationTableDlg : public TOForm {
 public:

@@ -8,16 +8,8 @@
 #include <memory>
 #include <QString>
 #include <QWidget>
+#include "forms/QtClassDeclarations.h"
 
-class QComboBox;
-class QDockWidget;
-class QGroupBox;
-class QLabel;
-class QListWidget;
-class QPainter;
-class QPushButton;
-class QScrollArea;
-class QToolButton;
 class TCsBoxListener;
 class TCsBoxObjectPanel;
 class TCsBoxRoutePanel;

@@ -10,13 +10,8 @@
 #include <QWidget>
 
 #include "course/CsBoxObject.h"
+#include "forms/QtClassDeclarations.h"
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPainter;
-class QPlainTextEdit;
-class QRadioButton;
 class TCsBoxDlg;
 class TCsRadioGroup;
 

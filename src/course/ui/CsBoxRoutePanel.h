@@ -6,15 +6,8 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include "forms/QtClassDeclarations.h"
 
-class QGroupBox;
-class QLabel;
-class QMenu;
-class QAction;
-class QPushButton;
-class QTableWidget;
-class QToolButton;
-class QWidget;
 class TCsBoxDlg;
 class TCsRadioGroup;
 class TCs;

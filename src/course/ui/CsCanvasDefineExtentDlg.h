@@ -9,11 +9,7 @@
 #include "document/MatrixPolyRect.h"
 #include "forms/ZelkVcl.h"
 #include "foundation/StringLists.h"
-
-class QComboBox;
-class QDoubleSpinBox;
-class QLineEdit;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TCsCanvasDefineExtentDlg : public TOForm {
 public:

@@ -8,18 +8,8 @@
 #include <QStringList>
 
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QGroupBox;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
-class QStackedWidget;
-class QTableWidget;
 class TCanvas;
 class TCanvases;
 

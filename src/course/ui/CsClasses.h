@@ -7,12 +7,8 @@
 #include <QStringList>
 
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QWidget;
 class TIntUpDown;
 
 class TCsClassesDlg : public TOForm {

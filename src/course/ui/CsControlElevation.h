@@ -5,10 +5,7 @@
 
 #include "course/CsControlElevation.h"
 #include "forms/ZelkVcl.h"
-
-class QPushButton;
-class QTableWidget;
-class QTableWidgetItem;
+#include "forms/QtClassDeclarations.h"
 
 class TCsControlElevationDlg : public TOForm {
 public:

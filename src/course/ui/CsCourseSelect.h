@@ -4,15 +4,8 @@
 #pragma once
 #include "course/CsCourseSelect.h"
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QRadioButton;
-class QWidget;
 class TCsRadioGroup;
 class TRealUpDown;
 

@@ -5,12 +5,8 @@
 #include <QString>
 
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QWidget;
 class TCs;
 class TRealUpDown;
 

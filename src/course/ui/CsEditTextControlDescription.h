@@ -6,10 +6,7 @@
 
 #include "course/CsEditTextControlDescription.h"
 #include "forms/ZelkVcl.h"
-
-class QLineEdit;
-class QPushButton;
-class QWidget;
+#include "forms/QtClassDeclarations.h"
 
 class TCsEditTextControlDescriptionDlg : public TOForm {
 public:

@@ -3,11 +3,7 @@
 // their save dialogs.
 #pragma once
 #include "forms/ZelkVcl.h"
-
-class QCheckBox;
-class QGroupBox;
-class QPushButton;
-class QRadioButton;
+#include "forms/QtClassDeclarations.h"
 
 class TCsExpTextDlg : public TOForm {
 public:

@@ -5,11 +5,9 @@
 #include <QStringList>
 
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
 class QPagedPaintDevice;
-class QPushButton;
-class QTextBrowser;
-class QWidget;
 
 class TCsHtmlReportForm : public TOForm {
 public:

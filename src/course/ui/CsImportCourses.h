@@ -4,12 +4,7 @@
 #pragma once
 #include "course/CsImportCourses.h"
 #include "forms/ZelkVcl.h"
-
-class QLabel;
-class QListWidget;
-class QPushButton;
-class QRadioButton;
-class QGroupBox;
+#include "forms/QtClassDeclarations.h"
 
 class TCsImportCoursesDlg : public TOForm {
 public:

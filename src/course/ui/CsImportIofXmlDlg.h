@@ -3,10 +3,7 @@
 #pragma once
 #include "course/CsImportIofXml.h"
 #include "forms/ZelkVcl.h"
-
-class QCheckBox;
-class QListWidget;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TCsImportIofXmlDlg : public TOForm {
 public:

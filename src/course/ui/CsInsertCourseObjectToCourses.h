@@ -5,13 +5,8 @@
 
 #include "course/CsInsertCourseObjectToCourses.h"
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QListWidget;
-class QPushButton;
-class QRadioButton;
 class TCs;
 
 // The controls both dialogs share, under the names the insert dialog gives them.

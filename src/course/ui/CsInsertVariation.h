@@ -7,14 +7,7 @@
 #include <vector>
 
 #include "forms/ZelkVcl.h"
-
-class QButtonGroup;
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QRadioButton;
-class QTableWidget;
-class QWidget;
+#include "forms/QtClassDeclarations.h"
 
 class TCsInsertDlg : public TOForm {
 public:

@@ -1,12 +1,8 @@
 // CsListBox.h — a course or class list shown in a multi-select list widget.
 #pragma once
 #include "course/CsSys.h"
+#include "forms/QtClassDeclarations.h"
 
-class QGroupBox;
-class QListWidget;
-class QPushButton;
-class QRadioButton;
-class QWidget;
 class TCs;
 
 namespace CsListBox {

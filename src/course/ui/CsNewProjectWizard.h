@@ -6,18 +6,7 @@
 #include "course/CsNewProjectWizard.h"
 #include "forms/ZelkVcl.h"
 #include "foundation/StringLists.h"
-
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QRadioButton;
-class QStackedWidget;
+#include "forms/QtClassDeclarations.h"
 
 class TCsNewProjectWizardDlg : public TOForm {
 public:

@@ -7,12 +7,7 @@
 
 #include "course/CsObject.h"
 #include "forms/ZelkVcl.h"
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QWidget;
+#include "forms/QtClassDeclarations.h"
 
 class TCsObjectDlg : public TOForm {
 public:

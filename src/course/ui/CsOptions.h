@@ -4,15 +4,8 @@
 #include <QString>
 
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QWidget;
 class TIntUpDown;
 class TRealUpDown;
 

@@ -8,17 +8,8 @@
 
 #include "course/CsPrint.h"
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QCheckBox;
-class QComboBox;
-class QDockWidget;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QRadioButton;
-class QToolButton;
 class TIntUpDown;
 class TRealUpDown;
 

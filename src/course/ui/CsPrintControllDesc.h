@@ -3,15 +3,8 @@
 #pragma once
 #include "course/CsPrintControllDesc.h"
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QRadioButton;
-class QToolButton;
 class TIntUpDown;
 class TRealUpDown;
 

@@ -6,12 +6,8 @@
 
 #include "course/CsPrintCourseOnly.h"
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class TRealUpDown;
 
 class TCSPrintCourseOnlyDlg : public TOForm {

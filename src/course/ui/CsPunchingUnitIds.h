@@ -2,15 +2,7 @@
 // ids, ids to pick, default ids added by mode, and the punching system.
 #pragma once
 #include "forms/ZelkVcl.h"
-
-class QButtonGroup;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QListWidget;
-class QPushButton;
-class QRadioButton;
-class QTableWidget;
+#include "forms/QtClassDeclarations.h"
 
 class TCsPunchingUnitIDsDlg : public TOForm {
 public:

@@ -6,14 +6,8 @@
 
 #include "course/CsRelayCourses.h"
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 class TIntUpDown;
 
 class TCsRelayCoursesDlg : public TOForm {

@@ -1,11 +1,7 @@
 // CsRenumberControls.h — the dialog that renumbers every control of the project.
 #pragma once
 #include "forms/ZelkVcl.h"
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TCsRenumberControlsDlg : public TOForm {
 public:

@@ -2,14 +2,8 @@
 // statistics model computed and exports it as a text file beside the map.
 #pragma once
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
-class QTableWidget;
 class TCs;
 
 class TCsStatDlg : public TOForm {

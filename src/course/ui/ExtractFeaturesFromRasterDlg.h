@@ -9,15 +9,8 @@
 
 #include "forms/ZelkVcl.h"
 #include "forms/DpiSys.h"
+#include "forms/QtClassDeclarations.h"
 
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QScrollArea;
-class QToolButton;
 class TKmd;
 class TRaster;
 class TRealUpDown;

@@ -8,11 +8,7 @@
 #include <QString>
 
 #include "forms/ZelkVcl.h"
-
-class QLabel;
-class QPushButton;
-class QScrollArea;
-class QToolButton;
+#include "forms/QtClassDeclarations.h"
 
 class TMapImpassableFeaturesDlg : public TOForm {
 public:

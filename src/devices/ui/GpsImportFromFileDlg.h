@@ -7,13 +7,8 @@
 #include "devices/GpsImportFromFile.h"
 #include "forms/DpiSys.h"
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QListWidget;
-class QMenu;
-class QPushButton;
 class TToolSelector;
 
 class TGPSImportFromFileDlg : public TOForm {

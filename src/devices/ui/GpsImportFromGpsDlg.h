@@ -8,17 +8,7 @@
 #include "devices/Comm.h"
 #include "devices/GpsImportFromGps.h"
 #include "forms/ZelkVcl.h"
-
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QListWidget;
-class QMenu;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QTimer;
+#include "forms/QtClassDeclarations.h"
 
 class TGpsImportPBDlg : public TOForm {
 public:

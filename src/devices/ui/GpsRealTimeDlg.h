@@ -6,12 +6,7 @@
 // of the real-time model into the program.
 #pragma once
 #include <QWidget>
-
-class QAction;
-class QDockWidget;
-class QLabel;
-class QTimer;
-class QToolButton;
+#include "forms/QtClassDeclarations.h"
 
 class TKmd;
 

@@ -4,15 +4,7 @@
 // starts real-time GPS, Disconnect ends it.
 #pragma once
 #include "forms/ZelkVcl.h"
-
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
+#include "forms/QtClassDeclarations.h"
 
 class TGpsRealTimeSettingsDlg : public TOForm {
 public:

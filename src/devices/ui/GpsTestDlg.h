@@ -4,10 +4,7 @@
 #pragma once
 #include "devices/GpsRealTime.h"
 #include "forms/ZelkVcl.h"
-
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TGpsTestDlg : public TOForm {
 public:

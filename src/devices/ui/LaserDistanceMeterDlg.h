@@ -4,15 +4,7 @@
 #pragma once
 #include "devices/LaserDistanceMeter.h"
 #include "forms/ZelkVcl.h"
-
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QRadioButton;
-class QTabWidget;
-class QToolButton;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TLaserDistanceMeterPanel : public TOForm {
 public:

@@ -4,12 +4,7 @@
 #pragma once
 #include "devices/LaserDistanceMeter.h"
 #include "forms/ZelkVcl.h"
-
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QListWidget;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TLaserDistanceMeterTestDlg : public TOForm {
 public:

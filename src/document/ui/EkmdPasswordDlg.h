@@ -3,10 +3,8 @@
 #pragma once
 
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class TKmd;
 
 class TEkmdPasswordDlg : public TOForm {

@@ -3,12 +3,7 @@
 #pragma once
 
 #include "forms/ZelkVcl.h"
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QWidget;
+#include "forms/QtClassDeclarations.h"
 
 class TExpEkmdDlg : public TOForm {
 public:

@@ -6,16 +6,7 @@
 #include "document/NewFile.h"
 #include "forms/ZelkVcl.h"
 #include "foundation/StringLists.h"
-
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
-class QWidget;
+#include "forms/QtClassDeclarations.h"
 
 class TNewFileDlg : public TOForm {
 public:

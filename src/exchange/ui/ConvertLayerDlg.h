@@ -6,10 +6,7 @@
 
 #include "exchange/ConvertLayers.h"
 #include "forms/ZelkVcl.h"
-
-class QLabel;
-class QPushButton;
-class QTableWidget;
+#include "forms/QtClassDeclarations.h"
 
 class TConvertLayerDlg : public TOForm {
 public:

@@ -7,20 +7,7 @@
 
 #include "exchange/ExpGlobal.h"
 #include "forms/ZelkVcl.h"
-
-class QCheckBox;
-class QComboBox;
-class QDockWidget;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QMainWindow;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
-class QTimer;
-class QVBoxLayout;
-class QWidget;
+#include "forms/QtClassDeclarations.h"
 
 class TExpGlobalDlg : public TOForm {
 public:

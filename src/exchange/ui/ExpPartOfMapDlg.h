@@ -6,14 +6,7 @@
 
 #include "document/MatrixPolyRect.h"
 #include "forms/ZelkVcl.h"
-
-class QCheckBox;
-class QDockWidget;
-class QGroupBox;
-class QLabel;
-class QMainWindow;
-class QPushButton;
-class QRadioButton;
+#include "forms/QtClassDeclarations.h"
 
 class TExpPartOfMapDlg : public TOForm {
 public:

@@ -2,12 +2,7 @@
 #pragma once
 
 #include "forms/ZelkVcl.h"
-
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
+#include "forms/QtClassDeclarations.h"
 
 class TExpTilesDlg : public TOForm {
 public:

@@ -5,11 +5,7 @@
 
 #include "exchange/ExportBlendMode.h"
 #include "forms/ZelkVcl.h"
-
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QTableWidget;
+#include "forms/QtClassDeclarations.h"
 
 class TExportBlendModeDlg : public TOForm {
 public:

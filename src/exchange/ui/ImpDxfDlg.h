@@ -3,13 +3,7 @@
 #pragma once
 #include "exchange/ImpDxf.h"
 #include "forms/ZelkVcl.h"
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
+#include "forms/QtClassDeclarations.h"
 
 class TImpDxfDlg : public TOForm {
 public:

@@ -3,15 +3,7 @@
 #pragma once
 #include "exchange/ImpShape.h"
 #include "forms/ZelkVcl.h"
-
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
+#include "forms/QtClassDeclarations.h"
 
 class TImpShapeDlg : public TOForm {
 public:

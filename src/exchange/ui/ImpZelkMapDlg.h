@@ -3,13 +3,7 @@
 #pragma once
 #include "exchange/ImpZelkMap.h"
 #include "forms/ZelkVcl.h"
-
-class QCheckBox;
-class QDoubleSpinBox;
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QRadioButton;
+#include "forms/QtClassDeclarations.h"
 
 class TImpZelkMapDlg : public TOForm {
 public:

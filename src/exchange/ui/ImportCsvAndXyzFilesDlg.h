@@ -5,13 +5,8 @@
 #include "exchange/ImportCsvAndXyzFiles.h"
 #include "forms/DpiSys.h"
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QRadioButton;
 class TToolSelector;
 
 class TImportCsvAndXyzFilesDlg : public TOForm {

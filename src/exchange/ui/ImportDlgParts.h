@@ -4,12 +4,8 @@
 #pragma once
 
 #include <QString>
+#include "forms/QtClassDeclarations.h"
 
-class QBoxLayout;
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QWidget;
 class TOForm;
 
 namespace ImportDlgParts {

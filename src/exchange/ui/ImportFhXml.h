@@ -5,12 +5,7 @@
 #include <QString>
 
 #include "forms/ZelkVcl.h"
-
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TImportFhXmlDlg : public TOForm {
 public:

@@ -6,15 +6,7 @@
 
 #include "exchange/GeoPackageSys.h"
 #include "forms/ZelkVcl.h"
-
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
-class QTableWidget;
-class QTreeWidget;
-class QWidget;
+#include "forms/QtClassDeclarations.h"
 
 class TImportGpkgDlg : public TOForm {
 public:

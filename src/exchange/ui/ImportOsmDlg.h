@@ -3,11 +3,7 @@
 #pragma once
 #include "exchange/ImportOsm.h"
 #include "forms/ZelkVcl.h"
-
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TImportOsmDlg : public TOForm {
 public:

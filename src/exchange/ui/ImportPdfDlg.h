@@ -1,11 +1,7 @@
 // ImportPdfDlg.h — the page choice of the PDF import, shown for a file of several pages.
 #pragma once
 #include "forms/ZelkVcl.h"
-
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TImportPdfDlg : public TOForm {
 public:

@@ -3,12 +3,7 @@
 #pragma once
 #include "exchange/ImportSosi.h"
 #include "forms/ZelkVcl.h"
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
+#include "forms/QtClassDeclarations.h"
 
 class TImportSosiDlg : public TOForm {
 public:

@@ -9,19 +9,9 @@
 #include "exchange/NewMapWizard.h"
 #include "forms/ZelkVcl.h"
 #include "foundation/StringLists.h"
+#include "forms/QtClassDeclarations.h"
 
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
 class TWebMapView;
-class QWidget;
 
 class TNewMapWizardDlg : public TOForm {
 public:

@@ -4,10 +4,7 @@
 #include <QString>
 
 #include "forms/ZelkVcl.h"
-
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TPasteWktDlg : public TOForm {
 public:

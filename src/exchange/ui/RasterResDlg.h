@@ -3,11 +3,7 @@
 #pragma once
 #include "exchange/VectorExport.h"
 #include "forms/ZelkVcl.h"
-
-class QComboBox;
-class QLabel;
-class QListWidget;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TRasterResDlg : public TOForm {
 public:

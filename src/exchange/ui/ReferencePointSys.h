@@ -16,11 +16,7 @@
 #include "foundation/StringLists.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
-
-class QComboBox;
-class QGridLayout;
-class QLineEdit;
-class QPainter;
+#include "forms/QtClassDeclarations.h"
 
 namespace ReferencePointSys {
 

@@ -2,10 +2,7 @@
 // not carry out: the file, its identifier and geometry fields. No menu opens it.
 #pragma once
 #include "forms/ZelkVcl.h"
-
-class QComboBox;
-class QLabel;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TCsvGmlImportDlg : public TOForm {
 public:

@@ -9,14 +9,8 @@
 #include <QStringList>
 
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStackedWidget;
-class QTableWidget;
 class TKmd;
 class TNumStringList;
 

@@ -4,12 +4,8 @@
 
 #include "forms/DpiSys.h"
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QRadioButton;
 class TToolSelector;
 
 class TIntersectionDlg : public TOForm {

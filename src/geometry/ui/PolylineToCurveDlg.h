@@ -5,13 +5,8 @@
 
 #include "forms/ZelkVcl.h"
 #include "geometry/PolylineToCurve.h"
+#include "forms/QtClassDeclarations.h"
 
-class QCheckBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 class TIntUpDown;
 class TRealUpDown;
 

@@ -4,11 +4,7 @@
 #include <cstdint>
 
 #include "forms/ZelkVcl.h"
-
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QTimer;
+#include "forms/QtClassDeclarations.h"
 
 class TLiveloxAuthorizationDlg : public TOForm {
 public:

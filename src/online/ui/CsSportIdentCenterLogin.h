@@ -2,10 +2,7 @@
 // Center user when the remembered sign-in is refused.
 #pragma once
 #include "forms/ZelkVcl.h"
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TCsSportIdentCenterLoginDlg : public TOForm {
 public:

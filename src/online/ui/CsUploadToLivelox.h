@@ -4,16 +4,7 @@
 #include <cstdint>
 
 #include "forms/ZelkVcl.h"
-
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
+#include "forms/QtClassDeclarations.h"
 
 class TUploadToLiveloxDlg : public TOForm {
 public:

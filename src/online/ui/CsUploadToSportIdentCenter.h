@@ -8,18 +8,7 @@
 #include "forms/ZelkVcl.h"
 #include "online/CsCommunicationAPISportIdentCenter.h"
 #include "online/CsUploadToSportIdentCenter.h"
-
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QRadioButton;
-class QStackedWidget;
+#include "forms/QtClassDeclarations.h"
 
 class TUploadToSportIdentCenterDlg : public TOForm {
 public:

@@ -1,10 +1,7 @@
 // ProxyAuthorizationDlg.h — asks for the credentials a proxy wants.
 #pragma once
 #include "forms/ZelkVcl.h"
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TProxyAuthorizationDlg : public TOForm {
 public:

@@ -1,10 +1,7 @@
 // ZelkBlogDlg.h — the newest posts of the maker's blog, shown at start-up.
 #pragma once
 #include "forms/ZelkVcl.h"
-
-class QLabel;
-class QPushButton;
-class QTextBrowser;
+#include "forms/QtClassDeclarations.h"
 
 class TZelkBlogForm : public TOForm {
 public:

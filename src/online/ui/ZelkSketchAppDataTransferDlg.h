@@ -8,18 +8,7 @@
 #include "forms/ZelkVcl.h"
 #include "online/ZelkMobileDataTransferAPI.h"
 #include "online/ZelkSketchAppDataTransfer.h"
-
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class QTimer;
-class QWidget;
+#include "forms/QtClassDeclarations.h"
 
 class TZelkSketchAppDataTransferDlg : public TOForm {
 public:

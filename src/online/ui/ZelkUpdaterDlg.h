@@ -2,10 +2,8 @@
 // of the Help menu. Both send the user to the download page.
 #pragma once
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QLabel;
-class QPushButton;
-class QTextBrowser;
 struct TUpdateOffer;
 
 // The result of Skip this version.

@@ -3,15 +3,7 @@
 // their visibility ticks, the image buttons and the order of the layout.
 #pragma once
 #include <QWidget>
-
-class QDockWidget;
-class QFontComboBox;
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
-class QTableWidget;
-class QToolButton;
+#include "forms/QtClassDeclarations.h"
 
 class TLayoutEditDlg : public QWidget {
 public:

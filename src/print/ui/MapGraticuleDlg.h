@@ -5,11 +5,7 @@
 #include <cstdint>
 
 #include "forms/ZelkVcl.h"
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 // Fills a symbol selector with the document's symbols of one kind (2 line,
 // 4 text), each item's data its symbol number; the name label follows the choice.

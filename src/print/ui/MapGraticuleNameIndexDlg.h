@@ -3,14 +3,7 @@
 // The command that would build the index does nothing yet.
 #pragma once
 #include "forms/ZelkVcl.h"
-
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
+#include "forms/QtClassDeclarations.h"
 
 class TMapGraticuleNameIndexDlg : public TOForm {
 public:

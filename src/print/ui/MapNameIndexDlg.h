@@ -6,14 +6,7 @@
 #include <QPixmap>
 
 #include "forms/ZelkVcl.h"
-
-class QComboBox;
-class QGridLayout;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
+#include "forms/QtClassDeclarations.h"
 
 // The four label styles' pictures, drawn by our own code.
 QPixmap NameIndexStylePicture(int style, int size);

@@ -7,18 +7,8 @@
 
 #include "forms/ZelkVcl.h"
 #include "print/PrintDlg.h"
+#include "forms/QtClassDeclarations.h"
 
-class QComboBox;
-class QDockWidget;
-class QGroupBox;
-class QLabel;
-class QListWidget;
-class QPushButton;
-class QRadioButton;
-class QCheckBox;
-class QSpinBox;
-class QTimer;
-class QToolButton;
 class TKmd;
 
 class TPrintDlg : public TOForm {

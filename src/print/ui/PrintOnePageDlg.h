@@ -1,10 +1,7 @@
 // PrintOnePageDlg.h — places the single page by its lower left corner.
 #pragma once
 #include "forms/ZelkVcl.h"
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TPrintOnePageDlg : public TOForm {
 public:

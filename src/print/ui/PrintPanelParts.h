@@ -15,10 +15,8 @@
 
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
+#include "forms/QtClassDeclarations.h"
 
-class QComboBox;
-class QGridLayout;
-class QKeyEvent;
 class TFormLoader;
 class TOForm;
 

@@ -11,13 +11,7 @@
 #include "foundation/StringLists.h"
 
 #include "exchange/ui/ReferencePointSys.h"
-
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
+#include "forms/QtClassDeclarations.h"
 
 class TPrintPartOfMapDlg : public TOForm {
 public:

@@ -3,10 +3,7 @@
 #pragma once
 #include "forms/ZelkVcl.h"
 #include "reports/CheckColors.h"
-
-class QLabel;
-class QPushButton;
-class QTreeWidget;
+#include "forms/QtClassDeclarations.h"
 
 class TCheckColorsDlg : public TOForm {
 public:

@@ -2,10 +2,8 @@
 // layout texts that are not installed, one line per user.
 #pragma once
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
 class TKmd;
 
 class TCheckFontsDlg : public TOForm {

@@ -3,14 +3,8 @@
 #pragma once
 #include "forms/ZelkVcl.h"
 #include "reports/CheckLegibility.h"
+#include "forms/QtClassDeclarations.h"
 
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QWidget;
 class TRealUpDown;
 
 class TCheckLegibilityDlg : public TOForm {

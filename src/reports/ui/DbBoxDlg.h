@@ -3,11 +3,7 @@
 // box and its buttons do nothing.
 #pragma once
 
-class QDockWidget;
-class QLabel;
-class QPushButton;
-class QTableWidget;
-class QWidget;
+#include "forms/QtClassDeclarations.h"
 
 class TDbBoxDlg {
 public:

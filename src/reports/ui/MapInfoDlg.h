@@ -4,14 +4,8 @@
 #pragma once
 #include "forms/ZelkVcl.h"
 #include "reports/MapInfo.h"
+#include "forms/QtClassDeclarations.h"
 
-class QGroupBox;
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QTreeWidget;
-class QTreeWidgetItem;
 class TKmd;
 
 class TMapInfoDlg : public TOForm {

@@ -3,11 +3,9 @@
 #pragma once
 
 #include "reports/Reports.h"
+#include "forms/QtClassDeclarations.h"
 
 class QString;
-class QTableWidget;
-class QTreeWidget;
-class QWidget;
 
 class TReportsDlg {
 public:

@@ -10,20 +10,8 @@
 
 #include "forms/ZelkVcl.h"
 #include "foundation/StringX.h"
+#include "forms/QtClassDeclarations.h"
 
-class QAbstractButton;
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QMainWindow;
-class QPushButton;
-class QRadioButton;
-class QSlider;
-class QWidget;
 class TIntUpDown;
 class TRealUpDown;
 

@@ -6,11 +6,8 @@
 #include <cstdint>
 
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QFrame;
-class QLabel;
-class QPushButton;
-class QTableView;
 class TSketchFeatureModel;
 
 class TSketchLayerManageDlg : public TOForm {

@@ -4,13 +4,8 @@
 #include <cstdint>
 
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QCheckBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class TIntUpDown;
 
 class TSketchLayerOptionsDlg : public TOForm {

@@ -2,10 +2,7 @@
 #pragma once
 
 #include "forms/ZelkVcl.h"
-
-class QComboBox;
-class QLabel;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TByColorDlg : public TOForm {
 public:

@@ -3,10 +3,7 @@
 #pragma once
 
 #include "forms/ZelkVcl.h"
-
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TCheckSymbolsDlg : public TOForm {
 public:

@@ -5,14 +5,8 @@
 
 #include "forms/ZelkVcl.h"
 #include "foundation/StringX.h"
+#include "forms/QtClassDeclarations.h"
 
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QSlider;
-class QSpinBox;
 class THexaColorPicker;
 class TSliderPaintBox;
 class TColorPanel;

@@ -2,12 +2,7 @@
 // document, edited in place; every committed cell is stored at once.
 #pragma once
 #include "forms/ZelkVcl.h"
-
-class QCheckBox;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QTableWidget;
+#include "forms/QtClassDeclarations.h"
 
 class TColorsDlg : public TOForm {
 public:

@@ -5,11 +5,8 @@
 #include <QString>
 
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QPushButton;
 class TKmd;
 
 class TCompareSymDlg : public TOForm {

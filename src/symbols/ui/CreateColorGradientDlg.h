@@ -5,12 +5,8 @@
 
 #include "forms/ZelkVcl.h"
 #include "foundation/StringX.h"
+#include "forms/QtClassDeclarations.h"
 
-class QGroupBox;
-class QPushButton;
-class QSlider;
-class QSpinBox;
-class QWidget;
 class THexaColorPicker;
 class TSliderPaintBox;
 class TColorPanel;

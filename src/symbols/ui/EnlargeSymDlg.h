@@ -3,11 +3,8 @@
 #pragma once
 
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class TRealUpDown;
 
 class TEnlargeSymDlg : public TOForm {

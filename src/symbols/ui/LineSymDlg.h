@@ -5,14 +5,8 @@
 #include <cstdint>
 
 #include "symbols/ui/SymbolDlgBase.h"
+#include "forms/QtClassDeclarations.h"
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QWidget;
 class TIntUpDown;
 class TRealUpDown;
 namespace SymbolDlgParts { class TSymbolPages; }

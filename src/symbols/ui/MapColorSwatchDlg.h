@@ -6,11 +6,7 @@
 #include "forms/ZelkVcl.h"
 #include "foundation/StringLists.h"
 #include "symbols/MapColorSwatch.h"
-
-class QCheckBox;
-class QLabel;
-class QPushButton;
-class QTableWidget;
+#include "forms/QtClassDeclarations.h"
 
 class TMapColorSwatchDlg : public TOForm {
 public:

@@ -2,10 +2,7 @@
 #pragma once
 
 #include "forms/ZelkVcl.h"
-
-class QGroupBox;
-class QPushButton;
-class QRadioButton;
+#include "forms/QtClassDeclarations.h"
 
 class TNewSymDlg : public TOForm {
 public:

@@ -6,15 +6,8 @@
 #include <QWidget>
 
 #include "symbols/ui/SymbolDlgBase.h"
+#include "forms/QtClassDeclarations.h"
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QToolButton;
 class TPointSymDlg;
 
 // The row of seven control-description columns, B to H, a cross in each

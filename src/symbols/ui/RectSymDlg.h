@@ -4,14 +4,8 @@
 #include <cstdint>
 
 #include "symbols/ui/SymbolDlgBase.h"
+#include "forms/QtClassDeclarations.h"
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 class TIntUpDown;
 class TRealUpDown;
 

@@ -3,10 +3,7 @@
 #pragma once
 
 #include "forms/ZelkVcl.h"
-
-class QComboBox;
-class QLabel;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TSelectSymbolBySymbolNumberDlg : public TOForm {
 public:

@@ -2,10 +2,7 @@
 #pragma once
 
 #include "forms/ZelkVcl.h"
-
-class QCheckBox;
-class QGroupBox;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TSelectSymbolBySymbolTypeDlg : public TOForm {
 public:

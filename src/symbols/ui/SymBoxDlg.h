@@ -10,14 +10,8 @@
 #include <QWidget>
 
 #include "forms/ZelkVcl.h"
+#include "forms/QtClassDeclarations.h"
 
-class QDockWidget;
-class QMainWindow;
-class QMouseEvent;
-class QPainter;
-class QScrollBar;
-class QTimer;
-class QTreeWidget;
 class TSymbols;
 
 // One owner-drawn grid of equal cells with grid lines and, for the symbol

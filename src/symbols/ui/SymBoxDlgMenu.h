@@ -7,11 +7,7 @@
 #include <QSize>
 
 #include "settings/Settings.h"
-
-class QAction;
-class QMainWindow;
-class QMenu;
-class QTimer;
+#include "forms/QtClassDeclarations.h"
 
 namespace SymBoxMenu {
 

@@ -8,18 +8,7 @@
 #include <QWidget>
 
 #include "symbols/SymEdit.h"
-
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QDockWidget;
-class QDoubleSpinBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QToolButton;
+#include "forms/QtClassDeclarations.h"
 
 // The end of the element editing, run by the dialog of the copy's type
 // (index Otp: 1 point, 2 line, 3 area): take the elements back, then show the

@@ -9,11 +9,8 @@
 #include "forms/ZelkVcl.h"
 #include "symbols/SymbolEditors.h"
 #include "symbols/ui/SymEditDlg.h"
+#include "forms/QtClassDeclarations.h"
 
-class QGridLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class TSymbols;
 struct TBaseSym;
 

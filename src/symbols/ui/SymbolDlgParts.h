@@ -6,15 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <QTabWidget>
+#include "forms/QtClassDeclarations.h"
 
-class QComboBox;
-class QGridLayout;
-class QHBoxLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QString;
-class QWidget;
 class TOForm;
 class TIntUpDown;
 class TRealUpDown;

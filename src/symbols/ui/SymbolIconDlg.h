@@ -9,14 +9,8 @@
 
 #include "forms/ZelkVcl.h"
 #include "symbols/SymbolIcon.h"
+#include "forms/QtClassDeclarations.h"
 
-class QAction;
-class QActionGroup;
-class QLabel;
-class QPushButton;
-class QTimer;
-class QToolBar;
-class QWidget;
 class TSymGrid;
 struct TBaseSym;
 

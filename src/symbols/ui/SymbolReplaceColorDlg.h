@@ -3,12 +3,7 @@
 #pragma once
 
 #include "forms/ZelkVcl.h"
-
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QRadioButton;
+#include "forms/QtClassDeclarations.h"
 
 class TSymbolReplaceColorDlg : public TOForm {
 public:

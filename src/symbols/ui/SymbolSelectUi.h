@@ -6,13 +6,8 @@
 
 #include <vector>
 #include <QString>
+#include "forms/QtClassDeclarations.h"
 
-class QBoxLayout;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QWidget;
 class TNumStringList;
 class TOForm;
 

@@ -6,12 +6,7 @@
 
 #include "forms/ZelkVcl.h"
 #include "symbols/SymbolSys.h"
-
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QScrollArea;
+#include "forms/QtClassDeclarations.h"
 
 class TSymbolSelectorDlg : public TOForm {
 public:

@@ -10,13 +10,8 @@
 
 #include "forms/ZelkVcl.h"
 #include "symbols/SymbolSetConversion.h"
+#include "forms/QtClassDeclarations.h"
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QScrollArea;
 class TKmd;
 
 // The row picture: drawn into Canvas, reporting the mouse.

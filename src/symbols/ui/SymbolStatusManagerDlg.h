@@ -3,12 +3,7 @@
 #pragma once
 
 #include "forms/ZelkVcl.h"
-
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TSymbolStatusManagerDlg : public TOForm {
 public:

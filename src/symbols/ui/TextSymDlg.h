@@ -5,12 +5,7 @@
 #include <cstdint>
 
 #include "symbols/ui/TextSymDlgParts.h"
-
-class QAbstractButton;
-class QButtonGroup;
-class QGroupBox;
-class QListWidget;
-class QToolButton;
+#include "forms/QtClassDeclarations.h"
 
 class TTextSymDlg : public TTextSymDlgBase {
 public:

@@ -12,17 +12,8 @@
 #include <QWidget>
 
 #include "symbols/ui/SymbolDlgBase.h"
+#include "forms/QtClassDeclarations.h"
 
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QGridLayout;
-class QHBoxLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QToolButton;
 class TIntUpDown;
 class TRealUpDown;
 struct TLTextSym;

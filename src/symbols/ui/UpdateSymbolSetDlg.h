@@ -6,12 +6,7 @@
 
 #include "forms/ZelkVcl.h"
 #include "symbols/UpdateSymbolset.h"
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
+#include "forms/QtClassDeclarations.h"
 
 class TUpdateSymbolSetDlg : public TOForm {
 public:

@@ -4,14 +4,7 @@
 #pragma once
 #include <QDialog>
 #include <QStringList>
-
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QListWidget;
-class QPushButton;
-class QRadioButton;
-class QTableWidget;
+#include "forms/QtClassDeclarations.h"
 
 class TDemInfoDlg : public QDialog {
 public:

@@ -5,13 +5,7 @@
 #include "coords/ui/GeorefOffsetParts.h"
 #include "forms/ZelkVcl.h"
 #include "terrain/DemGeoReference.h"
-
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
+#include "forms/QtClassDeclarations.h"
 
 class TDemGeoReferenceDlg : public TOForm {
 public:

@@ -4,15 +4,7 @@
 #include <QDialog>
 
 #include "terrain/DemCreateHillshading.h"
-
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
+#include "forms/QtClassDeclarations.h"
 
 class TDemHillShadingDlg : public QDialog {
 public:

@@ -5,12 +5,7 @@
 #include <QDialog>
 
 #include "terrain/DemCreateHypsometricMap.h"
-
-class QCheckBox;
-class QLineEdit;
-class QProgressBar;
-class QRadioButton;
-class QSpinBox;
+#include "forms/QtClassDeclarations.h"
 
 class TDemHypsometricMapDlg : public QDialog {
 public:

@@ -5,9 +5,9 @@
 #include <QDialog>
 #include <QPoint>
 
+#include "forms/QtClassDeclarations.h"
+
 class QImage;
-class QLabel;
-class QScrollArea;
 
 class TDemImagePreviewDlg : public QDialog {
 public:

@@ -9,19 +9,8 @@
 
 #include "forms/ZelkVcl.h"
 #include "terrain/DemKmdLasPointCloud.h"
+#include "forms/QtClassDeclarations.h"
 
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
-class QScrollArea;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
 class TKmdLas;
 
 // A slider with a left and a right thumb over Min..Max; the hint shows while

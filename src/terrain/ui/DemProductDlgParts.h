@@ -5,12 +5,8 @@
 #pragma once
 #include <functional>
 #include <QString>
+#include "forms/QtClassDeclarations.h"
 
-class QBoxLayout;
-class QDialog;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
 class TDem;
 
 namespace DemProductDlg {

@@ -5,13 +5,7 @@
 #include <QImage>
 
 #include "terrain/DemProfile.h"
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QRadioButton;
-class QScrollArea;
+#include "forms/QtClassDeclarations.h"
 
 class TDemProfileDlg : public QDialog {
 public:

@@ -5,15 +5,7 @@
 #include <QDialog>
 
 #include "terrain/DemClassifyVegetationHeight.h"
-
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QListWidget;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QWidget;
+#include "forms/QtClassDeclarations.h"
 
 class TDemVegetationHeightDlg : public QDialog {
 public:

@@ -6,17 +6,8 @@
 #include <memory>
 #include <QDialog>
 #include <QStringList>
+#include "forms/QtClassDeclarations.h"
 
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QStackedWidget;
 class TDemImportParameter;
 
 class TDemWizardDlg : public QDialog {
