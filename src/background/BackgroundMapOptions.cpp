@@ -214,27 +214,26 @@ bool LoadRaster(TKmd& kmd, QString& record, const QString& full, const QString& 
     if (found != cache.end()) {
         TRaster* cached = found->second.get();
         LoadedRasterNames()[plain] = key;
-        if (mode == lmReload) {
-            ++cached->Usage;
-            CurrentRaster = cached;
-            return true;
+        if (mode != lmReload) {
+            std::unique_ptr<TRaster> fresh;
+            if (!ReadRaster(reader->second, record, full, mode, fresh))
+                return false;
+            // The holders keep their raster; only its pixels are renewed.
+            const int32_t usage = cached->Usage;
+            cached->Width = fresh->Width;
+            cached->Height = fresh->Height;
+            cached->BitCount = fresh->BitCount;
+            cached->Bits = std::move(fresh->Bits);
+            std::copy(std::begin(fresh->Red), std::end(fresh->Red), std::begin(cached->Red));
+            std::copy(std::begin(fresh->Green), std::end(fresh->Green), std::begin(cached->Green));
+            std::copy(std::begin(fresh->Blue), std::end(fresh->Blue), std::begin(cached->Blue));
+            cached->IsTransparentColor = fresh->IsTransparentColor;
+            cached->Transparency = fresh->Transparency;
+            cached->Usage = usage;
         }
-        std::unique_ptr<TRaster> fresh;
-        if (!ReadRaster(reader->second, record, full, mode, fresh))
-            return false;
-        // The holders keep their raster; only its pixels are renewed.
-        const int32_t usage = cached->Usage;
-        cached->Width = fresh->Width;
-        cached->Height = fresh->Height;
-        cached->BitCount = fresh->BitCount;
-        cached->Bits = std::move(fresh->Bits);
-        std::copy(std::begin(fresh->Red), std::end(fresh->Red), std::begin(cached->Red));
-        std::copy(std::begin(fresh->Green), std::end(fresh->Green), std::begin(cached->Green));
-        std::copy(std::begin(fresh->Blue), std::end(fresh->Blue), std::begin(cached->Blue));
-        cached->IsTransparentColor = fresh->IsTransparentColor;
-        cached->Transparency = fresh->Transparency;
-        cached->Usage = usage;
-        if (!IsFileInBackgroundMapList(kmd, full))
+        // A reload is one more holder; a fresh read counts one only for a
+        // file the map does not list yet.
+        if (mode == lmReload || !IsFileInBackgroundMapList(kmd, full))
             ++cached->Usage;
         CurrentRaster = cached;
         return true;
