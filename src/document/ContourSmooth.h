@@ -71,6 +71,7 @@ public:
     // crosses neither another contour nor its own ring: the vertices between
     // are listed; otherwise the stretch is halved while it has 3 steps or more.
     void SegmentCheck(uint32_t a, uint32_t b);
+    bool CrossesPieces(uint32_t i, uint32_t j, bool own) const;
     bool CrossesItself(uint32_t i, uint32_t j) const;
     bool OverlapsOtherContours(uint32_t i, uint32_t j) const;
     bool ChainPasses(const std::vector<uint32_t>& chain) const;
