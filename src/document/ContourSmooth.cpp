@@ -322,6 +322,19 @@ bool Candidate(int64_t c, uint32_t s, uint32_t e, uint32_t& out)
 
 }
 
+// The first side of the bend at G[1]: a vertex k steps before it is taken
+// back when that keeps the bend smooth; L counts those taken.
+void TRing::TakeBackBeforeBend(std::vector<uint32_t>& G, uint32_t k, size_t& L)
+{
+    const double bend = Deflection(G[0], G[1], G[2]);
+    uint32_t c;
+    if (std::fabs(bend) > BigBend && 1 + L < G.size() && Candidate(int64_t(G[1 + L]) - k, S, E, c)) {
+        const double g = Deflection(G[0], G[1] - k, G[1]);
+        if (KeepBack(c, bend, g, {G[0], c, G[1]}, true, G))
+            ++L;
+    }
+}
+
 void TRing::BigAngleSmoothing()
 {
     try {
@@ -337,13 +350,7 @@ void TRing::BigAngleSmoothing()
             for (uint32_t k = 1; k <= BigAngleSteps; ++k) {
                 if (G[1] - G[0] >= 2 * k) {
                     LeftNeighbourAngle = p > 1 ? Deflection(K[p - 2], G[0], G[1]) : 0;
-                    const double bend = Deflection(G[0], G[1], G[2]);
-                    uint32_t c;
-                    if (std::fabs(bend) > BigBend && 1 + L < G.size() && Candidate(int64_t(G[1 + L]) - k, S, E, c)) {
-                        const double g = Deflection(G[0], G[1] - k, G[1]);
-                        if (KeepBack(c, bend, g, {G[0], c, G[1]}, true, G))
-                            ++L;
-                    }
+                    TakeBackBeforeBend(G, k, L);
                 }
                 const size_t last = G.size() - 1;
                 if (G[last] - G[last - 1] >= 2 * k) {
@@ -381,15 +388,8 @@ void TRing::TreatClosingBend(const std::vector<uint32_t>& K)
         if (1 + L < G.size())
             G[1 + L] = K[n - 1];
         neighbourAngles();
-        if (G[1] >= G[0] + 2 * k) {
-            const double bend = Deflection(G[0], G[1], G[2]);
-            uint32_t c;
-            if (std::fabs(bend) > BigBend && 1 + L < G.size() && Candidate(int64_t(G[1 + L]) - k, S, E, c)) {
-                const double g = Deflection(G[0], G[1] - k, G[1]);
-                if (KeepBack(c, bend, g, {G[0], c, G[1]}, true, G))
-                    ++L;
-            }
-        }
+        if (G[1] >= G[0] + 2 * k)
+            TakeBackBeforeBend(G, k, L);
         if (G.back() >= S + 2 * k) {
             if (1 + L < G.size())
                 G[1 + L] = K[0];

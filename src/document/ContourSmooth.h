@@ -102,6 +102,7 @@ private:
     bool KeepBack(uint32_t c, double bend, double candidateAngle, const std::vector<uint32_t>& chain, bool left,
                   std::vector<uint32_t>& G);
     void TreatClosingBend(const std::vector<uint32_t>& K);
+    void TakeBackBeforeBend(std::vector<uint32_t>& G, uint32_t k, size_t& L);
     void CheckRun(uint32_t lo, uint32_t hi, bool top);
     bool TakeBackOnDetour(uint32_t A, uint32_t w, uint32_t B, double D, uint32_t lo, uint32_t hi);
     void RecheckSubRun(uint32_t lo, uint32_t hi);
