@@ -2,7 +2,6 @@
 #include "app/FileCommands.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -25,6 +24,7 @@
 #include "document/LongWork.h"
 #include "document/ui/FilesUi.h"
 #include "document/ui/NewFileDlg.h"
+#include "forms/FolderDialog.h"
 #include "forms/Status.h"
 #include "settings/Settings.h"
 #include "platform/PlatformModal.h"
@@ -157,13 +157,7 @@ void Install(QMainWindow* mainWindow, QMdiArea* area)
 
     Backup::TBackupHooks& b = Backup::BackupHooks();
     b.ChooseFolder = [](const QString& start, QString& folder) {
-        QFileDialog dialog(QApplication::activeWindow(), QString(), start);
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly);
-        if (Platform::RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return false;
-        folder = dialog.selectedFiles().front();
-        return true;
+        return FolderDialog::Choose(QApplication::activeWindow(), QString(), start, folder);
     };
     b.StatusHint = [](const QString& text) {
         if (text.isEmpty())

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include "shell/Commands.h"
+#include "shell/MenuItemLooks.h"
 #include "shell/MenuState.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
@@ -195,16 +196,7 @@ void TMainFm::MenuOpening(const QString& menu) {
             QAction* a = it->second;
             if (st.Enabled)
                 enable(a, *st.Enabled);
-            if (st.Checked) {
-                a->setCheckable(true);
-                a->setChecked(*st.Checked);
-            }
-            if (st.Visible)
-                a->setVisible(*st.Visible);
-            if (st.Caption)
-                a->setText(*st.Caption);
-            if (st.Tag)
-                a->setData(*st.Tag);
+            MenuState::ApplyItemLooks(*a, st);
             if (st.Image)
                 a->setProperty("ImageIndex", *st.Image);
         }

@@ -214,27 +214,26 @@ bool LoadRaster(TKmd& kmd, QString& record, const QString& full, const QString& 
     if (found != cache.end()) {
         TRaster* cached = found->second.get();
         LoadedRasterNames()[plain] = key;
-        if (mode == lmReload) {
-            ++cached->Usage;
-            CurrentRaster = cached;
-            return true;
+        if (mode != lmReload) {
+            std::unique_ptr<TRaster> fresh;
+            if (!ReadRaster(reader->second, record, full, mode, fresh))
+                return false;
+            // The holders keep their raster; only its pixels are renewed.
+            const int32_t usage = cached->Usage;
+            cached->Width = fresh->Width;
+            cached->Height = fresh->Height;
+            cached->BitCount = fresh->BitCount;
+            cached->Bits = std::move(fresh->Bits);
+            std::copy(std::begin(fresh->Red), std::end(fresh->Red), std::begin(cached->Red));
+            std::copy(std::begin(fresh->Green), std::end(fresh->Green), std::begin(cached->Green));
+            std::copy(std::begin(fresh->Blue), std::end(fresh->Blue), std::begin(cached->Blue));
+            cached->IsTransparentColor = fresh->IsTransparentColor;
+            cached->Transparency = fresh->Transparency;
+            cached->Usage = usage;
         }
-        std::unique_ptr<TRaster> fresh;
-        if (!ReadRaster(reader->second, record, full, mode, fresh))
-            return false;
-        // The holders keep their raster; only its pixels are renewed.
-        const int32_t usage = cached->Usage;
-        cached->Width = fresh->Width;
-        cached->Height = fresh->Height;
-        cached->BitCount = fresh->BitCount;
-        cached->Bits = std::move(fresh->Bits);
-        std::copy(std::begin(fresh->Red), std::end(fresh->Red), std::begin(cached->Red));
-        std::copy(std::begin(fresh->Green), std::end(fresh->Green), std::begin(cached->Green));
-        std::copy(std::begin(fresh->Blue), std::end(fresh->Blue), std::begin(cached->Blue));
-        cached->IsTransparentColor = fresh->IsTransparentColor;
-        cached->Transparency = fresh->Transparency;
-        cached->Usage = usage;
-        if (!IsFileInBackgroundMapList(kmd, full))
+        // A reload is one more holder; a fresh read counts one only for a
+        // file the map does not list yet.
+        if (mode == lmReload || !IsFileInBackgroundMapList(kmd, full))
             ++cached->Usage;
         CurrentRaster = cached;
         return true;
@@ -396,30 +395,37 @@ void ListChanged() {
         Hooks().ListChanged();
 }
 
+// One filter per kind of background map, PDF where the dialog offers it.
+std::vector<std::pair<QString, QString>> KindFilters(bool pdf) {
+    std::vector<std::pair<QString, QString>> f = {
+        {QStringLiteral("BMP (*.bmp)"), QStringLiteral("*.bmp")},
+        {QStringLiteral("GIF (*.gif)"), QStringLiteral("*.gif")},
+        {QStringLiteral("JPEG (*.jpg;*.jpeg)"), QStringLiteral("*.jpg;*.jpeg")},
+        {QStringLiteral("JPEG 2000 (*.jp2)"), QStringLiteral("*.jp2")},
+        {s_ZelkMapFiles + QStringLiteral(" (*.kmd)"), QStringLiteral("*.kmd")},
+        {s_ZelkMapEncrypted + QStringLiteral(" (*.ekmd)"), QStringLiteral("*.ekmd")}};
+    if (pdf)
+        f.emplace_back(QStringLiteral("PDF (*.pdf)"), QStringLiteral("*.pdf"));
+    f.emplace_back(QStringLiteral("PNG (*.png)"), QStringLiteral("*.png"));
+    f.emplace_back(QStringLiteral("TIFF (*.tif;*.tiff)"), QStringLiteral("*.tif;*.tiff"));
+    return f;
+}
+
 std::vector<std::pair<QString, QString>> OpenFilters() {
     const QString all = QStringLiteral("*.bmp;*.gif;*.jpg;*.jpeg;*.jp2;*.kmd;*.pdf;*.png;*.tif;*.tiff;*.ekmd");
-    return {{s_BackgroundMapFiles + QStringLiteral(" (") + all + QLatin1Char(')'), all},
-            {QStringLiteral("BMP (*.bmp)"), QStringLiteral("*.bmp")},
-            {QStringLiteral("GIF (*.gif)"), QStringLiteral("*.gif")},
-            {QStringLiteral("JPEG (*.jpg;*.jpeg)"), QStringLiteral("*.jpg;*.jpeg")},
-            {QStringLiteral("JPEG 2000 (*.jp2)"), QStringLiteral("*.jp2")},
-            {s_ZelkMapFiles + QStringLiteral(" (*.kmd)"), QStringLiteral("*.kmd")},
-            {s_ZelkMapEncrypted + QStringLiteral(" (*.ekmd)"), QStringLiteral("*.ekmd")},
-            {QStringLiteral("PDF (*.pdf)"), QStringLiteral("*.pdf")},
-            {QStringLiteral("PNG (*.png)"), QStringLiteral("*.png")},
-            {QStringLiteral("TIFF (*.tif;*.tiff)"), QStringLiteral("*.tif;*.tiff")}};
+    std::vector<std::pair<QString, QString>> f = {
+        {s_BackgroundMapFiles + QStringLiteral(" (") + all + QLatin1Char(')'), all}};
+    for (auto& kind : KindFilters(true))
+        f.push_back(std::move(kind));
+    return f;
 }
 
 std::vector<std::pair<QString, QString>> SearchFilters() {
-    return {{s_BackgroundMapFiles, QStringLiteral("*.bmp;*.ekmd;*.gif;*.jpg;*.jpeg;*.jp2;*.kmd;*.png;*.tif;*.tiff")},
-            {QStringLiteral("BMP (*.bmp)"), QStringLiteral("*.bmp")},
-            {QStringLiteral("GIF (*.gif)"), QStringLiteral("*.gif")},
-            {QStringLiteral("JPEG (*.jpg;*.jpeg)"), QStringLiteral("*.jpg;*.jpeg")},
-            {QStringLiteral("JPEG 2000 (*.jp2)"), QStringLiteral("*.jp2")},
-            {s_ZelkMapFiles + QStringLiteral(" (*.kmd)"), QStringLiteral("*.kmd")},
-            {s_ZelkMapEncrypted + QStringLiteral(" (*.ekmd)"), QStringLiteral("*.ekmd")},
-            {QStringLiteral("PNG (*.png)"), QStringLiteral("*.png")},
-            {QStringLiteral("TIFF (*.tif;*.tiff)"), QStringLiteral("*.tif;*.tiff")}};
+    std::vector<std::pair<QString, QString>> f = {
+        {s_BackgroundMapFiles, QStringLiteral("*.bmp;*.ekmd;*.gif;*.jpg;*.jpeg;*.jp2;*.kmd;*.png;*.tif;*.tiff")}};
+    for (auto& kind : KindFilters(false))
+        f.push_back(std::move(kind));
+    return f;
 }
 
 void SearchAndSaveBackgroundMap(TKmd& kmd, int index, const QString& found) {

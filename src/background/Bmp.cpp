@@ -141,13 +141,10 @@ bool ReadRowsInParallel(int fd, const THeader& h, int64_t padded, int64_t rowByt
 }
 
 bool LoadBmpBackgroundMap(QString& record, const QString& fileName, int mode, bool useStream, QIODevice* stream) {
-    TRaster* raster = CurrentRaster;
+    TRaster* raster = RasterInput::Begin();
     if (!raster)
         return false;
     BackgroundMapOptions::TLoadProgressGuard progress;
-    GeorefRaster::Georef.XPixelSize = 0;
-    GeorefRaster::Georef.YPixelSize = 0;
-    UserAbort = false;
     try {
         QFile file;
         QIODevice* dev = nullptr;

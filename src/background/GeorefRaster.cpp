@@ -17,6 +17,7 @@
 #include "foundation/AnsiCodePage.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
+#include "foundation/TrimControlChars.h"
 #include "languages/Strings.h"
 
 namespace GeorefRaster {
@@ -51,15 +52,6 @@ QStringList Lines(const QString& text) {
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
-}
-
-QString TrimBlanks(const QString& s) {
-    qsizetype start = 0, end = s.size();
-    while (start < end && s[start].unicode() <= 32)
-        ++start;
-    while (end > start && s[end - 1].unicode() <= 32)
-        --end;
-    return s.mid(start, end - start);
 }
 
 // Eastings written with the zone in front (32512345.6 in zone 32) lose it,
@@ -174,7 +166,7 @@ void ReadWorldFile(const QString& sFile) {
             return;
         double v[6] = {};
         for (int i = 0; i < 6; ++i) {
-            const QString line = TrimBlanks(lines[i]);
+            const QString line = TrimControlChars(lines[i]);
             if (line.isEmpty() || !TryTextToFloat(line, v[i]) || !std::isfinite(v[i]))
                 return;   // what was read so far stays
             if (i == 4)

@@ -226,12 +226,9 @@ int32_t InterlacedRow(int32_t y, int32_t h) {
 }
 
 bool LoadGifBackgroundMap(QString& record, const QString& fileName, int mode, bool useStream, QIODevice* stream) {
-    TRaster* raster = CurrentRaster;
+    TRaster* raster = RasterInput::Begin();
     if (!raster)
         return false;
-    GeorefRaster::Georef.XPixelSize = 0;
-    GeorefRaster::Georef.YPixelSize = 0;
-    UserAbort = false;
     auto fail = [&] {
         raster->Bits.reset();
         ErrorMessage(fileName + QStringLiteral("\r\n") + s_GifError, QString(), 0);

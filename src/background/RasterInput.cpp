@@ -4,7 +4,21 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "background/BackgroundMapSys.h"
+#include "background/GeorefRaster.h"
+#include "document/WorkState.h"
+
 namespace RasterInput {
+
+TRaster* Begin() {
+    TRaster* raster = CurrentRaster;
+    if (!raster)
+        return nullptr;
+    GeorefRaster::Georef.XPixelSize = 0;
+    GeorefRaster::Georef.YPixelSize = 0;
+    UserAbort = false;
+    return raster;
+}
 
 bool Open(QFile& file, const QString& fileName, bool useStream, QIODevice* stream, QIODevice*& dev,
           QIODevice::OpenMode mode) {

@@ -6,8 +6,13 @@
 
 class QFile;
 class QString;
+class TRaster;
 
 namespace RasterInput {
+
+// The raster a reader fills (nullptr: none, and nothing else is touched), with
+// the georeferencing of the last read cleared and the user's abort forgotten.
+TRaster* Begin();
 
 // With useStream and a stream: the stream, from its start. Otherwise the file,
 // opened in mode into file; only a regular file is opened, as a FIFO or device

@@ -185,12 +185,9 @@ bool ReadRows(TDecoder& d, uint8_t* bits, int64_t rowBytes, bool& stopped) {
 }
 
 bool LoadJpegBackgroundMap(QString& record, const QString& fileName, int mode, bool useStream, QIODevice* stream) {
-    TRaster* raster = CurrentRaster;
+    TRaster* raster = RasterInput::Begin();
     if (!raster)
         return false;
-    GeorefRaster::Georef.XPixelSize = 0;
-    GeorefRaster::Georef.YPixelSize = 0;
-    UserAbort = false;
     QFile file;
     QIODevice* dev = nullptr;
     if (!RasterInput::Open(file, fileName, useStream, stream, dev))

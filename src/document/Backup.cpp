@@ -18,6 +18,7 @@
 #include "languages/Strings.h"
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformMessages.h"
+#include "platform/PlatformUniqueFile.h"
 #include "settings/Settings.h"
 
 namespace {
@@ -60,16 +61,9 @@ QString ReplaceExtension(const QString& name, const QString& extension)
 QString UniqueTemporaryFileName(const QString& extension)
 {
     const QString folder = WithSlash(Platform::TempFolder());
-    for (int attempt = 0; !folder.isEmpty() && attempt < 100; ++attempt) {
-        const QString name = folder + QUuid::createUuid().toString(QUuid::Id128).toUpper() + extension;
-        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ::close(fd);
-            return name;
-        }
-        if (errno != EEXIST)
-            break;
-    }
+    const QString name = folder.isEmpty() ? QString() : Platform::CreateUniqueFile(folder, extension);
+    if (!name.isEmpty())
+        return name;
     InternalErrorMessage(QStringLiteral("Backup.BackupFileZipped"), QStringLiteral("\r\nCannot create a file in ") + folder);
     return QString();
 }

@@ -7,6 +7,7 @@
 #include "coords/Scale.h"
 #include "document/Check.h"
 #include "document/Index.h"
+#include "document/EditSymbol.h"
 #include "document/Kmd.h"
 #include "document/KmdCourse.h"
 #include "document/KmdFeatures.h"
@@ -278,10 +279,7 @@ void SelectObjects(LRect R, int32_t mode)
                     if (!kmd->GetObject(l, LMain, false))
                         continue;
                     MainObjectIndex.rc = extent;
-                    const TBaseSym* sym = nullptr;
-                    kmd->GetSymInfo(LMain.Sym, sym);
-                    if (kmd->Symbols)
-                        kmd->Symbols->EditSym = const_cast<PBaseSym>(sym);
+                    const TBaseSym* sym = EditSymbol::Take(*kmd, LMain.Sym);
                     bool selectable = sym && sym->IsStatusSelectable();
                     if (LMain.Sym == symThematicObject)
                         selectable = KmdLayout::IsThematicObjectSelectable(*kmd, LMain.ObjectString);
@@ -322,10 +320,7 @@ void SelectObjects(LRect R, int32_t mode)
                 const uint32_t l = SingleSelectedObject;
                 GetSelectionExtent();
                 kmd->GetObject(l, LMain, false);
-                const TBaseSym* sym = nullptr;
-                kmd->GetSymInfo(LMain.Sym, sym);
-                if (kmd->Symbols)
-                    kmd->Symbols->EditSym = const_cast<PBaseSym>(sym);
+                EditSymbol::Take(*kmd, LMain.Sym);
                 EditSys::MarkObject();
                 EditSys::MarkStretch();
                 EditSys::MultiMarked = false;

@@ -200,62 +200,53 @@ double TRing::Deflection(uint32_t a, uint32_t b, uint32_t c) const
 
 double TRing::Distance(uint32_t a, uint32_t b) const { return Calc::GetPoint2PointDistance(O.Poly[a], O.Poly[b]); }
 
-bool TRing::CrossesItself(uint32_t i, uint32_t j) const
+// Whether segment i-j crosses a segment of the near pieces: of this contour
+// (own: only its parts before and after the ring's stretch) or of the others.
+bool TRing::CrossesPieces(uint32_t i, uint32_t j, bool own) const
 {
-    bool found = false;
-    try {
-        if (N.Pieces.empty() || (S >= i && j >= E))
-            return false;
-        const TPoint p = O.Poly[i], q = O.Poly[j];
-        const LRect pq = Calc::GetRectFromPoints(p, q);
-        for (const TSplittedZelkObject* piece : Near) {
-            if (piece->objIndexOriginal != N.CurrentIndex || !LRectsIntersect(piece->rcSplitted, pq))
-                continue;
-            const TZelkObject& o = *piece->objSplitted;
-            for (uint32_t k = 0; k + 1 < o.nItem; ++k) {
+    const TPoint p = O.Poly[i], q = O.Poly[j];
+    const LRect pq = Calc::GetRectFromPoints(p, q);
+    for (const TSplittedZelkObject* piece : Near) {
+        if ((piece->objIndexOriginal == N.CurrentIndex) != own || !LRectsIntersect(piece->rcSplitted, pq))
+            continue;
+        const TZelkObject& o = *piece->objSplitted;
+        for (uint32_t k = 0; k + 1 < o.nItem; ++k) {
+            if (own) {
                 const uint64_t w = uint64_t(k) + piece->itemOffset;
                 if (!((w >= S && w + 1 < i) || (w + 1 <= E && w > j)))
                     continue;
-                if (!LRectsIntersect(Calc::GetRectFromPoints(o.Poly[k], o.Poly[k + 1]), pq))
-                    continue;
-                TPoint x;
-                if (Calc::GetLineSegmentCrossPoint(p, q, o.Poly[k], o.Poly[k + 1], x, false)) {
-                    found = true;
-                    return true;
-                }
             }
+            if (!LRectsIntersect(Calc::GetRectFromPoints(o.Poly[k], o.Poly[k + 1]), pq))
+                continue;
+            TPoint x;
+            if (Calc::GetLineSegmentCrossPoint(p, q, o.Poly[k], o.Poly[k + 1], x, false))
+                return true;
         }
+    }
+    return false;
+}
+
+bool TRing::CrossesItself(uint32_t i, uint32_t j) const
+{
+    try {
+        if (N.Pieces.empty() || (S >= i && j >= E))
+            return false;
+        return CrossesPieces(i, j, true);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("IsSegmentIntersectedWithPreviousOrFollowingPart"),
                              QString::fromLocal8Bit(e.what()));
     }
-    return found;
+    return false;
 }
 
 bool TRing::OverlapsOtherContours(uint32_t i, uint32_t j) const
 {
-    bool found = false;
     try {
-        const TPoint p = O.Poly[i], q = O.Poly[j];
-        const LRect pq = Calc::GetRectFromPoints(p, q);
-        for (const TSplittedZelkObject* piece : Near) {
-            if (piece->objIndexOriginal == N.CurrentIndex || !LRectsIntersect(piece->rcSplitted, pq))
-                continue;
-            const TZelkObject& o = *piece->objSplitted;
-            for (uint32_t k = 0; k + 1 < o.nItem; ++k) {
-                if (!LRectsIntersect(Calc::GetRectFromPoints(o.Poly[k], o.Poly[k + 1]), pq))
-                    continue;
-                TPoint x;
-                if (Calc::GetLineSegmentCrossPoint(p, q, o.Poly[k], o.Poly[k + 1], x, false)) {
-                    found = true;
-                    return true;
-                }
-            }
-        }
+        return CrossesPieces(i, j, false);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("IsOverlappingContourLinesFromSameHeight"), QString::fromLocal8Bit(e.what()));
     }
-    return found;
+    return false;
 }
 
 bool TRing::ChainPasses(const std::vector<uint32_t>& chain) const
@@ -331,6 +322,19 @@ bool Candidate(int64_t c, uint32_t s, uint32_t e, uint32_t& out)
 
 }
 
+// The first side of the bend at G[1]: a vertex k steps before it is taken
+// back when that keeps the bend smooth; L counts those taken.
+void TRing::TakeBackBeforeBend(std::vector<uint32_t>& G, uint32_t k, size_t& L)
+{
+    const double bend = Deflection(G[0], G[1], G[2]);
+    uint32_t c;
+    if (std::fabs(bend) > BigBend && 1 + L < G.size() && Candidate(int64_t(G[1 + L]) - k, S, E, c)) {
+        const double g = Deflection(G[0], G[1] - k, G[1]);
+        if (KeepBack(c, bend, g, {G[0], c, G[1]}, true, G))
+            ++L;
+    }
+}
+
 void TRing::BigAngleSmoothing()
 {
     try {
@@ -346,13 +350,7 @@ void TRing::BigAngleSmoothing()
             for (uint32_t k = 1; k <= BigAngleSteps; ++k) {
                 if (G[1] - G[0] >= 2 * k) {
                     LeftNeighbourAngle = p > 1 ? Deflection(K[p - 2], G[0], G[1]) : 0;
-                    const double bend = Deflection(G[0], G[1], G[2]);
-                    uint32_t c;
-                    if (std::fabs(bend) > BigBend && 1 + L < G.size() && Candidate(int64_t(G[1 + L]) - k, S, E, c)) {
-                        const double g = Deflection(G[0], G[1] - k, G[1]);
-                        if (KeepBack(c, bend, g, {G[0], c, G[1]}, true, G))
-                            ++L;
-                    }
+                    TakeBackBeforeBend(G, k, L);
                 }
                 const size_t last = G.size() - 1;
                 if (G[last] - G[last - 1] >= 2 * k) {
@@ -390,15 +388,8 @@ void TRing::TreatClosingBend(const std::vector<uint32_t>& K)
         if (1 + L < G.size())
             G[1 + L] = K[n - 1];
         neighbourAngles();
-        if (G[1] >= G[0] + 2 * k) {
-            const double bend = Deflection(G[0], G[1], G[2]);
-            uint32_t c;
-            if (std::fabs(bend) > BigBend && 1 + L < G.size() && Candidate(int64_t(G[1 + L]) - k, S, E, c)) {
-                const double g = Deflection(G[0], G[1] - k, G[1]);
-                if (KeepBack(c, bend, g, {G[0], c, G[1]}, true, G))
-                    ++L;
-            }
-        }
+        if (G[1] >= G[0] + 2 * k)
+            TakeBackBeforeBend(G, k, L);
         if (G.back() >= S + 2 * k) {
             if (1 + L < G.size())
                 G[1 + L] = K[0];

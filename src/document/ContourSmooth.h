@@ -71,6 +71,7 @@ public:
     // crosses neither another contour nor its own ring: the vertices between
     // are listed; otherwise the stretch is halved while it has 3 steps or more.
     void SegmentCheck(uint32_t a, uint32_t b);
+    bool CrossesPieces(uint32_t i, uint32_t j, bool own) const;
     bool CrossesItself(uint32_t i, uint32_t j) const;
     bool OverlapsOtherContours(uint32_t i, uint32_t j) const;
     bool ChainPasses(const std::vector<uint32_t>& chain) const;
@@ -101,6 +102,7 @@ private:
     bool KeepBack(uint32_t c, double bend, double candidateAngle, const std::vector<uint32_t>& chain, bool left,
                   std::vector<uint32_t>& G);
     void TreatClosingBend(const std::vector<uint32_t>& K);
+    void TakeBackBeforeBend(std::vector<uint32_t>& G, uint32_t k, size_t& L);
     void CheckRun(uint32_t lo, uint32_t hi, bool top);
     bool TakeBackOnDetour(uint32_t A, uint32_t w, uint32_t B, double D, uint32_t lo, uint32_t hi);
     void RecheckSubRun(uint32_t lo, uint32_t hi);

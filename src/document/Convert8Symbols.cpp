@@ -80,6 +80,23 @@ bool OldFrameWidth(const TBaseSym8& h, int16_t& width, QString& why)
     return true;
 }
 
+// A framing by another font than the text's own became a shadow of a
+// quarter of the font size; an old shadow keeps its width in the new unit.
+template <class TSym>
+bool ConvertOldFontFraming(const TBaseSym8& h, TSym* t, bool sameAsFont, QString& why)
+{
+    if (t->FrMode == 1 && !sameAsFont) {
+        t->FrWidth = int16_t(t->FontSize / 4);
+        t->FrMode = 2;
+    } else if (t->FrMode == 2) {
+        int16_t w;
+        if (!OldFrameWidth(h, w, why))
+            return false;
+        t->FrWidth = w;
+    }
+    return true;
+}
+
 bool ConvertOldTextFraming(const TBaseSym8& h, TTextSym* t, QString& why)
 {
     uint8_t* b = t->Bytes();
@@ -106,14 +123,8 @@ bool ConvertOldTextFraming(const TBaseSym8& h, TTextSym* t, QString& why)
         t->FrLeft = t->FrRight = int16_t(side);
         t->FrMode = 3;
         t->FrWidth = 0;
-    } else if (t->FrMode == 1 && !sameAsFont) {
-        t->FrWidth = int16_t(t->FontSize / 4);
-        t->FrMode = 2;
-    } else if (t->FrMode == 2) {
-        int16_t w;
-        if (!OldFrameWidth(h, w, why))
-            return false;
-        t->FrWidth = w;
+    } else if (!ConvertOldFontFraming(h, t, sameAsFont, why)) {
+        return false;
     }
     t->SetFrLineStyle(2);
     return true;
@@ -122,15 +133,8 @@ bool ConvertOldTextFraming(const TBaseSym8& h, TTextSym* t, QString& why)
 bool ConvertOldLineTextFraming(const TBaseSym8& h, TLTextSym* t, QString& why)
 {
     uint8_t* b = t->Bytes();
-    if (t->FrMode == 1 && !SameShortString(b + LineTextFrameFontAt, b + FontNameAt)) {
-        t->FrWidth = int16_t(t->FontSize / 4);
-        t->FrMode = 2;
-    } else if (t->FrMode == 2) {
-        int16_t w;
-        if (!OldFrameWidth(h, w, why))
-            return false;
-        t->FrWidth = w;
-    }
+    if (!ConvertOldFontFraming(h, t, SameShortString(b + LineTextFrameFontAt, b + FontNameAt), why))
+        return false;
     t->SetFrLineStyle(2);
     std::memset(b + LineTextFrameFontAt, 0, 32);
     return true;

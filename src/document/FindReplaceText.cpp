@@ -9,6 +9,7 @@
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"
+#include "document/SaveChangedText.h"
 #include "document/Undo.h"
 #include "document/WorkState.h"
 #include "foundation/Messages.h"
@@ -143,13 +144,7 @@ bool Replace(const QString& what, const QString& with, const TOptions& options)
     if (text.size() > TZelkObject::MaxTextLength)
         return false;
     LMain.Text = text;
-    if (!kmd->SaveObject(l, true, true))
-        return false;
-    kmd->GetObject(l, LMain, false);
-    if (Undo::UndoRedoButtonsHook)
-        Undo::UndoRedoButtonsHook();
-    RedrawScreen();
-    return true;
+    return SaveChangedText::Save(*kmd, l);
 }
 
 uint32_t ReplaceAll(const QString& what, const QString& with, const TOptions& options)

@@ -62,6 +62,39 @@ std::vector<uint32_t> SelectedList()
     return list;
 }
 
+// The single selected object through change (false: leave it unsaved), in one
+// undo step, marked again afterwards.
+template <class TChange>
+void ChangeSingleSelected(TKmd& kmd, TChange change)
+{
+    const uint32_t l = SingleSelectedObject;
+    if (!kmd.GetObject(l, LMain, false))
+        return;
+    EditSys::UnmarkObject();
+    PrepareObjectChange(l, 0);
+    if (change(l))
+        kmd.SaveObject(l, true, true);
+    Call(Hooks().UpdateObject);
+    EditSys::MarkObject();
+}
+
+// Each selected object through change (false: leave it unsaved), all in one
+// undo step.
+template <class TChange>
+void ChangeEachSelected(TKmd& kmd, TChange change)
+{
+    const std::vector<uint32_t> list = SelectedList();
+    PrepareObjectChange(0, SelectedObjectCount);
+    {
+        TUndoOff undoOff;
+        TKmd::TObjectBatch batch(kmd);
+        for (const uint32_t l : list)
+            if (kmd.GetObject(l, LMain, false) && change(l))
+                kmd.SaveObject(l, false, true);
+    }
+    Call(Hooks().UpdateMulti);
+}
+
 bool LineOrArea(const TZelkObject& o) { return o.Otp == otLine || o.Otp == otArea; }
 
 // Sizes w by h of the area t (map units²) for the side ratio: from the
@@ -330,31 +363,14 @@ void GeneralizeSelectedObjects(int32_t type, int32_t factor, int32_t count)
     if (!kmd)
         return;
     try {
+        const auto toRectangle = [factor](uint32_t) { return ReplaceAreaPolyWithRectangle(factor); };
         if (SingleSelectedObject != 0) {
-            const uint32_t l = SingleSelectedObject;
-            if (kmd->GetObject(l, LMain, false)) {
-                EditSys::UnmarkObject();
-                PrepareObjectChange(l, 0);
-                if (ReplaceAreaPolyWithRectangle(factor))
-                    kmd->SaveObject(l, true, true);
-                Call(Hooks().UpdateObject);
-                EditSys::MarkObject();
-            }
+            ChangeSingleSelected(*kmd, toRectangle);
         } else if (SelectedObjectCount > 1) {
-            if (type == 1 || type == 3) {
+            if (type == 1 || type == 3)
                 ReplaceAllPolyWithOneRectangle(factor, type == 1 ? 1 : count);
-            } else if (type == 0) {
-                const std::vector<uint32_t> list = SelectedList();
-                PrepareObjectChange(0, SelectedObjectCount);
-                {
-                    TUndoOff undoOff;
-                    TKmd::TObjectBatch batch(*kmd);
-                    for (const uint32_t l : list)
-                        if (kmd->GetObject(l, LMain, false) && ReplaceAreaPolyWithRectangle(factor))
-                            kmd->SaveObject(l, false, true);
-                }
-                Call(Hooks().UpdateMulti);
-            }
+            else if (type == 0)
+                ChangeEachSelected(*kmd, toRectangle);
         }
         KmdDatabase::RefreshRecordBox(*kmd);
     } catch (const std::exception& e) {
@@ -381,37 +397,16 @@ QString GeneralizeSelectedObjects(int32_t tolerance, int32_t angleLimit, bool de
     };
     QString written;
     try {
-        if (SingleSelectedObject != 0) {
-            const uint32_t l = SingleSelectedObject;
-            if (kmd->GetObject(l, LMain, false)) {
-                EditSys::UnmarkObject();
-                PrepareObjectChange(l, 0);
-                const uint32_t r = LMain.EliminateVerticesByAngle(tolerance, angleLimit, deleteByAngle, keepCorner,
-                                                                  keepDash);
-                if (r > 0)
-                    line(l, r);
-                kmd->SaveObject(l, true, true);
-                Call(Hooks().UpdateObject);
-                EditSys::MarkObject();
-            }
-        } else if (SelectedObjectCount > 1) {
-            const std::vector<uint32_t> list = SelectedList();
-            PrepareObjectChange(0, SelectedObjectCount);
-            {
-                TUndoOff undoOff;
-                TKmd::TObjectBatch batch(*kmd);
-                for (const uint32_t l : list) {
-                    if (!kmd->GetObject(l, LMain, false))
-                        continue;
-                    const uint32_t r = LMain.EliminateVerticesByAngle(tolerance, angleLimit, deleteByAngle,
-                                                                      keepCorner, keepDash);
-                    if (r > 0)
-                        line(l, r);
-                    kmd->SaveObject(l, false, true);
-                }
-            }
-            Call(Hooks().UpdateMulti);
-        }
+        const auto eliminate = [&](uint32_t l) {
+            const uint32_t r = LMain.EliminateVerticesByAngle(tolerance, angleLimit, deleteByAngle, keepCorner, keepDash);
+            if (r > 0)
+                line(l, r);
+            return true;
+        };
+        if (SingleSelectedObject != 0)
+            ChangeSingleSelected(*kmd, eliminate);
+        else if (SelectedObjectCount > 1)
+            ChangeEachSelected(*kmd, eliminate);
         KmdDatabase::RefreshRecordBox(*kmd);
         const QString name = ReportFileName();
         QDir().mkpath(QFileInfo(name).absolutePath());

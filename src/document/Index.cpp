@@ -11,6 +11,7 @@
 #include "document/EkmdCrypt.h"
 #include "document/Groups.h"
 #include "document/Kmd.h"
+#include "document/ObjectIndexWalk.h"
 #include "document/KmdLayout.h"
 #include "document/KmdFeatures.h"
 #include "document/KmdParts.h"
@@ -1066,28 +1067,11 @@ void PrepareSelectionChangeAsRead(const std::vector<uint32_t>& selected)
 
 // ---- hiding and restoring for the course preview and the symbol editor
 
-namespace {
-
-template <typename F>
-void ForEachEntry(TKmd& kmd, F f)
-{
-    for (uint32_t b = 0; b < kmd.GetNumberOfObjectIndexLists(); ++b) {
-        TObjectIndexBlock* block = kmd.Block(b);
-        if (!block)
-            continue;
-        for (uint32_t p = 0; p < 256 && b * 256 + p < kmd.nIndex; ++p)
-            f(b, p, block->TableObjectIndex[p]);
-        kmd.UpdateObjectIndexBlock(*block);
-    }
-}
-
-}
-
 void HideAllObjects()
 {
     if (!CurrentKmd)
         return;
-    ForEachEntry(*CurrentKmd, [](uint32_t, uint32_t, TObjectIndex& e) {
+    ObjectIndexWalk::ForEachEntry(*CurrentKmd, [](uint32_t, uint32_t, TObjectIndex& e) {
         if (e.Len != 0 && e.Status == isNormal)
             e.Status = isHidden;
     });
@@ -1118,7 +1102,7 @@ void RestoreFromCoursePreview()
 {
     if (!CurrentKmd)
         return;
-    ForEachEntry(*CurrentKmd, [](uint32_t b, uint32_t p, TObjectIndex& e) {
+    ObjectIndexWalk::ForEachEntry(*CurrentKmd, [](uint32_t b, uint32_t p, TObjectIndex& e) {
         if (e.Status == isNormal) {
             if (e.ViewType == vtCsPreview || e.ViewType == vtCsPreviewUnmodified)
                 e.Status = isHidden;
@@ -1138,7 +1122,7 @@ void RestoreFromSymbolEditor()
 {
     if (!CurrentKmd)
         return;
-    ForEachEntry(*CurrentKmd, [](uint32_t b, uint32_t p, TObjectIndex& e) {
+    ObjectIndexWalk::ForEachEntry(*CurrentKmd, [](uint32_t b, uint32_t p, TObjectIndex& e) {
         if (e.ViewType == vtTemporary)
             e.Status = isDeleted;
         else if (e.Status == isHidden && e.ViewType == vtNormal)

@@ -5,6 +5,7 @@
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"
+#include "document/SaveChangedText.h"
 #include "document/Undo.h"
 #include "document/WorkState.h"
 
@@ -35,13 +36,7 @@ bool AppendToText(const QString& text)
         return false;
     PrepareObjectChange(l, 0);
     LMain.Text += text;
-    if (!kmd->SaveObject(l, true, true))
-        return false;
-    kmd->GetObject(l, LMain, false);
-    if (Undo::UndoRedoButtonsHook)
-        Undo::UndoRedoButtonsHook();
-    RedrawScreen();
-    return true;
+    return SaveChangedText::Save(*kmd, l);
 }
 
 }

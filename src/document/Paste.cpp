@@ -18,6 +18,7 @@
 #include "document/WorkState.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
+#include "foundation/TrimControlChars.h"
 #include "languages/Strings.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
@@ -33,17 +34,6 @@ TPasteHooks& Hooks()
 
 namespace {
 
-// Characters up to the blank count as white space at both ends.
-QString TrimBlanks(const QString& s)
-{
-    qsizetype a = 0, b = s.size();
-    while (a < b && s.at(a).unicode() <= 32)
-        ++a;
-    while (b > a && s.at(b - 1).unicode() <= 32)
-        --b;
-    return s.mid(a, b - a);
-}
-
 // Moves leading hemisphere letters behind each coordinate: "N47 12, E8 30"
 // becomes "47 12N, 8 30E".
 void MoveHemisphereLetters(QString& l, QChar first)
@@ -53,7 +43,7 @@ void MoveHemisphereLetters(QString& l, QChar first)
     for (const QChar second : {QLatin1Char('W'), QLatin1Char('E')})
         if (l.contains(second)) {
             l.remove(second);
-            l = TrimBlanks(l) + second;
+            l = TrimControlChars(l) + second;
             return;
         }
 }
@@ -141,7 +131,7 @@ TGridAccess CurrentGridAccess()
     return g;
 }
 
-QString TrimPastedText(const QString& text) { return TrimBlanks(text); }
+QString TrimPastedText(const QString& text) { return TrimControlChars(text); }
 
 std::vector<TFPoint> ParseTextToCoordinates(const QString& text, const TGridAccess& grid)
 {
@@ -163,7 +153,7 @@ std::vector<TFPoint> ParseTextToCoordinates(const QString& text, const TGridAcce
             }
         }
         for (const QString& line : lines) {
-            QString l = TrimBlanks(line);
+            QString l = TrimControlChars(line);
             // a. Geographic form.
             if ((l.contains(QLatin1Char('N')) || l.contains(QLatin1Char('S')))
                 && (l.contains(QLatin1Char('W')) || l.contains(QLatin1Char('E')))) {

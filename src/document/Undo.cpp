@@ -966,13 +966,22 @@ void WriteStringList(const TNumStringList& list)
     }
 }
 
+// A record's count of entries at pos, which then stands behind it; false when
+// it cannot be read or is negative.
+bool ReadCount(uint64_t& pos, int32_t& count)
+{
+    if (!UndoFile.ReadAt(pos, &count, 4) || count < 0)
+        return false;
+    pos += 4;
+    return true;
+}
+
 bool ReadStringList(uint64_t& pos, TNumStringList& list)
 {
     const uint64_t end = UndoFile.Size();
     int32_t count = 0;
-    if (!UndoFile.ReadAt(pos, &count, 4) || count < 0)
+    if (!ReadCount(pos, count))
         return false;
-    pos += 4;
     for (int32_t i = 0; i < count; ++i) {
         int32_t num = 0, length = 0;
         if (!UndoFile.ReadAt(pos, &num, 4) || !UndoFile.ReadAt(pos + 4, &length, 4) || length < 0
@@ -1008,9 +1017,8 @@ bool ReadSymbolSet(uint64_t pos, std::vector<PBaseSym>& records, TNumStringList&
 {
     const uint64_t end = UndoFile.Size();
     int32_t count = 0;
-    if (!UndoFile.ReadAt(pos, &count, 4) || count < 0)
+    if (!ReadCount(pos, count))
         return false;
-    pos += 4;
     for (int32_t i = 0; i < count; ++i) {
         int32_t size = 0;
         if (!UndoFile.ReadAt(pos, &size, 4) || size < int32_t(sizeof(TBaseSym)) || pos + 4 + uint64_t(size) > end)

@@ -17,6 +17,7 @@
 
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
+#include "foundation/TrimControlChars.h"
 
 namespace ImportWellKnownText {
 
@@ -24,21 +25,11 @@ namespace {
 
 const char* const WktKeywords[] = {"POINT", "MULTIPOINT", "LINESTRING", "MULTILINESTRING", "POLYGON", "MULTIPOLYGON"};
 
-// Characters up to the blank count as white space at both ends.
-QString WktTrim(const QString& s) {
-    qsizetype a = 0, b = s.size();
-    while (a < b && s.at(a).unicode() <= 32)
-        ++a;
-    while (b > a && s.at(b - 1).unicode() <= 32)
-        --b;
-    return s.mid(a, b - a);
-}
-
 QString WktNoParentheses(const QString& s) {
     QString t = s;
     t.remove(QLatin1Char('('));
     t.remove(QLatin1Char(')'));
-    return WktTrim(t);
+    return TrimControlChars(t);
 }
 
 // Rings and lines are separated by "),(", "), (" or ") , (".
@@ -96,7 +87,7 @@ QStringList WktGeometries(const QString& text) {
     qsizetype depth = 0;
     bool open = false;
     for (const QStringView raw : WktLines(text)) {
-        const QString line = WktTrim(raw.toString());
+        const QString line = TrimControlChars(raw.toString());
         if (line.isEmpty())
             continue;
         if (open && !IsWellKnownText(line)) {
@@ -234,7 +225,7 @@ bool IsWellKnownText(const QString& text) {
 
 bool CoordinateStringToPoint(const QString& text, TPoint& p) {
     try {
-        const QStringList v = WktTrim(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList v = TrimControlChars(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (v.size() != 2)
             return false;
         double lon = 0, lat = 0;
@@ -312,7 +303,7 @@ bool Command(const QString& text) {
         // Nothing came in and nothing was left out for its place or its
         // heights: the text is no geometry we read, said once.
         if (WktAppended.empty() && WktUnplaced == 0 && withHeights == 0) {
-            const QString first = WktTrim(text.section(QLatin1Char('\n'), 0, 0)).left(60);
+            const QString first = TrimControlChars(text.section(QLatin1Char('\n'), 0, 0)).left(60);
             ErrorMessage(QStringLiteral("The pasted text holds no geometry that could be read, so nothing was pasted. "
                                         "Well-Known Text begins with POINT, MULTIPOINT, LINESTRING, MULTILINESTRING, "
                                         "POLYGON or MULTIPOLYGON and gives longitude and latitude pairs; the text %1.")

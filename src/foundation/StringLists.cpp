@@ -9,6 +9,7 @@
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "foundation/AnsiCodePage.h"
+#include "foundation/TrimControlChars.h"
 
 namespace {
 
@@ -16,15 +17,6 @@ const QString ListCrLf = QStringLiteral("\r\n");
 
 [[noreturn]] void ListIndexError(int index) {
     throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(index));
-}
-
-QString TrimControls(const QString& s) {
-    qsizetype start = 0, end = s.size();
-    while (start < end && s[start].unicode() <= 32)
-        ++start;
-    while (end > start && s[end - 1].unicode() <= 32)
-        --end;
-    return s.mid(start, end - start);
 }
 
 // The text of a file's bytes: a byte-order mark picks UTF-8 or UTF-16.
@@ -189,7 +181,7 @@ QString FirstFieldsToText(const TNumStringList& list) {
     QString text;
     for (int i = 0; i < list.Count(); ++i)
         text += GetFirstField(list.Strings(i)) + ListCrLf;
-    return TrimControls(text);
+    return TrimControlChars(text);
 }
 
 int32_t GetMaxIntField(const TNumStringList& list, QChar code) {

@@ -10,6 +10,7 @@
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
 #include "foundation/AnsiCodePage.h"
+#include "foundation/TrimControlChars.h"
 #include "platform/PlatformLocale.h"
 
 namespace {
@@ -19,16 +20,6 @@ const QString CrLfText = QStringLiteral("\r\n");
 
 QChar DecimalSep() { return Platform::FormatSettings().DecimalSeparator; }
 QChar ThousandSep() { return Platform::FormatSettings().ThousandSeparator; }
-
-// Blanks and control characters count as white space at both ends.
-QString TrimControlChars(const QString& s) {
-    qsizetype start = 0, end = s.size();
-    while (start < end && s[start].unicode() <= 32)
-        ++start;
-    while (end > start && s[end - 1].unicode() <= 32)
-        --end;
-    return s.mid(start, end - start);
-}
 
 QString TrimControlsRight(const QString& s) {
     qsizetype end = s.size();

@@ -448,126 +448,142 @@ void CutLineAtVertex(TZelkObject& L, uint32_t l, uint32_t c)
     IntersectionLineList.push_back(piece);
 }
 
-uint32_t AddLinePoint(TZelkObject& L, uint32_t l, uint32_t i, TPoint P, bool insert)
+// Runs an insertion; a failure is logged under the routine's name and
+// inserts nothing.
+template <class TInsert>
+static uint32_t Logged(const char* routine, TInsert insert)
 {
     try {
-        P = Calc::GetPointWithoutFlags(P);
-        const uint32_t n = L.nItem;
-        if (i + 1 >= n)
-            return 0;
-        if (!insert) {
-            L.InsertPointAtIndex(P, i + 1, 0, 0);
-            return 1;
-        }
-        const bool nearStart = ArePointsNear(P, L.Poly[i], NearVertex);
-        const bool nearEnd = !nearStart && ArePointsNear(P, L.Poly[i + 1], NearVertex);
-        switch (RunSettings.Action) {
-        case 0:
-            if (nearStart) {
-                if (0 < i && i + 1 < n)
-                    L.Poly[i].y |= RunSettings.VertexFlag;
-                return 0;
-            }
-            if (nearEnd) {
-                if (i + 2 < n)
-                    L.Poly[i + 1].y |= RunSettings.VertexFlag;
-                return 0;
-            }
-            L.InsertPointAtIndex(P, i + 1, 0, RunSettings.VertexFlag);
-            return 1;
-        case 1:
-            if (nearStart) {
-                if (0 < i && i + 1 < n)
-                    CutLineAtVertex(L, l, i);
-                return 0;
-            }
-            if (nearEnd) {
-                if (i + 2 < n)
-                    CutLineAtVertex(L, l, i + 1);
-                return 0;
-            }
-            L.InsertPointAtIndex(P, i + 1, 0, 0);
-            CutLineAtVertex(L, l, i + 1);
-            return L.nItem > n ? 1 : 0;
-        case 2:
-            AddIntersectionPointObject(P, RunSettings.Symbol);
-            return 0;
-        default:
-            return 0;
-        }
+        return insert();
     } catch (const std::exception& e) {
-        SilentErrorLog(QStringLiteral("Intersection.AddLinePoint ") + QString::fromUtf8(e.what()));
+        SilentErrorLog(QStringLiteral("Intersection.") + QLatin1String(routine) + QLatin1Char(' ')
+                       + QString::fromUtf8(e.what()));
+        return 0;
+    }
+}
+
+static uint32_t InsertLinePoint(TZelkObject& L, uint32_t l, uint32_t i, TPoint P, bool insert)
+{
+    P = Calc::GetPointWithoutFlags(P);
+    const uint32_t n = L.nItem;
+    if (i + 1 >= n)
+        return 0;
+    if (!insert) {
+        L.InsertPointAtIndex(P, i + 1, 0, 0);
+        return 1;
+    }
+    if (RunSettings.Action == 2) {
+        AddIntersectionPointObject(P, RunSettings.Symbol);
+        return 0;
+    }
+    const bool nearStart = ArePointsNear(P, L.Poly[i], NearVertex);
+    const bool nearEnd = !nearStart && ArePointsNear(P, L.Poly[i + 1], NearVertex);
+    switch (RunSettings.Action) {
+    case 0:
+        if (nearStart) {
+            if (0 < i && i + 1 < n)
+                L.Poly[i].y |= RunSettings.VertexFlag;
+            return 0;
+        }
+        if (nearEnd) {
+            if (i + 2 < n)
+                L.Poly[i + 1].y |= RunSettings.VertexFlag;
+            return 0;
+        }
+        L.InsertPointAtIndex(P, i + 1, 0, RunSettings.VertexFlag);
+        return 1;
+    case 1:
+        if (nearStart) {
+            if (0 < i && i + 1 < n)
+                CutLineAtVertex(L, l, i);
+            return 0;
+        }
+        if (nearEnd) {
+            if (i + 2 < n)
+                CutLineAtVertex(L, l, i + 1);
+            return 0;
+        }
+        L.InsertPointAtIndex(P, i + 1, 0, 0);
+        CutLineAtVertex(L, l, i + 1);
+        return L.nItem > n ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+uint32_t AddLinePoint(TZelkObject& L, uint32_t l, uint32_t i, TPoint P, bool insert)
+{
+    return Logged("AddLinePoint", [&] { return InsertLinePoint(L, l, i, P, insert); });
+}
+
+static uint32_t InsertBezierPoint(TZelkObject& L, uint32_t l, uint32_t& s, TPoint P, bool insert)
+{
+    P = Calc::GetPointWithoutFlags(P);
+    const uint32_t n = L.nItem;
+    if (s + 1 >= n)
+        return 0;
+    double t = 0.5;
+    int32_t side = 0;
+    const bool curve = CurveAt(L, s);
+    if (curve)
+        Bezier::GetPoint2BezierDistance(P, L.Poly, s, 65535, t, side);
+    const uint32_t m = curve ? 3 : 1;
+    auto split = [&](int32_t yFlag) {
+        if (!curve) {
+            L.InsertPointAtIndex(P, s + 1, 0, yFlag);
+            return;
+        }
+        L.InsertBezierPointAtIndex(P, s, t, 0, yFlag);
+    };
+    if (!insert) {
+        split(0);
+        return L.nItem - n;
+    }
+    if (RunSettings.Action == 2) {
+        AddIntersectionPointObject(P, RunSettings.Symbol);
+        return 0;
+    }
+    const bool nearStart = ArePointsNear(P, L.Poly[s], NearVertex);
+    const bool nearEnd = !nearStart && ArePointsNear(P, L.Poly[s + m], NearVertex);
+    switch (RunSettings.Action) {
+    case 0:
+        if (nearStart) {
+            if (0 < s && s + 1 < n)
+                L.Poly[s].y |= RunSettings.VertexFlag;
+            return 0;
+        }
+        if (nearEnd) {
+            if (0 < s + m && s + m + 1 < n)
+                L.Poly[s + m].y |= RunSettings.VertexFlag;
+            return 0;
+        }
+        if (Check::CheckLine(P, L))
+            split(RunSettings.VertexFlag);
+        return L.nItem - n;
+    case 1:
+        if (nearStart) {
+            if (0 < s && s + 1 < n)
+                CutLineAtVertex(L, l, s);
+            return 0;
+        }
+        if (nearEnd) {
+            if (0 < s + m && s + m + 1 < n)
+                CutLineAtVertex(L, l, s + m);
+            return 0;
+        }
+        split(0);
+        if (L.nItem == n)
+            return 0;
+        CutLineAtVertex(L, l, s + m);
+        return L.nItem > n ? L.nItem - n : 0;
+    default:
         return 0;
     }
 }
 
 uint32_t AddBezierPoint(TZelkObject& L, uint32_t l, uint32_t& s, TPoint P, bool insert)
 {
-    try {
-        P = Calc::GetPointWithoutFlags(P);
-        const uint32_t n = L.nItem;
-        if (s + 1 >= n)
-            return 0;
-        double t = 0.5;
-        int32_t side = 0;
-        const bool curve = CurveAt(L, s);
-        if (curve)
-            Bezier::GetPoint2BezierDistance(P, L.Poly, s, 65535, t, side);
-        const uint32_t m = curve ? 3 : 1;
-        auto split = [&](int32_t yFlag) {
-            if (!curve) {
-                L.InsertPointAtIndex(P, s + 1, 0, yFlag);
-                return;
-            }
-            L.InsertBezierPointAtIndex(P, s, t, 0, yFlag);
-        };
-        if (!insert) {
-            split(0);
-            return L.nItem - n;
-        }
-        const bool nearStart = ArePointsNear(P, L.Poly[s], NearVertex);
-        const bool nearEnd = !nearStart && ArePointsNear(P, L.Poly[s + m], NearVertex);
-        switch (RunSettings.Action) {
-        case 0:
-            if (nearStart) {
-                if (0 < s && s + 1 < n)
-                    L.Poly[s].y |= RunSettings.VertexFlag;
-                return 0;
-            }
-            if (nearEnd) {
-                if (0 < s + m && s + m + 1 < n)
-                    L.Poly[s + m].y |= RunSettings.VertexFlag;
-                return 0;
-            }
-            if (Check::CheckLine(P, L))
-                split(RunSettings.VertexFlag);
-            return L.nItem - n;
-        case 1:
-            if (nearStart) {
-                if (0 < s && s + 1 < n)
-                    CutLineAtVertex(L, l, s);
-                return 0;
-            }
-            if (nearEnd) {
-                if (0 < s + m && s + m + 1 < n)
-                    CutLineAtVertex(L, l, s + m);
-                return 0;
-            }
-            split(0);
-            if (L.nItem == n)
-                return 0;
-            CutLineAtVertex(L, l, s + m);
-            return L.nItem > n ? L.nItem - n : 0;
-        case 2:
-            AddIntersectionPointObject(P, RunSettings.Symbol);
-            return 0;
-        default:
-            return 0;
-        }
-    } catch (const std::exception& e) {
-        SilentErrorLog(QStringLiteral("Intersection.AddBezierPoint ") + QString::fromUtf8(e.what()));
-        return 0;
-    }
+    return Logged("AddBezierPoint", [&] { return InsertBezierPoint(L, l, s, P, insert); });
 }
 
 void CleanUp(TZelkObject& L, const std::vector<TPoint>& X, uint32_t n)

@@ -433,15 +433,16 @@ constexpr int64_t FreshSeconds = 5;
 // writer of another program that names its files alike is never disturbed.
 constexpr int64_t QuietSeconds = 60;
 
-// Removes the matching files of folder that are ours (our user's, regular,
-// not held by a live writer, untouched for minAge seconds): a killed save or
-// export left them.
-int RemoveMatchingLeftovers(const QString& folderPath, const QRegularExpression& pattern, int64_t minAge,
-                            int* young = nullptr) {
+// Removes the files of folder matching glob (and pattern, when given) that
+// are ours (our user's, regular), not fresh by isFresh(age in seconds, size)
+// and free by mayRemove(descriptor); the fresh ones count in young.
+template <class TFresh, class TFree>
+int RemoveOwnLeftovers(const QString& folderPath, const QString& glob, const QRegularExpression* pattern,
+                       TFresh isFresh, TFree mayRemove, int* young) {
     const QDir folder(folderPath);
     int removed = 0;
-    for (const QString& entry : folder.entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!pattern.match(entry).hasMatch())
+    for (const QString& entry : folder.entryList({glob}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (pattern && !pattern->match(entry).hasMatch())
             continue;
         const QByteArray native = Native(folder.filePath(entry));
         const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -450,16 +451,27 @@ int RemoveMatchingLeftovers(const QString& folderPath, const QRegularExpression&
         struct stat st, now;
         const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
         const int64_t age = int64_t(::time(nullptr)) - int64_t(st.st_mtime);
-        const bool fresh = regular && (age < minAge || (st.st_size == 0 && age < FreshSeconds));
+        const bool fresh = regular && isFresh(age, int64_t(st.st_size));
         if (fresh && young)
             ++*young;
         // Removed only while the name still is the file looked at.
-        if (regular && !fresh && !IsOwned(fd) && ::lstat(native.constData(), &now) == 0 && now.st_dev == st.st_dev &&
+        if (regular && !fresh && mayRemove(fd) && ::lstat(native.constData(), &now) == 0 && now.st_dev == st.st_dev &&
             now.st_ino == st.st_ino && ::unlink(native.constData()) == 0)
             ++removed;
         ::close(fd);
     }
     return removed;
+}
+
+// Removes the matching files of folder that are ours (our user's, regular,
+// not held by a live writer, untouched for minAge seconds): a killed save or
+// export left them.
+int RemoveMatchingLeftovers(const QString& folderPath, const QRegularExpression& pattern, int64_t minAge,
+                            int* young = nullptr) {
+    return RemoveOwnLeftovers(
+        folderPath, QStringLiteral(".*.tmp"), &pattern,
+        [minAge](int64_t age, int64_t size) { return age < minAge || (size == 0 && age < FreshSeconds); },
+        [](int fd) { return !IsOwned(fd); }, young);
 }
 
 // The folders replacements were begun in, one a line, so that the next start
@@ -547,27 +559,11 @@ QStringList FilesWithNamesNotUtf8(const QString& folder, const QByteArray& suffi
 }
 
 int RemoveLeftoverPartialMaps(const QString& folderPath, int64_t minAge, int* young) {
-    const QDir folder(folderPath);
-    int removed = 0;
-    for (const QString& entry : folder.entryList({QStringLiteral("*.kmd.part")}, QDir::Files | QDir::Hidden | QDir::System)) {
-        const QByteArray native = Native(folder.filePath(entry));
-        const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat st, now;
-        const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
-        const int64_t age = int64_t(::time(nullptr)) - int64_t(st.st_mtime);
-        const bool fresh = regular && age < std::max(minAge, FreshSeconds);
-        if (fresh && young)
-            ++*young;
-        // A run at work has its partial map open, and so holds its sharing lock.
-        const bool free = regular && !fresh && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-        if (free && ::lstat(native.constData(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino &&
-            ::unlink(native.constData()) == 0)
-            ++removed;
-        ::close(fd);
-    }
-    return removed;
+    // A run at work has its partial map open, and so holds its sharing lock.
+    return RemoveOwnLeftovers(
+        folderPath, QStringLiteral("*.kmd.part"), nullptr,
+        [minAge](int64_t age, int64_t) { return age < std::max(minAge, FreshSeconds); },
+        [](int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }, young);
 }
 
 int RemoveLeftoversOfEarlierRuns() {

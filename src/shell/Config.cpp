@@ -19,6 +19,7 @@
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
 #include "platform/PlatformFolders.h"
+#include "platform/PlatformUniqueFile.h"
 #include "platform/PlatformVersion.h"
 
 QString VersionText;
@@ -104,8 +105,10 @@ QString GetMapPath() {
     return folder.isEmpty() ? WithSlash(QDir::homePath()) : folder;
 }
 
-QString GetBackgroundMapPath() {
-    const QString folder = SettingFolder(BackgroundMapFolder);
+// A folder setting of the user's; else the current document's folder; else
+// the maps' folder.
+static QString SettingOrDocumentFolder(QString& setting) {
+    const QString folder = SettingFolder(setting);
     if (!folder.isEmpty())
         return folder;
     const QString doc = DocumentFileName();
@@ -114,15 +117,9 @@ QString GetBackgroundMapPath() {
     return GetMapPath();
 }
 
-QString GetLayoutImageObjectPath() {
-    const QString folder = SettingFolder(LayoutImageObjectFolder);
-    if (!folder.isEmpty())
-        return folder;
-    const QString doc = DocumentFileName();
-    if (!doc.isEmpty())
-        return WithSlash(QFileInfo(doc).absolutePath());
-    return GetMapPath();
-}
+QString GetBackgroundMapPath() { return SettingOrDocumentFolder(BackgroundMapFolder); }
+
+QString GetLayoutImageObjectPath() { return SettingOrDocumentFolder(LayoutImageObjectFolder); }
 
 void SetExportFolder(const QString& fileName) {
     const QString folder = QFileInfo(fileName).absolutePath();
@@ -163,16 +160,9 @@ QString GetExportFileName(const QString& extension) {
 
 QString GetUniqueTemporaryFileName(const QString& extension) {
     const QString folder = GetZelkTemporaryPath();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = folder + QUuid::createUuid().toString(QUuid::Id128).toUpper() + extension;
-        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ::close(fd);
-            return name;
-        }
-        if (errno != EEXIST)
-            break;
-    }
+    const QString name = Platform::CreateUniqueFile(folder, extension);
+    if (!name.isEmpty())
+        return name;
     InternalErrorMessage(QStringLiteral("Config.GetUniqueTemporaryFileName"),
                          QStringLiteral("\r\nCannot create a file in ") + folder);
     return QString();

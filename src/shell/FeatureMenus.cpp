@@ -13,6 +13,7 @@
 #include "shell/FeatureMenuState.h"
 #include "shell/ShellWindow.h"
 #include "shell/MainMenuTable.h"
+#include "shell/MenuItemLooks.h"
 #include "background/BackgroundMapOptions.h"
 #include "background/BackgroundMapSys.h"
 #include "course/Cs.h"
@@ -299,16 +300,7 @@ void Apply(TShellWindow& fm, const MenuState::TMenuState& s) {
             continue;   // an item this window does not carry
         if (st.Enabled)
             a->setEnabled(*st.Enabled && Built(fm, name));
-        if (st.Checked) {
-            a->setCheckable(true);
-            a->setChecked(*st.Checked);
-        }
-        if (st.Visible)
-            a->setVisible(*st.Visible);
-        if (st.Caption)
-            a->setText(*st.Caption);
-        if (st.Tag)
-            a->setData(*st.Tag);
+        MenuState::ApplyItemLooks(*a, st);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "document/Kmd.h"
+#include "document/ObjectIndexWalk.h"
 #include "document/KmdFile.h"
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
@@ -82,34 +83,13 @@ void ApplyTypeDefaults(TElementStyle& style)
         style.Diameter = 100;
 }
 
-namespace {
-
-// Runs f on every entry of the document, block by block; f says whether it
-// changed the entry, and only changed blocks have their extent made again.
-template <typename F>
-void ForEachEntry(TKmd& kmd, F f)
-{
-    for (uint32_t b = 0; b < kmd.GetNumberOfObjectIndexLists(); ++b) {
-        TObjectIndexBlock* block = kmd.Block(b);
-        if (!block)
-            continue;
-        bool changed = false;
-        for (uint32_t p = 0; p < 256 && b * 256 + p < kmd.nIndex; ++p)
-            changed = f(b, p, block->TableObjectIndex[p]) || changed;
-        if (changed)
-            kmd.UpdateObjectIndexBlock(*block);
-    }
-}
-
-}
-
 void StartSession(TKmd& kmd, const uint8_t* data, int32_t units, THiddenEntries& hidden)
 {
     kmd.Symbols->SymEditor = true;
     ObjectIteration::DeselectAllObjects();
     Undo::ClearUndo();
     hidden.clear();
-    ForEachEntry(kmd, [&](uint32_t b, uint32_t p, TObjectIndex& e) {
+    ObjectIndexWalk::ForEachEntry(kmd, [&](uint32_t b, uint32_t p, TObjectIndex& e) {
         if (e.Len == 0 || e.Status != isNormal)
             return false;
         e.Status = isHidden;
@@ -143,7 +123,7 @@ void RestoreObjects(TKmd& kmd, const THiddenEntries& hidden)
 {
     TKmd* saved = CurrentKmd;
     CurrentKmd = &kmd;
-    ForEachEntry(kmd, [](uint32_t, uint32_t, TObjectIndex& e) {
+    ObjectIndexWalk::ForEachEntry(kmd, [](uint32_t, uint32_t, TObjectIndex& e) {
         if (e.ViewType != vtTemporary || e.Status == isDeleted)
             return false;
         e.Status = isDeleted;

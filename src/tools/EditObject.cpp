@@ -11,6 +11,7 @@
 #include "coords/Scale.h"
 #include "course/Cs.h"
 #include "document/Check.h"
+#include "document/EditSymbol.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
@@ -671,10 +672,7 @@ void EditInit(int32_t, bool)
         const bool images = ImagesSelected();
         if (kmd && ActObjIndex != 0 && !images) {
             if (kmd->GetObject(ActObjIndex, LMain, false)) {
-                const TBaseSym* sym = nullptr;
-                kmd->GetSymInfo(LMain.Sym, sym);
-                if (kmd->Symbols)
-                    kmd->Symbols->EditSym = const_cast<PBaseSym>(sym);
+                EditSymbol::Take(*kmd, LMain.Sym);
                 EditSys::MarkObject();
                 EditSys::MarkStretch();
                 SymbolHintOnStatusBar();

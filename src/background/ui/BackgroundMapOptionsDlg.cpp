@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
@@ -36,6 +35,7 @@
 #include "document/WorkState.h"
 #include "forms/Boxes.h"
 #include "forms/DpiSys.h"
+#include "forms/FolderDialog.h"
 #include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "forms/Status.h"
@@ -746,11 +746,9 @@ TRelinkDirectoriesDlg::TRelinkDirectoriesDlg(QWidget* parent) : TOForm(parent), 
     HelpBtn = new QPushButton(this);
     FormButtons::ConnectOkRejectHelp(this, OkBtn, CancelBtn, HelpBtn, [this] { done(QDialog::Accepted); });
     connect(BrowseBtn, &QToolButton::clicked, this, [this] {
-        QFileDialog dialog(this, s_NewDirectory, OldDirectoryCB->currentText());
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly);
-        if (Platform::RunModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            NewDirectoryE->setText(RelinkWithSlash(dialog.selectedFiles().front()));
+        QString folder;
+        if (FolderDialog::Choose(this, s_NewDirectory, OldDirectoryCB->currentText(), folder))
+            NewDirectoryE->setText(RelinkWithSlash(folder));
     });
     auto* newRow = new QHBoxLayout;
     newRow->addWidget(NewDirectoryE, 1);

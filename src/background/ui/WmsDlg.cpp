@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -34,6 +33,7 @@
 #include "document/Kmd.h"
 #include "document/View.h"
 #include "document/WorkState.h"
+#include "forms/FolderDialog.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -220,12 +220,7 @@ TWmsDlg::TWmsDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
     setMaximumWidth(960);
 
     ChooseFolder = [this](const QString& start, QString& folder) {
-        QFileDialog dialog(this, QString(), start);
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly);
-        if (Platform::RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-        folder = dialog.selectedFiles().front();
-        return true;
+        return FolderDialog::Choose(this, QString(), start, folder);
     };
 
     connect(WmsServerListB, &QListWidget::itemClicked, this, [this] { WmsServerListBClick(); });

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -27,6 +26,7 @@
 #include "document/NewFile.h"
 #include "forms/DpiSys.h"
 #include "forms/FileSys.h"
+#include "forms/FolderDialog.h"
 #include "forms/FormButtons.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -373,13 +373,7 @@ bool TCsNewProjectWizardDlg::AskFolder(const QString& start, QString& folder)
 {
     if (ChooseFolder)
         return ChooseFolder(start, folder);
-    QFileDialog dialog(this, QString(), start);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (Platform::RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    folder = dialog.selectedFiles().front();
-    return true;
+    return FolderDialog::Choose(this, QString(), start, folder);
 }
 
 void TCsNewProjectWizardDlg::ChooseCsFileSymbolFolderBtnClick()

@@ -18,6 +18,7 @@
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "geometry/Intersection.h"
+#include "geometry/ui/WaitCursorCommand.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
 #include "forms/Boxes.h"
@@ -227,18 +228,13 @@ void TIntersectionDlg::FormClose()
 void TIntersectionDlg::Command()
 {
     EditSys::UnmarkObject();
-    Intersection::InsertIntersectionsCommand([this] {
+    WaitCursorCommand::Run(Intersection::InsertIntersectionsCommand, [this] {
         const int result = ShowModal();
         // A point object without its symbol never runs, however the dialog ended.
         const bool run = result == QDialog::Accepted && FormCloseQuery();
         FormClose();
-        if (!run)
-            return false;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        return true;
+        return run;
     });
-    if (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
 }
 
 TIntersectionDlg& IntersectionDlg()

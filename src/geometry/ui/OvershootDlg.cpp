@@ -18,6 +18,7 @@
 #include "forms/ZelkUpDown.h"
 #include "foundation/Messages.h"
 #include "geometry/Overshoot.h"
+#include "geometry/ui/WaitCursorCommand.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
 #include "settings/Settings.h"
@@ -100,7 +101,7 @@ bool TOvershootDlg::FormCloseQuery()
 
 void TOvershootDlg::Command()
 {
-    Overshoot::RemoveOvershootsCommand([this] {
+    WaitCursorCommand::Run(Overshoot::RemoveOvershootsCommand, [this] {
         // A tolerance the check refused keeps the dialog open.
         int result = ShowModal();
         if (result != QDialog::Accepted || !FormCloseQuery())
@@ -108,11 +109,8 @@ void TOvershootDlg::Command()
         RemoveOvershoots = RemoveOvershootsB->isChecked();
         RemoveUndershoots = RemoveUndershootsB->isChecked();
         OvershootTolerance = int32_t(std::nearbyint(ToleranceB->Value() * 100));
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         return true;
     });
-    if (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
 }
 
 TOvershootDlg& OvershootDlg()

@@ -45,6 +45,7 @@
 #include "exchange/RecentlyExportedDocuments.h"
 #include "forms/Boxes.h"
 #include "forms/DpiSys.h"
+#include "forms/FolderDialog.h"
 #include "forms/FormButtons.h"
 #include "forms/MessageDialogs.h"
 #include "forms/ZelkUpDown.h"
@@ -1450,13 +1451,7 @@ void InstallPreferencesDlg(QMainWindow* mainWindow)
         return true;
     };
     h.ChooseFolder = [](const QString& start, QString& folder) {
-        QFileDialog dialog(QApplication::activeWindow(), QString(), start);
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly);
-        if (Platform::RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return false;
-        folder = dialog.selectedFiles().front();
-        return true;
+        return FolderDialog::Choose(QApplication::activeWindow(), QString(), start, folder);
     };
     h.ChooseProgram = [](const QString& proposal, QString& file) {
         QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("GhostScript"));
