@@ -24,6 +24,7 @@
 #include "render/KmdRenderDocument.h"
 #include "render/ObjectListDrawing.h"
 #include "render/RenderDocument.h"
+#include "render/RenderEntryOfIndex.h"
 
 namespace {
 
@@ -119,16 +120,8 @@ void DrawIntoTheDeviceAndAppend(benchmark::State& state)
     TMap m(state);
     std::vector<TRenderEntry> entries;
     for (uint32_t l = 1; l <= Converted; ++l)
-        if (m.Kmd->GetObjectIndex(l, false)) {
-            TRenderEntry e;
-            e.Index = l;
-            e.Sym = MainObjectIndex.Sym;
-            e.Otp = MainObjectIndex.ObjType;
-            e.Status = MainObjectIndex.Status;
-            e.Col = MainObjectIndex.Color;
-            e.rc = MainObjectIndex.rc;
-            entries.push_back(e);
-        }
+        if (m.Kmd->GetObjectIndex(l, false))
+            entries.push_back(RenderEntryOfIndex(l));
     const uint32_t before = m.Kmd->nIndex;
     for (auto _ : state) {
         GraphSys::OutputDevice = GraphSys::odGraphicObjects;

@@ -9,6 +9,16 @@
 
 namespace FormButtons {
 
+namespace {
+// OK, the default, runs onOk; Help, where there is one, shows the help page.
+void ConnectOkAndHelp(TOForm* form, QPushButton* ok, QPushButton* help, const std::function<void()>& onOk) {
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, form, onOk);
+    if (help)
+        QObject::connect(help, &QPushButton::clicked, form, [form] { form->ShowHelp(); });
+}
+}
+
 QHBoxLayout* Row(std::initializer_list<QPushButton*> buttons) { return Row(nullptr, buttons); }
 
 QHBoxLayout* Row(QWidget* left, std::initializer_list<QPushButton*> buttons) {
@@ -61,34 +71,23 @@ QHBoxLayout* NewRow(QWidget* parent, std::initializer_list<QPushButton**> button
 
 void ConnectOkCancelHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help,
                          const std::function<void()>& onOk) {
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, form, onOk);
+    ConnectOkAndHelp(form, ok, help, onOk);
     QObject::connect(cancel, &QPushButton::clicked, form, [form] { form->done(Platform::IDCANCEL); });
-    QObject::connect(help, &QPushButton::clicked, form, [form] { form->ShowHelp(); });
 }
 
 void ConnectOkHelp(TOForm* form, QPushButton* ok, QPushButton* help) {
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, form, [form] { form->accept(); });
-    QObject::connect(help, &QPushButton::clicked, form, [form] { form->ShowHelp(); });
+    ConnectOkAndHelp(form, ok, help, [form] { form->accept(); });
 }
 
 void ConnectOkRejectHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help,
                          const std::function<void()>& onOk) {
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, form, onOk);
+    ConnectOkAndHelp(form, ok, help, onOk);
     QObject::connect(cancel, &QPushButton::clicked, form, [form] { form->reject(); });
-    QObject::connect(help, &QPushButton::clicked, form, [form] { form->ShowHelp(); });
 }
 
 void ConnectAcceptRejectHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help) {
     ConnectOkRejectHelp(form, ok, cancel, help, [form] { form->accept(); });
 }
 
-void ConnectOkCancel(TOForm* form, QPushButton* ok, QPushButton* cancel, const std::function<void()>& onOk) {
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, form, onOk);
-    QObject::connect(cancel, &QPushButton::clicked, form, [form] { form->done(Platform::IDCANCEL); });
-}
 
 }

@@ -27,8 +27,8 @@ void ConnectOkCancelResult(TOForm* form, QPushButton* ok, QPushButton* cancel, Q
                            std::function<bool()> canClose = {});
 // As Row, the buttons made here as children of parent, in this order.
 QHBoxLayout* NewRow(QWidget* parent, std::initializer_list<QPushButton**> buttons);
-// OK, the default, runs onOk; Cancel ends the form with Cancel; Help shows
-// the form's help page.
+// OK, the default, runs onOk; Cancel ends the form with Cancel; Help, where
+// there is one (help may be null), shows the form's help page.
 void ConnectOkCancelHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help,
                          const std::function<void()>& onOk);
 // OK, the default, accepts the form; Help shows its help page.
@@ -39,7 +39,5 @@ void ConnectOkRejectHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPu
                          const std::function<void()>& onOk);
 // As ConnectOkRejectHelp with OK accepting the form (QDialog::Accepted).
 void ConnectAcceptRejectHelp(TOForm* form, QPushButton* ok, QPushButton* cancel, QPushButton* help);
-// OK, the default, runs onOk; Cancel ends the form with Cancel; no Help.
-void ConnectOkCancel(TOForm* form, QPushButton* ok, QPushButton* cancel, const std::function<void()>& onOk);
 
 }

@@ -11,6 +11,7 @@
 #include "document/KmdParts.h"
 #include "symbols/Config.h"
 #include "symbols/ImageObjects.h"
+#include "render/RenderEntryOfIndex.h"
 #include "render/TextObjects.h"
 #include "symbols/SymbolSys.h"
 #include "document/View.h"
@@ -275,12 +276,7 @@ bool TKmdRenderDocument::NextObjectInRect(const LRect& rect, uint32_t& cursor, T
         ++cursor;
         if (e.Len == 0 || e.Status != isNormal || !LRectsIntersect(Placed(e.rc), rect))
             continue;
-        entry.Index = cursor;
-        entry.Sym = e.Sym;
-        entry.Otp = e.ObjType;
-        entry.Status = e.Status;
-        entry.Col = e.Color;
-        entry.rc = e.rc;
+        entry = RenderEntryOf(cursor, e);
         return true;
     }
     return false;

@@ -241,11 +241,7 @@ bool HoleTooSmall(const TZelkObject& obj, double d)
 // The drawing layer set for counting and put back at every exit.
 class TCounting {
 public:
-    explicit TCounting(int32_t device)
-        : Device(GraphSys::OutputDevice), DC(GraphSys::OutputDC), ZX(ZoomX), ZY(ZoomY), OX(OffsetX), OY(OffsetY),
-          View(GraphSys::ViewRect), Window(GraphSys::WindowRect), Colour(GraphSys::ActColor),
-          Cmyk(GraphSys::CurColor), Hatch(GraphSys::HatchAreasOn),
-          Screen(16, 16, QImage::Format_ARGB32_Premultiplied), Context(&Screen)
+    explicit TCounting(int32_t device) : Screen(16, 16, QImage::Format_ARGB32_Premultiplied), Context(&Screen)
     {
         GraphSys::SetHatchAreas(true);
         SetMapUnitOutput(device, &Context);
@@ -255,17 +251,7 @@ public:
     ~TCounting()
     {
         GraphSys::FreeDC();
-        GraphSys::OutputDevice = Device;
-        GraphSys::OutputDC = DC;
-        ZoomX = ZX;
-        ZoomY = ZY;
-        OffsetX = OX;
-        OffsetY = OY;
-        GraphSys::ViewRect = View;
-        GraphSys::WindowRect = Window;
-        GraphSys::ActColor = Colour;
-        GraphSys::CurColor = Cmyk;
-        GraphSys::SetHatchAreas(Hatch);
+        Saved.Restore();
     }
     void Draw(TKmd& kmd, uint32_t l)
     {
@@ -276,14 +262,8 @@ public:
     }
 
 private:
-    int32_t Device;
-    Platform::TDeviceContext* DC;
-    double ZX, ZY;
-    int32_t OX, OY;
-    LRect View, Window;
-    int32_t Colour;
-    TCmyk Cmyk;
-    bool Hatch;
+    // First: taken before the constructor changes anything.
+    TDeviceDrawingState Saved;
     QImage Screen;
     Platform::TDeviceContext Context;
 };

@@ -54,7 +54,7 @@ TRasterResDlg::TRasterResDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
     all->addWidget(RasterB);
     all->addLayout(res);
     all->addLayout(FormButtons::Row({OKBtn, CanclBtn}));
-    FormButtons::ConnectOkCancel(this, OKBtn, CanclBtn, [this] {
+    FormButtons::ConnectOkCancelHelp(this, OKBtn, CanclBtn, nullptr, [this] {
         if (FormCloseQuery())
             done(Platform::IDOK);
     });

@@ -30,7 +30,7 @@ TCsSportIdentCenterLoginDlg::TCsSportIdentCenterLoginDlg(QWidget* parent) : TOFo
     auto* all = new QVBoxLayout(this);
     all->addLayout(grid);
     all->addLayout(FormButtons::Row({OkBtn, CancelBtn}));
-    FormButtons::ConnectOkCancel(this, OkBtn, CancelBtn, [this] {
+    FormButtons::ConnectOkCancelHelp(this, OkBtn, CancelBtn, nullptr, [this] {
         if (FormCloseQuery())
             done(Platform::IDOK);
     });
