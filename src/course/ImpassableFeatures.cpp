@@ -773,7 +773,9 @@ bool ReadRasterFileBlackPixels(const QString& fileName, Calc::TBooleanImageArray
 namespace {
 
 // The raster-position string of a georeferenced raster: its centre and pixel
-// size on the current map sheet, from its world file.
+// size on the current map sheet, from its world file. The image of a map with
+// a grid angle carries the rotation in B and D: the centre takes all six
+// terms, or it moves by p·sin α·(H−1)/2 east and p·sin α·(W−1)/2 north.
 bool ImpFeatPositionFromWorldFile(const QString& fileName, int32_t W, int32_t H, QString& position)
 {
     const QFileInfo fi(fileName);
@@ -787,12 +789,14 @@ bool ImpFeatPositionFromWorldFile(const QString& fileName, int32_t W, int32_t H,
         if (!ok)
             return false;
     }
-    const double A = v[0], E = v[3], C = v[4], F = v[5];
+    // File order: A, D, B, E, C, F; x = A·col + B·row + C, y = D·col + E·row + F.
+    const double A = v[0], D = v[1], B = v[2], E = v[3], C = v[4], F = v[5];
     const TScaleAndCooSystem& cs = CurrentScaleCs();
-    if (A == 0 || E == 0 || cs.MapScale <= 0)
+    const double colStep = std::hypot(A, D), rowStep = std::hypot(B, E);
+    if (colStep == 0 || rowStep == 0 || cs.MapScale <= 0)
         return false;
-    // The centre of the raster on the ground, then on the map sheet (no rotation).
-    const double ce = C + A * (W - 1) / 2.0, cn = F + E * (H - 1) / 2.0;
+    const double halfCols = (W - 1) / 2.0, halfRows = (H - 1) / 2.0;
+    const double ce = C + A * halfCols + B * halfRows, cn = F + D * halfCols + E * halfRows;
     double cx, cy;
     if (cs.IsRealWorldCord) {
         const TPoint p = RealWorld2Zelk(ce, cn);
@@ -802,7 +806,7 @@ bool ImpFeatPositionFromWorldFile(const QString& fileName, int32_t W, int32_t H,
         cx = ce / cs.MapScale * 1000;
         cy = cn / cs.MapScale * 1000;
     }
-    const double u = std::abs(A) / cs.MapScale * 1000, vv = std::abs(E) / cs.MapScale * 1000;
+    const double u = colStep / cs.MapScale * 1000, vv = rowStep / cs.MapScale * 1000;
     position = ExtractFeaturesFromRaster::RasterPositionString(fileName, cx, cy, u, vv);
     return true;
 }

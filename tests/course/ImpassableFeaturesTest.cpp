@@ -385,3 +385,70 @@ TEST_F(ImpassableImage, TheFileIsOneBitWithItsWorldFileAndReadsBackPlaced)
 }
 
 }
+
+namespace {
+
+// The image of a georeferenced map read back where its objects lie: with a
+// grid angle the world file's rotation terms move the raster's centre unless
+// all six are read (at 0.37° and 100 mm square, 0.32 mm).
+class ImpassableImagePlacement : public ImpassableImage, public ::testing::WithParamInterface<double> {};
+
+TEST_P(ImpassableImagePlacement, EveryBlackCellLiesUnderItsBuilding)
+{
+    AddCourseSymbols();
+    Area(521000, 1);
+    struct TBuilding {
+        double x, y, size;
+    } const buildings[] = {{110, 110, 4}, {180, 150, 4}, {150, 185, 3}, {104, 192, 2}};
+    for (const TBuilding& b : buildings)
+        Square(521000, b.x, b.y, b.size);
+    TScaleAndCooSystem& cs = *Kmd->ScaleCs;
+    cs.MapScale = 4000;
+    cs.IsRealWorldCord = true;
+    cs.RealWorldOfsX = 696647;
+    cs.RealWorldOfsY = 5347839;
+    cs.RealWorldAngle = GetParam();
+    const LRect rc{100 * ZelkTest::Mm, 100 * ZelkTest::Mm, 200 * ZelkTest::Mm, 200 * ZelkTest::Mm};
+    QString file = Folder.File(QStringLiteral("placed.tiff"));
+    ASSERT_TRUE(ImpFeatIF::PrepareImpassableFeaturesMapImage(Kmd, rc, 0.1, file));
+    Calc::TBooleanImageArray black;
+    QString position;
+    ASSERT_TRUE(ImpFeatIF::CreateTempArrayFromRasterFile(file, position, black, false));
+    const int32_t rows = int32_t(black.size()), cols = int32_t(black[0].size());
+    ASSERT_EQ(rows, 1000);
+    ASSERT_EQ(cols, 1000);
+    const double half = 0.05 * ZelkTest::Mm;
+    const auto under = [&](const TPoint& p, const TBuilding& b) {
+        return p.x >= b.x * ZelkTest::Mm - half && p.x <= (b.x + b.size) * ZelkTest::Mm + half
+            && p.y >= b.y * ZelkTest::Mm - half && p.y <= (b.y + b.size) * ZelkTest::Mm + half;
+    };
+    int32_t blackCells = 0, astray = 0;
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < cols; ++c) {
+            if (!black[size_t(r)][size_t(c)])
+                continue;
+            ++blackCells;
+            const TPoint p = ExtractFeaturesFromRaster::GetZelkCoordFromRasterPixel(position, rows, cols, r, c);
+            if (std::none_of(std::begin(buildings), std::end(buildings), [&](const TBuilding& b) { return under(p, b); }))
+                ++astray;
+        }
+    // 16 + 16 + 9 + 4 mm² at 100 cells a mm².
+    EXPECT_NEAR(blackCells, 4500, 300);
+    EXPECT_EQ(astray, 0) << "of " << blackCells << " black cells";
+    // The centre of each building is black where the read-back position puts it.
+    const double u = GetFloatField(position, u'u', 0) * ZelkTest::Mm, v = GetFloatField(position, u'v', 0) * ZelkTest::Mm;
+    const TPoint origin = ExtractFeaturesFromRaster::GetZelkCoordFromRasterPixel(position, rows, cols, 0, 0);
+    for (const TBuilding& b : buildings) {
+        const int32_t c = int32_t(std::lround(((b.x + b.size / 2) * ZelkTest::Mm - origin.x) / u));
+        const int32_t r = int32_t(std::lround((origin.y - (b.y + b.size / 2) * ZelkTest::Mm) / v));
+        EXPECT_TRUE(black.at(size_t(r)).at(size_t(c))) << b.x << " " << b.y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GridAngles, ImpassableImagePlacement, ::testing::Values(0.0, 0.37, 10.0),
+                         [](const ::testing::TestParamInfo<double>& i) {
+                             return i.param == 0 ? std::string("NoAngle")
+                                                 : std::string("Angle") + std::to_string(int(i.param * 100));
+                         });
+
+}
