@@ -12,6 +12,7 @@
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"
 #include "course/FileFeaturesRunnability.h"
+#include "course/ImpassableFeatures.h"
 #include "document/Kmd.h"
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
@@ -89,7 +90,12 @@ void TFeaturesRunnability::AddSymbolToSemanticsList(TKmd* doc, const TBaseSym* s
     const auto& table = MapSymbolSemantics::IofSymbolList();
     const int row = MapSymbolSemantics::GetIofSymbolIndexBySymNumIof(iof);
     const TIofSymbolRecord fallback;
-    const TIofSymbolRecord& t = row >= 0 && row < int(table.size()) ? table[size_t(row)] : fallback;
+    const TIofSymbolRecord& found = row >= 0 && row < int(table.size()) ? table[size_t(row)] : fallback;
+    // A number the standard lets a runner pass is no wall for the fastest
+    // route either, however its drawing is classified (the impassable image
+    // reads the same numbers).
+    const bool blocks = found.Passability == pbImpassableForbidden || found.Passability == pbForbidden;
+    const TIofSymbolRecord& t = blocks && ImpassableFeatures::IsPassableByStandardNumber(doc, s) ? fallback : found;
     TRunnabilitySymbolRecord r;
     r.IofSymNum = t.IofSymNum;
     r.IofSymName = t.IofSymName;

@@ -2,6 +2,7 @@
 // how they are drawn, the image itself and reading it back.
 #include "course/ImpassableFeatures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -111,19 +112,12 @@ struct TImpassableDocuments {
     // The standard each document is judged by and whether it was assumed:
     // every line object drawn asks.
     std::map<QString, std::pair<TIofSpecification, bool>> Standards;
+    // The number families (N of N.000-N.999) holding an impassable area symbol.
+    std::map<QString, std::set<int32_t>> ImpassableAreaFamilies;
 };
 
 bool ImpFeatIsUncrossableLine(TKmd* doc, const TBaseSym* s);
-
-TImpassableJudgement ImpFeatJudge(TKmd* doc, const TBaseSym* s)
-{
-    TImpassableJudgement j;
-    j.Impassable = ImpFeatSem::IsImpassableFeature(doc, s) || ImpFeatSem::IsOutOfBoundsOverprintFeature(doc, s)
-        || ImpFeatIsUncrossableLine(doc, s);
-    if (s->Otp == stAreaSym)
-        j.AreaMargin = CsAnalyzeRoute::ImpassableAreaMargin(doc, s);
-    return j;
-}
+TImpassableJudgement ImpFeatJudge(TKmd* doc, const TBaseSym* s);
 
 TImpassableDocuments& ImpassableDocs()
 {
@@ -167,47 +161,60 @@ bool ImpFeatWideEnoughLine(const TLineSym& l, int32_t m)
     return l.LineWidth > m;
 }
 
-// The line symbols each foot standard calls uncrossable (cliff, bank line of
-// uncrossable water, impassable wall and fence, impassable line feature), by
-// number N.000-N.999. They block the way whatever their width.
-struct TUncrossableLines {
+// The symbols each foot standard calls uncrossable, and those it numbers
+// alike but lets a runner pass, by the standard's own numbers: whole families
+// N.000-N.999. An uncrossable line blocks whatever its width; a passable
+// number is never judged impassable by its drawing (a tunnel, a railway, a
+// paved road drawn black and wide). The meanings are read from the program's
+// own data: the symbol descriptions of the templates (ISOM 2017, ISSprOM
+// 2019), the control-description allocation of the older standards (ISOM 2000
+// and ISSOM 2007: 518 a tunnel, 519-521 walls, 522-524 fences, 526 buildings,
+// 529 paved areas), and the conversion tables from the older standards (201
+// and 202 impassable cliffs; 301, 302 and 304 uncrossable water; 309
+// uncrossable marsh). Within a wall or fence family the third number is the
+// uncrossable one, as in the newer standards (513 wall, 514 ruined, 515
+// impassable). Bank lines are 301.100 in the templates and 301.001-301.006 in
+// sets made elsewhere: the family takes both.
+struct TStandardNumbers {
     TIofSpecification Standard;
-    std::vector<std::pair<int32_t, int32_t>> Ranges;
+    std::vector<int32_t> Uncrossable;
+    std::vector<int32_t> Passable;
 };
-const std::vector<TUncrossableLines>& ImpFeatUncrossableLines()
+const std::vector<TStandardNumbers>& ImpFeatStandardNumbers()
 {
-    static const std::vector<TUncrossableLines> table = {
-        // 524 is the high fence of sets numbered after the 2000 standard.
-        {spISOM2000, {{201000, 201999}, {301100, 301199}, {515000, 515999}, {518000, 518999}, {524000, 524999}}},
-        {spISOM2017, {{201000, 201999}, {301100, 301199}, {515000, 515999}, {518000, 518999}, {529000, 529999}}},
-        {spISSOM2007, {{201000, 201999}, {301100, 301199}, {513100, 513199}, {515000, 515999}, {518000, 518999}}},
-        {spISSprOM2019, {{201000, 201999}, {301100, 301199}, {515000, 515999}, {518000, 518999}, {529000, 529999}}},
-        {spISSprOM2019_2, {{201000, 201999}, {301100, 301199}, {515000, 515999}, {518000, 518999}, {529000, 529999}}},
+    static const std::vector<TStandardNumbers> table = {
+        {spISOM2000, {201, 202, 301, 302, 304, 309, 521, 524, 526}, {505, 506, 507, 508, 509, 512, 516, 517, 518, 529}},
+        {spISSOM2007, {201, 202, 301, 302, 304, 309, 421, 521, 524, 526}, {505, 506, 507, 508, 509, 512, 515, 516, 517, 518, 529}},
+        {spISOM2017, {201, 301, 307, 411, 515, 518, 520, 521, 529}, {502, 503, 504, 505, 506, 507, 508, 509, 512, 513, 514, 516, 517}},
+        {spISSprOM2019, {201, 301, 307, 411, 515, 518, 520, 521, 529}, {505, 506, 507, 508, 509, 512, 513, 516}},
+        {spISSprOM2019_2, {201, 301, 307, 411, 515, 518, 520, 521, 529}, {505, 506, 507, 508, 509, 512, 513, 516}},
     };
     return table;
 }
 
-bool ImpFeatInUncrossableRanges(TIofSpecification standard, int32_t n)
+// How one standard's table reads a number: 1 uncrossable, -1 passable, 0 silent.
+int ImpFeatNumberVerdict(TIofSpecification standard, int32_t symNum)
 {
-    for (const TUncrossableLines& t : ImpFeatUncrossableLines())
-        if (t.Standard == standard)
-            for (const auto& [from, to] : t.Ranges)
-                if (n >= from && n <= to)
-                    return true;
-    return false;
+    const int32_t family = symNum / 1000;
+    for (const TStandardNumbers& t : ImpFeatStandardNumbers()) {
+        if (t.Standard != standard)
+            continue;
+        if (std::find(t.Uncrossable.begin(), t.Uncrossable.end(), family) != t.Uncrossable.end())
+            return 1;
+        if (std::find(t.Passable.begin(), t.Passable.end(), family) != t.Passable.end())
+            return -1;
+    }
+    return 0;
 }
 
-// The standard a map's uncrossable lines are read by: the detected or closest
-// one of its symbol set; a set taken as the closest may be numbered after the
-// neighbouring edition, so both forest (or both sprint) editions count then.
-bool ImpFeatIsUncrossableLine(TKmd* doc, const TBaseSym* s)
+// The standards a map's numbers are read by: the detected or closest one of
+// its symbol set; a set taken as the closest may be numbered after the
+// neighbouring edition, so both forest (or both sprint) editions count then,
+// as they do when only the course-setting project names the kind.
+std::vector<TIofSpecification> ImpFeatNumberStandards(TKmd* doc)
 {
-    if (!doc || !s || s->Otp != stLineSym || s->SymNum >= 1000000 || ImpFeatSem::IsRailway(doc, s))
-        return false;
-    const auto& l = *static_cast<const TLineSym*>(s);
-    if (l.GetMainLineColorGroup() == cgBrown)
-        return false;
-    const int32_t n = s->SymNum;
+    if (!doc)
+        return {};
     TIofSpecification standard = spUndefined;
     bool assumed = false;
     const auto& standards = ImpassableDocs().Standards;
@@ -218,21 +225,108 @@ bool ImpFeatIsUncrossableLine(TKmd* doc, const TBaseSym* s)
         standard = doc->Symbols->GetIofSpecificationOrClosest();
         assumed = doc->Symbols->IofSpecificationAssumed;
     }
+    const bool forest = standard == spISOM2000 || standard == spISOM2017;
+    const bool sprint = standard == spISSOM2007 || standard == spISSprOM2019 || standard == spISSprOM2019_2;
     if (standard == spUndefined && doc->Cs) {
-        // Only the course-setting project names the standard: any foot standard of its kind.
         if (doc->Cs->IsIofSpecificationISOM())
-            return ImpFeatInUncrossableRanges(spISOM2000, n) || ImpFeatInUncrossableRanges(spISOM2017, n);
+            return {spISOM2000, spISOM2017};
         if (doc->Cs->IsIofSpecificationIssomOrIssprom())
-            return ImpFeatInUncrossableRanges(spISSOM2007, n) || ImpFeatInUncrossableRanges(spISSprOM2019, n);
-        return false;
+            return {spISSOM2007, spISSprOM2019};
+        return {};
     }
-    if (ImpFeatInUncrossableRanges(standard, n))
-        return true;
+    if (!forest && !sprint)
+        return {};
     if (!assumed)
+        return {standard};
+    return forest ? std::vector<TIofSpecification>{spISOM2000, spISOM2017}
+                  : std::vector<TIofSpecification>{spISSOM2007, spISSprOM2019};
+}
+
+// 1 uncrossable, -1 passable, 0 when the numbers say nothing or disagree
+// (an assumed edition whose neighbour reads the number the other way).
+int ImpFeatNumberJudgement(TKmd* doc, const TBaseSym* s)
+{
+    if (!s || s->SymNum >= 1000000 || (s->Otp != stLineSym && s->Otp != stAreaSym))
+        return 0;
+    int verdict = 0;
+    bool first = true;
+    for (const TIofSpecification standard : ImpFeatNumberStandards(doc)) {
+        const int v = ImpFeatNumberVerdict(standard, s->SymNum);
+        if (v == 0)
+            continue;
+        if (!first && v != verdict)
+            return 0;
+        verdict = v;
+        first = false;
+    }
+    return verdict;
+}
+
+bool ImpFeatIsBrownOrRailwayLine(TKmd* doc, const TBaseSym* s)
+{
+    return s->Otp == stLineSym
+        && (static_cast<const TLineSym*>(s)->GetMainLineColorGroup() == cgBrown || ImpFeatSem::IsRailway(doc, s));
+}
+
+// Impassable by what the symbol draws or by the standard's number, the
+// bounding lines of impassable areas aside.
+bool ImpFeatImpassableOwn(TKmd* doc, const TBaseSym* s)
+{
+    const int byNumber = ImpFeatNumberJudgement(doc, s);
+    if (byNumber < 0)
         return false;
-    if (standard == spISOM2000 || standard == spISOM2017)
-        return ImpFeatInUncrossableRanges(spISOM2000, n) || ImpFeatInUncrossableRanges(spISOM2017, n);
-    return ImpFeatInUncrossableRanges(spISSOM2007, n) || ImpFeatInUncrossableRanges(spISSprOM2019, n);
+    if (byNumber > 0 && !ImpFeatIsBrownOrRailwayLine(doc, s))
+        return true;
+    return ImpFeatSem::IsImpassableFeature(doc, s) || ImpFeatSem::IsOutOfBoundsOverprintFeature(doc, s);
+}
+
+std::set<int32_t> ImpFeatComputeAreaFamilies(TKmd* doc)
+{
+    std::set<int32_t> families;
+    if (!doc || !doc->Symbols || ImpFeatNumberStandards(doc).empty())
+        return families;
+    const TSymList& all = doc->Symbols->SymList;
+    for (int i = 0; i < all.Count(); ++i) {
+        const PBaseSym s = all.GetSym(i);
+        if (s && s->Otp == stAreaSym && s->SymNum < 1000000 && ImpFeatImpassableOwn(doc, s))
+            families.insert(s->SymNum / 1000);
+    }
+    return families;
+}
+
+// A line numbered in the family of an impassable area is its bank, bounding
+// line or outline (301.100 of 301.000, 521.100 of 521.000, 528.001 of 528.000):
+// crossing it enters the area.
+bool ImpFeatIsBoundingLine(TKmd* doc, const TBaseSym* s)
+{
+    if (s->Otp != stLineSym || s->SymNum >= 1000000 || ImpFeatIsBrownOrRailwayLine(doc, s)
+        || ImpFeatNumberJudgement(doc, s) < 0)
+        return false;
+    const auto& cached = ImpassableDocs().ImpassableAreaFamilies;
+    const auto it = cached.find(doc->FileName);
+    if (it != cached.end())
+        return it->second.count(s->SymNum / 1000) > 0;
+    return ImpFeatComputeAreaFamilies(doc).count(s->SymNum / 1000) > 0;
+}
+
+// The line symbols drawn at least at the width limit: a pixel-thin
+// uncrossable line would let the route slip through or graze it.
+bool ImpFeatIsUncrossableLine(TKmd* doc, const TBaseSym* s)
+{
+    if (!doc || !s || s->Otp != stLineSym || s->SymNum >= 1000000 || ImpFeatIsBrownOrRailwayLine(doc, s))
+        return false;
+    return ImpFeatNumberJudgement(doc, s) > 0 || ImpFeatIsBoundingLine(doc, s);
+}
+
+// The one judgement of a symbol: what lists it decides how it is drawn, and
+// every symbol judged impassable is listed.
+TImpassableJudgement ImpFeatJudge(TKmd* doc, const TBaseSym* s)
+{
+    TImpassableJudgement j;
+    j.Impassable = ImpFeatImpassableOwn(doc, s) || ImpFeatIsBoundingLine(doc, s);
+    if (s->Otp == stAreaSym)
+        j.AreaMargin = CsAnalyzeRoute::ImpassableAreaMargin(doc, s);
+    return j;
 }
 
 bool ImpFeatIsPurpleLine711Or716(const TBaseSym* s)
@@ -313,6 +407,9 @@ bool IsImpassableSymbolIsomOrIssprom(TKmd* doc, const TBaseSym* s)
         return false;
     if (s->SymNum == symGraphicObject)
         return true;
+    // Whatever the drawing judges impassable is drawn, so it is listed.
+    if (ImpFeatJudge(doc, s).Impassable)
+        return true;
     if (s->Otp == stAreaSym && static_cast<const TAreaSym*>(s)->IsFill())
         return true;
     if (ImpFeatSem::IsOutOfBoundsOverprintFeature(doc, s) || ImpFeatSem::IsUncrossableMarsh(doc, s)
@@ -320,12 +417,13 @@ bool IsImpassableSymbolIsomOrIssprom(TKmd* doc, const TBaseSym* s)
         return true;
     if (s->Otp == stLineSym) {
         const auto& l = *static_cast<const TLineSym*>(s);
-        return (ImpFeatWideEnoughLine(l, GetImpassableLineMinWidth(ImpFeatMapScale(doc), ImpassableLegibilityMode))
-                && l.GetMainLineColorGroup() != cgBrown)
-            || ImpFeatIsUncrossableLine(doc, s);
+        return ImpFeatWideEnoughLine(l, GetImpassableLineMinWidth(ImpFeatMapScale(doc), ImpassableLegibilityMode))
+            && l.GetMainLineColorGroup() != cgBrown;
     }
     return false;
 }
+
+bool IsPassableByStandardNumber(TKmd* doc, const TBaseSym* s) { return ImpFeatNumberJudgement(doc, s) < 0; }
 
 bool IsImpassableSymbolSkiO(TKmd* doc, const TBaseSym* s)
 {
@@ -394,6 +492,7 @@ void UpdateImpassableSymList(TKmd* doc)
         listed.clear();
         auto& judged = ImpassableDocs().Judged[doc->FileName];
         judged.clear();
+        ImpassableDocs().ImpassableAreaFamilies[doc->FileName] = ImpFeatComputeAreaFamilies(doc);
         ImpassableDocs().Documents[doc->FileName] = doc;
         // The legibility image lists black symbols by colour alone: it needs
         // no specification, so a map of another symbol set still gets one.

@@ -34,6 +34,9 @@ QStringList& UnassignedSpecFileList();
 // Lines narrower than this (0.01 mm) let a runner pass.
 int32_t GetImpassableLineMinWidth(double mapScale, bool legibility);
 bool IsImpassableSymbolIsomOrIssprom(TKmd* doc, const TBaseSym* s);
+// A number the map's foot standard lets a runner pass (a tunnel, an
+// underpass, a railway, a paved area) whatever its drawing looks like.
+bool IsPassableByStandardNumber(TKmd* doc, const TBaseSym* s);
 bool IsImpassableSymbolSkiO(TKmd* doc, const TBaseSym* s);
 bool IsImpassableSymbolMtbO(TKmd* doc, const TBaseSym* s);
 // The symbol goes into the document's list of impassable features.
