@@ -36,8 +36,12 @@ bool CheckAndGetPunchingUnitIdList(const QString& text, QStringList& list, bool*
             continue;
         int32_t value = 0;
         if (!TryTextToInt(piece, value)) {
-            InternalErrorMessage(QStringLiteral("TPunchingUnitIDsDlg.CheckAndGetPunchingUnitIdList: Invalid value: ")
-                                 + piece);
+            // An ordinary typing mistake: say which piece and what an id is.
+            const QString what = piece.trimmed().isEmpty() ? QStringLiteral("A blank between two \";\"")
+                                                           : InDoubleQuotes(piece.trimmed());
+            ErrorMessage(what + QStringLiteral(" is no punching unit id. Punching unit ids are whole numbers, "
+                                               "separated by \";\", for example 31;131."),
+                         QString(), 1346, false);
             if (invalid)
                 *invalid = true;
             return false;

@@ -407,6 +407,28 @@ TEST_F(CsPunchingIds, TextsReadInNormalForm)
     }
 }
 
+// A mistyped id is an ordinary mistake: the box names the piece and the rule.
+TEST_F(CsPunchingIds, AMistypedIdIsToldInWords)
+{
+    struct Case {
+        const char* text;
+        const char* named;
+    } const cases[] = {{"31;3x2", "\"3x2\" is no punching unit id"},
+                       {"31; 12a ;33", "\"12a\" is no punching unit id"},
+                       {"31; ;33", "A blank between two \";\" is no punching unit id"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ZelkTest::ResetBoxes();
+        QStringList list;
+        EXPECT_FALSE(CsPunchingUnitIds::CheckAndGetPunchingUnitIdList(QString::fromUtf8(c.text), list));
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        const QString shown = ZelkTest::ShownBoxes()[0].Request.Text;
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.named))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("whole numbers, separated by \";\""))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("Internal"))) << shown.toStdString();
+    }
+}
+
 TEST_F(CsPunchingIds, DefaultsPicksAndTheSystem)
 {
     QString cell = QStringLiteral("40");
