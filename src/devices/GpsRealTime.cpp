@@ -506,6 +506,13 @@ void TGpsRealTime::UpdateGpsRealTimeData(double lat, double lon, double height, 
             return;
         }
         UpdateGpsRealPanel(e, n, z, source, hdop, satellites);
+        // A GGA of quality 0 repeats a position the receiver does not vouch
+        // for: the panel says so, the mark, the tail and the view stay, and a
+        // fix at the same place is new again.
+        if (source == QLatin1String("GGA") && Fix.GpsError == GpsNoFix) {
+            LastGpsPanelPosLat = LastGpsPanelPosLon = 0;
+            return;
+        }
         AutoScrollToGpsPosition(e, n);
         UpdateGpsMark(e, n, height);
         UpdateGpsTail(e, n);

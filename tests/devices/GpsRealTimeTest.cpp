@@ -279,6 +279,28 @@ TEST_F(GpsRealTimeTest, ALatitudeBeyond90IsNoPosition) {
     EXPECT_FALSE(RealTimeData().HasMark());
 }
 
+// Quality 0 is no fix: the panel shows "-" and the mark stays where the last
+// fix put it; quality 1 at the same place moves it. (The file import refuses
+// the same lines: GpsFileReaders.NmeaPositionsOfAnyTalkerWithAFix.)
+TEST_F(GpsRealTimeTest, AGgaWithoutFixLeavesTheLivePositionWhereItWas) {
+    RealTimeData().PanelShown();
+    Receive(Gga());
+    ASSERT_TRUE(RealTimeData().HasMark());
+    const TPoint fixed = RealTimeData().GpsPoint;
+    struct Case { const char* quality; bool moves; const char* x; };
+    const Case cases[] = {{"0", false, "-"}, {"1", true, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quality);
+        Receive(Gga("GP", c.quality, "08", "0.9", "400.00", "", "4718.00000"));
+        EXPECT_EQ(Fix.GpsError, c.moves ? GpsOk : GpsNoFix);
+        EXPECT_EQ(RealTimeData().GpsPoint != fixed, c.moves);
+        if (*c.x)
+            EXPECT_EQ(RealTimeData().Panel.X, QString::fromLatin1(c.x));
+        else
+            EXPECT_NE(RealTimeData().Panel.X, QStringLiteral("-"));
+    }
+}
+
 TEST_F(GpsRealTimeTest, SecondGgaOfAReceptionIsUsed) {
     Receive(Gga() + Gga("GN", "1", "08", "0.9", "400.00", "", "4718.00000"));
     ASSERT_EQ(Positions.size(), 1u);
