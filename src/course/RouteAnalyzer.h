@@ -41,6 +41,9 @@ struct TRouteAnalyzerLeg {
 struct TRouteAnalyzerPerimeter {
     std::vector<TPoint> Poly;
     uint32_t nItem = 0;
+    // Drawn by the analysis round the legs it had, not by the user: a later
+    // leg beyond it gets a new perimeter instead of a refusal.
+    bool Automatic = false;
 };
 
 class TRouteAnalyzerSettings {

@@ -194,7 +194,9 @@ void AnalyzeCourseLeg(TKmd* doc, const QString& F, const QString& T, QString& me
     TRouteObjectName name{cs->GetNextFreeRouteId(), N, F, T};
     QString reason;
     if (!UpdateRouteGraphWithStartAndFinish(doc, S, E, N, reason)) {
-        AddMessage(messages, N + QStringLiteral(": ") + s_NoRouteFound + QStringLiteral(" (") + reason + QLatin1Char(')'));
+        AddMessage(messages, N + QStringLiteral(": ")
+                                 + (reason.isEmpty() ? GetNoRouteFoundText(*a)
+                                                     : s_NoRouteFound + QStringLiteral(" (") + reason + QLatin1Char(')')));
         return;
     }
     RouteList().clear();
@@ -202,7 +204,7 @@ void AnalyzeCourseLeg(TKmd* doc, const QString& F, const QString& T, QString& me
     if (RouteList().empty()) {
         if (reportLines)
             WriteRouteLog(N + QStringLiteral(": 0 routes"));
-        AddMessage(messages, N + QStringLiteral(": ") + s_NoRouteFound + GetStartFinishAccessibilityText(*a));
+        AddMessage(messages, N + QStringLiteral(": ") + GetNoRouteFoundText(*a));
         return;
     }
     if (reportLines && doc->ScaleCs)
@@ -242,6 +244,32 @@ void UpdateExtentByCurrentLeg(LRect& rc, const TRouteAnalyzer& a)
         LRectUnion(rc, span(i == 0 ? leg.fromPt : leg.viaPoly[size_t(i - 1)], leg.viaPoly[size_t(i)]));
 }
 
+namespace {
+
+// The legs to analyse reach beyond the perimeter the analysis drew itself
+// round earlier legs (the leg chosen, or the course objects on the map).
+bool IsBeyondAutomaticPerimeter(TKmd* doc, const TRouteAnalyzer& a, bool useCourseObjects)
+{
+    if (!a.perimeter.Automatic || IsPerimeterUndefined(a))
+        return false;
+    if (!useCourseObjects)
+        return a.currentLeg.nItem > 0 && !ArePointsInsidePerimeter(a, RrcClear(a.currentLeg.fromPt), RrcClear(a.currentLeg.toPt));
+    LRect R{};
+    SetCourseObjectsBoundingBox(doc, R, true);
+    LRect map{};
+    if (BackgroundMapOptions::BackgroundMapExtent(*doc, map)) {
+        LRect both{};
+        LRectIntersection(both, R, map);
+        R = both;
+    }
+    if (R.x2 <= R.x1 || R.y2 <= R.y1)
+        return false;
+    return !ArePointsInsidePerimeter(a, TPoint{R.x1, R.y1}, TPoint{R.x2, R.y2})
+        || !ArePointsInsidePerimeter(a, TPoint{R.x1, R.y2}, TPoint{R.x2, R.y1});
+}
+
+}
+
 bool CheckIfRouteGraphPreparedOrPreparedRouteGraph(TKmd* doc, bool useCourseObjects)
 {
     bool prepared = false;
@@ -256,8 +284,16 @@ bool CheckIfRouteGraphPreparedOrPreparedRouteGraph(TKmd* doc, bool useCourseObje
             return false;
         }
         CheckOrImportRouteSymbols(doc);
+        const bool beyond = IsBeyondAutomaticPerimeter(doc, *a, useCourseObjects);
+        if (beyond) {
+            const TRouteAnalyzerLeg leg = a->currentLeg;
+            a->Reset(false);
+            a->currentLeg = leg;
+            a->perimeter = TRouteAnalyzerPerimeter{};
+        }
         prepared = a->IsGraphPrepared() && PrepareLoadedGraph(*a);
-        if (!prepared && a->LoadGraphFromFile(true))
+        // The graph file holds the perimeter just dropped.
+        if (!prepared && !beyond && a->LoadGraphFromFile(true))
             prepared = a->IsGraphPrepared() && PrepareLoadedGraph(*a);
         if (prepared)
             return true;
@@ -281,6 +317,7 @@ bool CheckIfRouteGraphPreparedOrPreparedRouteGraph(TKmd* doc, bool useCourseObje
                                     TPoint{R.x1, R.y1}})
                 a->perimeter.Poly.push_back(p);
             a->perimeter.nItem = uint32_t(a->perimeter.Poly.size());
+            a->perimeter.Automatic = true;
         } else {
             const auto& p = a->perimeter.Poly;
             LRect R{p[0].x, p[0].y, p[0].x, p[0].y};
@@ -410,7 +447,9 @@ void AnalyzeRouteBetweenSelectedObjectsCommand()
         }
         QString reason;
         if (!UpdateRouteGraphWithStartAndFinish(doc, leg.fromPt, leg.toPt, N, reason)) {
-            InfoMessage(N + QStringLiteral(": ") + s_NoRouteFound + QStringLiteral(" (") + reason + QLatin1Char(')'),
+            InfoMessage(N + QStringLiteral(": ")
+                            + (reason.isEmpty() ? GetNoRouteFoundText(*a)
+                                                : s_NoRouteFound + QStringLiteral(" (") + reason + QLatin1Char(')')),
                         QString(), 0);
             return;
         }
@@ -418,7 +457,7 @@ void AnalyzeRouteBetweenSelectedObjectsCommand()
         FindShortestPath(doc, QString(), false);
         FindAlternativePaths(doc, QString());
         if (RouteList().empty()) {
-            InfoMessage(N + QStringLiteral(": ") + s_NoRouteFound + GetStartFinishAccessibilityText(*a), QString(), 0);
+            InfoMessage(N + QStringLiteral(": ") + GetNoRouteFoundText(*a), QString(), 0);
             return;
         }
         CopyRoutesToOriginalFile(doc, TRouteObjectName{id, N, leg.fromCode, leg.toCode}, -1);
@@ -492,7 +531,7 @@ void AnalyzeRouteWithViaPointsCommand(const QString& objectString)
             }
         }
         if (via.empty())
-            InfoMessage(N + QStringLiteral(": ") + s_NoRouteFound + GetStartFinishAccessibilityText(*a), QString(), 0);
+            InfoMessage(N + QStringLiteral(": ") + GetNoRouteFoundText(*a), QString(), 0);
         else {
             CopyRoutesToOriginalFile(doc, TRouteObjectName{id, N, leg.fromCode, leg.toCode}, sub);
             UpdateRouteData();

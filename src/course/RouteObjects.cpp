@@ -382,7 +382,7 @@ void CopyRoutesToOriginalFile(TKmd* doc, const TRouteObjectName& name, int32_t s
                        true);
             return;
         }
-        InfoMessage(name.Name + QStringLiteral(": ") + s_NoRouteFound + GetStartFinishAccessibilityText(*a), QString(), 0);
+        InfoMessage(name.Name + QStringLiteral(": ") + GetNoRouteFoundText(*a), QString(), 0);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("CsAnalyzeRoute.CopyRoutesToOriginalFile"), ExceptionText(e));
     }

@@ -46,6 +46,13 @@ bool AddEndPointToGraph(int32_t row, int32_t col, TRouteAnalyzer& analyzer);
 bool IsStartFinishNodeAccessible(const TRouteAnalyzer& analyzer, int32_t node);
 // Empty when both ends have usable edges.
 QString GetStartFinishAccessibilityText(const TRouteAnalyzer& analyzer);
+// Why no route joins the leg's ends, in words, from the cells each end can
+// reach: an end whose ground runs out to the edge of the analysed area while
+// the other's is closed in lies outside the mapped area (in the margin
+// beyond the map's closing features). Empty when the raster says nothing.
+QString GetNoRouteReason(const TRouteAnalyzer& analyzer);
+// "No route found" and why: an end the graph cannot link, or the reason above.
+QString GetNoRouteFoundText(const TRouteAnalyzer& analyzer);
 
 // ---- Route records ---------------------------------------------------------------
 void AddRouteToList(TRouteAnalyzer& analyzer, std::vector<TRoute>& routeList, bool force);

@@ -13,6 +13,7 @@
 #include "course/Cs.h"
 #include "course/ExtractFeaturesFromRaster.h"
 #include "course/RouteGraph.h"
+#include "languages/Strings.h"
 #include "document/Kmd.h"
 #include "foundation/Messages.h"
 #include "geometry/Calc.h"
@@ -295,6 +296,78 @@ bool IsStartFinishNodeAccessible(const TRouteAnalyzer& analyzer, int32_t node)
         InternalErrorMessage(QStringLiteral("CsAnalyzeRoute.IsStartFinishNodeAccessible"), ExceptionText(e));
         return false;
     }
+}
+
+namespace {
+
+// Floods the open cells reachable from (row, col), four ways: how many, whether
+// the flood reaches the raster's edge, and whether it reached the other cell.
+size_t RsfFlood(const TRouteAnalyzer& a, int32_t row, int32_t col, int32_t otherRow, int32_t otherCol, bool& edge,
+                bool& other)
+{
+    edge = other = false;
+    size_t count = 0;
+    const auto& cells = a.ImpassableArray;
+    const int32_t rows = int32_t(cells.size()), cols = rows ? int32_t(cells[0].size()) : 0;
+    if (row < 0 || col < 0 || row >= rows || col >= cols)
+        return 0;
+    std::vector<uint8_t> seen(size_t(rows) * size_t(cols), 0);
+    std::vector<int32_t> todo{row * cols + col};
+    seen[size_t(row) * size_t(cols) + size_t(col)] = 1;
+    while (!todo.empty()) {
+        const int32_t at = todo.back();
+        todo.pop_back();
+        ++count;
+        const int32_t r = at / cols, c = at % cols;
+        if (r == otherRow && c == otherCol)
+            other = true;
+        if (r == 0 || c == 0 || r == rows - 1 || c == cols - 1)
+            edge = true;
+        const int32_t next[4][2] = {{r - 1, c}, {r + 1, c}, {r, c - 1}, {r, c + 1}};
+        for (const auto& n : next) {
+            if (n[0] < 0 || n[1] < 0 || n[0] >= rows || n[1] >= cols)
+                continue;
+            const size_t k = size_t(n[0]) * size_t(cols) + size_t(n[1]);
+            if (seen[k] || cells[size_t(n[0])][size_t(n[1])])
+                continue;
+            seen[k] = 1;
+            todo.push_back(n[0] * cols + n[1]);
+        }
+    }
+    return count;
+}
+
+}
+
+QString GetNoRouteReason(const TRouteAnalyzer& analyzer)
+{
+    if (analyzer.graph.size() < 2 || analyzer.ImpassableArray.empty())
+        return QString();
+    const TGraphNode &s = analyzer.graph[0], &f = analyzer.graph[1];
+    bool startEdge = false, startReaches = false, finishEdge = false, finishReaches = false;
+    const size_t startCells = RsfFlood(analyzer, s.rasterRow, s.rasterCol, f.rasterRow, f.rasterCol, startEdge, startReaches);
+    if (startReaches)
+        return QString();
+    const size_t finishCells =
+        RsfFlood(analyzer, f.rasterRow, f.rasterCol, s.rasterRow, s.rasterCol, finishEdge, finishReaches);
+    // The ground open to the edge beside a larger closed one is the margin
+    // outside a map its boundary closes; a smaller closed one is a pen.
+    const QString closed = QStringLiteral("the %1 lies in a place impassable features close all round");
+    const QString outside = QStringLiteral("the %1 lies outside the mapped area, which impassable features close off");
+    if (finishEdge && !startEdge)
+        return startCells > finishCells ? outside.arg(QStringLiteral("finish")) : closed.arg(QStringLiteral("start"));
+    if (startEdge && !finishEdge)
+        return finishCells > startCells ? outside.arg(QStringLiteral("start")) : closed.arg(QStringLiteral("finish"));
+    return QStringLiteral("impassable features cut the start off from the finish");
+}
+
+QString GetNoRouteFoundText(const TRouteAnalyzer& analyzer)
+{
+    // The ground each end reaches tells the user more than a node without edges.
+    const QString reason = GetNoRouteReason(analyzer);
+    if (!reason.isEmpty())
+        return s_NoRouteFound + QStringLiteral(" (") + reason + QLatin1Char(')');
+    return s_NoRouteFound + GetStartFinishAccessibilityText(analyzer);
 }
 
 QString GetStartFinishAccessibilityText(const TRouteAnalyzer& analyzer)

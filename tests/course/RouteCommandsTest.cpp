@@ -88,6 +88,13 @@ protected:
             LMain.AddPoint(p);
         ASSERT_TRUE(Kmd->AppendObject(0, 0, isNormal, false, false));
     }
+    void Bar(double x1, double y1, double x2, double y2)
+    {
+        LMain.Init(521000, otArea, 0, 0);
+        for (const TPoint& p : {Xy(x1, y1), Xy(x2, y1), Xy(x2, y2), Xy(x1, y2), Xy(x1, y1)})
+            LMain.AddPoint(p);
+        ASSERT_TRUE(Kmd->AppendObject(0, 0, isNormal, false, false));
+    }
     struct TRouteObject {
         uint8_t Otp;
         int32_t Sym;
@@ -244,6 +251,78 @@ TEST_F(RouteCommands, AnEndOutsideTheMapIsNamedAsSuch)
     const TPoint inside{A->extent.x2 - int32_t(0.5 * CsTest::Mm), Xy(0, 4).y};
     EXPECT_TRUE(UpdateRouteGraphWithStartAndFinish(Kmd, Xy(3, 4), inside, QStringLiteral("L"), reason))
         << reason.toStdString();
+}
+
+// A leg whose end the impassable features close off says which end and why:
+// the finish in the margin outside a map its boundary closes, or the finish
+// in a small pen; never a bare "No route found".
+TEST_F(RouteCommands, NoRouteSaysWhichEndIsClosedOff)
+{
+    struct TCase {
+        const char* what;
+        double x1, y1, x2, y2;   // a frame of 0.5 mm bars
+        double finishX;
+        const char* reason;
+    } const cases[] = {
+        {"margin", 1, -3, 15, 11, 15.8, " (the finish lies outside the mapped area, which impassable features close off)"},
+        {"pen", 11.5, 2.5, 14.5, 5.5, 13, " (the finish lies in a place impassable features close all round)"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        A->Reset(true);   // and the graph file of the case before
+        A->perimeter = TRouteAnalyzerPerimeter{};
+        ZelkTest::ResetBoxes();
+        const uint32_t before = Kmd->nIndex;
+        Bar(c.x1, c.y1, c.x2, c.y1 + 0.5);
+        Bar(c.x1, c.y2 - 0.5, c.x2, c.y2);
+        Bar(c.x1, c.y1, c.x1 + 0.5, c.y2);
+        Bar(c.x2 - 0.5, c.y1, c.x2, c.y2);
+        TRouteAnalyzerLeg& leg = A->currentLeg;
+        leg.fromPt = Xy(3, 4);
+        leg.toPt = Xy(c.finishX, 4);
+        leg.nItem = 2;
+        leg.toCode = QStringLiteral("31");
+        AnalyzeRouteBetweenSelectedObjectsCommand();
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text,
+                  s_Leg + QStringLiteral(" 1 (-31): ") + s_NoRouteFound + QLatin1String(c.reason));
+        for (uint32_t l = Kmd->nIndex; l > before; --l)
+            Kmd->DeleteObject(l);
+    }
+}
+
+// The perimeter the analysis drew round the first leg is no boundary the
+// user set: a leg 120 mm away (1.8 km at 1:15,000) on the same map gets its
+// route; one just inside the first perimeter keeps the graph it has.
+TEST_F(RouteCommands, ALegFarFromTheFirstGetsItsOwnPerimeter)
+{
+    Square(150, 2, 4);
+    Square(160, -4, 0.5);
+    TRouteAnalyzerLeg& leg = A->currentLeg;
+    leg.fromPt = Xy(3, 4);
+    leg.toPt = Xy(13, 4);
+    leg.nItem = 2;
+    leg.toCode = QStringLiteral("31");
+    AnalyzeRouteBetweenSelectedObjectsCommand();
+    ASSERT_TRUE(ZelkTest::ShownBoxes().empty()) << ZelkTest::ShownBoxes()[0].Request.Text.toStdString();
+    ASSERT_TRUE(A->perimeter.Automatic);
+    const LRect first = A->extent;
+    EXPECT_LT(first.x2, Xy(120, 0).x);
+    const size_t routes = RouteObjects().size();
+
+    leg.fromPt = Xy(100, 4);   // inside the first perimeter, 87 mm from its leg
+    leg.toPt = Xy(110, 4);
+    AnalyzeRouteBetweenSelectedObjectsCommand();
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    EXPECT_EQ(A->extent.x2, first.x2) << "the same graph";
+    EXPECT_GT(RouteObjects().size(), routes);
+
+    leg.fromPt = Xy(147, 4);
+    leg.toPt = Xy(157, 4);
+    AnalyzeRouteBetweenSelectedObjectsCommand();
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty()) << ZelkTest::ShownBoxes()[0].Request.Text.toStdString();
+    EXPECT_GT(A->extent.x2, Xy(157, 0).x);
+    EXPECT_GT(RouteObjects().size(), routes + 2);
 }
 
 // A course "../x" from S1 west of the block to 31 east of it and on to F1.
