@@ -638,7 +638,11 @@ void ImpFeatDrawingHook(TRenderDocument& D, const TRenderSymbol*& s, TCmyk& colo
         TImpFeatRewrite& rw = ImpFeatRewrite;
         TAreaSym* area = nullptr;
         if (base && base->Otp == stLineSym && base->Size >= FixedSymbolSize(stLineSym)) {
-            const TLineSym* r = SetLineSymbol(doc, *static_cast<const TLineSym*>(base));
+            TLineSym* r = const_cast<TLineSym*>(SetLineSymbol(doc, *static_cast<const TLineSym*>(base)));
+            // Round ends: a wall's end covers the half width beyond its last
+            // point, so a route turning round it keeps its clearance there too.
+            if (impassable && !ImpassableLegibilityMode)
+                r->LineStyle = 1;
             rw.Symbol = *s;
             rw.Symbol.Record = r;
             rw.Symbol.nColors = 1;

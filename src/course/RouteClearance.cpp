@@ -86,19 +86,19 @@ bool RclSees(const TRouteAnalyzer& a, const TRclGrid& g, TPoint p, TPoint q)
 // The point of segment p-q that comes nearest to the features, farther than
 // `keep` from both the leg's ends; its distance, or clearance+1 when none is nearer.
 double RclWorstOfSegment(const TRclGrid& g, TPoint p, TPoint q, TPoint legStart, TPoint legEnd, double keep,
-                         TPoint& worst, double& dirX, double& dirY)
+                         double clearance, TPoint& worst, double& dirX, double& dirY)
 {
     const double len = std::hypot(double(q.x) - p.x, double(q.y) - p.y);
     const double step = std::max(1.0, std::min(g.Pw, g.Ph) / 2);
     const int32_t n = int32_t(std::ceil(len / step));
-    double best = RouteClearance + 1;
+    double best = clearance + 1;
     for (int32_t i = 1; i < n; ++i) {
         const double t = double(i) / n;
         const double x = p.x + (q.x - p.x) * t, y = p.y + (q.y - p.y) * t;
         if (std::hypot(x - legStart.x, y - legStart.y) < keep || std::hypot(x - legEnd.x, y - legEnd.y) < keep)
             continue;
         double dx = 0, dy = 0;
-        const double d = RclDistance(g, x, y, RouteClearance, dx, dy);
+        const double d = RclDistance(g, x, y, clearance, dx, dy);
         if (d < best && (dx != 0 || dy != 0)) {
             best = d;
             worst = TPoint{int32_t(std::lround(x)), int32_t(std::lround(y))};
@@ -126,9 +126,12 @@ void KeepRouteClearance(const TRouteAnalyzer& a, std::vector<TPoint>& points)
     if (!g.Usable() || points.size() < 2)
         return;
     const TPoint legStart = points.front(), legEnd = points.back();
+    // A blocked cell stands for a feature whose edge may lie up to half a
+    // cell beyond the cell's square: the line keeps the clearance from that.
+    const double clearance = RouteClearance + std::max(g.Pw, g.Ph) / 2;
     // The leg's own ends may lie by a feature (a control on a wall): their
     // first stretch is left alone.
-    const double keep = RouteClearance + std::max(g.Pw, g.Ph);
+    const double keep = clearance + std::max(g.Pw, g.Ph);
     // Rounding and the raster's own steps: a cut of less than this is none.
     const double tolerance = 256;   // 0.01 mm
     // Inner vertices (graph nodes) too near a feature move out first.
@@ -138,14 +141,14 @@ void KeepRouteClearance(const TRouteAnalyzer& a, std::vector<TPoint>& points)
             || std::hypot(double(p.x) - legEnd.x, double(p.y) - legEnd.y) < keep)
             continue;
         double dx = 0, dy = 0;
-        const double d = RclDistance(g, p.x, p.y, RouteClearance, dx, dy);
-        if (d >= RouteClearance - tolerance || (dx == 0 && dy == 0))
+        const double d = RclDistance(g, p.x, p.y, clearance, dx, dy);
+        if (d >= clearance - tolerance || (dx == 0 && dy == 0))
             continue;
-        const double push = RouteClearance - d + tolerance;
+        const double push = clearance - d + tolerance;
         const TPoint v{int32_t(std::lround(p.x + dx * push)) & CoordinateMask,
                        int32_t(std::lround(p.y + dy * push)) & CoordinateMask};
         double vdx = 0, vdy = 0;
-        if (RclDistance(g, v.x, v.y, RouteClearance, vdx, vdy) > d + tolerance && RclSees(a, g, points[i - 1], v)
+        if (RclDistance(g, v.x, v.y, clearance, vdx, vdy) > d + tolerance && RclSees(a, g, points[i - 1], v)
             && RclSees(a, g, v, points[i + 1]))
             points[i] = v;
     }
@@ -154,16 +157,17 @@ void KeepRouteClearance(const TRouteAnalyzer& a, std::vector<TPoint>& points)
     for (size_t i = 0; i + 1 < points.size() && added < limit;) {
         TPoint worst{};
         double dx = 0, dy = 0;
-        const double d = RclWorstOfSegment(g, points[i], points[i + 1], legStart, legEnd, keep, worst, dx, dy);
-        if (d >= RouteClearance - tolerance) {
+        const double d =
+            RclWorstOfSegment(g, points[i], points[i + 1], legStart, legEnd, keep, clearance, worst, dx, dy);
+        if (d >= clearance - tolerance) {
             ++i;
             continue;
         }
         // Pushed out to the clearance, a little more when the push leans.
-        const double push = RouteClearance - d + tolerance;
+        const double push = clearance - d + tolerance;
         const TPoint v{int32_t(std::lround(worst.x + dx * push)), int32_t(std::lround(worst.y + dy * push))};
         double vdx = 0, vdy = 0;
-        const double dv = RclDistance(g, v.x, v.y, RouteClearance, vdx, vdy);
+        const double dv = RclDistance(g, v.x, v.y, clearance, vdx, vdy);
         if (dv <= d + tolerance || !RclSees(a, g, points[i], v) || !RclSees(a, g, v, points[i + 1])) {
             ++i;   // a narrow gap: the line stays where it is
             continue;

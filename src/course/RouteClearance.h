@@ -19,7 +19,8 @@ double ImpassableDistance(const TRouteAnalyzer& a, TPoint p, double reach, doubl
 
 // The route's line cuts the raster's cells (0.1-0.127 mm) in the middle of a
 // segment or at a corner it passes: where a segment comes nearer than the
-// clearance to an impassable cell, a vertex pushed away to the clearance is
+// clearance and half a cell (the feature's edge may lie that far beyond its
+// cells) to an impassable cell, a vertex pushed away to that distance is
 // put in, as long as the two new segments see each other across the raster
 // and the new vertex has more room. A gap narrower than twice the clearance
 // keeps its line in the middle. The first and last points (start and finish

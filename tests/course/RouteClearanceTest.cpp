@@ -115,4 +115,44 @@ TEST(RouteClearance, ALineWithRoomEnoughAGapTooNarrowAndTheLegsEndsStayAsTheyAre
     EXPECT_EQ(line.front(), At(2, 12));
 }
 
+// Round the end of a wall 0.38 mm wide, and through a gap between two wall
+// ends: the line keeps 0.15 mm from the walls themselves, not only from their
+// cells (the wall's end lies 0.04-0.06 mm beyond its last cells here); a gap
+// too narrow for that keeps the line in its middle.
+TEST(RouteClearance, TheEndsOfWallsKeepTheFullClearance)
+{
+    for (const double cell : {0.1, 0.127}) {
+        SCOPED_TRACE(cell);
+        // The wall's end just short of the next row of cell centres.
+        const double E = cell == 0.1 ? 10.14 : 10.25;
+        struct TCase {
+            const char* what;
+            double gap;   // between the two walls' ends; 0: one wall
+            std::vector<TPoint> line;
+        } const cases[] = {
+            {"round the end", 0, {At(6, E - 0.5), At(10, E + 0.08), At(14, E - 0.5)}},
+            {"past the end", 0, {At(6, E + 0.05), At(14, E + 0.05)}},
+            {"by one end of a gap 0.6 mm wide", 0.6, {At(6, E + 0.1), At(14, E + 0.1)}},
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            std::vector<TClearanceMap::TBlock> walls{{9.81, 2, 10.19, E}};
+            if (c.gap > 0)
+                walls.push_back({9.81, E + c.gap, 10.19, 18});
+            TClearanceMap m(cell, walls);
+            std::vector<TPoint> line = c.line;
+            ASSERT_LT(m.Nearest(line, 1), 0.14) << "the fixture comes too near";
+            KeepRouteClearance(m.A, line);
+            EXPECT_GE(m.Nearest(line, 1), 0.15 - 0.005);
+        }
+        // A gap of 0.3 mm: 0.15 mm on each side is all there is; the line in
+        // its middle stays.
+        TClearanceMap narrow(cell, {{9.81, 2, 10.19, E}, {9.81, E + 0.3, 10.19, 18}});
+        std::vector<TPoint> line{At(6, E + 0.15), At(14, E + 0.15)};
+        KeepRouteClearance(narrow.A, line);
+        EXPECT_EQ(line.size(), 2u);
+        EXPECT_NEAR(narrow.Nearest(line, 1), 0.15, 0.005);
+    }
+}
+
 }
