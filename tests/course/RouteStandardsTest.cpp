@@ -221,8 +221,9 @@ TEST_P(RouteStandardSymbols, TheListTheImageAndTheRouteAgree)
     EXPECT_EQ(blocked(10, 5), c.Blocks) << "the wall";
     EXPECT_EQ(blocked(10, 15), c.Blocks) << "the wall";
     EXPECT_FALSE(blocked(10, 10)) << "the gap";
-    if (c.Blocks)
+    if (c.Blocks) {
         EXPECT_TRUE(ImpassableFeatures::IsImpassableFeatureSymbolOfMap(Kmd, wall));
+    }
 
     QString message;
     const TPoint start = Xy(7, 5), finish = Xy(13, 5);
@@ -254,8 +255,9 @@ TEST_P(RouteStandardSymbols, TheListTheImageAndTheRouteAgree)
             throughTheGap = throughTheGap || (y > 9 && y < 11);
         }
     }
-    if (c.Blocks)
+    if (c.Blocks) {
         EXPECT_TRUE(throughTheGap) << RouteNodes(best);
+    }
     const double straight = Calc::GetPoint2PointDistance(start, finish);
     if (c.Blocks) {
         EXPECT_GT(best.length, Calc::GetPoint2PointDistance(start, Xy(10, 9)) * 2 * 0.98);
