@@ -168,13 +168,14 @@ bool ImpFeatWideEnoughLine(const TLineSym& l, int32_t m)
 // paved road drawn black and wide). The meanings are read from the program's
 // own data: the symbol descriptions of the templates (ISOM 2017, ISSprOM
 // 2019), the control-description allocation of the older standards (ISOM 2000
-// and ISSOM 2007: 518 a tunnel, 519-521 walls, 522-524 fences, 526 buildings,
+// and ISSOM 2007: 501-509 roads, paths and rides, 512 a bridge, 516-517 power
+// lines, 518 a tunnel, 519-521 walls, 522-524 fences, 526 buildings,
 // 529 paved areas), and the conversion tables from the older standards (201
 // and 202 impassable cliffs; 301, 302 and 304 uncrossable water; 309
 // uncrossable marsh). Within a wall or fence family the third number is the
 // uncrossable one, as in the newer standards (513 wall, 514 ruined, 515
-// impassable). Bank lines are 301.100 in the templates and 301.001-301.006 in
-// sets made elsewhere: the family takes both.
+// impassable); ISSOM 2007's 515 is its railway. Bank lines are 301.100 in the
+// templates and 301.001-301.006 in sets made elsewhere: the family takes both.
 struct TStandardNumbers {
     TIofSpecification Standard;
     std::vector<int32_t> Uncrossable;
@@ -183,8 +184,10 @@ struct TStandardNumbers {
 const std::vector<TStandardNumbers>& ImpFeatStandardNumbers()
 {
     static const std::vector<TStandardNumbers> table = {
-        {spISOM2000, {201, 202, 301, 302, 304, 309, 521, 524, 526}, {505, 506, 507, 508, 509, 512, 516, 517, 518, 529}},
-        {spISSOM2007, {201, 202, 301, 302, 304, 309, 421, 521, 524, 526}, {505, 506, 507, 508, 509, 512, 515, 516, 517, 518, 529}},
+        {spISOM2000, {201, 202, 301, 302, 304, 309, 521, 524, 526},
+         {501, 502, 503, 504, 505, 506, 507, 508, 509, 512, 516, 517, 518, 529}},
+        {spISSOM2007, {201, 202, 301, 302, 304, 309, 421, 521, 524, 526},
+         {501, 502, 503, 504, 505, 506, 507, 508, 509, 512, 515, 516, 517, 518, 529}},
         {spISOM2017, {201, 301, 307, 411, 515, 518, 520, 521, 529}, {502, 503, 504, 505, 506, 507, 508, 509, 512, 513, 514, 516, 517}},
         {spISSprOM2019, {201, 301, 307, 411, 515, 518, 520, 521, 529}, {505, 506, 507, 508, 509, 512, 513, 516}},
         {spISSprOM2019_2, {201, 301, 307, 411, 515, 518, 520, 521, 529}, {505, 506, 507, 508, 509, 512, 513, 516}},
