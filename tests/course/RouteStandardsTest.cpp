@@ -266,6 +266,42 @@ TEST_P(RouteStandardSymbols, TheListTheImageAndTheRouteAgree)
     }
 }
 
+// The four symbols of an ISOM 2000 forest map the list and the drawing read
+// differently: a lake of light blue, the permanently out-of-bounds area and
+// its bounding line, the high stone wall. Each is listed and drawn black.
+TEST_F(RouteStandardsBase, OneJudgementListsAndDrawsTheOlderForestSymbols)
+{
+    Kmd->ScaleCs->MapScale = 15000;
+    IofTest::AddPalette(Kmd);
+    IofTest::AddStandardSet(Kmd, IofTest::Standard::Isom2000);
+    IofTest::Add(Kmd, IofTest::Area(301000, IofTest::LightBlue));
+    IofTest::Add(Kmd, IofTest::Area(528000, -1, [](TAreaSym& a) { IofTest::Hatched(a, IofTest::Black, 25, 60); }));
+    IofTest::Add(Kmd, IofTest::Line(528001, IofTest::Black, 15));
+    IofTest::Add(Kmd, IofTest::Line(521000, IofTest::Black, 15));
+    Kmd->Symbols->BuildSymTable();
+    ASSERT_EQ(Kmd->Symbols->GetIofSpecification(false), spISOM2000);
+    Square(301000, 2, 2, 4);
+    Square(528000, 12, 2, 4);
+    Object(528001, otLine, {Xy(2, 12), Xy(8, 12)});
+    Object(521000, otLine, {Xy(12, 12), Xy(18, 12)});
+    const LRect rc{0, 0, 20 * CsTest::Mm, 20 * CsTest::Mm};
+    QString file = Folder.File(QStringLiteral("forest.tiff"));
+    ASSERT_TRUE(ImpassableFeatures::PrepareImpassableFeaturesMapImage(Kmd, rc, 0.1, file));
+    Calc::TBooleanImageArray black;
+    ASSERT_TRUE(ImpassableFeatures::ReadRasterFileBlackPixels(file, black));
+    const auto at = [&](double x, double y) { return bool(black.at(size_t((20 - y) / 0.1)).at(size_t(x / 0.1))); };
+    struct TCase {
+        int32_t number;
+        double x, y;
+    } const cases[] = {{301000, 4, 4}, {528000, 14, 4}, {528001, 5, 12}, {521000, 15, 12}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.number);
+        EXPECT_TRUE(ImpassableFeatures::IsImpassableFeatureSymbolOfMap(Kmd, Kmd->Symbols->FindSymbol(c.number)));
+        EXPECT_TRUE(at(c.x, c.y));
+    }
+    EXPECT_FALSE(at(10, 8));
+}
+
 // Numbers as the templates and the program's tables give them: lines 0.15 mm
 // wide (below every width limit) when they block, 0.5 mm (above it) when a
 // passable feature shares the number elsewhere.
