@@ -50,10 +50,28 @@ constexpr uint16_t DemKeyModelType = 1024, DemKeyRasterType = 1025, DemKeyGeogra
                    DemKeyPrimeMeridianLong = 2061, DemKeyToWgs84 = 2062, DemKeyProjectedType = 3072,
                    DemKeyProjection = 3074, DemKeyCoordTrans = 3075, DemKeyLinearUnits = 3076, DemKeyNatOriginLong = 3080,
                    DemKeyNatOriginLat = 3081, DemKeyFalseEasting = 3082, DemKeyFalseNorthing = 3083,
+                   DemKeyStdParallel1 = 3078, DemKeyStdParallel2 = 3079, DemKeyFalseOriginLong = 3084,
+                   DemKeyFalseOriginLat = 3085, DemKeyFalseOriginEasting = 3086, DemKeyFalseOriginNorthing = 3087,
                    DemKeyScaleAtNatOrigin = 3092, DemKeyVerticalSystem = 4096, DemKeyVerticalUnits = 4099;
 // GeoTIFF's code for a system described by its parameters, not by a code.
 constexpr int32_t DemUserDefinedCode = 32767;
-constexpr int32_t DemTransverseMercator = 1, DemMetre = 9001, DemDegree = 9102;
+constexpr int32_t DemTransverseMercator = 1, DemLambertConic2Sp = 8, DemMetre = 9001, DemDegree = 9102;
+
+// GeoTIFF's names of the projection methods, for the one a file names.
+QString DemMethodName(int32_t method)
+{
+    static const char* const names[] = {
+        nullptr, "transverse Mercator", "transverse Mercator (Alaska)", "oblique Mercator", "oblique Mercator (Laborde)",
+        "oblique Mercator (Rosenmund)", "oblique Mercator (spherical)", "Mercator",
+        "Lambert conformal conic (two standard parallels)", "Lambert conformal conic (one standard parallel)",
+        "Lambert azimuthal equal area", "Albers equal area", "azimuthal equidistant", "equidistant conic",
+        "stereographic", "polar stereographic", "oblique stereographic", "equirectangular", "Cassini-Soldner",
+        "gnomonic", "Miller cylindrical", "orthographic", "polyconic", "Robinson", "sinusoidal", "van der Grinten",
+        "New Zealand map grid", "transverse Mercator (south oriented)"};
+    if (method > 0 && method < int32_t(sizeof names / sizeof names[0]))
+        return QString::fromLatin1(names[method]);
+    return QStringLiteral("GeoTIFF method %1").arg(method);
+}
 // Deflate packs at most about 1,032 bytes into one: a raster that claims
 // more samples than that of its file is not believed.
 constexpr uint64_t DemTiffMaxRatio = 1100;
@@ -664,11 +682,12 @@ bool TDemPlacement::Prepare(const TFloatRaster& r, bool geographic, int32_t mapG
     const int32_t method = zone != 0 ? DemTransverseMercator : DemShortKey(r, DemKeyCoordTrans);
     if (method == 0 && (projection == 0 || projection == DemUserDefinedCode) && r.DoubleKeys.empty())
         return true;   // a system without a code and without parameters: nothing to compare
-    if (method != DemTransverseMercator) {
-        ErrorMessage(QStringLiteral("The elevation raster lies in a projection the program cannot compute (GeoTIFF "
-                                    "method %1; the program computes transverse Mercator), so it cannot be placed in "
+    if (method != DemTransverseMercator && method != DemLambertConic2Sp) {
+        ErrorMessage(QStringLiteral("The elevation raster lies in a projection given by its parameters that the program "
+                                    "cannot compute (%1; from parameters the program computes transverse Mercator and "
+                                    "Lambert conformal conic with two standard parallels), so it cannot be placed in "
                                     "the map. Nothing was imported.")
-                         .arg(method),
+                         .arg(method == 0 ? QStringLiteral("no method named") : DemMethodName(method)),
                      fileName, 0);
         return false;
     }
@@ -682,8 +701,17 @@ bool TDemPlacement::Prepare(const TFloatRaster& r, bool geographic, int32_t mapG
     if (!PrepareDatum(r, fileName))
         return false;
     TGridItem grid;
-    grid.ProjectionId = TProjectionId::TRANSVERSE_MERCATOR;
-    if (zone != 0) {
+    grid.ProjectionId = method == DemLambertConic2Sp ? TProjectionId::LAMBERT_CONFORMAL_CONIC
+                                                     : TProjectionId::TRANSVERSE_MERCATOR;
+    if (method == DemLambertConic2Sp) {
+        grid.CentralMeridian = grid.Long0 = DemDoubleKey(r, DemKeyFalseOriginLong, 0);
+        grid.Lat0 = DemDoubleKey(r, DemKeyFalseOriginLat, 0);
+        grid.StandardPar1 = DemDoubleKey(r, DemKeyStdParallel1, 0);
+        grid.StandardPar2 = DemDoubleKey(r, DemKeyStdParallel2, 0);
+        grid.FalseEasting = DemDoubleKey(r, DemKeyFalseOriginEasting, DemDoubleKey(r, DemKeyFalseEasting, 0));
+        grid.FalseNorthing = DemDoubleKey(r, DemKeyFalseOriginNorthing, DemDoubleKey(r, DemKeyFalseNorthing, 0));
+        grid.ScaleFactor = 1;
+    } else if (zone != 0) {
         grid.CentralMeridian = grid.Long0 = -183.0 + 6.0 * std::abs(zone);
         grid.FalseEasting = 500000;
         grid.FalseNorthing = zone < 0 ? 10000000 : 0;
@@ -703,7 +731,7 @@ bool TDemPlacement::Prepare(const TFloatRaster& r, bool geographic, int32_t mapG
         ellipsoid.AxisB = invf > 0 ? a - a / invf : (b > 6e6 && b <= a ? b : a);
         ellipsoid.Flattening = invf > 0 ? invf : (ellipsoid.AxisB < a ? a / (a - ellipsoid.AxisB) : 0);
     }
-    Projection = std::make_unique<TProjection>(TProjectionId::TRANSVERSE_MERCATOR);
+    Projection = std::make_unique<TProjection>(grid.ProjectionId);
     Projection->Prepare(grid, ellipsoid);
     Kind = TKind::Parameters;
     return true;

@@ -1167,6 +1167,16 @@ TEST_F(DemSources, GeoTiffsInTheirOwnSystemsLandWhereGdalPutsThem)
          2, false},
         {"0.01 degree pixels", 32633, args({"-a_srs", "EPSG:4326", "-a_ullr", "15.5", "48.0", "15.71", "47.87"}), nullptr, 2,
          false},
+        {"Lambert-93 by its parameters, into Lambert-93", 2154,
+         args({"-a_srs", "+proj=lcc +lat_0=46.5 +lon_0=3 +lat_1=49 +lat_2=44 +x_0=700000 +y_0=6600000 +ellps=GRS80 "
+                         "+towgs84=0,0,0,0,0,0,0 +units=m +no_defs",
+               "-a_ullr", "650000", "6860026", "650042", "6860000"}),
+         nullptr, 1, true},
+        {"Lambert-93 by its parameters, into UTM 31", 32631,
+         args({"-a_srs", "+proj=lcc +lat_0=46.5 +lon_0=3 +lat_1=49 +lat_2=44 +x_0=700000 +y_0=6600000 +ellps=GRS80 "
+                         "+towgs84=0,0,0,0,0,0,0 +units=m +no_defs",
+               "-a_ullr", "650000", "6860026", "650042", "6860000"}),
+         nullptr, 2, false},
         {"rotated", 32632, {}, "700000, 1.7320508075688772, 1, 5100060, 1, -1.7320508075688772", 2, false},
         {"south-up", 32632, {}, "700000, 2, 0, 5100000, 0, 2", 1, true},
         {"east to west", 32632, {}, "700042, -2, 0, 5100026, 0, -2", 1, true},
@@ -1235,7 +1245,7 @@ TEST_F(DemSources, GeoTiffsInTheirOwnSystemsLandWhereGdalPutsThem)
         const char* says;
     } refused[] = {
         {"equirectangular", args({"-a_srs", "+proj=eqc +lat_ts=0 +lon_0=0 +x_0=0 +y_0=0 +ellps=GRS80 +units=m +no_defs"}),
-         "cannot compute"},
+         "cannot compute (equirectangular;"},
         {"AGD66 in degrees", args({"-a_srs", "EPSG:4202", "-a_ullr", "150.0", "-33.0", "150.021", "-33.013"}),
          "does not know"},
     };
