@@ -455,6 +455,11 @@ TEST_F(DemSources, GmlRefusesDocumentTypesAndBrokenGridsAndSkipsOtherDocuments)
         {"a start point outside", GmlDocument("1", "-1 0"), false, 1},
         {"broken XML", GmlDocument("1", "").left(200), false, 1},
         {"another document", "<?xml version=\"1.0\"?><Other><DEM/></Other>", true, 0},
+        {"a GML 3.2 grid coverage",
+         "<?xml version=\"1.0\"?><gml:RectifiedGridCoverage xmlns:gml=\"http://www.opengis.net/gml/3.2\" gml:id=\"c\">"
+         "<gml:rangeSet><gml:DataBlock><gml:tupleList>1 2 3 4</gml:tupleList></gml:DataBlock></gml:rangeSet>"
+         "</gml:RectifiedGridCoverage>",
+         false, 1},
         {"a start point past the grid", GmlDocument("1 2 3", "99999999 0"), false, 1},
         {"UTF-16", QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(QString::fromLatin1(GmlDocument("1 2 3", "")).utf16()),
                                                  GmlDocument("1 2 3", "").size() * 2),
