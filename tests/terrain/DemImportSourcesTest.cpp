@@ -283,6 +283,17 @@ TEST_F(DemSources, HgtTileGivesProjectedSamplesVoidsAtZeroAndRefusesAShortFile)
     EXPECT_EQ(p[1].z, 0);
     EXPECT_EQ(p[2].z, 0);
     EXPECT_EQ(p[600 * 1201 + 300].z, HgtHeight(600, 300) * 100);
+    {
+        // The shift keeps the depth; a void stays without height.
+        DemImportAscii::TReadOptions shift;
+        shift.ShiftBelowSeaLevel = true;
+        TDemAsciiData shifted;
+        ASSERT_TRUE(DemImportHgt::CommandAnalyze(File("N46E007.hgt"), shifted, shift));
+        ASSERT_EQ(shifted.iImportedPoints, 1201u * 1201u);
+        EXPECT_EQ(shifted.PointRecord[0].z, HgtHeight(0, 0) * 100 + 100000);
+        EXPECT_EQ(shifted.PointRecord[1].z, 0);
+        EXPECT_EQ(shifted.PointRecord[2].z, 98800);
+    }
     if (SourcesHasTool("cs2cs")) {
         // The chain against an independent projection of the same sample.
         QProcess cs2cs;
