@@ -952,6 +952,14 @@ QByteArray GdalOutput(const QString& tool, const QStringList& args, const QByteA
     return gdal.readAllStandardOutput();
 }
 
+QStringList GdalArgs(std::initializer_list<const char*> list)
+{
+    QStringList out;
+    for (const char* a : list)
+        out << QString::fromLatin1(a);
+    return out;
+}
+
 bool GdalMake(const QStringList& args)
 {
     QProcess gdal;
@@ -1162,12 +1170,7 @@ TEST_F(DemSources, GeoTiffsInTheirOwnSystemsLandWhereGdalPutsThem)
         double tolerance;         // centimetres
         bool projected;           // the pixels stay the model's cells
     };
-    const auto args = [](std::initializer_list<const char*> list) {
-        QStringList out;
-        for (const char* a : list)
-            out << QString::fromLatin1(a);
-        return out;
-    };
+    const auto args = &GdalArgs;
     const Case cases[] = {
         {"a transverse Mercator by its parameters", 32633,
          args({"-a_srs", "+proj=tmerc +lat_0=0 +lon_0=16 +k=0.9999 +x_0=500000 +y_0=-5000000 +ellps=GRS80 +units=m +no_defs",
@@ -1617,12 +1620,7 @@ TEST_F(DemSources, GeoTiffScaleOffsetAndVerticalUnitAsGdalGivesThem)
         QStringList make;
         uint32_t height100;
     };
-    const auto args = [](std::initializer_list<const char*> list) {
-        QStringList out;
-        for (const char* a : list)
-            out << QString::fromLatin1(a);
-        return out;
-    };
+    const auto args = &GdalArgs;
     const Case cases[] = {
         {"Int16, scale 0.1", "Int16", "3131", "-9999", args({"-a_srs", "EPSG:32632", "-a_scale", "0.1"}), 31310},
         {"UInt16, scale 0.01 and offset 250", "UInt16", "6310", "0",
