@@ -1694,10 +1694,12 @@ TEST_F(DemSources, GeoTiffUnitTypesAreConvertedOrRefusedByName)
 }
 
 // A raster in UTM zone 32 into a map in zone 33, with a no-data rectangle
-// inside and a bay open to its west edge: every node takes the height of
-// the pixel gdallocationinfo finds at the node's position, so a node in a
-// hole or beyond the raster's edge has none and one beside it has its
-// pixel's; no phase between the grids moves the terrain.
+// inside, a bay open to its west edge and a polder down to -4.8 m at its
+// south edge: every node takes the height of the pixel gdallocationinfo
+// finds at the node's position, so a node in a hole or beyond the raster's
+// edge has none and one beside it has its pixel's; no phase between the grids
+// moves the terrain. Without the shift the polder's nodes are left without
+// height and the warning counts exactly them; with it they keep their depth.
 TEST_F(DemSources, ReprojectedGeoTiffNodesTakeThePixelAtTheirPosition)
 {
     for (const char* tool : {"gdal_translate", "gdallocationinfo"})
@@ -1708,7 +1710,11 @@ TEST_F(DemSources, ReprojectedGeoTiffNodesTakeThePixelAtTheirPosition)
     for (int r = 0; r < H; ++r) {
         for (int c = 0; c < W; ++c) {
             const bool hole = (r >= 10 && r <= 14 && c >= 12 && c <= 21) || (r >= 20 && r <= 24 && c <= 5);
-            text += (hole ? QByteArray("-9999") : QByteArray::number(300 + 0.37 * c + 0.61 * r + (r * c % 7) * 0.1)) + ' ';
+            const bool polder = r >= 25 && c >= 20 && c <= 35;
+            text += (hole     ? QByteArray("-9999")
+                     : polder ? QByteArray::number((c - 26) * 0.8)
+                              : QByteArray::number(300 + 0.37 * c + 0.61 * r + (r * c % 7) * 0.1)) +
+                    ' ';
         }
         text += '\n';
     }
@@ -1716,55 +1722,75 @@ TEST_F(DemSources, ReprojectedGeoTiffNodesTakeThePixelAtTheirPosition)
     ASSERT_TRUE(GdalMake({QStringLiteral("gdal_translate"), QStringLiteral("-q"), QStringLiteral("-ot"),
                           QStringLiteral("Float32"), QStringLiteral("-a_srs"), QStringLiteral("EPSG:32632"),
                           QStringLiteral("-a_nodata"), QStringLiteral("-9999"), File("zone32.asc"), File("zone32.tif")}));
+    const QString savedText = s_ShiftElevationsBelowSeaLevel;
+    s_ShiftElevationsBelowSeaLevel = QStringLiteral("Shift elevations below sea level");
     int32_t key = 0;
     ASSERT_TRUE(CooSys::GetGridZoneFromEpsgCode(32633, key));
-    Kmd->ScaleCs->GridZone = key;
-    TDemCreateKmdDem b;
-    ASSERT_TRUE(DemAnalyzeFiles::AnalyzeDemFiles(b, {File("zone32.tif")}, {}));
-    EXPECT_EQ(b.GridTypeDtm, dgtGeoTiffGeographic);
-    b.GridTypeDtm = dgtScatteredXyz;   // as the wizard hands it over
-    b.IsGrid = false;
-    b.Dtm->Header.Cellsize100 = 200;
-    b.KmdDemFileName = File("zone33.kmdDem");
-    b.SetFileNames(true, false, false);
-    ASSERT_TRUE(DemCreateKmdDem::Command(b));
-    Kmd->ScaleCs->GridZone = SourcesUtm32;
-    TDem m(nullptr);
-    ASSERT_TRUE(DemFile::Read(File("zone33.kmdDem"), m.Header, m.Heights).isEmpty());
-    m.Loaded = true;
-    ASSERT_EQ(m.Header.Cellsize100, 200);
-    // Node (5, 7) at 334,332 / 5,095,024 lies at pixel (5.50, 4.83) of the
-    // raster, between pixel centres; gdallocationinfo gives 304.890014648438 there.
-    ASSERT_EQ(m.Header.EastingMin100, 33431800);
-    ASSERT_EQ(m.Header.NorthingMax100, 509503400);
-    EXPECT_EQ(m.At(5, 7), 30489u);
-    QByteArray places;
-    for (int32_t r = 0; r < m.Rows(); ++r)
-        for (int32_t c = 0; c < m.Columns(); ++c)
-            places += QByteArray::number((m.Header.EastingMin100 + int64_t(c) * 200) / 100.0, 'f', 2) + ' ' +
-                      QByteArray::number((m.Header.NorthingMax100 - int64_t(r) * 200) / 100.0, 'f', 2) + '\n';
-    const QList<QByteArray> values =
-        GdalOutput(QStringLiteral("gdallocationinfo"),
-                   {QStringLiteral("-valonly"), QStringLiteral("-geoloc"), QStringLiteral("-l_srs"), QStringLiteral("EPSG:32633"),
-                    File("zone32.tif")},
-                   places)
-            .split('\n');
-    ASSERT_GE(values.size(), qsizetype(m.Rows()) * m.Columns());
-    int holeBesideHeight = 0, outsideBesideHeight = 0, heights = 0;
-    for (int32_t r = 0; r < m.Rows(); ++r)
-        for (int32_t c = 0; c < m.Columns(); ++c) {
-            const QByteArray v = values[qsizetype(r) * m.Columns() + c].trimmed();
-            const bool none = v.isEmpty() || v.toDouble() == -9999;
-            const uint32_t want = none ? 0u : uint32_t(Calc::RoundEven(v.toDouble() * 100));
-            ASSERT_EQ(m.At(r, c), want) << r << ", " << c << ": " << v.toStdString();
-            heights += !none;
-            if (none && c + 1 < m.Columns() && m.At(r, c + 1) != 0)
-                ++(v.isEmpty() ? outsideBesideHeight : holeBesideHeight);
-        }
-    // The holes and the edges were met: nodes without height beside nodes with.
-    EXPECT_GT(holeBesideHeight, 0);
-    EXPECT_GT(outsideBesideHeight, 0);
-    EXPECT_GT(heights, W * H / 2);
+    for (const bool shift : {false, true}) {
+        SCOPED_TRACE(shift ? "shifted" : "not shifted");
+        Kmd->ScaleCs->GridZone = key;
+        DemImportAscii::ClearAsciiData();
+        TDemCreateKmdDem b;
+        b.Wizard.ShiftElevationsBelowSeaLevel = shift;
+        ASSERT_TRUE(DemAnalyzeFiles::AnalyzeDemFiles(b, {File("zone32.tif")}, {}));
+        EXPECT_EQ(b.GridTypeDtm, dgtGeoTiffGeographic);
+        b.GridTypeDtm = dgtScatteredXyz;   // as the wizard hands it over
+        b.IsGrid = false;
+        b.Dtm->Header.Cellsize100 = 200;
+        b.KmdDemFileName = File("zone33.kmdDem");
+        b.SetFileNames(true, false, false);
+        ZelkTest::ResetBoxes();
+        ASSERT_TRUE(DemCreateKmdDem::Command(b));
+        Kmd->ScaleCs->GridZone = SourcesUtm32;
+        TDem m(nullptr);
+        ASSERT_TRUE(DemFile::Read(File("zone33.kmdDem"), m.Header, m.Heights).isEmpty());
+        m.Loaded = true;
+        ASSERT_EQ(m.Header.Cellsize100, 200);
+        // Node (5, 7) at 334,332 / 5,095,024 lies at pixel (5.50, 4.83) of the
+        // raster, between pixel centres; gdallocationinfo gives 304.890014648438 there.
+        ASSERT_EQ(m.Header.EastingMin100, 33431800);
+        ASSERT_EQ(m.Header.NorthingMax100, 509503400);
+        EXPECT_EQ(m.At(5, 7), shift ? 130489u : 30489u);
+        QByteArray places;
+        for (int32_t r = 0; r < m.Rows(); ++r)
+            for (int32_t c = 0; c < m.Columns(); ++c)
+                places += QByteArray::number((m.Header.EastingMin100 + int64_t(c) * 200) / 100.0, 'f', 2) + ' ' +
+                          QByteArray::number((m.Header.NorthingMax100 - int64_t(r) * 200) / 100.0, 'f', 2) + '\n';
+        const QList<QByteArray> values =
+            GdalOutput(QStringLiteral("gdallocationinfo"),
+                       {QStringLiteral("-valonly"), QStringLiteral("-geoloc"), QStringLiteral("-l_srs"),
+                        QStringLiteral("EPSG:32633"), File("zone32.tif")},
+                       places)
+                .split('\n');
+        ASSERT_GE(values.size(), qsizetype(m.Rows()) * m.Columns());
+        int holeBesideHeight = 0, outsideBesideHeight = 0, heights = 0, belowSea = 0;
+        for (int32_t r = 0; r < m.Rows(); ++r)
+            for (int32_t c = 0; c < m.Columns(); ++c) {
+                const QByteArray v = values[qsizetype(r) * m.Columns() + c].trimmed();
+                const bool none = v.isEmpty() || v.toDouble() == -9999;
+                const int64_t z = none ? 0 : Calc::RoundEven((v.toDouble() + (shift ? 1000 : 0)) * 100);
+                belowSea += !none && z <= 0;
+                ASSERT_EQ(m.At(r, c), uint32_t(std::max<int64_t>(z, 0))) << r << ", " << c << ": " << v.toStdString();
+                heights += !none;
+                if (none && c + 1 < m.Columns() && m.At(r, c + 1) != 0)
+                    ++(v.isEmpty() ? outsideBesideHeight : holeBesideHeight);
+            }
+        // The holes and the edges were met: nodes without height beside nodes with.
+        EXPECT_GT(holeBesideHeight, 0);
+        EXPECT_GT(outsideBesideHeight, 0);
+        EXPECT_GT(heights, W * H / 2);
+        EXPECT_EQ(belowSea > 0, !shift);
+        int warnings = 0;
+        for (const auto& box : ZelkTest::ShownBoxes())
+            if (box.Request.Text.contains(QStringLiteral("at or below 0 m"))) {
+                ++warnings;
+                EXPECT_TRUE(box.Request.Text.contains(QStringLiteral(") at %1 nodes").arg(belowSea)) &&
+                            box.Request.Text.contains(s_ShiftElevationsBelowSeaLevel))
+                    << box.Request.Text.toStdString();
+            }
+        EXPECT_EQ(warnings, shift ? 0 : 1);
+    }
+    s_ShiftElevationsBelowSeaLevel = savedText;
 }
 
 // What cannot be read says so: an empty file is no elevation raster without
