@@ -441,13 +441,13 @@ void ReadDemVerticalUnit(TFloatRaster& r, const QString& unitType)
         r.VerticalUnitName = QStringLiteral("GeoTIFF unit %1").arg(unit);
         return;
     }
-    const QString t = unitType.toLower().remove(QLatin1Char(' ')).remove(QLatin1Char('_'));
+    const QString t = unitType.toLower().remove(QLatin1Char(' ')).remove(QLatin1Char('_')).remove(QLatin1Char('-'));
     if (t.isEmpty() || t == QLatin1String("m") || t.startsWith(QLatin1String("metre")) || t.startsWith(QLatin1String("meter")))
         r.VerticalMetres = 1;
     else if (t == QLatin1String("ft") || t == QLatin1String("foot") || t == QLatin1String("feet") ||
              t == QLatin1String("internationalfoot"))
         r.VerticalMetres = 0.3048;
-    else if (t == QLatin1String("us-ft") || t == QLatin1String("ftus") || t == QLatin1String("usft") ||
+    else if (t == QLatin1String("ftus") || t == QLatin1String("usft") ||
              t == QLatin1String("footus") || t == QLatin1String("ussurveyfoot"))
         r.VerticalMetres = 1200.0 / 3937.0;
     else
@@ -957,6 +957,7 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
         // and on ETRS89): the pixels stay the model's cells.
         projected = !geographic && !r.Rotated && (placement.AsItStands() || same);
         double dx = 0, dy = 0, west = r.West, north = r.North;
+        TDemWarpedRaster warped;   // a reprojected raster's pixels
         DemGeoReference::TExtent corners;   // real-world centimetres
         if (!projected) {
             if (r.Rotated) {
@@ -978,6 +979,12 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
             };
             if (DemFootprint::TRing outline = DemFootprint::RasterOutline(W, H, 0, 0, 1, -1, pixelEdge); !outline.empty())
                 data.Outlines.push_back(std::move(outline));
+            // The pixels are kept for sampling at the model's nodes.
+            warped.FileName = fileName;
+            warped.Width = W;
+            warped.Height = H;
+            warped.Heights100.assign(size_t(W) * size_t(H), TDemWarpedRaster::NoHeight);
+            WarpLattice(W, H, warped, pixelEdge);
         } else {
             west = Calc::RoundEven(west * 100) / 100.0;
             north = Calc::RoundEven(north * 100) / 100.0;
@@ -1021,19 +1028,6 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
         TDemBelowSea below;
         const bool shift = options.ShiftBelowSeaLevel;
         const bool flipRows = r.FlipRows, flipColumns = r.FlipColumns;
-        // Reprojected: the pixels are kept for sampling at the model's nodes.
-        TDemWarpedRaster warped;
-        if (!projected) {
-            warped.FileName = fileName;
-            warped.Width = W;
-            warped.Height = H;
-            warped.Heights100.assign(size_t(W) * size_t(H), TDemWarpedRaster::NoHeight);
-            WarpLattice(W, H, warped, [&](double col, double row, double& e, double& n) {
-                double fx = 0, fy = 0;
-                DemPixelCentre(r, col - 0.5, row - 0.5, fx, fy);
-                return placement.ToMap(fx, fy, e, n);
-            });
-        }
         const uint32_t pointsBefore = data.iImportedPoints;
         QString fault;
         if (asGrid) {
@@ -1283,8 +1277,9 @@ void ImportWarpedRasters(TDem& dem, const TDemAsciiData& data, const std::functi
                     const size_t i00 = size_t(j) * size_t(g.LatticeColumns) + size_t(i), i10 = i00 + 1,
                                  i01 = i00 + size_t(g.LatticeColumns), i11 = i01 + 1;
                     const double u[4] = {lu[i00], lu[i10], lu[i01], lu[i11]}, v[4] = {lv[i00], lv[i10], lv[i01], lv[i11]};
-                    if (!std::all_of(u, u + 4, [](double x) { return std::isfinite(x); }) ||
-                        !std::all_of(v, v + 4, [](double x) { return std::isfinite(x); }))
+                    // Unplaced, or placed far beyond any model.
+                    const auto near = [](double x) { return std::fabs(x) < 1e9; };
+                    if (!std::all_of(u, u + 4, near) || !std::all_of(v, v + 4, near))
                         continue;
                     const int64_t r0 = std::max<int64_t>(first, int64_t(std::ceil(*std::min_element(v, v + 4))));
                     const int64_t r1 = std::min<int64_t>(last - 1, int64_t(std::floor(*std::max_element(v, v + 4))));
@@ -1314,10 +1309,13 @@ void ImportWarpedRasters(TDem& dem, const TDemAsciiData& data, const std::functi
                                 if (std::fabs(ds) + std::fabs(dt) < 1e-12)
                                     break;
                             }
-                            if (!(s >= 0 && s < 1 && t >= 0 && t < 1))
+                            // A hair of overlap, so that no node on the seam of two quads
+                            // falls between them by rounding.
+                            constexpr double seam = 1e-9;
+                            if (!(s >= -seam && s < 1 + seam && t >= -seam && t < 1 + seam))
                                 continue;
-                            const int32_t pc = std::min(int32_t(x0 + s * (x1 - x0)), g.Width - 1);
-                            const int32_t pr = std::min(int32_t(y0 + t * (y1 - y0)), g.Height - 1);
+                            const int32_t pc = std::clamp(int32_t(x0 + s * (x1 - x0)), 0, g.Width - 1);
+                            const int32_t pr = std::clamp(int32_t(y0 + t * (y1 - y0)), 0, g.Height - 1);
                             const int32_t z = g.Heights100[size_t(pr) * size_t(g.Width) + size_t(pc)];
                             const size_t node = size_t(r) * size_t(cols) + size_t(c);
                             if (z > 0) {
@@ -1338,7 +1336,7 @@ void ImportWarpedRasters(TDem& dem, const TDemAsciiData& data, const std::functi
             below += state[k] == 3;
         }
     if (below > 0) {
-        // The lowest of the heights that were left out, over all rasters.
+        // The lowest height at or below 0 m of the rasters.
         double lowest = 0;
         bool any = false;
         for (const TDemWarpedRaster& g : data.Warped)
