@@ -1,5 +1,7 @@
-// A model made from a 4000 x 4000 Float32 GeoTIFF (1 m, LZW with the
-// floating-point predictor, made by our own writer) and one product, next to
+// A model made from a 4000 x 4000 or 8000 x 8000 GeoTIFF (1 m): Float32, LZW
+// with the floating-point predictor, made by our own writer, or the Int16
+// DEFLATE file gdal_translate makes of it (the kind users download); and one
+// product, next to
 // GDAL's tool making the same product from the same file in the same run:
 // contours against gdal_contour, hill shading against gdaldem hillshade,
 // slope against gdaldem slope. Each side runs in a child process of its own,
@@ -13,6 +15,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -34,8 +37,6 @@
 
 namespace {
 
-constexpr uint32_t GeoTiffBenchSide = 4000;
-
 QTemporaryDir& GeoTiffBenchDir()
 {
     static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/zelk-geotiff-bench-XXXXXX"));
@@ -48,17 +49,30 @@ double GeoTiffBenchHeight(uint32_t r, uint32_t c)
     return 470 + 25 * std::sin(r / 380.0) * std::cos(c / 460.0) + 5 * std::sin(r / 46.0) * std::cos(c / 34.0);
 }
 
-const QString& GeoTiffBenchFile()
+enum class TGeoTiffInput { Float32Lzw = 0, Int16Deflate = 1 };
+
+// The input of a side and kind, made once; empty when it cannot be made
+// (the Int16 file needs gdal_translate).
+QString GeoTiffBenchFile(uint32_t side, TGeoTiffInput input)
 {
-    static const QString name = [] {
-        const QString file = GeoTiffBenchDir().filePath(QStringLiteral("dem4000.tif"));
+    const QString floatFile = GeoTiffBenchDir().filePath(QStringLiteral("dem%1.tif").arg(side));
+    if (!QFile::exists(floatFile))
         // Projected, pixel is area, UTM 32 north.
-        BenchFixture::WriteFloatGeoTiff(file, GeoTiffBenchSide, 600000, 5204000, false,
+        BenchFixture::WriteFloatGeoTiff(floatFile, side, 600000, 5200000 + side, false,
                                         {1, 1, 0, 3, 1024, 0, 1, 1, 1025, 0, 1, 1, 3072, 0, 1, 32632},
                                         [](uint32_t r, uint32_t c) { return float(GeoTiffBenchHeight(r, c)); });
-        return file;
-    }();
-    return name;
+    if (input == TGeoTiffInput::Float32Lzw)
+        return floatFile;
+    const QString intFile = GeoTiffBenchDir().filePath(QStringLiteral("dem%1-int16-deflate.tif").arg(side));
+    if (!QFile::exists(intFile)) {
+        if (QStandardPaths::findExecutable(QStringLiteral("gdal_translate")).isEmpty())
+            return QString();
+        const QString command = QStringLiteral("gdal_translate -q -ot Int16 -co COMPRESS=DEFLATE \"%1\" \"%2\"")
+                                    .arg(floatFile, intFile);
+        if (std::system(QFile::encodeName(command).constData()) != 0)
+            return QString();
+    }
+    return intFile;
 }
 
 struct TGeoTiffBenchRun {
@@ -101,7 +115,7 @@ enum class TGeoTiffProduct { Contours, HillShading, Slope };
 
 // The wizard's whole run into a new map: the model from the GeoTIFF, then
 // the one product.
-bool GeoTiffBenchOurs(TGeoTiffProduct product, const QString& folder)
+bool GeoTiffBenchOurs(TGeoTiffProduct product, const QString& tif, const QString& folder)
 {
     QDir().mkpath(folder);
     const QString map = folder + QStringLiteral("/m.kmd");
@@ -116,7 +130,7 @@ bool GeoTiffBenchOurs(TGeoTiffProduct product, const QString& folder)
     kmd->ScaleCs->GridZone = 2032;
     TDemImportParameter par;
     TDemCreateKmdDem& b = *par.CreateKmdDem;
-    if (!DemAnalyzeFiles::AnalyzeDemFiles(b, {GeoTiffBenchFile()}, {})) {
+    if (!DemAnalyzeFiles::AnalyzeDemFiles(b, {tif}, {})) {
         SetCurrentKmd(nullptr);
         ReleaseMap(kmd);
         return false;
@@ -160,9 +174,8 @@ bool GeoTiffBenchOurs(TGeoTiffProduct product, const QString& folder)
     return made;
 }
 
-QStringList GeoTiffBenchGdal(TGeoTiffProduct product, const QString& folder)
+QStringList GeoTiffBenchGdal(TGeoTiffProduct product, const QString& tif, const QString& folder)
 {
-    const QString& tif = GeoTiffBenchFile();
     switch (product) {
         case TGeoTiffProduct::Contours:
             return {QStringLiteral("gdal_contour"), QStringLiteral("-q"), QStringLiteral("-i"), QStringLiteral("2.5"),
@@ -178,19 +191,24 @@ QStringList GeoTiffBenchGdal(TGeoTiffProduct product, const QString& folder)
     return {};
 }
 
+// range(0) the side, range(1) the input kind.
 void GeoTiffBenchAgainstGdal(benchmark::State& state, TGeoTiffProduct product)
 {
-    const QStringList gdal = GeoTiffBenchGdal(product, GeoTiffBenchDir().path());
+    const QString tif = GeoTiffBenchFile(uint32_t(state.range(0)), TGeoTiffInput(state.range(1)));
+    if (tif.isEmpty()) {
+        state.SkipWithError("gdal_translate is not installed");
+        return;
+    }
+    const QStringList gdal = GeoTiffBenchGdal(product, tif, GeoTiffBenchDir().path());
     if (QStandardPaths::findExecutable(gdal.first()).isEmpty()) {
         state.SkipWithError("the GDAL tool is not installed");
         return;
     }
-    GeoTiffBenchFile();
     for (auto _ : state) {
         const QString folder = GeoTiffBenchDir().filePath(QStringLiteral("ours"));
         QDir(folder).removeRecursively();
         QDir(GeoTiffBenchDir().path()).remove(QStringLiteral("contours.gpkg"));
-        const TGeoTiffBenchRun ours = GeoTiffBenchChild([&] { return GeoTiffBenchOurs(product, folder); });
+        const TGeoTiffBenchRun ours = GeoTiffBenchChild([&] { return GeoTiffBenchOurs(product, tif, folder); });
         const TGeoTiffBenchRun theirs = GeoTiffBenchChild([&] { return GeoTiffBenchExec(gdal); });
         if (!ours.Ok || !theirs.Ok) {
             state.SkipWithError(ours.Ok ? "the GDAL tool failed" : "our run failed");
@@ -206,22 +224,32 @@ void GeoTiffBenchAgainstGdal(benchmark::State& state, TGeoTiffProduct product)
     }
 }
 
-void BM_GeoTiff4000ContoursAgainstGdalContour(benchmark::State& state)
+// Sides 4000 and 8000, each from the Float32 LZW file (0) and the Int16 DEFLATE one (1).
+void GeoTiffBenchSizes(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"side", "int16_deflate"});
+    for (const int64_t side : {4000, 8000})
+        for (const int64_t input : {0, 1})
+            b->Args({side, input});
+    b->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
+void BM_GeoTiffContoursAgainstGdalContour(benchmark::State& state)
 {
     GeoTiffBenchAgainstGdal(state, TGeoTiffProduct::Contours);
 }
-BENCHMARK(BM_GeoTiff4000ContoursAgainstGdalContour)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GeoTiffContoursAgainstGdalContour)->Apply(GeoTiffBenchSizes);
 
-void BM_GeoTiff4000HillShadingAgainstGdaldem(benchmark::State& state)
+void BM_GeoTiffHillShadingAgainstGdaldem(benchmark::State& state)
 {
     GeoTiffBenchAgainstGdal(state, TGeoTiffProduct::HillShading);
 }
-BENCHMARK(BM_GeoTiff4000HillShadingAgainstGdaldem)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GeoTiffHillShadingAgainstGdaldem)->Apply(GeoTiffBenchSizes);
 
-void BM_GeoTiff4000SlopeAgainstGdaldem(benchmark::State& state)
+void BM_GeoTiffSlopeAgainstGdaldem(benchmark::State& state)
 {
     GeoTiffBenchAgainstGdal(state, TGeoTiffProduct::Slope);
 }
-BENCHMARK(BM_GeoTiff4000SlopeAgainstGdaldem)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GeoTiffSlopeAgainstGdaldem)->Apply(GeoTiffBenchSizes);
 
 }  // namespace

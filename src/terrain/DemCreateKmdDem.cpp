@@ -59,6 +59,23 @@ uint64_t HeightsOf(const TDemAsciiData& data)
     return n;
 }
 
+// Scattered points through the interpolation; a raster in another system
+// sampled at each node over what the points gave, holes included. Without
+// other points the interpolation has nothing to add and is not run.
+bool ImportScattered(TDemCreateKmdDem& builder, bool isDtm, TDem& dem, const TDemAsciiData& data,
+                     const std::function<void(int32_t)>& progress)
+{
+    if (data.Warped.empty() || data.iImportedPoints > data.iWarpedPoints) {
+        if (!DemImportAscii::CommandImportRawDataByIdwInterpolation(isDtm, builder, dem, data))
+            return false;
+    } else if (builder.doDemRawDataPoints) {
+        RawDataGrid().Bin(dem, data);
+        DemImportRawData::DemDataPoint2Tiff(dem, RawDataGrid(), builder.FileNameBase);
+    }
+    DemImportTiff::ImportWarpedRasters(dem, data, progress);
+    return true;
+}
+
 // One importer run for the input kind of a model.
 bool ImportModel(TDemCreateKmdDem& builder, bool isDtm, uint8_t kind, TDem& dem, TDemAsciiData& data)
 {
@@ -74,7 +91,7 @@ bool ImportModel(TDemCreateKmdDem& builder, bool isDtm, uint8_t kind, TDem& dem,
             return DemImportAscii::CommandImportGrid(isDtm, dem, data, progress) &&
                    DemImportTiff::ImportGridRasters(dem, data, progress);
         case dgtScatteredXyz:
-            return DemImportAscii::CommandImportRawDataByIdwInterpolation(isDtm, builder, dem, data);
+            return ImportScattered(builder, isDtm, dem, data, progress);
         case dgtSrtm:
             if (isDtm && &dem == builder.Dtm.get())
                 return DemImportHgt::CommandImport(builder);
@@ -85,7 +102,7 @@ bool ImportModel(TDemCreateKmdDem& builder, bool isDtm, uint8_t kind, TDem& dem,
             return DemImportEsri::CommandImport(isDtm, dem, data, progress) &&
                    DemImportTiff::ImportGridRasters(dem, data, progress);
         case dgtGeoTiffGeographic:
-            return DemImportAscii::CommandImportRawDataByIdwInterpolation(isDtm, builder, dem, data);
+            return ImportScattered(builder, isDtm, dem, data, progress);
         default:
             break;
     }

@@ -144,6 +144,8 @@ void ClearAsciiData()
         d->iOutOfRangePoints = 0;
         d->Outlines.clear();
         d->Rasters = {};
+        d->Warped = {};
+        d->iWarpedPoints = 0;
     }
     Columns() = TColumns{};
 }

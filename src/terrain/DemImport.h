@@ -80,6 +80,24 @@ struct TDemGridRaster {
     int32_t HeightMin100 = 0, HeightMax100 = 0;
 };
 
+// A raster in another system than the map's grid. Its pixels become points
+// for the analysis, but the model takes at each node the height of the pixel
+// that holds the node's position, so no node in a pixel without height gets
+// one and no phase between the two grids shifts the terrain.
+struct TDemWarpedRaster {
+    static constexpr int32_t NoHeight = INT32_MIN;
+    QString FileName;
+    int32_t Width = 0, Height = 0;
+    // Centimetres by (row, column) of the file's matrix, NoHeight where the
+    // pixel has none; at or below 0 a height the model cannot hold.
+    std::vector<int32_t> Heights100;
+    // Grid metres of the pixel edges at every Step-th column and row, the
+    // last at Width and Height: LatticeColumns a row; NaN where one cannot
+    // be placed. Between them the placement is bilinear.
+    int32_t Step = 16, LatticeColumns = 0, LatticeRows = 0;
+    std::vector<double> LatticeEasting, LatticeNorthing;
+};
+
 struct TDemAsciiData {
     uint32_t iImportedPoints = 0;
     QStringList FileList;
@@ -91,6 +109,8 @@ struct TDemAsciiData {
     // node outside all of them a height. None for point files.
     std::vector<DemFootprint::TRing> Outlines;
     std::vector<TDemGridRaster> Rasters;
+    std::vector<TDemWarpedRaster> Warped;
+    uint32_t iWarpedPoints = 0;   // of the points, those the warped rasters made
 
     // Appends into what was reserved; beyond it the room grows by as many
     // points as it holds, at least 1,048,576.

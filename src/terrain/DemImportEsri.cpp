@@ -180,13 +180,14 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
                     if (options.WithinExtent && (e / 100.0 < options.Extent.x1 || e / 100.0 > options.Extent.x2 ||
                                                  n / 100.0 < options.Extent.y1 || n / 100.0 > options.Extent.y2))
                         continue;
-                    if (z < 0)
-                        z = 0;
                     int64_t z100 = options.FeetToMeters ? Calc::RoundEven(z * 30.480060960121918)
                                    : options.MmToMeters ? Calc::RoundEven(z / 10)
                                                         : Calc::RoundEven(z * 100);
+                    // The shift keeps a depth; only what stays below 0 is raised to 0.
                     if (options.ShiftBelowSeaLevel)
                         z100 += 100000;
+                    if (z100 < 0)
+                        z100 = 0;
                     if (e < INT32_MIN || e > INT32_MAX || n < INT32_MIN || n > INT32_MAX || z100 > INT32_MAX) {
                         ++outside;
                         continue;

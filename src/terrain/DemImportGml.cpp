@@ -358,6 +358,18 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
             if (t == QXmlStreamReader::StartElement) {
                 const QStringView name = xml.qualifiedName();
                 if (depth == 0 && name != u"Dataset") {
+                    // GML's own grid coverages are another kind of document:
+                    // said so, rather than read as nothing.
+                    const QStringView local = xml.name();
+                    if (local == u"RectifiedGridCoverage" || local == u"GridCoverage" ||
+                        local == u"ReferenceableGridCoverage")
+                        return report(QStringLiteral("it is a GML grid coverage of the standard kind (%1), not the "
+                                                     "coverage document (\"Dataset\" with a \"DEM\") the elevation "
+                                                     "import reads; convert it to a GeoTIFF first, for example with "
+                                                     "gdal_translate")
+                                          .arg(name.toString()));
+                    SilentErrorLog(QString::fromLatin1(GmlContext) + QStringLiteral(": not a coverage document (") +
+                                   name.toString() + QStringLiteral("), nothing read: ") + fileName);
                     data.iImportedPoints = before;
                     data.Trim();
                     return true;   // not a coverage document: nothing read

@@ -22,6 +22,7 @@ namespace DemImportHgt {
 namespace {
 
 constexpr const char* HgtReadContext = "DemImportHgt.CommandAnalyze.ReadHgt ";
+constexpr int32_t HgtVoid = -32768;   // a sample without height
 
 QString HgtThousands(uint64_t n)
 {
@@ -127,12 +128,15 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
                 TPointRecord* out = slots + size_t(r) * size_t(n);
                 uint32_t w = 0;
                 for (int32_t c = 0; c < n; ++c, s += 2) {
-                    int32_t h = int16_t(uint16_t(s[0] << 8 | s[1]));
-                    if (h < 0)
-                        h = 0;   // voids and heights below the sea: the unsigned grid holds no less
+                    const int32_t h = int16_t(uint16_t(s[0] << 8 | s[1]));
+                    // A void is no height; the shift keeps a depth below the sea,
+                    // what stays below 0 the unsigned grid cannot hold.
+                    int64_t z = h == HgtVoid ? 0 : int64_t(h) * 100 + (options.ShiftBelowSeaLevel ? 100000 : 0);
+                    if (z < 0)
+                        z = 0;
                     double e = 0, no = 0;
                     if (projector.Project(lat, lon0 + c * step, e, no) &&
-                        DemImportWgs84::MakePoint(e, no, int64_t(h) * 100, options, out[w]))
+                        DemImportWgs84::MakePoint(e, no, z, options, out[w]))
                         ++w;
                 }
                 kept[size_t(r)] = w;

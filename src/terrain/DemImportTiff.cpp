@@ -15,6 +15,7 @@
 #include <utility>
 #include <QFile>
 #include <QFileInfo>
+#include <QXmlStreamReader>
 
 #include "background/Tiff.h"
 #include "coords/CooDatum.h"
@@ -41,17 +42,36 @@ namespace {
 
 constexpr const char* TiffAnalyzeContext = "DemImportTiff.CommandAnalyze";
 constexpr ttag_t DemTagPixelScale = 33550, DemTagTiepoint = 33922, DemTagTransformation = 34264,
-                 DemTagGeoKeys = 34735, DemTagGeoDoubles = 34736, DemTagGdalNoData = 42113;
+                 DemTagGeoKeys = 34735, DemTagGeoDoubles = 34736, DemTagGdalMetadata = 42112,
+                 DemTagGdalNoData = 42113;
 constexpr uint16_t DemKeyModelType = 1024, DemKeyRasterType = 1025, DemKeyGeographicType = 2048,
                    DemKeyGeodeticDatum = 2050, DemKeyPrimeMeridian = 2051, DemKeyAngularUnits = 2054,
                    DemKeyEllipsoid = 2056, DemKeySemiMajor = 2057, DemKeySemiMinor = 2058, DemKeyInvFlattening = 2059,
                    DemKeyPrimeMeridianLong = 2061, DemKeyToWgs84 = 2062, DemKeyProjectedType = 3072,
                    DemKeyProjection = 3074, DemKeyCoordTrans = 3075, DemKeyLinearUnits = 3076, DemKeyNatOriginLong = 3080,
                    DemKeyNatOriginLat = 3081, DemKeyFalseEasting = 3082, DemKeyFalseNorthing = 3083,
-                   DemKeyScaleAtNatOrigin = 3092;
+                   DemKeyStdParallel1 = 3078, DemKeyStdParallel2 = 3079, DemKeyFalseOriginLong = 3084,
+                   DemKeyFalseOriginLat = 3085, DemKeyFalseOriginEasting = 3086, DemKeyFalseOriginNorthing = 3087,
+                   DemKeyScaleAtNatOrigin = 3092, DemKeyVerticalSystem = 4096, DemKeyVerticalUnits = 4099;
 // GeoTIFF's code for a system described by its parameters, not by a code.
 constexpr int32_t DemUserDefinedCode = 32767;
-constexpr int32_t DemTransverseMercator = 1, DemMetre = 9001, DemDegree = 9102;
+constexpr int32_t DemTransverseMercator = 1, DemLambertConic2Sp = 8, DemMetre = 9001, DemDegree = 9102;
+
+// GeoTIFF's names of the projection methods, for the one a file names.
+QString DemMethodName(int32_t method)
+{
+    static const char* const names[] = {
+        nullptr, "transverse Mercator", "transverse Mercator (Alaska)", "oblique Mercator", "oblique Mercator (Laborde)",
+        "oblique Mercator (Rosenmund)", "oblique Mercator (spherical)", "Mercator",
+        "Lambert conformal conic (two standard parallels)", "Lambert conformal conic (one standard parallel)",
+        "Lambert azimuthal equal area", "Albers equal area", "azimuthal equidistant", "equidistant conic",
+        "stereographic", "polar stereographic", "oblique stereographic", "equirectangular", "Cassini-Soldner",
+        "gnomonic", "Miller cylindrical", "orthographic", "polyconic", "Robinson", "sinusoidal", "van der Grinten",
+        "New Zealand map grid", "transverse Mercator (south oriented)"};
+    if (method > 0 && method < int32_t(sizeof names / sizeof names[0]))
+        return QString::fromLatin1(names[method]);
+    return QStringLiteral("GeoTIFF method %1").arg(method);
+}
 // Deflate packs at most about 1,032 bytes into one: a raster that claims
 // more samples than that of its file is not believed.
 constexpr uint64_t DemTiffMaxRatio = 1100;
@@ -134,6 +154,12 @@ void ReadDemGeoKeys(TIFF* tif, TFloatRaster& r)
     r.RasterType = key(DemKeyRasterType);
     r.GeographicCode = key(DemKeyGeographicType);
     r.ProjectedCode = key(DemKeyProjectedType);
+}
+
+int32_t DemShortKey(const TFloatRaster& r, uint16_t key)
+{
+    const auto it = r.ShortKeys.find(key);
+    return it == r.ShortKeys.end() ? 0 : it->second;
 }
 
 // The matrix of the outer pixel corners as stored, turned into a north-up
@@ -352,6 +378,83 @@ void ReadDemNoData(TIFF* tif, TFloatRaster& r)
     }
 }
 
+// The first band's scale, offset and unit type from GDAL's metadata, an XML
+// text of <Item name=".." sample="0" role="scale">0.1</Item> elements.
+void ReadDemGdalMetadata(TIFF* tif, TFloatRaster& r, QString& unitType)
+{
+    uint32_t count = 0;
+    const char* text = nullptr;
+    if (!TIFFGetField(tif, DemTagGdalMetadata, &count, &text) || !text || count == 0)
+        return;
+    QXmlStreamReader xml(QByteArray(text, int(strnlen(text, count))));
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("Item"))
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (a.value(QLatin1String("sample")) != QLatin1String("0"))
+            continue;   // dataset items, or another band's
+        const QString role = a.value(QLatin1String("role")).toString().toLower();
+        const QString value = xml.readElementText().trimmed();
+        bool ok = false;
+        const double v = value.toDouble(&ok);
+        if (role == QLatin1String("scale") && ok && std::isfinite(v) && v != 0)
+            r.Scale = v;
+        else if (role == QLatin1String("offset") && ok && std::isfinite(v))
+            r.Offset = v;
+        else if (role == QLatin1String("unittype"))
+            unitType = value;
+    }
+}
+
+// Metres in one unit of an EPSG length unit the program converts; 0 for any other.
+double DemUnitMetres(int32_t code)
+{
+    switch (code) {
+        case 9001: return 1;                     // metre
+        case 9002: return 0.3048;                // international foot
+        case 9003: return 1200.0 / 3937.0;       // US survey foot
+        case 9005: return 0.3047972654;          // Clarke's foot
+        case 9014: return 1.8288;                // fathom
+        case 9036: return 1000;                  // kilometre
+        case 9095: return 0.3048007491;          // British foot (1936)
+        default: return 0;
+    }
+}
+
+// The heights' unit: the VerticalUnitsGeoKey, else the unit of a vertical
+// system in feet that names no unit, else GDAL's unit type; metres when
+// the file declares none.
+void ReadDemVerticalUnit(TFloatRaster& r, const QString& unitType)
+{
+    int32_t unit = DemShortKey(r, DemKeyVerticalUnits);
+    if (unit == 0) {
+        switch (DemShortKey(r, DemKeyVerticalSystem)) {
+            // GDAL names the vertical system alone: the systems of heights in feet.
+            case 5702: case 6360: case 8052: unit = 9003; break;   // NGVD29, NAVD88, MSL in US survey feet
+            case 6130: case 8050: case 8228: unit = 9002; break;   // GCVD54, MSL, NAVD88 in feet
+            case 5754: unit = 9095; break;                         // Poolbeg in British feet (1936)
+            default: break;
+        }
+    }
+    if (unit != 0) {
+        r.VerticalMetres = DemUnitMetres(unit);
+        r.VerticalUnitName = QStringLiteral("GeoTIFF unit %1").arg(unit);
+        return;
+    }
+    const QString t = unitType.toLower().remove(QLatin1Char(' ')).remove(QLatin1Char('_')).remove(QLatin1Char('-'));
+    if (t.isEmpty() || t == QLatin1String("m") || t.startsWith(QLatin1String("metre")) || t.startsWith(QLatin1String("meter")))
+        r.VerticalMetres = 1;
+    else if (t == QLatin1String("ft") || t == QLatin1String("foot") || t == QLatin1String("feet") ||
+             t == QLatin1String("internationalfoot"))
+        r.VerticalMetres = 0.3048;
+    else if (t == QLatin1String("ftus") || t == QLatin1String("usft") ||
+             t == QLatin1String("footus") || t == QLatin1String("ussurveyfoot"))
+        r.VerticalMetres = 1200.0 / 3937.0;
+    else
+        r.VerticalMetres = 0;
+    r.VerticalUnitName = unitType;
+}
+
 // The header, the georeference and the sample layout; the samples stay in the file.
 QString OpenDemRaster(const QString& fileName, TFloatRaster& r, TDemTiffErrors& errors, TDemTiffPtr& holder,
                       TDemTiffLayout& layout)
@@ -370,6 +473,9 @@ QString OpenDemRaster(const QString& fileName, TFloatRaster& r, TDemTiffErrors& 
     r.BitsPerSample = layout.Bits;
     ReadDemNoData(tif, r);
     ReadDemGeoreference(tif, fileName, r);
+    QString unitType;
+    ReadDemGdalMetadata(tif, r, unitType);
+    ReadDemVerticalUnit(r, unitType);
     return QString();
 }
 
@@ -381,6 +487,38 @@ bool IsDemNoData(const TFloatRaster& r, double s)
            (r.HasNoData && r.SampleFormat == SAMPLEFORMAT_IEEEFP && r.BitsPerSample == 32 &&
             float(s) == float(r.NoData));
 }
+
+// A sample's height in centimetres, or false for none: no data is the value
+// as stored (GDAL compares it before the scale), then scale and offset, the
+// heights' unit and the shift that keeps the depths below sea level.
+bool DemHeight100(const TFloatRaster& r, double s, bool shift, int64_t& z, double& metres)
+{
+    if (IsDemNoData(r, s))
+        return false;
+    metres = (s * r.Scale + r.Offset) * r.VerticalMetres;
+    const double m = shift ? metres + 1000 : metres;
+    if (!(std::fabs(m) <= 2e7))
+        return false;   // beyond what a height in centimetres holds
+    z = Calc::RoundEven(100.0 * m);
+    return true;
+}
+
+// Heights at or below 0 m, which the model cannot hold: how many were left
+// out and the lowest, said once.
+struct TDemBelowSea {
+    uint64_t Count = 0;
+    double Lowest = 0;
+    void Add(double metres)
+    {
+        Lowest = Count++ == 0 ? metres : std::min(Lowest, metres);
+    }
+    void Merge(const TDemBelowSea& o)
+    {
+        if (o.Count > 0)
+            Lowest = Count == 0 ? o.Lowest : std::min(Lowest, o.Lowest);
+        Count += o.Count;
+    }
+};
 
 // ---------------------------------------------------------------- systems
 
@@ -422,12 +560,6 @@ double DemDoubleKey(const TFloatRaster& r, uint16_t key, double def)
 {
     const auto it = r.DoubleKeys.find(key);
     return it == r.DoubleKeys.end() || it->second.empty() ? def : it->second[0];
-}
-
-int32_t DemShortKey(const TFloatRaster& r, uint16_t key)
-{
-    const auto it = r.ShortKeys.find(key);
-    return it == r.ShortKeys.end() ? 0 : it->second;
 }
 
 QString DemName(const QString& fileName) { return QFileInfo(fileName).fileName(); }
@@ -550,11 +682,12 @@ bool TDemPlacement::Prepare(const TFloatRaster& r, bool geographic, int32_t mapG
     const int32_t method = zone != 0 ? DemTransverseMercator : DemShortKey(r, DemKeyCoordTrans);
     if (method == 0 && (projection == 0 || projection == DemUserDefinedCode) && r.DoubleKeys.empty())
         return true;   // a system without a code and without parameters: nothing to compare
-    if (method != DemTransverseMercator) {
-        ErrorMessage(QStringLiteral("The elevation raster lies in a projection the program cannot compute (GeoTIFF "
-                                    "method %1; the program computes transverse Mercator), so it cannot be placed in "
+    if (method != DemTransverseMercator && method != DemLambertConic2Sp) {
+        ErrorMessage(QStringLiteral("The elevation raster lies in a projection given by its parameters that the program "
+                                    "cannot compute (%1; from parameters the program computes transverse Mercator and "
+                                    "Lambert conformal conic with two standard parallels), so it cannot be placed in "
                                     "the map. Nothing was imported.")
-                         .arg(method),
+                         .arg(method == 0 ? QStringLiteral("no method named") : DemMethodName(method)),
                      fileName, 0);
         return false;
     }
@@ -568,8 +701,17 @@ bool TDemPlacement::Prepare(const TFloatRaster& r, bool geographic, int32_t mapG
     if (!PrepareDatum(r, fileName))
         return false;
     TGridItem grid;
-    grid.ProjectionId = TProjectionId::TRANSVERSE_MERCATOR;
-    if (zone != 0) {
+    grid.ProjectionId = method == DemLambertConic2Sp ? TProjectionId::LAMBERT_CONFORMAL_CONIC
+                                                     : TProjectionId::TRANSVERSE_MERCATOR;
+    if (method == DemLambertConic2Sp) {
+        grid.CentralMeridian = grid.Long0 = DemDoubleKey(r, DemKeyFalseOriginLong, 0);
+        grid.Lat0 = DemDoubleKey(r, DemKeyFalseOriginLat, 0);
+        grid.StandardPar1 = DemDoubleKey(r, DemKeyStdParallel1, 0);
+        grid.StandardPar2 = DemDoubleKey(r, DemKeyStdParallel2, 0);
+        grid.FalseEasting = DemDoubleKey(r, DemKeyFalseOriginEasting, DemDoubleKey(r, DemKeyFalseEasting, 0));
+        grid.FalseNorthing = DemDoubleKey(r, DemKeyFalseOriginNorthing, DemDoubleKey(r, DemKeyFalseNorthing, 0));
+        grid.ScaleFactor = 1;
+    } else if (zone != 0) {
         grid.CentralMeridian = grid.Long0 = -183.0 + 6.0 * std::abs(zone);
         grid.FalseEasting = 500000;
         grid.FalseNorthing = zone < 0 ? 10000000 : 0;
@@ -589,7 +731,7 @@ bool TDemPlacement::Prepare(const TFloatRaster& r, bool geographic, int32_t mapG
         ellipsoid.AxisB = invf > 0 ? a - a / invf : (b > 6e6 && b <= a ? b : a);
         ellipsoid.Flattening = invf > 0 ? invf : (ellipsoid.AxisB < a ? a / (a - ellipsoid.AxisB) : 0);
     }
-    Projection = std::make_unique<TProjection>(TProjectionId::TRANSVERSE_MERCATOR);
+    Projection = std::make_unique<TProjection>(grid.ProjectionId);
     Projection->Prepare(grid, ellipsoid);
     Kind = TKind::Parameters;
     return true;
@@ -652,6 +794,44 @@ void DemPixelCentre(const TFloatRaster& r, double col, double row, double& fx, d
 
 int64_t DemCentimetres(double metres) { return Calc::RoundEven(metres * 100); }
 
+// Without the shift, heights at or below 0 m leave their nodes without
+// height: how many, and the option that keeps them.
+void WarnBelowSeaLevel(const QString& fileName, uint64_t nodes, double lowest)
+{
+    if (nodes == 0)
+        return;
+    WarningMessage(QStringLiteral("The elevation raster \"%1\" has heights at or below 0 m (the lowest %2 m) at %3 nodes "
+                                  "of the model. An elevation model holds no heights at or below 0 m, so these nodes "
+                                  "are left without height; the option \"%4\" raises every height by 1,000 m and keeps "
+                                  "them.")
+                       .arg(DemName(fileName))
+                       .arg(lowest, 0, 'f', 2)
+                       .arg(nodes)
+                       .arg(s_ShiftElevationsBelowSeaLevel),
+                   fileName, 0);
+}
+
+// The placed pixel edges of a raster of w x h pixels at every Step-th
+// column and row; place takes (column, row) in pixel-edge units.
+void WarpLattice(int32_t w, int32_t h, TDemWarpedRaster& g,
+                 const std::function<bool(double col, double row, double& e, double& n)>& place)
+{
+    const int32_t step = g.Step;
+    g.LatticeColumns = (w + step - 1) / step + 1;
+    g.LatticeRows = (h + step - 1) / step + 1;
+    const size_t n = size_t(g.LatticeColumns) * size_t(g.LatticeRows);
+    g.LatticeEasting.assign(n, std::numeric_limits<double>::quiet_NaN());
+    g.LatticeNorthing.assign(n, std::numeric_limits<double>::quiet_NaN());
+    for (int32_t j = 0; j < g.LatticeRows; ++j)
+        for (int32_t i = 0; i < g.LatticeColumns; ++i) {
+            double e = 0, no = 0;
+            if (place(std::min(i * step, w), std::min(j * step, h), e, no)) {
+                g.LatticeEasting[size_t(j) * size_t(g.LatticeColumns) + size_t(i)] = e;
+                g.LatticeNorthing[size_t(j) * size_t(g.LatticeColumns) + size_t(i)] = no;
+            }
+        }
+}
+
 }  // namespace
 
 bool IsGeographicRaster(const TFloatRaster& r)
@@ -706,14 +886,6 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
                     int32_t& cellsize100, bool& projected, bool gridRaster)
 {
     try {
-        if (!IsElevationTiff(fileName)) {
-            ErrorMessage(s_TiffHasNoElevationValues, fileName, 0);
-            return false;
-        }
-        TFloatRaster r;
-        TDemTiffErrors errors;
-        TDemTiffPtr holder;
-        TDemTiffLayout layout;
         const auto cannotRead = [&](const QString& fault) {
             SilentErrorLog(QString::fromLatin1(TiffAnalyzeContext) + QStringLiteral(": Cannot read from TIFF file. \r\n") +
                            fault + QStringLiteral("\r\n") + fileName);
@@ -722,8 +894,32 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
                            fileName);
             return false;
         };
+        // A file that is no TIFF at all cannot be read; one whose samples are
+        // no heights is a picture.
+        if (QFileInfo(fileName).size() == 0)
+            return cannotRead(QStringLiteral("the file is empty"));
+        {
+            TDemTiffErrors probeErrors;
+            if (!OpenDemTiff(fileName, probeErrors))
+                return cannotRead(QStringLiteral("it is no TIFF file, or a damaged one"));
+        }
+        if (!IsElevationTiff(fileName)) {
+            ErrorMessage(s_TiffHasNoElevationValues, fileName, 0);
+            return false;
+        }
+        TFloatRaster r;
+        TDemTiffErrors errors;
+        TDemTiffPtr holder;
+        TDemTiffLayout layout;
         if (const QString fault = OpenDemRaster(fileName, r, errors, holder, layout); !fault.isEmpty())
             return cannotRead(fault);
+        if (r.VerticalMetres == 0) {
+            ReportBadInput(QStringLiteral("The elevation raster \"%1\" gives its heights in a unit the program cannot "
+                                          "convert into metres (%2). Nothing was imported.")
+                               .arg(DemName(fileName), r.VerticalUnitName),
+                           fileName);
+            return false;
+        }
         if (!r.HasGeoreference || (!r.Rotated && (!(r.XPixelSize > 0) || !(r.YPixelSize > 0) ||
                                                   !std::isfinite(r.West) || !std::isfinite(r.North)))) {
             ReportBadInput(QStringLiteral("The elevation raster \"%1\" has no georeference (no GeoTIFF tags and no world "
@@ -761,6 +957,7 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
         // and on ETRS89): the pixels stay the model's cells.
         projected = !geographic && !r.Rotated && (placement.AsItStands() || same);
         double dx = 0, dy = 0, west = r.West, north = r.North;
+        TDemWarpedRaster warped;   // a reprojected raster's pixels
         DemGeoReference::TExtent corners;   // real-world centimetres
         if (!projected) {
             if (r.Rotated) {
@@ -782,6 +979,12 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
             };
             if (DemFootprint::TRing outline = DemFootprint::RasterOutline(W, H, 0, 0, 1, -1, pixelEdge); !outline.empty())
                 data.Outlines.push_back(std::move(outline));
+            // The pixels are kept for sampling at the model's nodes.
+            warped.FileName = fileName;
+            warped.Width = W;
+            warped.Height = H;
+            warped.Heights100.assign(size_t(W) * size_t(H), TDemWarpedRaster::NoHeight);
+            WarpLattice(W, H, warped, pixelEdge);
         } else {
             west = Calc::RoundEven(west * 100) / 100.0;
             north = Calc::RoundEven(north * 100) / 100.0;
@@ -822,9 +1025,10 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
         } else {
             data.Reserve(size_t(W) * size_t(H));
         }
-        uint64_t below = 0;
-        double lowest = 0;
+        TDemBelowSea below;
+        const bool shift = options.ShiftBelowSeaLevel;
         const bool flipRows = r.FlipRows, flipColumns = r.FlipColumns;
+        const uint32_t pointsBefore = data.iImportedPoints;
         QString fault;
         if (asGrid) {
             // The blocks of the file decoded side by side, each thread with
@@ -835,9 +1039,9 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
                 TDemTiffErrors ownErrors;
                 TDemTiffPtr own = first == 0 ? TDemTiffPtr() : OpenDemTiff(fileName, ownErrors);
                 TIFF* tif = first == 0 ? holder.get() : own.get();
-                uint64_t count = 0, negative = 0;
+                uint64_t count = 0;
+                TDemBelowSea low;
                 int32_t zmin = INT32_MAX, zmax = INT32_MIN;
-                double low = 0;
                 QString why = tif ? QString() : QStringLiteral("The file cannot be opened");
                 if (tif)
                     why = DecodeDemRows(
@@ -846,13 +1050,12 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
                             const int32_t row = flipRows ? H - 1 - int32_t(fileRow) : int32_t(fileRow);
                             uint32_t* gridRow = grid.Heights100.data() + size_t(row) * size_t(W);
                             for (int32_t k = 0; k < W; ++k) {
-                                const double s = v[k];
-                                if (IsDemNoData(r, s) || std::fabs(s) > 2e7)
+                                int64_t z = 0;
+                                double metres = 0;
+                                if (!DemHeight100(r, v[k], shift, z, metres))
                                     continue;
-                                const int64_t z = Calc::RoundEven(100.0 * s);
                                 if (z <= 0) {
-                                    if (z < 0)
-                                        low = negative++ == 0 ? s : std::min(low, s);
+                                    low.Add(metres);
                                     continue;   // the model holds no height at or below 0
                                 }
                                 gridRow[flipColumns ? W - 1 - k : k] = uint32_t(z);
@@ -868,9 +1071,7 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
                 grid.Count += count;
                 grid.HeightMin100 = std::min(grid.HeightMin100, zmin);
                 grid.HeightMax100 = std::max(grid.HeightMax100, zmax);
-                if (negative > 0)
-                    lowest = below == 0 ? low : std::min(lowest, low);
-                below += negative;
+                below.Merge(low);
             });
         } else {
             const uint32_t step = uint32_t(std::max<int32_t>(H / 100, 1));
@@ -883,23 +1084,27 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
                 }
                 const int32_t row = flipRows ? H - 1 - int32_t(fileRow) : int32_t(fileRow);
                 for (int32_t k = 0; k < W; ++k) {
-                    const double s = v[k];
-                    if (IsDemNoData(r, s) || std::fabs(s) > 2e7)
-                        continue;   // no height, or beyond what a height in centimetres holds
+                    int64_t z = 0;
+                    double metres = 0;
+                    if (!DemHeight100(r, v[k], shift, z, metres))
+                        continue;
                     const int32_t col = flipColumns ? W - 1 - k : k;
-                    const int64_t z = Calc::RoundEven(100.0 * s);
-                    if (z < 0)
-                        lowest = below++ == 0 ? s : std::min(lowest, s);
                     double e = 0, n = 0;
                     if (!projected) {
+                        // The matrix's own row and column: a turned raster is not flipped.
+                        const int32_t mr = r.Rotated ? int32_t(fileRow) : row, mc = r.Rotated ? k : col;
+                        warped.Heights100[size_t(mr) * size_t(W) + size_t(mc)] = int32_t(std::max<int64_t>(z, INT32_MIN + 1));
+                        if (z <= 0)
+                            continue;   // counted at the nodes that land in it
                         double fx = 0, fy = 0;
-                        if (r.Rotated)
-                            DemPixelCentre(r, k, fileRow, fx, fy);
-                        else
-                            DemPixelCentre(r, col, row, fx, fy);
+                        DemPixelCentre(r, mc, mr, fx, fy);
                         if (!placement.ToMap(fx, fy, e, n))
                             continue;
                     } else {
+                        if (z <= 0) {
+                            below.Add(metres);
+                            continue;
+                        }
                         e = west + col * dx + dx / 2;
                         n = north - row * dy - dy / 2;
                     }
@@ -918,14 +1123,11 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
         } else {
             data.Trim();
         }
-        if (below > 0)
-            WarningMessage(QStringLiteral("The elevation raster \"%2\" has heights below 0 m (the lowest %3 m, in %1 of "
-                                          "its pixels). An elevation model holds no heights below 0 m, so these "
-                                          "pixels are left without height.")
-                               .arg(below)
-                               .arg(DemName(fileName))
-                               .arg(lowest, 0, 'f', 2),
-                           fileName, 0);
+        if (!projected) {
+            data.iWarpedPoints += data.iImportedPoints - pointsBefore;
+            data.Warped.push_back(std::move(warped));
+        }
+        WarnBelowSeaLevel(fileName, below.Count, below.Lowest);
         cellsize100 = int32_t(std::min<int64_t>(Calc::RoundEven((dx + dy) * 50), INT32_MAX));
         return true;
     } catch (const std::exception& e) {
@@ -1044,6 +1246,110 @@ bool ImportGridRasters(TDem& dem, TDemAsciiData& data, const std::function<void(
     if (progress)
         progress(100);
     return true;
+}
+
+void ImportWarpedRasters(TDem& dem, const TDemAsciiData& data, const std::function<void(int32_t)>& progress)
+{
+    const int64_t cell = dem.Header.Cellsize100;
+    const int32_t rows = dem.Rows(), cols = dem.Columns();
+    if (cell <= 0 || data.Warped.empty() || dem.Heights.size() != size_t(rows) * size_t(cols))
+        return;
+    // Per node: 0 no raster, 1 in a pixel without height, 2 given a height,
+    // 3 in a pixel at or below 0 m.
+    std::vector<uint8_t> state(dem.Heights.size(), 0);
+    const double east0 = dem.Header.EastingMin100, north0 = dem.Header.NorthingMax100, size = double(cell);
+    for (size_t k = 0; k < data.Warped.size(); ++k) {
+        if (progress)
+            progress(int32_t(Calc::RoundEven(100.0 * double(k) / double(data.Warped.size()))));
+        const TDemWarpedRaster& g = data.Warped[k];
+        if (g.LatticeColumns < 2 || g.LatticeRows < 2 || g.Heights100.size() != size_t(g.Width) * size_t(g.Height))
+            continue;
+        // The lattice in node units: column from the west, row from the north.
+        const size_t n = g.LatticeEasting.size();
+        std::vector<double> lu(n), lv(n);
+        for (size_t i = 0; i < n; ++i) {
+            lu[i] = (100.0 * g.LatticeEasting[i] - east0) / size;
+            lv[i] = (north0 - 100.0 * g.LatticeNorthing[i]) / size;
+        }
+        DemFilters::ParallelRows(rows, [&](int32_t first, int32_t last) {
+            for (int32_t j = 0; j + 1 < g.LatticeRows; ++j)
+                for (int32_t i = 0; i + 1 < g.LatticeColumns; ++i) {
+                    const size_t i00 = size_t(j) * size_t(g.LatticeColumns) + size_t(i), i10 = i00 + 1,
+                                 i01 = i00 + size_t(g.LatticeColumns), i11 = i01 + 1;
+                    const double u[4] = {lu[i00], lu[i10], lu[i01], lu[i11]}, v[4] = {lv[i00], lv[i10], lv[i01], lv[i11]};
+                    // Unplaced, or placed far beyond any model.
+                    const auto near = [](double x) { return std::fabs(x) < 1e9; };
+                    if (!std::all_of(u, u + 4, near) || !std::all_of(v, v + 4, near))
+                        continue;
+                    const int64_t r0 = std::max<int64_t>(first, int64_t(std::ceil(*std::min_element(v, v + 4))));
+                    const int64_t r1 = std::min<int64_t>(last - 1, int64_t(std::floor(*std::max_element(v, v + 4))));
+                    const int64_t c0 = std::max<int64_t>(0, int64_t(std::ceil(*std::min_element(u, u + 4))));
+                    const int64_t c1 = std::min<int64_t>(cols - 1, int64_t(std::floor(*std::max_element(u, u + 4))));
+                    if (r0 > r1 || c0 > c1)
+                        continue;
+                    // The quad's pixel columns and rows.
+                    const double x0 = double(i) * g.Step, x1 = std::min<double>(double(i + 1) * g.Step, g.Width);
+                    const double y0 = double(j) * g.Step, y1 = std::min<double>(double(j + 1) * g.Step, g.Height);
+                    const double au = u[1] - u[0], bu = u[2] - u[0], qu = u[0] - u[1] - u[2] + u[3];
+                    const double av = v[1] - v[0], bv = v[2] - v[0], qv = v[0] - v[1] - v[2] + v[3];
+                    for (int64_t r = r0; r <= r1; ++r)
+                        for (int64_t c = c0; c <= c1; ++c) {
+                            // The quad's own (s, t) of the node, by Newton's steps on its bilinear map.
+                            double s = 0.5, t = 0.5;
+                            for (int it = 0; it < 8; ++it) {
+                                const double fu = u[0] + s * au + t * bu + s * t * qu - double(c);
+                                const double fv = v[0] + s * av + t * bv + s * t * qv - double(r);
+                                const double jsu = au + t * qu, jtu = bu + s * qu, jsv = av + t * qv, jtv = bv + s * qv;
+                                const double det = jsu * jtv - jtu * jsv;
+                                if (det == 0)
+                                    break;
+                                const double ds = (fu * jtv - fv * jtu) / det, dt = (jsu * fv - jsv * fu) / det;
+                                s -= ds;
+                                t -= dt;
+                                if (std::fabs(ds) + std::fabs(dt) < 1e-12)
+                                    break;
+                            }
+                            // A hair of overlap, so that no node on the seam of two quads
+                            // falls between them by rounding.
+                            constexpr double seam = 1e-9;
+                            if (!(s >= -seam && s < 1 + seam && t >= -seam && t < 1 + seam))
+                                continue;
+                            const int32_t pc = std::clamp(int32_t(x0 + s * (x1 - x0)), 0, g.Width - 1);
+                            const int32_t pr = std::clamp(int32_t(y0 + t * (y1 - y0)), 0, g.Height - 1);
+                            const int32_t z = g.Heights100[size_t(pr) * size_t(g.Width) + size_t(pc)];
+                            const size_t node = size_t(r) * size_t(cols) + size_t(c);
+                            if (z > 0) {
+                                dem.Heights[node] = uint32_t(z);
+                                state[node] = 2;
+                            } else if (state[node] != 2) {
+                                state[node] = z == TDemWarpedRaster::NoHeight ? 1 : 3;
+                            }
+                        }
+                }
+        });
+    }
+    // Holes stay holes whatever a pass before gave them.
+    uint64_t below = 0;
+    for (size_t k = 0, n = state.size(); k < n; ++k)
+        if (state[k] == 1 || state[k] == 3) {
+            dem.Heights[k] = 0;
+            below += state[k] == 3;
+        }
+    if (below > 0) {
+        // The lowest height at or below 0 m of the rasters.
+        double lowest = 0;
+        bool any = false;
+        for (const TDemWarpedRaster& g : data.Warped)
+            for (const int32_t z : g.Heights100)
+                if (z != TDemWarpedRaster::NoHeight && z <= 0) {
+                    lowest = any ? std::min(lowest, z / 100.0) : z / 100.0;
+                    any = true;
+                }
+        WarnBelowSeaLevel(data.Warped.size() == 1 ? data.Warped[0].FileName : data.FileList.join(QStringLiteral(", ")),
+                          below, lowest);
+    }
+    if (progress)
+        progress(100);
 }
 
 }

@@ -24,6 +24,13 @@ struct TFloatRaster {
     std::vector<double> Samples;
     bool HasNoData = false;
     double NoData = 0;   // the GDAL_NODATA tag's value
+    // The first band's scale and offset (the GDAL_METADATA tag): a height is
+    // sample * Scale + Offset, in the vertical unit; no data is the stored value.
+    double Scale = 1, Offset = 0;
+    // Metres in one unit of the heights (VerticalUnitsGeoKey, or GDAL's unit
+    // type); 0 for a unit the program cannot convert, named in VerticalUnitName.
+    double VerticalMetres = 1;
+    QString VerticalUnitName;
     // The georeference in the file's own units (degrees or metres).
     bool HasGeoreference = false;
     // West and North are the first pixel's outer corner, for point rasters too.
@@ -83,6 +90,11 @@ bool IsTheModelsGrid(const TDemHeader& h, const TDemAsciiData& data);
 // pixel centre falls into, as the grid import places points). A raster that
 // is the model's grid lends its heights to the model instead, without a copy.
 bool ImportGridRasters(TDem& dem, TDemAsciiData& data, const std::function<void(int32_t)>& progress = {});
+// Each node inside a warped raster takes the height of the pixel that holds
+// its position; a node in a pixel without height has none, even where an
+// earlier pass gave it one (a later raster's height wins over an earlier
+// one's hole). Nodes left out at or below 0 m are counted in a warning.
+void ImportWarpedRasters(TDem& dem, const TDemAsciiData& data, const std::function<void(int32_t)>& progress = {});
 // Heights lent to the model given back to their raster, so that the model
 // can be built again from the same analysis.
 void ReturnGridRaster(TDem& dem, TDemAsciiData& data);

@@ -86,14 +86,17 @@ struct TFloatTiffLayout {
     bool Matrix = false;
     // GeoKeys written where any is set: model type, raster type, projected system.
     uint16_t ModelType = 0, RasterType = 0, ProjectedCode = 0;
+    // GDAL's metadata text (scale, offset, unit type), written where set.
+    const char* GdalMetadata = nullptr;
 };
 
 TIFFExtendProc SourcesParentExtender = nullptr;
 void SourcesNoDataExtender(TIFF* tif)
 {
     static const TIFFFieldInfo field[] = {
-        {42113, -1, -1, TIFF_ASCII, FIELD_CUSTOM, 1, 0, const_cast<char*>("GDALNoDataValue")}};
-    TIFFMergeFieldInfo(tif, field, 1);
+        {42113, -1, -1, TIFF_ASCII, FIELD_CUSTOM, 1, 0, const_cast<char*>("GDALNoDataValue")},
+        {42112, -1, -1, TIFF_ASCII, FIELD_CUSTOM, 1, 0, const_cast<char*>("GDALMetadata")}};
+    TIFFMergeFieldInfo(tif, field, 2);
     if (SourcesParentExtender)
         SourcesParentExtender(tif);
 }
@@ -137,6 +140,8 @@ void WriteFloatTiff(const QString& path, const TFloatTiffLayout& s)
     }
     if (s.NoData)
         TIFFSetField(t, 42113, s.NoData);
+    if (s.GdalMetadata)
+        TIFFSetField(t, 42112, s.GdalMetadata);
     if (s.Tiled) {
         TIFFSetField(t, TIFFTAG_TILEWIDTH, 16);
         TIFFSetField(t, TIFFTAG_TILELENGTH, 16);
@@ -278,6 +283,17 @@ TEST_F(DemSources, HgtTileGivesProjectedSamplesVoidsAtZeroAndRefusesAShortFile)
     EXPECT_EQ(p[1].z, 0);
     EXPECT_EQ(p[2].z, 0);
     EXPECT_EQ(p[600 * 1201 + 300].z, HgtHeight(600, 300) * 100);
+    {
+        // The shift keeps the depth; a void stays without height.
+        DemImportAscii::TReadOptions shift;
+        shift.ShiftBelowSeaLevel = true;
+        TDemAsciiData shifted;
+        ASSERT_TRUE(DemImportHgt::CommandAnalyze(File("N46E007.hgt"), shifted, shift));
+        ASSERT_EQ(shifted.iImportedPoints, 1201u * 1201u);
+        EXPECT_EQ(shifted.PointRecord[0].z, HgtHeight(0, 0) * 100 + 100000);
+        EXPECT_EQ(shifted.PointRecord[1].z, 0);
+        EXPECT_EQ(shifted.PointRecord[2].z, 98800);
+    }
     if (SourcesHasTool("cs2cs")) {
         // The chain against an independent projection of the same sample.
         QProcess cs2cs;
@@ -450,6 +466,11 @@ TEST_F(DemSources, GmlRefusesDocumentTypesAndBrokenGridsAndSkipsOtherDocuments)
         {"a start point outside", GmlDocument("1", "-1 0"), false, 1},
         {"broken XML", GmlDocument("1", "").left(200), false, 1},
         {"another document", "<?xml version=\"1.0\"?><Other><DEM/></Other>", true, 0},
+        {"a GML 3.2 grid coverage",
+         "<?xml version=\"1.0\"?><gml:RectifiedGridCoverage xmlns:gml=\"http://www.opengis.net/gml/3.2\" gml:id=\"c\">"
+         "<gml:rangeSet><gml:DataBlock><gml:tupleList>1 2 3 4</gml:tupleList></gml:DataBlock></gml:rangeSet>"
+         "</gml:RectifiedGridCoverage>",
+         false, 1},
         {"a start point past the grid", GmlDocument("1 2 3", "99999999 0"), false, 1},
         {"UTF-16", QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(QString::fromLatin1(GmlDocument("1 2 3", "")).utf16()),
                                                  GmlDocument("1 2 3", "").size() * 2),
@@ -569,9 +590,11 @@ TEST_F(DemSources, GeoTiffLayoutsDecodeAlikeAndNoDataGivesNoPoint)
         bool projected = false;
         ASSERT_TRUE(DemImportTiff::CommandAnalyze(File("layout.tif"), data, DemImportAscii::TReadOptions(), cell, projected));
         EXPECT_EQ(cell, 200);
-        EXPECT_EQ(data.iImportedPoints, samples.size() - (c.noData ? 3 : 2));
+        // Without a no-data value -32767 is a height below sea level, which
+        // the model cannot hold either.
+        EXPECT_EQ(data.iImportedPoints, samples.size() - 3);
         // The pixel after the gaps keeps its place.
-        const TPointRecord& p = data.PointRecord[c.noData ? 5 : 6];
+        const TPointRecord& p = data.PointRecord[5];
         EXPECT_EQ(p.x, (500000 + 8 * 2 + 1) * 100);
         EXPECT_EQ(p.z, int32_t(std::lround(samples[8] * 100)));
     }
@@ -627,38 +650,55 @@ TEST_F(DemSources, ProjectedGeoTiffPixelsBecomeTheModelsCells)
     }
 }
 
-// Heights below 0 m stay below 0 in the points; the model, which holds
-// none, leaves them without height and says so once; no data gives nothing.
+// Heights at or below 0 m: the model holds none, so without the shift they
+// are left out, counted, and the warning names the shift, which keeps every
+// depth (-3.2 m becomes 996.8 m, 0 m 1,000 m); no data gives nothing either way.
 TEST_F(DemSources, GeoTiffHeightsBelowSeaLevel)
 {
     TFloatTiffLayout s;
-    s.Samples = {-3.5f, 0.0f, 10.0f, std::numeric_limits<float>::quiet_NaN()};
+    s.Samples = {-3.2f, 0.0f, 10.0f, std::numeric_limits<float>::quiet_NaN()};
     s.West = 400000;
     s.North = 5100002;
     WriteFloatTiff(File("sea.tif"), s);
-    for (const bool grid : {false, true}) {
-        SCOPED_TRACE(grid ? "grid" : "points");
+    const QString savedText = s_ShiftElevationsBelowSeaLevel;
+    s_ShiftElevationsBelowSeaLevel = QStringLiteral("Shift elevations below sea level");
+    struct Case {
+        bool grid, shift;
+        std::vector<uint32_t> heights;   // the grid raster's, or the points' in order
+    };
+    const Case cases[] = {
+        {true, false, {0, 0, 1000, 0}},
+        {false, false, {1000}},
+        {true, true, {99680, 100000, 101000, 0}},
+        {false, true, {99680, 100000, 101000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.grid ? "grid" : "points") + (c.shift ? ", shifted" : ""));
         ZelkTest::ResetBoxes();
         TDemAsciiData data;
+        DemImportAscii::TReadOptions options;
+        options.ShiftBelowSeaLevel = c.shift;
         int32_t cell = 0;
         bool projected = false;
-        ASSERT_TRUE(DemImportTiff::CommandAnalyze(File("sea.tif"), data, DemImportAscii::TReadOptions(), cell, projected, grid));
-        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
-        const QString text = ZelkTest::ShownBoxes()[0].Request.Text;
-        EXPECT_TRUE(text.contains(QStringLiteral("-3.50 m, in 1 of")) && text.contains(QStringLiteral("sea.tif")))
-            << text.toStdString();
-        if (grid) {
-            ASSERT_EQ(data.Rasters.size(), 1u);
-            EXPECT_EQ(data.Rasters[0].Count, 1u);
-            EXPECT_EQ(std::vector<uint32_t>(data.Rasters[0].Heights100.begin(), data.Rasters[0].Heights100.end()),
-                      (std::vector<uint32_t>{0, 0, 1000, 0}));
-        } else {
-            ASSERT_EQ(data.iImportedPoints, 3u);
-            EXPECT_EQ(data.PointRecord[0].z, -350);
-            EXPECT_EQ(data.PointRecord[1].z, 0);
-            EXPECT_EQ(data.PointRecord[2].z, 1000);
+        ASSERT_TRUE(DemImportTiff::CommandAnalyze(File("sea.tif"), data, options, cell, projected, c.grid));
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), c.shift ? 0u : 1u);
+        if (!c.shift) {
+            const QString text = ZelkTest::ShownBoxes()[0].Request.Text;
+            EXPECT_TRUE(text.contains(QStringLiteral("the lowest -3.20 m) at 2 nodes")) && text.contains(QStringLiteral("sea.tif")) &&
+                        text.contains(s_ShiftElevationsBelowSeaLevel))
+                << text.toStdString();
         }
+        std::vector<uint32_t> got;
+        if (c.grid) {
+            ASSERT_EQ(data.Rasters.size(), 1u);
+            got.assign(data.Rasters[0].Heights100.begin(), data.Rasters[0].Heights100.end());
+        } else {
+            for (uint32_t k = 0; k < data.iImportedPoints; ++k)
+                got.push_back(uint32_t(data.PointRecord[k].z));
+        }
+        EXPECT_EQ(got, c.heights);
     }
+    s_ShiftElevationsBelowSeaLevel = savedText;
 }
 
 // A point file's block whose first point lies in degrees is projected onto
@@ -912,6 +952,14 @@ QByteArray GdalOutput(const QString& tool, const QStringList& args, const QByteA
     return gdal.readAllStandardOutput();
 }
 
+QStringList GdalArgs(std::initializer_list<const char*> list)
+{
+    QStringList out;
+    for (const char* a : list)
+        out << QString::fromLatin1(a);
+    return out;
+}
+
 bool GdalMake(const QStringList& args)
 {
     QProcess gdal;
@@ -1078,8 +1126,8 @@ TEST_F(DemSources, GeoTiffsOfEveryLayoutAndTypeReadAsGdalReadsThem)
         size_t want = 0;
         for (size_t k = 0; k < gdal.size(); ++k) {
             const TGdalPixel& g = gdal[k];
-            if (std::isnan(g.Value) || g.Value == noData || g.Value == -9999)
-                continue;
+            if (std::isnan(g.Value) || g.Value == noData || g.Value == -9999 || Calc::RoundEven(g.Value * 100) <= 0)
+                continue;   // no data, or a height at or below 0 m the model cannot hold
             ASSERT_LT(want, data.iImportedPoints);
             const TPointRecord& p = data.PointRecord[want++];
             EXPECT_NEAR(p.x, g.X * 100, 1) << k;
@@ -1122,12 +1170,7 @@ TEST_F(DemSources, GeoTiffsInTheirOwnSystemsLandWhereGdalPutsThem)
         double tolerance;         // centimetres
         bool projected;           // the pixels stay the model's cells
     };
-    const auto args = [](std::initializer_list<const char*> list) {
-        QStringList out;
-        for (const char* a : list)
-            out << QString::fromLatin1(a);
-        return out;
-    };
+    const auto args = &GdalArgs;
     const Case cases[] = {
         {"a transverse Mercator by its parameters", 32633,
          args({"-a_srs", "+proj=tmerc +lat_0=0 +lon_0=16 +k=0.9999 +x_0=500000 +y_0=-5000000 +ellps=GRS80 +units=m +no_defs",
@@ -1143,6 +1186,16 @@ TEST_F(DemSources, GeoTiffsInTheirOwnSystemsLandWhereGdalPutsThem)
          2, false},
         {"0.01 degree pixels", 32633, args({"-a_srs", "EPSG:4326", "-a_ullr", "15.5", "48.0", "15.71", "47.87"}), nullptr, 2,
          false},
+        {"Lambert-93 by its parameters, into Lambert-93", 2154,
+         args({"-a_srs", "+proj=lcc +lat_0=46.5 +lon_0=3 +lat_1=49 +lat_2=44 +x_0=700000 +y_0=6600000 +ellps=GRS80 "
+                         "+towgs84=0,0,0,0,0,0,0 +units=m +no_defs",
+               "-a_ullr", "650000", "6860026", "650042", "6860000"}),
+         nullptr, 1, true},
+        {"Lambert-93 by its parameters, into UTM 31", 32631,
+         args({"-a_srs", "+proj=lcc +lat_0=46.5 +lon_0=3 +lat_1=49 +lat_2=44 +x_0=700000 +y_0=6600000 +ellps=GRS80 "
+                         "+towgs84=0,0,0,0,0,0,0 +units=m +no_defs",
+               "-a_ullr", "650000", "6860026", "650042", "6860000"}),
+         nullptr, 2, false},
         {"rotated", 32632, {}, "700000, 1.7320508075688772, 1, 5100060, 1, -1.7320508075688772", 2, false},
         {"south-up", 32632, {}, "700000, 2, 0, 5100000, 0, 2", 1, true},
         {"east to west", 32632, {}, "700042, -2, 0, 5100026, 0, -2", 1, true},
@@ -1211,7 +1264,7 @@ TEST_F(DemSources, GeoTiffsInTheirOwnSystemsLandWhereGdalPutsThem)
         const char* says;
     } refused[] = {
         {"equirectangular", args({"-a_srs", "+proj=eqc +lat_ts=0 +lon_0=0 +x_0=0 +y_0=0 +ellps=GRS80 +units=m +no_defs"}),
-         "cannot compute"},
+         "cannot compute (equirectangular;"},
         {"AGD66 in degrees", args({"-a_srs", "EPSG:4202", "-a_ullr", "150.0", "-33.0", "150.021", "-33.013"}),
          "does not know"},
     };
@@ -1549,6 +1602,215 @@ TEST_F(DemSources, LasFileBuildsTerrainAndSurfaceModels)
         EXPECT_EQ(m.At(5, m.Columns() - 2), east);
     }
     EXPECT_TRUE(QFile::exists(b.FileNameDiff));
+}
+
+// GDAL's scale and offset and the heights' declared unit: the model holds
+// the height gdallocationinfo gives descaled, in metres (313.1 m each time,
+// 10,000 feet in either foot); a no-data value is the value as stored,
+// compared before the scale.
+TEST_F(DemSources, GeoTiffScaleOffsetAndVerticalUnitAsGdalGivesThem)
+{
+    if (!SourcesHasTool("gdal_translate"))
+        GTEST_SKIP() << "gdal_translate is not installed";
+    struct Case {
+        const char* what;
+        const char* type;
+        const char* stored;   // the first pixel as stored; the second is no data
+        const char* noData;
+        QStringList make;
+        uint32_t height100;
+    };
+    const auto args = &GdalArgs;
+    const Case cases[] = {
+        {"Int16, scale 0.1", "Int16", "3131", "-9999", args({"-a_srs", "EPSG:32632", "-a_scale", "0.1"}), 31310},
+        {"UInt16, scale 0.01 and offset 250", "UInt16", "6310", "0",
+         args({"-a_srs", "EPSG:32632", "-a_scale", "0.01", "-a_offset", "250"}), 31310},
+        {"Int32, scale 0.001", "Int32", "313100", "-9999", args({"-a_srs", "EPSG:32632", "-a_scale", "0.001"}), 31310},
+        {"Float32, offset 300", "Float32", "13.1", "-9999", args({"-a_srs", "EPSG:32632", "-a_offset", "300"}), 31310},
+        {"US survey feet", "Int16", "10000", "-9999", args({"-a_srs", "EPSG:32632+6360"}), 304801},
+        {"international feet", "Int16", "10000", "-9999", args({"-a_srs", "EPSG:32632+8228"}), 304800},
+        {"metres", "Int16", "3131", "-9999", args({"-a_srs", "EPSG:32632+5703"}), 313100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::ResetBoxes();
+        SourcesWrite(File("scaled.asc"), QByteArray("ncols 2\nnrows 1\nxllcorner 400000\nyllcorner 5100000\ncellsize 2\n"
+                                                    "NODATA_value ") +
+                                             c.noData + "\n" + c.stored + " " + c.noData + "\n");
+        QFile::remove(File("scaled.tif"));
+        ASSERT_TRUE(GdalMake(QStringList{QStringLiteral("gdal_translate"), QStringLiteral("-q"), QStringLiteral("-ot"),
+                                         QString::fromLatin1(c.type), QStringLiteral("-a_nodata"),
+                                         QString::fromLatin1(c.noData)}
+                             << c.make << File("scaled.asc") << File("scaled.tif")));
+        for (const bool grid : {true, false}) {
+            SCOPED_TRACE(grid ? "grid" : "points");
+            TDemAsciiData data;
+            int32_t cell = 0;
+            bool projected = false;
+            ASSERT_TRUE(DemImportTiff::CommandAnalyze(File("scaled.tif"), data, DemImportAscii::TReadOptions(), cell,
+                                                      projected, grid));
+            EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+            if (grid) {
+                ASSERT_EQ(data.Rasters.size(), 1u);
+                EXPECT_EQ(std::vector<uint32_t>(data.Rasters[0].Heights100.begin(), data.Rasters[0].Heights100.end()),
+                          (std::vector<uint32_t>{c.height100, 0}));
+            } else {
+                ASSERT_EQ(data.iImportedPoints, 1u);
+                EXPECT_EQ(data.PointRecord[0].z, int32_t(c.height100));
+            }
+        }
+    }
+}
+
+// GDAL's unit type where no GeoKey names one: feet are converted, a unit the
+// program cannot convert is refused by its name with nothing taken.
+TEST_F(DemSources, GeoTiffUnitTypesAreConvertedOrRefusedByName)
+{
+    TFloatTiffLayout s;
+    s.Samples = {100, 200, 300, 400};
+    s.West = 400000;
+    s.North = 5100002;
+    s.GdalMetadata = "<GDALMetadata>\n  <Item name=\"SCALE\" sample=\"0\" role=\"scale\">2</Item>\n"
+                     "  <Item name=\"UNITTYPE\" sample=\"0\" role=\"unittype\">ft</Item>\n"
+                     "  <Item name=\"SCALE\" sample=\"1\" role=\"scale\">7</Item>\n</GDALMetadata>";
+    WriteFloatTiff(File("feet.tif"), s);
+    TDemAsciiData data;
+    int32_t cell = 0;
+    bool projected = false;
+    ASSERT_TRUE(DemImportTiff::CommandAnalyze(File("feet.tif"), data, DemImportAscii::TReadOptions(), cell, projected));
+    ASSERT_EQ(data.iImportedPoints, 4u);
+    EXPECT_EQ(data.PointRecord[0].z, 6096);   // 100 x 2 international feet
+    EXPECT_EQ(data.PointRecord[3].z, 24384);
+
+    s.GdalMetadata = "<GDALMetadata><Item name=\"UNITTYPE\" sample=\"0\" role=\"unittype\">furlong</Item></GDALMetadata>";
+    WriteFloatTiff(File("furlong.tif"), s);
+    ZelkTest::ResetBoxes();
+    TDemAsciiData refused;
+    EXPECT_FALSE(DemImportTiff::CommandAnalyze(File("furlong.tif"), refused, DemImportAscii::TReadOptions(), cell, projected));
+    EXPECT_EQ(refused.iImportedPoints, 0u);
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("furlong")))
+        << ZelkTest::ShownBoxes()[0].Request.Text.toStdString();
+}
+
+// A raster in UTM zone 32 into a map in zone 33, with a no-data rectangle
+// inside, a bay open to its west edge and a polder down to -4.8 m at its
+// south edge: every node takes the height of the pixel gdallocationinfo
+// finds at the node's position, so a node in a hole or beyond the raster's
+// edge has none and one beside it has its pixel's; no phase between the grids
+// moves the terrain. Without the shift the polder's nodes are left without
+// height and the warning counts exactly them; with it they keep their depth.
+TEST_F(DemSources, ReprojectedGeoTiffNodesTakeThePixelAtTheirPosition)
+{
+    for (const char* tool : {"gdal_translate", "gdallocationinfo"})
+        if (!SourcesHasTool(tool))
+            GTEST_SKIP() << tool << " is not installed";
+    constexpr int W = 40, H = 30;
+    QByteArray text = "ncols 40\nnrows 30\nxllcorner 799000\nyllcorner 5100000\ncellsize 2\nNODATA_value -9999\n";
+    for (int r = 0; r < H; ++r) {
+        for (int c = 0; c < W; ++c) {
+            const bool hole = (r >= 10 && r <= 14 && c >= 12 && c <= 21) || (r >= 20 && r <= 24 && c <= 5);
+            const bool polder = r >= 25 && c >= 20 && c <= 35;
+            text += (hole     ? QByteArray("-9999")
+                     : polder ? QByteArray::number((c - 26) * 0.8)
+                              : QByteArray::number(300 + 0.37 * c + 0.61 * r + (r * c % 7) * 0.1)) +
+                    ' ';
+        }
+        text += '\n';
+    }
+    SourcesWrite(File("zone32.asc"), text);
+    ASSERT_TRUE(GdalMake({QStringLiteral("gdal_translate"), QStringLiteral("-q"), QStringLiteral("-ot"),
+                          QStringLiteral("Float32"), QStringLiteral("-a_srs"), QStringLiteral("EPSG:32632"),
+                          QStringLiteral("-a_nodata"), QStringLiteral("-9999"), File("zone32.asc"), File("zone32.tif")}));
+    const QString savedText = s_ShiftElevationsBelowSeaLevel;
+    s_ShiftElevationsBelowSeaLevel = QStringLiteral("Shift elevations below sea level");
+    int32_t key = 0;
+    ASSERT_TRUE(CooSys::GetGridZoneFromEpsgCode(32633, key));
+    for (const bool shift : {false, true}) {
+        SCOPED_TRACE(shift ? "shifted" : "not shifted");
+        Kmd->ScaleCs->GridZone = key;
+        DemImportAscii::ClearAsciiData();
+        TDemCreateKmdDem b;
+        b.Wizard.ShiftElevationsBelowSeaLevel = shift;
+        ASSERT_TRUE(DemAnalyzeFiles::AnalyzeDemFiles(b, {File("zone32.tif")}, {}));
+        EXPECT_EQ(b.GridTypeDtm, dgtGeoTiffGeographic);
+        b.GridTypeDtm = dgtScatteredXyz;   // as the wizard hands it over
+        b.IsGrid = false;
+        b.Dtm->Header.Cellsize100 = 200;
+        b.KmdDemFileName = File("zone33.kmdDem");
+        b.SetFileNames(true, false, false);
+        ZelkTest::ResetBoxes();
+        ASSERT_TRUE(DemCreateKmdDem::Command(b));
+        Kmd->ScaleCs->GridZone = SourcesUtm32;
+        TDem m(nullptr);
+        ASSERT_TRUE(DemFile::Read(File("zone33.kmdDem"), m.Header, m.Heights).isEmpty());
+        m.Loaded = true;
+        ASSERT_EQ(m.Header.Cellsize100, 200);
+        // Node (5, 7) at 334,332 / 5,095,024 lies at pixel (5.50, 4.83) of the
+        // raster, between pixel centres; gdallocationinfo gives 304.890014648438 there.
+        ASSERT_EQ(m.Header.EastingMin100, 33431800);
+        ASSERT_EQ(m.Header.NorthingMax100, 509503400);
+        EXPECT_EQ(m.At(5, 7), shift ? 130489u : 30489u);
+        QByteArray places;
+        for (int32_t r = 0; r < m.Rows(); ++r)
+            for (int32_t c = 0; c < m.Columns(); ++c)
+                places += QByteArray::number((m.Header.EastingMin100 + int64_t(c) * 200) / 100.0, 'f', 2) + ' ' +
+                          QByteArray::number((m.Header.NorthingMax100 - int64_t(r) * 200) / 100.0, 'f', 2) + '\n';
+        const QList<QByteArray> values =
+            GdalOutput(QStringLiteral("gdallocationinfo"),
+                       {QStringLiteral("-valonly"), QStringLiteral("-geoloc"), QStringLiteral("-l_srs"),
+                        QStringLiteral("EPSG:32633"), File("zone32.tif")},
+                       places)
+                .split('\n');
+        ASSERT_GE(values.size(), qsizetype(m.Rows()) * m.Columns());
+        int holeBesideHeight = 0, outsideBesideHeight = 0, heights = 0, belowSea = 0;
+        for (int32_t r = 0; r < m.Rows(); ++r)
+            for (int32_t c = 0; c < m.Columns(); ++c) {
+                const QByteArray v = values[qsizetype(r) * m.Columns() + c].trimmed();
+                const bool none = v.isEmpty() || v.toDouble() == -9999;
+                const int64_t z = none ? 0 : Calc::RoundEven((v.toDouble() + (shift ? 1000 : 0)) * 100);
+                belowSea += !none && z <= 0;
+                ASSERT_EQ(m.At(r, c), uint32_t(std::max<int64_t>(z, 0))) << r << ", " << c << ": " << v.toStdString();
+                heights += !none;
+                if (none && c + 1 < m.Columns() && m.At(r, c + 1) != 0)
+                    ++(v.isEmpty() ? outsideBesideHeight : holeBesideHeight);
+            }
+        // The holes and the edges were met: nodes without height beside nodes with.
+        EXPECT_GT(holeBesideHeight, 0);
+        EXPECT_GT(outsideBesideHeight, 0);
+        EXPECT_GT(heights, W * H / 2);
+        EXPECT_EQ(belowSea > 0, !shift);
+        int warnings = 0;
+        for (const auto& box : ZelkTest::ShownBoxes())
+            if (box.Request.Text.contains(QStringLiteral("at or below 0 m"))) {
+                ++warnings;
+                EXPECT_TRUE(box.Request.Text.contains(QStringLiteral(") at %1 nodes").arg(belowSea)) &&
+                            box.Request.Text.contains(s_ShiftElevationsBelowSeaLevel))
+                    << box.Request.Text.toStdString();
+            }
+        EXPECT_EQ(warnings, shift ? 0 : 1);
+    }
+    s_ShiftElevationsBelowSeaLevel = savedText;
+}
+
+// What cannot be read says so: an empty file is no elevation raster without
+// heights, it is a file that cannot be read.
+TEST_F(DemSources, EmptyTiffCannotBeRead)
+{
+    SourcesWrite(File("empty.tif"), QByteArray());
+    SourcesWrite(File("text.tif"), QByteArray("no TIFF at all\n"));
+    for (const char* name : {"empty.tif", "text.tif"}) {
+        SCOPED_TRACE(name);
+        ZelkTest::ResetBoxes();
+        TDemAsciiData data;
+        int32_t cell = 0;
+        bool projected = false;
+        EXPECT_FALSE(DemImportTiff::CommandAnalyze(File(name), data, DemImportAscii::TReadOptions(), cell, projected));
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        const QString shown = ZelkTest::ShownBoxes()[0].Request.Text;
+        EXPECT_TRUE(shown.contains(QStringLiteral("cannot be read")) && shown.contains(QString::fromLatin1(name)))
+            << shown.toStdString();
+    }
 }
 
 }  // namespace

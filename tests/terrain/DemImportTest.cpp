@@ -417,18 +417,24 @@ TEST_F(DemImportChain, EsriGridsPlaceCornerAndCentreOriginsAlike)
     }
 }
 
+// The shift keeps the depth of a height below the sea; without it what lies
+// below 0 m is raised to 0, the model's no height.
 TEST_F(DemImportChain, EsriGridsBelowTheSeaAreShiftedByAThousandMetres)
 {
-    WriteText(File("sea.asc"), "ncols 2\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n-2 3\n");
-    TDemAsciiData data;
-    DemImportAscii::TReadOptions options;
-    options.ShiftBelowSeaLevel = true;
-    int32_t cell = 0;
-    ASSERT_TRUE(DemImportEsri::CommandAnalyze(File("sea.asc"), data, options, cell));
-    ASSERT_EQ(data.iImportedPoints, 2u);
-    // Negative heights are cut to the sea before the shift.
-    EXPECT_EQ(data.PointRecord[0].z, 100000);
-    EXPECT_EQ(data.PointRecord[1].z, 100300);
+    WriteText(File("sea.asc"), "ncols 4\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n-3.2 0 3 -1000.5\n");
+    for (const bool shift : {true, false}) {
+        SCOPED_TRACE(shift);
+        TDemAsciiData data;
+        DemImportAscii::TReadOptions options;
+        options.ShiftBelowSeaLevel = shift;
+        int32_t cell = 0;
+        ASSERT_TRUE(DemImportEsri::CommandAnalyze(File("sea.asc"), data, options, cell));
+        ASSERT_EQ(data.iImportedPoints, 4u);
+        const std::vector<int32_t> want = shift ? std::vector<int32_t>{99680, 100000, 100300, 0}
+                                                : std::vector<int32_t>{0, 0, 300, 0};
+        for (size_t k = 0; k < want.size(); ++k)
+            EXPECT_EQ(data.PointRecord[k].z, want[k]) << k;
+    }
 }
 
 TEST_F(DemImportChain, BadEsriHeadersAreOneReportAndNoPoints)
@@ -549,21 +555,27 @@ TEST(DemInterpolation, GapsAreFilledFromTheQuadrantsAndTheRestStaysWithoutHeight
 TEST(DemInterpolation, NoPassGivesANodeOutsideTheOutlinesAHeight)
 {
     // Nodes lie at eastings 0, 100, ..., 400; an outline edge on a node
-    // keeps it, a hair west of it leaves it out.
+    // keeps it, a hair beyond it (west of an east edge, east of a west edge)
+    // leaves it out.
     struct Case {
-        double east;
-        int32_t lastColumnInside;
+        double west, east;
+        int32_t firstColumnInside, lastColumnInside;
     };
-    for (const Case c : {Case{200, 2}, Case{199.9, 1}, Case{200.1, 2}, Case{-1, -1}, Case{450, 4}}) {
-        SCOPED_TRACE(c.east);
+    const Case cases[] = {
+        {-50, 200, 0, 2},  {-50, 199.9, 0, 1}, {-50, 200.1, 0, 2}, {-50, -1, 0, -1}, {-50, 450, 0, 4},
+        {200, 450, 2, 4},  {200.1, 450, 3, 4}, {199.9, 450, 2, 4}, {401, 450, 5, 4},
+    };
+    for (const Case c : cases) {
+        SCOPED_TRACE(std::to_string(c.west) + " .. " + std::to_string(c.east));
         TDem dem = SmallModel();
-        const DemFootprint::TRing ring{{-50, 450}, {c.east, 450}, {c.east, -50}, {-50, -50}};
+        const DemFootprint::TRing ring{{c.west, 450}, {c.east, 450}, {c.east, -50}, {c.west, -50}};
         const std::vector<uint8_t> inside = DemFootprint::NodesInside(dem.Header, {ring});
         ASSERT_EQ(inside.size(), dem.Heights.size());
         ASSERT_TRUE(DemImportRawData::FillGapsWithMinimumHeight(dem, inside));
         for (int32_t r = 0; r < 5; ++r)
             for (int32_t col = 0; col < 5; ++col)
-                EXPECT_EQ(dem.At(r, col), col <= c.lastColumnInside ? 10000u : 0u) << r << ", " << col;
+                EXPECT_EQ(dem.At(r, col), col >= c.firstColumnInside && col <= c.lastColumnInside ? 10000u : 0u)
+                    << r << ", " << col;
     }
     EXPECT_TRUE(DemFootprint::NodesInside(SmallModel().Header, {}).empty());
     // An outline far beside the grid holds none of its nodes.
