@@ -636,7 +636,7 @@ QString T(const char* s) { return QString::fromUtf8(s); }
 // ---- course symbols ----
 
 // Sizes of the course overprint symbols in mm; the sprint set keeps the
-// forest sizes (see the closing table).
+// forest sizes (see the closing table) but for its wider out-of-bounds boundary.
 struct TCourseSizes { double Start, Control, FinishInner, FinishOuter, Line, NumberPt; };
 
 // In a map template the overprint symbols are ordinary map symbols: no
@@ -661,7 +661,7 @@ void CourseSymbols(TWriter& w, const TCourseSizes& z, bool sprint, bool mapTempl
     w.Point(706000, T("Finish"), {Circle(cPurple, z.Line, z.FinishInner), Circle(cPurple, z.Line, z.FinishOuter)},
             cs, kind(csFinish));
     w.Line(707000, T("Marked route"), cPurple, z.Line, 2.0, 0.5, cs, kind(csMarkedRoute));
-    w.Line(708000, T("Out-of-bounds boundary"), cPurple, 0.7, 0, 0, cs);
+    w.Line(708000, T("Out-of-bounds boundary"), cPurple, sprint ? 1.0 : 0.7, 0, 0, cs);
     w.Area(709000, T("Out-of-bounds area"), 0, cs, cPurple, 0.35, 1.0, 900);
     w.Point(710000, T("Crossing point"),
             {Poly(cPurple, z.Line, Arc(-2.2, 0, 1.5, -40, 40, 8)), Poly(cPurple, z.Line, Arc(2.2, 0, 1.5, 140, 220, 8))},
@@ -1034,7 +1034,9 @@ void ForestMapSymbols(TWriter& w)
 }
 
 // Every symbol of the sprint standard ISSprOM 2019-2 (sizes for 1:4000, in
-// mm), by its own numbers and names, in the order of their numbers; the
+// mm; the line widths are the standard's as a widely used open symbol set of
+// it carries them at 1:4000), by its own numbers and names, in the order of
+// their numbers; the
 // course overprint follows at the end. The sprint standard has no roads of
 // its own (a paved road is paved area), no ruined features and no forest-only
 // grades of rock and vegetation; it adds steps, multi-level structures,
@@ -1058,11 +1060,11 @@ void SprintMapSymbols(TWriter& w)
     auto tag = [](double width, double length) { return std::vector<TElt>{Poly(cBlack, width, {{0, 0}, {0, -length}})}; };
 
     // Landforms.
-    w.Line(101000, T("Contour"), cBrown, 0.14);
-    w.Line(102000, T("Index contour"), cBrown, 0.25);
-    w.Line(103000, T("Form line"), cBrown, 0.14, 2.5, 0.25);
-    w.SymbolLine(104000, T("Earth bank (simplified)"), 0.8, {Poly(cBrown, 0.14, {{0, 0}, {0, -0.5}})}, 0, cBrown, 0.37);
-    w.Line(105000, T("Earth wall"), cBrown, 0.37);
+    w.Line(101000, T("Contour"), cBrown, 0.21);
+    w.Line(102000, T("Index contour"), cBrown, 0.30);
+    w.Line(103000, T("Form line"), cBrown, 0.15, 2.5, 0.25);
+    w.SymbolLine(104000, T("Earth bank (simplified)"), 0.8, {Poly(cBrown, 0.14, {{0, 0}, {0, -0.5}})}, 0, cBrown, 0.27);
+    w.Line(105000, T("Earth wall"), cBrown, 0.21);
     w.Line(107000, T("Erosion gully or trench"), cBrown, 0.37, 0, 0, 0, 0, true);
     w.SymbolLine(108000, T("Small erosion gully"), 0.65, {Dot(cBrown, 0.35)});
     w.Point(109000, T("Small knoll"), {Dot(cBrown, 0.75)});
@@ -1072,7 +1074,7 @@ void SprintMapSymbols(TWriter& w)
     w.Area(113000, T("Broken ground (simplified)"), 0, 0, 0, 0, 0, 0, 0, {Dot(cBrown, 0.25)}, 1.2);
     w.Point(115000, T("Prominent landform feature"), cross(cBrown, 0.25, 0.4));
     // Rock and boulders.
-    w.SymbolLine(201000, T("Impassable cliff (simplified)"), 0.6, tag(0.18, 0.6), 0, cBlack, 0.35);
+    w.SymbolLine(201000, T("Impassable cliff (simplified)"), 0.6, tag(0.18, 0.6), 0, cBlack, 0.50);
     w.Line(202000, T("Passable rock face"), cBlack, 0.30);
     w.Point(203000, T("Rocky pit or cave"), {Poly(cBlack, 0.18, {{-0.5, -0.45}, {0, 0.45}, {0.5, -0.45}})}, 0, 0, true);
     w.Point(204000, T("Boulder"), {Dot(cBlack, 0.4)});
@@ -1089,8 +1091,8 @@ void SprintMapSymbols(TWriter& w)
     w.Line(302100, T("Shallow body of water, bank line"), cBlue, 0.1);
     w.Area(302000, T("Shallow body of water"), cBlue50, 0, 0, 0, 0, 0, 302100);
     w.Point(303000, T("Waterhole"), {Poly(cBlue, 0.18, {{-0.5, 0.45}, {0, -0.45}, {0.5, 0.45}})});
-    w.Line(305000, T("Small crossable watercourse"), cBlue, 0.25);
-    w.Line(306000, T("Minor or seasonal water channel"), cBlue, 0.18, 1.0, 0.25);
+    w.Line(305000, T("Small crossable watercourse"), cBlue, 0.21);
+    w.Line(306000, T("Minor or seasonal water channel"), cBlue, 0.21, 1.0, 0.25);
     w.Line(307100, T("Uncrossable marsh, bounding line"), cBlue, 0.35);
     w.Area(307000, T("Uncrossable marsh"), 0, 0, cBlue, 0.25, 0.45, 0, 307100);
     w.Area(308000, T("Marsh"), 0, 0, cBlue, 0.18, 0.5, 0);
@@ -1114,7 +1116,7 @@ void SprintMapSymbols(TWriter& w)
     w.Area(412000, T("Cultivated land"), cYellow, 0, 0, 0, 0, 0, 0, {Dot(cBlack, 0.15)}, 1.0);
     w.Area(413000, T("Orchard"), cYellow, 0, 0, 0, 0, 0, 0, {Dot(cGreen, 0.5)}, 1.6);
     w.Area(414000, T("Vineyard or similar"), cYellow, 0, cGreen, 0.25, 1.0, 900);
-    w.Line(415000, T("Distinct cultivation boundary"), cBlack, 0.14);
+    w.Line(415000, T("Distinct cultivation boundary"), cBlack, 0.10);
     w.Line(416000, T("Distinct vegetation boundary"), cBlack, 0.14, 0.4, 0.4);
     w.Point(417000, T("Prominent large tree"), {Circle(cGreen, 0.25, 1.2)});
     w.Point(418000, T("Prominent bush or small tree"), {Dot(cGreen, 0.6)});
@@ -1124,9 +1126,9 @@ void SprintMapSymbols(TWriter& w)
     w.Line(501100, T("Step or edge of paved area"), cBlack, 0.14);
     // An unpaved track drawn to its width between dashed edges.
     w.DashedSides(505000, T("Unpaved footpath or track"), 0.4, 0.12, 2.0, 0.25);
-    w.Line(506000, T("Small unpaved footpath or track"), cBlack, 0.25, 2.0, 0.25);
-    w.Line(507000, T("Less distinct small unpaved footpath or track (simplified)"), cBlack, 0.25, 1.0, 0.5);
-    w.Line(508000, T("Narrow ride or linear trace through the terrain (simplified)"), cBlack, 0.14, 1.5, 0.25);
+    w.Line(506000, T("Small unpaved footpath or track"), cBlack, 0.27, 2.0, 0.25);
+    w.Line(507000, T("Less distinct small unpaved footpath or track (simplified)"), cBlack, 0.27, 1.0, 0.5);
+    w.Line(508000, T("Narrow ride or linear trace through the terrain (simplified)"), cBlack, 0.21, 1.5, 0.25);
     w.Railway(509000, T("Railway"), 0.45, 0.1, 1.0, 1.0);
     w.PylonLine(510000, T("Power line, cableway or skilift"), 0.14, 0, 1.0);
     w.PylonLine(511000, T("Major power line, cableway or skilift"), 0.14, 0.5, 1.5);
@@ -1136,9 +1138,9 @@ void SprintMapSymbols(TWriter& w)
     w.Area(512300, T("Multi-level structure (simplified)"), 0, 0, cWhiteStructure, 0.25, 0.5, 450);
     w.Line(513000, T("Passable wall"), cBlack, 0.14);
     w.SymbolLine(513100, T("Retained wall (simplified)"), 0.6, tag(0.14, 0.35), 0, cBlack, 0.14);
-    w.Line(515000, T("Impassable wall"), cBlack, 0.5);
-    w.SymbolLine(516000, T("Passable fence or railing (simplified)"), 1.5, tag(0.14, 0.5), 0, cBlack, 0.14);
-    w.SymbolLine(518000, T("Impassable fence or railing (simplified)"), 1.5, tag(0.14, 0.6), 0, cBlack, 0.5);
+    w.Line(515000, T("Impassable wall"), cBlack, 0.40);
+    w.SymbolLine(516000, T("Passable fence or railing (simplified)"), 1.5, tag(0.14, 0.5), 0, cBlack, 0.21);
+    w.SymbolLine(518000, T("Impassable fence or railing (simplified)"), 1.5, tag(0.14, 0.6), 0, cBlack, 0.40);
     w.Point(519000, T("Crossing point (simplified)"),
             {Poly(cBlack, 0.14, Arc(-0.75, 0, 0.5, -50, 50, 8)), Poly(cBlack, 0.14, Arc(0.75, 0, 0.5, 130, 230, 8))}, 0, 0, true);
     w.Area(520000, T("Area that shall not be entered"), cGreenYellow);
@@ -1152,13 +1154,13 @@ void SprintMapSymbols(TWriter& w)
     w.Point(526000, T("Cairn, memorial stone or boundary stone"), {Circle(cBlack, 0.18, 0.8)});
     w.Point(527000, T("Fodder rack (simplified)"),
             {Poly(cBlack, 0.18, {{-0.45, 0.5}, {0, 0}, {0.45, 0.5}}), Poly(cBlack, 0.18, {{0, 0}, {0, -0.5}})});
-    w.Line(528000, T("Prominent line feature (simplified)"), cBlack, 0.25, 1.0, 0.25);
-    w.Line(529000, T("Prominent impassable line feature (simplified)"), cBlack, 0.5, 1.0, 0.25);
+    w.Line(528000, T("Prominent line feature (simplified)"), cBlack, 0.21, 1.0, 0.25);
+    w.Line(529000, T("Prominent impassable line feature (simplified)"), cBlack, 0.40, 1.0, 0.25);
     w.Point(530000, T("Prominent man-made feature, ring"), {Circle(cBlack, 0.25, 0.75)});
     w.Point(531000, T("Prominent man-made feature, x"), cross(cBlack, 0.25, 0.4));
     w.SymbolLine(532000, T("Stairway (simplified)"), 0.4, {Poly(cBlack, 0.14, {{0, -0.4}, {0, 0.4}})}, 0);
     // Technical symbols.
-    w.Line(601000, T("Magnetic north line"), cBlack, 0.1);
+    w.Line(601000, T("Magnetic north line"), cBlack, 0.14);
 }
 
 bool MakeMapTemplate(const QString& fileName, int32_t scale, bool sprint)
@@ -1187,8 +1189,10 @@ bool MakeMapTemplate(const QString& fileName, int32_t scale, bool sprint)
         sprint ? T("Ruzadidazazo Map ISSprOM 2019-2 (1:4000)\nThe symbols of ISSprOM 2019-2, the sprint map standard of "
                    "ruzadidazazo, by the sprint standard's own numbers and names, sized for 1:4000, with its colour "
                    "table, a white that lightens what lies under a multi-level structure, and the sprint course "
-                   "overprint. Symbols marked \"(simplified)\" draw the standard's symbol only in part; \"(size "
-                   "assumed)\" marks a size the standard leaves open.")
+                   "overprint. The line widths are the sprint standard's as a widely used open symbol set of "
+                   "ISSprOM 2019 carries them at 1:4000; dash lengths and point symbols keep this set's own sizes. "
+                   "Symbols marked \"(simplified)\" draw the standard's symbol only in part; "
+                   "\"(size assumed)\" marks a size the standard leaves open.")
                : T("Ruzadidazazo Map ISOM 2017-2 (1:%1)\nFollows ISOM 2017-2, the forest map standard of "
                    "ruzadidazazo: its colour table and every one of its symbols with the standard's number, name, "
                    "colour and size, the course overprint included, sized for 1:%2. Symbols marked "

@@ -2,6 +2,7 @@
 // start, control, taped route, crossing point, map change, flip and finish.
 #include "course/CdIofText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
@@ -21,6 +22,7 @@
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
+#include "render/TextObjects.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
 
@@ -242,7 +244,7 @@ QString CourseLine(TCs& cs, bool forTextObjects)
 }
 
 struct TBox {
-    int32_t Width = 0, H = 0, Top = 0, Bottom = 0;
+    int32_t Width = 0, H = 0, Top = 0, Bottom = 0, Left = 0;
 };
 
 TBox LayOut(TKmd& kmd)
@@ -254,6 +256,7 @@ TBox LayOut(TKmd& kmd)
     b.H = (p[4].y & CoordinateMask) - (p[1].y & CoordinateMask);
     b.Top = p[4].y & CoordinateMask;
     b.Bottom = p[2].y & CoordinateMask;
+    b.Left = p[1].x & CoordinateMask;
     return b;
 }
 
@@ -261,6 +264,23 @@ void MoveY(int32_t dy)
 {
     for (uint32_t i = 0; i < 5; ++i)
         LMain.Poly[i].y += dy;
+}
+
+// The sheet starts at x: a text laid out about its anchor (a centred symbol's
+// anchor is its middle) moves so that it stands within the sheet's width as
+// its symbol aligns it, left, centred or right.
+void PlaceInSheet(TKmd& kmd, const TBox& box, int32_t x, int32_t sheetWidth)
+{
+    double share = 0;
+    if (const TBaseSym* sym = kmd.Symbols ? kmd.Symbols->FindSymbol(LMain.Sym) : nullptr;
+        sym && sym->Otp == stTextSym) {
+        const int32_t h = Texts::GetHorizontalAlignment(static_cast<const TTextSym*>(sym)->Alignment);
+        share = h == 1 ? 0.5 : h == 2 ? 1 : 0;
+    }
+    const int32_t room = std::max(0, sheetWidth - box.Width);
+    const int32_t dx = Clear(x + room * share - box.Left);
+    for (uint32_t i = 0; i < 5; ++i)
+        LMain.Poly[i].x += dx;
 }
 
 // The lines of the all-controls list from index on, at most limit (-1 all).
@@ -322,37 +342,47 @@ bool MakeTextCd(int32_t leg, int32_t startNumber, int32_t part, int32_t x, int32
         cs->InitIsomSymbolNumbers();
         const TSymbolNumbers n = cs->SymbolNumbers;
         const CsOptions::TCsOptions options = CsOptions::Read(cs->OptionsPs);
-        int32_t cy = y;
-        auto title = [&](const QString& text, int divisor, int factor) {
-            LMain.NewTextObject(n.CdTextTitle, TPoint{Clear(x), Clear(cy)}, text);
+        // One pass lays the lines out; the sheet's width, known at its end,
+        // places them when they are made.
+        auto sheet = [&](bool append, int32_t sheetWidth) {
+            width = 0;
+            int32_t cy = y;
+            auto title = [&](const QString& text, int divisor, int factor) {
+                LMain.NewTextObject(n.CdTextTitle, TPoint{Clear(x), Clear(cy)}, text);
+                for (uint32_t i = 1; i < 5; ++i)
+                    LMain.Poly[i] = TPoint{0, 0};
+                const TBox box = LayOut(kmd);
+                width = std::max(width, box.Width);
+                MoveY(cy + box.H / 6 - box.Top);
+                PlaceInSheet(kmd, box, x, sheetWidth);
+                if (append && !kmd.AppendObjectTemporary())
+                    throw std::runtime_error("append failed");
+                cy -= (box.H / divisor) * factor;
+            };
+            if (!options.EventTitle.isEmpty())
+                title(options.EventTitle, 7, 6);
+            const QString classLine = ClassLine(*cs);
+            if (!classLine.isEmpty())
+                title(classLine, 7, 6);
+            if (!forPreview) {
+                CalcCourseLength(leg, QString());
+                DoCourse(leg, part, false, false);
+            }
+            title(CourseLine(*cs, true), 10, 7);
+            LMain.NewTextObject(n.CdTextControl, TPoint{Clear(x), Clear(cy)}, BodyText(false));
             for (uint32_t i = 1; i < 5; ++i)
                 LMain.Poly[i] = TPoint{0, 0};
             const TBox box = LayOut(kmd);
             width = std::max(width, box.Width);
-            MoveY(cy + box.H / 6 - box.Top);
-            if (makeObjects && !kmd.AppendObjectTemporary())
+            MoveY(cy - box.Top);
+            PlaceInSheet(kmd, box, x, sheetWidth);
+            if (append && !kmd.AppendObjectTemporary())
                 throw std::runtime_error("append failed");
-            cy -= (box.H / divisor) * factor;
+            height = y - box.Bottom;
         };
-        if (!options.EventTitle.isEmpty())
-            title(options.EventTitle, 7, 6);
-        const QString classLine = ClassLine(*cs);
-        if (!classLine.isEmpty())
-            title(classLine, 7, 6);
-        if (!forPreview) {
-            CalcCourseLength(leg, QString());
-            DoCourse(leg, part, false, false);
-        }
-        title(CourseLine(*cs, true), 10, 7);
-        LMain.NewTextObject(n.CdTextControl, TPoint{Clear(x), Clear(cy)}, BodyText(false));
-        for (uint32_t i = 1; i < 5; ++i)
-            LMain.Poly[i] = TPoint{0, 0};
-        const TBox box = LayOut(kmd);
-        width = std::max(width, box.Width);
-        MoveY(cy - box.Top);
-        if (makeObjects && !kmd.AppendObjectTemporary())
-            throw std::runtime_error("append failed");
-        height = y - box.Bottom;
+        if (makeObjects)
+            sheet(false, 0);
+        sheet(makeObjects, width);
         if (forPreview && options.CdWhiteBackground)
             CdSheet::WhiteBackground(kmd, n.CdWhiteBackground, x, width, y, y - height);
         return true;
@@ -378,6 +408,7 @@ bool MakeAllTextCd(int32_t x, int32_t y, int32_t yMin, int32_t& index, bool back
                 LMain.Poly[i] = TPoint{0, 0};
             const TBox box = LayOut(kmd);
             MoveY(y - box.Top);
+            PlaceInSheet(kmd, box, x, box.Width);
             kmd.AppendObjectTemporary();
             y -= box.H;
         }
@@ -408,6 +439,7 @@ bool MakeAllTextCd(int32_t x, int32_t y, int32_t yMin, int32_t& index, bool back
             index = cs->ObjectList.Count();
         }
         MoveY(y - box.Top);
+        PlaceInSheet(kmd, box, x, box.Width);
         result = kmd.AppendObjectTemporary();
         if (background && options.CdWhiteBackground)
             CdSheet::WhiteBackground(kmd, n.CdWhiteBackground, x, box.Width, y, y - box.H);

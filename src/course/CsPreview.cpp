@@ -112,9 +112,11 @@ bool CheckStartNumberRange(TCs* cs)
             }
         }
     }
+    // A number never entered is named as missing, not left as an empty "= ".
     auto fail = [](const QString& which, const QString& value) {
+        const QString shown = value.trimmed().isEmpty() ? s_None.toLower() : value;
         ErrorMessage(s_Class + QStringLiteral(": ") + CourseInfo.sName + LineBreak + s_StartNumNotCorrect
-                         + QStringLiteral(" (") + which + QStringLiteral(" = ") + value + QLatin1Char(')'),
+                         + QStringLiteral(" (") + which + QStringLiteral(" = ") + shown + QLatin1Char(')'),
                      QString(), 0, false);
         return false;
     };

@@ -6,8 +6,12 @@
 #include <QPointer>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QObject>
+#include <QTimer>
+#include <QWindow>
 
 namespace Platform {
 namespace {
@@ -55,6 +59,11 @@ bool WatchingEscape() {
 
 namespace {
 
+// The open modal window; none where the application has no windows (a batch run).
+QWindow* ModalWindow() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::modalWindow() : nullptr;
+}
+
 struct THeld {
     QPointer<QObject> Receiver;
     std::unique_ptr<QEvent> Event;
@@ -64,10 +73,16 @@ class TAbortFilter : public QObject {
 public:
     std::atomic<bool>* Flag = nullptr;
     TAbortKeys Keys = TAbortKeys::EscapeOnly;
+    // The modal window open when the innermost watch began: one opened since
+    // (a box shown from the event processing) gets its input, or it could
+    // never be answered; Qt keeps that input from every other window.
+    QPointer<QWindow> ModalAtStart;
     std::vector<THeld> Held;
 
     bool eventFilter(QObject* receiver, QEvent* event) override {
         if (!Flag)
+            return false;
+        if (QWindow* modal = ModalWindow(); modal && modal != ModalAtStart)
             return false;
         switch (event->type()) {
         case QEvent::ShortcutOverride:
@@ -115,8 +130,36 @@ public:
 };
 
 TAbortFilter* WatchFilter = nullptr;
-int Depth = 0;
+// The live watches, innermost last: the filter follows the innermost, and a
+// watch that ends gives it back to the one before.
+struct TWatchState {
+    const TUserAbortWatch* Watch;
+    std::atomic<bool>* Flag;
+    TAbortKeys Keys;
+    QPointer<QWindow> Modal;
+};
+std::vector<TWatchState> Watches;
+// Calls that wait for the input to be free again.
+struct TDeferred {
+    QPointer<QObject> Context;
+    std::function<void()> Call;
+};
+std::vector<TDeferred> Deferred;
 QElapsedTimer LastPoll;  // a new watch looks at the input at its first poll
+
+void FollowInnermost() {
+    if (!WatchFilter)
+        return;
+    if (Watches.empty()) {
+        WatchFilter->Flag = nullptr;
+        WatchFilter->ModalAtStart = nullptr;
+        return;
+    }
+    const TWatchState& w = Watches.back();
+    WatchFilter->Flag = w.Flag;
+    WatchFilter->Keys = w.Keys;
+    WatchFilter->ModalAtStart = w.Modal;
+}
 
 }
 
@@ -125,25 +168,38 @@ TUserAbortWatch::TUserAbortWatch(std::atomic<bool>& flag, TAbortKeys keys) {
         WatchFilter = new TAbortFilter;
         WatchFilter->setParent(QCoreApplication::instance());
         QCoreApplication::instance()->installEventFilter(WatchFilter);
+        QObject::connect(WatchFilter, &QObject::destroyed, [] { WatchFilter = nullptr; });
     }
-    if (WatchFilter) {
-        WatchFilter->Flag = &flag;
-        WatchFilter->Keys = keys;
-    }
-    if (Depth == 0)
+    if (Watches.empty())
         LastPoll.invalidate();
-    ++Depth;
+    Watches.push_back(TWatchState{this, &flag, keys, ModalWindow()});
+    FollowInnermost();
 }
 
 TUserAbortWatch::~TUserAbortWatch() {
-    if (--Depth > 0 || !WatchFilter)
+    for (auto it = Watches.end(); it != Watches.begin();) {
+        --it;
+        if (it->Watch == this) {
+            Watches.erase(it);
+            break;
+        }
+    }
+    FollowInnermost();
+    if (!Watches.empty())
         return;
-    WatchFilter->Flag = nullptr;
-    std::vector<THeld> held;
-    held.swap(WatchFilter->Held);
-    for (THeld& h : held)
-        if (h.Receiver)
-            QCoreApplication::postEvent(h.Receiver, h.Event.release());
+    if (WatchFilter) {
+        std::vector<THeld> held;
+        held.swap(WatchFilter->Held);
+        for (THeld& h : held)
+            if (h.Receiver)
+                QCoreApplication::postEvent(h.Receiver, h.Event.release());
+    }
+    // After the held input, as if they had waited in the queue behind it.
+    std::vector<TDeferred> deferred;
+    deferred.swap(Deferred);
+    for (TDeferred& d : deferred)
+        if (d.Context)
+            QMetaObject::invokeMethod(d.Context, std::move(d.Call), Qt::QueuedConnection);
 }
 
 void TUserAbortWatch::Poll() {
@@ -154,6 +210,17 @@ void TUserAbortWatch::Poll() {
         return;
     LastPoll.start();
     QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+}
+
+bool HoldingInput() { return !Watches.empty(); }
+
+void PostWhileInputIsFree(QObject* context, std::function<void()> call) {
+    QTimer::singleShot(0, context, [context = QPointer<QObject>(context), call = std::move(call)]() mutable {
+        if (Watches.empty())
+            call();
+        else
+            Deferred.push_back(TDeferred{context, std::move(call)});
+    });
 }
 
 }

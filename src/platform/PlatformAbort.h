@@ -6,6 +6,8 @@
 #include <atomic>
 #include <functional>
 
+class QObject;
+
 namespace Platform {
 
 // While watching, an Escape press anywhere in the application calls onEscape.
@@ -36,5 +38,13 @@ public:
     // Looks at the input that has arrived; cheap enough for every drawn object.
     static void Poll();
 };
+
+// Whether a watch lives and holds the input back.
+bool HoldingInput();
+
+// Runs call from the event loop, once no watch holds the input: a dialog
+// asked for by a timer must not open in the middle of a drawing, whose
+// event processing runs that timer. Dropped when context is gone.
+void PostWhileInputIsFree(QObject* context, std::function<void()> call);
 
 }

@@ -144,7 +144,7 @@ void DeleteScreenGridPens() {
 
 double ScreenGridSpacing(double d) { return d * 25600 * std::fabs(ZoomX); }
 
-void DrawScreenGrid(const TKmd& kmd, Platform::TDeviceContext& dc, const LRect& visible) {
+void DrawScreenGrid(const TKmd& kmd, Platform::TDeviceContext& dc, const LRect& visible, double devicePixelRatio) {
     ScreenGridLinesDrawn = 0;
     const TGridTerms t = ScreenGridTerms(kmd, false);
     if (t.D < MinGridDistance)
@@ -174,7 +174,13 @@ void DrawScreenGrid(const TKmd& kmd, Platform::TDeviceContext& dc, const LRect& 
     auto line = [&](int64_t i, double x1, double y1, double x2, double y2) {
         if (t.SymbolEditor)
             pen(i == 0 ? ScreenGridPens.Axis : i % 5 == 0 ? ScreenGridPens.Medium : ScreenGridPens.Fine);
-        dc.XorLine(Zelk2ScreenPoint(TPoint{ToMap(x1), ToMap(y1)}), Zelk2ScreenPoint(TPoint{ToMap(x2), ToMap(y2)}));
+        const auto device = [devicePixelRatio](QPoint p) {
+            return devicePixelRatio == 1 ? p
+                                         : QPoint(int(std::lround(p.x() * devicePixelRatio)),
+                                                  int(std::lround(p.y() * devicePixelRatio)));
+        };
+        dc.XorLine(device(Zelk2ScreenPoint(TPoint{ToMap(x1), ToMap(y1)})),
+                   device(Zelk2ScreenPoint(TPoint{ToMap(x2), ToMap(y2)})));
         ++ScreenGridLinesDrawn;
     };
     for (int64_t i = -t.N; i <= t.N; ++i) {

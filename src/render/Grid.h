@@ -79,8 +79,10 @@ uint32_t AxisGridColor(uint32_t k);
 void CreateScreenGridPens();
 void DeleteScreenGridPens();
 // Draws the grid of kmd over visible (map units) into dc, which draws with
-// XOR; window pixels from the transformation of the view (Zelk2Screen).
-void DrawScreenGrid(const TKmd& kmd, Platform::TDeviceContext& dc, const LRect& visible);
+// XOR; window pixels from the transformation of the view (Zelk2Screen), times
+// devicePixelRatio where dc draws on the device pixels of a high-density screen.
+void DrawScreenGrid(const TKmd& kmd, Platform::TDeviceContext& dc, const LRect& visible,
+                    double devicePixelRatio = 1);
 // The line count DrawScreenGrid last drew (its segments that were converted).
 extern int32_t ScreenGridLinesDrawn;
 

@@ -20,6 +20,7 @@
 #include "languages/Strings.h"
 #include "render/EditObjectFeedback.h"
 #include "settings/Settings.h"
+#include "shell/ShellWindow.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/ui/SymBoxDlg.h"
 #include "tools/DrawServices.h"
@@ -319,6 +320,9 @@ void DrPointInit()
         if (CurrentKmd->Symbols)
             CurrentKmd->Symbols->EditSym = CurrentKmd->Symbols->ActSym;
         Work::WorkCursor(ComposeCourse() && Cs().IsStartAndFinishUsedInCourse() ? 7 : 23);
+        // F1 while placing points opens the page on drawing a point object.
+        if (TShellWindow* fm = ShellWindow())
+            fm->SetHelpContext(1162);
     });
 }
 

@@ -22,8 +22,11 @@ namespace {
 void DrawOverlay() {
     if (!ScreenGrid || !CurrentKmd)
         return;
-    if (Platform::TDeviceContext* dc = Work::EditDC())
-        DrawScreenGrid(*CurrentKmd, *dc, VisibleMapRect);
+    // The edit DC draws on the image's device pixels.
+    if (Platform::TDeviceContext* dc = Work::EditDC()) {
+        const TWorkWin* win = Work::EditDCWindow();
+        DrawScreenGrid(*CurrentKmd, *dc, VisibleMapRect, win ? win->devicePixelRatioF() : 1);
+    }
 }
 
 }

@@ -162,7 +162,9 @@ TEST(EnglishFile, StatusBarChoicesSayWhatTheyShow) {
 }
 
 // A value that only spells out its key ("s_FooBarText=Foo bar text") is a
-// placeholder, never the text a dialog should show. The keys listed name a
+// placeholder, never the text a dialog should show: for a text, a heading,
+// and for the choices of a list named after its group ("s_TitleBoth=Title
+// both" under "s_CourseTitle"). The keys listed name a
 // text object or field, so their key's words are their text.
 TEST(EnglishFile, NoTextOnlyRestatesItsKey) {
     QStringList lines;
@@ -174,6 +176,10 @@ TEST(EnglishFile, NoTextOnlyRestatesItsKey) {
         QStringLiteral("s_RotatedText"),   QStringLiteral("s_LegendText"),
         QStringLiteral("s_ShowSymbolNumberInLegendText"), QStringLiteral("s_AddScaleText"),
         QStringLiteral("s_ScaleText"),     QStringLiteral("s_DifferentText"),     QStringLiteral("s_CoursesText")};
+    // Choices of a list whose keys start with their group's word, and a
+    // button's text named after its panel.
+    const QStringList alsoChecked = {QStringLiteral("s_TitleClasses"), QStringLiteral("s_TitleBoth"),
+                                     QStringLiteral("s_TitleCourseOnly"), QStringLiteral("s_SearchButtonGlobalSearchbox")};
     static const QRegularExpression notWord(QStringLiteral("[^a-z0-9]"));
     QStringList restated;
     for (const QString& line : lines) {
@@ -181,7 +187,9 @@ TEST(EnglishFile, NoTextOnlyRestatesItsKey) {
         if (!line.startsWith(QLatin1String("s_")) || eq < 0)
             continue;
         const QString key = line.left(eq);
-        if (!key.endsWith(QLatin1String("Text")) || labels.contains(key))
+        const bool placeholderKind = key.endsWith(QLatin1String("Text")) || key.endsWith(QLatin1String("Heading"))
+                                     || alsoChecked.contains(key);
+        if (!placeholderKind || labels.contains(key))
             continue;
         QString words = line.mid(eq + 1).toLower();
         words.remove(notWord);

@@ -382,6 +382,46 @@ TEST_F(MainFmWithMap, EveryKeyOfTheMenusBelongsToOneAction) {
     }
 }
 
+// The keys View > Zoom lists set their zoom, as the menu's own items do: a
+// smaller factor at once, a larger one at the click that places the frame.
+TEST_F(MainFmWithMap, TheZoomKeysSetTheirZoom) {
+    ASSERT_TRUE(Open());
+    TWorkWin* work = Work();
+    ASSERT_NE(work, nullptr);
+    Fm->activateWindow();
+    work->setFocus();
+    MainFmMapSettle();
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        double zoom;
+    };
+    const Case cases[] = {
+        {Qt::Key_F5, Qt::ShiftModifier, 0.25}, {Qt::Key_F6, Qt::ShiftModifier, 0.5},
+        {Qt::Key_F7, Qt::ShiftModifier, 1},    {Qt::Key_F8, Qt::ShiftModifier, 2},
+        {Qt::Key_F9, Qt::ShiftModifier, 4},    {Qt::Key_F10, Qt::ShiftModifier, 8},
+        {Qt::Key_F11, Qt::ShiftModifier, 16},  {Qt::Key_F12, Qt::ShiftModifier, 32},
+        {Qt::Key_F12, Qt::ShiftModifier | Qt::ControlModifier, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
+        View::SetZoomFactor(c.zoom * 2);
+        MainFmMapSettle();
+        QTest::keyClick(work, c.key, c.modifiers);
+        MainFmMapSettle();
+        EXPECT_DOUBLE_EQ(CurrentKmd->View->Zoom, c.zoom);
+    }
+    // Zooming in waits for the click that says where.
+    View::SetZoomFactor(1);
+    MainFmMapSettle();
+    QTest::keyClick(work, Qt::Key_F8, Qt::ShiftModifier);
+    MainFmMapSettle();
+    EXPECT_DOUBLE_EQ(CurrentKmd->View->Zoom, 1);
+    QTest::mouseClick(work, Qt::LeftButton, {}, work->rect().center());
+    MainFmMapSettle();
+    EXPECT_DOUBLE_EQ(CurrentKmd->View->Zoom, 2);
+}
+
 // Window > Cascade and Tile leave every document window of a usable size and
 // painted anew, the one behind as the one in front.
 TEST_F(MainFmWithMap, CascadedAndTiledWindowsAreLargeAndPainted) {

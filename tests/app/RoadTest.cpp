@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDialog>
 #include <QDockWidget>
 #include <QDir>
 #include <QElapsedTimer>
@@ -36,6 +37,8 @@
 #include <QToolButton>
 #include <QTimer>
 #include <QEventLoop>
+#include <QImage>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include "app/CommandLine.h"
@@ -51,6 +54,11 @@
 #include "shell/RegistryZelk.h"
 #include "app/RoadMaps.h"
 #include "coords/Scale.h"
+#include "coords/ScaleAndCooSystemSys.h"
+#include "coords/ui/ScalesDlg.h"
+#include "background/BackgroundMapOptions.h"
+#include "background/BackgroundMapSys.h"
+#include "background/ui/BackgroundMapResolDlg.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
@@ -63,7 +71,9 @@
 #include "exchange/ui/ExpGlobalDlg.h"
 #include "forms/Status.h"
 #include "languages/Strings.h"
+#include "platform/PlatformAbort.h"
 #include "platform/PlatformFolders.h"
+#include "platform/PlatformMessages.h"
 #include "platform/PlatformModal.h"
 #include "platform/PlatformRegistry.h"
 #include "print/Print.h"
@@ -132,6 +142,8 @@ struct TDialogAnswers {
     QString NewTemplate;    // and the template chosen in its list
     bool CoursesAdd = false;   // the courses table: one course added, then Close
     bool Legibility = false;   // Check Legibility: the distance pass over the view, OK
+    QString MapAngle;          // Scale and Coordinate System: the angle typed, OK
+    bool BackgroundResolution = false;   // a background map's resolution: OK
     QStringList Titles;
 };
 
@@ -239,6 +251,18 @@ protected:
             check->CurrentViewRb->setChecked(true);
             check->OKBtn->click();
             return check->result();
+        }
+        // A background map's resolution as the dialog proposes it.
+        if (auto* resolution = dynamic_cast<TBackgroundMapResolDlg*>(&d); resolution && Dialogs.BackgroundResolution) {
+            Dialogs.BackgroundResolution = false;
+            resolution->OkBtn->click();
+            return resolution->result();
+        }
+        if (auto* scales = dynamic_cast<TScalesDlg*>(&d); scales && !Dialogs.MapAngle.isEmpty()) {
+            scales->AngleE->setText(Dialogs.MapAngle);
+            Dialogs.MapAngle.clear();
+            scales->OkBtn->click();
+            return scales->result();
         }
         if (auto* line = dynamic_cast<TLineSymDlg*>(&d); line && !Dialogs.LineWidth.isEmpty()) {
             line->LineWidthE->setText(Dialogs.LineWidth);
@@ -1261,4 +1285,96 @@ TEST_F(Road, OneUndoTakesACheckOfLegibilityBackWithItsColour)
     EXPECT_EQ(CurrentKmd->Symbols->SymList.Count(), symbols);
     EXPECT_EQ(CurrentKmd->ColorList.Count(), colors);
     EXPECT_EQ(LiveObjects(), live);
+}
+
+// While the map redraws, a timer asks for a dialog (as the GPS panel asks for
+// a grid): asked through the program's post it opens once the drawing is
+// over, and one that opens inside the drawing still takes its own keys.
+// Both are answered by the keyboard, as a user answers them.
+TEST_F(Road, ADialogAskedForDuringARedrawIsAnswered)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWith(Copy(Maps.Current)));
+    TMdiChild* child = Child();
+    ASSERT_NE(child, nullptr);
+    // Real dialogs, not the answerer: their input is what is tested.
+    Platform::SetModalAnswerer(nullptr);
+    const auto back = qScopeGuard([this] { Platform::SetModalAnswerer([this](QDialog& d) { return AnswerDialog(d); }); });
+    struct TAsked {
+        bool Opened = false, HeldAtOpen = false, ByKey = false;
+    };
+    auto askWithin = [&](QDialog& box, TAsked& asked) {
+        asked.Opened = true;
+        asked.HeldAtOpen = Platform::HoldingInput();
+        QTimer::singleShot(0, &box, [&] {
+            QTest::keyClick(&box, Qt::Key_Escape);
+            asked.ByKey = !box.isVisible();
+            if (box.isVisible())
+                box.reject();   // the key was held back: the test fails below, it does not hang
+        });
+        Platform::RunModal(box);
+    };
+    TAsked posted, inside;
+    QDialog postedBox(Fm.get()), insideBox(Fm.get());
+    // A timer that fires in the drawing's look at the input: it waits for a
+    // paint that runs, asking for redraws until one does.
+    int tries = 0;
+    std::function<void()> whenDrawing = [&] {
+        if (!child->PaintRunning() || !Platform::HoldingInput()) {
+            if (++tries > 2000)
+                return;
+            if (!child->PaintRunning())
+                View::RedrawScreen();
+            QTimer::singleShot(0, Fm.get(), whenDrawing);
+            return;
+        }
+        Platform::PostWhileInputIsFree(Fm.get(), [&] { askWithin(postedBox, posted); });
+        askWithin(insideBox, inside);
+    };
+    View::RedrawScreen();
+    QTimer::singleShot(0, Fm.get(), whenDrawing);
+    ASSERT_TRUE(RoadWaitFor([&] { return posted.Opened || tries > 2000; }, 20000)) << "no dialog opened";
+    ASSERT_TRUE(inside.Opened) << "no paint ran while the timer looked";
+    EXPECT_TRUE(inside.HeldAtOpen);
+    EXPECT_TRUE(inside.ByKey) << "Escape reached the dialog opened inside the drawing";
+    EXPECT_FALSE(posted.HeldAtOpen) << "the posted dialog waited for the drawing's end";
+    EXPECT_TRUE(posted.ByKey);
+    Settle();
+    ExpectNoInternalError();
+}
+
+// Map > Scale and Coordinate System: a new angle with the background maps
+// turned along is one step: Ctrl+Z gives back the angle and the maps, Ctrl+Y
+// both again.
+TEST_F(Road, OneUndoTakesANewMapAngleBackWithTheBackgroundMaps)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWith(Copy(Maps.Current)));
+    const QString photo = Folder.File(QStringLiteral("photo.png"));
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    ASSERT_TRUE(image.save(photo));
+    Dialogs.BackgroundResolution = true;
+    ASSERT_TRUE(BackgroundMapOptions::NewBackgroundMap(photo, true))
+        << Boxes() << " " << Dialogs.Titles.join(QLatin1Char('|')).toStdString();
+    Settle();
+    ASSERT_EQ(CurrentKmd->Bm->BackgroundMapList.Count(), 1);
+    const QString mapBefore = CurrentKmd->Bm->BackgroundMapList.Strings(0);
+    const double angleBefore = CurrentKmd->ScaleCs->RealWorldAngle;
+    ASSERT_NE(angleBefore, 10);
+
+    ZelkTest::QueueAnswers({Platform::IDYES});
+    Dialogs.MapAngle = QStringLiteral("10");
+    Click(QStringLiteral("MapSetScaleAndCoordSystem"));
+    ASSERT_TRUE(Dialogs.MapAngle.isEmpty()) << "the dialog did not open " << Boxes();
+    ASSERT_DOUBLE_EQ(CurrentKmd->ScaleCs->RealWorldAngle, 10) << Boxes();
+    ASSERT_NE(CurrentKmd->Bm->BackgroundMapList.Strings(0), mapBefore) << "the maps were not turned";
+
+    QTest::keyClick(WorkWin(), Qt::Key_Z, Qt::ControlModifier);
+    Settle();
+    EXPECT_DOUBLE_EQ(CurrentKmd->ScaleCs->RealWorldAngle, angleBefore);
+    EXPECT_EQ(CurrentKmd->Bm->BackgroundMapList.Strings(0), mapBefore);
+    QTest::keyClick(WorkWin(), Qt::Key_Y, Qt::ControlModifier);
+    Settle();
+    EXPECT_DOUBLE_EQ(CurrentKmd->ScaleCs->RealWorldAngle, 10);
+    EXPECT_NE(CurrentKmd->Bm->BackgroundMapList.Strings(0), mapBefore);
+    ExpectNoInternalError();
 }

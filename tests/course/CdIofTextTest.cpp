@@ -139,3 +139,43 @@ TEST_F(TextSheet, AllControlsFillTheRoomAndContinue)
 }
 
 }
+
+// The sheet's top-left corner is the point given: a centred or right-aligned
+// text symbol (its anchor the middle or the end of its lines) does not push
+// the text out over the sheet's left edge, where a print cuts it off.
+TEST_F(TextSheet, LinesStandInTheSheetAsTheirSymbolsAlignThem)
+{
+    Object("s", QStringLiteral("S1"), 701000, Xy(0, 0), QStringLiteral("\ttBridge"));
+    Object("c", QStringLiteral("31"), 703000, Xy(10, 0), QStringLiteral("\ttThicket, north side of the big marsh"));
+    Object("f", QStringLiteral("F1"), 706000, Xy(20, 0));
+    Load();
+    SetOptions([](CsOptions::TCsOptions& o) { o.EventTitle = QStringLiteral("Stadtlauf Nacht 2026"); });
+    UseCourse(S("Long|C0|sS1|c31|fF1"));
+    const int32_t x = 40 * 25600;
+    struct Case {
+        const char* what;
+        int16_t alignment;
+        double share;  // of the room left beside a narrower line
+    };
+    const Case cases[] = {
+        {"bottom left", 0, 0}, {"bottom centre", 1, 0.5}, {"bottom right", 2, 1},
+        {"justified", 3, 0},   {"middle centre", 5, 0.5}, {"middle right", 6, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int32_t n : {17006, 17007})
+            reinterpret_cast<TTextSym*>(Kmd->Symbols->FindSymbol(n))->Alignment = c.alignment;
+        const uint32_t first = Kmd->nIndex + 1;
+        int32_t width = 0, height = 0;
+        ASSERT_TRUE(MakeTextCd(0, 0, -1, x, 0, true, false, width, height));
+        const auto lines = ObjectsFrom(first, vtTemporary);
+        ASSERT_EQ(lines.size(), 3u) << "event title, course line, body";
+        ASSERT_GT(width, 0);
+        for (const TFound& line : lines) {
+            const int32_t left = line.Points[1].x & CoordinateMask, right = line.Points[2].x & CoordinateMask;
+            const double expectedLeft = x + (width - (right - left)) * c.share;
+            EXPECT_NEAR(left, expectedLeft, 256) << line.Text.toStdString();
+            EXPECT_LE(right, x + width + 256) << line.Text.toStdString();
+        }
+    }
+}

@@ -1,6 +1,7 @@
 #include <QLocale>
 
 #include "coords/ScaleAndCooSystemSys.h"
+#include <QScopeGuard>
 #include "course/CsFixture.h"
 #include "course/CsPreview.h"
 #include "course/CsVariation.h"
@@ -217,6 +218,30 @@ TEST_F(CsResolution, CheckReportsEachProblem)
             EXPECT_EQ(texts[0], c.box);
         }
     }
+}
+
+// A relay whose start numbers were never entered: the box says the number is
+// missing instead of ending in an empty "(From = )".
+TEST_F(CsResolution, AMissingStartNumberIsNamedInTheBox)
+{
+    const std::pair<QString*, const char*> words[] = {
+        {&s_Class, "Class"}, {&s_StartNumNotCorrect, "Start number not correct."}, {&s_From, "From"}, {&s_None, "None"}};
+    std::vector<std::pair<QString*, QString>> kept;
+    for (const auto& [text, word] : words) {
+        kept.push_back({text, *text});
+        *text = QString::fromLatin1(word);
+    }
+    const auto restore = qScopeGuard([&] {
+        for (const auto& [text, value] : kept)
+            *text = value;
+    });
+    Load();
+    Cs->CourseList.Clear();
+    Cs->ClassList.Clear();
+    AddCourse(S("R|Ys|L2"));
+    ZelkTest::ResetBoxes();
+    EXPECT_FALSE(CheckCourse(0, false, true, true, false, false));
+    EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Class: R\r\nStart number not correct. (From = none)")});
 }
 
 TEST_F(CsResolution, PseudoCoursesNeedEveryObjectsSymbol)

@@ -292,12 +292,15 @@ TEST_F(ShippedTemplates, MapTemplatesHoldEveryStandardSymbolWithItsNumberColourA
         const std::vector<TLine> forestLines = {
             {101000, "Contour", 5, 14}, {102000, "Index contour", 5, 25}, {305000, "Small crossable watercourse", 4, 25},
             {415000, "Distinct cultivation boundary", 3, 14}, {503000, "Road", 3, 35}, {705000, "Course line", 1, 35},
+            {708000, "Out-of-bounds boundary", 1, 70},
         };
+        // The sprint widths are the standard's, not the forest template's.
         const std::vector<TLine> sprintLines = {
-            {101000, "Contour", 5, 14}, {107000, "Erosion gully or trench", 5, 37},
-            {202000, "Passable rock face", 3, 30}, {305000, "Small crossable watercourse", 4, 25},
-            {501100, "Step or edge of paved area", 3, 14}, {515000, "Impassable wall", 3, 50},
-            {705000, "Course line", 1, 35},
+            {101000, "Contour", 5, 21}, {102000, "Index contour", 5, 30}, {107000, "Erosion gully or trench", 5, 37},
+            {202000, "Passable rock face", 3, 30}, {305000, "Small crossable watercourse", 4, 21},
+            {415000, "Distinct cultivation boundary", 3, 10}, {501100, "Step or edge of paved area", 3, 14},
+            {515000, "Impassable wall", 3, 40}, {601000, "Magnetic north line", 3, 14},
+            {705000, "Course line", 1, 35}, {708000, "Out-of-bounds boundary", 1, 100},
         };
         for (const TLine& x : c.Sprint ? sprintLines : forestLines) {
             const auto* sm = static_cast<const TLineSym*>(Opened->Symbols->FindSymbol(x.Number));

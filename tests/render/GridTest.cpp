@@ -111,6 +111,27 @@ TEST(ScreenGrid, LinesWhereTheViewPutsThemAndOnlyTheVisibleOnes) {
     EXPECT_FALSE(Coloured(im, 73, 23));
 }
 
+// On a screen of pixel ratio 2 the edit DC draws on twice the window's
+// pixels: the grid covers the whole image, not its top-left quarter.
+TEST(ScreenGrid, ADoubleDensityScreenHasTheGridOverTheWholeImage) {
+    TGridView v(200, 100, 0, 0);   // x 0..20 mm, y -10..0 mm, in window pixels
+    v.DC.SelectImage(nullptr);
+    v.Image = QImage(400, 200, QImage::Format_RGB32);
+    v.Image.fill(Qt::white);
+    v.DC.SelectImage(&v.Image);
+    v.DC.SetXorMode(true);
+    ScreenGridColor = 0xAAAAAA;
+    Grid::DrawScreenGrid(v.Kmd, v.DC, v.Visible, 2);
+    v.DC.SelectImage(nullptr);
+    EXPECT_EQ(Grid::ScreenGridLinesDrawn, 6);
+    // The column at 15 mm and the row at -5 mm stand in the image's right and lower halves.
+    EXPECT_EQ(v.Image.pixel(300, 150), qRgb(0xAA, 0xAA, 0xAA));
+    EXPECT_EQ(v.Image.pixel(350, 100), qRgb(0xAA, 0xAA, 0xAA));
+    EXPECT_EQ(v.Image.pixel(100, 46), qRgb(0xAA, 0xAA, 0xAA));
+    EXPECT_FALSE(Coloured(v.Image, 150, 46)) << "no line at 7.5 mm";
+    EXPECT_FALSE(Coloured(v.Image, 150, 50)) << "no row at -2.5 mm";
+}
+
 TEST(ScreenGrid, NothingBelowFiveHundredthsOfAMillimetre) {
     for (auto [d, drawn] : {std::pair{0.04, false}, {0.05, true}}) {
         TGridView v(40, 40);

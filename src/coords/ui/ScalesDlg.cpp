@@ -310,8 +310,9 @@ void TScalesDlg::done(int result) {
 
 // A new angle turns the map against the ground: background maps placed by
 // their real-world coordinates would stay turned with the paper. The user
-// decides, as a scan placed by hand may belong to the paper.
-void TScalesDlg::TurnBackgroundMapsWithTheAngle(double change) {
+// decides, as a scan placed by hand may belong to the paper. Turned, the
+// angle and the turn are one undo step: undo gives back both.
+void TScalesDlg::TurnBackgroundMapsWithTheAngle(double change, const QString& oldScaleString) {
     TKmd* kmd = CurrentKmd;
     if (!kmd || !kmd->Bm || kmd->Bm->BackgroundMapList.Count() == 0 || std::abs(change) < 1e-9)
         return;
@@ -321,6 +322,8 @@ void TScalesDlg::TurnBackgroundMapsWithTheAngle(double change) {
     if (AskYesNo(text, QString(), 0) != Platform::IDYES)
         return;
     Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+    if (kmd->ScaleCs)
+        Undo::StoreUndoParameterString(Undo::u_Scale, 0, oldScaleString, kmd->ScaleCs->ParameterString);
     BackgroundMapOptions::RotateBackgroundMaps(change, false);
     if (Undo::UndoRedoButtonsHook)
         Undo::UndoRedoButtonsHook();
@@ -331,6 +334,8 @@ void TScalesDlg::Command() {
         if (ShowModal() != Platform::IDOK)
             return;
         TScaleAndCooSystem& cs = CurrentScaleCs();
+        // The values as shown before the change: what an undo gives back.
+        const QString oldScaleString = cs.SaveToParameterString();
         double scale = cs.MapScale;
         if (TryTextToFloatNoThousands(MapScaleB->currentText(), scale))
             cs.MapScale = scale;
@@ -353,7 +358,7 @@ void TScalesDlg::Command() {
         if (edited(LocalNorthingOffsetE, ShownLocalNorthing))
             cs.RealWorldLocalOfsY = real(LocalNorthingOffsetB);
         cs.SaveDataInParameterStrings();
-        TurnBackgroundMapsWithTheAngle(cs.RealWorldAngle - oldAngle);
+        TurnBackgroundMapsWithTheAngle(cs.RealWorldAngle - oldAngle, oldScaleString);
         RedrawScreen();
     } catch (const std::exception& e) {
         FormInternalErrorMessage(this, QStringLiteral("Command;"), ScalesText(e));

@@ -16,7 +16,7 @@ public:
 
     void Command();
     // Offers to turn the background maps by a change of the map's angle.
-    static void TurnBackgroundMapsWithTheAngle(double change);
+    static void TurnBackgroundMapsWithTheAngle(double change, const QString& oldScaleString);
 
     QLabel* MapScaleL;
     QLabel* ScaleL;

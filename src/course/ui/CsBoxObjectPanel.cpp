@@ -254,6 +254,10 @@ void TCsBoxObjectPanel::LoadDataFromParameterStrings()
             for (QWidget* w : editors)
                 w->setEnabled(false);
             DescB->clear();
+            // Nothing of another object, or of the project open before, stays shown.
+            RunnersB->clear();
+            ClassesB->clear();
+            ClassesB->setToolTip(QString());
             CdBox->update();
             CdSymbolBox->hide();
             SizeB->hide();

@@ -67,7 +67,10 @@ QGroupBox* MakeSelectGroup(QWidget* parent, QRadioButton*& courses, QRadioButton
     radios->addStretch();
     column->addLayout(radios);
     list = new QListWidget(group);
-    list->setSelectionMode(QAbstractItemView::MultiSelection);
+    // A click chooses that entry alone, Ctrl and Shift add to the choice: an
+    // entry chosen before (the course box's, or the last print's) does not
+    // stay chosen beside the one clicked.
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setMinimumHeight(listHeight);
     column->addWidget(list);
     all = new QPushButton(group);

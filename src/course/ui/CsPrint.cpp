@@ -82,7 +82,8 @@ TCsPrintDlg::TCsPrintDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
     CoursesB->setChecked(true);
     AllBtn = new QPushButton(SelectGrp);
     CourseListB = new QListWidget(SelectGrp);
-    CourseListB->setSelectionMode(QAbstractItemView::MultiSelection);
+    // As in the other course lists: a click chooses one, Ctrl and Shift add.
+    CourseListB->setSelectionMode(QAbstractItemView::ExtendedSelection);
     PrintRoutesB = new QCheckBox(SelectGrp);
     PrinterGb = new QGroupBox(this);
     PrinterB = new QComboBox(PrinterGb);

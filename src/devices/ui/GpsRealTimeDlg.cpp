@@ -30,6 +30,7 @@
 #include "document/WorkState.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
+#include "platform/PlatformAbort.h"
 #include "platform/PlatformDC.h"
 #include "platform/PlatformMessages.h"
 #include "settings/Settings.h"
@@ -528,11 +529,13 @@ void TGpsRealTimeDlg::UpdateSettingsGpsRealTime() {
         if (!GpsDocumentActive())
             return;
         // Positions need the map's grid: a map without one asks for it, once
-        // the panel's show (inside the dock layout) is over.
+        // the panel's show (inside the dock layout) is over, and never inside
+        // a drawing, which holds the input a dialog needs.
         if (!RealTime)
-            QTimer::singleShot(0, this, [] { FeatureMenus::CallRoutine(QStringLiteral("TGpsRealTimeSettingsDlg.Command")); });
+            Platform::PostWhileInputIsFree(
+                this, [] { FeatureMenus::CallRoutine(QStringLiteral("TGpsRealTimeSettingsDlg.Command")); });
         else if (CurrentScaleCs().GridZone == GRID_KEY_UNDEFINED)
-            QTimer::singleShot(0, this, [this] {
+            Platform::PostWhileInputIsFree(this, [this] {
                 // Asked once per map: the panel is shown again as the chooser
                 // closes, and a Cancel must not bring the chooser back.
                 if (RealTime && GpsDocumentActive() && CurrentScaleCs().GridZone == GRID_KEY_UNDEFINED &&

@@ -584,7 +584,9 @@ void TDemLidarPointCloudManagerDlg::FormShow()
     for (QLabel* l : {PointCloudImage, RasterMapImage, ProfileImage})
         l->clear();
     PointCloudPicture = QImage();
-    // The raster map is made on demand: until then its page says how.
+    // The raster map is made on demand: until then its page says how, in the
+    // button's and the page's words, which the strings load fills first.
+    FormLoader1.LoadStrings();
     RasterMapStatusL->setText(QStringLiteral("No raster map yet: %1 makes one from the settings of the page %2.")
                                   .arg(VegetationBaseMapCreateBtn->text().remove(QLatin1Char('&')),
                                        SettingsPageControl->tabText(SettingsPageControl->indexOf(

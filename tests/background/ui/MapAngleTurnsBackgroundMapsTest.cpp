@@ -2,12 +2,15 @@
 // background maps with it, so that georeferenced ones keep their place.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "background/BackgroundMapFixture.h"
 #include "coords/CooSys.h"
 #include "coords/ui/ScalesDlg.h"
+#include "document/Undo.h"
 #include "platform/PlatformMessages.h"
 #include "platform/PlatformModal.h"
 #include "shell/FeatureMenus.h"
@@ -74,4 +77,44 @@ TEST_F(MapAngle, ANewAngleOffersToTurnTheBackgroundMaps) {
     ZelkTest::ResetBoxes();
     SetAngle(QStringLiteral("40"));
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+}
+
+TEST_F(MapAngle, TheAngleAndTheTurnAreOneUndoStep) {
+    auto ring = std::make_unique<TAct>();
+    ring->FileLoaded = true;
+    TAct* const savedAct = std::exchange(Act, ring.get());
+    struct TUndoGuard {
+        TAct* Saved;
+        ~TUndoGuard() {
+            Undo::DeleteUndoFile();
+            Act = Saved;
+        }
+    } guard{savedAct};
+    ASSERT_TRUE(Undo::CreateUndoFile(Folder.File(QStringLiteral("undo"))));
+    Undo::ClearUndo();
+    Kmd->ScaleCs->SaveDataInParameterStrings();
+
+    ZelkTest::QueueAnswers({Platform::IDYES});
+    SetAngle(QStringLiteral("10"));
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    ASSERT_DOUBLE_EQ(Kmd->ScaleCs->RealWorldAngle, 10);
+    ASSERT_NEAR(GetFloatField(Kmd->Bm->BackgroundMapList.Strings(0), QLatin1Char('a'), -1), 10, 1e-6);
+
+    // One undo gives back the angle and the maps' turn, and nothing is left to undo.
+    ASSERT_TRUE(Undo::CanUndo());
+    Undo::MakeUndo();
+    EXPECT_DOUBLE_EQ(Kmd->ScaleCs->RealWorldAngle, 0);
+    QString stored;
+    Kmd->LoadPString(stored, PSTRING_TYPE_SCALE_AND_COO_SYSTEM);
+    EXPECT_DOUBLE_EQ(GetFloatField(stored, QLatin1Char('a'), -1), 0) << "the stored string too";
+    const QString back = Kmd->Bm->BackgroundMapList.Strings(0);
+    EXPECT_NEAR(GetFloatField(back, QLatin1Char('a'), -1), 0, 1e-6);
+    EXPECT_NEAR(GetFloatField(back, QLatin1Char('x'), 0), 10, 0.01);
+    EXPECT_FALSE(Undo::CanUndo());
+
+    // Redo turns both again.
+    ASSERT_TRUE(Undo::CanRedo());
+    Undo::MakeRedo();
+    EXPECT_DOUBLE_EQ(Kmd->ScaleCs->RealWorldAngle, 10);
+    EXPECT_NEAR(GetFloatField(Kmd->Bm->BackgroundMapList.Strings(0), QLatin1Char('a'), -1), 10, 1e-6);
 }

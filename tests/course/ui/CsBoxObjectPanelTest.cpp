@@ -127,6 +127,25 @@ TEST_F(CsObjectPanel, RunnersAndClassesOfAControlFillWithoutWriting)
     EXPECT_EQ(Row("31"), before);
 }
 
+// With no object chosen (a project just opened), the panel shows no classes
+// or runners of the object, or project, shown before.
+TEST_F(CsObjectPanel, NoObjectChosenShowsNoClassesOrRunners)
+{
+    Course("A|sS1|c31|fF1|R7");
+    for (const char* c : {"H21|cA|r4", "D21|cA|r3"})
+        Cs->ClassList.AddNum(S(c), Kmd->AppendParString(S(c), 3, 0));
+    SetBoolField(Cs->OptionsPs, u'a', false);
+    Pick("31");
+    ASSERT_FALSE(P->ClassesB->toPlainText().isEmpty());
+    ASSERT_FALSE(P->RunnersB->text().isEmpty());
+    int none = -1;
+    Dlg->SelectCsObjectInListBox(none);
+    Dlg->LoadDataFromParameterStrings();
+    EXPECT_TRUE(P->ClassesB->toPlainText().isEmpty());
+    EXPECT_TRUE(P->ClassesB->toolTip().isEmpty());
+    EXPECT_TRUE(P->RunnersB->text().isEmpty());
+}
+
 TEST_F(CsObjectPanel, ColumnFOpensWithItsTextSplitAndWritesNothing)
 {
     struct Case {
