@@ -69,6 +69,46 @@ QByteArray ExpPdfReadAll(const QString& file) {
 
 using VectorExportTest::TAreaRecord;
 
+// Every plate Ghostscript separates a file into, all rows (0 none, 255 full),
+// at 150 dpi, by plate name.
+std::map<QString, std::vector<std::vector<int>>> ExpPdfPlates(const QString& pdf, const QString& folder) {
+    std::map<QString, std::vector<std::vector<int>>> plates;
+    const QString out = folder + QStringLiteral("/sep.tif");
+    int rc = 0;
+    ExpPdfRunProgram(QStringLiteral("gs"), {QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+                                          QStringLiteral("-sDEVICE=tiffsep"), QStringLiteral("-dOverprint=/enable"),
+                                          QStringLiteral("-r150"), QStringLiteral("-sOutputFile=") + out, pdf},
+                     &rc);
+    EXPECT_EQ(rc, 0);
+    for (const auto& entry : std::filesystem::directory_iterator(folder.toStdString())) {
+        const std::string name = entry.path().filename().string();
+        const size_t close = name.rfind(").tif");
+        if (name.rfind("sep(", 0) != 0 || close == std::string::npos)
+            continue;
+        TIFF* t = TIFFOpen(entry.path().c_str(), "r");
+        if (!t)
+            continue;
+        uint32_t w = 0, h = 0;
+        uint16_t photometric = 0, bits = 0;
+        TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
+        TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
+        TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric);
+        TIFFGetField(t, TIFFTAG_BITSPERSAMPLE, &bits);
+        std::vector<uint8_t> row(size_t(TIFFScanlineSize(t)));
+        std::vector<std::vector<int>> rows;
+        for (uint32_t r = 0; bits == 8 && r < h && TIFFReadScanline(t, row.data(), r) == 1; ++r) {
+            std::vector<int> values;
+            for (uint32_t x = 0; x < w; ++x)
+                values.push_back(photometric == PHOTOMETRIC_MINISWHITE ? row[size_t(x)] : 255 - row[size_t(x)]);
+            rows.push_back(values);
+        }
+        TIFFClose(t);
+        plates[QString::fromStdString(name.substr(4, close - 4))] = rows;
+        std::filesystem::remove(entry.path());
+    }
+    return plates;
+}
+
 class PdfExportTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -119,39 +159,8 @@ protected:
     // in pixels at 150 dpi (0 none, 255 full), by plate name.
     std::map<QString, std::vector<int>> InkRows(int y) {
         std::map<QString, std::vector<int>> inks;
-        const QString out = Folder.File(QStringLiteral("plate.tif"));
-        int rc = 0;
-        ExpPdfRunProgram(QStringLiteral("gs"), {QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
-                                   QStringLiteral("-sDEVICE=tiffsep"), QStringLiteral("-dOverprint=/enable"),
-                                   QStringLiteral("-r150"), QStringLiteral("-sOutputFile=") + out, File},
-            &rc);
-        EXPECT_EQ(rc, 0);
-        for (const auto& entry : std::filesystem::directory_iterator(Folder.Path().toStdString())) {
-            const std::string name = entry.path().filename().string();
-            const size_t open = name.find("plate("), close = name.rfind(").tif");
-            if (open != 0 || close == std::string::npos)
-                continue;
-            const std::string plate = name.substr(6, close - 6);
-            TIFF* t = TIFFOpen(entry.path().c_str(), "r");
-            if (!t)
-                continue;
-            uint32_t w = 0, h = 0;
-            uint16_t photometric = 0, bits = 0;
-            TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
-            TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
-            TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric);
-            TIFFGetField(t, TIFFTAG_BITSPERSAMPLE, &bits);
-            std::vector<uint8_t> row(size_t(TIFFScanlineSize(t)));
-            std::vector<int> values;
-            // Scanlines in order: the plates are compressed.
-            bool read = bits == 8 && uint32_t(y) < h;
-            for (uint32_t r = 0; read && r <= uint32_t(y); ++r)
-                read = TIFFReadScanline(t, row.data(), r) == 1;
-            for (uint32_t x = 0; read && x < w; ++x)
-                values.push_back(photometric == PHOTOMETRIC_MINISWHITE ? row[size_t(x)] : 255 - row[size_t(x)]);
-            TIFFClose(t);
-            inks[QString::fromLatin1(plate.data(), qsizetype(plate.size()))] = values;
-        }
+        for (const auto& [plate, rows] : ExpPdfPlates(File, Folder.Path()))
+            inks[plate] = size_t(y) < rows.size() ? rows[size_t(y)] : std::vector<int>();
         return inks;
     }
 
@@ -1155,50 +1164,6 @@ TEST_F(PdfExportTest, AKilledExportLeavesNothingAfterTheNextStartOrExport) {
             EXPECT_TRUE(ExpPdfHiddenTemps(Folder.Path()).isEmpty());
         }
 }
-
-namespace {
-
-// Every plate Ghostscript separates a file into, all rows (0 none, 255 full),
-// at 150 dpi, by plate name.
-std::map<QString, std::vector<std::vector<int>>> ExpPdfPlates(const QString& pdf, const QString& folder) {
-    std::map<QString, std::vector<std::vector<int>>> plates;
-    const QString out = folder + QStringLiteral("/sep.tif");
-    int rc = 0;
-    ExpPdfRunProgram(QStringLiteral("gs"), {QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
-                                          QStringLiteral("-sDEVICE=tiffsep"), QStringLiteral("-dOverprint=/enable"),
-                                          QStringLiteral("-r150"), QStringLiteral("-sOutputFile=") + out, pdf},
-                     &rc);
-    EXPECT_EQ(rc, 0);
-    for (const auto& entry : std::filesystem::directory_iterator(folder.toStdString())) {
-        const std::string name = entry.path().filename().string();
-        const size_t close = name.rfind(").tif");
-        if (name.rfind("sep(", 0) != 0 || close == std::string::npos)
-            continue;
-        TIFF* t = TIFFOpen(entry.path().c_str(), "r");
-        if (!t)
-            continue;
-        uint32_t w = 0, h = 0;
-        uint16_t photometric = 0, bits = 0;
-        TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
-        TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
-        TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric);
-        TIFFGetField(t, TIFFTAG_BITSPERSAMPLE, &bits);
-        std::vector<uint8_t> row(size_t(TIFFScanlineSize(t)));
-        std::vector<std::vector<int>> rows;
-        for (uint32_t r = 0; bits == 8 && r < h && TIFFReadScanline(t, row.data(), r) == 1; ++r) {
-            std::vector<int> values;
-            for (uint32_t x = 0; x < w; ++x)
-                values.push_back(photometric == PHOTOMETRIC_MINISWHITE ? row[size_t(x)] : 255 - row[size_t(x)]);
-            rows.push_back(values);
-        }
-        TIFFClose(t);
-        plates[QString::fromStdString(name.substr(4, close - 4))] = rows;
-        std::filesystem::remove(entry.path());
-    }
-    return plates;
-}
-
-}  // namespace
 
 // "One file per separation" carries on each plate exactly what the same plate
 // of the combined spot PDF carries: a solid colour without ink on the plate

@@ -723,8 +723,8 @@ TEST_F(ImpPdf_, AFormStartingWithAColourKeepsIt) {
 
 // Separation and DeviceN colours come in as their alternates at the tints;
 // a tint transform the import cannot evaluate leaves black at the tint, and
-// the import counts those objects.
-TEST_F(ImpPdf_, SpotColoursComeInThroughTheirTintTransforms) {
+// the import counts those objects. Indexed colours come from their tables.
+TEST_F(ImpPdf_, SpotAndIndexedColoursComeInThroughTheirSpaces) {
     struct Case {
         const char* what;
         const char* space;
@@ -766,6 +766,17 @@ TEST_F(ImpPdf_, SpotColoursComeInThroughTheirTintTransforms) {
          "/Functions [<< /FunctionType 2 /Domain [0 1] /C1 [0.2 0 0 0] /N 1 >> "
          "<< /FunctionType 2 /Domain [0 1] /C0 [0 0.4 0 0] /C1 [0 1 0 0] /N 1 >>] >>]",
          "/CS0 cs 0.4999 scn 0 0 9 9 re f", {51, 0, 0, 0}},
+        // An /Indexed colour is the table's entry in its base space; cs alone
+        // sets index 0 and an index past hival takes the last entry.
+        {"indexed CMYK, index 1", "[/Indexed /DeviceCMYK 1 <00000000FF800000>]", "/CS0 cs 1 scn 0 0 9 9 re f",
+         {255, 128, 0, 0}},
+        {"indexed CMYK, cs alone is index 0", "[/Indexed /DeviceCMYK 1 <0000FF30FF800000>]", "/CS0 cs 0 0 9 9 re f",
+         {0, 0, 255, 48}},
+        {"indexed RGB, index 1 green", "[/Indexed /DeviceRGB 2 <FF000000FF000000FF>]", "/CS0 cs 1 sc 0 0 9 9 re f",
+         {255, 0, 255, 0}},
+        {"indexed RGB, stroked, index past hival", "[/Indexed /DeviceRGB 2 <FF000000FF000000FF>]",
+         "/CS0 CS 7 SCN 0 0 m 9 9 l S", {255, 255, 0, 0}},
+        {"indexed grey", "[/Indexed /DeviceGray 1 <FF30>]", "/CS0 cs 1 scn 0 0 9 9 re f", {0, 0, 0, 207}},
         {"a sampled function is not read", "[/Separation /Gold /DeviceCMYK << /FunctionType 0 /Domain [0 1] >>]",
          "/CS0 cs 0.8 scn 0 0 9 9 re f 0 0 9 5 re f", {0, 0, 0, 204}, "",
          "2 objects are in the spot colour \"Gold\", whose colour the file gives in a form the import cannot read. "
@@ -811,37 +822,6 @@ TEST_F(ImpPdf_, CoordinatesRoundToTheNearestStep) {
         ASSERT_EQ(o.size(), 1u);
         EXPECT_EQ(o[0].Points[0].x & CoordinateMask, c.expected * 256);
         EXPECT_EQ(o[0].Points[0].y & CoordinateMask, c.expected * 256);
-    }
-}
-
-// An /Indexed colour is the table's entry in its base space; cs alone sets
-// index 0 and an index past hival takes the last entry.
-TEST_F(ImpPdf_, IndexedColoursAreLookedUpInTheirBaseSpace) {
-    struct Case { const char* what; const char* space; const char* content; TCmyk col; };
-    const Case cases[] = {
-        {"CMYK, index 1", "[/Indexed /DeviceCMYK 1 <00000000FF800000>]", "/CS0 cs 1 scn 0 0 9 9 re f", {255, 128, 0, 0}},
-        {"CMYK, cs alone is index 0", "[/Indexed /DeviceCMYK 1 <0000FF30FF800000>]", "/CS0 cs 0 0 9 9 re f",
-         {0, 0, 255, 48}},
-        {"RGB, index 1 green", "[/Indexed /DeviceRGB 2 <FF000000FF000000FF>]", "/CS0 cs 1 sc 0 0 9 9 re f",
-         {255, 0, 255, 0}},
-        {"RGB, stroked, index past hival", "[/Indexed /DeviceRGB 2 <FF000000FF000000FF>]",
-         "/CS0 CS 7 SCN 0 0 m 9 9 l S", {255, 255, 0, 0}},
-        {"grey", "[/Indexed /DeviceGray 1 <FF30>]", "/CS0 cs 1 scn 0 0 9 9 re f", {0, 0, 0, 207}},
-    };
-    int n = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Clear();
-        const QString file = Folder.File(QStringLiteral("indexed%1.pdf").arg(n++));
-        WritePdf(file, {IpSpotPage(c.content, c.space)});
-        ImpPdf::ImportPdf(file);
-        ASSERT_EQ(Objects().size(), 1u) << BoxTexts().join(QLatin1Char('|')).toStdString();
-        const TCmyk got = Cmyk(Read(0).Col);
-        EXPECT_EQ(got.cyan, c.col.cyan);
-        EXPECT_EQ(got.magenta, c.col.magenta);
-        EXPECT_EQ(got.yellow, c.col.yellow);
-        EXPECT_EQ(got.black, c.col.black);
-        EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
     }
 }
 
