@@ -688,6 +688,11 @@ TPage IpSpotPage(const std::string& content, const std::string& space, const std
             }};
 }
 
+// Two pieces split at 0.5: (0.2 0 0 0) times the tint below, (0 0.4 0 0) up to (0 1 0 0) from it on.
+const char* const IpStep =
+    "[/Separation /Step /DeviceCMYK << /FunctionType 3 /Domain [0 1] /Bounds [0.5] /Encode [0 1 0 1] "
+    "/Functions [<< /FunctionType 2 /Domain [0 1] /C1 [0.2 0 0 0] /N 1 >> "
+    "<< /FunctionType 2 /Domain [0 1] /C0 [0 0.4 0 0] /C1 [0 1 0 0] /N 1 >>] >>]";
 const char* const IpOrange =
     "[/Separation /Orange /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.5 1 0] /N 1 >>]";
 
@@ -756,15 +761,9 @@ TEST_F(ImpPdf_, SpotAndIndexedColoursComeInThroughTheirSpaces) {
         {"calculator: add, sub, mul and div",
          "[/Separation /Mix /DeviceCMYK F4]", "/CS0 cs 0.45 scn 0 0 9 9 re f", {140, 64, 57, 72},
          "{ dup 0.1 add exch dup 0.2 sub exch dup 0.5 mul exch 1.6 div }"},
-        {"stitching: a tint exactly on a bound takes the upper piece",
-         "[/Separation /Step /DeviceCMYK << /FunctionType 3 /Domain [0 1] /Bounds [0.5] /Encode [0 1 0 1] "
-         "/Functions [<< /FunctionType 2 /Domain [0 1] /C1 [0.2 0 0 0] /N 1 >> "
-         "<< /FunctionType 2 /Domain [0 1] /C0 [0 0.4 0 0] /C1 [0 1 0 0] /N 1 >>] >>]",
+        {"stitching: a tint exactly on a bound takes the upper piece", IpStep,
          "/CS0 cs 0.5 scn 0 0 9 9 re f", {0, 102, 0, 0}},
-        {"stitching: just under the bound takes the lower piece",
-         "[/Separation /Step /DeviceCMYK << /FunctionType 3 /Domain [0 1] /Bounds [0.5] /Encode [0 1 0 1] "
-         "/Functions [<< /FunctionType 2 /Domain [0 1] /C1 [0.2 0 0 0] /N 1 >> "
-         "<< /FunctionType 2 /Domain [0 1] /C0 [0 0.4 0 0] /C1 [0 1 0 0] /N 1 >>] >>]",
+        {"stitching: just under the bound takes the lower piece", IpStep,
          "/CS0 cs 0.4999 scn 0 0 9 9 re f", {51, 0, 0, 0}},
         // An /Indexed colour is the table's entry in its base space; cs alone
         // sets index 0 and an index past hival takes the last entry.
