@@ -576,11 +576,22 @@ TDatumId ShpGeographicDatum(const QString& wkt, QString& unknown) {
     CooSys::EnsureCooSysTables();
     const TDatumItem* found = nullptr;
     bool regional = false;
+    // ESRI's short names (D_GDA_1994, D_OSGB_1936) are those the grids' EPSG
+    // names start with ("GDA94 / MGA zone 55"): the grids' datums, where the
+    // datums' own names know none.
+    QSet<int> ofGrids;
+    for (const TGridItem& row : GridTable)
+        if (row.Id != TGridId::G_BLANK && key(row.EpsgName.section(QStringLiteral(" / "), 0, 0)) == wanted)
+            ofGrids.insert(int(row.DatumId));
+    const auto named = [&](const TDatumItem& row) {
+        const QString shortName = row.Name.section(QStringLiteral(" ("), 0, 0);
+        return key(row.EpsgDatumName) == wanted || key(row.Name) == wanted || key(shortName) == wanted;
+    };
+    const bool byOwnName = std::any_of(DatumTable.begin(), DatumTable.end(), named);
     for (const TDatumItem& row : DatumTable) {
         if (row.Id == TDatumId::D_BLANK || row.Id == TDatumId::DATUM_UNDEFINED || row.Id == TDatumId::DATUM_SELFDEFINED)
             continue;
-        const QString shortName = row.Name.section(QStringLiteral(" ("), 0, 0);
-        if (key(row.EpsgDatumName) != wanted && key(row.Name) != wanted && key(shortName) != wanted)
+        if (byOwnName ? !named(row) : !ofGrids.contains(int(row.Id)))
             continue;
         if (e.hasMatch()) {
             const TEllipsoidItem* ellipsoid = nullptr;

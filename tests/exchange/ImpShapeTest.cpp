@@ -742,9 +742,13 @@ TEST_F(ImpShape_, PointsOfFeetParisAndOtherDatumsLandWhereProjPutsThem) {
 
 // A datum the table does not have, or has only per region, is refused in
 // words before anything is placed; longitudes from Paris or in grads too.
+// ESRI's short names are known by the grids' names (GDA94 / MGA ...).
 TEST_F(ImpShape_, GeographicProjectionFilesOfUnknownDatumsAreRefusedInWords) {
     struct Case { const char* what; QByteArray prj; const char* unknown; };
     const Case cases[] = {
+        {"GDA94, by ESRI's short name", ShpPrjGeographic("GCS_GDA_1994", "D_GDA_1994", "GRS_1980", "6378137.0",
+                                                         "298.257222101"),
+         ""},
         {"NAD27", ShpPrjGeographic("GCS_North_American_1927", "D_North_American_1927", "Clarke_1866", "6378206.4",
                                    "294.978698213898"),
          "names the datum \"D_North_American_1927\", which the program does not know."},
@@ -765,6 +769,10 @@ TEST_F(ImpShape_, GeographicProjectionFilesOfUnknownDatumsAreRefusedInWords) {
         ImpShape::TPrepared p;
         ASSERT_TRUE(ImpShape::Prepare(base + ".shp", *Kmd, p));
         EXPECT_EQ(p.ShapeCoordinateSystem, -1);   // as the extent suggests
+        if (!*c.unknown) {
+            EXPECT_TRUE(p.UnknownSystem.isEmpty()) << p.UnknownSystem.toStdString();
+            continue;
+        }
         EXPECT_TRUE(p.UnknownSystem.startsWith("The file \"" + base + ".prj\" " + c.unknown))
             << p.UnknownSystem.toStdString();
         EXPECT_TRUE(p.UnknownSystem.contains("the import proposes longitude and latitude (WGS 84)"))
