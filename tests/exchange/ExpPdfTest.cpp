@@ -1181,11 +1181,11 @@ TEST_F(PdfExportTest, EachPlateFileIsThePlateOfTheCombinedFile) {
     Graphic(otArea, 2, {ExpPdfXy(0, 0), ExpPdfXy(20, 0), ExpPdfXy(20, 20), ExpPdfXy(0, 20), ExpPdfXy(0, 0)});
     Graphic(otLine, 1, {ExpPdfXy(0, 10), ExpPdfXy(20, 10)}, 200);
     // Vertical hatch lines 1 mm wide every 2 mm: white ones in the lower band, dark ones in the upper.
-    const auto hatched = [&](int32_t symbol, int32_t colour, double y0, double y1) {
+    const auto hatched = [&](int32_t symbol, int16_t colour, double y0, double y1) {
         TAreaRecord hatch(symbol);
         TAreaSym& h = hatch.Area();
         h.HatchMode = 1;
-        h.HatchColor = int16_t(colour);
+        h.HatchColor = colour;
         h.HatchLineWidth = 100;
         h.HatchDist = 200;
         h.HatchAngle1 = 900;
