@@ -545,6 +545,12 @@ TEST_F(ImpShape_, ProjectionFilesOfGisProgramsAreKnownByTheirParameters) {
     const Case cases[] = {
         {2154}, {27700}, {31467}, {31468}, {3857}, {28992}, {2193}, {3067}, {2180}, {3035}, {3044, 25832},
         {32632}, {25832}, {25833}, {2056}, {21781}, {3006}, {31370}, {32633},
+        // State Plane in US survey feet: the feet rows, not the metre rows of
+        // the same zones (6539 is NAD83(2011), whose feet row is NAD83's).
+        {2229}, {2231}, {2263}, {2264}, {2272}, {2277}, {3435}, {6539, 2263},
+        // NTF (Paris) Lambert zones, also under their older codes' rows.
+        {27571, 27581}, {27573, 27583}, {27574, 27584}, {27591}, {27592}, {27593}, {27594}, {27561, 27591},
+        {27562, 27592}, {27563, 27593},
     };
     if (ShpPrjByOgr2ogr(Folder.Path(), 4326).isEmpty())
         GTEST_SKIP() << "ogr2ogr (gdal-bin) is not installed";
