@@ -6,6 +6,7 @@
 #include <csignal>
 #include <ctime>
 #include <filesystem>
+#include <list>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -1181,8 +1182,10 @@ TEST_F(PdfExportTest, EachPlateFileIsThePlateOfTheCombinedFile) {
     Graphic(otArea, 2, {ExpPdfXy(0, 0), ExpPdfXy(20, 0), ExpPdfXy(20, 20), ExpPdfXy(0, 20), ExpPdfXy(0, 0)});
     Graphic(otLine, 1, {ExpPdfXy(0, 10), ExpPdfXy(20, 10)}, 200);
     // Vertical hatch lines 1 mm wide every 2 mm: white ones in the lower band, dark ones in the upper.
+    // The render symbols point into their records: they live as long as the test.
+    std::list<TAreaRecord> records;
     const auto hatched = [&](int32_t symbol, int16_t colour, double y0, double y1) {
-        TAreaRecord hatch(symbol);
+        TAreaRecord& hatch = records.emplace_back(symbol);
         TAreaSym& h = hatch.Area();
         h.HatchMode = 1;
         h.HatchColor = colour;
