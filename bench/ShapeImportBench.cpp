@@ -1,6 +1,8 @@
 // The Shapefile import and the layer conversion on large inputs: 500,000
 // polygons written by ogr2ogr from generated WKT, imported with and without
-// an extent beside ogrinfo reading every feature of the same file; and
+// an extent beside ogrinfo reading every feature of the same file; 1,000,000
+// points with and without a NAME beside ogr2ogr writing them to a GeoPackage;
+// and
 // 1,000,000 objects in 300 import layers converted by a 300-row table beside
 // the least any conversion must do, reading and rewriting every object.
 #include <benchmark/benchmark.h>
@@ -82,26 +84,31 @@ TKmd* ShpBenchNewMap(const QString& name) {
     return kmd;
 }
 
-void BM_ShapeImport(benchmark::State& state) {
-    const QString shp = ShpBenchFile();
-    ImpShape::TSettings s;
-    s.ShapeCoordinateSystem = 2032;
-    s.LayerField1 = QStringLiteral("NAME");
-    s.UseExtent = state.range(0) != 0;
-    // A quarter of the polygons.
-    s.MinE = 482000, s.MaxE = 499600, s.MinN = 5982000, s.MaxN = 5999600;
+// Each iteration imports into a new map; settings may look at the map first.
+template <class Settings>
+void ShpBenchImport(benchmark::State& state, const QString& shp, Settings&& settings) {
     int64_t objects = 0;
     for (auto _ : state) {
         state.PauseTiming();
         TKmd* kmd = ShpBenchNewMap(ShpBenchFolder() + QStringLiteral("/import.kmd"));
         state.ResumeTiming();
-        objects = ImpShape::ImportShapeMap(shp, *kmd, s).Imported;
+        objects = ImpShape::ImportShapeMap(shp, *kmd, settings(*kmd)).Imported;
         state.PauseTiming();
         SetCurrentKmd(nullptr);
         ReleaseMap(kmd);
         state.ResumeTiming();
     }
     state.counters["objects"] = double(objects);
+}
+
+void BM_ShapeImport(benchmark::State& state) {
+    ImpShape::TSettings s;
+    s.ShapeCoordinateSystem = 2032;
+    s.LayerField1 = QStringLiteral("NAME");
+    s.UseExtent = state.range(0) != 0;
+    // A quarter of the polygons.
+    s.MinE = 482000, s.MaxE = 499600, s.MinN = 5982000, s.MaxN = 5999600;
+    ShpBenchImport(state, ShpBenchFile(), [&](TKmd&) { return s; });
 }
 BENCHMARK(BM_ShapeImport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
     ->ReportAggregatesOnly(true);
@@ -118,6 +125,77 @@ void BM_OgrinfoReadsTheSameFile(benchmark::State& state) {
 }
 BENCHMARK(BM_OgrinfoReadsTheSameFile)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+constexpr int ShpBenchPoints = 1000000;
+
+// 1,000,000 points 10 m apart in UTM zone 32N, written by ogr2ogr from a CSV:
+// with a NAME of 20 classes, or with only their number (the first field, as
+// ogr2ogr writes a table of points). Made once and kept.
+const QString& ShpBenchPointsFile(bool named) {
+    static QString files[2];
+    QString& shp = files[named ? 1 : 0];
+    if (!shp.isEmpty())
+        return shp;
+    const QString dir = ShpBenchFolder();
+    shp = dir + (named ? QStringLiteral("/points_named.shp") : QStringLiteral("/points.shp"));
+    if (QFileInfo(shp).size() > 20LL * ShpBenchPoints)
+        return shp;
+    QDir().mkpath(dir);
+    const QString csv = dir + (named ? QStringLiteral("/points_named.csv") : QStringLiteral("/points.csv"));
+    {
+        QFile f(csv);
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("cannot write the benchmark CSV");
+        f.write(named ? "id,x,y,NAME\n" : "id,x,y\n");
+        for (int k = 0; k < ShpBenchPoints; ++k) {
+            QByteArray line = QByteArray::number(k + 1) + ',' + QByteArray::number(490000 + (k % 1000) * 10) + ',' +
+                              QByteArray::number(5990000 + (k / 1000) * 10);
+            if (named)
+                line += ",class" + QByteArray::number(k % 20);
+            f.write(line + '\n');
+        }
+    }
+    QProcess p;
+    p.start(QStringLiteral("ogr2ogr"),
+            {QStringLiteral("-f"), QStringLiteral("ESRI Shapefile"), QStringLiteral("-overwrite"),
+             QStringLiteral("-oo"), QStringLiteral("X_POSSIBLE_NAMES=x"), QStringLiteral("-oo"),
+             QStringLiteral("Y_POSSIBLE_NAMES=y"), QStringLiteral("-oo"), QStringLiteral("KEEP_GEOM_COLUMNS=NO"),
+             QStringLiteral("-oo"), QStringLiteral("AUTODETECT_TYPE=YES"), shp, csv});
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        qFatal("ogr2ogr failed: %s", p.readAllStandardError().constData());
+    return shp;
+}
+
+// The import as the user runs it: the layer field the import proposes.
+void BM_ShapePointsImport(benchmark::State& state) {
+    const QString shp = ShpBenchPointsFile(state.range(0) != 0);
+    ShpBenchImport(state, shp, [&](TKmd& kmd) {
+        ImpShape::TPrepared p;
+        if (!ImpShape::Prepare(shp, kmd, p))
+            state.SkipWithError("cannot prepare the import");
+        ImpShape::TSettings s;
+        s.ShapeCoordinateSystem = 2032;
+        s.LayerField1 = p.FieldNames.value(p.LayerField);
+        return s;
+    });
+}
+BENCHMARK(BM_ShapePointsImport)->ArgName("named")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)
+    ->Repetitions(3)->ReportAggregatesOnly(true);
+
+// The reference: ogr2ogr writing the same file to a GeoPackage.
+void BM_Ogr2ogrPointsToGeoPackage(benchmark::State& state) {
+    const QString shp = ShpBenchPointsFile(state.range(0) != 0);
+    const QString gpkg = ShpBenchFolder() + QStringLiteral("/points.gpkg");
+    for (auto _ : state) {
+        QFile::remove(gpkg);
+        QProcess p;
+        p.start(QStringLiteral("ogr2ogr"), {QStringLiteral("-f"), QStringLiteral("GPKG"), gpkg, shp});
+        if (!p.waitForFinished(-1) || p.exitCode() != 0)
+            state.SkipWithError("ogr2ogr failed");
+    }
+}
+BENCHMARK(BM_Ogr2ogrPointsToGeoPackage)->ArgName("named")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
+    ->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // 1,000,000 lines and areas without a symbol, in 300 import layers, with a
 // line and an area symbol; made once and kept.

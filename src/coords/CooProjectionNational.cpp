@@ -152,12 +152,14 @@ void SwissGridInvers(const TSwissTerms& t, double x, double y, double& phi, doub
 
 namespace {
 
-struct TFranceZone { double n, c, Xs, Ys; };
+// Xs and Ys are the pole's grid position; the last three are the zone's
+// false origin and scale as EPSG gives them.
+struct TFranceZone { double n, c, Xs, Ys, FalseEasting, FalseNorthing, ScaleFactor; };
 constexpr TFranceZone FranceZones[] = {
-    {0.7604059656, 11603796.98, 600000, 5657616.674},
-    {0.7289686274, 11745793.39, 600000, 6199695.768},
-    {0.6959127966, 11947992.52, 600000, 6791905.085},
-    {0.6712679322, 12136281.99, 234.358, 7239161.542},
+    {0.7604059656, 11603796.98, 600000, 5657616.674, 600000, 200000, 0.999877341},
+    {0.7289686274, 11745793.39, 600000, 6199695.768, 600000, 200000, 0.99987742},
+    {0.6959127966, 11947992.52, 600000, 6791905.085, 600000, 200000, 0.999877499},
+    {0.6712679322, 12136281.99, 234.358, 7239161.542, 234.358, 185861.369, 0.99994471},
 };
 constexpr double FranceE = 0.08248325676;
 constexpr double FranceHalfE = 0.04124162838;
@@ -193,6 +195,16 @@ void LambertFrance(int32_t GridZone, double phi, double lambda, double& x, doubl
     InternalErrorMessage("CooProjection.LambertFrance");
     x = 0;
     y = 0;
+}
+
+bool LambertFranceZoneOrigin(int32_t GridZone, double& falseEasting, double& falseNorthing, double& scaleFactor) {
+    const TFranceZone* zone = FranceZone(GridZone);
+    if (!zone)
+        return false;
+    falseEasting = zone->FalseEasting;
+    falseNorthing = zone->FalseNorthing;
+    scaleFactor = zone->ScaleFactor;
+    return true;
 }
 
 void LambertFranceInverse(int32_t GridZone, double x, double y, double& phi, double& lambda) {

@@ -73,6 +73,9 @@ void SwissGridInvers(const TSwissTerms& t, double x, double y, double& phi, doub
 // The zone is the grid key minus 7000; other keys are reported and leave the outputs.
 void LambertFrance(int32_t GridZone, double phi, double lambda, double& x, double& y);
 void LambertFranceInverse(int32_t GridZone, double x, double y, double& phi, double& lambda);
+// The false origin and the scale on the central parallel that the zone's
+// constants hold, as projection files state them; false for other keys.
+bool LambertFranceZoneOrigin(int32_t GridZone, double& falseEasting, double& falseNorthing, double& scaleFactor);
 void LambertConformalConic(const TConicTerms& t, double phi, double lambda, double& x, double& y);
 void LambertConformalConicInverse(const TConicTerms& t, double x, double y, double& phi,
                                   double& lambda);

@@ -414,7 +414,10 @@ extern TZelkObject KmdBackgroundObject;
 void SetKmdBackgroundMapOffsetShift(TKmd* Kmd);
 
 // Import layers and layers of the current document. The number of the layer
-// of that name (0 for an empty name), added when asked and absent.
+// of that name (0 for an empty name), added when asked and absent. An object
+// stores its layer in 16 bits: once a number reaches MaxImpLayerNumber no
+// layer is added and the answer is 0.
+constexpr int32_t MaxImpLayerNumber = 32767;
 int32_t GetImpLayerNumber(const QString& name, bool add);
 int32_t GetImpLayerListIndex(int32_t number);
 int32_t GetLayerIndexByName(const QString& name);

@@ -4,6 +4,7 @@
 // and the conversion between objects and symbol elements for the symbol editor.
 #include <cmath>
 #include <fstream>
+#include <QHash>
 
 #include "languages/Strings.h"
 #include "coords/Scale.h"
@@ -603,28 +604,63 @@ void TKmd::CalculateExtent(TZelkObject& object)
         CalculateTextExtentHook(*this, object);
 }
 
+namespace {
+
+// The import layers by name, rebuilt when the list changed: an import of many
+// layer values looks one up per object.
+struct TImpLayerLookup {
+    const TNumStringList* List = nullptr;
+    uint64_t Version = 0;
+    QHash<QString, int32_t> Numbers;   // the first entry of a name with a number above 0
+    int32_t Highest = 0;
+};
+
+TImpLayerLookup& ImpLayerLookup(const TNumStringList& list)
+{
+    static TImpLayerLookup lookup;
+    if (lookup.List == &list && lookup.Version == list.Version())
+        return lookup;
+    lookup.List = &list;
+    lookup.Version = list.Version();
+    lookup.Numbers.clear();
+    lookup.Highest = 0;
+    // From the back, so that the first entry of a name wins, as a scan from the front finds it.
+    for (int i = list.Count() - 1; i >= 0; --i) {
+        const QString& s = list.Strings(i);
+        const int32_t number = GetIntField(s, QLatin1Char('n'), 0);
+        if (number > 0)
+            lookup.Numbers.insert(GetFirstField(s), number);
+        lookup.Highest = std::max(lookup.Highest, number);
+    }
+    return lookup;
+}
+
+}  // namespace
+
 int32_t GetImpLayerNumber(const QString& name, bool add)
 {
     TKmd* kmd = CurrentKmd;
     const QString wanted = name.trimmed();
     if (!kmd || wanted.isEmpty())
         return 0;
-    int32_t highest = 0;
-    for (int i = 0; i < kmd->ImpLayerList.Count(); ++i) {
-        const QString& s = kmd->ImpLayerList.Strings(i);
-        const int32_t number = GetIntField(s, QLatin1Char('n'), 0);
-        if (GetFirstField(s) == wanted && number > 0)
-            return number;
-        highest = std::max(highest, number);
-    }
-    if (!add)
+    TImpLayerLookup& lookup = ImpLayerLookup(kmd->ImpLayerList);
+    if (const auto it = lookup.Numbers.constFind(wanted); it != lookup.Numbers.constEnd())
+        return *it;
+    if (!add || lookup.Highest >= MaxImpLayerNumber)
         return 0;
-    const int32_t number = highest + 1;
+    const int32_t number = lookup.Highest + 1;
     const QString s = wanted + QStringLiteral("\tn") + QString::number(number);
     const int32_t n = kmd->AppendParString(s, 13, 0);
     if (n < 0)
         return 0;
+    const bool current = lookup.Version == kmd->ImpLayerList.Version();
     kmd->ImpLayerList.AddNum(s, n);
+    // Our own entry at the end: the look-up stays whole without a rebuild.
+    if (current && lookup.List == &kmd->ImpLayerList) {
+        lookup.Numbers.insert(wanted, number);
+        lookup.Highest = number;
+        lookup.Version = kmd->ImpLayerList.Version();
+    }
     return number;
 }
 

@@ -185,7 +185,10 @@ void WriteColorForm(TPdfWriter& w, const TPdfDocumentRef& d, TFormDrawer& drawer
                 knockoutSpot = s;
     }
     int32_t perc = 0;
-    const bool usesSelected = mode != 2 || SpotPercOf(w, D, c, w.SelectedSpot, perc);
+    // A plate of its own carries what the plate of the combined file carries:
+    // the colour's ink, or, for a colour without ink on it that does not
+    // overprint, the white that knocks out what lies below.
+    const bool usesSelected = mode != 2 || SpotPercOf(w, D, c, w.SelectedSpot, perc) || !overprint;
     for (size_t i = 0; i < entries.size() && usesSelected && !UserAbort && !drawer.Stopped;) {
         size_t j = i + 1;
         while (j < entries.size() && entries[j].Sym == entries[i].Sym)

@@ -183,8 +183,26 @@ void WriteColourPatterns(TPdfWriter& w, const TPdfDocumentRef& d, const TAreaSym
         EndTilingPattern(w, name, n);
     };
     if (w.SpotColors) {
-        for (const auto& [s, perc] : SpotsOfColour(w, D, c))
+        const auto spots = SpotsOfColour(w, D, c);
+        for (const auto& [s, perc] : spots)
             one(s, perc);
+        // A colour that does not overprint knocks out the plates it has no ink
+        // on (white dots over yellow): at tint 0 on the plate the drawing takes
+        // for it, the first selected one in the combined file, the file's own
+        // plate in a file per separation.
+        if (GetBoolField(D.ColorString(c), QLatin1Char('o'), false))
+            return;
+        int32_t knockout = -1;
+        if (w.Job.RenderMode == 5 && spots.empty()) {
+            for (int32_t s = 0; s < w.Document.SpotColorCount() && knockout < 0; ++s)
+                if (w.Document.SpotColorSelectedForExport(s))
+                    knockout = s;
+        } else if (w.Job.RenderMode == 2 &&
+                   std::none_of(spots.begin(), spots.end(), [&](const auto& p) { return p.first == w.SelectedSpot; })) {
+            knockout = w.SelectedSpot;
+        }
+        if (knockout >= 0)
+            one(knockout, 0);
     } else {
         one(-1, 0);
     }

@@ -349,6 +349,7 @@ void TDxfReader::NewObject(uint8_t otp, uint32_t points) {
         O.Poly[i] = TPoint{};
     Valid = true;
     Drop = false;
+    NotANumberAtStart = NotANumberCount;
 }
 
 void TDxfReader::SetLayerAndSymbol() {
@@ -422,7 +423,14 @@ bool TDxfReader::AppendDxfObject() {
     return true;
 }
 
-bool TDxfReader::FinishAndStore() { return FinishObject() ? AppendDxfObject() : true; }
+bool TDxfReader::FinishAndStore() {
+    if (FinishObject())
+        return AppendDxfObject();
+    // A value that is no number is reported on its own.
+    if (NotANumberCount == NotANumberAtStart)
+        ++OutsideCount;
+    return true;
+}
 
 bool TDxfReader::NextPairOfEntity() {
     if (!ReadGroup())
@@ -879,7 +887,10 @@ bool TDxfReader::ReadPolyline() {
 bool TDxfReader::ReadLwPolyline() {
     NewObject(otLine, 0);
     int32_t flags = 0;
-    double bulge = 0;
+    // The vertices in the entity's own plane; its extrusion follows them.
+    struct TVertex { double x = 0, y = 0, bulge = 0; bool hasY = false; };
+    std::vector<TVertex> vertices;
+    double nx = 0, ny = 0, nz = 1;
     while (NextPairOfEntity()) {
         double v = 0;
         switch (Code) {
@@ -889,21 +900,51 @@ bool TDxfReader::ReadLwPolyline() {
             if (ReadReal(v))
                 O.SetHeightMeter(v);
             break;
-        case 10: ReadX(O.nItem); break;
+        case 10:
+            if (!ReadReal(v))
+                NotANumber();
+            vertices.push_back({v, 0, 0, false});
+            break;
         case 20:
-            ReadY(O.nItem);
-            Count();
-            if (O.nItem > 1 && bulge != 0)
-                AddBulgeArc(O, bulge);
-            bulge = 0;
+            if (!ReadReal(v))
+                NotANumber();
+            if (!vertices.empty() && !vertices.back().hasY) {
+                vertices.back().y = v;
+                vertices.back().hasY = true;
+            }
             break;
         case 42:
+            if (ReadReal(v) && !vertices.empty())
+                vertices.back().bulge = v;
+            break;
+        case 210:
+        case 220:
+        case 230:
             if (ReadReal(v))
-                bulge = v;
+                (Code == 210 ? nx : Code == 220 ? ny : nz) = v;
             break;
         default: break;
         }
     }
+    // Seen from below (extrusion 0,0,-1, the arbitrary-axis rule) the plane's
+    // x runs the other way: the vertices lie mirrored, their arcs turn the other way.
+    const bool fromBelow = std::fabs(nx) < 1.0 / 64 && std::fabs(ny) < 1.0 / 64 && nz < 0;
+    double bulge = 0;
+    for (const TVertex& vertex : vertices) {
+        if (!vertex.hasY || !Valid)
+            continue;
+        int32_t x = 0, y = 0;
+        if (!PlaceX(fromBelow ? -vertex.x : vertex.x, x) || !PlaceY(vertex.y, y))
+            break;
+        Slot(O.nItem);
+        O.Poly[O.nItem] = TPoint{x, y};
+        Count();
+        if (O.nItem > 1 && bulge != 0)
+            AddBulgeArc(O, bulge);
+        bulge = fromBelow ? -vertex.bulge : vertex.bulge;
+    }
+    if (!Valid)
+        return FinishAndStore();
     if (O.nItem < 2)
         return true;
     if ((flags & 1) && !DxfSame(O.Poly[0], O.Poly[O.nItem - 1])) {
@@ -1114,7 +1155,7 @@ bool TDxfReader::ReadArc(bool circle) {
     if (hasY && Valid && PlaceY(y, c))
         cy = c;
     if (!Valid)
-        return true;
+        return FinishAndStore();
     if (Mirror && !circle) {
         const double s = start;
         start = 180 - end;
@@ -1323,6 +1364,13 @@ bool ImportDxfFile(const QString& file, TKmd& kmd, const TPlacement& placement, 
     if (!leftOut.isEmpty() && (r.ObjectCount > 0 || r.DroppedByLayer || !ok))
         WarningMessage(QStringLiteral("In the DXF file \"%1\", %2 %3 not imported.")
                            .arg(name, leftOut, QLatin1String(verb)),
+                       QString(), 0);
+    if (r.OutsideCount > 0)
+        WarningMessage(QStringLiteral("In the DXF file \"%1\", %2 beyond the map's drawing area and %3 not imported.")
+                           .arg(name,
+                                r.OutsideCount == 1 ? QStringLiteral("one entity lies")
+                                                    : QStringLiteral("%1 entities lie").arg(r.OutsideCount),
+                                r.OutsideCount == 1 ? QStringLiteral("was") : QStringLiteral("were")),
                        QString(), 0);
     // One report for every value that is no number: its entity was left out.
     if (r.NotANumberCount > 0)

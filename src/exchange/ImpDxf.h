@@ -115,6 +115,8 @@ public:
     bool DroppedByLayer = false;
     // Values that should be numbers and are not; the line of the first.
     int64_t NotANumberCount = 0, FirstNotANumberLine = 0;
+    // Entities read whole that lie beyond the drawing area.
+    int64_t OutsideCount = 0;
     // What the import does not bring in, by entity kind ("MINSERT": the
     // copies of an insert's rows and columns beyond the first).
     QMap<QString, int64_t> LeftOut;
@@ -184,6 +186,7 @@ private:
     bool AlreadyRead = false;
     bool Truncated = false;     // a group code without its value line
     bool Valid = true;
+    int64_t NotANumberAtStart = 0;   // NotANumberCount when the entity began
     bool Mirror = false;
     bool Drop = false;          // the layer's table entry has no symbol
     QString Layer;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <vector>
 #include <QDir>
 #include <QFile>
@@ -744,6 +745,44 @@ bool IpSpotColour(const TIpSpotSpace& spot, const std::vector<double>& tints, TC
     return true;
 }
 
+// The colour at an index of an /Indexed space, looked up in the table of its
+// base space (grey, RGB or CMYK); false where the space is no such space or
+// its table cannot be read. An index outside 0 .. hival is brought inside.
+bool IpIndexedColour(QPDFObjectHandle space, double index, TCmyk& col) {
+    if (!space.isArray() || space.getArrayNItems() != 4 || !space.getArrayItem(0).isName() ||
+        (space.getArrayItem(0).getName() != "/Indexed" && space.getArrayItem(0).getName() != "/I"))
+        return false;
+    const int n = IpComponents(space.getArrayItem(1));
+    QPDFObjectHandle hival = space.getArrayItem(2), lookup = space.getArrayItem(3);
+    if (n == 0 || !hival.isInteger())
+        return false;
+    std::string table;
+    try {
+        if (lookup.isString()) {
+            table = lookup.getStringValue();
+        } else if (lookup.isStream()) {
+            const std::shared_ptr<Buffer> b = lookup.getStreamData(qpdf_dl_generalized);
+            table.assign(reinterpret_cast<const char*>(b->getBuffer()), std::min<size_t>(b->getSize(), 256 * 4));
+        } else {
+            return false;
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    const long long top = std::clamp<long long>(hival.getIntValue(), 0, 255);
+    const size_t i = size_t(std::clamp<long long>(std::llround(std::isfinite(index) ? index : 0), 0, top));
+    if ((i + 1) * size_t(n) > table.size())
+        return false;
+    const auto at = [&](int k) { return uint8_t(table[i * size_t(n) + size_t(k)]); };
+    if (n == 4)
+        col = TCmyk{at(0), at(1), at(2), at(3)};
+    else if (n == 3)
+        col = ImpRgbToCmyk(at(0) / 255.0, at(1) / 255.0, at(2) / 255.0);
+    else
+        col = TCmyk{0, 0, 0, uint8_t(255 - at(0))};
+    return true;
+}
+
 // One page's (or content's) reading: the operator rules over our tokenizer
 // of the content qpdf decodes.
 class TPdfReader {
@@ -754,6 +793,15 @@ public:
         Resources.pop_back();
     }
     void ReadPage(QPDFPageObjectHelper& page) {
+        // The page turned clockwise as viewers show it.
+        QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
+        const long long turn = rotate.isInteger() ? ((rotate.getIntValue() % 360) + 360) % 360 : 0;
+        if (turn == 90)
+            GrState.TrMatrix = IpMatrix(0, -1, 1, 0, 0, 0);
+        else if (turn == 180)
+            GrState.TrMatrix = IpMatrix(-1, 0, 0, -1, 0, 0);
+        else if (turn == 270)
+            GrState.TrMatrix = IpMatrix(0, 1, -1, 0, 0, 0);
         Resources.push_back(page.getAttribute("/Resources", false));
         const std::string data = IpContentData(page.getObjectHandle().getKey("/Contents"));
         Play(data);
@@ -883,6 +931,7 @@ private:
             Result.UncolouredSpots << spot;
     }
     bool SpotColour(const TOp& op);
+    bool IndexedColour(const TOp& op);
     void Stroke() {
         TGrState& s = GrState;
         if (s.UserLineWidth >= 0) {
@@ -1117,6 +1166,22 @@ void TPdfReader::MarkedContent(const TOp& op) {
     s.ActLayer = layer.remove(QChar(0xFEFF));
 }
 
+// A one-operand colour in the /Indexed space in force: the table's colour at
+// that index. False where the space is no such space.
+bool TPdfReader::IndexedColour(const TOp& op) {
+    TGrState& s = GrState;
+    const bool fill = op == "scn" || op == "sc";
+    const std::string& name = fill ? s.AreaSpace : s.LineSpace;
+    double index = 0;
+    TCmyk col{0, 0, 0, 0};
+    if (name.empty() || Operands.size() != 1 || !IpNumber(Arg(0), index) ||
+        !IpIndexedColour(Resource("/ColorSpace", name), index, col))
+        return false;
+    (fill ? s.AreaCol : s.LineCol) = col;
+    (fill ? s.ActAColor : s.ActLColor) = Key(op.Text);
+    return true;
+}
+
 // A colour in the Separation or DeviceN space in force: its alternate colour at
 // the tints through the tint transform; where that cannot be read, black at the
 // first tint under the spot colour's name. False where the space is no such space.
@@ -1174,8 +1239,15 @@ void TPdfReader::Operator(const TOp& op) {
                 Operands.Next() = one, Operands.Keep();
             SpotColour(TOp(op == "cs" ? "sc" : "SC"));
         }
+        // An indexed space starts at index 0.
+        if (TCmyk col{0, 0, 0, 0}; IpIndexedColour(Resource("/ColorSpace", Arg(0).Text), 0, col)) {
+            (op == "cs" ? s.AreaCol : s.LineCol) = col;
+            (op == "cs" ? s.ActAColor : s.ActLColor) = Key(op == "cs" ? "sc" : "SC");
+        }
     } else if ((op == "scn" || op == "sc" || op == "SCN" || op == "SC") && SpotColour(op)) {
         // A Separation or DeviceN colour, set through its alternate.
+    } else if ((op == "scn" || op == "sc" || op == "SCN" || op == "SC") && IndexedColour(op)) {
+        // An index into the table of an /Indexed space.
     } else if (op == "f*" || op == "B*" || op == "b*") {
         Fill();
     } else if (op == "BT" || op == "ET" || op == "Tm" || op == "Tf" || op == "Tj" || op == "TJ" || op == "Tx"
@@ -1268,6 +1340,9 @@ void TPdfReader::Operator(const TOp& op) {
     } else if (op == "n") {
         if (!s.LineTextObj)
             LMain.nItem = 0;
+    } else if (op == "W" || op == "W*") {
+        // The import has no clipping: the clipped parts come in whole, said once.
+        Result.Clipped = true;
     } else if (op == "w") {
         // A width in user space: the matrix in force at the stroke scales it.
         double w = 0;
@@ -1448,6 +1523,32 @@ TReadResult PlayContent(const QByteArray& content) {
     return r;
 }
 
+// The depth of the page tree, counted here without recursion: qpdf's own walk
+// recurses once a level, and a hostile tree of tens of thousands of levels
+// overflows the stack. Counting stops past the bound.
+constexpr int IpMaxPageTreeDepth = 1000;
+
+int IpPageTreeDepth(QPDF& pdf) {
+    std::vector<std::pair<QPDFObjectHandle, int>> todo{{pdf.getRoot().getKey("/Pages"), 1}};
+    std::set<QPDFObjGen> seen;
+    int deepest = 0;
+    while (!todo.empty()) {
+        auto [node, depth] = todo.back();
+        todo.pop_back();
+        if (!node.isDictionary() || (node.isIndirect() && !seen.insert(node.getObjGen()).second))
+            continue;
+        deepest = std::max(deepest, depth);
+        if (deepest > IpMaxPageTreeDepth)
+            return deepest;
+        QPDFObjectHandle kids = node.getKey("/Kids");
+        if (!kids.isArray())
+            continue;
+        for (int i = kids.getArrayNItems(); i-- > 0;)
+            todo.emplace_back(kids.getArrayItem(i), depth + 1);
+    }
+    return deepest;
+}
+
 void ImportPdf(const QString& FileName) {
     TKmd* kmd = CurrentKmd;
     if (!kmd)
@@ -1457,6 +1558,7 @@ void ImportPdf(const QString& FileName) {
     BeginImport();
     const uint32_t before = kmd->nIndex;
     int images = 0, uncoloured = 0;
+    bool clipped = false;
     QStringList spots;
     bool read = false;
     LongWork::ShowProgressOnStatusBar(s_Importing, s_ObjImported, int(std::min<qint64>(QFileInfo(FileName).size(), INT32_MAX)),
@@ -1469,7 +1571,13 @@ void ImportPdf(const QString& FileName) {
         std::vector<QPDFPageObjectHelper> pages;
         try {
             pdf.processFile(QFile::encodeName(FileName).constData(), "");
-            pages = QPDFPageDocumentHelper(pdf).getAllPages();
+            if (IpPageTreeDepth(pdf) > IpMaxPageTreeDepth)
+                ErrorMessage(QStringLiteral("The PDF file \"%1\" nests its pages more than 1,000 levels deep, deeper "
+                                            "than any program writes them: it was not read.")
+                                 .arg(QDir::toNativeSeparators(FileName)),
+                             QString(), 0, false);
+            else
+                pages = QPDFPageDocumentHelper(pdf).getAllPages();
         } catch (const std::exception& e) {
             // Damaged beyond repair or locked by a password: nothing is read.
             ErrorMessage(s_CannotOpen, FileName + QStringLiteral("\r\n") + QString::fromUtf8(e.what()), 0);
@@ -1498,6 +1606,7 @@ void ImportPdf(const QString& FileName) {
             }
             LMain.nItem = 0;
             images = reader.Result.Images;
+            clipped = reader.Result.Clipped;
             uncoloured = reader.Result.Uncoloured;
             spots = reader.Result.UncolouredSpots;
             read = true;
@@ -1536,6 +1645,10 @@ void ImportPdf(const QString& FileName) {
             WarningMessage(s_TheImportFileContainsImages + QLatin1Char(' ')
                                + s_ZelkCannotImportImagesTheyMustBeLoadedAsBackgroundMaps,
                            QString::number(images), 0);
+        if (read && clipped && kmd->nIndex != before)
+            WarningMessage(QStringLiteral("The page clips parts of its drawing, which the import does not: the "
+                                          "clipped parts came in whole."),
+                           QString(), 0);
         if (read && uncoloured > 0)
             WarningMessage((uncoloured == 1 ? QStringLiteral("One object is") : QStringLiteral("%1 objects are").arg(uncoloured))
                                + QStringLiteral(" in the spot colour%1 %2, whose colour the file gives in a form the "

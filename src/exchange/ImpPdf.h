@@ -43,6 +43,8 @@ struct TReadResult {
     // Objects in spot colours whose tint transform could not be read, and those colours.
     int Uncoloured = 0;
     QStringList UncolouredSpots;
+    // The content set a clipping path (W, W*), which the import leaves out.
+    bool Clipped = false;
 };
 // Plays a content stream without resources into the current document, as the
 // page reader does (the objects stay where the content puts them, unselected

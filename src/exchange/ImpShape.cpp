@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QRegularExpression>
 
+#include "coords/CooDatum.h"
 #include "coords/CooSys.h"
 #include "coords/CooTransformation.h"
 #include "coords/ScaleAndCooSystemSys.h"
@@ -46,10 +47,15 @@ double ShpRoundThousands(double v) { return std::nearbyint(v / 1000) * 1000; }
 // the drawing area whatever the branch.
 class TShpPlacer {
 public:
-    TShpPlacer(TScaleAndCooSystem& cs, int32_t fileGrid) : Cs(cs), S(fileGrid), M(cs.GridZone) {
+    TShpPlacer(TScaleAndCooSystem& cs, int32_t fileGrid, TDatumId geographicDatum = TDatumId::WGS84)
+        : Cs(cs), S(fileGrid), M(cs.GridZone) {
         const double a = cs.RealWorldAngle * ShpPi / 180;
         Sin = std::sin(a);
         Cos = std::cos(a);
+        if (S == -1 && geographicDatum != TDatumId::WGS84 && geographicDatum != TDatumId::D_BLANK) {
+            Wgs84 = std::make_unique<TDatum>(TDatumId::WGS84);
+            Local = std::make_unique<TDatum>(geographicDatum);
+        }
     }
     // False when the point lies outside the drawing area or cannot be converted.
     bool Place(double x, double y, TPoint& map, TFPoint& grid) {
@@ -64,8 +70,12 @@ public:
             }
             double e = x, n = y;
             if (S == -1) {
-                double z = 0;
-                if (!Tr.CalculateCoo(y, x, 0, e, n, z, M, false))
+                double z = 0, latitude = y, longitude = x;
+                if (Local) {
+                    double h = 0;
+                    Wgs84->DatumsTransformationInverse(*Local, y, x, 0, latitude, longitude, h);
+                }
+                if (!Tr.CalculateCoo(latitude, longitude, 0, e, n, z, M, false))
                     return false;
             } else if (S != M) {
                 if (!Tr.CalculateGeographicTransformation(x, y, S, e, n, M))
@@ -97,6 +107,10 @@ public:
                         double h = 0;
                         if (!Tr.CalculateCooInverse(gx, gy, 0, fy, fx, h, M))
                             return false;
+                        if (Local) {
+                            const double latitude = fy, longitude = fx;
+                            Wgs84->DatumsTransformation(*Local, latitude, longitude, h, fy, fx, h);
+                        }
                     } else if (!Tr.CalculateGeographicTransformation(gx, gy, M, fx, fy, S)) {
                         return false;
                     }
@@ -119,6 +133,8 @@ private:
     int32_t S, M;
     double Sin = 0, Cos = 1;
     TCooTransformation Tr;
+    // Longitudes and latitudes of another datum than WGS 84 are shifted first.
+    std::unique_ptr<TDatum> Wgs84, Local;
 };
 
 // The map rectangle of the extent: the four corners, each kept inside the drawing area.
@@ -185,6 +201,7 @@ public:
 
     QString LayerValue;
     int64_t Imported = 0;
+    int64_t WithoutLayer = 0;
     bool OutOfRange = false;
 
 private:
@@ -267,6 +284,9 @@ private:
         if (!Kmd.AppendObject(0, int16_t(layer), isNormal, true, true))
             return;
         ++Imported;
+        // The map numbered all the layers it can: the rest come in on none.
+        if (layer == 0 && !LayerValue.trimmed().isEmpty())
+            ++WithoutLayer;
     }
 
     TKmd& Kmd;
@@ -361,8 +381,10 @@ bool ShpReadPrj(const QString& wkt, TShpPrjSystem& s) {
             s.LinearUnit = v;
     }
     const double toDegrees = angular / 0.0174532925199433;
+    // GIS programs write the prime meridian in degrees whatever the angular
+    // unit (NTF (Paris): 2.33722917 beside grads).
     if (const auto m = primem.match(wkt); m.hasMatch())
-        s.PrimeMeridian = m.captured(1).toDouble() * toDegrees;
+        s.PrimeMeridian = m.captured(1).toDouble();
     static const QStringList linear = {QStringLiteral("false_easting"), QStringLiteral("false_northing")};
     for (auto it = parameter.globalMatch(wkt); it.hasNext();) {
         const auto m = it.next();
@@ -423,21 +445,36 @@ bool ShpRowMatches(const TGridItem& row, const TShpPrjSystem& s) {
     };
     constexpr double Angle = 1e-7, Metres = 0.01;
     const double unit = row.UnitLength > 0 ? row.UnitLength : 1;
-    if (std::abs(param({"false_easting"}, 0) - row.FalseEasting * unit) > Metres ||
-        std::abs(param({"false_northing"}, 0) - row.FalseNorthing * unit) > Metres)
+    // Feet rows and metre rows of one zone differ only in their unit.
+    if (std::abs(s.LinearUnit - unit) > 1e-9 * unit)
+        return false;
+    using enum TProjectionId;
+    const TProjectionId id = row.ProjectionId;
+    double falseEasting = row.FalseEasting * unit, falseNorthing = row.FalseNorthing * unit;
+    double scale = row.ScaleFactor * unit, scaleTolerance = 1e-9;
+    // The French Lambert zones keep their false origin and scale inside the
+    // projection; a row adds only the zone's hundreds of kilometres.
+    if (id == LAMBERT_FRANCE) {
+        double zoneEasting = 0, zoneNorthing = 0;
+        if (!CooProjection::LambertFranceZoneOrigin(row.Key, zoneEasting, zoneNorthing, scale))
+            return false;
+        falseEasting += zoneEasting;
+        falseNorthing += zoneNorthing;
+        scaleTolerance = 2e-9;   // written with eight or nine decimals
+    }
+    if (std::abs(param({"false_easting"}, 0) - falseEasting) > Metres ||
+        std::abs(param({"false_northing"}, 0) - falseNorthing) > Metres)
         return false;
     const double rowLongitude = row.CentralMeridian != 0 ? row.CentralMeridian : row.Long0;
     double longitude = param({"central_meridian", "longitude_of_center", "longitude_of_origin"}, 0) + s.PrimeMeridian;
     if (std::abs(std::remainder(longitude - rowLongitude, 360.0)) > Angle)
         return false;
-    using enum TProjectionId;
-    const TProjectionId id = row.ProjectionId;
     if (id != SPHERICAL_MERCATOR &&
         std::abs(param({"latitude_of_origin", "latitude_of_center"}, 0) - row.Lat0) > Angle)
         return false;
     // The feet rows keep the scale in grid units per metre; the world rows keep a radius there.
     if (id != CZECH_KROVAK && id != SPHERICAL_MERCATOR && id != LMABERT_AZIMUTHAL_EQUAL_AREA &&
-        std::abs(param({"scale_factor"}, 1) - row.ScaleFactor * unit) > 1e-9)
+        std::abs(param({"scale_factor"}, 1) - scale) > scaleTolerance)
         return false;
     if ((id == CYLINDER_SWITZERLAND || id == HUNGARIAN_OBLIQUE_MERCATOR || id == MALAYSIA_OBLIQUE_MERCATOR) &&
         std::abs(param({"azimuth"}, 0) - row.Azimuth) > Angle)
@@ -501,19 +538,110 @@ int32_t ShpGridByParameters(const TShpPrjSystem& s) {
     return best;
 }
 
+// The datum of a geographic .prj as the datum table holds it, found by its
+// name (GIS programs add and drop the word "datum") and its spheroid. WGS 84
+// for WGS 84 itself, for a datum the table takes as WGS 84 unchanged and for
+// a .prj without a datum; D_BLANK, with the reason in words, where the table
+// has no such datum or has it only in regional forms.
+TDatumId ShpGeographicDatum(const QString& wkt, QString& unknown) {
+    static const QRegularExpression datum(QStringLiteral("DATUM\\[\"([^\"]*)\""), QRegularExpression::CaseInsensitiveOption),
+        spheroid(QStringLiteral("SPHEROID\\[\"[^\"]*\",\\s*([-+0-9.eE]+)\\s*,\\s*([-+0-9.eE]+)"),
+                 QRegularExpression::CaseInsensitiveOption),
+        primem(QStringLiteral("PRIMEM\\[\"([^\"]*)\",\\s*([-+0-9.eE]+)"), QRegularExpression::CaseInsensitiveOption),
+        unit(QStringLiteral("UNIT\\[\"([^\"]*)\",\\s*([-+0-9.eE]+)"), QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = primem.match(wkt); m.hasMatch() && std::abs(m.captured(2).toDouble()) > 1e-9) {
+        unknown = QStringLiteral("counts its longitudes from the meridian of %1, which the import cannot take")
+                      .arg(m.captured(1).left(100));
+        return TDatumId::D_BLANK;
+    }
+    if (const auto m = unit.match(wkt); m.hasMatch() && std::abs(m.captured(2).toDouble() - 0.0174532925199433) > 1e-12) {
+        unknown = QStringLiteral("gives its longitudes and latitudes in %1, which the import cannot take")
+                      .arg(m.captured(1).left(100));
+        return TDatumId::D_BLANK;
+    }
+    const auto d = datum.match(wkt);
+    if (!d.hasMatch())
+        return TDatumId::WGS84;
+    const auto key = [](QString n) {
+        if (n.startsWith(QLatin1String("D_"), Qt::CaseInsensitive))
+            n.remove(0, 2);
+        n = ShpSystemName(n);
+        n.remove(QStringLiteral("datum"));
+        return n;
+    };
+    const QString wanted = key(d.captured(1));
+    if (wanted == QLatin1String("wgs84"))
+        return TDatumId::WGS84;
+    const auto e = spheroid.match(wkt);
+    CooSys::EnsureCooSysTables();
+    const TDatumItem* found = nullptr;
+    bool regional = false;
+    // ESRI's short names (D_GDA_1994, D_OSGB_1936) are those the grids' EPSG
+    // names start with ("GDA94 / MGA zone 55"): the grids' datums, where the
+    // datums' own names know none.
+    QSet<int> ofGrids;
+    for (const TGridItem& row : GridTable)
+        if (row.Id != TGridId::G_BLANK && key(row.EpsgName.section(QStringLiteral(" / "), 0, 0)) == wanted)
+            ofGrids.insert(int(row.DatumId));
+    const auto named = [&](const TDatumItem& row) {
+        const QString shortName = row.Name.section(QStringLiteral(" ("), 0, 0);
+        return key(row.EpsgDatumName) == wanted || key(row.Name) == wanted || key(shortName) == wanted;
+    };
+    const bool byOwnName = std::any_of(DatumTable.begin(), DatumTable.end(), named);
+    for (const TDatumItem& row : DatumTable) {
+        if (row.Id == TDatumId::D_BLANK || row.Id == TDatumId::DATUM_UNDEFINED || row.Id == TDatumId::DATUM_SELFDEFINED)
+            continue;
+        if (byOwnName ? !named(row) : !ofGrids.contains(int(row.Id)))
+            continue;
+        if (e.hasMatch()) {
+            const TEllipsoidItem* ellipsoid = nullptr;
+            for (const TEllipsoidItem& item : EllipsoidTable)
+                if (item.Id == row.EllipsoidId)
+                    ellipsoid = &item;
+            if (!ellipsoid || std::abs(ellipsoid->AxisA - e.captured(1).toDouble()) > 1 ||
+                std::abs(ellipsoid->Flattening - e.captured(2).toDouble()) > 1e-4)
+                continue;
+        }
+        if (found && (found->U != row.U || found->V != row.V || found->W != row.W || found->Omega != row.Omega ||
+                      found->Psi != row.Psi || found->Epsilon != row.Epsilon || found->Scale != row.Scale))
+            regional = true;
+        if (!found)
+            found = &row;
+    }
+    const QString name = d.captured(1).left(100);
+    if (regional) {
+        unknown = QStringLiteral("names the datum \"%1\", which the program knows only in regional forms").arg(name);
+        return TDatumId::D_BLANK;
+    }
+    if (!found) {
+        unknown = QStringLiteral("names the datum \"%1\", which the program does not know").arg(name);
+        return TDatumId::D_BLANK;
+    }
+    const bool nullShift = found->U == 0 && found->V == 0 && found->W == 0 && found->Omega == 0 && found->Psi == 0 &&
+                           found->Epsilon == 0 && found->Scale == 0;
+    return nullShift ? TDatumId::WGS84 : found->Id;
+}
+
 // The grid of the .prj beside the file: -1 for longitude and latitude, a grid
 // key for a system the program knows (by its EPSG code, else by its
 // parameters, else by its name),
 // 0 when there is no .prj or its system is unknown. For a .prj the program
 // cannot take, unknown tells why in words.
-int32_t ShpPrjGrid(const QString& shpFile, QString& unknown) {
+int32_t ShpPrjGrid(const QString& shpFile, QString& unknown, TDatumId& geographicDatum) {
     unknown.clear();
+    geographicDatum = TDatumId::WGS84;
     QFile f(shpFile.left(shpFile.size() - QFileInfo(shpFile).suffix().size()) + QStringLiteral("prj"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     const QString wkt = QString::fromUtf8(f.read(65536)).trimmed();
-    if (wkt.startsWith(QLatin1String("GEOGCS"), Qt::CaseInsensitive))
+    if (wkt.startsWith(QLatin1String("GEOGCS"), Qt::CaseInsensitive)) {
+        geographicDatum = ShpGeographicDatum(wkt, unknown);
+        if (geographicDatum == TDatumId::D_BLANK) {
+            geographicDatum = TDatumId::WGS84;
+            return 0;
+        }
         return -1;
+    }
     static const QRegularExpression name(QStringLiteral("^PROJCS\\[\"([^\"]+)\""), QRegularExpression::CaseInsensitiveOption);
     const auto m = name.match(wkt);
     unknown = m.hasMatch() ? QStringLiteral("names the coordinate system \"%1\", which the program does not know")
@@ -594,7 +722,7 @@ bool Prepare(const QString& firstFile, TKmd& kmd, TPrepared& p) {
     p.ShapeCoordinateSystem = p.IsGeographicCoordinate ? -1 : cs.GridZone;
     // A .prj naming a system the program knows proposes it instead.
     QString unknown;
-    const int32_t prj = ShpPrjGrid(firstFile, unknown);
+    const int32_t prj = ShpPrjGrid(firstFile, unknown, p.GeographicDatum);
     if (!unknown.isEmpty()) {
         const QString proposal =
             p.IsGeographicCoordinate
@@ -623,7 +751,13 @@ bool Prepare(const QString& firstFile, TKmd& kmd, TPrepared& p) {
         double e = 0, n = 0, z = 0;
         TCooTransformation tr;
         try {
-            if (tr.CalculateCoo((b.YMin + b.YMax) / 2, (b.XMin + b.XMax) / 2, 0, e, n, z, cs.GridZone, false)) {
+            double latitude = (b.YMin + b.YMax) / 2, longitude = (b.XMin + b.XMax) / 2;
+            if (p.GeographicDatum != TDatumId::WGS84) {
+                const TDatum wgs84(TDatumId::WGS84), local(p.GeographicDatum);
+                double h = 0;
+                wgs84.DatumsTransformationInverse(local, latitude, longitude, 0, latitude, longitude, h);
+            }
+            if (tr.CalculateCoo(latitude, longitude, 0, e, n, z, cs.GridZone, false)) {
                 p.ProposedOffsetX = ShpRoundThousands(e);
                 p.ProposedOffsetY = ShpRoundThousands(n);
             }
@@ -661,6 +795,12 @@ bool Prepare(const QString& firstFile, TKmd& kmd, TPrepared& p) {
                                   || n.compare(QLatin1String("VALUE"), Qt::CaseInsensitive) == 0)))
                 return k;
         }
+        // A number field (an id, as a table of points has first) names a layer
+        // per object: a text field names classes.
+        if (withNames)
+            for (int k = 0; k < int(dbf.Fields().size()); ++k)
+                if (dbf.Fields()[k].Type == 'C')
+                    return k;
         return 0;
     };
     p.LayerField = pick(ShpLastLayerField, true);
@@ -706,6 +846,8 @@ void SettingsFromXml(const TXmlDataImpShape& x, const TPrepared& p, int32_t mapG
     s.ShapeCoordinateSystem = x.CoordinateSystem == -1 ? -1
                               : x.CoordinateSystem == ShpNoGrid ? mapGridZone
                                                                 : p.ShapeCoordinateSystem;
+    if (s.ShapeCoordinateSystem == -1 && p.ShapeCoordinateSystem == -1)
+        s.GeographicDatum = p.GeographicDatum;
     s.NewOffset = x.NewOffset;
     if (s.NewOffset) {
         s.OffsetX = x.Horizontally;
@@ -740,7 +882,7 @@ TFileResult ImportShapeMap(const QString& file, TKmd& kmd, const TSettings& s) {
     const int field1 = dbf.FieldIndex(s.LayerField1);
     const int field2 = s.UseLayerField2 ? dbf.FieldIndex(s.LayerField2) : -1;
     TScaleAndCooSystem& cs = *kmd.ScaleCs;
-    TShpPlacer placer(cs, s.ShapeCoordinateSystem);
+    TShpPlacer placer(cs, s.ShapeCoordinateSystem, s.GeographicDatum);
     ShapeFile::TBox fileExtent;
     const bool fileExtentTest = s.UseExtent && placer.ExtentInFile(s, fileExtent);
     const LRect extentRect = s.UseExtent ? ShpExtentMapRect(cs, s) : LRect{};
@@ -823,6 +965,13 @@ TFileResult ImportShapeMap(const QString& file, TKmd& kmd, const TSettings& s) {
                                       "chosen extent.")
                            .arg(shpName),
                        QString(), 0);
+    if (builder.WithoutLayer > 0)
+        WarningMessage(QStringLiteral("\"%1\" has more layer values than a map can number as import layers "
+                                      "(32,767): %2 of the further values came in without an import layer.")
+                           .arg(shpName, builder.WithoutLayer == 1
+                                             ? QStringLiteral("one object")
+                                             : QStringLiteral("%1 objects").arg(builder.WithoutLayer)),
+                       QString(), 0);
     if (result.OutOfRange && !result.Aborted)
         ErrorMessage(s_Warning + QStringLiteral(": ") + s_ObjectsReachingOutside + QStringLiteral("\r\n")
                          + s_ObjectsNotImported,
@@ -852,6 +1001,7 @@ bool Command(const QStringList& files) {
             if (!prepared.UnknownSystem.isEmpty())
                 ShowMessageBox(prepared.UnknownSystem, QString(), 0, Platform::MB_ICONWARNING, false);
             s.ShapeCoordinateSystem = prepared.ShapeCoordinateSystem;
+            s.GeographicDatum = prepared.GeographicDatum;
             s.LayerField1 = prepared.FieldNames.value(prepared.LayerField);
             s.LayerField2 = prepared.FieldNames.value(prepared.LayerField2);
             if (!DialogHook || !DialogHook(prepared, s)) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "coords/CooSys.h"
 #include "coords/Scale.h"
 #include "exchange/ShapeFile.h"
 
@@ -42,6 +43,8 @@ struct TPrepared {
     ShapeFile::THeader Header;
     bool IsGeographicCoordinate = false;
     int32_t ShapeCoordinateSystem = 1000;   // grid key of the files, -1 WGS84
+    // The datum of longitudes and latitudes that a geographic .prj names.
+    TDatumId GeographicDatum = TDatumId::WGS84;
     // A .prj beside the file the program cannot take: what it says, in words
     // for the user; empty when there is none or its system is known.
     QString UnknownSystem;
@@ -60,6 +63,8 @@ struct TSettings {
     double Angle = 0;                // degrees
     double MapScale = 0;
     int32_t ShapeCoordinateSystem = 1000;
+    // Longitudes and latitudes (system -1) of this datum are shifted to WGS 84 first.
+    TDatumId GeographicDatum = TDatumId::WGS84;
     bool Smooth = false;
     double SmoothToleranceMm = 0.5;
     QString LayerField1;

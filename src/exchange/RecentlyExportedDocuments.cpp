@@ -45,17 +45,16 @@ bool AddDoc(const QString& fileName) {
 }
 
 bool IsOpenableExport(const QString& fileName) {
-    static const char* const extensions[] = {"kmd", "pdf", "eps", "svg", "svgz", "tif", "tiff", "bmp", "gif",
-                                             "jpg", "jpeg", "png", "dxf", "kml", "kmz", "gpx", "txt", "csv",
-                                             "xml", "htm", "html"};
+    // Kinds whose associated program runs them rather than shows them.
+    static const char* const launchers[] = {"desktop", "appimage", "jar", "exe", "msi", "bat", "cmd", "com", "sh"};
     const QFileInfo fi(fileName);
     if (!fi.isAbsolute() || !fi.exists() || !fi.isFile() || fi.isExecutable())
         return false;
     const QString suffix = fi.suffix().toLower();
-    for (const char* e : extensions)
+    for (const char* e : launchers)
         if (suffix == QLatin1String(e))
-            return true;
-    return false;
+            return false;
+    return true;
 }
 
 bool OpenDoc(int index) {

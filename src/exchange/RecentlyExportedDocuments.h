@@ -17,8 +17,9 @@ bool OpenDoc(int index);
 bool CheckIfFileExists(const QString& fileName);
 bool DeleteAllDocs();
 
-// Only files of the kinds the program exports are opened: the list comes
-// from the map file, and a map from elsewhere could name any path there.
+// Any listed file opens with its associated program, but a program or a
+// launcher is not run: the list comes from the map file, and a map from
+// elsewhere could name any path there.
 bool IsOpenableExport(const QString& fileName);
 
 }

@@ -1,6 +1,7 @@
 #include "foundation/StringLists.h"
 
 #include <algorithm>
+#include <atomic>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -79,6 +80,11 @@ QByteArray EncodeText(const QString& text, TEncoding encoding) {
 
 // ---- TNumStringList ---------------------------------------------------------
 
+void TNumStringList::Changed() {
+    static std::atomic<uint64_t> last{0};
+    FVersion = ++last;
+}
+
 void TNumStringList::CheckIndex(int index) const {
     if (index < 0 || index >= Count())
         ListIndexError(index);
@@ -92,6 +98,7 @@ const QString& TNumStringList::Strings(int index) const {
 void TNumStringList::SetStrings(int index, const QString& s) {
     CheckIndex(index);
     Items[index].S = s;
+    Changed();
 }
 
 int TNumStringList::Add(const QString& s) { return AddNum(s, 0); }
@@ -101,12 +108,14 @@ void TNumStringList::Insert(int index, const QString& s) { InsertNum(index, s, 0
 void TNumStringList::Delete(int index) {
     CheckIndex(index);
     Items.removeAt(index);
+    Changed();
 }
 
 void TNumStringList::Exchange(int index1, int index2) {
     CheckIndex(index1);
     CheckIndex(index2);
     Items.swapItemsAt(index1, index2);
+    Changed();
 }
 
 int TNumStringList::IndexOf(const QString& s) const {
@@ -119,6 +128,7 @@ int TNumStringList::IndexOf(const QString& s) const {
 int TNumStringList::AddNum(const QString& s, int32_t Value) {
     try {
         Items.append({s, Value});
+        Changed();
         return Count() - 1;
     } catch (const std::exception&) {
         InternalErrorMessage(QStringLiteral("TNumStringList.AddNum\r\ns: ") + s + QStringLiteral("\r\nValue: ") +
@@ -131,6 +141,7 @@ void TNumStringList::InsertNum(int index, const QString& s, int32_t Value) {
     if (index < 0 || index > Count())
         ListIndexError(index);
     Items.insert(index, {s, Value});
+    Changed();
 }
 
 int32_t TNumStringList::GetNum(int Index) const {
@@ -175,6 +186,7 @@ void TNumStringList::MoveItemToTop(int iFromIndex) {
     }
     // One rotation, not a swap per place passed.
     std::rotate(Items.begin(), Items.begin() + iFromIndex, Items.begin() + iFromIndex + 1);
+    Changed();
 }
 
 QString FirstFieldsToText(const TNumStringList& list) {

@@ -27,8 +27,11 @@ public:
     int Add(const QString& s);
     void Insert(int index, const QString& s);
     void Delete(int index);
-    void Clear() { Items.clear(); }
+    void Clear() { Items.clear(); Changed(); }
     void Exchange(int index1, int index2);
+    // Changes with every change of the strings or their order, and differs
+    // from every other list's: look-ups keyed on it know when to rebuild.
+    uint64_t Version() const { return FVersion; }
     // Whole-string match, case-insensitive; -1 when none.
     int IndexOf(const QString& s) const;
 
@@ -55,7 +58,9 @@ private:
         int32_t Num;
     };
     void CheckIndex(int index) const;
+    void Changed();
     QList<TItem> Items;
+    uint64_t FVersion = 0;
 };
 
 // First fields of all items, one a line, trimmed.

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <ctime>
 #include <filesystem>
+#include <list>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -69,6 +70,46 @@ QByteArray ExpPdfReadAll(const QString& file) {
 
 using VectorExportTest::TAreaRecord;
 
+// Every plate Ghostscript separates a file into, all rows (0 none, 255 full),
+// at 150 dpi, by plate name.
+std::map<QString, std::vector<std::vector<int>>> ExpPdfPlates(const QString& pdf, const QString& folder) {
+    std::map<QString, std::vector<std::vector<int>>> plates;
+    const QString out = folder + QStringLiteral("/sep.tif");
+    int rc = 0;
+    ExpPdfRunProgram(QStringLiteral("gs"), {QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+                                          QStringLiteral("-sDEVICE=tiffsep"), QStringLiteral("-dOverprint=/enable"),
+                                          QStringLiteral("-r150"), QStringLiteral("-sOutputFile=") + out, pdf},
+                     &rc);
+    EXPECT_EQ(rc, 0);
+    for (const auto& entry : std::filesystem::directory_iterator(folder.toStdString())) {
+        const std::string name = entry.path().filename().string();
+        const size_t close = name.rfind(").tif");
+        if (name.rfind("sep(", 0) != 0 || close == std::string::npos)
+            continue;
+        TIFF* t = TIFFOpen(entry.path().c_str(), "r");
+        if (!t)
+            continue;
+        uint32_t w = 0, h = 0;
+        uint16_t photometric = 0, bits = 0;
+        TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
+        TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
+        TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric);
+        TIFFGetField(t, TIFFTAG_BITSPERSAMPLE, &bits);
+        std::vector<uint8_t> row(size_t(TIFFScanlineSize(t)));
+        std::vector<std::vector<int>> rows;
+        for (uint32_t r = 0; bits == 8 && r < h && TIFFReadScanline(t, row.data(), r) == 1; ++r) {
+            std::vector<int> values;
+            for (uint32_t x = 0; x < w; ++x)
+                values.push_back(photometric == PHOTOMETRIC_MINISWHITE ? row[size_t(x)] : 255 - row[size_t(x)]);
+            rows.push_back(values);
+        }
+        TIFFClose(t);
+        plates[QString::fromStdString(name.substr(4, close - 4))] = rows;
+        std::filesystem::remove(entry.path());
+    }
+    return plates;
+}
+
 class PdfExportTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -119,39 +160,8 @@ protected:
     // in pixels at 150 dpi (0 none, 255 full), by plate name.
     std::map<QString, std::vector<int>> InkRows(int y) {
         std::map<QString, std::vector<int>> inks;
-        const QString out = Folder.File(QStringLiteral("plate.tif"));
-        int rc = 0;
-        ExpPdfRunProgram(QStringLiteral("gs"), {QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
-                                   QStringLiteral("-sDEVICE=tiffsep"), QStringLiteral("-dOverprint=/enable"),
-                                   QStringLiteral("-r150"), QStringLiteral("-sOutputFile=") + out, File},
-            &rc);
-        EXPECT_EQ(rc, 0);
-        for (const auto& entry : std::filesystem::directory_iterator(Folder.Path().toStdString())) {
-            const std::string name = entry.path().filename().string();
-            const size_t open = name.find("plate("), close = name.rfind(").tif");
-            if (open != 0 || close == std::string::npos)
-                continue;
-            const std::string plate = name.substr(6, close - 6);
-            TIFF* t = TIFFOpen(entry.path().c_str(), "r");
-            if (!t)
-                continue;
-            uint32_t w = 0, h = 0;
-            uint16_t photometric = 0, bits = 0;
-            TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
-            TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
-            TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric);
-            TIFFGetField(t, TIFFTAG_BITSPERSAMPLE, &bits);
-            std::vector<uint8_t> row(size_t(TIFFScanlineSize(t)));
-            std::vector<int> values;
-            // Scanlines in order: the plates are compressed.
-            bool read = bits == 8 && uint32_t(y) < h;
-            for (uint32_t r = 0; read && r <= uint32_t(y); ++r)
-                read = TIFFReadScanline(t, row.data(), r) == 1;
-            for (uint32_t x = 0; read && x < w; ++x)
-                values.push_back(photometric == PHOTOMETRIC_MINISWHITE ? row[size_t(x)] : 255 - row[size_t(x)]);
-            TIFFClose(t);
-            inks[QString::fromLatin1(plate.data(), qsizetype(plate.size()))] = values;
-        }
+        for (const auto& [plate, rows] : ExpPdfPlates(File, Folder.Path()))
+            inks[plate] = size_t(y) < rows.size() ? rows[size_t(y)] : std::vector<int>();
         return inks;
     }
 
@@ -1154,4 +1164,78 @@ TEST_F(PdfExportTest, AKilledExportLeavesNothingAfterTheNextStartOrExport) {
                 Platform::RemoveLeftoversOfEarlierRuns();
             EXPECT_TRUE(ExpPdfHiddenTemps(Folder.Path()).isEmpty());
         }
+}
+
+// "One file per separation" carries on each plate exactly what the same plate
+// of the combined spot PDF carries: a solid colour without ink on the plate
+// that does not overprint knocks it out there too, and so do the lines of a
+// hatch, also of a colour at 0 % everywhere (white over sand), which the
+// combined file writes as a pattern of its own.
+TEST_F(PdfExportTest, EachPlateFileIsThePlateOfTheCombinedFile) {
+    if (!ExpPdfHave("gs"))
+        GTEST_SKIP() << "Ghostscript is not installed";
+    Doc.SpotColors = {QStringLiteral("Sand\tc0\tm0\ty100\tk0\tv1"), QStringLiteral("Dark\tc0\tm0\ty0\tk100\tv1")};
+    Doc.SelectedSpotColors = {true, true};
+    // The last colour of the table is drawn first: white on top, the sand fill below.
+    Doc.Colors = {QStringLiteral("White\tn4\tc0\tm0\ty0\tk0"), QStringLiteral("Dark\tn1\tc0\tm0\ty0\tk100\tsDark\tp100"),
+                  QStringLiteral("Sand\tn2\tc0\tm0\ty100\tk0\tsSand\tp100")};
+    Graphic(otArea, 2, {ExpPdfXy(0, 0), ExpPdfXy(20, 0), ExpPdfXy(20, 20), ExpPdfXy(0, 20), ExpPdfXy(0, 0)});
+    Graphic(otLine, 1, {ExpPdfXy(0, 10), ExpPdfXy(20, 10)}, 200);
+    // Vertical hatch lines 1 mm wide every 2 mm: white ones in the lower band, dark ones in the upper.
+    // The render symbols point into their records: they live as long as the test.
+    std::list<TAreaRecord> records;
+    const auto hatched = [&](int32_t symbol, int16_t colour, double y0, double y1) {
+        TAreaRecord& hatch = records.emplace_back(symbol);
+        TAreaSym& h = hatch.Area();
+        h.HatchMode = 1;
+        h.HatchColor = colour;
+        h.HatchLineWidth = 100;
+        h.HatchDist = 200;
+        h.HatchAngle1 = 900;
+        Doc.Symbols[symbol] = VectorExportTest::RenderSymbol(hatch.Sym, {colour});
+        TZelkObject o;
+        o.Sym = symbol;
+        o.Otp = otArea;
+        const std::vector<TPoint> ring{ExpPdfXy(2, y0), ExpPdfXy(18, y0), ExpPdfXy(18, y1), ExpPdfXy(2, y1), ExpPdfXy(2, y0)};
+        o.Poly.assign(ring.begin(), ring.end());
+        o.nItem = uint32_t(ring.size());
+        Doc.AddObject(o);
+    };
+    hatched(401000, 4, 2, 8);
+    hatched(402000, 1, 12, 18);
+    TExport x(nullptr);
+    x.SpotColorsExport = true;
+    x.SelectedSpotColorIndex = 0;
+    Job.Export = &x;
+    Job.RenderMode = 5;
+    ASSERT_TRUE(Export());
+    const auto combined = ExpPdfPlates(File, Folder.Path());
+    ASSERT_TRUE(combined.count("Sand") && combined.count("Dark")) << combined.size();
+    // The white lines knock the sand out in the combined file (Ghostscript
+    // knocks out the whole band under a tiling pattern); before, the white
+    // had no pattern there and the sand stayed whole.
+    const std::vector<int>& band = combined.at("Sand")[118 - 30];   // 5 mm up
+    int holes = 0;
+    for (size_t px = 14; px < 104; ++px)
+        holes += band[px] < 3;
+    EXPECT_GE(holes, 45);
+    Job.RenderMode = 2;
+    for (int32_t s = 0; s < 2; ++s) {
+        const QString plate = s == 0 ? QStringLiteral("Sand") : QStringLiteral("Dark");
+        SCOPED_TRACE(plate.toStdString());
+        x.SelectedSpotColorIndex = s;
+        File = Folder.File(QStringLiteral("plate%1.pdf").arg(s));
+        Job.FileName = File;
+        ASSERT_TRUE(Export());
+        const auto own = ExpPdfPlates(File, Folder.Path());
+        ASSERT_TRUE(own.count(plate));
+        const auto& a = own.at(plate);
+        const auto& b = combined.at(plate);
+        ASSERT_EQ(a.size(), b.size());
+        int differ = 0;
+        for (size_t r = 0; r < a.size(); ++r)
+            for (size_t c = 0; c < a[r].size() && c < b[r].size(); ++c)
+                differ += std::abs(a[r][c] - b[r][c]) > 40;
+        EXPECT_EQ(differ, 0) << "pixels of " << plate.toStdString() << " differ";
+    }
 }

@@ -566,11 +566,14 @@ TEST_F(DxfImport, MalformedPairsEndTheirEntityAndATruncatedFileIsReported) {
     ASSERT_EQ(objs.size(), 2u);
     EXPECT_EQ(objs[0].Points.size(), 2u);
     EXPECT_NEAR(objs[1].X(1), 2, 1e-6);
-    // Out of the drawing area is left out silently, what is no number with one report.
-    ASSERT_EQ(BoxTexts().size(), 1);
-    EXPECT_TRUE(BoxTexts()[0].contains(QLatin1String("1 values are no numbers"))) << BoxTexts()[0].toStdString();
-    EXPECT_TRUE(BoxTexts()[0].contains(QLatin1String("line 8")));
-    EXPECT_TRUE(BoxTexts()[0].contains(QLatin1String("drawing.dxf")));
+    // Out of the drawing area is counted once, what is no number has a report of its own.
+    ASSERT_EQ(BoxTexts().size(), 2) << BoxTexts().join('|').toStdString();
+    EXPECT_TRUE(BoxTexts()[0].endsWith(QLatin1String("drawing.dxf\", one entity lies beyond the map's drawing area "
+                                                     "and was not imported.")))
+        << BoxTexts()[0].toStdString();
+    EXPECT_TRUE(BoxTexts()[1].contains(QLatin1String("1 values are no numbers"))) << BoxTexts()[1].toStdString();
+    EXPECT_TRUE(BoxTexts()[1].contains(QLatin1String("line 8")));
+    EXPECT_TRUE(BoxTexts()[1].contains(QLatin1String("drawing.dxf")));
     ZelkTest::ResetBoxes();
 
     TDxf d;
@@ -873,6 +876,8 @@ for c, r, s, e in [((10, 20), 5, 30, 120), ((-40, 5), 8, 300, 45)]:
     msp.add_arc(c, r, s, e, dxfattribs={'extrusion': (0, 0, -1)})
 msp.add_circle((25, -10), 3, dxfattribs={'extrusion': (0, 0, -1)})
 msp.add_arc((0, 0), 4, 0, 90)
+msp.add_lwpolyline([(5, 5, 0, 0, 0.5), (15, 5, 0, 0, 0), (15, 12, 0, 0, 0)], format='xyseb',
+                   dxfattribs={'extrusion': (0, 0, -1)})
 doc.saveas(out + '/mirror.dxf')
 for e in ezdxf.readfile(out + '/mirror.dxf').modelspace():
     print('E', e.dxftype())
@@ -936,7 +941,7 @@ TEST_F(DxfImport, EveryEntityIsPlacedOrAccountedFor) {
             else if (!refs.empty())
                 refs.back().push_back({line.section(' ', 0, 0).toDouble(), line.section(' ', 1, 1).toDouble()});
         }
-        ASSERT_EQ(refs.size(), 4u);
+        ASSERT_EQ(refs.size(), 5u);
         DeleteAll();
         ImpDxf::Command({Folder.File("mirror.dxf")});
         const auto objs = Objects();
@@ -1013,6 +1018,26 @@ TEST_F(DxfImport, EveryEntityIsPlacedOrAccountedFor) {
     ASSERT_EQ(BoxTexts().size(), 1);
     EXPECT_TRUE(BoxTexts()[0].contains("was cut short at line")) << BoxTexts()[0].toStdString();
     EXPECT_TRUE(BoxTexts()[0].contains("the 220 objects read before it were kept")) << BoxTexts()[0].toStdString();
+}
+
+// An entity read whole that lies beyond the drawing area is counted and said
+// once, whatever its kind; a polyline seen from below lies mirrored.
+TEST_F(DxfImport, EntitiesBeyondTheDrawingAreaAreCounted) {
+    const auto objs = Import(DxfEntities([](TDxf& d) {
+        d.Line(0, 0, 10, 10);
+        d.Line(5e7, 0, 5e7, 10);
+        d(0, "ARC")(8, "0").Xy(-5e7, 0)(40, 5.0)(50, 0.0)(51, 90.0);
+        d(0, "LWPOLYLINE")(8, "0")(90, "2").Xy(5e7, 0).Xy(5e7, 5);
+        // Seen from below: x runs the other way, so it lands at -20 .. -30.
+        d(0, "LWPOLYLINE")(8, "0")(90, "2").Xy(20, 0).Xy(30, 0)(210, 0.0)(220, 0.0)(230, -1.0);
+    }));
+    ASSERT_EQ(objs.size(), 2u);
+    EXPECT_NEAR(objs[1].X(0), -20, 0.01);
+    EXPECT_NEAR(objs[1].X(1), -30, 0.01);
+    ASSERT_EQ(BoxTexts().size(), 1);
+    EXPECT_TRUE(BoxTexts()[0].endsWith("drawing.dxf\", 3 entities lie beyond the map's drawing area and were not "
+                                       "imported."))
+        << BoxTexts()[0].toStdString();
 }
 
 // Curve points round to the nearest 0.01 mm, on both sides of zero: an arc's

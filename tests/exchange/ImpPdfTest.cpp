@@ -19,6 +19,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QProcess>
@@ -40,6 +41,7 @@ namespace {
 struct TPage {
     std::string Content;
     std::function<void(QPDF&, QPDFObjectHandle& resources)> Resources;
+    int Rotate = 0;
 };
 
 void WritePdf(const QString& file, const std::vector<TPage>& pages, bool objectStreams = false,
@@ -55,6 +57,8 @@ void WritePdf(const QString& file, const std::vector<TPage>& pages, bool objectS
         if (p.Resources)
             p.Resources(q, res);
         page.replaceKey("/Resources", res);
+        if (p.Rotate != 0)
+            page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(p.Rotate));
         dh.addPage(QPDFPageObjectHelper(page), false);
     }
     // The writer keeps the name's pointer until it writes.
@@ -684,6 +688,11 @@ TPage IpSpotPage(const std::string& content, const std::string& space, const std
             }};
 }
 
+// Two pieces split at 0.5: (0.2 0 0 0) times the tint below, (0 0.4 0 0) up to (0 1 0 0) from it on.
+const char* const IpStep =
+    "[/Separation /Step /DeviceCMYK << /FunctionType 3 /Domain [0 1] /Bounds [0.5] /Encode [0 1 0 1] "
+    "/Functions [<< /FunctionType 2 /Domain [0 1] /C1 [0.2 0 0 0] /N 1 >> "
+    "<< /FunctionType 2 /Domain [0 1] /C0 [0 0.4 0 0] /C1 [0 1 0 0] /N 1 >>] >>]";
 const char* const IpOrange =
     "[/Separation /Orange /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.5 1 0] /N 1 >>]";
 
@@ -719,8 +728,8 @@ TEST_F(ImpPdf_, AFormStartingWithAColourKeepsIt) {
 
 // Separation and DeviceN colours come in as their alternates at the tints;
 // a tint transform the import cannot evaluate leaves black at the tint, and
-// the import counts those objects.
-TEST_F(ImpPdf_, SpotColoursComeInThroughTheirTintTransforms) {
+// the import counts those objects. Indexed colours come from their tables.
+TEST_F(ImpPdf_, SpotAndIndexedColoursComeInThroughTheirSpaces) {
     struct Case {
         const char* what;
         const char* space;
@@ -749,6 +758,24 @@ TEST_F(ImpPdf_, SpotColoursComeInThroughTheirTintTransforms) {
          "/CS0 cs 0.4 0.6 scn 0 0 9 9 re f", {102, 0, 0, 153}, "{ exch 0 0 4 -1 roll }"},
         {"type 4 with ifelse", "[/Separation /Cut /DeviceCMYK F4]", "/CS0 cs 0.7 scn 0 0 9 9 re f", {0, 0, 0, 255},
          "{ 0.5 gt { 0 0 0 1 } { 0 0 0 0 } ifelse }"},
+        {"calculator: add, sub, mul and div",
+         "[/Separation /Mix /DeviceCMYK F4]", "/CS0 cs 0.45 scn 0 0 9 9 re f", {140, 64, 57, 72},
+         "{ dup 0.1 add exch dup 0.2 sub exch dup 0.5 mul exch 1.6 div }"},
+        {"stitching: a tint exactly on a bound takes the upper piece", IpStep,
+         "/CS0 cs 0.5 scn 0 0 9 9 re f", {0, 102, 0, 0}},
+        {"stitching: just under the bound takes the lower piece", IpStep,
+         "/CS0 cs 0.4999 scn 0 0 9 9 re f", {51, 0, 0, 0}},
+        // An /Indexed colour is the table's entry in its base space; cs alone
+        // sets index 0 and an index past hival takes the last entry.
+        {"indexed CMYK, index 1", "[/Indexed /DeviceCMYK 1 <00000000FF800000>]", "/CS0 cs 1 scn 0 0 9 9 re f",
+         {255, 128, 0, 0}},
+        {"indexed CMYK, cs alone is index 0", "[/Indexed /DeviceCMYK 1 <0000FF30FF800000>]", "/CS0 cs 0 0 9 9 re f",
+         {0, 0, 255, 48}},
+        {"indexed RGB, index 1 green", "[/Indexed /DeviceRGB 2 <FF000000FF000000FF>]", "/CS0 cs 1 sc 0 0 9 9 re f",
+         {255, 0, 255, 0}},
+        {"indexed RGB, stroked, index past hival", "[/Indexed /DeviceRGB 2 <FF000000FF000000FF>]",
+         "/CS0 CS 7 SCN 0 0 m 9 9 l S", {255, 255, 0, 0}},
+        {"indexed grey", "[/Indexed /DeviceGray 1 <FF30>]", "/CS0 cs 1 scn 0 0 9 9 re f", {0, 0, 0, 207}},
         {"a sampled function is not read", "[/Separation /Gold /DeviceCMYK << /FunctionType 0 /Domain [0 1] >>]",
          "/CS0 cs 0.8 scn 0 0 9 9 re f 0 0 9 5 re f", {0, 0, 0, 204}, "",
          "2 objects are in the spot colour \"Gold\", whose colour the file gives in a form the import cannot read. "
@@ -794,6 +821,101 @@ TEST_F(ImpPdf_, CoordinatesRoundToTheNearestStep) {
         ASSERT_EQ(o.size(), 1u);
         EXPECT_EQ(o[0].Points[0].x & CoordinateMask, c.expected * 256);
         EXPECT_EQ(o[0].Points[0].y & CoordinateMask, c.expected * 256);
+    }
+}
+
+// A page with /Rotate comes in turned clockwise, as viewers show it: a
+// stroke to the right points down at 90, up at 270.
+TEST_F(ImpPdf_, RotatedPagesComeInTurned) {
+    struct Case { int rotate; double dx, dy; };
+    const Case cases[] = {{0, 100, 0}, {90, 0, -100}, {180, -100, 0}, {270, 0, 100}, {-90, 0, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rotate);
+        Clear();
+        const QString file = Folder.File(QStringLiteral("turn%1.pdf").arg(c.rotate));
+        WritePdf(file, {{"10 20 m 110 20 l S", {}, c.rotate}});
+        ImpPdf::ImportPdf(file);
+        const auto objs = Objects();
+        ASSERT_EQ(objs.size(), 1u);
+        ASSERT_EQ(objs[0].Points.size(), 2u);
+        EXPECT_NEAR(((objs[0].Points[1].x & CoordinateMask) - (objs[0].Points[0].x & CoordinateMask)) / Pt, c.dx, 0.03);
+        EXPECT_NEAR(((objs[0].Points[1].y & CoordinateMask) - (objs[0].Points[0].y & CoordinateMask)) / Pt, c.dy, 0.03);
+    }
+}
+
+// Clipping is not imported: the clipped parts come in whole, and the import
+// says so once however often the page clips.
+TEST_F(ImpPdf_, ClippingIsSaidOnce) {
+    const QString file = Folder.File(QStringLiteral("clip.pdf"));
+    WritePdf(file, {{"q 0 0 50 50 re W n 0 0 100 100 re f Q q 10 10 m 60 10 l 60 60 l h W* n 0 0 m 90 90 l S Q", {}}});
+    ImpPdf::ImportPdf(file);
+    EXPECT_EQ(Objects().size(), 2u);
+    ASSERT_EQ(BoxTexts().size(), 1);
+    EXPECT_EQ(BoxTexts()[0], "The page clips parts of its drawing, which the import does not: the clipped parts came "
+                             "in whole.");
+}
+
+namespace {
+
+// A file whose only page hangs below a chain of page-tree nodes: levels counts
+// the nodes from the root to the page, the page included. Written byte by byte
+// with its cross-reference table, as a hostile file would be.
+QByteArray IpDeepPageTree(int levels) {
+    std::vector<QByteArray> objects;   // object k + 1
+    objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+    const int nodes = levels - 1;
+    for (int k = 0; k < nodes; ++k) {
+        const int self = 2 + k, kid = self + 1;
+        QByteArray o = "<< /Type /Pages /Count 1 /Kids [" + QByteArray::number(kid) + " 0 R]";
+        if (k > 0)
+            o += " /Parent " + QByteArray::number(self - 1) + " 0 R";
+        objects.push_back(o + " >>");
+    }
+    const int page = 2 + nodes, content = page + 1;
+    objects.push_back("<< /Type /Page /Parent " + QByteArray::number(page - 1) +
+                      " 0 R /MediaBox [0 0 200 200] /Contents " + QByteArray::number(content) + " 0 R >>");
+    const QByteArray stream = "0 0 m 50 50 l S";
+    objects.push_back("<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream + "\nendstream");
+    QByteArray pdf = "%PDF-1.4\n";
+    std::vector<qsizetype> offsets;
+    for (size_t k = 0; k < objects.size(); ++k) {
+        offsets.push_back(pdf.size());
+        pdf += QByteArray::number(qsizetype(k + 1)) + " 0 obj\n" + objects[k] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(qsizetype(objects.size() + 1)) + "\n0000000000 65535 f \n";
+    for (const qsizetype o : offsets)
+        pdf += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(qsizetype(objects.size() + 1)) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+}  // namespace
+
+// qpdf's page walk recurses once a level: a tree deeper than 1,000 levels is
+// refused in words before it; one of 1,000 is read.
+TEST_F(ImpPdf_, APageTreeTooDeepIsRefusedInWords) {
+    struct Case { int levels; size_t objects; };
+    const Case cases[] = {{1000, 1}, {1001, 0}, {30000, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levels);
+        Clear();
+        const QString file = Folder.File(QStringLiteral("deep%1.pdf").arg(c.levels));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(IpDeepPageTree(c.levels));
+        f.close();
+        ImpPdf::ImportPdf(file);
+        EXPECT_EQ(Objects().size(), c.objects);
+        if (c.objects == 1) {
+            EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
+            continue;
+        }
+        ASSERT_EQ(BoxTexts().size(), 1);
+        EXPECT_EQ(BoxTexts()[0], "The PDF file \"" + QDir::toNativeSeparators(file) +
+                                     "\" nests its pages more than 1,000 levels deep, deeper than any program writes "
+                                     "them: it was not read.");
     }
 }
 

@@ -2,6 +2,7 @@
 // becomes, layer names, extent, placement, code pages and damaged files.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <functional>
@@ -10,6 +11,8 @@
 #include <QProcess>
 
 #include "coords/CooSys.h"
+#include "coords/Scale.h"
+#include "document/Kmd.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
 
@@ -542,6 +545,12 @@ TEST_F(ImpShape_, ProjectionFilesOfGisProgramsAreKnownByTheirParameters) {
     const Case cases[] = {
         {2154}, {27700}, {31467}, {31468}, {3857}, {28992}, {2193}, {3067}, {2180}, {3035}, {3044, 25832},
         {32632}, {25832}, {25833}, {2056}, {21781}, {3006}, {31370}, {32633},
+        // State Plane in US survey feet: the feet rows, not the metre rows of
+        // the same zones (6539 is NAD83(2011), whose feet row is NAD83's).
+        {2229}, {2231}, {2263}, {2264}, {2272}, {2277}, {3435}, {6539, 2263},
+        // NTF (Paris) Lambert zones, also under their older codes' rows.
+        {27571, 27581}, {27573, 27583}, {27574, 27584}, {27591}, {27592}, {27593}, {27594}, {27561, 27591},
+        {27562, 27592}, {27563, 27593},
     };
     if (ShpPrjByOgr2ogr(Folder.Path(), 4326).isEmpty())
         GTEST_SKIP() << "ogr2ogr (gdal-bin) is not installed";
@@ -590,5 +599,252 @@ TEST_F(ImpShape_, AProjectionFileWithOtherParametersIsRefused) {
         ASSERT_TRUE(ImpShape::Prepare(base + ".shp", *Kmd, p));
         EXPECT_EQ(p.ShapeCoordinateSystem, c.expected);
         EXPECT_EQ(p.UnknownSystem.isEmpty(), c.expected != 2032) << p.UnknownSystem.toStdString();
+    }
+}
+
+namespace {
+
+// .prj files as ogr2ogr writes them (GDAL 3.6, ESRI's names), kept here so
+// that the test runs without GDAL.
+const char* const ShpPrjCalifornia5Feet =
+    "PROJCS[\"NAD_1983_StatePlane_California_V_FIPS_0405_Feet\",GEOGCS[\"GCS_North_American_1983\",DATUM["
+    "\"D_North_American_1983\",SPHEROID[\"GRS_1980\",6378137.0,298.257222101]],PRIMEM[\"Greenwich\",0.0],UNIT["
+    "\"Degree\",0.0174532925199433]],PROJECTION[\"Lambert_Conformal_Conic\"],PARAMETER[\"False_Easting\",6561666.667],"
+    "PARAMETER[\"False_Northing\",1640416.667],PARAMETER[\"Central_Meridian\",-118.0],PARAMETER["
+    "\"Standard_Parallel_1\",35.4666666666667],PARAMETER[\"Standard_Parallel_2\",34.0333333333333],PARAMETER["
+    "\"Latitude_Of_Origin\",33.5],UNIT[\"US survey foot\",0.304800609601219]]";
+const char* const ShpPrjArizonaEastFeet =
+    "PROJCS[\"NAD_1983_StatePlane_Arizona_East_FIPS_0201_Feet_Intl\",GEOGCS[\"GCS_North_American_1983\",DATUM["
+    "\"D_North_American_1983\",SPHEROID[\"GRS_1980\",6378137.0,298.257222101]],PRIMEM[\"Greenwich\",0.0],UNIT["
+    "\"Degree\",0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",700000.0],"
+    "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",-110.166666666667],PARAMETER["
+    "\"Scale_Factor\",0.9999],PARAMETER[\"Latitude_Of_Origin\",31.0],UNIT[\"Foot\",0.3048]]";
+// The NTF (Paris) Lambert zones: grads, longitudes from Paris, the zone's false origin.
+QByteArray ShpPrjNtf(const char* name, double lat, double k, double fe, double fn) {
+    return QStringLiteral("PROJCS[\"%1\",GEOGCS[\"GCS_NTF_Paris\",DATUM[\"D_NTF\",SPHEROID[\"Clarke_1880_IGN\","
+                          "6378249.2,293.466021293627]],PRIMEM[\"Paris\",2.33722917],UNIT[\"Grad\",0.0157079632679489]],"
+                          "PROJECTION[\"Lambert_Conformal_Conic\"],PARAMETER[\"False_Easting\",%2],PARAMETER["
+                          "\"False_Northing\",%3],PARAMETER[\"Central_Meridian\",0.0],PARAMETER[\"Standard_Parallel_1\","
+                          "%4],PARAMETER[\"Scale_Factor\",%5],PARAMETER[\"Latitude_Of_Origin\",%4],UNIT[\"Meter\",1.0]]")
+        .arg(QLatin1String(name))
+        .arg(fe, 0, 'f', 3)
+        .arg(fn, 0, 'f', 3)
+        .arg(lat, 0, 'f', 2)
+        .arg(k, 0, 'f', 9)
+        .toLatin1();
+}
+QByteArray ShpPrjGeographic(const char* name, const char* datum, const char* spheroid, const char* axis,
+                            const char* inverseFlattening) {
+    return QStringLiteral("GEOGCS[\"%1\",DATUM[\"%2\",SPHEROID[\"%3\",%4,%5]],PRIMEM[\"Greenwich\",0.0],UNIT["
+                          "\"Degree\",0.0174532925199433]]")
+        .arg(QLatin1String(name), QLatin1String(datum), QLatin1String(spheroid), QLatin1String(axis),
+             QLatin1String(inverseFlattening))
+        .toLatin1();
+}
+
+}  // namespace
+
+// The unit and the prime meridian are parameters of the match: a State Plane
+// system in feet is the feet row of its zone, not the metre row of the same
+// projection, and an NTF zone with its own false origin is the zone's row.
+TEST_F(ImpShape_, ProjectionFilesInFeetAndFromParisAreTheirOwnRows) {
+    struct Case { const char* what; QByteArray prj; int epsg; };
+    const Case cases[] = {
+        {"US survey feet, California 5 (2229)", ShpPrjCalifornia5Feet, 2229},
+        {"the same in metres (26945)", QByteArray(ShpPrjCalifornia5Feet)
+                                           .replace("6561666.667", "2000000.0")
+                                           .replace("1640416.667", "500000.0")
+                                           .replace("UNIT[\"US survey foot\",0.304800609601219]", "UNIT[\"Meter\",1.0]"),
+         26945},
+        {"international feet, Arizona East (2222)", ShpPrjArizonaEastFeet, 2222},
+        {"Lambert I carto (27571, listed as 27581)", ShpPrjNtf("NTF_Paris_Lambert_Zone_I", 55, 0.999877341, 600000, 1200000),
+         27581},
+        {"Nord France (27591, 27561)", ShpPrjNtf("NTF_Paris_Lambert_Nord_France", 55, 0.999877341, 600000, 200000), 27591},
+        {"Centre France (27592, 27562)", ShpPrjNtf("NTF_Paris_Lambert_Centre_France", 52, 0.99987742, 600000, 200000),
+         27592},
+        {"Sud France (27593, 27563)", ShpPrjNtf("NTF_Paris_Lambert_Sud_France", 49, 0.999877499, 600000, 200000), 27593},
+        {"Corse (27594)", ShpPrjNtf("NTF_Paris_Lambert_Corse", 46.85, 0.99994471, 234.358, 185861.369), 27594},
+        {"Lambert III carto (27573, listed as 27583)",
+         ShpPrjNtf("NTF_Paris_Lambert_Zone_III", 49, 0.999877499, 600000, 3200000), 27583},
+        {"Lambert IV carto (27574, listed as 27584)",
+         ShpPrjNtf("NTF_Paris_Lambert_Zone_IV", 46.85, 0.99994471, 234.358, 4185861.369), 27584},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString base = Folder.File(QStringLiteral("unit%1").arg(n++));
+        WriteShape(base, MakeShape({{1, {}, {ShpAt(0, 0)}}}, {{"NAME"}}));
+        WriteBytes(base + ".prj", c.prj);
+        ImpShape::TPrepared p;
+        ASSERT_TRUE(ImpShape::Prepare(base + ".shp", *Kmd, p));
+        EXPECT_TRUE(p.UnknownSystem.isEmpty()) << p.UnknownSystem.toStdString();
+        EXPECT_EQ(CooSys::GetGrid(p.ShapeCoordinateSystem).Epsg, c.epsg);
+    }
+    // A meridian of the wrong sign, or a zone's false easting missing, is no row.
+    for (const QByteArray& prj : {ShpPrjNtf("NTF_West", 55, 0.999877341, 600000, 1200000).replace("2.33722917", "-2.33722917"),
+                                  ShpPrjNtf("NTF_NoOrigin", 55, 0.999877341, 0, 1200000)}) {
+        const QString base = Folder.File(QStringLiteral("unit%1").arg(n++));
+        WriteShape(base, MakeShape({{1, {}, {ShpAt(0, 0)}}}, {{"NAME"}}));
+        WriteBytes(base + ".prj", prj);
+        ImpShape::TPrepared p;
+        ASSERT_TRUE(ImpShape::Prepare(base + ".shp", *Kmd, p));
+        EXPECT_EQ(p.ShapeCoordinateSystem, 2032);
+        EXPECT_FALSE(p.UnknownSystem.isEmpty());
+    }
+}
+
+// A point of each system lands where PROJ puts it (cs2cs, with the datum
+// shift the program's table holds for NTF and Tokyo). Before, feet were read
+// as metres and every longitude and latitude as WGS 84 (Tokyo 463 m off).
+TEST_F(ImpShape_, PointsOfFeetParisAndOtherDatumsLandWhereProjPutsThem) {
+    struct Case {
+        const char* what;
+        QByteArray prj;
+        TXYZ at;
+        int mapEpsg;
+        double e, n;   // in the map's grid
+    };
+    const Case cases[] = {
+        {"US survey feet into NAD83 California 5 (m)", ShpPrjCalifornia5Feet, {6500000, 1900000}, 26945, 1981203.9623,
+         579121.1581},
+        {"international feet into NAD83 Arizona East (m)", ShpPrjArizonaEastFeet, {800000, 1000000}, 26948, 243840.0,
+         304800.0},
+        {"NTF Lambert I into Lambert-93", ShpPrjNtf("NTF_Paris_Lambert_Zone_I", 55, 0.999877341, 600000, 1200000),
+         {600000, 1200000}, 2154, 651918.0821, 6933599.4066},
+        {"Tokyo longitude and latitude into UTM 54N",
+         ShpPrjGeographic("GCS_Tokyo", "D_Tokyo", "Bessel_1841", "6377397.155", "299.1528128"), {139.7, 35.7}, 32654,
+         382102.6326, 3951819.3165},
+        {"WGS 84 longitude and latitude into UTM 54N",
+         ShpPrjGeographic("GCS_WGS_1984", "D_WGS_1984", "WGS_1984", "6378137.0", "298.257223563"), {139.7, 35.7}, 32654,
+         382388.6941, 3951453.5737},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (uint32_t l = 1; l <= Kmd->nIndex; ++l)
+            Kmd->DeleteObject(l);
+        TScaleAndCooSystem& cs = *Kmd->ScaleCs;
+        int32_t key = 0;
+        ASSERT_TRUE(CooSys::GetGridZoneFromEpsgCode(c.mapEpsg, key));
+        cs.GridZone = key;
+        cs.MapScale = 1000;
+        cs.RealWorldOfsX = std::round(c.e / 1000) * 1000;
+        cs.RealWorldOfsY = std::round(c.n / 1000) * 1000;
+        cs.SaveDataInParameterStrings();
+        const QString base = Folder.File(QStringLiteral("land%1").arg(n++));
+        WriteShape(base, MakeShape({{1, {}, {c.at}, 0, 0, {"here"}}}, {{"NAME"}}));
+        WriteBytes(base + ".prj", c.prj);
+        Answer = ImpShape::TSettings{};
+        ASSERT_TRUE(ImpShape::Command({base + ".shp"}));
+        EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
+        const auto objs = Objects();
+        ASSERT_EQ(objs.size(), 1u);
+        const TFPoint got = Zelk2RealWorld(cs, objs[0].Points[0]);
+        EXPECT_NEAR(got.x, c.e, 0.02);
+        EXPECT_NEAR(got.y, c.n, 0.02);
+        ZelkTest::ResetBoxes();
+    }
+}
+
+// A datum the table does not have, or has only per region, is refused in
+// words before anything is placed; longitudes from Paris or in grads too.
+// ESRI's short names are known by the grids' names (GDA94 / MGA ...).
+TEST_F(ImpShape_, GeographicProjectionFilesOfUnknownDatumsAreRefusedInWords) {
+    struct Case { const char* what; QByteArray prj; const char* unknown; };
+    const Case cases[] = {
+        {"GDA94, by ESRI's short name", ShpPrjGeographic("GCS_GDA_1994", "D_GDA_1994", "GRS_1980", "6378137.0",
+                                                         "298.257222101"),
+         ""},
+        {"NAD27", ShpPrjGeographic("GCS_North_American_1927", "D_North_American_1927", "Clarke_1866", "6378206.4",
+                                   "294.978698213898"),
+         "names the datum \"D_North_American_1927\", which the program does not know."},
+        {"ED50, held per country", ShpPrjGeographic("GCS_European_1950", "D_European_1950", "International_1924",
+                                                    "6378388.0", "297.0"),
+         "names the datum \"D_European_1950\", which the program knows only in regional forms."},
+        {"NTF (Paris) in grads",
+         "GEOGCS[\"GCS_NTF_Paris\",DATUM[\"D_NTF\",SPHEROID[\"Clarke_1880_IGN\",6378249.2,293.466021293627]],"
+         "PRIMEM[\"Paris\",2.33722917],UNIT[\"Grad\",0.0157079632679489]]",
+         "counts its longitudes from the meridian of Paris, which the import cannot take."},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString base = Folder.File(QStringLiteral("datum%1").arg(n++));
+        WriteShape(base, MakeShape({{1, {}, {{-90, 40}}}}, {{"NAME"}}));
+        WriteBytes(base + ".prj", c.prj);
+        ImpShape::TPrepared p;
+        ASSERT_TRUE(ImpShape::Prepare(base + ".shp", *Kmd, p));
+        EXPECT_EQ(p.ShapeCoordinateSystem, -1);   // as the extent suggests
+        if (!*c.unknown) {
+            EXPECT_TRUE(p.UnknownSystem.isEmpty()) << p.UnknownSystem.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(p.UnknownSystem.startsWith("The file \"" + base + ".prj\" " + c.unknown))
+            << p.UnknownSystem.toStdString();
+        EXPECT_TRUE(p.UnknownSystem.contains("the import proposes longitude and latitude (WGS 84)"))
+            << p.UnknownSystem.toStdString();
+    }
+}
+
+// A table of points whose first field is a number (as ogr2ogr writes a CSV)
+// takes its first text field for the layers; without one, the first field.
+TEST_F(ImpShape_, TheDefaultLayerFieldIsATextField) {
+    struct Case { const char* what; std::vector<TField> fields; int expected; };
+    const Case cases[] = {
+        {"a number, then a text", {{"ID", 10, 'N'}, {"KIND"}}, 1},
+        {"numbers only", {{"ID", 10, 'N'}, {"X", 10, 'N'}}, 0},
+        {"a NAME after a text", {{"KIND"}, {"name"}}, 1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString base = Folder.File(QStringLiteral("field%1").arg(n++));
+        WriteShape(base, MakeShape({{1, {}, {ShpAt(0, 0)}, 0, 0, {"1", "2"}}}, c.fields));
+        ImpShape::TPrepared p;
+        ASSERT_TRUE(ImpShape::Prepare(base + ".shp", *Kmd, p));
+        EXPECT_EQ(p.LayerField, c.expected);
+    }
+}
+
+// An object stores its import layer in 16 bits: the 32,767th value still gets
+// its layer, the ones after it come in without one and the import says so;
+// no object points at a negative layer.
+TEST_F(ImpShape_, LayersBeyondWhatAMapCanNumberAreSaidAndNeverNegative) {
+    struct Case { int values; int64_t withoutLayer; };
+    const Case cases[] = {{32767, 0}, {32768, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.values);
+        for (uint32_t l = 1; l <= Kmd->nIndex; ++l)
+            Kmd->DeleteObject(l);
+        ZelkTest::ResetBoxes();
+        std::vector<TShp> records;
+        for (int i = 0; i < c.values; ++i)
+            records.push_back({1, {}, {ShpAt(i % 1000, i / 1000)}, 0, 0, {QByteArray::number(i)}});
+        const QString base = Folder.File(QStringLiteral("many%1").arg(c.values));
+        WriteShape(base, MakeShape(records, {{"NAME", 8}}));
+        Answer = ImpShape::TSettings{};
+        ASSERT_TRUE(ImpShape::Command({base + ".shp"}));
+        const auto objs = Objects();
+        ASSERT_EQ(objs.size(), size_t(c.values));
+        EXPECT_EQ(LayerName(objs[0].Layer), "0");
+        EXPECT_EQ(LayerName(objs[32766].Layer), "32766");
+        EXPECT_EQ(objs[32766].Layer, 32767);
+        int64_t none = 0;
+        for (const auto& o : objs) {
+            EXPECT_GE(o.Layer, 0);
+            none += o.Layer == 0;
+        }
+        EXPECT_EQ(none, c.withoutLayer);
+        if (c.withoutLayer == 0) {
+            EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
+            continue;
+        }
+        ASSERT_EQ(BoxTexts().size(), 1);
+        EXPECT_EQ(BoxTexts()[0], "\"" + QDir::toNativeSeparators(base + ".shp") +
+                                     "\" has more layer values than a map can number as import layers (32,767): one "
+                                     "object of the further values came in without an import layer.");
+        // Another import of a known value still finds its layer.
+        EXPECT_EQ(GetImpLayerNumber(QStringLiteral("12345"), true), 12346);
+        EXPECT_EQ(GetImpLayerNumber(QStringLiteral("new"), true), 0);
     }
 }

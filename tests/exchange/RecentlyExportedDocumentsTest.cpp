@@ -71,16 +71,21 @@ TEST_F(RecentDocs, AnEqualNameMovesToTheEndAnotherCaseIsASecondEntry) {
     EXPECT_TRUE(Stored().isEmpty());
 }
 
-TEST_F(RecentDocs, OpensOnlyExistingExportsOfKnownKinds) {
+TEST_F(RecentDocs, OpensAnyExistingExportButNoProgram) {
     const QString pdf = Touch(QStringLiteral("forest.pdf"));
     const QString gone = Folder.File(QStringLiteral("gone.png"));
     const QString desktop = Touch(QStringLiteral("run.desktop"));
     const QString script = Touch(QStringLiteral("script.pdf"));
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    for (const QString& n : {pdf, gone, desktop, script})
+    // The symbol-list report and a kind the program never lists itself.
+    const QString report = Touch(QStringLiteral("symbols.xlsx"));
+    const QString odt = Touch(QStringLiteral("notes.odt"));
+    for (const QString& n : {pdf, gone, desktop, script, report, odt})
         ASSERT_TRUE(Recent::AddDoc(n));
     EXPECT_TRUE(Recent::OpenDoc(0));
-    EXPECT_EQ(Opened, QStringList{pdf});
+    EXPECT_TRUE(Recent::OpenDoc(4));
+    EXPECT_TRUE(Recent::OpenDoc(5));
+    EXPECT_EQ(Opened, (QStringList{pdf, report, odt}));
     Opened.clear();
     // A deleted file opens nothing and says nothing.
     EXPECT_TRUE(Recent::OpenDoc(1));

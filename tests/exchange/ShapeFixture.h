@@ -103,6 +103,7 @@ inline QByteArray RecordContent(const TShp& r) {
 struct TField {
     QByteArray Name;
     int Length = 20;
+    char Type = 'C';   // 'N' for a number
 };
 
 // The three files of a Shapefile, before they are written.
@@ -163,7 +164,7 @@ inline TShapeBytes MakeShape(const std::vector<TShp>& records, const std::vector
         QByteArray name = f.Name.left(10);
         name.append(11 - name.size(), '\0');
         d += name;
-        d.append('C');
+        d.append(f.Type);
         d.append(4, '\0');
         d.append(char(f.Length));
         d.append(char(0));
@@ -228,8 +229,10 @@ protected:
             if (!Accept)
                 return false;
             Answer.LayerField1 = Answer.LayerField1.isEmpty() ? s.LayerField1 : Answer.LayerField1;
-            if (Answer.ShapeCoordinateSystem == 1000)
+            if (Answer.ShapeCoordinateSystem == 1000) {
                 Answer.ShapeCoordinateSystem = s.ShapeCoordinateSystem;
+                Answer.GeographicDatum = s.GeographicDatum;
+            }
             s = Answer;
             return true;
         };
