@@ -1,6 +1,7 @@
 // FilesOpenSave.cpp — the file layer between the user's commands and the map
 // document: open, save, save as, the recovery of unsaved work at start-up and
 // the clean-up of scratch files at exit.
+#include "document/Backup.h"
 #include "document/Files.h"
 
 #include <cerrno>
@@ -647,8 +648,10 @@ void InitFiles(const QString& CommandLineFileName, bool NoOtherInstance, QString
 {
     MapIsOpen = false;
     QString name = CommandLineFileName.trimmed();
-    if (NoOtherInstance)
+    if (NoOtherInstance) {
         RecoverWorkFiles(WorkFileFolder());
+        Backup::RemoveLeftoverBackupCopies();
+    }
     // What a killed save or export left beside its file; a writer at work
     // in another instance holds its file and keeps it.
     Platform::RemoveLeftoversOfEarlierRuns();
