@@ -524,9 +524,11 @@ bool CommandAnalyze(bool, const QString& fileName, TDemAsciiData& data, const TR
         while (!reader.isEndOfFile()) {
             if (!reader.StreamNextBlock(point)) {
                 // A block that cannot be read ends the file as a failure: the
-                // list would otherwise be taken for the whole file.
-                ReportBadFile(QStringLiteral("DemImportAscii.CommandAnalyze"), fileName,
-                              QStringLiteral("it could not be read to its end"));
+                // list would otherwise be taken for the whole file. A line
+                // too long for a block has been told by the reader.
+                if (!reader.LineTooLong())
+                    ReportBadFile(QStringLiteral("DemImportAscii.CommandAnalyze"), fileName,
+                                  QStringLiteral("it could not be read to its end"));
                 data.Trim();
                 return false;
             }

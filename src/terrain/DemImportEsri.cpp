@@ -108,8 +108,10 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
         const bool zonePrefix = DemImportAscii::HasZonePrefix(CurrentScaleCs().GridZone);
         while (!reader.isEndOfFile()) {
             if (!reader.GetNextBlock(lines)) {
-                ReportBadFile(QStringLiteral("DemImportEsri.CommandAnalyze"), fileName,
-                              QStringLiteral("it could not be read to its end"));
+                // A line too long for a block has been told by the reader.
+                if (!reader.LineTooLong())
+                    ReportBadFile(QStringLiteral("DemImportEsri.CommandAnalyze"), fileName,
+                                  QStringLiteral("it could not be read to its end"));
                 data.Trim();
                 return false;
             }
