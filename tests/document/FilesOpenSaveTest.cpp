@@ -830,6 +830,46 @@ TEST_F(WorkFileRecovery, LeftOverFilesAreOfferedDeletedOrLeftAsTheyDeserve)
     }
 }
 
+// Many left-over maps are asked about once, the question naming them all:
+// a choice for all restores or deletes them all; Yes or No there goes on to
+// ask about each; a single map is asked about on its own as before.
+TEST_F(WorkFileRecovery, ManyLeftOverMapsAreAskedAboutOnce)
+{
+    struct Case {
+        const char* What;
+        std::vector<int> Answers;
+        size_t Boxes;
+        size_t Restored;
+    };
+    const Case cases[] = {
+        {"No to all deletes them all", {Platform::mrNoToAll}, 1, 0},
+        {"Yes to all restores them all", {Platform::mrYesToAll}, 1, 3},
+        {"No asks about each", {Platform::IDNO, Platform::IDYES, Platform::IDNO, Platform::IDNO}, 4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        ZelkTest::ResetBoxes();
+        QStringList works;
+        for (int n = 0; n < 3; ++n)
+            works << LeaveWorkFile(Dir.File(QStringLiteral("map%1.kmd").arg(n)), n);
+        ZelkTest::QueueAnswers(c.Answers);
+        Files::RecoverWorkFiles(Work.Path());
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), c.Boxes);
+        const Platform::TMessageBoxRequest& first = ZelkTest::ShownBoxes()[0].Request;
+        EXPECT_EQ(first.Text, QStringLiteral("Session aborted: \"map0.kmd\", \"map1.kmd\", \"map2.kmd\" was not closed."));
+        EXPECT_EQ(first.ToAll, Platform::TToAllButtons::Both);
+        EXPECT_EQ(OpenDocumentList().size(), c.Restored);
+        int left = 0;
+        for (const QString& w : works)
+            left += QFileInfo::exists(w) ? 1 : 0;
+        EXPECT_EQ(size_t(left), c.Restored);   // a restored map keeps its work file
+        TearDown();
+        SetUp();
+        QDir(Work.Path()).removeRecursively();
+        QDir().mkpath(Work.Path());
+    }
+}
+
 // A crash leaves the work file as it is at that moment: only one written to
 // since the map was opened or last saved holds work to recover.
 TEST_F(WorkFileRecovery, OnlyAMapChangedSinceItsOpeningOrSaveIsOffered)
