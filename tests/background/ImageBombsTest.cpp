@@ -272,7 +272,7 @@ TEST_F(ImageBombs, DeclaredSizesPastTheBodyOrTheLimitAreRefusedInASentence) {
         }
         EXPECT_FALSE(loaded);
         ASSERT_EQ(boxes.size(), 1) << boxes.join('|').toStdString();
-        EXPECT_TRUE(boxes[0].contains(QLatin1String(c.Refusal))) << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].contains(QString::fromUtf8(c.Refusal))) << boxes[0].toStdString();
         ExpectSentence(boxes[0], QString::fromLatin1(c.Name));
         if (!Sanitized) {
             // Refused from the header: nothing near the declared raster is taken.
