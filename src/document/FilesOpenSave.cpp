@@ -40,6 +40,20 @@ QString FolderNotMapText(const QString& name)
         .arg(QDir::toNativeSeparators(name));
 }
 
+// A name the file system would keep as another name: bytes that were no
+// UTF-8 arrive as U+FFFD, and a lone surrogate cannot be written at all.
+// Why it is refused, or empty when the name can be kept.
+QString UnkeepableNameText(const QString& name)
+{
+    const bool keeps = !name.contains(QChar::ReplacementCharacter) && QFile::decodeName(QFile::encodeName(name)) == name;
+    if (keeps)
+        return QString();
+    return QStringLiteral("The name \"%1\" holds characters that this system cannot keep in a file name (bytes that "
+                          "are not UTF-8): the map would be written under another name, so it was not saved. Choose "
+                          "another name.")
+        .arg(QDir::toNativeSeparators(name));
+}
+
 
 constexpr int HelpSessionAborted = 1154;
 constexpr int FileTypeMultiRepresentation = 16;
@@ -512,6 +526,10 @@ bool SaveFile(bool SaveAs)
                 ErrorMessage(s_NotPossibleToOverwriteAnAlreadyOpenZelkFile, InDoubleQuotes(chosen), 0);
                 return false;
             }
+            if (const QString why = UnkeepableNameText(chosen); !why.isEmpty()) {
+                ErrorMessage(why, QString(), 0, false);
+                return false;
+            }
             // A new name that is read-only or held by another program is
             // refused before the document takes the name.
             if (chosen != present && QFileInfo(chosen).isDir()) {
@@ -589,6 +607,10 @@ bool SaveFileWithName(const QString& FileName)
     if (!CurrentKmd)
         return false;
     try {
+        if (const QString why = UnkeepableNameText(FileName); !why.isEmpty()) {
+            ErrorMessage(why, QString(), 0, false);
+            return false;
+        }
         TKmd& kmd = *CurrentKmd;
         const QString present = kmd.FileName;
         kmd.FileName = FileName;

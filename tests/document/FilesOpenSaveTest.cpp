@@ -535,6 +535,22 @@ TEST_F(FilesOpenSave, OpenAndSaveEdgeCases)
              EXPECT_EQ(OpenDocumentList()[0].Name, t.SaveAnswer);
              EXPECT_EQ(kmd->FileName, t.SaveAnswer);
          }},
+        {"save as to a name the system cannot keep is refused in words; a name of other letters saves",
+         [](FilesOpenSave& t) {
+             TKmd* kmd = t.Open(t.MakeMap(QStringLiteral("kept.kmd")));
+             // Bytes that are no UTF-8, as a list or a script may hand them over.
+             t.SaveAnswer = t.Dir.File(QFile::decodeName(QByteArray("bad\xff\xfe.kmd")));
+             ZelkTest::ResetBoxes();
+             EXPECT_FALSE(Files::SaveFile(true));
+             EXPECT_TRUE(BoxSaid(QStringLiteral("cannot keep in a file name")));
+             EXPECT_EQ(kmd->FileName, t.Dir.File(QStringLiteral("kept.kmd")));
+             EXPECT_EQ(QDir(t.Dir.Path()).entryList({QStringLiteral("bad*")}, QDir::Files).size(), 0);
+             EXPECT_FALSE(Files::SaveFileWithName(t.SaveAnswer));
+             EXPECT_EQ(QDir(t.Dir.Path()).entryList({QStringLiteral("bad*")}, QDir::Files).size(), 0);
+             t.SaveAnswer = t.Dir.File(QStringLiteral("sk\u00f6g \u5c71.kmd"));
+             ASSERT_TRUE(Files::SaveFile(true));
+             EXPECT_TRUE(QFileInfo(t.SaveAnswer).isFile());
+         }},
         {"save as onto another open map is refused, onto its own name allowed",
          [](FilesOpenSave& t) {
              const QString other = t.MakeMap(QStringLiteral("other.kmd"));
