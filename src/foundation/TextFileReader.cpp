@@ -499,7 +499,8 @@ bool TTextFileReader::NextBlock(const char* where, F read) {
                        reader.fileName());
         ErrorMessage(QStringLiteral("The file \"%1\" holds a line longer than %2 and cannot be read as lines of text: "
                                     "it is no text file of this kind, or it is damaged.")
-                         .arg(QDir::toNativeSeparators(reader.fileName()), Compress::SizeText(iBlockSize)),
+                         .arg(ShownName.isEmpty() ? QDir::toNativeSeparators(reader.fileName()) : ShownName,
+                              Compress::SizeText(iBlockSize)),
                      QString(), 0, false);
         return false;
     } catch (const std::exception& e) {

@@ -385,6 +385,7 @@ bool IsAsciiGridRegular(const QString& fileName)
         const char decimal = GetDecimalSeparator(Platform::FormatSettings().DecimalSeparator, sample).toLatin1();
         TColumns& columns = Columns();
         TTextFileReader reader(fileName, 1u << 20);
+        reader.SetShownName(ShownInputName(fileName));
         TTextLines lines;
         std::vector<QByteArrayView> fields;
         double xs[6], ys[6];
@@ -461,6 +462,7 @@ bool CommandAnalyze(bool, const QString& fileName, TDemAsciiData& data, const TR
         TPointMaker maker(options);
         const bool canBeGeographic = maker.Cs.IsRealWorldAndGridDefined();
         TTextFileReader reader(fileName, 32u << 20);
+        reader.SetShownName(ShownInputName(fileName));
         std::vector<QByteArrayView> fields;
         uint32_t invalid = 0;
         QString firstInvalid;

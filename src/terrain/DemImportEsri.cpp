@@ -101,6 +101,7 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
     EsriFile = fileName;
     try {
         TTextFileReader reader(fileName, 32u << 20);
+        reader.SetShownName(ShownInputName(fileName));
         TTextLines lines;
         bool header = true;
         int64_t x0 = 0, y0 = 0, c = 0;
