@@ -438,6 +438,8 @@ QString SizeText(int64_t bytes)
         return QString::number(double(bytes) / double(int64_t(1) << 30), 'f', 1) + QStringLiteral(" GB");
     if (bytes >= (int64_t(1) << 20))
         return QString::number(double(bytes) / double(int64_t(1) << 20), 'f', 1) + QStringLiteral(" MB");
+    if (bytes < 1024)
+        return QString::number(bytes) + QStringLiteral(" bytes");
     return QString::number((bytes + 1023) / 1024) + QStringLiteral(" KB");
 }
 

@@ -234,7 +234,7 @@ TEST_F(ImageBombs, DeclaredSizesPastTheBodyOrTheLimitAreRefusedInASentence) {
     };
     const TCase cases[] = {
         {"inside.png", TFormat::Png, PngOf(1000, 132), nullptr},
-        {"outside.png", TFormat::Png, PngOf(1000, 133), "holds only 1 KB, too little"},
+        {"outside.png", TFormat::Png, PngOf(1000, 133), "holds only 65 bytes, too little"},
         {"inside.gif", TFormat::Gif, GifOf(1000, 79), nullptr},
         {"outside.gif", TFormat::Gif, GifOf(1000, 80), "too little"},
         {"limit.gif", TFormat::Gif, GifOf(32768, 32768), "too little"},
@@ -266,8 +266,9 @@ TEST_F(ImageBombs, DeclaredSizesPastTheBodyOrTheLimitAreRefusedInASentence) {
             boxes << b.Request.Text;
         if (!c.Refusal) {
             EXPECT_FALSE(boxes.join(QLatin1Char('|')).contains(QStringLiteral("too little"))) << boxes.join('|').toStdString();
-            if (c.Format == TFormat::Bmp)
+            if (c.Format == TFormat::Bmp) {
                 EXPECT_TRUE(loaded);
+            }
             continue;
         }
         EXPECT_FALSE(loaded);
