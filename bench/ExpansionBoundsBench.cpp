@@ -20,26 +20,16 @@
 #include "background/Png.h"
 #include "exchange/ImpMisc.h"
 #include "foundation/Compress.h"
+#include "support/ProcStatus.h"
 
 namespace {
-
-int64_t ExpansionBenchStatus(const char* field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stoll(line.substr(key.size())) * 1024;
-    return -1;
-}
 
 // The peak from here on.
 int64_t ResetPeak()
 {
     malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
-    return ExpansionBenchStatus("VmRSS");
+    return ProcStatusBytes("VmRSS");
 }
 
 // A zlib stream of zeros of about packed bytes: the block that 1 MB of zeros
@@ -85,7 +75,7 @@ void BM_AiStreamPastTheContentBound(benchmark::State& state)
     }
     state.counters["refused"] = refused ? 1 : 0;
     state.counters["packed_MB"] = double(packed.size()) / (1 << 20);
-    state.counters["peak_over_start_MB"] = double(ExpansionBenchStatus("VmHWM") - before) / (1 << 20);
+    state.counters["peak_over_start_MB"] = double(ProcStatusBytes("VmHWM") - before) / (1 << 20);
 }
 BENCHMARK(BM_AiStreamPastTheContentBound)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -146,7 +136,7 @@ void BM_PngDeclaringMoreThanItHolds(benchmark::State& state)
         CurrentRaster = nullptr;
     }
     state.counters["refused"] = loaded ? 0 : 1;
-    state.counters["peak_over_start_MB"] = double(ExpansionBenchStatus("VmHWM") - before) / (1 << 20);
+    state.counters["peak_over_start_MB"] = double(ProcStatusBytes("VmHWM") - before) / (1 << 20);
 }
 BENCHMARK(BM_PngDeclaringMoreThanItHolds)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
