@@ -40,6 +40,18 @@ QString FolderNotMapText(const QString& name)
         .arg(QDir::toNativeSeparators(name));
 }
 
+// A name with a part longer than the system allows (255 bytes), which no
+// file can have; empty when every part fits.
+QString NameTooLongText(const QString& name)
+{
+    for (const QString& part : QDir::fromNativeSeparators(name).split(QLatin1Char('/')))
+        if (QFile::encodeName(part).size() > 255)
+            return QStringLiteral("The file name \"%1\" is longer than the 255 bytes the system allows for one name, so "
+                                  "no such file can exist. Nothing was opened.")
+                .arg(part);
+    return QString();
+}
+
 // A name the file system would keep as another name: bytes that were no
 // UTF-8 arrive as U+FFFD, and a lone surrogate cannot be written at all.
 // Why it is refused, or empty when the name can be kept.
@@ -342,6 +354,11 @@ bool GetFile(const QString& FileName)
 {
     TKmd* const previous = CurrentKmd;
     try {
+        // No file can carry a name past the system's limit: said so, at once.
+        if (const QString why = NameTooLongText(FileName); !why.isEmpty()) {
+            ErrorMessage(why, QString(), 0, false);
+            return false;
+        }
         // A file handed over by another program may still be being written.
         for (int i = 0; i < 21 && !QFileInfo::exists(FileName); ++i)
             QThread::msleep(100);

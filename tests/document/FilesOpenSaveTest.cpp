@@ -551,6 +551,19 @@ TEST_F(FilesOpenSave, OpenAndSaveEdgeCases)
              ASSERT_TRUE(Files::SaveFile(true));
              EXPECT_TRUE(QFileInfo(t.SaveAnswer).isFile());
          }},
+        {"a name longer than the system allows is told as such, not as a missing file",
+         [](FilesOpenSave& t) {
+             const QString inside = t.Dir.File(QString(251, QLatin1Char('a')) + QStringLiteral(".kmd"));   // 255 bytes
+             const QString outside = t.Dir.File(QString(252, QLatin1Char('a')) + QStringLiteral(".kmd"));
+             ZelkTest::ResetBoxes();
+             EXPECT_FALSE(Files::GetFile(inside));
+             EXPECT_TRUE(BoxSaid(QStringLiteral("aaaa.kmd")));
+             EXPECT_FALSE(BoxSaid(QStringLiteral("longer than")));
+             ZelkTest::ResetBoxes();
+             EXPECT_FALSE(Files::GetFile(outside));
+             ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+             EXPECT_TRUE(BoxSaid(QStringLiteral("is longer than the 255 bytes")));
+         }},
         {"save as onto another open map is refused, onto its own name allowed",
          [](FilesOpenSave& t) {
              const QString other = t.MakeMap(QStringLiteral("other.kmd"));
