@@ -300,6 +300,29 @@ void WriteEntryTo(archive* a, archive_entry* e, const QString& zipName, const QS
         Fail(out.Reason());
 }
 
+// What the entries to be unpacked declare, together, may not pass the
+// bound of one: many entries over one packed body (a central directory that
+// names the same data a thousand times) are refused before any is written.
+void CheckDeclaredTotal(const QString& zipName, const QString& folder, const QString* only)
+{
+    TArchive a = NewReader();
+    if (!OpenZip(a.get(), zipName))
+        Fail(ArchiveError(a.get()));
+    const Compress::TBound limit = EntryLimit(zipName, folder);
+    int64_t total = 0;
+    int entries = 0;
+    archive_entry* e = nullptr;
+    while (archive_read_next_header(a.get(), &e) == ARCHIVE_OK) {
+        if ((only && EntryName(e) != *only) || !archive_entry_size_is_set(e) || archive_entry_filetype(e) != AE_IFREG)
+            continue;
+        total = std::min(total + std::max<int64_t>(0, archive_entry_size(e)), INT64_MAX / 4);
+        ++entries;
+    }
+    // One entry is told by its own name and size as it is written.
+    if (entries > 1 && total > limit.Bytes)
+        throw Compress::TTooLarge(QDir::toNativeSeparators(zipName), total, limit);
+}
+
 // Extracts entries into folder: all, or only the one named only.
 bool ExtractInto(const QString& zipName, const QString& folder, const QString* only)
 {
@@ -307,6 +330,7 @@ bool ExtractInto(const QString& zipName, const QString& folder, const QString* o
     const QString root = QFileInfo(folder).canonicalFilePath();
     if (root.isEmpty())
         Fail(QStringLiteral("No folder ") + folder);
+    CheckDeclaredTotal(zipName, root, only);
     TArchive a = NewReader();
     if (!OpenZip(a.get(), zipName))
         Fail(ArchiveError(a.get()));

@@ -524,3 +524,28 @@ TEST_F(CompressTest, TheBufferStaysInsideItsBoundAndTheTextNamesIt)
     EXPECT_EQ(Compress::StreamBound(1000).Kind, Compress::TBoundKind::Memory);
     EXPECT_EQ(Compress::ContentBound().Bytes, 1 << 20);
 }
+
+// The entries of an archive are bound together, by what they declare,
+// before any is written: three entries of 2 MB unpack within 6 MB, and
+// are refused whole one byte below.
+TEST_F(CompressTest, AnArchiveIsBoundByWhatItsEntriesDeclareTogether)
+{
+    for (const char* name : {"src3/a.xyz", "src3/b.xyz", "src3/c.xyz"})
+        WriteAll(Dir.File(name), QByteArray(2 << 20, '\0'));
+    ASSERT_TRUE(Compress::CompressDirectoryToZip(Dir.File("src3"), Dir.File("three.zip")));
+    struct TCase { int64_t Ceiling; bool Unpacked; };
+    for (const TCase c : {TCase{6 << 20, true}, TCase{(6 << 20) - 1, false}}) {
+        SCOPED_TRACE(c.Ceiling);
+        const TCeiling ceiling(c.Ceiling);
+        const QString out = Dir.File(QStringLiteral("out3-%1").arg(c.Ceiling));
+        ZelkTest::ResetBoxes();
+        EXPECT_EQ(Compress::ExtractZipFile(Dir.File("three.zip"), out), c.Unpacked);
+        EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), c.Unpacked ? 3 : 0);
+        if (c.Unpacked)
+            continue;
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        EXPECT_TRUE(LastBox().contains(QStringLiteral("three.zip")) && LastBox().contains(QStringLiteral("would become 6.0 MB")) &&
+                    LastBox().contains(QStringLiteral("the limit is 6.0 MB")))
+            << LastBox().toStdString();
+    }
+}
