@@ -14,6 +14,8 @@
 #include "coords/CooTransformation.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Kmd.h"
+#include "document/LongWork.h"
+#include "document/WorkState.h"
 #include "foundation/Messages.h"
 #include "foundation/TextFileReader.h"
 #include "geometry/Calc.h"
@@ -478,7 +480,27 @@ bool CommandAnalyze(bool, const QString& fileName, TDemAsciiData& data, const TR
         };
         // Whether a block's points are geographic its first line tells.
         bool geographic = false;
+        // A long file shows how far it is read, by its bytes, and Escape
+        // stops it: looked at every million lines, so a file of empty lines
+        // that gives no point answers as well.
+        const int32_t totalKb = int32_t(std::min<qint64>(fileSize / 1024 + 1, INT32_MAX));
+        LongWork::ShowProgressOnStatusBar(s_Analyze + QStringLiteral(": ") + ShownInputName(fileName), QString(), totalKb,
+                                          1, true);
+        UserAbort = false;
+        bool stopped = false;
+        int64_t lines = 0, bytesSeen = 0;
         const auto point = [&](QByteArrayView line, qsizetype i, const char* readable) {
+            if (stopped)
+                return;
+            bytesSeen += line.size() + 1;
+            if ((++lines & ((int64_t(1) << 20) - 1)) == 0) {
+                LongWork::Progress(int32_t(std::min<int64_t>(bytesSeen / 1024, totalKb)), totalKb);
+                LongWork::TestAbort();
+                if (UserAbort) {
+                    stopped = true;
+                    return;
+                }
+            }
             if (sampled < SampleLines) {
                 sampledBytes += line.size() + 1;
                 if (++sampled == SampleLines)
@@ -531,6 +553,12 @@ bool CommandAnalyze(bool, const QString& fileName, TDemAsciiData& data, const TR
                 if (!reader.LineTooLong())
                     ReportBadFile(QStringLiteral("DemImportAscii.CommandAnalyze"), fileName,
                                   QStringLiteral("it could not be read to its end"));
+                data.Trim();
+                return false;
+            }
+            if (stopped) {
+                // The user's own stop: logged, no box.
+                SilentErrorLog(QStringLiteral("DemImportAscii.CommandAnalyze: stopped by the user: ") + fileName);
                 data.Trim();
                 return false;
             }
