@@ -183,6 +183,13 @@ bool ReadRows(TDecoder& d, uint8_t* bits, int64_t rowBytes, bool& stopped) {
     }) && !stopped;
 }
 
+// A picture libjpeg cannot read, in a sentence; its error code goes with it.
+QString DamagedText(const QString& fileName, const TDecoder& d) {
+    return QStringLiteral("The picture \"%1\" cannot be read as a JPEG picture (%2): it is damaged, cut short or of a "
+                          "kind not read here. It was not opened.")
+        .arg(QDir::toNativeSeparators(fileName), d.ErrorText());
+}
+
 }
 
 bool LoadJpegBackgroundMap(QString& record, const QString& fileName, int mode, bool useStream, QIODevice* stream) {
@@ -194,10 +201,8 @@ bool LoadJpegBackgroundMap(QString& record, const QString& fileName, int mode, b
     if (!RasterInput::Open(file, fileName, useStream, stream, dev))
         return false;
     TDecoder d(*dev);
-    if (!d.ReadHeader()) {
-        ErrorMessage(fileName, d.ErrorText(), 0);
-        return false;
-    }
+    if (!d.ReadHeader())
+        return RasterInput::Refuse(DamagedText(fileName, d));
     jpeg_decompress_struct& info = d.Info;
     if (info.num_components == 4) {
         SilentErrorLog(QStringLiteral("Jpeg.LoadJpegBackgroundMap(): ZELK does not support 32 bit JPEG!"));
@@ -250,7 +255,7 @@ bool LoadJpegBackgroundMap(QString& record, const QString& fileName, int mode, b
     if (!ReadRows(d, raster->Bits.get(), rowBytes, stopped)) {
         raster->Bits.reset();
         if (!stopped)
-            ErrorMessage(fileName, d.ErrorText(), 0);
+            RasterInput::Refuse(DamagedText(fileName, d));
         return false;
     }
 
