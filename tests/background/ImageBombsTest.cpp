@@ -3,12 +3,8 @@
 // with one box that says why in a sentence, and without the memory.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <functional>
 #include <jpeglib.h>
-#include <sys/wait.h>
 #include <tiffio.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <QFile>
@@ -26,61 +22,6 @@
 using namespace BgTest;
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool Sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool Sanitized = true;
-#else
-constexpr bool Sanitized = false;
-#endif
-#else
-constexpr bool Sanitized = false;
-#endif
-
-int64_t HighWaterKb() {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f)
-        return -1;
-    char line[256];
-    int64_t kb = -1;
-    while (std::fgets(line, sizeof line, f))
-        if (std::sscanf(line, "VmHWM: %lld kB", reinterpret_cast<long long*>(&kb)) == 1)
-            break;
-    std::fclose(f);
-    return kb;
-}
-
-// How far the peak resident memory grows while f runs, in bytes: f runs in a
-// child of its own, whose high-water mark starts at what it holds when it is
-// made (this process's mark cannot be reset per test). -1 where it cannot
-// be told.
-int64_t PeakGrowth(const std::function<void()>& f) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    const pid_t pid = fork();
-    if (pid < 0)
-        return -1;
-    if (pid == 0) {
-        close(fds[0]);
-        const int64_t before = HighWaterKb();
-        f();
-        const int64_t after = HighWaterKb();
-        const int64_t growth = before < 0 || after < 0 ? -1 : (after - before) * 1024;
-        [[maybe_unused]] const auto n = write(fds[1], &growth, sizeof growth);
-        _exit(0);
-    }
-    close(fds[1]);
-    int64_t growth = -1;
-    if (read(fds[0], &growth, sizeof growth) != sizeof growth)
-        growth = -1;
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return growth;
-}
 
 void Be32(QByteArray& b, uint32_t v) {
     for (int i = 3; i >= 0; --i)
@@ -275,9 +216,9 @@ TEST_F(ImageBombs, DeclaredSizesPastTheBodyOrTheLimitAreRefusedInASentence) {
         ASSERT_EQ(boxes.size(), 1) << boxes.join('|').toStdString();
         EXPECT_TRUE(boxes[0].contains(QString::fromUtf8(c.Refusal))) << boxes[0].toStdString();
         ExpectSentence(boxes[0], QString::fromLatin1(c.Name));
-        if (!Sanitized) {
+        if (!ZelkTest::Sanitized()) {
             // Refused from the header: nothing near the declared raster is taken.
-            const int64_t growth = PeakGrowth([&] { Load(c.Format, file); });
+            const int64_t growth = ZelkTest::PeakGrowth([&] { Load(c.Format, file); });
             EXPECT_GE(growth, 0);
             EXPECT_LT(growth, int64_t(32) << 20) << growth;
         }
@@ -300,8 +241,8 @@ TEST_F(ImageBombs, ATiffStripMustHoldItsRows) {
         const QString box = ZelkTest::ShownBoxes()[0].Request.Text;
         EXPECT_TRUE(box.contains(QStringLiteral("too little"))) << box.toStdString();
         ExpectSentence(box, QFileInfo(file).fileName());
-        if (!Sanitized) {
-            const int64_t growth = PeakGrowth([&] { Load(TFormat::Tiff, file); });
+        if (!ZelkTest::Sanitized()) {
+            const int64_t growth = ZelkTest::PeakGrowth([&] { Load(TFormat::Tiff, file); });
             EXPECT_GE(growth, 0);
             EXPECT_LT(growth, int64_t(32) << 20) << growth;
         }
@@ -310,9 +251,9 @@ TEST_F(ImageBombs, ATiffStripMustHoldItsRows) {
 
 // The measure itself sees memory that is taken and touched.
 TEST(ImageBombsMeasure, PeakGrowthSeesAnAllocation) {
-    if (Sanitized)
+    if (ZelkTest::Sanitized())
         GTEST_SKIP() << "the sanitizer's own memory hides the growth";
-    const int64_t growth = PeakGrowth([] {
+    const int64_t growth = ZelkTest::PeakGrowth([] {
         std::vector<char> block(size_t(64) << 20);
         for (size_t i = 0; i < block.size(); i += 4096)
             block[i] = char(i);

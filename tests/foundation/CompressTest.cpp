@@ -488,9 +488,10 @@ TEST_F(CompressTest, AnEntryIsRefusedOnceItPassesItsDeclaredSize)
         // The archive library may tell the excess first, in its own words.
         EXPECT_TRUE(LastBox().contains(QLatin1String(c.Name)) && LastBox().contains(QStringLiteral("damaged")))
             << LastBox().toStdString();
-        if (c.Declared == 1024u)
+        if (c.Declared == 1024u) {
             EXPECT_TRUE(LastBox().contains(QStringLiteral("says its entry \"e.xyz\" holds 1 KB, but it holds more")))
                 << LastBox().toStdString();
+        }
         EXPECT_FALSE(LastBox().contains(QStringLiteral("Compress.")));
     }
 }
@@ -505,6 +506,20 @@ TEST_F(CompressTest, TheBufferStaysInsideItsBoundAndTheTextNamesIt)
     ASSERT_TRUE(Compress::InflateBounded(ZerosPacked(bound), out, {bound, Compress::TBoundKind::Content}, QString()));
     EXPECT_EQ(out.size(), bound);
     EXPECT_LE(out.capacity(), bound);
+    // Refused at a bound of 48 MB, the stream took no more than its bound
+    // (and the small blocks of the inflation) before it was stopped.
+    if (!ZelkTest::Sanitized()) {
+        const QByteArray bomb = ZerosPacked(int64_t(256) << 20);
+        const int64_t growth = ZelkTest::PeakGrowth([&] {
+            QByteArray to;
+            try {
+                Compress::InflateBounded(bomb, to, {int64_t(48) << 20, Compress::TBoundKind::Content}, QString());
+            } catch (const Compress::TTooLarge&) {
+            }
+        });
+        EXPECT_GE(growth, int64_t(40) << 20);   // the measure sees the buffer
+        EXPECT_LT(growth, int64_t(56) << 20);
+    }
     struct TCase { Compress::TBoundKind Kind; const char* Why; };
     for (const TCase c : {TCase{Compress::TBoundKind::Content, "(the most one drawing's content may hold)"},
                           TCase{Compress::TBoundKind::Memory, "(the memory the system can still give)"},
