@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "coords/CooTransformation.h"
 #include "coords/ScaleAndCooSystemSys.h"
@@ -486,6 +487,7 @@ bool CommandAnalyze(bool, const QString& fileName, TDemAsciiData& data, const TR
         const int32_t totalKb = int32_t(std::min<qint64>(fileSize / 1024 + 1, INT32_MAX));
         LongWork::ShowProgressOnStatusBar(s_Analyze + QStringLiteral(": ") + ShownInputName(fileName), QString(), totalKb,
                                           1, true);
+        const auto closeProgress = qScopeGuard([] { LongWork::CloseProgress(); });
         UserAbort = false;
         bool stopped = false;
         int64_t lines = 0, bytesSeen = 0;
