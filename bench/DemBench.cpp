@@ -14,6 +14,7 @@
 
 #include "terrain/Dem.h"
 #include "terrain/DemExport.h"
+#include "support/ProcStatus.h"
 
 namespace {
 
@@ -68,17 +69,6 @@ const QString& MediumTiff()
     return name;
 }
 
-int64_t DemStatusBytes(const char* field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stoll(line.substr(key.size())) * 1024;
-    return -1;
-}
-
 void BM_DemLoad10001(benchmark::State& state)
 {
     const QString& name = BigFile();
@@ -86,9 +76,9 @@ void BM_DemLoad10001(benchmark::State& state)
     for (auto _ : state) {
         TDemHeader h;
         TDemHeights heights;
-        const int64_t before = DemStatusBytes("VmRSS");
+        const int64_t before = ProcStatusBytes("VmRSS");
         const QString fault = DemFile::Read(name, h, heights);
-        const int64_t after = DemStatusBytes("VmRSS");
+        const int64_t after = ProcStatusBytes("VmRSS");
         if (!fault.isEmpty())
             state.SkipWithError(fault.toStdString().c_str());
         overMb = double(after - before - int64_t(heights.size() * 4)) / (1 << 20);

@@ -20,6 +20,7 @@
 #include "terrain/Dem.h"
 #include "terrain/DemMatchingKmdDemTiles.h"
 #include "terrain/DemMergingKmdDemTiles.h"
+#include "support/ProcStatus.h"
 
 namespace {
 
@@ -74,17 +75,6 @@ QString FreshTilesOutput(const char* name)
     return out;
 }
 
-int64_t TilesStatusBytes(const char* field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stoll(line.substr(key.size())) * 1024;
-    return -1;
-}
-
 void BM_MergeTiles100Into5km(benchmark::State& state)
 {
     const QString& in = TilesFolder();
@@ -135,12 +125,12 @@ void BM_MatchTiles100(benchmark::State& state)
             std::ofstream reset("/proc/self/clear_refs");
             reset << "5";
         }
-        const int64_t before = TilesStatusBytes("VmRSS");
+        const int64_t before = ProcStatusBytes("VmRSS");
         state.ResumeTiming();
         if (!DemMatchingKmdDemTiles::Command(in, out))
             state.SkipWithError("the matching failed");
         state.PauseTiming();
-        addedMb = std::max(addedMb, double(TilesStatusBytes("VmHWM") - before) / (1 << 20));
+        addedMb = std::max(addedMb, double(ProcStatusBytes("VmHWM") - before) / (1 << 20));
         state.ResumeTiming();
     }
     state.counters["peak_added_MB"] = addedMb;

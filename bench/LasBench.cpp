@@ -24,6 +24,7 @@
 #include "terrain/DemLasClassificationProfile.h"
 #include "terrain/DemLasSys.h"
 #include "terrain/KmdLas.h"
+#include "support/ProcStatus.h"
 
 namespace {
 
@@ -44,17 +45,6 @@ QString LasBenchDir()
         return kept;
     }();
     return dir;
-}
-
-int64_t LasBenchStatusBytes(const char* field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stoll(line.substr(key.size())) * 1024;
-    return -1;
 }
 
 // A 1 km tile at 600 / 200 km: ground on a rolling surface, trees on part of
@@ -157,14 +147,14 @@ void BM_LoadLasFile(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         DemLasSys::ResetLasData();
-        const int64_t before = LasBenchStatusBytes("VmRSS");
+        const int64_t before = ProcStatusBytes("VmRSS");
         state.ResumeTiming();
         const QString fault = DemLasSys::ReadLasFile(name, {});
         state.PauseTiming();
         if (!fault.isEmpty())
             state.SkipWithError(fault.toStdString().c_str());
         // Read right after the load: the block buffer is freed by then.
-        perPoint = double(LasBenchStatusBytes("VmRSS") - before) / double(LasData().PointRecord.size());
+        perPoint = double(ProcStatusBytes("VmRSS") - before) / double(LasData().PointRecord.size());
         DemLasSys::ResetLasData();
         state.ResumeTiming();
     }

@@ -15,21 +15,11 @@
 #include <QThreadPool>
 
 #include "terrain/DemLidarPointCloudRasterMap.h"
+#include "support/ProcStatus.h"
 
 namespace {
 
 constexpr int32_t LasCellBenchE0 = 600000, LasCellBenchN0 = 200000, LasCellBenchSide = 1000;
-
-int64_t LasCellBenchStatus(const char* field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stoll(line.substr(key.size())) * 1024;
-    return -1;
-}
 
 // Ground everywhere, forest of 2-25 m on the west half, undergrowth thickets
 // on the east half, a few buildings; the index built as loading does.
@@ -129,7 +119,7 @@ void BM_VegetationBaseMap(benchmark::State& state)
     // The peak from here on: the making of the cloud does not count.
     malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
-    const int64_t before = LasCellBenchStatus("VmRSS");
+    const int64_t before = ProcStatusBytes("VmRSS");
     QThreadPool pool;
     pool.setMaxThreadCount(int(state.range(0)));
     for (auto _ : state)
@@ -138,7 +128,7 @@ void BM_VegetationBaseMap(benchmark::State& state)
     state.counters["cloud_MB"] = double(las.Points.size() * sizeof(TLasPointRecord) +
                                         las.SpatialIndex.PointIndex.size() * 4 + las.SpatialIndex.CellStart.size() * 4) /
                                  1e6;
-    state.counters["peak_over_start_MB"] = double(LasCellBenchStatus("VmHWM") - before) / 1e6;
+    state.counters["peak_over_start_MB"] = double(ProcStatusBytes("VmHWM") - before) / 1e6;
 }
 BENCHMARK(BM_VegetationBaseMap)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 

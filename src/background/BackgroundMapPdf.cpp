@@ -1,6 +1,7 @@
 // BackgroundMapPdf.cpp — PDF pages into JPEG files through Ghostscript.
 #include "background/BackgroundMapPdf.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -54,7 +55,8 @@ bool MoveOutputOnto(const QString& temporary, const QString& target) {
     return QFile::rename(temporary, target);
 }
 
-bool RunOutsideProgram(const QString& program, const QStringList& arguments, int timeoutMs, const QString& status) {
+bool RunOutsideProgram(const QString& program, const QStringList& arguments, int timeoutMs, const QString& status,
+                       bool* stopped) {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -72,16 +74,24 @@ bool RunOutsideProgram(const QString& program, const QStringList& arguments, int
         }
     });
     const int seconds = std::max(1, timeoutMs / 1000);
-    LongWork::ShowProgressOnStatusBar(status, status, seconds, 1, false);
+    // Escape stops the conversion at any moment; the question is asked while
+    // the program runs on, and the window answers meanwhile.
+    LongWork::ShowProgressOnStatusBar(status, status, seconds, 1, true);
     BackgroundMapOptions::TLoadProgressGuard progress;
     progress.Shown = true;
     QElapsedTimer clock;
     clock.start();
     QTimer tick;
     tick.setInterval(250);
+    bool asking = false, stop = false;
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (asking)
+            return;   // the stop question is open: its answer decides
         LongWork::Progress(int(clock.elapsed() / 1000), seconds);
-        if (clock.elapsed() >= timeoutMs)
+        asking = true;
+        stop = BackgroundMapOptions::StopLoadingAtEscape();
+        asking = false;
+        if (stop || clock.elapsed() >= timeoutMs)
             loop.quit();
     });
     process.start(program, arguments);
@@ -89,6 +99,8 @@ bool RunOutsideProgram(const QString& program, const QStringList& arguments, int
     if (!ended)
         loop.exec();
     tick.stop();
+    if (stopped)
+        *stopped = stop && !ended;
     if (!ended || process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished(5000);
@@ -102,11 +114,16 @@ bool ConvertPdfToJpg(const TKmd& kmd, QString& record) {
     try {
         const QString program = GhostScriptProgram();
         if (program.isEmpty()) {
-            ErrorMessage(QStringLiteral("BackgroundMapPdf.ConvertPdfToJpg: GhostScriptFilePath is empty!"), QString(), 0);
+            ErrorMessage(QStringLiteral("A PDF background map is shown through Ghostscript, which is not installed (or "
+                                        "not set in the options). The PDF was not opened."),
+                         QString(), 0, false);
             return false;
         }
         if (!QFileInfo(program).isFile()) {
-            ErrorMessage(QStringLiteral("BackgroundMapPdf.ConvertPdfToJpg: GhostScript not found!"), program, 0);
+            ErrorMessage(QStringLiteral("A PDF background map is shown through Ghostscript, which was not found at "
+                                        "\"%1\". The PDF was not opened.")
+                             .arg(QDir::toNativeSeparators(program)),
+                         QString(), 0, false);
             return false;
         }
         const QString source = QFileInfo(BackgroundMapOptions::BackgroundMapFileName(kmd, record)).absoluteFilePath();
@@ -115,11 +132,13 @@ bool ConvertPdfToJpg(const TKmd& kmd, QString& record) {
         const QString target = ChangeExtension(source, QStringLiteral(".jpg"));
         const QString temporary =
             target + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
+        bool stopped = false;
         const bool ran = RunOutsideProgram(program, GhostScriptArguments(source, temporary), PdfTimeoutMs,
-                                           s_Create + QStringLiteral("  ") + QFileInfo(target).fileName());
+                                           s_Create + QStringLiteral("  ") + QFileInfo(target).fileName(), &stopped);
         if (!ran || QFileInfo(temporary).size() <= 0 || !MoveOutputOnto(temporary, target)) {
             QFile::remove(temporary);
-            ErrorMessage(QStringLiteral("Convert to JPG failed or took too long"), source, 0);
+            if (!stopped)   // the user's own stop needs no box
+                ErrorMessage(QStringLiteral("Convert to JPG failed or took too long"), source, 0);
             return false;
         }
         SetFirstField(record, ChangeExtension(GetFirstField(record), QStringLiteral(".jpg")));

@@ -14,6 +14,7 @@
 #include <vector>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -247,8 +248,19 @@ bool LoadBmpBackgroundMap(QString& record, const QString& fileName, int mode, bo
         const int64_t rowBytes = (int64_t(h.Width) * h.BitCount + 7) / 8;
         const int64_t padded = (rowBytes + 3) / 4 * 4;
         // The rows must all be in the file before any memory is taken for them.
-        if (int64_t(h.DataOffset) + padded * (h.Height - 1) + rowBytes > size)
-            return false;
+        RasterInput::TDeclared declared;
+        declared.Width = h.Width;
+        declared.Height = h.Height;
+        declared.RasterBytes = rowBytes * h.Height;
+        declared.BodyBytes = size - int64_t(h.DataOffset);
+        declared.PixelsPerByte = 8.0 / h.BitCount;
+        QString refused = RasterInput::Refusal(fileName, declared);
+        if (refused.isEmpty() && int64_t(h.DataOffset) + padded * (h.Height - 1) + rowBytes > size)
+            refused = QStringLiteral("The picture \"%1\" declares %2 × %3 pixels, but the file ends before its last "
+                                     "row: it is damaged or cut short. It was not opened.")
+                          .arg(QDir::toNativeSeparators(fileName)).arg(h.Width).arg(h.Height);
+        if (!refused.isEmpty())
+            return RasterInput::Refuse(refused);
 
         GeorefRaster::Georef.Width = h.Width;
         GeorefRaster::Georef.Height = h.Height;
@@ -262,7 +274,7 @@ bool LoadBmpBackgroundMap(QString& record, const QString& fileName, int mode, bo
                                           h.Height, 100, true);
         progress.Shown = true;
         if (!GetMemoryOrReport(raster->Bits, uint64_t(rowBytes) * uint64_t(h.Height), true,
-                               QStringLiteral("LoadBmpBackgroundMap: ") + fileName, false))
+                               QDir::toNativeSeparators(fileName), false))
             return false;
         uint8_t* bits = raster->Bits.get();
         BackgroundMapOptions::AskForLargePages(bits, uint64_t(rowBytes) * uint64_t(h.Height));

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <gif_lib.h>
 
@@ -104,8 +105,20 @@ TFrame ReadFrame(GifFileType* gif, TInput& input, TRaster& r, int32_t& bitCount,
         return TFrame::Failed;
     const int64_t rowBytes = (int64_t(width) * bitCount + 7) / 8;
     r.Bits.reset();
-    if (!GetMemoryOrReport(r.Bits, uint64_t(rowBytes) * uint64_t(height), true,
-                           QStringLiteral("LoadGifBackgroundMap: ") + fileName))
+    // An LZW code of at least a few bits gives at most 4,096 pixels, so a
+    // body too small for the declared frame is no picture.
+    RasterInput::TDeclared declared;
+    declared.Width = width;
+    declared.Height = height;
+    declared.RasterBytes = rowBytes * height;
+    declared.BodyBytes = input.Dev->size() - input.Read;
+    declared.PixelsPerByte = 4096.0 * 8.0 / 12.0;
+    const QString refused = RasterInput::Refusal(fileName, declared);
+    if (!refused.isEmpty()) {
+        RasterInput::Refuse(refused);
+        return TFrame::Stopped;
+    }
+    if (!GetMemoryOrReport(r.Bits, uint64_t(rowBytes) * uint64_t(height), true, QDir::toNativeSeparators(fileName)))
         return TFrame::Stopped;
     r.Width = width;
     r.Height = height;
@@ -231,7 +244,9 @@ bool LoadGifBackgroundMap(QString& record, const QString& fileName, int mode, bo
         return false;
     auto fail = [&] {
         raster->Bits.reset();
-        ErrorMessage(fileName + QStringLiteral("\r\n") + s_GifError, QString(), 0);
+        RasterInput::Refuse(QStringLiteral("The picture \"%1\" cannot be read (%2): it is damaged, cut short or not a "
+                                           "GIF picture. It was not opened.")
+                                .arg(QDir::toNativeSeparators(fileName), s_GifError));
         return false;
     };
     QFile file;

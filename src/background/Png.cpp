@@ -159,20 +159,28 @@ bool ReadPngViaTPngImage(const QString& fileName, bool useStream, QIODevice* str
     }
     if (width == 0 || height == 0 || (channels != 3 && channels != 4))
         return false;
-    // The decoded raster, by what the header declares, before any of it is made.
-    const int64_t decoded = int64_t(width) * height * (channels == 4 ? 4 : 3);
-    if (decoded > Compress::MemoryLimit()) {
-        const QString text = Compress::TooLargeText(QDir::toNativeSeparators(fileName), decoded, Compress::MemoryLimit());
-        SilentErrorLog(QStringLiteral("Png.ReadPngViaTPngImage: ") + text);
-        ErrorMessage(text, QString(), 0, false);
-        return false;
-    }
+    // The decoded raster, by what the header declares, before any of it is
+    // made: deflate gives at most 1,032 bytes a byte, so a body too small for
+    // the declared rows is no picture.
+    const int samples = colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_PALETTE ? 1
+                        : colorType == PNG_COLOR_TYPE_GRAY_ALPHA                              ? 2
+                        : colorType == PNG_COLOR_TYPE_RGB                                     ? 3
+                                                                                              : 4;
+    RasterInput::TDeclared declared;
+    declared.Width = width;
+    declared.Height = height;
+    declared.RasterBytes = int64_t(width) * height * (channels == 4 ? 4 : 3);
+    declared.BodyBytes = dev->size();
+    declared.PixelsPerByte = 1032.0 * 8.0 / double(std::max(1, samples * depth));
+    const QString refused = RasterInput::Refusal(fileName, declared);
+    if (!refused.isEmpty())
+        return RasterInput::Refuse(refused);
     raster->Width = int32_t(width);
     raster->Height = int32_t(height);
     raster->BitCount = 24;
     const int64_t rowBytes = int64_t(width) * 3;
     if (!GetMemoryOrReport(raster->Bits, uint64_t(rowBytes) * height, true,
-                           QStringLiteral("LoadPngBackgroundMap: ") + fileName, false))
+                           QDir::toNativeSeparators(fileName), false))
         return false;
     BackgroundMapOptions::AskForLargePages(raster->Bits.get(), uint64_t(rowBytes) * height);
     // Alpha needs the whole pixel before it is laid on white: a row, or for an
@@ -181,7 +189,7 @@ bool ReadPngViaTPngImage(const QString& fileName, bool useStream, QIODevice* str
     const int64_t alphaRowBytes = int64_t(width) * 4;
     if (channels == 4
         && !GetMemoryOrReport(alphaRows, uint64_t(alphaRowBytes) * (passes > 1 ? height : 1), true,
-                              QStringLiteral("LoadPngBackgroundMap: ") + fileName, passes > 1))
+                              QDir::toNativeSeparators(fileName), passes > 1))
         return false;
 
     BackgroundMapOptions::TLoadProgressGuard progress;
@@ -254,7 +262,7 @@ bool LoadPngBackgroundMap(QString& record, const QString& fileName, int mode, bo
             SetBoolField(record, QLatin1Char('f'), true);
         return true;
     } catch (const std::exception&) {
-        SilentErrorLog(QStringLiteral("LoadPngBackgroundMap: ") + fileName);
+        SilentErrorLog(QDir::toNativeSeparators(fileName));
         if (CurrentRaster)
             CurrentRaster->Bits.reset();
         return false;

@@ -1,6 +1,7 @@
 // Tiff.cpp — TIFF files into a raster through libtiff; our own layouts keep
 // their depth and palette, everything else arrives as 24 bits.
 #include "background/Tiff.h"
+#include "background/RasterInput.h"
 
 #include <tiffio.h>
 
@@ -12,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -332,12 +334,40 @@ struct TLoad {
             LongWork::Progress(rows, P->Height);
     }
 
-    bool Allocate(int64_t rowBytes, const char* who) {
-        // Sizes past 2^62 bytes would overflow; no machine has them anyway.
-        if (double(rowBytes) * double(P->Height) > 4e18)
-            return false;
+    bool Allocate(int64_t rowBytes) {
+        const QString refused = RasterInput::Refusal(FileName, Declared(rowBytes));
+        if (!refused.isEmpty())
+            return RasterInput::Refuse(refused);
         return GetMemoryOrReport(Raster->Bits, uint64_t(rowBytes) * uint64_t(P->Height), true,
-                                 QString::fromLatin1(who) + FileName, false);
+                                 QDir::toNativeSeparators(FileName), false);
+    }
+
+    // The picture as the directory declares it: its strips or tiles, as far
+    // as the file holds them, and what their coding can give a byte at most.
+    RasterInput::TDeclared Declared(int64_t rowBytes) const {
+        RasterInput::TDeclared d;
+        d.Width = P->Width;
+        d.Height = P->Height;
+        d.RasterBytes = double(rowBytes) * double(P->Height) > 4e18 ? INT64_MAX / 2 : rowBytes * P->Height;
+        const int64_t fileSize = Client->Dev ? Client->Dev->size() : 0;
+        const std::vector<uint64_t>& offsets = P->TileOffsets.empty() ? P->StripOffsets : P->TileOffsets;
+        const std::vector<uint64_t>& counts = P->TileOffsets.empty() ? P->StripByteCounts : P->TileByteCounts;
+        for (size_t i = 0; i < counts.size() && i < offsets.size(); ++i)
+            if (offsets[i] < uint64_t(fileSize))
+                d.BodyBytes += int64_t(std::min<uint64_t>(counts[i], uint64_t(fileSize) - offsets[i]));
+        const double bits = std::max(1, int(P->BitsPerSample) * int(P->SamplesPerPixel));
+        switch (P->Compression) {
+        case COMPRESSION_NONE: d.PixelsPerByte = 8.0 / bits; break;
+        case COMPRESSION_PACKBITS: d.PixelsPerByte = 64.0 * 8.0 / bits; break;
+        case COMPRESSION_LZW: d.PixelsPerByte = 4096.0 * 8.0 / 9.0 * 8.0 / bits; break;
+        case COMPRESSION_ADOBE_DEFLATE:
+        case COMPRESSION_DEFLATE: d.PixelsPerByte = 1032.0 * 8.0 / bits; break;
+        default: d.PixelsPerByte = 0; break;   // fax and others: a blank page is a few bytes
+        }
+        // Without the strips' table the body cannot be told.
+        if (counts.empty())
+            d.PixelsPerByte = 0;
+        return d;
     }
 
     // Decodes strip s into dest (size bytes, zeroed first so that a damaged
@@ -423,8 +453,7 @@ TRead ReadIndexed(TLoad& l, int bits) {
     else
         SetPaletteGrey(r, *l.P, 1 << bits);
     const int64_t rowBytes = (int64_t(r.Width) * bits + 7) / 8;
-    static const char* const who[] = {"", "Tiff.Read1: ", "", "", "Tiff.Read4: ", "", "", "", "Tiff.Read8: "};
-    if (!l.Allocate(rowBytes, who[bits]))
+    if (!l.Allocate(rowBytes))
         return TRead::Failed;
     return l.Direct(rowBytes, [](uint8_t*, int64_t) {});
 }
@@ -433,7 +462,7 @@ TRead Read24(TLoad& l) {
     TRaster& r = *l.Raster;
     r.BitCount = 24;
     const int64_t rowBytes = int64_t(r.Width) * 3;
-    if (!l.Allocate(rowBytes, "Tiff.Read24: "))
+    if (!l.Allocate(rowBytes))
         return TRead::Failed;
     return l.Direct(rowBytes, [&](uint8_t* p, int64_t rows) {
         const int64_t n = rows * r.Width;
@@ -448,7 +477,7 @@ TRead Read32(TLoad& l, int interpret, bool infrared) {
     const TTiffProperties& p = *l.P;
     r.BitCount = 24;
     const int64_t rowBytes = int64_t(r.Width) * 3;
-    if (!l.Allocate(rowBytes, "Tiff.Read32: "))
+    if (!l.Allocate(rowBytes))
         return TRead::Failed;
     const int64_t sourceRow = int64_t(r.Width) * 4;
     std::vector<uint8_t> strip(size_t(sourceRow * p.RowsPerStrip));
@@ -515,7 +544,7 @@ TRead TryToReadTiffViaWic(TLoad& l) {
     }
     r.BitCount = 24;
     const int64_t rowBytes = int64_t(r.Width) * 3;
-    if (!l.Allocate(rowBytes, "Tiff.Wic: "))
+    if (!l.Allocate(rowBytes))
         return TRead::Failed;
     uint8_t* bits = r.Bits.get();
     const bool transparent = r.IsTransparentColor;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <jpeglib.h>
@@ -182,6 +183,13 @@ bool ReadRows(TDecoder& d, uint8_t* bits, int64_t rowBytes, bool& stopped) {
     }) && !stopped;
 }
 
+// A picture libjpeg cannot read, in a sentence; its error code goes with it.
+QString DamagedText(const QString& fileName, const TDecoder& d) {
+    return QStringLiteral("The picture \"%1\" cannot be read as a JPEG picture (%2): it is damaged, cut short or of a "
+                          "kind not read here. It was not opened.")
+        .arg(QDir::toNativeSeparators(fileName), d.ErrorText());
+}
+
 }
 
 bool LoadJpegBackgroundMap(QString& record, const QString& fileName, int mode, bool useStream, QIODevice* stream) {
@@ -193,19 +201,29 @@ bool LoadJpegBackgroundMap(QString& record, const QString& fileName, int mode, b
     if (!RasterInput::Open(file, fileName, useStream, stream, dev))
         return false;
     TDecoder d(*dev);
-    if (!d.ReadHeader()) {
-        ErrorMessage(fileName, d.ErrorText(), 0);
-        return false;
-    }
+    if (!d.ReadHeader())
+        return RasterInput::Refuse(DamagedText(fileName, d));
     jpeg_decompress_struct& info = d.Info;
     if (info.num_components == 4) {
         SilentErrorLog(QStringLiteral("Jpeg.LoadJpegBackgroundMap(): ZELK does not support 32 bit JPEG!"));
         return false;
     }
-    if (info.num_components != 1 && info.num_components != 3) {
-        ErrorMessage(fileName, QStringLiteral("JPEG: ") + QString::number(info.num_components) + QStringLiteral(" components"), 0);
-        return false;
-    }
+    if (info.num_components != 1 && info.num_components != 3)
+        return RasterInput::Refuse(QStringLiteral("The picture \"%1\" has %2 colour components; only grey and RGB "
+                                                  "JPEG pictures can be background maps. It was not opened.")
+                                       .arg(QDir::toNativeSeparators(fileName))
+                                       .arg(info.num_components));
+    // Huffman coding takes at least one bit for each block of 8 × 8 pixels, so
+    // a body too small for the declared picture is no picture (libjpeg would
+    // fill the rest with grey after taking the whole raster).
+    RasterInput::TDeclared declared;
+    declared.Width = info.image_width;
+    declared.Height = info.image_height;
+    declared.RasterBytes = int64_t(info.image_width) * info.image_height * info.num_components;
+    declared.BodyBytes = dev->size();
+    declared.PixelsPerByte = info.arith_code ? 0.0 : 64.0 * 8.0;
+    if (const QString refused = RasterInput::Refusal(fileName, declared); !refused.isEmpty())
+        return RasterInput::Refuse(refused);
     info.out_color_space = info.num_components == 1 ? JCS_GRAYSCALE : JCS_EXT_BGR;
     info.scale_num = info.scale_denom = 1;
     info.do_block_smoothing = TRUE;
@@ -230,14 +248,14 @@ bool LoadJpegBackgroundMap(QString& record, const QString& fileName, int mode, b
     progress.Shown = true;
     const int64_t rowBytes = (int64_t(width) * raster->BitCount + 7) / 8;
     if (!GetMemoryOrReport(raster->Bits, uint64_t(rowBytes) * uint64_t(height), true,
-                           QStringLiteral("Jpeg.LoadJpegBackgroundMap: ") + fileName, false))
+                           QDir::toNativeSeparators(fileName), false))
         return false;
     BackgroundMapOptions::AskForLargePages(raster->Bits.get(), uint64_t(rowBytes) * uint64_t(height));
     bool stopped = false;
     if (!ReadRows(d, raster->Bits.get(), rowBytes, stopped)) {
         raster->Bits.reset();
         if (!stopped)
-            ErrorMessage(fileName, d.ErrorText(), 0);
+            RasterInput::Refuse(DamagedText(fileName, d));
         return false;
     }
 

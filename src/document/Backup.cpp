@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QUuid>
 
@@ -216,6 +217,20 @@ bool BackupFileZipped()
     }
     StatusHint(QString());
     return result;
+}
+
+void RemoveLeftoverBackupCopies()
+{
+    const QString folder = Platform::TempFolder();
+    if (folder.isEmpty())
+        return;
+    // The copy's name is a GUID's 32 hexadecimal digits; nothing else in the
+    // folder is named so.
+    static const QRegularExpression copyName(QStringLiteral("^[0-9A-F]{32}\\.kmd$"));
+    const QDir dir(folder);
+    for (const QFileInfo& f : dir.entryInfoList({QStringLiteral("*.kmd")}, QDir::Files | QDir::NoSymLinks | QDir::Hidden))
+        if (copyName.match(f.fileName()).hasMatch())
+            QFile::remove(f.absoluteFilePath());
 }
 
 }

@@ -30,6 +30,10 @@ bool BackupFile();
 bool AutoBackupCommand();
 // One automatic backup into AutoBackupFolder.
 bool BackupFileZipped();
+// Deletes the copies a zipped backup makes on its way (a GUID named .kmd in
+// the program's private temporary folder) that a killed run left behind.
+// Only while no other instance runs, as one may be packing its copy.
+void RemoveLeftoverBackupCopies();
 
 // The names of the Data model, for a map FileName at time Now.
 QString ManualBackupName(const QString& Folder, const QString& FileName, const QDateTime& Now);

@@ -1,9 +1,13 @@
 // FilesOpenSave.cpp — the file layer between the user's commands and the map
 // document: open, save, save as, the recovery of unsaved work at start-up and
 // the clean-up of scratch files at exit.
+#include "document/Backup.h"
 #include "document/Files.h"
 
 #include <cerrno>
+#include <memory>
+#include <optional>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
@@ -32,6 +36,32 @@ namespace {
 QString FolderNotMapText(const QString& name)
 {
     return QStringLiteral("\"%1\" is a folder, not a map file: the map cannot be saved under that name. Choose "
+                          "another name.")
+        .arg(QDir::toNativeSeparators(name));
+}
+
+// A name with a part longer than the system allows (255 bytes), which no
+// file can have; empty when every part fits.
+QString NameTooLongText(const QString& name)
+{
+    for (const QString& part : QDir::fromNativeSeparators(name).split(QLatin1Char('/')))
+        if (QFile::encodeName(part).size() > 255)
+            return QStringLiteral("The file name \"%1\" is longer than the 255 bytes the system allows for one name, so "
+                                  "no such file can exist. Nothing was opened.")
+                .arg(part);
+    return QString();
+}
+
+// A name the file system would keep as another name: bytes that were no
+// UTF-8 arrive as U+FFFD, and a lone surrogate cannot be written at all.
+// Why it is refused, or empty when the name can be kept.
+QString UnkeepableNameText(const QString& name)
+{
+    const bool keeps = !name.contains(QChar::ReplacementCharacter) && QFile::decodeName(QFile::encodeName(name)) == name;
+    if (keeps)
+        return QString();
+    return QStringLiteral("The name \"%1\" holds characters that this system cannot keep in a file name (bytes that "
+                          "are not UTF-8): the map would be written under another name, so it was not saved. Choose "
                           "another name.")
         .arg(QDir::toNativeSeparators(name));
 }
@@ -204,7 +234,17 @@ void DeleteMatching(const QString& folder, const QString& pattern)
                                  QLatin1Char('\n') + InDoubleQuotes(f.absoluteFilePath()));
 }
 
-bool OfferWorkFile(const QString& workName, const QString& workFolder);
+// A left-over work file with unsaved work: held locked from the first look
+// on, so no other instance can take it meanwhile.
+struct TLeftOver {
+    std::unique_ptr<TKmd> Kmd;
+    QString WorkName, StoredName;
+};
+// Looks at one left-over work file: files without unsaved work are deleted
+// at once (nullopt); one with unsaved work is handed back to be asked about.
+std::optional<TLeftOver> ExamineWorkFile(const QString& workName, const QString& workFolder);
+// Restores the work file as an open map, or deletes it.
+bool ResolveWorkFile(TLeftOver& left, bool restore);
 
 }  // namespace
 
@@ -314,6 +354,11 @@ bool GetFile(const QString& FileName)
 {
     TKmd* const previous = CurrentKmd;
     try {
+        // No file can carry a name past the system's limit: said so, at once.
+        if (const QString why = NameTooLongText(FileName); !why.isEmpty()) {
+            ErrorMessage(why, QString(), 0, false);
+            return false;
+        }
         // A file handed over by another program may still be being written.
         for (int i = 0; i < 21 && !QFileInfo::exists(FileName); ++i)
             QThread::msleep(100);
@@ -498,6 +543,10 @@ bool SaveFile(bool SaveAs)
                 ErrorMessage(s_NotPossibleToOverwriteAnAlreadyOpenZelkFile, InDoubleQuotes(chosen), 0);
                 return false;
             }
+            if (const QString why = UnkeepableNameText(chosen); !why.isEmpty()) {
+                ErrorMessage(why, QString(), 0, false);
+                return false;
+            }
             // A new name that is read-only or held by another program is
             // refused before the document takes the name.
             if (chosen != present && QFileInfo(chosen).isDir()) {
@@ -575,6 +624,10 @@ bool SaveFileWithName(const QString& FileName)
     if (!CurrentKmd)
         return false;
     try {
+        if (const QString why = UnkeepableNameText(FileName); !why.isEmpty()) {
+            ErrorMessage(why, QString(), 0, false);
+            return false;
+        }
         TKmd& kmd = *CurrentKmd;
         const QString present = kmd.FileName;
         kmd.FileName = FileName;
@@ -647,8 +700,10 @@ void InitFiles(const QString& CommandLineFileName, bool NoOtherInstance, QString
 {
     MapIsOpen = false;
     QString name = CommandLineFileName.trimmed();
-    if (NoOtherInstance)
+    if (NoOtherInstance) {
         RecoverWorkFiles(WorkFileFolder());
+        Backup::RemoveLeftoverBackupCopies();
+    }
     // What a killed save or export left beside its file; a writer at work
     // in another instance holds its file and keeps it.
     Platform::RemoveLeftoversOfEarlierRuns();
@@ -673,6 +728,7 @@ void RecoverWorkFiles(const QString& WorkFolder)
     const QDir dir(WorkFolder);
     const QFileInfoList files =
         dir.entryInfoList({QStringLiteral("zelk_temp*.~cd")}, QDir::Files | QDir::NoSymLinks, QDir::Name);
+    std::vector<TLeftOver> leftOvers;
     for (const QFileInfo& f : files) {
         const QString workName = f.absoluteFilePath();
         // Files of our own documents are held by us; they are live work.
@@ -680,8 +736,31 @@ void RecoverWorkFiles(const QString& WorkFolder)
         for (const TOpenDocument& d : OpenDocumentList())
             if (d.Kmd && d.Kmd->WorkFile.FileName() == workName)
                 ours = true;
-        if (!ours && !IsWorkFileInUse(workName))
-            OfferWorkFile(workName, WorkFolder);
+        if (ours || IsWorkFileInUse(workName))
+            continue;
+        if (std::optional<TLeftOver> left = ExamineWorkFile(workName, WorkFolder))
+            leftOvers.push_back(std::move(*left));
+    }
+    if (leftOvers.empty())
+        return;
+    // Many maps left by one crash or many are asked about once, all named,
+    // with a choice for all of them; Yes or No there asks about each.
+    int all = 0;
+    if (leftOvers.size() > 1) {
+        QString names;
+        for (const TLeftOver& left : leftOvers)
+            names += (names.isEmpty() ? QString() : QStringLiteral(", ")) +
+                     InDoubleQuotes(left.StoredName.isEmpty() ? s_Untitled : QFileInfo(left.StoredName).fileName());
+        all = AskYesNoYesToAllNoToAll(s_SessionAborted, names, HelpSessionAborted);
+    }
+    for (TLeftOver& left : leftOvers) {
+        bool restore = all == Platform::mrYesToAll;
+        if (all != Platform::mrYesToAll && all != Platform::mrNoToAll) {
+            const QString shown = left.StoredName.isEmpty() ? s_Untitled : QFileInfo(left.StoredName).fileName();
+            // The question names the map in its gap and says what Yes and No do.
+            restore = AskYesNo(s_SessionAborted, InDoubleQuotes(shown), HelpSessionAborted) == Platform::IDYES;
+        }
+        ResolveWorkFile(left, restore);
     }
 }
 
@@ -718,14 +797,12 @@ void DeleteAllTemporaryFiles(const QString& TemporaryFolder)
 
 namespace {
 
-// One left-over work file: asked about, restored or deleted. The file is held
-// locked from the first look on, so no other instance can take it meanwhile.
-bool OfferWorkFile(const QString& workName, const QString& workFolder)
+std::optional<TLeftOver> ExamineWorkFile(const QString& workName, const QString& workFolder)
 {
     auto kmd = std::make_unique<TKmd>();
     try {
         if (!kmd->WorkFile.OpenLeftOver(workName))
-            return false;   // another instance took it after all
+            return std::nullopt;   // another instance took it after all
         TFileHeader header;
         QString storedName;
         const bool ours = ReadWorkFileHeader(kmd->WorkFile, header, storedName);
@@ -733,62 +810,68 @@ bool OfferWorkFile(const QString& workName, const QString& workFolder)
         CheckAndDeleteTempRouteFolder(FolderPath(workFolder) + QStringLiteral("_rte_") + QFileInfo(workName).completeBaseName());
         if (!ours || storedName.endsWith(QLatin1String(".ekmd"), Qt::CaseInsensitive)) {
             kmd->WorkFile.Close();
-            return false;
+            return std::nullopt;
         }
         if (storedName.contains(QLatin1String("zelk_checktemp"))) {
             if (IsOwnCheckMap(storedName, workFolder)) {
                 QFile::remove(storedName);
                 kmd->WorkFile.Delete();
-                return true;
+                return std::nullopt;
             }
         }
         // Not written to since it was opened or saved: no unsaved work.
         if (IsWorkFileUnchanged(workName)) {
             kmd->WorkFile.Delete();
-            return true;
+            return std::nullopt;
         }
-        const QString shown = storedName.isEmpty() ? s_Untitled : QFileInfo(storedName).fileName();
-        // The question names the map in its gap and says what Yes and No do.
-        if (AskYesNo(s_SessionAborted, InDoubleQuotes(shown), HelpSessionAborted) != Platform::IDYES) {
-            kmd->WorkFile.Delete();
-            return true;
-        }
-        try {
-            kmd->FileName = storedName;
-            if (!kmd->LoadKmd(false))
-                throw std::runtime_error("the work file cannot be loaded");
-            kmd->FileName = storedName;
-            kmd->Init(false);
-            TKmd* restored = kmd.release();
-            if (!storedName.isEmpty())
-                OpenDocumentList().push_back({storedName, restored});
-            SetCurrentKmd(restored);
-            if (Files::FilesHooks().CreateNewChild && !Files::FilesHooks().CreateNewChild(storedName)) {
-                // Keeps the work file for the next start.
-                auto& list = OpenDocumentList();
-                list.erase(std::remove_if(list.begin(), list.end(), [&](const TOpenDocument& d) { return d.Kmd == restored; }),
-                           list.end());
-                SetCurrentKmd(nullptr);
-                restored->WorkFile.Close();
-                delete restored;
-                throw std::runtime_error("no document window");
-            }
-            restored->FileChanged = true;
-            if (!Files::InitOpenedDocument(false) && Files::FilesHooks().CloseDocumentWindow)
-                Files::FilesHooks().CloseDocumentWindow(restored);
-            return true;
-        } catch (const std::exception&) {
-            if (kmd)
-                kmd->WorkFile.Close();   // the work file stays for another try
-            InternalErrorMessage(QStringLiteral("Files.InitFiles: Open unsaved file failed (1)!"),
-                                 QLatin1Char('\n') + InDoubleQuotes(workName));
-            return false;
-        }
+        return TLeftOver{std::move(kmd), workName, storedName};
     } catch (const std::exception&) {
         InternalErrorMessage(QStringLiteral("Files.InitFiles: Open unsaved file failed (2)!"),
                              QLatin1Char('\n') + InDoubleQuotes(workName));
         if (kmd)
             kmd->WorkFile.Delete();
+        return std::nullopt;
+    }
+}
+
+bool ResolveWorkFile(TLeftOver& left, bool restore)
+{
+    std::unique_ptr<TKmd>& kmd = left.Kmd;
+    const QString& storedName = left.StoredName;
+    const QString& workName = left.WorkName;
+    if (!restore) {
+        kmd->WorkFile.Delete();
+        return true;
+    }
+    try {
+        kmd->FileName = storedName;
+        if (!kmd->LoadKmd(false))
+            throw std::runtime_error("the work file cannot be loaded");
+        kmd->FileName = storedName;
+        kmd->Init(false);
+        TKmd* restored = kmd.release();
+        if (!storedName.isEmpty())
+            OpenDocumentList().push_back({storedName, restored});
+        SetCurrentKmd(restored);
+        if (Files::FilesHooks().CreateNewChild && !Files::FilesHooks().CreateNewChild(storedName)) {
+            // Keeps the work file for the next start.
+            auto& list = OpenDocumentList();
+            list.erase(std::remove_if(list.begin(), list.end(), [&](const TOpenDocument& d) { return d.Kmd == restored; }),
+                       list.end());
+            SetCurrentKmd(nullptr);
+            restored->WorkFile.Close();
+            delete restored;
+            throw std::runtime_error("no document window");
+        }
+        restored->FileChanged = true;
+        if (!Files::InitOpenedDocument(false) && Files::FilesHooks().CloseDocumentWindow)
+            Files::FilesHooks().CloseDocumentWindow(restored);
+        return true;
+    } catch (const std::exception&) {
+        if (kmd)
+            kmd->WorkFile.Close();   // the work file stays for another try
+        InternalErrorMessage(QStringLiteral("Files.InitFiles: Open unsaved file failed (1)!"),
+                             QLatin1Char('\n') + InDoubleQuotes(workName));
         return false;
     }
 }

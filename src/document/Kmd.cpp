@@ -994,9 +994,11 @@ bool OpenByVersion(TKmd& kmd, int16_t version, const QString& FileName, bool AsS
         return Convert11::OpenZelk9_10_11File(kmd, FileName, AsTemplate);
     if (version >= 6 && version <= 8)
         return Convert8::OpenZelk6_7_8File(kmd, FileName, AsTemplate);
+    // The box names the file the user chose, as the other version refusals do.
     QString detail;
     if (version > 5)
         detail = QLatin1Char('\n') + s_Version + QStringLiteral(": ") + QString::number(version);
+    detail += QLatin1Char('\n') + QuotedName(FileName);
     ErrorMessage(s_ZelkVersionNotYetSupported, detail, HelpOpenFailed, false);
     return false;
 }

@@ -113,7 +113,7 @@ void PlaceWritten(TKmd& kmd);
 
 // Inflates zlib data in memory; false (data unchanged) when it is not zlib data.
 // Throws Compress::TTooLarge, naming fileName, once it would grow past the
-// bound of its packed size.
+// most one drawing's content may hold.
 bool UnPackStream(QByteArray& data, const QString& fileName = QString());
 
 }

@@ -370,7 +370,7 @@ private:
 // The file being imported and the bound of its decoded content: a page whose
 // streams would inflate past it stops the import before it takes the memory.
 QString ContentFile;
-int64_t ContentLimit = Compress::RatioFloor;
+Compress::TBound ContentLimit = {Compress::MaxContent, Compress::TBoundKind::Content};
 
 // Appends decoded bytes to a string up to the bound; past it, it notes the
 // excess and stops the decoding.
@@ -378,10 +378,14 @@ class TBoundedSink : public Pipeline {
 public:
     TBoundedSink(std::string& out, int64_t limit) : Pipeline("content stream", nullptr), Out(out), Limit(limit) {}
     void write(unsigned char const* data, size_t len) override {
-        if (int64_t(Out.size()) + int64_t(len) > Limit) {
+        const int64_t need = int64_t(Out.size()) + int64_t(len);
+        if (need > Limit) {
             Exceeded = true;
             throw std::runtime_error("decoded content past its bound");
         }
+        // Grown by doubling up to the bound, never past it.
+        if (need > int64_t(Out.capacity()))
+            Out.reserve(size_t(std::min(Limit, std::max(need, int64_t(Out.capacity()) * 2))));
         Out.append(reinterpret_cast<const char*>(data), len);
     }
     void finish() override {}
@@ -408,7 +412,7 @@ std::string IpContentData(QPDFObjectHandle contents) {
     for (QPDFObjectHandle s : streams) {
         if (!data.empty() && data.back() != '\n')
             data += '\n';
-        TBoundedSink sink(data, ContentLimit);
+        TBoundedSink sink(data, ContentLimit.Bytes);
         bool ok = false;
         try {
             ok = s.pipeStreamData(&sink, 0, qpdf_dl_specialized);
@@ -1437,7 +1441,7 @@ void TPdfReader::SetFont(const std::string& name) {
         try {
             // A character map is small: one that inflates past the content's bound is none.
             std::string data;
-            TBoundedSink sink(data, ContentLimit);
+            TBoundedSink sink(data, ContentLimit.Bytes);
             if (!cmap.pipeStreamData(&sink, 0, qpdf_dl_generalized))
                 data.clear();
             const TToUnicode read = ReadCMap(QByteArray(data.data(), qsizetype(data.size())));
@@ -1564,7 +1568,7 @@ void ImportPdf(const QString& FileName) {
     LongWork::ShowProgressOnStatusBar(s_Importing, s_ObjImported, int(std::min<qint64>(QFileInfo(FileName).size(), INT32_MAX)),
                                       100, true);
     ContentFile = QDir::toNativeSeparators(FileName);
-    ContentLimit = Compress::StreamLimit(QFileInfo(FileName).size());
+    ContentLimit = Compress::ContentBound();
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);

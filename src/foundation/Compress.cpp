@@ -2,6 +2,7 @@
 // through zlib.
 #include "foundation/Compress.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <stdexcept>
@@ -173,7 +174,7 @@ QByteArray Deflate(const char* data, qint64 size, int level, int windowBits)
 // and may not grow past the bound of its packed size.
 void Inflate(QIODevice& in, QIODevice& dest, const QString& fileName)
 {
-    const int64_t limit = Compress::StreamLimit(in.size());
+    const Compress::TBound limit = Compress::StreamBound(in.size());
     int64_t total = 0;
     z_stream z{};
     if (inflateInit2(&z, 15) != Z_OK)
@@ -199,7 +200,7 @@ void Inflate(QIODevice& in, QIODevice& dest, const QString& fileName)
         }
         const qint64 got = qint64(output.size() - z.avail_out);
         total += got;
-        if (total > limit) {
+        if (total > limit.Bytes) {
             inflateEnd(&z);
             throw Compress::TTooLarge(fileName, -1, limit);
         }
@@ -256,19 +257,23 @@ void CheckEntries(const QString& zipName)
 
 // The bound of one entry of zipName written into folder: the free disk, and
 // the ratio to the archive's size.
-int64_t EntryLimit(const QString& zipName, const QString& folder)
+Compress::TBound EntryLimit(const QString& zipName, const QString& folder)
 {
-    return std::min(Compress::DiskLimit(folder), Compress::StreamLimit(QFileInfo(zipName).size()));
+    return Compress::Tighter(Compress::DiskBound(folder), Compress::StreamBound(QFileInfo(zipName).size()));
 }
 
 // Copies the current entry's data into a replacement of fileName; the entry
-// may not pass limit, by what it declares nor by what it turns out to hold.
+// may not pass limit, by what it declares nor by what it turns out to hold,
+// and not a byte past the size it declares: a lying entry is refused the
+// moment it passes it, before it fills the disk.
 void WriteEntryTo(archive* a, archive_entry* e, const QString& zipName, const QString& fileName)
 {
-    const int64_t limit = EntryLimit(zipName, QFileInfo(fileName).absolutePath());
-    if (archive_entry_size_is_set(e) && archive_entry_size(e) > limit)
-        throw Compress::TTooLarge(zipName + QStringLiteral(" (") + EntryName(e) + QLatin1Char(')'),
-                                  archive_entry_size(e), limit);
+    const Compress::TBound limit = EntryLimit(zipName, QFileInfo(fileName).absolutePath());
+    const QString shown = QDir::toNativeSeparators(zipName) + QStringLiteral(" (") + EntryName(e) + QLatin1Char(')');
+    const bool sizeSet = archive_entry_size_is_set(e);
+    const int64_t declared = sizeSet ? archive_entry_size(e) : -1;
+    if (sizeSet && declared > limit.Bytes)
+        throw Compress::TTooLarge(shown, declared, limit);
     Platform::TReplacement out;
     if (!out.Begin(fileName))
         Fail(out.Reason());
@@ -281,13 +286,41 @@ void WriteEntryTo(archive* a, archive_entry* e, const QString& zipName, const QS
         if (n == 0)
             break;
         written += n;
-        if (written > limit)
-            throw Compress::TTooLarge(zipName + QStringLiteral(" (") + EntryName(e) + QLatin1Char(')'), -1, limit);
+        if (sizeSet && written > declared)
+            throw Compress::TTooLarge(
+                QStringLiteral("The archive \"%1\" says its entry \"%2\" holds %3, but it holds more: the archive is "
+                               "damaged or forged. Nothing of it was unpacked.")
+                    .arg(QDir::toNativeSeparators(zipName), EntryName(e), Compress::SizeText(declared)));
+        if (written > limit.Bytes)
+            throw Compress::TTooLarge(shown, -1, limit);
         if (Platform::FileWrite(out.Handle(), buffer.data(), size_t(n)) != n)
             Fail(Platform::LastFileErrorText());
     }
     if (!out.Commit())
         Fail(out.Reason());
+}
+
+// What the entries to be unpacked declare, together, may not pass the
+// bound of one: many entries over one packed body (a central directory that
+// names the same data a thousand times) are refused before any is written.
+void CheckDeclaredTotal(const QString& zipName, const QString& folder, const QString* only)
+{
+    TArchive a = NewReader();
+    if (!OpenZip(a.get(), zipName))
+        Fail(ArchiveError(a.get()));
+    const Compress::TBound limit = EntryLimit(zipName, folder);
+    int64_t total = 0;
+    int entries = 0;
+    archive_entry* e = nullptr;
+    while (archive_read_next_header(a.get(), &e) == ARCHIVE_OK) {
+        if ((only && EntryName(e) != *only) || !archive_entry_size_is_set(e) || archive_entry_filetype(e) != AE_IFREG)
+            continue;
+        total = std::min(total + std::max<int64_t>(0, archive_entry_size(e)), INT64_MAX / 4);
+        ++entries;
+    }
+    // One entry is told by its own name and size as it is written.
+    if (entries > 1 && total > limit.Bytes)
+        throw Compress::TTooLarge(QDir::toNativeSeparators(zipName), total, limit);
 }
 
 // Extracts entries into folder: all, or only the one named only.
@@ -297,6 +330,7 @@ bool ExtractInto(const QString& zipName, const QString& folder, const QString* o
     const QString root = QFileInfo(folder).canonicalFilePath();
     if (root.isEmpty())
         Fail(QStringLiteral("No folder ") + folder);
+    CheckDeclaredTotal(zipName, root, only);
     TArchive a = NewReader();
     if (!OpenZip(a.get(), zipName))
         Fail(ArchiveError(a.get()));
@@ -406,11 +440,21 @@ int64_t DiskLimit(const QString& folder)
     return Ceiling(int64_t(vfs.f_bavail) * int64_t(vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize));
 }
 
-int64_t StreamLimit(int64_t packed)
+int64_t StreamLimit(int64_t packed) { return StreamBound(packed).Bytes; }
+
+TBound MemoryBound() { return {MemoryLimit(), TBoundKind::Memory}; }
+
+TBound DiskBound(const QString& folder) { return {DiskLimit(folder), TBoundKind::Disk}; }
+
+TBound Tighter(TBound a, TBound b) { return b.Bytes < a.Bytes ? b : a; }
+
+TBound StreamBound(int64_t packed)
 {
     const int64_t byRatio = packed > (INT64_MAX / 4) / MaxRatio ? INT64_MAX / 4 : std::max(RatioFloor, packed * MaxRatio);
-    return std::min(MemoryLimit(), byRatio);
+    return Tighter(MemoryBound(), {byRatio, TBoundKind::Ratio});
 }
+
+TBound ContentBound() { return Tighter(MemoryBound(), {MaxContent, TBoundKind::Content}); }
 
 QString SizeText(int64_t bytes)
 {
@@ -418,29 +462,41 @@ QString SizeText(int64_t bytes)
         return QString::number(double(bytes) / double(int64_t(1) << 30), 'f', 1) + QStringLiteral(" GB");
     if (bytes >= (int64_t(1) << 20))
         return QString::number(double(bytes) / double(int64_t(1) << 20), 'f', 1) + QStringLiteral(" MB");
+    if (bytes < 1024)
+        return QString::number(bytes) + QStringLiteral(" bytes");
     return QString::number((bytes + 1023) / 1024) + QStringLiteral(" KB");
 }
 
-QString TooLargeText(const QString& fileName, int64_t size, int64_t limit)
+QString TooLargeText(const QString& fileName, int64_t size, TBound bound)
 {
     const QString grows = size >= 0 ? QStringLiteral("would become %1").arg(SizeText(size))
-                                    : QStringLiteral("would become more than %1").arg(SizeText(limit));
-    return QStringLiteral("The file \"%1\" %2 when unpacked; the limit is %3 (the free memory and disk, and %4 "
-                          "times the packed size). Nothing of it was read.")
-        .arg(fileName, grows, SizeText(limit), QString::number(MaxRatio));
+                                    : QStringLiteral("would become more than %1").arg(SizeText(bound.Bytes));
+    QString why;
+    switch (bound.Kind) {
+    case TBoundKind::Memory: why = QStringLiteral("the memory the system can still give"); break;
+    case TBoundKind::Disk: why = QStringLiteral("the free space of the disk it is unpacked onto"); break;
+    case TBoundKind::Ratio: why = QStringLiteral("%1 times the packed size").arg(MaxRatio); break;
+    case TBoundKind::Content: why = QStringLiteral("the most one drawing's content may hold"); break;
+    }
+    return QStringLiteral("The file \"%1\" %2 when unpacked; the limit is %3 (%4). Nothing of it was read.")
+        .arg(fileName, grows, SizeText(bound.Bytes), why);
 }
 
-TTooLarge::TTooLarge(const QString& fileName, int64_t size, int64_t limit)
-    : std::runtime_error("expansion past its bound"), Text(TooLargeText(fileName, size, limit))
+TTooLarge::TTooLarge(const QString& fileName, int64_t size, TBound bound)
+    : std::runtime_error("expansion past its bound"), Text(TooLargeText(fileName, size, bound))
 {
 }
 
-bool InflateBounded(const QByteArray& data, QByteArray& out, int64_t limit, const QString& fileName, int windowBits)
+TTooLarge::TTooLarge(const QString& text) : std::runtime_error("expansion past its bound"), Text(text) {}
+
+bool InflateBounded(const QByteArray& data, QByteArray& out, TBound bound, const QString& fileName, int windowBits)
 {
+    const int64_t limit = bound.Bytes;
     z_stream z{};
     if (inflateInit2(&z, windowBits) != Z_OK)
         return false;
     out.clear();
+    out.squeeze();
     std::vector<char> chunk(size_t(1) << 16);
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
     z.avail_in = uInt(std::min<qsizetype>(data.size(), UINT32_MAX));
@@ -452,11 +508,17 @@ bool InflateBounded(const QByteArray& data, QByteArray& out, int64_t limit, cons
         if (rc != Z_OK && rc != Z_STREAM_END)
             break;
         const qsizetype got = qsizetype(chunk.size() - z.avail_out);
-        if (int64_t(out.size()) + got > limit) {
+        const int64_t need = int64_t(out.size()) + got;
+        if (need > limit) {
             inflateEnd(&z);
             out.clear();
-            throw TTooLarge(fileName, -1, limit);
+            out.squeeze();
+            throw TTooLarge(fileName, -1, bound);
         }
+        // The buffer grows by doubling but never past the bound, so a stream
+        // refused at its bound has not taken more than the bound first.
+        if (need > int64_t(out.capacity()))
+            out.reserve(qsizetype(std::min(limit, std::max({need, int64_t(out.capacity()) * 2, int64_t(1) << 16}))));
         out.append(chunk.data(), got);
         if (rc == Z_OK && z.avail_in == 0 && z.avail_out != 0)
             break;   // the data ended before the stream did

@@ -50,6 +50,11 @@ extern int64_t ExpansionCeiling;
 // bomb of zeros far above.
 constexpr int64_t MaxRatio = 100;
 constexpr int64_t RatioFloor = int64_t(256) << 20;
+// The largest decoded content one drawing may hold (a .ai stream, a PDF
+// page's content, a character map): far beyond any real map's drawing, and a
+// bound that does not grow with the file, so a small file cannot take
+// gigabytes before it is refused.
+constexpr int64_t MaxContent = int64_t(256) << 20;
 // The bytes an expansion into memory may take: the free memory less a reserve,
 // and the ceiling.
 int64_t MemoryLimit();
@@ -58,20 +63,37 @@ int64_t MemoryLimit();
 int64_t DiskLimit(const QString& folder);
 // The bound of a stream of packed bytes without a declared size, in memory.
 int64_t StreamLimit(int64_t packed);
-// "The file … would become … when unpacked; the limit is …", in the user's words.
-QString TooLargeText(const QString& fileName, int64_t size, int64_t limit);
+
+// A bound and what sets it, so that a refusal names the limit that applied.
+enum class TBoundKind { Memory, Disk, Ratio, Content };
+struct TBound {
+    int64_t Bytes;
+    TBoundKind Kind;
+};
+TBound MemoryBound();
+TBound DiskBound(const QString& folder);
+// The free memory, and MaxRatio times the packed bytes (at least RatioFloor).
+TBound StreamBound(int64_t packed);
+// The free memory, and MaxContent.
+TBound ContentBound();
+TBound Tighter(TBound a, TBound b);
+
+// "The file … would become … when unpacked; the limit is … (why)", in the
+// user's words; size -1 when only the excess is known.
+QString TooLargeText(const QString& fileName, int64_t size, TBound bound);
 // Sizes in the user's units (KB, MB, GB).
 QString SizeText(int64_t bytes);
 
 struct TTooLarge : std::runtime_error {
-    TTooLarge(const QString& fileName, int64_t size, int64_t limit);
+    TTooLarge(const QString& fileName, int64_t size, TBound bound);
+    explicit TTooLarge(const QString& text);
     QString Text;
 };
 
 // Inflates the zlib stream (windowBits 15; 31 for gzip, 47 for either) data
 // into out; false when it is damaged or cut short. Throws TTooLarge once out
-// would pass limit.
-bool InflateBounded(const QByteArray& data, QByteArray& out, int64_t limit, const QString& fileName,
+// would pass the bound; out never takes more memory than the bound.
+bool InflateBounded(const QByteArray& data, QByteArray& out, TBound bound, const QString& fileName,
                     int windowBits = 15);
 
 // An entry name that stays inside the folder it is extracted to: relative,

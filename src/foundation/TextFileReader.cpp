@@ -19,7 +19,10 @@
 #include <emmintrin.h>
 #endif
 
+#include <QDir>
+
 #include "foundation/AnsiCodePage.h"
+#include "foundation/Compress.h"
 #include "foundation/Messages.h"
 #include "platform/PlatformCores.h"
 
@@ -30,6 +33,11 @@ void Report(const char* where, const QString& message) {
 }
 
 QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+// A line that does not fit into one block: the file's fault, told in words.
+struct TLongLine : std::runtime_error {
+    TLongLine() : std::runtime_error("line longer than the block") {}
+};
 
 QString Decode(const char* bytes, qsizetype length) {
     return AnsiCodePage::DecodesAsLatin1(bytes, length) ? QString::fromLatin1(bytes, length)
@@ -312,7 +320,7 @@ qint64 TTextFileReader::ReadBlock() {
         while (kept > 0 && block[kept - 1] != '\r' && block[kept - 1] != '\n')
             --kept;
         if (kept == 0)
-            throw std::runtime_error("line longer than the block");
+            throw TLongLine();
         next = Position + kept;
     }
 
@@ -463,7 +471,7 @@ qint64 TTextFileReader::StreamBlock(const TLineSink& sink) {
     qint64 kept = count;
     if (!toTheEnd) {
         if (lastEnd < 0)
-            throw std::runtime_error("line longer than the block");
+            throw TLongLine();
         kept = lastEnd + 1;
     }
     if (zeroAt >= 0) {
@@ -485,6 +493,16 @@ bool TTextFileReader::NextBlock(const char* where, F read) {
             return true;
         Position = read();
         return true;
+    } catch (const TLongLine& e) {
+        LongLine = true;
+        SilentErrorLog(QString::fromLatin1(where) + QStringLiteral("\r\n") + What(e) + QStringLiteral("\r\n") +
+                       reader.fileName());
+        ErrorMessage(QStringLiteral("The file \"%1\" holds a line longer than %2 and cannot be read as lines of text: "
+                                    "it is no text file of this kind, or it is damaged.")
+                         .arg(ShownName.isEmpty() ? QDir::toNativeSeparators(reader.fileName()) : ShownName,
+                              Compress::SizeText(iBlockSize)),
+                     QString(), 0, false);
+        return false;
     } catch (const std::exception& e) {
         Report(where, What(e));
         return false;

@@ -74,6 +74,11 @@ public:
     // failure, as for GetNextBlock.
     using TLineSink = std::function<void(QByteArrayView line, qsizetype index, const char* readable)>;
     bool StreamNextBlock(const TLineSink& line);
+    // A block failed because a line did not fit into it; the user has been told.
+    bool LineTooLong() const { return LongLine; }
+    // The name the user is told, where it is not the file's own (an
+    // archive's entry unpacked elsewhere).
+    void SetShownName(const QString& name) { ShownName = name; }
 
 private:
     // Reads the next block into aBlock and splits it into aSpans; throws on a
@@ -100,6 +105,8 @@ private:
     QFile reader;
     qint64 Position = 0;
     qint64 Size = 0;
+    bool LongLine = false;
+    QString ShownName;
 };
 
 // The next line of dev without its line end (LF, CR LF or a lone CR), at most

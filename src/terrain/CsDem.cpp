@@ -423,8 +423,8 @@ QString Inflate(const QByteArray& compressed, QByteArray& stream)
     }
     // What the header declares may not grow out of proportion to the packed
     // bytes nor past the free memory: refused before it is inflated.
-    const int64_t limit = Compress::StreamLimit(int64_t(compressed.size()));
-    if (total > uint64_t(limit)) {
+    const Compress::TBound limit = Compress::StreamBound(int64_t(compressed.size()));
+    if (total > uint64_t(limit.Bytes)) {
         stream.clear();
         return Compress::TooLargeText(QStringLiteral("(elevation model)"), int64_t(total), limit);
     }

@@ -737,7 +737,7 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
         SilentErrorLog(QStringLiteral("DemWizardDlg.CommandAnalyze: ") + QString::fromUtf8(e.what()));
         QStringList shown;
         for (const QString& f : dtmFiles.mid(0, 3))
-            shown << QLatin1Char('"') + QDir::toNativeSeparators(f) + QLatin1Char('"');
+            shown << QLatin1Char('"') + ShownInputName(f) + QLatin1Char('"');
         if (dtmFiles.size() > 3)
             shown << QStringLiteral("%1 more").arg(dtmFiles.size() - 3);
         ErrorMessage(QStringLiteral("No elevation model can be made of %1: %2. Nothing was imported.")

@@ -109,11 +109,31 @@ TDemImportParameter::~TDemImportParameter() { CreateSlopeGradient.Dem = nullptr;
 
 void ReportBadInput(const QString& text, const QString& detail) { ErrorMessage(text, detail, 0); }
 
+namespace {
+QString UnpackedInput, ShownInput;
+}
+
+QString ShownInputName(const QString& fileName)
+{
+    return !UnpackedInput.isEmpty() && fileName == UnpackedInput ? ShownInput : QDir::toNativeSeparators(fileName);
+}
+
+TShownInputName::TShownInputName(const QString& unpacked, const QString& shown)
+{
+    UnpackedInput = unpacked;
+    ShownInput = shown;
+}
+
+TShownInputName::~TShownInputName()
+{
+    UnpackedInput.clear();
+    ShownInput.clear();
+}
+
 void ReportBadFile(const QString& where, const QString& fileName, const QString& what, const QString& kept)
 {
     SilentErrorLog(where + QStringLiteral(": ") + fileName + QStringLiteral(": ") + what);
-    ErrorMessage(QStringLiteral("The file \"%1\" cannot be imported: %2. %3")
-                     .arg(QDir::toNativeSeparators(fileName), what, kept),
+    ErrorMessage(QStringLiteral("The file \"%1\" cannot be imported: %2. %3").arg(ShownInputName(fileName), what, kept),
                  QString(), 0, false);
 }
 

@@ -227,6 +227,16 @@ void ReportBadFile(const QString& where, const QString& fileName, const QString&
                    const QString& kept = QStringLiteral("Nothing was imported."));
 // A line of a file as it may be shown: printable characters only, shortened.
 QString ShownLine(QByteArrayView line);
+// The name a message gives a file: an archive's entry unpacked into a folder
+// of its own is told as the archive the user chose and the entry.
+QString ShownInputName(const QString& fileName);
+// While it lives, unpacked is told as shown.
+struct TShownInputName {
+    TShownInputName(const QString& unpacked, const QString& shown);
+    ~TShownInputName();
+    TShownInputName(const TShownInputName&) = delete;
+    TShownInputName& operator=(const TShownInputName&) = delete;
+};
 
 namespace DemImportAscii {
 

@@ -10,10 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "coords/CooTransformation.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Kmd.h"
+#include "document/LongWork.h"
+#include "document/WorkState.h"
 #include "foundation/Messages.h"
 #include "foundation/TextFileReader.h"
 #include "geometry/Calc.h"
@@ -385,6 +388,7 @@ bool IsAsciiGridRegular(const QString& fileName)
         const char decimal = GetDecimalSeparator(Platform::FormatSettings().DecimalSeparator, sample).toLatin1();
         TColumns& columns = Columns();
         TTextFileReader reader(fileName, 1u << 20);
+        reader.SetShownName(ShownInputName(fileName));
         TTextLines lines;
         std::vector<QByteArrayView> fields;
         double xs[6], ys[6];
@@ -461,6 +465,7 @@ bool CommandAnalyze(bool, const QString& fileName, TDemAsciiData& data, const TR
         TPointMaker maker(options);
         const bool canBeGeographic = maker.Cs.IsRealWorldAndGridDefined();
         TTextFileReader reader(fileName, 32u << 20);
+        reader.SetShownName(ShownInputName(fileName));
         std::vector<QByteArrayView> fields;
         uint32_t invalid = 0;
         QString firstInvalid;
@@ -476,7 +481,28 @@ bool CommandAnalyze(bool, const QString& fileName, TDemAsciiData& data, const TR
         };
         // Whether a block's points are geographic its first line tells.
         bool geographic = false;
+        // A long file shows how far it is read, by its bytes, and Escape
+        // stops it: looked at every million lines, so a file of empty lines
+        // that gives no point answers as well.
+        const int32_t totalKb = int32_t(std::min<qint64>(fileSize / 1024 + 1, INT32_MAX));
+        LongWork::ShowProgressOnStatusBar(s_Analyze + QStringLiteral(": ") + ShownInputName(fileName), QString(), totalKb,
+                                          1, true);
+        const auto closeProgress = qScopeGuard([] { LongWork::CloseProgress(); });
+        UserAbort = false;
+        bool stopped = false;
+        int64_t lines = 0, bytesSeen = 0;
         const auto point = [&](QByteArrayView line, qsizetype i, const char* readable) {
+            if (stopped)
+                return;
+            bytesSeen += line.size() + 1;
+            if ((++lines & ((int64_t(1) << 20) - 1)) == 0) {
+                LongWork::Progress(int32_t(std::min<int64_t>(bytesSeen / 1024, totalKb)), totalKb);
+                LongWork::TestAbort();
+                if (UserAbort) {
+                    stopped = true;
+                    return;
+                }
+            }
             if (sampled < SampleLines) {
                 sampledBytes += line.size() + 1;
                 if (++sampled == SampleLines)
@@ -524,9 +550,17 @@ bool CommandAnalyze(bool, const QString& fileName, TDemAsciiData& data, const TR
         while (!reader.isEndOfFile()) {
             if (!reader.StreamNextBlock(point)) {
                 // A block that cannot be read ends the file as a failure: the
-                // list would otherwise be taken for the whole file.
-                ReportBadFile(QStringLiteral("DemImportAscii.CommandAnalyze"), fileName,
-                              QStringLiteral("it could not be read to its end"));
+                // list would otherwise be taken for the whole file. A line
+                // too long for a block has been told by the reader.
+                if (!reader.LineTooLong())
+                    ReportBadFile(QStringLiteral("DemImportAscii.CommandAnalyze"), fileName,
+                                  QStringLiteral("it could not be read to its end"));
+                data.Trim();
+                return false;
+            }
+            if (stopped) {
+                // The user's own stop: logged, no box.
+                SilentErrorLog(QStringLiteral("DemImportAscii.CommandAnalyze: stopped by the user: ") + fileName);
                 data.Trim();
                 return false;
             }

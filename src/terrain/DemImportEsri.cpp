@@ -101,6 +101,7 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
     EsriFile = fileName;
     try {
         TTextFileReader reader(fileName, 32u << 20);
+        reader.SetShownName(ShownInputName(fileName));
         TTextLines lines;
         bool header = true;
         int64_t x0 = 0, y0 = 0, c = 0;
@@ -108,8 +109,10 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
         const bool zonePrefix = DemImportAscii::HasZonePrefix(CurrentScaleCs().GridZone);
         while (!reader.isEndOfFile()) {
             if (!reader.GetNextBlock(lines)) {
-                ReportBadFile(QStringLiteral("DemImportEsri.CommandAnalyze"), fileName,
-                              QStringLiteral("it could not be read to its end"));
+                // A line too long for a block has been told by the reader.
+                if (!reader.LineTooLong())
+                    ReportBadFile(QStringLiteral("DemImportEsri.CommandAnalyze"), fileName,
+                                  QStringLiteral("it could not be read to its end"));
                 data.Trim();
                 return false;
             }

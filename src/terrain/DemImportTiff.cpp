@@ -15,6 +15,7 @@
 #include <utility>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QXmlStreamReader>
 
 #include "background/Tiff.h"
@@ -27,6 +28,7 @@
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Kmd.h"
 #include "document/LongWork.h"
+#include "foundation/Compress.h"
 #include "foundation/Messages.h"
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
@@ -254,14 +256,22 @@ QString ReadDemLayout(TIFF* tif, const QString& fileName, TDemTiffLayout& l)
     l.FileBytes = uint64_t(QFileInfo(fileName).size());
     if (!IsHeightSampleType(l.Format, l.Bits))
         return QStringLiteral("The samples are no heights (sample format %1, %2 bits)").arg(l.Format).arg(l.Bits);
-    // Every size in 64 bits, against a limit and against the file itself.
+    // Every size in 64 bits, against the node limit and against the file itself.
     const uint64_t samples = uint64_t(l.Width) * uint64_t(l.Height);
-    if (l.Width == 0 || l.Height == 0 || l.SamplesPerPixel == 0 || samples > MaxSamples ||
-        samples * l.SampleBytes() > l.FileBytes * DemTiffMaxRatio)
-        return QStringLiteral("Image size %1 x %2 with %3 samples a pixel cannot be taken")
+    const QLocale c(QLocale::English, QLocale::UnitedStates);
+    if (l.Width == 0 || l.Height == 0 || l.SamplesPerPixel == 0)
+        return QStringLiteral("it declares an empty raster (%1 × %2 pixels of %3 samples)")
             .arg(l.Width)
             .arg(l.Height)
             .arg(l.SamplesPerPixel);
+    if (samples > MaxSamples)
+        return QStringLiteral("it has %1 × %2 = %3 heights, more than the %4 an elevation model can take")
+            .arg(c.toString(l.Width), c.toString(l.Height), c.toString(qulonglong(samples)),
+                 c.toString(qulonglong(MaxSamples)));
+    if (samples * l.SampleBytes() > l.FileBytes * DemTiffMaxRatio)
+        return QStringLiteral("it declares %1 × %2 heights (%3), far more than its %4 can hold, so it is damaged")
+            .arg(c.toString(l.Width), c.toString(l.Height),
+                 Compress::SizeText(int64_t(samples * l.SampleBytes())), Compress::SizeText(int64_t(l.FileBytes)));
     return QString();
 }
 

@@ -54,8 +54,10 @@ struct TFloatRaster {
 
 constexpr int32_t RasterPixelIsPoint = 2;
 
-// Rasters above this many samples are refused before any memory is taken.
-inline uint64_t MaxSamples = uint64_t(1) << 31;
+// The most nodes an elevation raster may give the model: a 12,000-node
+// square, far above a 200 MB GeoTIFF. Larger rasters are refused before any
+// memory is taken, whatever the size of their file.
+inline uint64_t MaxSamples = 150000000;
 
 // The raster lies in degrees: the GeoKeys' model type where the file has
 // one, else both corners are WGS84 positions and both pixel sizes below 0.001.

@@ -128,8 +128,8 @@ bool ImportTileDix(const QDomElement& node, TKmd& kmd, const QString& input, con
         const QString missing = input.endsWith(QLatin1String(".laz"), Qt::CaseInsensitive)
                                     ? DemLasSys::MissingLazDecompressor()
                                     : QString();
-        LogDemImportXml(missing.isEmpty() ? QStringLiteral("the input is not usable: ") + input
-                                          : missing + QStringLiteral(": ") + input);
+        LogDemImportXml(missing.isEmpty() ? QStringLiteral("the input is not usable: ") + ShownInputName(input)
+                                          : missing + QStringLiteral(": ") + ShownInputName(input));
         return false;
     }
     b.IsGrid = b.Wizard.DataTypeItem == 0;
@@ -145,7 +145,7 @@ bool ImportTileDix(const QDomElement& node, TKmd& kmd, const QString& input, con
     if (las)
         DemLasSys::ResetLasData();
     if (!made)
-        LogDemImportXml(QStringLiteral("no model made of ") + input);
+        LogDemImportXml(QStringLiteral("no model made of ") + ShownInputName(input));
     return made;
 }
 
@@ -165,6 +165,15 @@ QString ExtractFirstEntryDix(const QString& zip, const QTemporaryDir& tmp)
         return QString();
     }
     return extracted;
+}
+
+// How an input is named to the user: the archive and its entry, not the
+// folder it was unpacked into.
+QString ShownEntryDix(const QString& name, const QString& input)
+{
+    if (input == name)
+        return QDir::toNativeSeparators(name);
+    return QDir::toNativeSeparators(name) + QStringLiteral(" (") + QFileInfo(input).fileName() + QLatin1Char(')');
 }
 
 // Entry folders carry the process's id: a run that was killed leaves its
@@ -268,6 +277,7 @@ bool Command(const QDomElement& node)
             QString input = name;
             if (IsZipNameDix(name) && (input = ExtractFirstEntryDix(name, tmp.emplace(EntryFolderTemplateDix()))).isEmpty())
                 return false;
+            const TShownInputName shown(input, ShownEntryDix(name, input));
             if (!ImportTileDix(node, *kmd, input, input, true))
                 return false;
         }
@@ -276,6 +286,7 @@ bool Command(const QDomElement& node)
             QString input = name;
             if (IsZipNameDix(name) && (input = ExtractFirstEntryDix(name, tmp.emplace(EntryFolderTemplateDix()))).isEmpty())
                 return false;
+            const TShownInputName shown(input, ShownEntryDix(name, input));
             if (!ImportTileDix(node, *kmd, input, name, false))
                 return false;
         }

@@ -664,14 +664,14 @@ QString DecrompressLazFile(const QString& fileName, QString& fault)
     }
     // What the header declares the points take, against the free disk and the
     // packed size, before the decompressor writes any of it.
-    const int64_t limit =
-        std::min(Compress::DiskLimit(folder), Compress::StreamLimit(QFileInfo(fileName).size()));
+    const Compress::TBound limit =
+        Compress::Tighter(Compress::DiskBound(folder), Compress::StreamBound(QFileInfo(fileName).size()));
     {
         QFile in(fileName);
         const TLasHeader h = in.open(QIODevice::ReadOnly) ? HeaderFromBytes(in.read(375)) : TLasHeader();
         const uint64_t points = h.VersionMinor >= 4 && h.NumberOfPoint > 0 ? h.NumberOfPoint : h.NumberOfPointRecords;
         const uint64_t declared = uint64_t(h.OffsetToPointData) + points * h.PointDataRecordLength;
-        if (declared > uint64_t(limit)) {
+        if (declared > uint64_t(limit.Bytes)) {
             QDir(folder).removeRecursively();
             fault = Compress::TooLargeText(QDir::toNativeSeparators(fileName), int64_t(std::min<uint64_t>(declared, INT64_MAX)),
                                            limit);
@@ -703,7 +703,7 @@ QString DecrompressLazFile(const QString& fileName, QString& fault)
         return failed(QStringLiteral("The program cannot be started."));
     if (!LasUnpackWait(QStringLiteral("LAZ"), fileName, LazDecompressorTimeoutMs, [&] {
             // A file that unpacks past its bound is stopped at once.
-            if (QFileInfo(output).size() > limit)
+            if (QFileInfo(output).size() > limit.Bytes)
                 return tooLarge = true;
             return process.waitForFinished(0) || process.state() == QProcess::NotRunning;
         }) || tooLarge) {
@@ -778,10 +778,10 @@ void ExtractLasEntries(const QString& fileName, const QString& folder, const QSt
             continue;
         const QString target = QDir(folder).filePath(bare);
         // The entry may not fill the disk nor grow out of proportion to the archive.
-        const int64_t limit =
-            std::min(Compress::DiskLimit(folder), Compress::StreamLimit(QFileInfo(fileName).size()));
+        const Compress::TBound limit =
+            Compress::Tighter(Compress::DiskBound(folder), Compress::StreamBound(QFileInfo(fileName).size()));
         const QString shown = QDir::toNativeSeparators(fileName) + QStringLiteral(" (") + name + QLatin1Char(')');
-        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > limit) {
+        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > limit.Bytes) {
             why = Compress::TooLargeText(shown, archive_entry_size(entry), limit);
             break;
         }
@@ -798,7 +798,7 @@ void ExtractLasEntries(const QString& fileName, const QString& folder, const QSt
         int64_t written = 0;
         while ((rr = archive_read_data_block(a, &buf, &size, &offset)) == ARCHIVE_OK) {
             written += int64_t(size);
-            if (written > limit) {
+            if (written > limit.Bytes) {
                 ok = false;
                 tooLarge = true;
                 break;

@@ -90,7 +90,8 @@ TEST_F(PdfTest, MissingOrFailingGhostscriptKeepsEverything) {
         QString Program;
         const char* Message;
     } cases[] = {
-        {"not there", Folder.File(QStringLiteral("no-gs")), "BackgroundMapPdf.ConvertPdfToJpg: GhostScript not found!"},
+        {"not there", Folder.File(QStringLiteral("no-gs")),
+         "A PDF background map is shown through Ghostscript, which was not found at"},
         {"fails", QStandardPaths::findExecutable(QStringLiteral("false")), "Convert to JPG failed or took too long"},
     };
     for (const Case& c : cases) {
@@ -233,4 +234,38 @@ TEST_F(PdfTest, OurOwnPdfAndAJpegWithoutWorldFileLoadAsNewBackgroundMaps) {
     EXPECT_EQ(GetFirstField(kmd->Bm->BackgroundMapList.Strings(0)), QStringLiteral("plain.jpg"));
     for (const ZelkTest::TShownBox& b : ZelkTest::ShownBoxes())
         ADD_FAILURE() << b.Request.Text.toStdString();
+}
+
+// Escape stops a conversion that runs on at any moment: No goes on, Yes
+// kills the program; no failure box follows the user's own stop, and no
+// output is left.
+TEST_F(PdfTest, EscapeStopsAConversionThatRunsOn) {
+    TKmd* kmd = MakeMap(QStringLiteral("map.kmd"));
+    ASSERT_TRUE(kmd);
+    WriteSquarePdf(Folder.File(QStringLiteral("slow.pdf")));
+    const QString program = Folder.File(QStringLiteral("slow-gs"));
+    {
+        QFile f(program);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nexec sleep 600\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    GhostScriptFilePath = program;
+    const LongWork::THooks saved = LongWork::Hooks();
+    struct TRestore {
+        LongWork::THooks Hooks;
+        ~TRestore() { LongWork::Hooks() = Hooks; }
+    } restore{saved};
+    LongWork::Hooks().TestAbort = [] { UserAbort = true; };
+    ZelkTest::ResetBoxes();
+    ZelkTest::QueueAnswers({Platform::IDNO, Platform::IDYES});
+    QString record = QStringLiteral("slow.pdf\ts1");
+    EXPECT_FALSE(BackgroundMapPdf::ConvertPdfToJpg(*kmd, record));
+    EXPECT_EQ(GetFirstField(record), QStringLiteral("slow.pdf"));
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 2u);
+    EXPECT_EQ(ZelkTest::ShownBoxes()[1].Request.Text, ZelkTest::ShownBoxes()[0].Request.Text);
+    EXPECT_EQ(QDir(Folder.Path()).entryList({QStringLiteral("slow.*")}, QDir::Files),
+              QStringList{QStringLiteral("slow.pdf")});
+    UserAbort = false;
 }

@@ -148,7 +148,8 @@ TEST_F(BmpReader, ReadsRowsTopFirstUnpaddedAndAsImageMagickDoes) {
     }
 }
 
-TEST_F(BmpReader, RefusesWhatIsNoBitmapAndShortFilesQuietly) {
+// A file cut short says so: the picture is refused in a sentence, not silently.
+TEST_F(BmpReader, RefusesWhatIsNoBitmapAndSaysSoOfShortFiles) {
     TBmpSpec s;
     s.Width = 40;
     s.Height = 40;
@@ -161,7 +162,7 @@ TEST_F(BmpReader, RefusesWhatIsNoBitmapAndShortFilesQuietly) {
     } cases[] = {
         {"no signature", QByteArray("XY") + whole.mid(2), true},
         {"header only", whole.left(20), true},
-        {"last rows missing", whole.left(whole.size() - 500), false},
+        {"last rows missing", whole.left(whole.size() - 500), true},
         {"empty", QByteArray(), true},
     };
     for (const Case& c : cases) {

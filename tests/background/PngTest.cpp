@@ -235,8 +235,8 @@ TEST_F(PngTest, ADeclaredSizePastTheBoundIsRefusedAtOnce) {
     EXPECT_FALSE(r.Bits);
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
     const QString box = ZelkTest::ShownBoxes().back().Request.Text;
-    EXPECT_TRUE(box.contains(QStringLiteral("huge.png")) && box.contains(QStringLiteral("1.1 GB")) &&
-                box.contains(QStringLiteral("the limit is 256.0 MB")))
+    EXPECT_TRUE(box.contains(QStringLiteral("huge.png")) && box.contains(QStringLiteral("20,000 × 20,000")) &&
+                box.contains(QStringLiteral("too little")))
         << box.toStdString();
 
     const QByteArray small = MakePng(Solid(64, 64, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3}));
@@ -245,7 +245,11 @@ TEST_F(PngTest, ADeclaredSizePastTheBoundIsRefusedAtOnce) {
     EXPECT_TRUE(Load(small, inside));
     Compress::ExpansionCeiling = 64 * 64 * 3 - 1;
     TRaster outside;
+    ZelkTest::ResetBoxes();
     EXPECT_FALSE(Load(small, outside));
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().back().Request.Text.contains(QStringLiteral("needs 12 KB of memory, but only 12 KB")))
+        << ZelkTest::ShownBoxes().back().Request.Text.toStdString();
     Compress::ExpansionCeiling = saved;
     ZelkTest::ResetBoxes();
 }

@@ -12,6 +12,8 @@
 #include "document/Kmd.h"
 #include "foundation/Compress.h"
 #include "languages/Strings.h"
+#include "platform/PlatformFolders.h"
+#include "platform/PlatformUniqueFile.h"
 #include "settings/Settings.h"
 #include "support/TestSupport.h"
 #include "FileTexts.h"
@@ -220,4 +222,33 @@ TEST_F(BackupTest, AMissingAutomaticFolderIsAskedAbout)
     }
 }
 
+}
+
+// A zipped backup killed between its copy and its packing leaves the copy in
+// the temporary folder: the next start takes it when no other instance runs
+// (one might be packing its own), and nothing else of the folder.
+TEST_F(BackupTest, AKilledZippedBackupLeavesNoCopyAfterTheNextStart)
+{
+    const QString temp = Platform::TempFolder();
+    ASSERT_FALSE(temp.isEmpty());
+    const QString folder = temp.endsWith(QLatin1Char('/')) ? temp : temp + QLatin1Char('/');
+    // The copy as the backup makes it, left where the kill left it.
+    const QString copy = Platform::CreateUniqueFile(folder, QStringLiteral(".kmd"));
+    ASSERT_FALSE(copy.isEmpty());
+    ASSERT_TRUE(Kmd->WorkFile.CopyTo(copy));
+    const QStringList others = {folder + QStringLiteral("forest.kmd"), folder + QStringLiteral("0123456789ABCDEF0123456789ABCDEF.txt"),
+                                folder + QStringLiteral("0123456789ABCDEF0123456789ABCDE.kmd")};
+    for (const QString& o : others) {
+        QFile f(o);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QString startup;
+    Files::InitFiles(QString(), false, startup, false);
+    EXPECT_TRUE(QFileInfo::exists(copy));   // another instance runs
+    Files::InitFiles(QString(), true, startup, false);
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    for (const QString& o : others) {
+        EXPECT_TRUE(QFileInfo::exists(o)) << o.toStdString();
+        QFile::remove(o);
+    }
 }

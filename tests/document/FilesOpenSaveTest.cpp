@@ -535,6 +535,35 @@ TEST_F(FilesOpenSave, OpenAndSaveEdgeCases)
              EXPECT_EQ(OpenDocumentList()[0].Name, t.SaveAnswer);
              EXPECT_EQ(kmd->FileName, t.SaveAnswer);
          }},
+        {"save as to a name the system cannot keep is refused in words; a name of other letters saves",
+         [](FilesOpenSave& t) {
+             TKmd* kmd = t.Open(t.MakeMap(QStringLiteral("kept.kmd")));
+             // Bytes that are no UTF-8, as a list or a script may hand them over.
+             t.SaveAnswer = t.Dir.File(QFile::decodeName(QByteArray("bad\xff\xfe.kmd")));
+             ZelkTest::ResetBoxes();
+             EXPECT_FALSE(Files::SaveFile(true));
+             EXPECT_TRUE(BoxSaid(QStringLiteral("cannot keep in a file name")));
+             EXPECT_EQ(kmd->FileName, t.Dir.File(QStringLiteral("kept.kmd")));
+             EXPECT_EQ(QDir(t.Dir.Path()).entryList({QStringLiteral("bad*")}, QDir::Files).size(), 0);
+             EXPECT_FALSE(Files::SaveFileWithName(t.SaveAnswer));
+             EXPECT_EQ(QDir(t.Dir.Path()).entryList({QStringLiteral("bad*")}, QDir::Files).size(), 0);
+             t.SaveAnswer = t.Dir.File(QStringLiteral("sk\u00f6g \u5c71.kmd"));
+             ASSERT_TRUE(Files::SaveFile(true));
+             EXPECT_TRUE(QFileInfo(t.SaveAnswer).isFile());
+         }},
+        {"a name longer than the system allows is told as such, not as a missing file",
+         [](FilesOpenSave& t) {
+             const QString inside = t.Dir.File(QString(251, QLatin1Char('a')) + QStringLiteral(".kmd"));   // 255 bytes
+             const QString outside = t.Dir.File(QString(252, QLatin1Char('a')) + QStringLiteral(".kmd"));
+             ZelkTest::ResetBoxes();
+             EXPECT_FALSE(Files::GetFile(inside));
+             EXPECT_TRUE(BoxSaid(QStringLiteral("aaaa.kmd")));
+             EXPECT_FALSE(BoxSaid(QStringLiteral("longer than")));
+             ZelkTest::ResetBoxes();
+             EXPECT_FALSE(Files::GetFile(outside));
+             ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+             EXPECT_TRUE(BoxSaid(QStringLiteral("is longer than the 255 bytes")));
+         }},
         {"save as onto another open map is refused, onto its own name allowed",
          [](FilesOpenSave& t) {
              const QString other = t.MakeMap(QStringLiteral("other.kmd"));
@@ -823,6 +852,46 @@ TEST_F(WorkFileRecovery, LeftOverFilesAreOfferedDeletedOrLeftAsTheyDeserve)
         if (std::string(c.What).find("outside") != std::string::npos) {
             EXPECT_TRUE(QFileInfo::exists(Dir.File(QStringLiteral("zelk_checktemp_mine.kmd"))));
         }
+        TearDown();
+        SetUp();
+        QDir(Work.Path()).removeRecursively();
+        QDir().mkpath(Work.Path());
+    }
+}
+
+// Many left-over maps are asked about once, the question naming them all:
+// a choice for all restores or deletes them all; Yes or No there goes on to
+// ask about each; a single map is asked about on its own as before.
+TEST_F(WorkFileRecovery, ManyLeftOverMapsAreAskedAboutOnce)
+{
+    struct Case {
+        const char* What;
+        std::vector<int> Answers;
+        size_t Boxes;
+        size_t Restored;
+    };
+    const Case cases[] = {
+        {"No to all deletes them all", {Platform::mrNoToAll}, 1, 0},
+        {"Yes to all restores them all", {Platform::mrYesToAll}, 1, 3},
+        {"No asks about each", {Platform::IDNO, Platform::IDYES, Platform::IDNO, Platform::IDNO}, 4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        ZelkTest::ResetBoxes();
+        QStringList works;
+        for (int n = 0; n < 3; ++n)
+            works << LeaveWorkFile(Dir.File(QStringLiteral("map%1.kmd").arg(n)), n);
+        ZelkTest::QueueAnswers(c.Answers);
+        Files::RecoverWorkFiles(Work.Path());
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), c.Boxes);
+        const Platform::TMessageBoxRequest& first = ZelkTest::ShownBoxes()[0].Request;
+        EXPECT_EQ(first.Text, QStringLiteral("Session aborted: \"map0.kmd\", \"map1.kmd\", \"map2.kmd\" was not closed."));
+        EXPECT_EQ(first.ToAll, Platform::TToAllButtons::Both);
+        EXPECT_EQ(OpenDocumentList().size(), c.Restored);
+        int left = 0;
+        for (const QString& w : works)
+            left += QFileInfo::exists(w) ? 1 : 0;
+        EXPECT_EQ(size_t(left), c.Restored);   // a restored map keeps its work file
         TearDown();
         SetUp();
         QDir(Work.Path()).removeRecursively();

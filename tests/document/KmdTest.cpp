@@ -139,6 +139,19 @@ TEST_F(KmdTest, RefusesBadFilesWithoutChangingTheCallersDocument) {
         EXPECT_TRUE(OpenDocumentList().empty());
         EXPECT_TRUE(KmdWorkFiles().isEmpty());
     }
+    // A version between those read, past the conversion question: the
+    // refusal names the file the user chose.
+    ZelkTest::ResetBoxes();
+    TMapBytes between;
+    between.AddFileNameSlot("x.kmd");
+    between.Put16(4, 13);
+    const QString name = Folder.File(QStringLiteral("between.kmd"));
+    ASSERT_TRUE(between.WriteTo(name));
+    TKmd* kmd = nullptr;
+    EXPECT_FALSE(OpenKmd(name, name, false, false, kmd, true));
+    ASSERT_FALSE(ZelkTest::ShownBoxes().empty());
+    const QString last = ZelkTest::ShownBoxes().back().Request.Text;
+    EXPECT_TRUE(last.contains(QStringLiteral(": 13")) && last.contains(QStringLiteral("between.kmd\""))) << last.toStdString();
 }
 
 TEST_F(KmdTest, NewerFeatureLevelOpensWhenTheUserDeclinesTheUpdate) {

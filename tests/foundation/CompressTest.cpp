@@ -389,11 +389,11 @@ TEST_F(CompressTest, ExpansionsStopAtTheirBound)
 
     // A stream just inside the bound comes back whole.
     QByteArray out;
-    EXPECT_TRUE(Compress::InflateBounded(ZerosPacked(4 << 20), out, 4 << 20, QStringLiteral("inside")));
+    EXPECT_TRUE(Compress::InflateBounded(ZerosPacked(4 << 20), out, {4 << 20, Compress::TBoundKind::Content}, QStringLiteral("inside")));
     EXPECT_EQ(out.size(), 4 << 20);
     // One byte past it is refused, with nothing kept.
     try {
-        Compress::InflateBounded(ZerosPacked((4 << 20) + 1), out, 4 << 20, QStringLiteral("outside.ai"));
+        Compress::InflateBounded(ZerosPacked((4 << 20) + 1), out, {4 << 20, Compress::TBoundKind::Content}, QStringLiteral("outside.ai"));
         ADD_FAILURE() << "no bound";
     } catch (const Compress::TTooLarge& e) {
         EXPECT_TRUE(e.Text.contains(QStringLiteral("outside.ai")) && e.Text.contains(QStringLiteral("4.0 MB")))
@@ -401,7 +401,7 @@ TEST_F(CompressTest, ExpansionsStopAtTheirBound)
         EXPECT_TRUE(out.isEmpty());
     }
     // gzip is bounded the same way.
-    EXPECT_THROW(Compress::InflateBounded(ZerosPacked(64 << 20, 31), out, 4 << 20, QString(), 31),
+    EXPECT_THROW(Compress::InflateBounded(ZerosPacked(64 << 20, 31), out, {4 << 20, Compress::TBoundKind::Memory}, QString(), 31),
                  Compress::TTooLarge);
 
     // A zlib file into a stream.
@@ -456,4 +456,111 @@ TEST(CompressLimits, BoundsFollowThePackedSizeAndTheCeiling)
     EXPECT_EQ(Compress::DiskLimit(QDir::tempPath()), 1 << 20);
     EXPECT_EQ(Compress::StreamLimit(big), 1 << 20);
     Compress::ExpansionCeiling = saved;
+}
+
+// An entry that holds more than it declares is refused the moment it passes
+// its declared size (not at the disk's or the ratio's bound): one byte past
+// it is refused, the declared size itself is unpacked; nothing is left
+// behind for the refused one.
+TEST_F(CompressTest, AnEntryIsRefusedOnceItPassesItsDeclaredSize)
+{
+    WriteAll(Dir.File("src/e.xyz"), QByteArray(8 << 20, '\0'));
+    ASSERT_TRUE(Compress::CompressFileToZip(Dir.File("src/e.xyz"), Dir.File("e.zip")));
+    const QByteArray honest = CompressReadAll(Dir.File("e.zip"));
+    struct TCase { const char* Name; uint32_t Declared; bool Unpacked; };
+    for (const TCase c : {TCase{"honest.zip", 8u << 20, true}, TCase{"lying.zip", (8u << 20) - 1, false},
+                          TCase{"tiny.zip", 1024u, false}}) {
+        SCOPED_TRACE(c.Name);
+        QByteArray zip = honest;
+        DeclareEntrySize(zip, c.Declared);
+        WriteAll(Dir.File(c.Name), zip);
+        const QString out = Dir.File(QStringLiteral("out-%1").arg(QLatin1String(c.Name)));
+        ZelkTest::ResetBoxes();
+        QString entry;
+        EXPECT_EQ(Compress::ExtractSingleFile(Dir.File(c.Name), out, entry), c.Unpacked);
+        EXPECT_EQ(QFileInfo(out + QStringLiteral("/e.xyz")).size(), c.Unpacked ? 8 << 20 : 0);
+        if (c.Unpacked) {
+            EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+            continue;
+        }
+        EXPECT_TRUE(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        // The archive library may tell the excess first, in its own words.
+        EXPECT_TRUE(LastBox().contains(QLatin1String(c.Name)) && LastBox().contains(QStringLiteral("damaged")))
+            << LastBox().toStdString();
+        if (c.Declared == 1024u) {
+            EXPECT_TRUE(LastBox().contains(QStringLiteral("says its entry \"e.xyz\" holds 1 KB, but it holds more")))
+                << LastBox().toStdString();
+        }
+        EXPECT_FALSE(LastBox().contains(QStringLiteral("Compress.")));
+    }
+}
+
+// The buffer of a stream inflated to its bound has not grown past it, and
+// the refusal names the bound that applied: the ratio to the packed size only
+// where it was the tighter.
+TEST_F(CompressTest, TheBufferStaysInsideItsBoundAndTheTextNamesIt)
+{
+    const int64_t bound = (3 << 20) + 12345;   // not a power of two, which doubling would pass
+    QByteArray out;
+    ASSERT_TRUE(Compress::InflateBounded(ZerosPacked(bound), out, {bound, Compress::TBoundKind::Content}, QString()));
+    EXPECT_EQ(out.size(), bound);
+    EXPECT_LE(out.capacity(), bound);
+    // Refused at a bound of 48 MB, the stream took no more than its bound
+    // (and the small blocks of the inflation) before it was stopped.
+    if (!ZelkTest::Sanitized()) {
+        const QByteArray bomb = ZerosPacked(int64_t(256) << 20);
+        const int64_t growth = ZelkTest::PeakGrowth([&] {
+            QByteArray to;
+            try {
+                Compress::InflateBounded(bomb, to, {int64_t(48) << 20, Compress::TBoundKind::Content}, QString());
+            } catch (const Compress::TTooLarge&) {
+            }
+        });
+        EXPECT_GE(growth, int64_t(40) << 20);   // the measure sees the buffer
+        EXPECT_LT(growth, int64_t(56) << 20);
+    }
+    struct TCase { Compress::TBoundKind Kind; const char* Why; };
+    for (const TCase c : {TCase{Compress::TBoundKind::Content, "(the most one drawing's content may hold)"},
+                          TCase{Compress::TBoundKind::Memory, "(the memory the system can still give)"},
+                          TCase{Compress::TBoundKind::Ratio, "(100 times the packed size)"}}) {
+        const QString text = Compress::TooLargeText(QStringLiteral("a.ai"), -1, {1 << 20, c.Kind});
+        EXPECT_TRUE(text.contains(QLatin1String(c.Why))) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("times the packed size")), c.Kind == Compress::TBoundKind::Ratio);
+    }
+    // Without a ceiling a small stream's bound is the floor of the ratio, a
+    // content's is the content bound, whatever the file's size.
+    const TCeiling none(0);
+    if (Compress::MemoryLimit() > Compress::MaxContent) {
+        EXPECT_EQ(Compress::ContentBound().Kind, Compress::TBoundKind::Content);
+        EXPECT_EQ(Compress::ContentBound().Bytes, int64_t(256) << 20);
+    }
+    const TCeiling low(1 << 20);
+    EXPECT_EQ(Compress::StreamBound(1000).Kind, Compress::TBoundKind::Memory);
+    EXPECT_EQ(Compress::ContentBound().Bytes, 1 << 20);
+}
+
+// The entries of an archive are bound together, by what they declare,
+// before any is written: three entries of 2 MB unpack within 6 MB, and
+// are refused whole one byte below.
+TEST_F(CompressTest, AnArchiveIsBoundByWhatItsEntriesDeclareTogether)
+{
+    for (const char* name : {"src3/a.xyz", "src3/b.xyz", "src3/c.xyz"})
+        WriteAll(Dir.File(name), QByteArray(2 << 20, '\0'));
+    ASSERT_TRUE(Compress::CompressDirectoryToZip(Dir.File("src3"), Dir.File("three.zip")));
+    struct TCase { int64_t Ceiling; bool Unpacked; };
+    for (const TCase c : {TCase{6 << 20, true}, TCase{(6 << 20) - 1, false}}) {
+        SCOPED_TRACE(c.Ceiling);
+        const TCeiling ceiling(c.Ceiling);
+        const QString out = Dir.File(QStringLiteral("out3-%1").arg(c.Ceiling));
+        ZelkTest::ResetBoxes();
+        EXPECT_EQ(Compress::ExtractZipFile(Dir.File("three.zip"), out), c.Unpacked);
+        EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), c.Unpacked ? 3 : 0);
+        if (c.Unpacked)
+            continue;
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        EXPECT_TRUE(LastBox().contains(QStringLiteral("three.zip")) && LastBox().contains(QStringLiteral("would become 6.0 MB")) &&
+                    LastBox().contains(QStringLiteral("the limit is 6.0 MB")))
+            << LastBox().toStdString();
+    }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include "foundation/AnsiCodePage.h"
@@ -238,15 +239,21 @@ TEST(TextFileReader, FailuresAreReportedAndEndTheLoop) {
         EXPECT_FALSE(reader.GetNextBlock(lines));
         EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);
     }
-    // A line longer than the block cannot be cut: false, nothing delivered.
+    // A line longer than the block cannot be cut: false, nothing delivered,
+    // and the file's fault told once in words, not as an internal error.
     ZelkTest::ResetBoxes();
-    TTextFileReader reader(WriteFile(dir, "0123456789\nab\n"), 8);
+    const QString name = WriteFile(dir, "0123456789\nab\n");
+    TTextFileReader reader(name, 8);
     QStringList lines{QStringLiteral("kept")};
     EXPECT_FALSE(reader.GetNextBlock(lines));
+    EXPECT_TRUE(reader.LineTooLong());
     EXPECT_EQ(lines, QStringList{QStringLiteral("kept")});
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
-    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("TTextFileReader.GetNextBlock")));
-    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("line longer than the block")));
+    const QString box = ZelkTest::ShownBoxes()[0].Request.Text;
+    EXPECT_TRUE(box.contains(QStringLiteral("holds a line longer than")) && box.contains(QFileInfo(name).fileName()))
+        << box.toStdString();
+    EXPECT_FALSE(box.contains(QStringLiteral("TTextFileReader")) || box.contains(QStringLiteral("Internal error")))
+        << box.toStdString();
     EXPECT_FALSE(reader.isEndOfFile());
 }
 

@@ -1,6 +1,9 @@
 #include "support/TestSupport.h"
 
+#include <cstdio>
 #include <deque>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QDir>
 
 #include "languages/Strings.h"
@@ -93,6 +96,71 @@ TEnglishTexts::~TEnglishTexts()
     for (int i = 0; i < Strings::LanguageKeyCount; ++i)
         *Strings::LanguageKeys[i].Text = Texts[size_t(i)];
     LanguageName = Name;
+}
+
+bool Sanitized()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
+namespace {
+
+int64_t HighWaterKb()
+{
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long long kb = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %lld kB", &kb) == 1)
+            break;
+    std::fclose(f);
+    return kb;
+}
+
+}  // namespace
+
+int64_t PeakGrowth(const std::function<void()>& f)
+{
+    if (Sanitized())
+        return -1;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return -1;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        const int64_t before = HighWaterKb();
+        f();
+        const int64_t after = HighWaterKb();
+        const int64_t growth = before < 0 || after < 0 ? -1 : (after - before) * 1024;
+        [[maybe_unused]] const auto n = write(fds[1], &growth, sizeof growth);
+        _exit(0);
+    }
+    close(fds[1]);
+    int64_t growth = -1;
+    if (read(fds[0], &growth, sizeof growth) != sizeof growth)
+        growth = -1;
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return growth;
 }
 
 }

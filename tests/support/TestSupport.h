@@ -86,4 +86,12 @@ private:
     std::vector<QString> Texts;
 };
 
+// How far the peak resident memory grows while f runs, in bytes: f runs in a
+// child of its own, whose high-water mark starts at what it holds when it is
+// made (this process's mark cannot be reset per test). -1 where it cannot be
+// told, and always under the address sanitizer, whose own memory hides it.
+int64_t PeakGrowth(const std::function<void()>& f);
+// The build is sanitized: memory figures mean nothing there.
+bool Sanitized();
+
 }

@@ -718,6 +718,65 @@ TEST_F(DemSources, PointFilesInDegreesAreProjected)
     EXPECT_EQ(std::make_tuple(m.PointRecord[0].x, m.PointRecord[0].y), std::make_tuple(40000000, 510000000));
 }
 
+// A raster is bound by the nodes a model can take, not by its file: just
+// inside the limit it reads, one row more is refused, and a header that
+// claims more than its file can hold says so; each in words.
+TEST_F(DemSources, ARasterPastTheNodeLimitIsRefusedInWords)
+{
+    const uint64_t saved = DemImportTiff::MaxSamples;
+    DemImportTiff::MaxSamples = 100;
+    struct Case {
+        uint32_t Width, Height;
+        const char* Fault;   // nullptr: read
+    };
+    for (const Case& c : {Case{10, 10, nullptr}, Case{10, 11, "it has 10 × 11 = 110 heights, more than the 100 an elevation model can take"}}) {
+        SCOPED_TRACE(c.Height);
+        TFloatTiffLayout s;
+        s.Width = c.Width;
+        s.Height = c.Height;
+        s.Samples.assign(size_t(c.Width) * c.Height, 100.0f);
+        WriteFloatTiff(File("nodes.tif"), s);
+        DemImportTiff::TFloatRaster r;
+        EXPECT_EQ(DemImportTiff::ReadFloatTiff(File("nodes.tif"), r), QString::fromUtf8(c.Fault ? c.Fault : ""));
+    }
+    DemImportTiff::MaxSamples = saved;
+    // Headers over no data: 16,000² passes the limit of 150,000,000 nodes;
+    // 12,000² is inside it but far more than the file holds.
+    struct THuge {
+        uint32_t Side;
+        const char* Fault;
+    };
+    for (const THuge h : {THuge{16000, "it has 16,000 × 16,000 = 256,000,000 heights, more than the 150,000,000"},
+                          THuge{12000, "it declares 12,000 × 12,000 heights (549.3 MB), far more than its"}}) {
+        SCOPED_TRACE(h.Side);
+        {
+            // One strip of 1 KB where the header declares the whole raster.
+            TIFF* t = TIFFOpen(QFile::encodeName(File("huge.tif")).constData(), "w");
+            ASSERT_NE(t, nullptr);
+            TIFFSetField(t, TIFFTAG_IMAGEWIDTH, h.Side);
+            TIFFSetField(t, TIFFTAG_IMAGELENGTH, h.Side);
+            TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 32);
+            TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+            TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+            TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+            TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, h.Side);
+            std::vector<uint8_t> strip(1024, 0);
+            ASSERT_EQ(TIFFWriteRawStrip(t, 0, strip.data(), tmsize_t(strip.size())), tmsize_t(strip.size()));
+            TIFFClose(t);
+        }
+        ZelkTest::ResetBoxes();
+        TDemAsciiData data;
+        int32_t cell = 0;
+        bool projected = false;
+        EXPECT_FALSE(DemImportTiff::CommandAnalyze(File("huge.tif"), data, DemImportAscii::TReadOptions(), cell, projected));
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        const QString box = ZelkTest::ShownBoxes()[0].Request.Text;
+        EXPECT_TRUE(box.contains(QString::fromUtf8(h.Fault)) && box.contains(QStringLiteral("huge.tif")) &&
+                    box.contains(QStringLiteral("Nothing was imported.")))
+            << box.toStdString();
+    }
+}
+
 TEST_F(DemSources, GeoTiffRefusalsAreCleanAndDegreesAreProjected)
 {
     struct Case {

@@ -15,6 +15,8 @@
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "document/LongWork.h"
+#include "document/WorkState.h"
 #include "geometry/Calc.h"
 #include "platform/PlatformLocale.h"
 #include "support/TestSupport.h"
@@ -176,6 +178,39 @@ TEST_F(DemImportChain, HeightsAreConvertedShiftedAndCutAtZero)
 // Heights read as the general parser reads them, to the last bit: every
 // x.xx5 up to 200 m lies next to a half centimetre, where a value rounded
 // the wrong way shows; then other forms, and lines that are no numbers.
+// A file of a million empty lines gives no point, yet Escape stops its
+// reading: looked at every 2^20 lines, with no box for the user's own stop;
+// one line fewer is read to its end, as is the whole without Escape.
+TEST_F(DemImportChain, EscapeStopsAFileOfEmptyLines)
+{
+    const LongWork::THooks saved = LongWork::Hooks();
+    struct TRestore {
+        LongWork::THooks Hooks;
+        ~TRestore()
+        {
+            LongWork::Hooks() = Hooks;
+            UserAbort = false;
+        }
+    } restore{saved};
+    struct TCase {
+        int64_t EmptyLines;
+        bool Escape;
+        bool Read;
+    };
+    for (const TCase c : {TCase{(1 << 20) - 2, true, true}, TCase{(1 << 20) - 1, true, false},
+                          TCase{(1 << 20) - 1, false, true}}) {
+        SCOPED_TRACE(c.EmptyLines);
+        LongWork::Hooks().TestAbort = c.Escape ? std::function<void()>([] { UserAbort = true; }) : nullptr;
+        // The point is the last line: the million and first line of the file.
+        WriteText(File("empty.xyz"), QByteArray(qsizetype(c.EmptyLines), '\n') + "600010.00 200020.00 100.00\n");
+        ZelkTest::ResetBoxes();
+        TDemAsciiData data;
+        EXPECT_EQ(DemImportAscii::CommandAnalyze(false, File("empty.xyz"), data, {}), c.Read);
+        EXPECT_EQ(data.iImportedPoints, c.Read ? 1u : 0u);
+        EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    }
+}
+
 TEST_F(DemImportChain, HeightsAreReadToTheSameDoubleAsTheGeneralParser)
 {
     QByteArray text;

@@ -20,6 +20,7 @@
 #include "document/Kmd.h"
 #include "document/KmdFile.h"
 #include "document/XmlScriptLog.h"
+#include "foundation/Compress.h"
 #include "foundation/FileClass.h"
 #include "platform/PlatformFile.h"
 #include "settings/Settings.h"
@@ -345,6 +346,21 @@ TEST_F(DemImportXmlRun, FailuresStopTheCommandWithFalse)
         EXPECT_TRUE(OutputsDixT(Folder.File(QStringLiteral("a"))).isEmpty());
         // Each failure leaves its reason in the log.
         EXPECT_GT(XmlScriptLog::Lines().filter(QStringLiteral("ERROR")).size(), errors) << LogDixT();
+    }
+    // The same file in an archive: what is said of it names the archive the
+    // script named and its entry, not the folder it was unpacked into.
+    {
+        ASSERT_TRUE(Compress::CompressFileToZip(bad.fileName(), Folder.File(QStringLiteral("bad.zip"))));
+        ZelkTest::ResetBoxes();
+        QDomDocument doc;
+        EXPECT_FALSE(DemImportXml::Command(ImportElementDixT(
+            doc, QStringLiteral("<XyzImport><File>") + Folder.File(QStringLiteral("bad.zip")) +
+                     QStringLiteral("</File></XyzImport>") + enabled)));
+        QString said = XmlScriptLog::Lines().join(QLatin1Char('\n'));
+        for (const auto& b : ZelkTest::ShownBoxes())
+            said += QLatin1Char('\n') + b.Request.Text;
+        EXPECT_TRUE(said.contains(QStringLiteral("bad.zip (bad.xyz)"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("zelk-dem-entry"))) << said.toStdString();
     }
     // A LAZ tile without its decompressor: the log line names the program.
     const QString savedCommand = LazDecompressorCommand;
