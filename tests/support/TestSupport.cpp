@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QDir>
@@ -146,6 +147,16 @@ int64_t PeakGrowth(const std::function<void()>& f)
     }
     if (pid == 0) {
         close(fds[0]);
+        // The child starts with the parent's pages and its free heap: give
+        // the free heap back, let large blocks come fresh from the system
+        // and start the high-water mark from here, so that what earlier
+        // tests left behind neither hides the growth nor adds to it.
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        malloc_trim(0);
+        if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+            std::fputs("5", refs);
+            std::fclose(refs);
+        }
         const int64_t before = HighWaterKb();
         f();
         const int64_t after = HighWaterKb();
