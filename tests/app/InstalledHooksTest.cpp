@@ -787,13 +787,17 @@ protected:
         Settle();
         return kmd;
     }
+    // Until the map windows have painted what they were asked to.
     static void Settle()
     {
-        for (int i = 0; i < 200; ++i) {
-            QTest::qWait(5);
-            if (i > 10 && !Main::IsBusy())
-                break;
-        }
+        QCoreApplication::processEvents();
+        QTest::qWaitFor([] {
+            for (TMdiChild* c : Work::Children())
+                if (c->PaintRunning() || c->Act.PaintPending)
+                    return false;
+            return !Main::IsBusy();
+        }, ZelkTest::WaitMs);
+        QCoreApplication::processEvents();
     }
     // Pixels of the map window in the course colour (purple).
     static int CoursePixels()

@@ -123,7 +123,7 @@ protected:
         openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
                                   "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", dir + "/key.pem", "-out",
                                   dir + "/cert.pem"});
-        EXPECT_TRUE(openssl.waitForFinished(60000));
+        EXPECT_TRUE(openssl.waitForFinished(ZelkTest::WaitMs));
         QFile certFile(dir + "/cert.pem"), keyFile(dir + "/key.pem");
         EXPECT_TRUE(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
         const QSslCertificate cert(&certFile, QSsl::Pem);

@@ -11,6 +11,7 @@
 
 #include "OnlineFixture.h"
 #include "online/support/FakeServer.h"
+#include "support/TestSupport.h"
 
 using namespace ZelkTest;
 
@@ -316,7 +317,7 @@ TEST_F(HttpDirectTest, StalledUploadEndsByTheTimeOutAndByDisconnect) {
         t.start();
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!server.Requests.empty() || t.elapsed() > 5000) {
+            if (!server.Requests.empty() || t.elapsed() > ZelkTest::WaitMs) {
                 poll.stop();
                 HttpDlg->Disconnect();
             }

@@ -758,7 +758,7 @@ TEST_F(WorkWindow, AKeyEndsThePaintIsHandledAfterItAndThePaintFinishes) {
         ASSERT_TRUE(Child->PaintRunning());
         QElapsedTimer clock;
         clock.start();
-        while ((Child->PaintRunning() || Child->Act.PaintPending) && clock.elapsed() < 20000)
+        while ((Child->PaintRunning() || Child->Act.PaintPending) && clock.elapsed() < ZelkTest::WaitMs)
             QApplication::processEvents();
         QApplication::processEvents();
         Child->WorkWin->removeEventFilter(&keys);
@@ -801,7 +801,7 @@ TEST_F(WorkWindow, APaintCutShortByAZoomEndsWithTheNewViewOnly) {
     Child->WorkWinWmPaint(QRect(0, 0, 120, 80));
     QElapsedTimer clock;
     clock.start();
-    while ((Child->PaintRunning() || Child->Act.PaintPending || drawings < 2) && clock.elapsed() < 20000)
+    while ((Child->PaintRunning() || Child->Act.PaintPending || drawings < 2) && clock.elapsed() < ZelkTest::WaitMs)
         QApplication::processEvents();
     Settle();
     Work::PaintBandHook = nullptr;
@@ -825,7 +825,7 @@ TEST_F(WorkWindow, APaintWaitsWhileAMenuIsOpen) {
     EXPECT_TRUE(Child->Act.PaintPending);
     EXPECT_EQ(Child->WorkWin->Image.pixel(5, 5), qRgb(255, 0, 0));
     menu.close();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !Child->Act.PaintPending && !Child->PaintRunning(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Child->Act.PaintPending && !Child->PaintRunning(); }, ZelkTest::WaitMs));
     EXPECT_EQ(PixelDiff(Child->WorkWin->Image, RendererAlone()), "");
 }
 
@@ -864,7 +864,7 @@ TEST_F(WorkWindow, ADocumentMadeCurrentDuringAPaintStaysCurrent) {
     EXPECT_EQ(CurrentKmd, Child->MdiKmd);   // before the drawing: the state before the paint
     QElapsedTimer clock;
     clock.start();
-    while (Child->PaintRunning() && clock.elapsed() < 20000)
+    while (Child->PaintRunning() && clock.elapsed() < ZelkTest::WaitMs)
         QApplication::processEvents();
     ASSERT_FALSE(Child->PaintRunning());
     ASSERT_EQ(drawnWith.size(), 1u);

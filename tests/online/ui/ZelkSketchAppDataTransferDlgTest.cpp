@@ -288,7 +288,7 @@ TEST_F(SketchAppDlg, QrCodeOfAnUploadedProjectReadsAsItsLink) {
         ASSERT_TRUE(QFileInfo(file).isFile());
         QProcess zbar;
         zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), file});
-        ASSERT_TRUE(zbar.waitForFinished(10000));
+        ASSERT_TRUE(zbar.waitForFinished(ZelkTest::WaitMs));
         EXPECT_EQ(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), d.TransferLinkE->text());
         // Another upload state hides the share group's link again.
         d.Status = 31;
