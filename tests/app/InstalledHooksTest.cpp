@@ -787,10 +787,11 @@ protected:
         Settle();
         return kmd;
     }
-    // Until the map windows have painted what they were asked to.
+    // The short timers the last action started run first (the course box's
+    // update among them); then until the map windows have painted.
     static void Settle()
     {
-        QCoreApplication::processEvents();
+        QTest::qWait(55);
         QTest::qWaitFor([] {
             for (TMdiChild* c : Work::Children())
                 if (c->PaintRunning() || c->Act.PaintPending)

@@ -694,8 +694,17 @@ TEST_F(WorkWindow, ADialogWaitingForTheUserPaintsTheMapBehindIt) {
     {
         Work::TPaintWhileDialogWaits paint;
         // A loop nested in the dialog's (a handler's wait) does not paint.
+        // Each step once the dialog's idle time has painted what was asked.
         QEventLoop dialog;
-        QTimer::singleShot(20, &dialog, [&] {
+        int step = 0;
+        QTimer steps;
+        QObject::connect(&steps, &QTimer::timeout, &dialog, [&] {
+            if (Child->Act.PaintPending || Child->PaintRunning())
+                return;
+            if (step++ > 0) {
+                dialog.quit();
+                return;
+            }
             EXPECT_EQ(Child->WorkWin->Image.pixel(5, 5), White) << "painted when the dialog's loop was idle";
             Child->WorkWin->Image.fill(qRgb(255, 0, 0));
             Child->WorkWinWmPaint(QRect(100, 50, 10, 10));
@@ -703,8 +712,10 @@ TEST_F(WorkWindow, ADialogWaitingForTheUserPaintsTheMapBehindIt) {
             EXPECT_TRUE(Child->Act.PaintPending);
             EXPECT_EQ(Child->WorkWin->Image.pixel(105, 55), qRgb(255, 0, 0));
         });
-        QTimer::singleShot(150, &dialog, &QEventLoop::quit);
+        steps.start(10);
+        QTimer::singleShot(ZelkTest::WaitMs, &dialog, &QEventLoop::quit);
         dialog.exec();
+        EXPECT_EQ(step, 2);
         EXPECT_FALSE(Child->Act.PaintPending);
         EXPECT_EQ(Child->WorkWin->Image.pixel(105, 55), White);
         EXPECT_TRUE(Working);

@@ -22,7 +22,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include "support/TestSupport.h"
 
 namespace ZelkTest {
 
@@ -198,7 +197,7 @@ private:
             QProcess p;
             p.setWorkingDirectory(d);
             p.start(QStringLiteral("openssl"), args);
-            return p.waitForFinished(ZelkTest::WaitMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+            return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
         };
         QFile ext(d + QStringLiteral("/ext.cnf"));
         if (!ext.open(QIODevice::WriteOnly))
