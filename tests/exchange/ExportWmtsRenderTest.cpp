@@ -237,6 +237,11 @@ TEST_F(WmtsRendering, ChromiumShowsThePageWithEverythingFromItsServer) {
                     " })(); };</script></body></html>");
     }
     QProcess browser;
+    // Its socket for a second start goes to a folder in the temporary folder,
+    // and refuses a path too long for a socket address: the system's own.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp"));
+    browser.setProcessEnvironment(env);
     browser.start(QStringLiteral("chromium"),
                   {QStringLiteral("--headless=new"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
                    QStringLiteral("--no-first-run"), QStringLiteral("--disable-background-networking"),
@@ -245,7 +250,11 @@ TEST_F(WmtsRendering, ChromiumShowsThePageWithEverythingFromItsServer) {
                    QStringLiteral("http://127.0.0.1:%1/frame-test.html").arg(port)});
     static const QRegularExpression report(QStringLiteral("\"GET /report\\?(\\S*) HTTP"));
     QRegularExpressionMatch match;
-    const bool reported = ServerSays(server, [&] { return (match = report.match(QString::fromUtf8(Said))).hasMatch(); });
+    bool reported = false;
+    ServerSays(server, [&] {
+        reported = (match = report.match(QString::fromUtf8(Said))).hasMatch();
+        return reported || browser.state() == QProcess::NotRunning;
+    });
     browser.kill();
     browser.waitForFinished(ZelkTest::WaitMs);
     server.kill();
