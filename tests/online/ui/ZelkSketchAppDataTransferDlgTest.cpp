@@ -3,7 +3,6 @@
 // listing of the app's files.
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -177,11 +176,10 @@ TEST_F(SketchAppDlg, OnlineLabelFollowsTheTickButNotDuringAStep) {
         d.CheckIfOnlineTimerTimer();
         EXPECT_EQ(Probes, before);
         d.Status = 32;
-        QElapsedTimer t;
-        t.start();
         d.CheckIfOnlineTimerTimer();
         d.CheckIfOnlineTimerTimer();   // one request at a time
-        EXPECT_LT(t.elapsed(), 100) << "the tick never waits for the network";
+        // The probe answers later, through the event loop: the tick went on without it.
+        EXPECT_EQ(d.OnlineStatusL->text(), QStringLiteral("Online")) << "the tick never waits for the network";
         EXPECT_EQ(Probes, before + 1);
         QCoreApplication::processEvents();
         EXPECT_EQ(d.OnlineStatusL->text(), s_NoInternetConnection);
