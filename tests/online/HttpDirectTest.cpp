@@ -325,7 +325,7 @@ TEST_F(HttpDirectTest, StalledUploadEndsByTheTimeOutAndByDisconnect) {
         poll.start(10);
         THttpAnswer answer;
         EXPECT_FALSE(SendBody("POST", server.Url("/f"), body, true, answer));
-        EXPECT_LT(t.elapsed(), 10000);
+        EXPECT_LT(t.elapsed(), HttpDlg->ReadTimeoutMs) << "the time-out ended it, not the disconnect";
         EXPECT_EQ(server.Requests.size(), 1u);
         EXPECT_FALSE(HttpDlg->Busy());
     }
