@@ -843,6 +843,8 @@ TEST_F(InstalledHooksOnScreen, ThePreviewButtonDrawsTheCourseOnTheMap)
     // Chosen from the list as a click on its last entry does.
     courses->setCurrentIndex(3);
     Q_EMIT courses->activated(3);
+    // A choice made while the map paints takes effect once the paint is over.
+    QTest::qWaitFor([&] { return kmd->Cs->SelectedCourseIndex == 0; }, ZelkTest::WaitMs);
     ASSERT_EQ(kmd->Cs->SelectedCourseIndex, 0);
     // A drawing tool runs, as after the opening of a course map.
     Commands::RunTool(wmCurve, -1);
@@ -851,6 +853,7 @@ TEST_F(InstalledHooksOnScreen, ThePreviewButtonDrawsTheCourseOnTheMap)
     ASSERT_GT(before, 0);
 
     QTest::mouseClick(box->PreviewBtn, Qt::LeftButton);
+    QTest::qWaitFor([&] { return kmd->Cs->IsPreview; }, ZelkTest::WaitMs);
     Settle();
     ASSERT_TRUE(kmd->Cs->IsPreview);
     EXPECT_GT(CoursePixels(), before + 200) << "the connection lines and numbers";
@@ -860,6 +863,7 @@ TEST_F(InstalledHooksOnScreen, ThePreviewButtonDrawsTheCourseOnTheMap)
 
     // Off again: the course objects as they were.
     QTest::mouseClick(box->PreviewBtn, Qt::LeftButton);
+    QTest::qWaitFor([&] { return !kmd->Cs->IsPreview; }, ZelkTest::WaitMs);
     Settle();
     EXPECT_FALSE(kmd->Cs->IsPreview);
     EXPECT_LT(CoursePixels(), before + 100);
@@ -870,10 +874,12 @@ TEST_F(InstalledHooksOnScreen, ThePreviewButtonDrawsTheCourseOnTheMap)
     const QPoint control = Zelk2ScreenPoint(TPoint{20 * 25600, 0});
     QTest::mouseMove(map, control);
     QTest::mouseClick(map, Qt::LeftButton, {}, control);
+    QTest::qWaitFor([&] { return SingleSelectedObject == FirstControl; }, ZelkTest::WaitMs);
     Settle();
     ASSERT_EQ(SingleSelectedObject, FirstControl);
     ASSERT_TRUE(EditSys::ObjectMarked);
     QTest::mouseClick(box->PreviewBtn, Qt::LeftButton);
+    QTest::qWaitFor([&] { return kmd->Cs->IsPreview; }, ZelkTest::WaitMs);
     Settle();
     ASSERT_TRUE(kmd->Cs->IsPreview);
     EXPECT_EQ(SingleSelectedObject, 0u);
