@@ -798,8 +798,10 @@ protected:
                     return false;
             return !Main::IsBusy();
         }, ZelkTest::WaitMs);
-        QCoreApplication::processEvents();
     }
+    // A choice or click given while the program is busy is refused, as it is
+    // a user's: the next one waits until it is not.
+    static void Ready() { QTest::qWaitFor([] { return !Main::IsBusy(); }, ZelkTest::WaitMs); }
     // Pixels of the map window in the course colour (purple).
     static int CoursePixels()
     {
@@ -841,10 +843,9 @@ TEST_F(InstalledHooksOnScreen, ThePreviewButtonDrawsTheCourseOnTheMap)
     QComboBox* courses = box->CourseSelB;
     ASSERT_EQ(courses->count(), 4);
     // Chosen from the list as a click on its last entry does.
+    Ready();
     courses->setCurrentIndex(3);
     Q_EMIT courses->activated(3);
-    // A choice made while the map paints takes effect once the paint is over.
-    QTest::qWaitFor([&] { return kmd->Cs->SelectedCourseIndex == 0; }, ZelkTest::WaitMs);
     ASSERT_EQ(kmd->Cs->SelectedCourseIndex, 0);
     // A drawing tool runs, as after the opening of a course map.
     Commands::RunTool(wmCurve, -1);
@@ -852,8 +853,8 @@ TEST_F(InstalledHooksOnScreen, ThePreviewButtonDrawsTheCourseOnTheMap)
     const int before = CoursePixels();
     ASSERT_GT(before, 0);
 
+    Ready();
     QTest::mouseClick(box->PreviewBtn, Qt::LeftButton);
-    QTest::qWaitFor([&] { return kmd->Cs->IsPreview; }, ZelkTest::WaitMs);
     Settle();
     ASSERT_TRUE(kmd->Cs->IsPreview);
     EXPECT_GT(CoursePixels(), before + 200) << "the connection lines and numbers";
@@ -862,8 +863,8 @@ TEST_F(InstalledHooksOnScreen, ThePreviewButtonDrawsTheCourseOnTheMap)
     EXPECT_EQ(ActTool, 13);
 
     // Off again: the course objects as they were.
+    Ready();
     QTest::mouseClick(box->PreviewBtn, Qt::LeftButton);
-    QTest::qWaitFor([&] { return !kmd->Cs->IsPreview; }, ZelkTest::WaitMs);
     Settle();
     EXPECT_FALSE(kmd->Cs->IsPreview);
     EXPECT_LT(CoursePixels(), before + 100);
@@ -873,13 +874,13 @@ TEST_F(InstalledHooksOnScreen, ThePreviewButtonDrawsTheCourseOnTheMap)
     TWorkWin* map = Work::FindChild(kmd)->WorkWin;
     const QPoint control = Zelk2ScreenPoint(TPoint{20 * 25600, 0});
     QTest::mouseMove(map, control);
+    Ready();
     QTest::mouseClick(map, Qt::LeftButton, {}, control);
-    QTest::qWaitFor([&] { return SingleSelectedObject == FirstControl; }, ZelkTest::WaitMs);
     Settle();
     ASSERT_EQ(SingleSelectedObject, FirstControl);
     ASSERT_TRUE(EditSys::ObjectMarked);
+    Ready();
     QTest::mouseClick(box->PreviewBtn, Qt::LeftButton);
-    QTest::qWaitFor([&] { return kmd->Cs->IsPreview; }, ZelkTest::WaitMs);
     Settle();
     ASSERT_TRUE(kmd->Cs->IsPreview);
     EXPECT_EQ(SingleSelectedObject, 0u);
@@ -895,8 +896,10 @@ TEST_F(InstalledHooksOnScreen, OptimizeBuildsThePreviewAgain)
     ASSERT_NE(kmd, nullptr);
     TCsBoxDlg* box = CsBoxDlg();
     ASSERT_NE(box, nullptr);
+    Ready();
     box->CourseSelB->setCurrentIndex(3);
     Q_EMIT box->CourseSelB->activated(3);
+    Ready();
     QTest::mouseClick(box->PreviewBtn, Qt::LeftButton);
     Settle();
     ASSERT_TRUE(kmd->Cs->IsPreview);
