@@ -788,16 +788,23 @@ protected:
         return kmd;
     }
     // The short timers the last action started run first (the course box's
-    // update among them); then until the map windows have painted.
+    // update among them); then until the map windows have painted and what
+    // follows a paint has run, with nothing left to start another.
     static void Settle()
     {
         QTest::qWait(55);
-        QTest::qWaitFor([] {
+        const auto quiet = [] {
             for (TMdiChild* c : Work::Children())
                 if (c->PaintRunning() || c->Act.PaintPending)
                     return false;
             return !Main::IsBusy();
-        }, ZelkTest::WaitMs);
+        };
+        for (int round = 0; round < 100; ++round) {
+            QTest::qWaitFor(quiet, ZelkTest::WaitMs);
+            QCoreApplication::processEvents();
+            if (quiet())
+                return;
+        }
     }
     // A choice or click given while the program is busy is refused, as it is
     // a user's: the next one waits until it is not.
