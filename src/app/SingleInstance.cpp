@@ -2,9 +2,13 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <fcntl.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "platform/PlatformFolders.h"
 
@@ -14,8 +18,38 @@ namespace {
 // A text larger than this is no command line; the connection is dropped.
 constexpr qint64 kMaxHandOverBytes = 1 << 20;
 constexpr int kTimeoutMs = 2000;
+// Room for the folder a server binds its socket in first, with a margin.
+constexpr size_t kBesideName = 16;
 
 }  // namespace
+
+// A local socket's address holds a path of at most 107 bytes, and a server
+// that keeps its socket to its user binds it first in a folder beside the
+// name (".XXXXXX/s" more). A socket in a deeper folder is reached through a
+// handle on that folder: the same file in the same private folder, so the
+// same instance answers.
+class TSocketAddress {
+public:
+    explicit TSocketAddress(const QString& fullName) : Name(fullName) {
+        const QByteArray path = QFile::encodeName(fullName);
+        if (size_t(path.size()) + kBesideName < sizeof(sockaddr_un{}.sun_path))
+            return;
+        const qsizetype slash = path.lastIndexOf('/');
+        Folder = ::open(path.left(slash).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (Folder >= 0)
+            Name = QStringLiteral("/proc/self/fd/%1/").arg(Folder) + QFile::decodeName(path.mid(slash + 1));
+    }
+    ~TSocketAddress() {
+        if (Folder >= 0)
+            ::close(Folder);
+    }
+    TSocketAddress(const TSocketAddress&) = delete;
+    TSocketAddress& operator=(const TSocketAddress&) = delete;
+    QString Name;   // to listen on or connect to
+
+private:
+    int Folder = -1;
+};
 
 QString SocketName() {
     QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -25,8 +59,9 @@ QString SocketName() {
 }
 
 TSearch FindRunningInstance(const QString& handOverText) {
+    const TSocketAddress address(SocketName());
     QLocalSocket socket;
-    socket.connectToServer(SocketName());
+    socket.connectToServer(address.Name);
     if (!socket.waitForConnected(kTimeoutMs))
         return TSearch::NoInstance;
     // Length first, then the text in UTF-8; an empty text only tells the
@@ -45,9 +80,10 @@ TSearch FindRunningInstance(const QString& handOverText) {
 }
 
 TInstanceServer::TInstanceServer(std::function<void(const QString&)> onHandOver)
-    : Server(std::make_unique<QLocalServer>()), OnHandOver(std::move(onHandOver)) {
+    : Address(std::make_unique<TSocketAddress>(SocketName())), Server(std::make_unique<QLocalServer>()),
+      OnHandOver(std::move(onHandOver)) {
     Server->setSocketOptions(QLocalServer::UserAccessOption);
-    const QString name = SocketName();
+    const QString& name = Address->Name;
     if (!Server->listen(name)) {
         // A socket left by an instance that ended without closing it: nobody
         // answers there, so it may go.

@@ -9,6 +9,8 @@ class QLocalServer;
 
 namespace SingleInstance {
 
+class TSocketAddress;
+
 // The socket's full name: in the private runtime folder of the user
 // (XDG_RUNTIME_DIR), else in the private temporary folder.
 QString SocketName();
@@ -28,6 +30,8 @@ public:
     bool IsListening() const;
 
 private:
+    // Before the server: it goes after it, which removes the socket through it.
+    std::unique_ptr<TSocketAddress> Address;
     std::unique_ptr<QLocalServer> Server;
     std::function<void(const QString&)> OnHandOver;
 };

@@ -81,9 +81,9 @@ protected:
                                 "for f in \"$h/t\"/*/zelk_*.kmd \"$h/t\"/*/zelk_*.tmp; do [ -e \"$f\" ] && echo \"LEFT: $f\"; done; "
                                 "rm -rf \"$h\"; exit $e"),
                  script});
-        if (!p.waitForStarted() || !p.waitForFinished(120000)) {
+        if (!p.waitForStarted(ZelkTest::WaitMs) || !p.waitForFinished(120000)) {
             p.kill();
-            p.waitForFinished();
+            p.waitForFinished(ZelkTest::WaitMs);
             return -1;
         }
         output = QString::fromUtf8(p.readAll());

@@ -78,9 +78,9 @@ protected:
         env.insert(QStringLiteral("ZELK"), QStringLiteral(ZELK_PROGRAM));
         p.setProcessEnvironment(env);
         p.start(QStringLiteral("bash"), {QStringLiteral("-c"), run + line});
-        if (!p.waitForStarted() || !p.waitForFinished(120000)) {
+        if (!p.waitForStarted(ZelkTest::WaitMs) || !p.waitForFinished(120000)) {
             p.kill();
-            p.waitForFinished();
+            p.waitForFinished(ZelkTest::WaitMs);
             return -1;
         }
         if (output)

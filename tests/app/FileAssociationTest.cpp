@@ -39,7 +39,7 @@ TEST(FileAssociation, RegistersTheMapTypeForTheUser) {
     const QString entry = home.File(QStringLiteral("data/applications/ZELK2018.Ruzadidazazo.Map.64Bit.desktop"));
     QProcess validate;
     validate.start(QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")), {entry});
-    ASSERT_TRUE(validate.waitForFinished(30000));
+    ASSERT_TRUE(validate.waitForFinished(ZelkTest::WaitMs));
     EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().constData();
 
     QFile map(home.File(QStringLiteral("x.kmd")));
@@ -57,13 +57,13 @@ TEST(FileAssociation, RegistersTheMapTypeForTheUser) {
     query.setProcessEnvironment(env);
     query.start(QStandardPaths::findExecutable(QStringLiteral("xdg-mime")),
                 {QStringLiteral("query"), QStringLiteral("filetype"), home.File(QStringLiteral("x.kmd"))});
-    ASSERT_TRUE(query.waitForFinished(30000));
+    ASSERT_TRUE(query.waitForFinished(ZelkTest::WaitMs));
     EXPECT_EQ(QString::fromUtf8(query.readAllStandardOutput()).trimmed(), QStringLiteral("application/x-zelk-map"));
     QProcess def;
     def.setProcessEnvironment(env);
     def.start(QStandardPaths::findExecutable(QStringLiteral("xdg-mime")),
               {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("application/x-zelk-map")});
-    ASSERT_TRUE(def.waitForFinished(30000));
+    ASSERT_TRUE(def.waitForFinished(ZelkTest::WaitMs));
     EXPECT_EQ(QString::fromUtf8(def.readAllStandardOutput()).trimmed(),
               QStringLiteral("ZELK2018.Ruzadidazazo.Map.64Bit.desktop"));
 }

@@ -787,14 +787,28 @@ protected:
         Settle();
         return kmd;
     }
+    // The short timers the last action started run first (the course box's
+    // update among them); then until the map windows have painted and what
+    // follows a paint has run, with nothing left to start another.
     static void Settle()
     {
-        for (int i = 0; i < 200; ++i) {
-            QTest::qWait(5);
-            if (i > 10 && !Main::IsBusy())
-                break;
+        QTest::qWait(55);
+        const auto quiet = [] {
+            for (TMdiChild* c : Work::Children())
+                if (c->PaintRunning() || c->Act.PaintPending)
+                    return false;
+            return !Main::IsBusy();
+        };
+        for (int round = 0; round < 100; ++round) {
+            QTest::qWaitFor(quiet, ZelkTest::WaitMs);
+            QCoreApplication::processEvents();
+            if (quiet())
+                return;
         }
     }
+    // A choice or click given while the program is busy is refused, as it is
+    // a user's: the next one waits until it is not.
+    static void Ready() { QTest::qWaitFor([] { return !Main::IsBusy(); }, ZelkTest::WaitMs); }
     // Pixels of the map window in the course colour (purple).
     static int CoursePixels()
     {
@@ -836,6 +850,7 @@ TEST_F(InstalledHooksOnScreen, ThePreviewButtonDrawsTheCourseOnTheMap)
     QComboBox* courses = box->CourseSelB;
     ASSERT_EQ(courses->count(), 4);
     // Chosen from the list as a click on its last entry does.
+    Ready();
     courses->setCurrentIndex(3);
     Q_EMIT courses->activated(3);
     ASSERT_EQ(kmd->Cs->SelectedCourseIndex, 0);
@@ -845,6 +860,7 @@ TEST_F(InstalledHooksOnScreen, ThePreviewButtonDrawsTheCourseOnTheMap)
     const int before = CoursePixels();
     ASSERT_GT(before, 0);
 
+    Ready();
     QTest::mouseClick(box->PreviewBtn, Qt::LeftButton);
     Settle();
     ASSERT_TRUE(kmd->Cs->IsPreview);
@@ -854,6 +870,7 @@ TEST_F(InstalledHooksOnScreen, ThePreviewButtonDrawsTheCourseOnTheMap)
     EXPECT_EQ(ActTool, 13);
 
     // Off again: the course objects as they were.
+    Ready();
     QTest::mouseClick(box->PreviewBtn, Qt::LeftButton);
     Settle();
     EXPECT_FALSE(kmd->Cs->IsPreview);
@@ -864,10 +881,12 @@ TEST_F(InstalledHooksOnScreen, ThePreviewButtonDrawsTheCourseOnTheMap)
     TWorkWin* map = Work::FindChild(kmd)->WorkWin;
     const QPoint control = Zelk2ScreenPoint(TPoint{20 * 25600, 0});
     QTest::mouseMove(map, control);
+    Ready();
     QTest::mouseClick(map, Qt::LeftButton, {}, control);
     Settle();
     ASSERT_EQ(SingleSelectedObject, FirstControl);
     ASSERT_TRUE(EditSys::ObjectMarked);
+    Ready();
     QTest::mouseClick(box->PreviewBtn, Qt::LeftButton);
     Settle();
     ASSERT_TRUE(kmd->Cs->IsPreview);
@@ -884,8 +903,10 @@ TEST_F(InstalledHooksOnScreen, OptimizeBuildsThePreviewAgain)
     ASSERT_NE(kmd, nullptr);
     TCsBoxDlg* box = CsBoxDlg();
     ASSERT_NE(box, nullptr);
+    Ready();
     box->CourseSelB->setCurrentIndex(3);
     Q_EMIT box->CourseSelB->activated(3);
+    Ready();
     QTest::mouseClick(box->PreviewBtn, Qt::LeftButton);
     Settle();
     ASSERT_TRUE(kmd->Cs->IsPreview);

@@ -452,7 +452,7 @@ TEST_F(MainFmWithMap, CascadedAndTiledWindowsAreLargeAndPainted) {
         }
         EXPECT_TRUE(QTest::qWaitFor([&] {
             return !windows[0]->Act.PaintPending && !windows[1]->Act.PaintPending && !Painting;
-        }, 3000));
+        }, ZelkTest::WaitMs));
     }
     for (TMdiChild* w : Work::Children())
         if (w->MdiKmd)
@@ -940,7 +940,7 @@ TEST_F(MainFmWithMap, TheDrawingAreasPopUpPansAndZooms) {
     auto choose = [&](const char* item) {
         QTest::mousePress(work, Qt::RightButton, {}, work->rect().center());
         QTest::mouseRelease(work, Qt::RightButton, {}, work->rect().center());
-        if (!QTest::qWaitFor([&] { return popup->isVisible(); }, 2000))
+        if (!QTest::qWaitFor([&] { return popup->isVisible(); }, ZelkTest::WaitMs))
             return false;
         QAction* a = Fm->Action(QString::fromLatin1(item));
         if (!a || !a->isEnabled())
@@ -1007,7 +1007,7 @@ TEST_F(MainFmWithMap, HelpBlogOpensTheBlogPage) {
     ASSERT_NE(help, nullptr);
     auto choose = [&] {
         help->popup(Fm->mapToGlobal(QPoint(20, 20)));
-        if (!QTest::qWaitFor([&] { return help->isVisible(); }, 2000) || !blog->isEnabled())
+        if (!QTest::qWaitFor([&] { return help->isVisible(); }, ZelkTest::WaitMs) || !blog->isEnabled())
             return false;
         QTest::mouseClick(help, Qt::LeftButton, {}, help->actionGeometry(blog).center());
         MainFmMapSettle();
@@ -1127,7 +1127,7 @@ TEST_F(MainFmWithMap, TheDemMenuMergesRasterTilesAndAsksTheWebForAModel) {
         if (!a)
             return false;
         menu->popup(Fm->mapToGlobal(QPoint(20, 20)));
-        if (!QTest::qWaitFor([&] { return menu->isVisible(); }, 2000) || !a->isEnabled() || !a->isVisible())
+        if (!QTest::qWaitFor([&] { return menu->isVisible(); }, ZelkTest::WaitMs) || !a->isEnabled() || !a->isVisible())
             return false;
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
         MainFmMapSettle();
@@ -1190,7 +1190,7 @@ TEST_F(MainFmWithMap, TheWebModelOnAMapWithoutCoordinatesOffersTheCoordinateSyst
         chosen = key;
         ZelkTest::ResetBoxes();
         menu->popup(Fm->mapToGlobal(QPoint(20, 20)));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, ZelkTest::WaitMs));
         ASSERT_TRUE(item->isEnabled());
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
         MainFmMapSettle();
@@ -1280,7 +1280,7 @@ TEST_F(MainFmWithMap, TransformItemsNeedingCoordinatesSayWhyAndOfferTheCoordinat
             chosen = key;
             ZelkTest::ResetBoxes();
             menu->popup(Fm->mapToGlobal(QPoint(20, 20)));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, ZelkTest::WaitMs));
             EXPECT_TRUE(item->isEnabled());
             menu->hide();
             item->trigger();

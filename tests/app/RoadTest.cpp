@@ -96,7 +96,7 @@ namespace {
 
 // Waits, serving events (and so the idle work), until the condition holds.
 template <typename F>
-bool RoadWaitFor(F condition, int ms = 10000)
+bool RoadWaitFor(F condition, int ms = ZelkTest::WaitMs)
 {
     QElapsedTimer t;
     t.start();
@@ -381,7 +381,7 @@ protected:
                 menu = m;
         ASSERT_NE(menu, nullptr) << name.toStdString() << " is in no menu";
         menu->popup(Fm->mapToGlobal(QPoint(20, 20)));
-        ASSERT_TRUE(RoadWaitFor([&] { return menu->isVisible(); }, 2000));
+        ASSERT_TRUE(RoadWaitFor([&] { return menu->isVisible(); }, ZelkTest::WaitMs));
         QTest::qWait(10);
         const bool enabled = a->isEnabled();
         if (!enabled)
@@ -593,7 +593,7 @@ TEST_F(Road, FileOpenADroppedFileAndEveryVersionOpen)
         const size_t boxes = ZelkTest::ShownBoxes().size();
         Dialogs.FileName = file;
         Click(QStringLiteral("FileOpen"));
-        ASSERT_TRUE(RoadWaitFor([&] { return MapIsOpen && CurrentKmd && Child(); }, 5000)) << Boxes();
+        ASSERT_TRUE(RoadWaitFor([&] { return MapIsOpen && CurrentKmd && Child(); }, ZelkTest::WaitMs)) << Boxes();
         Settle();
         if (m.Version == 0 && m.Name != QLatin1String("damaged")) {
             EXPECT_EQ(ZelkTest::ShownBoxes().size(), boxes) << Boxes();
@@ -644,13 +644,13 @@ TEST_F(Road, RecoveryAfterAKilledSessionOpensTheWorkFile)
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QStringLiteral(ZELK_PROGRAM), {QStringLiteral("/NewInstance"), file});
-    ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(RoadWaitFor([&] { return workFiles().size() > before.size() || child.state() != QProcess::Running; }, 20000));
+    ASSERT_TRUE(child.waitForStarted(ZelkTest::WaitMs));
+    ASSERT_TRUE(RoadWaitFor([&] { return workFiles().size() > before.size() || child.state() != QProcess::Running; }, ZelkTest::WaitMs));
     // It painted the map and is still there, until it is killed.
     QTest::qWait(700);
     ASSERT_EQ(child.state(), QProcess::Running) << "the program ended on its own, exit " << child.exitCode();
     child.kill();
-    ASSERT_TRUE(child.waitForFinished());
+    ASSERT_TRUE(child.waitForFinished(ZelkTest::WaitMs));
     ASSERT_GT(workFiles().size(), before.size());
     // Opened and not changed, the map left nothing to recover; a change
     // would have written to its work file, as touching it does.

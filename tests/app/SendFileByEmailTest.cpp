@@ -148,10 +148,10 @@ TEST(SendFileByEmail, TheZipGoesToXdgEmailAsArgumentsAndTheChoicesStay) {
         if (!unzip.isEmpty()) {
             QProcess p;
             p.start(unzip, {QStringLiteral("-t"), zip});
-            ASSERT_TRUE(p.waitForFinished(30000));
+            ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
             EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().constData();
             p.start(unzip, {QStringLiteral("-Z1"), zip});
-            ASSERT_TRUE(p.waitForFinished(30000));
+            ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
             EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).trimmed().endsWith(QLatin1String("_forest.kmd")));
         }
         EXPECT_EQ(GetStrField(CurrentKmd->SendFileByEmail, QLatin1Char('t')), QStringLiteral("-x@example.org"));

@@ -63,7 +63,7 @@ TEST(Smoke, TheBuiltProgramPaintsEveryRoadMapAndRunsOn)
         runs.push_back(std::move(run));
     }
     for (TSmokeRun& run : runs)
-        ASSERT_TRUE(run.Process->waitForStarted()) << run.Map.Name.toStdString();
+        ASSERT_TRUE(run.Process->waitForStarted(ZelkTest::WaitMs)) << run.Map.Name.toStdString();
 
     // A map is open once its work file is there (or, for an older version,
     // once the question was answered); then the window paints.
@@ -75,7 +75,7 @@ TEST(Smoke, TheBuiltProgramPaintsEveryRoadMapAndRunsOn)
                run.Errors.contains(QLatin1String("Convert format"));
     };
     for (TSmokeRun& run : runs)
-        while (!settled(run) && clock.elapsed() < 30000)
+        while (!settled(run) && clock.elapsed() < ZelkTest::WaitMs)
             QTest::qWait(50);
     QTest::qWait(1500);
 
@@ -92,6 +92,6 @@ TEST(Smoke, TheBuiltProgramPaintsEveryRoadMapAndRunsOn)
             EXPECT_FALSE(ZelkTest::IsPainterWarning(line)) << line.toStdString();
         EXPECT_FALSE(run.Errors.contains(QLatin1String("Internal error"))) << run.Errors.toStdString();
         run.Process->kill();
-        run.Process->waitForFinished();
+        run.Process->waitForFinished(ZelkTest::WaitMs);
     }
 }

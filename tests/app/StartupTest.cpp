@@ -3,7 +3,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTest>
 
 #include "app/CheckZelkResources.h"
 #include "shell/Config.h"
@@ -21,7 +23,7 @@ struct TStartupRun {
     QString Errors;
 };
 
-TStartupRun RunZelk(const QStringList& arguments, const QString& dataDir = QString(), int timeoutMs = 30000) {
+TStartupRun RunZelk(const QStringList& arguments, const QString& dataDir = QString(), int timeoutMs = ZelkTest::WaitMs) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -30,10 +32,10 @@ TStartupRun RunZelk(const QStringList& arguments, const QString& dataDir = QStri
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(ZELK_PROGRAM), arguments);
     TStartupRun run;
-    run.Finished = p.waitForStarted() && p.waitForFinished(timeoutMs);
+    run.Finished = p.waitForStarted(ZelkTest::WaitMs) && p.waitForFinished(timeoutMs);
     if (!run.Finished) {
         p.kill();
-        p.waitForFinished();
+        p.waitForFinished(ZelkTest::WaitMs);
     }
     run.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     run.Errors = QString::fromUtf8(p.readAllStandardError());
@@ -42,7 +44,7 @@ TStartupRun RunZelk(const QStringList& arguments, const QString& dataDir = QStri
 
 // Waits, serving events, until the condition holds or the time is up.
 template <typename F>
-bool StartupWaitFor(F condition, int ms = 10000) {
+bool StartupWaitFor(F condition, int ms = ZelkTest::WaitMs) {
     QElapsedTimer t;
     t.start();
     while (!condition() && t.elapsed() < ms)
@@ -63,8 +65,8 @@ TEST(HandOver, SecondProcessHandsItsWholeCommandLineOverAndEnds) {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(ZELK_PROGRAM), {QStringLiteral("-c"), QStringLiteral("1000,2000"), longName});
-    ASSERT_TRUE(p.waitForStarted());
-    ASSERT_TRUE(StartupWaitFor([&] { return p.state() == QProcess::NotRunning; }, 30000)) << "second process did not end";
+    ASSERT_TRUE(p.waitForStarted(ZelkTest::WaitMs));
+    ASSERT_TRUE(StartupWaitFor([&] { return p.state() == QProcess::NotRunning; }, ZelkTest::WaitMs)) << "second process did not end";
     EXPECT_EQ(p.exitCode(), 2) << p.readAllStandardError().constData();
     ASSERT_TRUE(StartupWaitFor([&] { return !received.isEmpty(); }));
     EXPECT_EQ(received.front(), QStringLiteral("-c 1000,2000 ") + longName);
@@ -79,6 +81,42 @@ TEST(HandOver, OnlyThisUserReachesTheSocket) {
               QFileDevice::Permissions());
     const QFileInfo folder(socket.absolutePath());
     EXPECT_EQ(folder.permissions() & (QFileDevice::ExeOther | QFileDevice::ExeGroup), QFileDevice::Permissions());
+}
+
+// A local socket's address holds 107 bytes of path, less what the server
+// binds beside the name first: a runtime folder deeper than that leaves room
+// for still reaches the instance, and the socket goes with the server.
+TEST(HandOver, SocketInADeepFolderStillHandsOver) {
+    // The socket's path is the folder's and "/zelk-instance" (14 more
+    // characters): 91 and 92 bytes, around where the address gets too long,
+    // 107 and 108 around the address's own limit, and far beyond.
+    for (const int length : {77, 78, 93, 94, 200}) {
+        SCOPED_TRACE(length);
+        ZelkTest::TTempFolder inside;
+        QString folder;
+        const auto gone = qScopeGuard([&folder] {
+            if (!folder.isEmpty())
+                QDir(folder).removeRecursively();
+        });
+        ASSERT_TRUE(ZelkTest::MakeFolderOfLength(inside.Path(), length, folder));
+        ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner));
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        const auto back = qScopeGuard([&runtime] { qputenv("XDG_RUNTIME_DIR", runtime); });
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+        ASSERT_EQ(SingleInstance::SocketName(), folder + QStringLiteral("/zelk-instance"));
+        QStringList received;
+        {
+            SingleInstance::TInstanceServer server([&](const QString& text) { received << text; });
+            ASSERT_TRUE(server.IsListening());
+            EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/zelk-instance")));
+            EXPECT_EQ(SingleInstance::FindRunningInstance(QStringLiteral("a.kmd")), SingleInstance::TSearch::HandedOver);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, ZelkTest::WaitMs));
+            EXPECT_EQ(received, QStringList{QStringLiteral("a.kmd")});
+        }
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/zelk-instance")));
+        EXPECT_EQ(SingleInstance::FindRunningInstance(QString()), SingleInstance::TSearch::NoInstance);
+    }
 }
 
 TEST(HandOver, SearchWithoutParametersFindsButSendsNothing) {
@@ -145,14 +183,14 @@ TEST(HandOver, NewInstanceSwitchSkipsTheHandOver) {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(ZELK_PROGRAM), {QStringLiteral("/NewInstance"), QStringLiteral("/maps/a.kmd")});
-    ASSERT_TRUE(p.waitForStarted());
+    ASSERT_TRUE(p.waitForStarted(ZelkTest::WaitMs));
     // It starts as a program of its own: still running after a while, and
     // nothing reached the running instance.
     StartupWaitFor([&] { return p.state() == QProcess::NotRunning; }, 3000);
     EXPECT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().constData();
     EXPECT_TRUE(received.isEmpty());
     p.kill();
-    p.waitForFinished();
+    p.waitForFinished(ZelkTest::WaitMs);
 }
 
 TEST(HandOver, TextIsTakenApartAsTheRunningInstanceReadsIt) {

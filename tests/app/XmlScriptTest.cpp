@@ -52,7 +52,7 @@ protected:
             return;
         QProcess p;
         p.start(xmllint, {QStringLiteral("--noout"), path});
-        ASSERT_TRUE(p.waitForFinished(30000));
+        ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
     }
 
@@ -77,10 +77,10 @@ protected:
         p.setProcessEnvironment(EnvironmentIn(Home.Path()));
         p.start(QStringLiteral(ZELK_PROGRAM), extra + QStringList{script});
         TScriptRun r;
-        r.Finished = p.waitForStarted() && p.waitForFinished(60000);
+        r.Finished = p.waitForStarted(ZelkTest::WaitMs) && p.waitForFinished(ZelkTest::WaitMs);
         if (!r.Finished) {
             p.kill();
-            p.waitForFinished();
+            p.waitForFinished(ZelkTest::WaitMs);
         }
         r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
         r.Errors = QString::fromUtf8(p.readAllStandardError());
@@ -137,7 +137,7 @@ TEST_F(XmlScriptRun, ARunThatShowsNoPageLoadsNoWebBrowser) {
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(ZELK_PROGRAM), {script});
-    ASSERT_TRUE(p.waitForStarted() && p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForStarted(ZelkTest::WaitMs) && p.waitForFinished(ZelkTest::WaitMs));
     const QByteArray loaded = p.readAllStandardError();
     EXPECT_EQ(p.exitCode(), 0);
     ASSERT_TRUE(loaded.contains("libQt6Widgets")) << "no list of the libraries loaded";
@@ -475,7 +475,7 @@ TEST_F(XmlScriptRun, ElevationTilesRunAtOnceWriteWhatSerialRunsWrite) {
         runs.back()->start(QStringLiteral(ZELK_PROGRAM), {s});
     }
     for (auto& p : runs) {
-        ASSERT_TRUE(p->waitForFinished(60000));
+        ASSERT_TRUE(p->waitForFinished(ZelkTest::WaitMs));
         EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().constData();
     }
     for (int t = 1; t <= 4; ++t) {
@@ -688,14 +688,14 @@ TEST_F(XmlScriptRun, KilledElevationRunsLeaveNoFileThatLooksFinished) {
     const auto start = [&](QProcess& p, const QString& name, const QString& script) {
         p.setProcessEnvironment(EnvironmentIn(Dir.File(name + QStringLiteral("/home"))));
         p.start(QStringLiteral(ZELK_PROGRAM), {script});
-        return p.waitForStarted();
+        return p.waitForStarted(ZelkTest::WaitMs);
     };
     QElapsedTimer clock;
     clock.start();
     {
         QProcess clean;
         ASSERT_TRUE(start(clean, QStringLiteral("clean"), prepare(QStringLiteral("clean"))));
-        ASSERT_TRUE(clean.waitForFinished(60000));
+        ASSERT_TRUE(clean.waitForFinished(ZelkTest::WaitMs));
         ASSERT_EQ(clean.exitCode(), 0) << clean.readAllStandardError().constData();
     }
     const qint64 whole = clock.elapsed();
@@ -707,7 +707,7 @@ TEST_F(XmlScriptRun, KilledElevationRunsLeaveNoFileThatLooksFinished) {
         ASSERT_TRUE(start(p, QStringLiteral("kill"), killed));
         if (!p.waitForFinished(int(whole * at))) {
             p.kill();
-            ASSERT_TRUE(p.waitForFinished(60000));
+            ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
         }
         if (!QFileInfo::exists(tile))
             continue;
@@ -719,7 +719,7 @@ TEST_F(XmlScriptRun, KilledElevationRunsLeaveNoFileThatLooksFinished) {
     {
         QProcess last;
         ASSERT_TRUE(start(last, QStringLiteral("kill"), killed));
-        ASSERT_TRUE(last.waitForFinished(60000));
+        ASSERT_TRUE(last.waitForFinished(ZelkTest::WaitMs));
         ASSERT_EQ(last.exitCode(), 0) << last.readAllStandardError().constData();
     }
     // The work copies of the documents (and their folder) stay for the next
@@ -737,7 +737,7 @@ TEST_F(XmlScriptRun, KilledElevationRunsLeaveNoFileThatLooksFinished) {
 TEST_F(XmlScriptRun, ImportsOfAMapAndAGeoPackageRunHeadless) {
     QProcess fixtures;
     fixtures.start(QStringLiteral("python3"), {ZelkTest::FixturesFolder() + QStringLiteral("/gpkg/make-gpkg.py"), Dir.Path()});
-    if (!fixtures.waitForFinished(60000) || fixtures.exitCode() != 0)
+    if (!fixtures.waitForFinished(ZelkTest::WaitMs) || fixtures.exitCode() != 0)
         GTEST_SKIP() << "the GeoPackage fixtures need python3 and ogr2ogr (gdal-bin)";
     const QString map = Map(QStringLiteral("forest.kmd"));
     const QString other = Map(QStringLiteral("other.kmd"));

@@ -7,6 +7,7 @@
 #include "BackgroundMapFixture.h"
 #include "background/BackgroundMapJpeg2000.h"
 #include "background/ZelkJpeg.h"
+#include "support/TestSupport.h"
 
 using namespace BgTest;
 using BackgroundMapJpeg2000::TGeoreference;
@@ -19,7 +20,7 @@ bool RunTool(const QString& tool, const QStringList& arguments, QByteArray* out 
         return false;
     QProcess p;
     p.start(program, arguments);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (!p.waitForFinished(ZelkTest::WaitMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return false;
     if (out)
         *out = p.readAllStandardOutput();

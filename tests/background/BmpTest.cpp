@@ -6,6 +6,7 @@
 
 #include "BackgroundMapFixture.h"
 #include "document/LongWork.h"
+#include "support/TestSupport.h"
 
 using namespace BgTest;
 
@@ -18,7 +19,7 @@ bool ImageMagickRgb(const QString& file, QByteArray& rgb) {
         return false;
     QProcess p;
     p.start(convert, {file, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgb:-")});
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (!p.waitForFinished(ZelkTest::WaitMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return false;
     rgb = p.readAllStandardOutput();
     return true;

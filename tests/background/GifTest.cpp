@@ -7,6 +7,7 @@
 
 #include "BackgroundMapFixture.h"
 #include "background/Gif.h"
+#include "support/TestSupport.h"
 
 using namespace BgTest;
 
@@ -313,10 +314,10 @@ TEST_F(GifTest, AgreesWithImageMagickOnAnInterlacedFile) {
     p.start(convert, {QStringLiteral("-size"), QStringLiteral("7x23"), QStringLiteral("gradient:red-blue"),
                       QStringLiteral("-colors"), QStringLiteral("16"), QStringLiteral("-interlace"),
                       QStringLiteral("GIF"), file});
-    ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0);
+    ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs) && p.exitCode() == 0);
     QProcess rgb;
     rgb.start(convert, {file, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgb:-")});
-    ASSERT_TRUE(rgb.waitForFinished(30000) && rgb.exitCode() == 0);
+    ASSERT_TRUE(rgb.waitForFinished(ZelkTest::WaitMs) && rgb.exitCode() == 0);
     const QByteArray expected = rgb.readAllStandardOutput();
     TRaster r;
     CurrentRaster = &r;

@@ -195,7 +195,7 @@ TEST_F(TOnlineMapServicesTest, GdalReadsTheCornerOfPictureAndWorldFile) {
     ASSERT_TRUE(ExpWorldFile::WriteWorldFile(jpg, QStringLiteral(".jgw"), v[0], v[1], v[2], v[3], v[4], v[5]));
     QProcess gdalinfo;
     gdalinfo.start(gdal, {jpg});
-    ASSERT_TRUE(gdalinfo.waitForFinished(30000));
+    ASSERT_TRUE(gdalinfo.waitForFinished(ZelkTest::WaitMs));
     const QString out = QString::fromUtf8(gdalinfo.readAllStandardOutput());
     // The outer corner lies half a pixel beyond the top-left pixel's centre.
     EXPECT_TRUE(out.contains(QStringLiteral("Upper Left  ( 2599996.000, 1200002.000)"))) << out.toStdString();

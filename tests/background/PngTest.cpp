@@ -154,10 +154,10 @@ TEST_F(PngTest, AgreesWithImageMagickFixtures) {
         const QString file = Folder.File(QStringLiteral("im%1.png").arg(n++));
         QProcess p;
         p.start(convert, c.Make + QStringList{file});
-        ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0);
+        ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs) && p.exitCode() == 0);
         QProcess rgb;
         rgb.start(convert, {file, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgb:-")});
-        ASSERT_TRUE(rgb.waitForFinished(30000) && rgb.exitCode() == 0);
+        ASSERT_TRUE(rgb.waitForFinished(ZelkTest::WaitMs) && rgb.exitCode() == 0);
         const QByteArray expected = rgb.readAllStandardOutput();
         TRaster r;
         CurrentRaster = &r;

@@ -11,6 +11,7 @@
 #include "coords/CooSys.h"
 #include "coords/CooTransformation.h"
 #include "document/LongWork.h"
+#include "support/TestSupport.h"
 
 using namespace BgTest;
 
@@ -73,7 +74,7 @@ bool TiffCp(const QStringList& options, const QString& from, const QString& to) 
         return false;
     QProcess p;
     p.start(tiffcp, options + QStringList{from, to});
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return p.waitForFinished(ZelkTest::WaitMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 uint8_t Pattern(int x, int y, int k) { return uint8_t((x * 37 + y * 91 + k * 53) & 0xFF); }

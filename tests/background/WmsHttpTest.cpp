@@ -123,7 +123,7 @@ protected:
         openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
                                   "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", dir + "/key.pem", "-out",
                                   dir + "/cert.pem"});
-        EXPECT_TRUE(openssl.waitForFinished(60000));
+        EXPECT_TRUE(openssl.waitForFinished(ZelkTest::WaitMs));
         QFile certFile(dir + "/cert.pem"), keyFile(dir + "/key.pem");
         EXPECT_TRUE(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
         const QSslCertificate cert(&certFile, QSsl::Pem);
@@ -213,15 +213,14 @@ TEST_F(WmsHttpTest, EncodedBracketsArriveUnchanged) {
 TEST_F(WmsHttpTest, EscapeDuringATricklingReplyReturnsAtOnce) {
     TLoopServer loop;
     QTimer trickle;
+    QObject target;
+    // The user presses Escape once the download is under way.
     loop.Handler = [&](QTcpSocket* s, const QByteArray&) {
         s->write("HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\n\r\nx");
         QObject::connect(&trickle, &QTimer::timeout, s, [s] { s->write("x"); });
         trickle.start(50);
-    };
-    QObject target;
-    QTimer::singleShot(300, &target, [&] {
         QCoreApplication::postEvent(&target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-    });
+    };
     TWmsServer s = Server(loop.Url("http", "/"));
     QByteArray body;
     QElapsedTimer clock;

@@ -16,6 +16,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
+#include "support/TestSupport.h"
 
 namespace ZelkTest {
 
@@ -123,7 +124,7 @@ inline int RunWhileServing(const QString& program, const QStringList& args, QByt
     loop.exec();
     if (p.state() != QProcess::NotRunning) {
         p.kill();
-        p.waitForFinished();
+        p.waitForFinished(ZelkTest::WaitMs);
         return -1;
     }
     if (output) *output = p.readAllStandardOutput();

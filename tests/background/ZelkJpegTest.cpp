@@ -7,6 +7,7 @@
 
 #include "BackgroundMapFixture.h"
 #include "background/ZelkJpeg.h"
+#include "support/TestSupport.h"
 
 using namespace BgTest;
 
@@ -57,7 +58,7 @@ bool ImageMagick(const QStringList& arguments) {
         return false;
     QProcess p;
     p.start(convert, arguments);
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return p.waitForFinished(ZelkTest::WaitMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 class JpegTest : public TBackgroundMapTest {

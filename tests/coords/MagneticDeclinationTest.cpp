@@ -11,6 +11,7 @@
 #include "online/Http.h"
 #include "online/support/FakeServer.h"
 #include "wholemap/WholeMapFixture.h"
+#include "support/TestSupport.h"
 
 using WholeMapTest::TWholeMap;
 using ZelkTest::TFakeResponse;
@@ -210,11 +211,11 @@ double RunGeoTool(const QString& program, const QStringList& args, const QByteAr
 {
     QProcess p;
     p.start(program, args);
-    if (!p.waitForStarted(10000))
+    if (!p.waitForStarted(ZelkTest::WaitMs))
         return std::nan("");
     p.write(input);
     p.closeWriteChannel();
-    p.waitForFinished(30000);
+    p.waitForFinished(ZelkTest::WaitMs);
     const QStringList parts =
         QString::fromUtf8(p.readAllStandardOutput()).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     return parts.value(field, QStringLiteral("nan")).toDouble();
@@ -233,11 +234,11 @@ TEST(MagneticDeclinationConvergence, AgreesWithGeographicLibAndProj)
     QProcess p;
     p.start(QStringLiteral("proj"), {"-V", "+proj=somerc", "+lat_0=46.95240555555556", "+lon_0=7.439583333333333",
                                      "+k_0=1", "+x_0=2600000", "+y_0=1200000", "+ellps=bessel"});
-    if (!p.waitForStarted(10000))
+    if (!p.waitForStarted(ZelkTest::WaitMs))
         GTEST_SKIP() << "proj (proj-bin) is not installed";
     p.write("8.5 47.5\n");
     p.closeWriteChannel();
-    p.waitForFinished(30000);
+    p.waitForFinished(ZelkTest::WaitMs);
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("Convergence\\s*:[^\\[]*\\[\\s*([-0-9.]+)")).match(out);

@@ -13,6 +13,7 @@
 #include "course/CsEventConsistencyCheckReport.h"
 #include "course/CsEventFixture.h"
 #include "languages/Strings.h"
+#include "support/TestSupport.h"
 
 using namespace CsTest;
 
@@ -160,7 +161,7 @@ TEST_F(CsConsistencyReport, PageIsValidHtml)
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(path, args);
-        ASSERT_TRUE(p.waitForFinished(20000));
+        ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
         const QString out = QString::fromUtf8(p.readAll());
         // tidy's warnings about accessibility attributes (a table's summary) are no faults of the page.
         QStringList faults = out.split(u'\n', Qt::SkipEmptyParts);

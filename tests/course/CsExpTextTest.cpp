@@ -18,6 +18,7 @@
 #include "course/CsExportKml.h"
 #include "languages/Strings.h"
 #include "terrain/Dem.h"
+#include "support/TestSupport.h"
 
 using namespace CsTest;
 
@@ -34,10 +35,10 @@ QString CsExpRun(const QString& tool, const QStringList& args, const QByteArray&
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(path, args);
-    p.waitForStarted();
+    p.waitForStarted(ZelkTest::WaitMs);
     p.write(input);
     p.closeWriteChannel();
-    p.waitForFinished(30000);
+    p.waitForFinished(ZelkTest::WaitMs);
     if (ok)
         *ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     return QString::fromUtf8(p.readAll());

@@ -10,6 +10,7 @@
 #include "course/CsExportCdSvg.h"
 #include "course/CsFixture.h"
 #include "symbols/Colors.h"
+#include "support/TestSupport.h"
 
 using namespace CsTest;
 using ZelkTest::Hundredths;
@@ -35,7 +36,7 @@ protected:
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(path, args);
-        p.waitForFinished(20000);
+        p.waitForFinished(ZelkTest::WaitMs);
         ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
         return QString::fromUtf8(p.readAll());
     }

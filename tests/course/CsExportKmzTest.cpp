@@ -22,6 +22,7 @@
 #include "foundation/Misc.h"
 #include "languages/Strings.h"
 #include "platform/PlatformFolders.h"
+#include "support/TestSupport.h"
 
 using namespace CsTest;
 
@@ -38,10 +39,10 @@ QString KmzRun(const QString& tool, const QStringList& args, const QByteArray& i
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(path, args);
-    p.waitForStarted();
+    p.waitForStarted(ZelkTest::WaitMs);
     p.write(input);
     p.closeWriteChannel();
-    p.waitForFinished(30000);
+    p.waitForFinished(ZelkTest::WaitMs);
     if (ok)
         *ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     return QString::fromUtf8(p.readAll());

@@ -11,6 +11,7 @@
 #include "course/CsEventFixture.h"
 #include "course/CsExportXmlIof2.h"
 #include "document/MatrixPolyRect.h"
+#include "support/TestSupport.h"
 
 using namespace CsTest;
 
@@ -33,7 +34,7 @@ bool Iof2Xmllint(const QStringList& args, QString& output)
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.setWorkingDirectory(QFileInfo(args.last()).absolutePath());
     p.start(QStandardPaths::findExecutable(QStringLiteral("xmllint")), args);
-    p.waitForFinished(30000);
+    p.waitForFinished(ZelkTest::WaitMs);
     output = QString::fromUtf8(p.readAll());
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }

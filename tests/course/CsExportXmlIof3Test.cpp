@@ -18,6 +18,7 @@
 #include "course/IofXml3Check.h"
 #include "document/MatrixPolyRect.h"
 #include "terrain/Dem.h"
+#include "support/TestSupport.h"
 
 using namespace CsTest;
 
@@ -40,7 +41,7 @@ bool Iof3Xmllint(const QStringList& args, QString& output)
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(tool, args);
-    p.waitForFinished(30000);
+    p.waitForFinished(ZelkTest::WaitMs);
     output = QString::fromUtf8(p.readAll());
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
@@ -178,10 +179,10 @@ TEST_F(CsIofXml3, GeoreferencedMapAgreesWithCs2cs)
     }
     QProcess p;
     p.start(cs2cs, {"-f", "%.6f", "+proj=utm", "+zone=32", "+datum=WGS84", "+to", "+proj=longlat", "+datum=WGS84"});
-    ASSERT_TRUE(p.waitForStarted());
+    ASSERT_TRUE(p.waitForStarted(ZelkTest::WaitMs));
     p.write(input);
     p.closeWriteChannel();
-    ASSERT_TRUE(p.waitForFinished(20000));
+    ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
     const QStringList rows = QString::fromLatin1(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(rows.size(), 2);
     for (int i = 0; i < 2; ++i) {

@@ -10,6 +10,7 @@
 #include "course/CourseMapFixture.h"
 #include "course/CsPrintControllDesc.h"
 #include "print/PrintFixture.h"
+#include "support/TestSupport.h"
 
 using namespace CsTest;
 namespace cd = CsPrintControllDesc;
@@ -136,7 +137,7 @@ protected:
     {
         QProcess p;
         p.start(QStringLiteral("pdfinfo"), {pdf});
-        p.waitForFinished(30000);
+        p.waitForFinished(ZelkTest::WaitMs);
         const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromLocal8Bit(p.readAll()));
         return m.hasMatch() ? m.captured(1).toInt() : -1;
     }

@@ -16,6 +16,7 @@
 #include "print/PrintFixture.h"
 #include "render/GlyphText.h"
 #include "settings/Settings.h"
+#include "support/TestSupport.h"
 
 using namespace CsTest;
 using ZelkTest::TPrintEvent;
@@ -406,7 +407,7 @@ QString RunTool(const QString& program, const QStringList& args, int* code = nul
 {
     QProcess p;
     p.start(program, args);
-    p.waitForFinished(60000);
+    p.waitForFinished(ZelkTest::WaitMs);
     if (code)
         *code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return QString::fromLocal8Bit(p.readAllStandardOutput());

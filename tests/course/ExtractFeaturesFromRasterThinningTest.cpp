@@ -9,6 +9,7 @@
 #include <QProcess>
 
 #include "course/ExtractFeaturesFromRaster.h"
+#include "support/TestSupport.h"
 
 using Calc::TBooleanImageArray;
 
@@ -192,10 +193,10 @@ TEST(RasterThinningOracle, KeepsThePiecesThatSkimageKeeps)
     }
     QProcess oracle;
     oracle.start(python, {QStringLiteral("-c"), script});
-    ASSERT_TRUE(oracle.waitForStarted());
+    ASSERT_TRUE(oracle.waitForStarted(ZelkTest::WaitMs));
     oracle.write(text);
     oracle.closeWriteChannel();
-    ASSERT_TRUE(oracle.waitForFinished(30000));
+    ASSERT_TRUE(oracle.waitForFinished(ZelkTest::WaitMs));
     if (oracle.exitCode() == 3)
         GTEST_SKIP() << "python3-skimage is not installed";
     ASSERT_EQ(oracle.exitCode(), 0) << oracle.readAllStandardError().toStdString();

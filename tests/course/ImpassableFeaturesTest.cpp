@@ -26,6 +26,7 @@
 #include "render/RasterBuffers.h"
 #include "render/Redraw.h"
 #include "symbols/MapSymbolSemantics.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ QByteArray ImpFeatRun(const QString& program, const QStringList& args)
         return {};
     QProcess p;
     p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+    if (!p.waitForFinished(ZelkTest::WaitMs) || p.exitCode() != 0)
         return {};
     return p.readAllStandardOutput();
 }

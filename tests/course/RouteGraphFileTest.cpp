@@ -19,6 +19,7 @@
 #include "document/LongWork.h"
 #include "document/WorkState.h"
 #include "platform/PlatformFile.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -240,7 +241,7 @@ sys.stdout.buffer.write(struct.pack('<i', len(v3)) + v3 + v2)
 )";
     QProcess p;
     p.start(python, {QStringLiteral("-c"), QString::fromLatin1(script)});
-    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
     const QByteArray out = p.readAllStandardOutput();
     ASSERT_GT(out.size(), 4);
     const int v3Size = int(uint8_t(out[0]) | uint8_t(out[1]) << 8);

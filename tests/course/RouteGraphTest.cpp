@@ -24,6 +24,7 @@
 #include "geometry/Calc.h"
 #include "render/RasterBuffers.h"
 #include "render/Redraw.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -426,7 +427,7 @@ protected:
             return {};
         QProcess p;
         p.start(program, args);
-        return p.waitForFinished(60000) && p.exitCode() == 0 ? QString::fromLatin1(p.readAllStandardOutput()) : QString();
+        return p.waitForFinished(ZelkTest::WaitMs) && p.exitCode() == 0 ? QString::fromLatin1(p.readAllStandardOutput()) : QString();
     }
 
     TRouteAnalyzer* A = nullptr;

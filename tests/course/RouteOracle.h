@@ -22,7 +22,7 @@ inline QStringList RunOracle(const QStringList& jobs)
     p.start(QStringLiteral("python3"), {ZelkTest::FixturesFolder() + QStringLiteral("/course/route_oracle.py")});
     p.write(jobs.join(QLatin1Char('\n')).toUtf8() + '\n');
     p.closeWriteChannel();
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+    if (!p.waitForFinished(ZelkTest::WaitMs) || p.exitCode() != 0)
         return {QStringLiteral("failed: ") + QString::fromUtf8(p.readAllStandardError())};
     return QString::fromLatin1(p.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
 }
@@ -31,7 +31,7 @@ inline bool OracleAvailable()
 {
     QProcess p;
     p.start(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral("import networkx")});
-    return p.waitForFinished(30000) && p.exitCode() == 0;
+    return p.waitForFinished(ZelkTest::WaitMs) && p.exitCode() == 0;
 }
 
 inline void WriteFile(const QString& name, const QByteArray& bytes)

@@ -14,6 +14,7 @@
 #include "course/CsFixture.h"
 #include "course/FeaturesRunnability.h"
 #include "languages/Strings.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ TEST(RunnabilityFileBytes, IndexTextIsCompactJsonWithMarkAndLineEnd)
                                     "s[1]['passability'],s[1]['isCourseSetting'],repr(s[1]['zelkSymbolName']),"
                                     "s[0]['iofSymbolName'].encode('utf-8').hex())"),
                      name});
-    ASSERT_TRUE(p.waitForFinished(20000));
+    ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
               QStringLiteral("ISOM 2 405.001 passable True 'tab\\tand\\nline' ") +
@@ -274,10 +275,10 @@ TEST_F(RunnabilityFileOfAMap, WritesAndReadsAnExtentThroughItsCorners)
         }
         QProcess p;
         p.start(cs2cs, {"-f", "%.8f", "+proj=utm", "+zone=32", "+datum=WGS84", "+to", "+proj=longlat", "+datum=WGS84"});
-        ASSERT_TRUE(p.waitForStarted());
+        ASSERT_TRUE(p.waitForStarted(ZelkTest::WaitMs));
         p.write(input);
         p.closeWriteChannel();
-        ASSERT_TRUE(p.waitForFinished(20000));
+        ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
         const QStringList rows = QString::fromLatin1(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         ASSERT_EQ(rows.size(), 4);
         for (int i = 0; i < 4; ++i) {

@@ -94,7 +94,7 @@ bool TemplatesXmllint(const QStringList& args, QString& output)
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(tool, args);
-    p.waitForFinished(30000);
+    p.waitForFinished(ZelkTest::WaitMs);
     output = QString::fromUtf8(p.readAll());
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }

@@ -63,18 +63,18 @@ protected:
             ::close(Slave);
     }
     void Write(const QByteArray& bytes) { ASSERT_EQ(::write(Master, bytes.constData(), size_t(bytes.size())), bytes.size()); }
-    // Runs the event loop until the reader has seen n positions (or gives up after 5 s).
+    // Runs the event loop until the reader has seen n positions.
     bool WaitForPositions(size_t n) {
         QElapsedTimer t;
         t.start();
-        while (Lats.size() < n && t.elapsed() < 5000)
+        while (Lats.size() < n && t.elapsed() < ZelkTest::WaitMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return Lats.size() >= n;
     }
     bool WaitForBuffer(const QString& text) {
         QElapsedTimer t;
         t.start();
-        while (GpsRealTime::RealTimeData().sGpsComm != text && t.elapsed() < 5000)
+        while (GpsRealTime::RealTimeData().sGpsComm != text && t.elapsed() < ZelkTest::WaitMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return GpsRealTime::RealTimeData().sGpsComm == text;
     }
@@ -189,7 +189,7 @@ TEST_F(GpsComPortTest, AReceiverThatGoesAwayIsNoticedAndReconnected) {
     Master = -1;
     QElapsedTimer t;
     t.start();
-    while (d.LinkStatus == 0 && t.elapsed() < 2000)
+    while (d.LinkStatus == 0 && t.elapsed() < ZelkTest::WaitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(d.LinkStatus, 2);
     EXPECT_FALSE(GpsComPort().IsGpsComPortOpen());

@@ -12,6 +12,7 @@
 
 #include "GpsImportFixture.h"
 #include "devices/GpsRealTime.h"
+#include "support/TestSupport.h"
 
 using namespace GpsImportTest;
 using GpsImportFromFile::TListLine;
@@ -186,11 +187,11 @@ TEST_F(GpsFileReaders, PositionsAgreeWithProj) {
     ASSERT_EQ(TrackAt(0).Points.size(), 2u);
     QProcess p;
     p.start(cs2cs, {QStringLiteral("EPSG:4326"), QStringLiteral("EPSG:32632"), QStringLiteral("-f"), QStringLiteral("%.4f")});
-    ASSERT_TRUE(p.waitForStarted());
+    ASSERT_TRUE(p.waitForStarted(ZelkTest::WaitMs));
     for (const TTrackPoint& q : TrackAt(0).Points)
         p.write(QByteArray::number(q.Lat, 'f', 10) + " " + QByteArray::number(q.Long, 'f', 10) + "\n");
     p.closeWriteChannel();
-    ASSERT_TRUE(p.waitForFinished(10000));
+    ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
     const QList<QByteArray> out = p.readAllStandardOutput().trimmed().split('\n');
     ASSERT_EQ(out.size(), 2);
     for (int i = 0; i < 2; ++i) {
@@ -222,7 +223,7 @@ TEST_F(GpsFileReaders, WhatGpsbabelWritesReadsBack) {
         p.start(babel, {QStringLiteral("-t"), QStringLiteral("-i"), QStringLiteral("unicsv"), QStringLiteral("-f"), source,
                         QStringLiteral("-o"), QString::fromLatin1(format), QStringLiteral("-F"),
                         Folder.File(QStringLiteral("track.") + QString::fromLatin1(format))});
-        ASSERT_TRUE(p.waitForFinished(20000));
+        ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     }
     List().LoadGpxFile(Folder.File(QStringLiteral("track.gpx")));

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include "devices/Comm.h"
 #include "devices/GpsImportFromGps.h"
 #include "languages/Strings.h"
+#include "support/TestSupport.h"
 
 using namespace GpsImportTest;
 using GpsImportFromGps::AckPacket;
@@ -156,28 +159,43 @@ protected:
         ::close(Slave);
         TGpsImportFixture::TearDown();
     }
-    // What the program sent since the last call, after letting it poll.
-    QByteArray Sent() {
+    // What the program sent since the last call. The terminal hands bytes on
+    // in its own time: where something is to come, its whole packets (the
+    // last ends in DLE ETX), however long they take; then, or where nothing
+    // is to come, whatever else arrives within a moment.
+    QByteArray Sent(bool expectSome = true) {
         QByteArray out;
         char buf[1024];
-        for (int tries = 0; tries < 50; ++tries) {
-            const ssize_t n = ::read(Master, buf, sizeof buf);
-            if (n > 0) {
-                out.append(buf, qsizetype(n));
-                tries = 45;
-                continue;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ZelkTest::WaitMs);
+        for (;;) {
+            const bool waiting = expectSome && !out.endsWith("\x10\x03") && std::chrono::steady_clock::now() < until;
+            pollfd in{Master, POLLIN, 0};
+            if (::poll(&in, 1, waiting ? 100 : 50) <= 0) {
+                if (waiting)
+                    continue;
+                return out;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const ssize_t n = ::read(Master, buf, sizeof buf);
+            if (n > 0)
+                out.append(buf, qsizetype(n));
         }
-        return out;
     }
-    // The receiver answers; the program polls until the bytes are in.
+    // Bytes waiting at the program's side of the terminal.
+    int Waiting() const {
+        int n = 0;
+        return ::ioctl(Slave, FIONREAD, &n) == 0 ? n : 0;
+    }
+    // The receiver answers; the program polls until it has read the bytes,
+    // once they have reached its side.
     void Answer(const QByteArray& bytes) {
         ASSERT_EQ(::write(Master, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
-        for (int i = 0; i < 20; ++i) {
-            Link.Poll();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ZelkTest::WaitMs);
+        while (Waiting() < bytes.size() && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        while (Waiting() > 0 && std::chrono::steady_clock::now() < until)
+            Link.Poll();
+        for (int i = 0; i < 20; ++i)
+            Link.Poll();
     }
     static QByteArray U32(uint32_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); }
     static QByteArray F32(float v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); }
@@ -241,7 +259,7 @@ TEST_F(GpsLinkPeer, ATrackTransfer) {
     acks += Sent();
     EXPECT_EQ(acks, AckPacket(0x1B) + AckPacket(0x63) + AckPacket(0x22) + AckPacket(0x22));
     Answer(MakePacket(pidTransferComplete, QByteArray("\x06\x00", 2)));
-    EXPECT_EQ(Sent(), QByteArray()) << "the end is not acknowledged";
+    EXPECT_EQ(Sent(false), QByteArray()) << "the end is not acknowledged";
     ASSERT_EQ(Link.DataLB.size(), 1u);
     const TTrack& t = *Link.DataLB[0].Track;
     EXPECT_EQ(t.Name, QStringLiteral("Forest run"));
@@ -268,7 +286,7 @@ TEST_F(GpsLinkPeer, TracksAreListedAtTheNextHeaderAndAnEmptyTransferWarns) {
     Sent();
     // One more data packet than announced: status 8, nothing acknowledged.
     Answer(TrackPoint(47.31, 8.51));
-    EXPECT_EQ(Sent(), QByteArray());
+    EXPECT_EQ(Sent(false), QByteArray());
     EXPECT_EQ(Status, GetGpsStatus(8));
     ASSERT_EQ(Link.DataLB.size(), 2u) << "the track received so far is kept";
     EXPECT_EQ(Link.DataLB[1].Track->Points.size(), 1u);
@@ -304,7 +322,7 @@ TEST_F(GpsLinkPeer, WayPointsShortRecordsAndSilence) {
     Link.Hooks.Reopen = [&reopened] { ++reopened; };
     Clock += 399;
     Link.Poll();
-    EXPECT_EQ(Sent(), QByteArray());
+    EXPECT_EQ(Sent(false), QByteArray());
     Clock += 1;
     Link.Poll();
     EXPECT_EQ(Sent(), Bytes({0x10, 0x0A, 0x02, 0x00, 0x00, 0xF4, 0x10, 0x03}));
@@ -323,7 +341,7 @@ TEST_F(GpsLinkPeer, AShortTrackPointIsRefusedAndCancelStopsAcknowledging) {
     Answer(MakePacket(pidTrackHeader, QByteArray("\x01\x00" "T\0", 4)));
     EXPECT_EQ(Sent(), AckPacket(0x63));
     Answer(MakePacket(pidTrackPoint, QByteArray(21, '\x01')));   // 27 bytes
-    EXPECT_EQ(Sent(), QByteArray());
+    EXPECT_EQ(Sent(false), QByteArray());
     ASSERT_EQ(Boxes(), 1);
     EXPECT_EQ(BoxText(), GetGpsStatus(10));
 
@@ -334,14 +352,14 @@ TEST_F(GpsLinkPeer, AShortTrackPointIsRefusedAndCancelStopsAcknowledging) {
     Sent();
     Link.SetGpsDataTransfer(false);   // Cancel in the progress window
     Answer(WayPoint("LATE", 60));
-    EXPECT_EQ(Sent(), QByteArray());
+    EXPECT_EQ(Sent(false), QByteArray());
     ASSERT_EQ(Link.DataLB.size(), 1u) << "the refused transfer's track, no waypoint";
     EXPECT_TRUE(Link.DataLB[0].Track);
 }
 
 TEST_F(GpsLinkPeer, GetWithoutAConnectionIsRefused) {
     EXPECT_FALSE(Link.GetTracks());
-    EXPECT_EQ(Sent(), QByteArray());
+    EXPECT_EQ(Sent(false), QByteArray());
     ASSERT_EQ(Boxes(), 1);
     EXPECT_EQ(BoxText(), GetGpsStatus(12));
     // No acknowledgement of the connect command within 400 ms.

@@ -186,7 +186,7 @@ TEST_F(GpsNmeaLog, GpsbabelReadsTheLog) {
     QProcess p;
     p.start(babel, {QStringLiteral("-t"), QStringLiteral("-i"), QStringLiteral("nmea,date=20261219"), QStringLiteral("-f"), log,
                     QStringLiteral("-o"), QStringLiteral("unicsv"), QStringLiteral("-F"), csv});
-    ASSERT_TRUE(p.waitForFinished(20000));
+    ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     const QList<QByteArray> rows = Lines(csv);
     ASSERT_EQ(rows.size(), 6) << "a header and five points";

@@ -184,7 +184,7 @@ TEST_F(BackupTest, AutomaticBackupsPlainOrZipped)
         GTEST_SKIP() << "unzip is not installed";
     QProcess unzip;
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-t"), zip});
-    unzip.waitForFinished();
+    unzip.waitForFinished(ZelkTest::WaitMs);
     EXPECT_EQ(unzip.exitCode(), 0);
 }
 

@@ -16,6 +16,7 @@
 #include "document/WorkState.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
+#include "support/TestSupport.h"
 
 using namespace ZelkTest;
 
@@ -541,11 +542,11 @@ QString Iconv(const char* codePage, const QByteArray& bytes)
     QProcess iconv;
     iconv.start(QStringLiteral("iconv"),
                 {QStringLiteral("-f"), QString::fromLatin1(codePage), QStringLiteral("-t"), QStringLiteral("UTF-8")});
-    if (!iconv.waitForStarted())
+    if (!iconv.waitForStarted(ZelkTest::WaitMs))
         return {};
     iconv.write(bytes);
     iconv.closeWriteChannel();
-    iconv.waitForFinished();
+    iconv.waitForFinished(ZelkTest::WaitMs);
     return QString::fromUtf8(iconv.readAllStandardOutput());
 }
 

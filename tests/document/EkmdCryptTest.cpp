@@ -17,6 +17,7 @@
 #include "languages/Strings.h"
 #include "MapBytes.h"
 #include "SubsetTestSupport.h"
+#include "support/TestSupport.h"
 
 using namespace ZelkTest;
 
@@ -337,7 +338,7 @@ TEST_F(EkmdTest, AUnitDeciphersWithOpensslAndAKeyPythonDerives) {
                           QStringLiteral("import hashlib,sys;print(hashlib.pbkdf2_hmac('sha256',b'four',bytes.fromhex('%1'),%2,64)[:32].hex())")
                               .arg(QString::fromLatin1(info.Salt.toHex()))
                               .arg(info.Iterations)});
-    ASSERT_TRUE(derive.waitForFinished(30000));
+    ASSERT_TRUE(derive.waitForFinished(ZelkTest::WaitMs));
     const QString key = QString::fromLatin1(derive.readAllStandardOutput()).trimmed();
     ASSERT_EQ(key.size(), 64);
 
@@ -350,12 +351,12 @@ TEST_F(EkmdTest, AUnitDeciphersWithOpensslAndAKeyPythonDerives) {
     QProcess dd;
     dd.start(QStringLiteral("dd"), {QStringLiteral("if=") + target, QStringLiteral("of=") + cut, QStringLiteral("bs=1"),
                                     QStringLiteral("skip=%1").arg(from), QStringLiteral("count=%1").arg(unit.Pos + unit.Len - from)});
-    ASSERT_TRUE(dd.waitForFinished(30000));
+    ASSERT_TRUE(dd.waitForFinished(ZelkTest::WaitMs));
     QProcess dec;
     dec.start(openssl, {QStringLiteral("enc"), QStringLiteral("-d"), QStringLiteral("-aes-256-ctr"), QStringLiteral("-K"), key,
                         QStringLiteral("-iv"), QStringLiteral("%1").arg(from / 16, 32, 16, QLatin1Char('0')),
                         QStringLiteral("-in"), cut});
-    ASSERT_TRUE(dec.waitForFinished(30000));
+    ASSERT_TRUE(dec.waitForFinished(ZelkTest::WaitMs));
     const QByteArray deciphered = dec.readAllStandardOutput().mid(unit.Pos - from);
     EXPECT_EQ(deciphered, plain.mid(unit.Pos, unit.Len));
     EXPECT_NE(deciphered, bytes.mid(unit.Pos, unit.Len));

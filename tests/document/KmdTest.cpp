@@ -4,6 +4,7 @@
 #include <functional>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include "languages/Strings.h"
 #include "document/Index.h"
@@ -92,21 +93,67 @@ protected:
 
 }
 
+// The map file and the temporary folder (and so the work file) in a folder
+// whose path is exactly so long: the file-name slot grows with the path by
+// whole 128 bytes, always with a zero byte after the name, and nothing after
+// it in the work file meets it.
 TEST_F(KmdTest, NewFileIsTheHeaderAndAFileNameSlot) {
-    const QString name = Folder.File(QStringLiteral("new.kmd"));
-    ASSERT_TRUE(WriteNewMapFile(name, true));
-    QFile f(name);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
-    ASSERT_EQ(bytes.size(), 60 + 128);
-    TFileHeader h;
-    h.FromBytes(bytes);
-    EXPECT_EQ(h.ZELKMark, 3612);
-    EXPECT_EQ(h.Version, 2018);
-    EXPECT_EQ(h.FileType, 1);
-    EXPECT_EQ(h.FileNamePosition, 60u);
-    EXPECT_EQ(h.FileNameSize, 128u);
-    EXPECT_EQ(DecodeUtf8Slot(bytes.mid(60)), name);
+    struct Case { int folder; uint32_t slot; };
+    // The map's path is the folder's and "/one.kmd" (8 more characters).
+    const Case cases[] = {{10, 128}, {29, 128}, {30, 128}, {119, 128}, {120, 256}, {240, 256}, {248, 384}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        QString folder;
+        const auto gone = qScopeGuard([&folder] {
+            if (!folder.isEmpty())
+                QDir(folder).removeRecursively();
+        });
+        ASSERT_TRUE(ZelkTest::MakeFolderOfLength(Folder.Path(), c.folder, folder));
+        ASSERT_EQ(folder.size(), c.folder);
+        const QString name = folder + QStringLiteral("/one.kmd");
+        ASSERT_TRUE(WriteNewMapFile(name, true));
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        ASSERT_EQ(bytes.size(), qsizetype(60 + c.slot));
+        TFileHeader h;
+        h.FromBytes(bytes);
+        EXPECT_EQ(h.ZELKMark, 3612);
+        EXPECT_EQ(h.Version, 2018);
+        EXPECT_EQ(h.FileType, 1);
+        EXPECT_EQ(h.FileNamePosition, 60u);
+        EXPECT_EQ(h.FileNameSize, c.slot);
+        EXPECT_EQ(DecodeUtf8Slot(bytes.mid(60)), name);
+
+        // Work files go to the temporary folder beside the map.
+        const QByteArray tmp = qgetenv("TMPDIR");
+        const auto back = qScopeGuard([&tmp] { qputenv("TMPDIR", tmp); });
+        qputenv("TMPDIR", QFile::encodeName(folder));
+        TKmd* kmd = nullptr;
+        ASSERT_TRUE(OpenKmd(name, name, false, false, kmd, true));
+        ASSERT_EQ(KmdWorkFiles().size(), 1);
+        EXPECT_TRUE(kmd->WorkFile.FileName().startsWith(folder + QLatin1Char('/')));
+        EXPECT_EQ(kmd->FileHeader.FileNamePosition, 60u);
+        EXPECT_EQ(kmd->FileHeader.FileNameSize, c.slot);
+        EXPECT_EQ(kmd->FileHeader.GetFileName(kmd->WorkFile), name);
+        KmdMakeObject(102000, otLine, 3);
+        ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, true));
+        const QString copy = folder + QStringLiteral("/two.kmd");
+        kmd->FlushWork();
+        ASSERT_TRUE(kmd->WorkFile.CopyTo(copy));
+        ReleaseMap(kmd);
+        EXPECT_TRUE(KmdWorkFiles().isEmpty());
+        TKmd* again = nullptr;
+        ASSERT_TRUE(OpenKmd(copy, copy, false, false, again, true));
+        EXPECT_EQ(again->FileHeader.GetFileName(again->WorkFile), copy);
+        ASSERT_EQ(again->nIndex, 1u);
+        TZelkObject o;
+        ASSERT_TRUE(again->GetObject(1, o, false));
+        EXPECT_EQ(o.nItem, 3u);
+        EXPECT_EQ(o.Poly[2].x & CoordinateMask, 2 * 2560);
+        ReleaseMap(again);
+        EXPECT_TRUE(KmdWorkFiles().isEmpty());
+    }
 }
 
 TEST_F(KmdTest, RefusesBadFilesWithoutChangingTheCallersDocument) {

@@ -11,6 +11,7 @@
 #include "document/BuildingsFixture.h"
 #include "document/MoveAndMirror.h"
 #include "symbols/SymbolSys.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -239,7 +240,7 @@ QString MirrorOracleShapelyPython()
     for (const QString& p : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
         QProcess q;
         q.start(p, {QStringLiteral("-c"), QStringLiteral("from shapely.geometry import LinearRing")});
-        if (q.waitForFinished(20000) && q.exitStatus() == QProcess::NormalExit && q.exitCode() == 0)
+        if (q.waitForFinished(ZelkTest::WaitMs) && q.exitStatus() == QProcess::NormalExit && q.exitCode() == 0)
             return p;
     }
     return QString();
@@ -286,10 +287,10 @@ TEST_F(MoveAndMirrorTest, MirroredAreasKeepOuterRingsCounterClockwiseAsShapelyJu
             "    print(' '.join(out))\n");
         QProcess q;
         q.start(python, {QStringLiteral("-c"), script});
-        ASSERT_TRUE(q.waitForStarted(20000));
+        ASSERT_TRUE(q.waitForStarted(ZelkTest::WaitMs));
         q.write(input.toUtf8());
         q.closeWriteChannel();
-        ASSERT_TRUE(q.waitForFinished(60000));
+        ASSERT_TRUE(q.waitForFinished(ZelkTest::WaitMs));
         ASSERT_EQ(q.exitCode(), 0) << q.readAllStandardError().toStdString();
         const QStringList lines = QString::fromUtf8(q.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         ASSERT_EQ(size_t(lines.size()), areas.size());

@@ -16,6 +16,7 @@
 #include "languages/Strings.h"
 #include "foundation/StringX.h"
 #include "CheckFixture.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -264,7 +265,7 @@ TEST_F(ClipboardTest, HostileBlocksFromStructPasteNothing)
         QProcess p;
         p.start(python, {QStringLiteral("-c"),
                          QStringLiteral("import struct,sys; sys.stdout.buffer.write(%1)").arg(QLatin1String(c.script))});
-        ASSERT_TRUE(p.waitForFinished(20000));
+        ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
         const QByteArray bytes = p.readAllStandardOutput();
         ASSERT_FALSE(bytes.isEmpty());
         ZelkTest::ResetBoxes();
@@ -440,10 +441,10 @@ TEST_F(ClipboardTest, Wgs84TextAgreesWithCs2cs)
     p.start(cs2cs, {QStringLiteral("-f"), QStringLiteral("%.4f"), QStringLiteral("+proj=longlat"),
                     QStringLiteral("+datum=WGS84"), QStringLiteral("+to"), QStringLiteral("+proj=utm"),
                     QStringLiteral("+zone=32"), QStringLiteral("+datum=WGS84")});
-    ASSERT_TRUE(p.waitForStarted());
+    ASSERT_TRUE(p.waitForStarted(ZelkTest::WaitMs));
     p.write("8.3 47.5\n");
     p.closeWriteChannel();
-    ASSERT_TRUE(p.waitForFinished(20000));
+    ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
     const QStringList f = QString::fromLatin1(p.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
     ASSERT_GE(f.size(), 2);
     EXPECT_NEAR(got[0].x, f[0].toDouble(), 0.01);

@@ -412,8 +412,15 @@ TEST_F(ObjectLife, AnAppendRunWritesWhatSingleAppendsWrite) {
                 std::memset(bytes->data() + e->Pos + 36, 0, 8);
             }
         }
-        // The name slot of the header differs with the file names.
-        EXPECT_TRUE(x.mid(MinimumWorkFileSize) == y.mid(MinimumWorkFileSize));
+        // The two headers are alike, and each file-name slot names its own map;
+        // what follows the slot is the same.
+        const uint32_t slot = single->FileHeader.FileNamePosition, slotSize = single->FileHeader.FileNameSize;
+        ASSERT_EQ(run->FileHeader.FileNamePosition, slot);
+        ASSERT_EQ(run->FileHeader.FileNameSize, slotSize);
+        EXPECT_TRUE(x.left(60) == y.left(60));
+        EXPECT_EQ(single->FileHeader.GetFileName(single->WorkFile), Folder.File(QStringLiteral("one.kmd")));
+        EXPECT_EQ(run->FileHeader.GetFileName(run->WorkFile), Folder.File(QStringLiteral("two.kmd")));
+        EXPECT_TRUE(x.mid(slot + slotSize) == y.mid(slot + slotSize));
         ReleaseMap(single);
         ReleaseMap(run);
     }

@@ -300,7 +300,7 @@ QString ShapelyPython()
     for (const QString& p : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
         QProcess q;
         q.start(p, {QStringLiteral("-c"), QStringLiteral("import shapely.affinity")});
-        if (q.waitForFinished(20000) && q.exitStatus() == QProcess::NormalExit && q.exitCode() == 0)
+        if (q.waitForFinished(ZelkTest::WaitMs) && q.exitStatus() == QProcess::NormalExit && q.exitCode() == 0)
             return p;
     }
     return QString();
@@ -371,10 +371,10 @@ TEST(ObjectTransform, TurnsAndScalesAgreeWithShapely)
         "    print(' '.join('%.3f %.3f' % p for p in g.coords))\n");
     QProcess q;
     q.start(python, {QStringLiteral("-c"), script});
-    ASSERT_TRUE(q.waitForStarted(20000));
+    ASSERT_TRUE(q.waitForStarted(ZelkTest::WaitMs));
     q.write(input.toUtf8());
     q.closeWriteChannel();
-    ASSERT_TRUE(q.waitForFinished(60000));
+    ASSERT_TRUE(q.waitForFinished(ZelkTest::WaitMs));
     ASSERT_EQ(q.exitCode(), 0) << q.readAllStandardError().toStdString();
     const QStringList lines = QString::fromUtf8(q.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(size_t(lines.size()), ours.size());

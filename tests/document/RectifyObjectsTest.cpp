@@ -14,6 +14,7 @@
 #include "document/BuildingsFixture.h"
 #include "document/RectifyObjects.h"
 #include "geometry/Calc.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -342,11 +343,11 @@ TEST_F(RectifyObjectsTest, RectifiedBuildingsAreValidForShapely)
                                                        "from shapely.geometry import Polygon\n"
                                                        "rings = json.load(sys.stdin)\n"
                                                        "print(' '.join(str(int(Polygon(r).is_valid)) for r in rings))\n")});
-    if (!python.waitForStarted())
+    if (!python.waitForStarted(ZelkTest::WaitMs))
         GTEST_SKIP() << "python3 is missing";
     python.write(QJsonDocument(rings).toJson(QJsonDocument::Compact));
     python.closeWriteChannel();
-    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_TRUE(python.waitForFinished(ZelkTest::WaitMs));
     if (python.exitCode() != 0)
         GTEST_SKIP() << "python3 with shapely is missing: " << python.readAllStandardError().toStdString();
     const QStringList valid = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char(' '),

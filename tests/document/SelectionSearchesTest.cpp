@@ -347,8 +347,7 @@ TEST_F(Searches, EscapeClearsTheSelectionInEverySearch)
         SCOPED_TRACE(c.what);
         c.run();
         EXPECT_GT(SelectedObjectCount, 0u);   // without Escape the search selects
-        // The abort watch looks at the input at most every 20 ms.
-        QTest::qWait(30);
+        // A new abort watch looks at the input at its first poll.
         QCoreApplication::postEvent(&receiver, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
         c.run();
         EXPECT_EQ(SelectedObjectCount, 0u);

@@ -98,11 +98,11 @@ print(json.dumps(res))
                                                                                  : QStringLiteral("python3");
     p.start(python, {QStringLiteral("-c"), QString::fromUtf8(script)});
     std::map<int, double> result;
-    if (!p.waitForStarted())
+    if (!p.waitForStarted(ZelkTest::WaitMs))
         return result;
     p.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
     p.closeWriteChannel();
-    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+    if (!p.waitForFinished(ZelkTest::WaitMs) || p.exitCode() != 0)
         return result;
     const QJsonObject r = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
     for (auto it = r.begin(); it != r.end(); ++it)

@@ -7,52 +7,58 @@
 #include <QDomDocument>
 #include <QImage>
 #include <QPainter>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
+#include <QRegularExpression>
+#include <QTest>
+#include <QUrl>
 
 #include "WebExportFixture.h"
 #include "exchange/ExpPng.h"
 #include "exchange/ExportWmts.h"
+#include "support/TestSupport.h"
 
 namespace ExportTest {
 namespace {
 
 class WmtsRendering : public TWebExportFixture {
 protected:
-    // Exports one level of 2 x 2 tiles of 64 px at 1 m into folder out, its
-    // capabilities naming a server on the loopback port, and serves the
-    // folder there; false when the export or the server failed.
+    // Serves folder out on a loopback port the server picks itself (nothing
+    // else can take it between a look and the start), then exports one level
+    // of 2 x 2 tiles of 64 px at 1 m into it, its capabilities naming that
+    // port; false when the server or the export failed. The server's output
+    // (its log of requests among it) gathers in Said.
     bool ExportAndServe(const QString& out, quint16& port, QProcess& server) {
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost, 0))
+        if (!QDir().mkpath(out))
             return false;
-        port = probe.serverPort();
-        probe.close();
-        QDomDocument doc;
-        if (!doc.setContent(QStringLiteral(
-                "<File.ExportWmts><ExportPath>%1</ExportPath><TileExtent><EastingMin>440000</EastingMin>"
-                "<EastingMax>440128</EastingMax><NorthingMin>5260000</NorthingMin><NorthingMax>5260128</NorthingMax>"
-                "</TileExtent><MinZoom>0</MinZoom><MaxZoom>0</MaxZoom><PixelSize>1</PixelSize><TileSize>64</TileSize>"
-                "<WmtsUrl>127.0.0.1:%2</WmtsUrl><WmtsIdentifier>forest</WmtsIdentifier></File.ExportWmts>")
-                                .arg(out)
-                                .arg(port)) ||
-            !ExportWmts::CommandXml(doc.documentElement()))
-            return false;
-        server.start(QStringLiteral("python3"), {QStringLiteral("-m"), QStringLiteral("http.server"),
-                                                 QString::number(port), QStringLiteral("--bind"),
+        server.setProcessChannelMode(QProcess::MergedChannels);
+        server.start(QStringLiteral("python3"), {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"),
+                                                 QStringLiteral("0"), QStringLiteral("--bind"),
                                                  QStringLiteral("127.0.0.1"), QStringLiteral("--directory"), out});
-        if (!server.waitForStarted())
+        // It says where it listens once it does.
+        static const QRegularExpression serving(QStringLiteral("Serving HTTP on \\S+ port (\\d+)"));
+        QRegularExpressionMatch match;
+        if (!ServerSays(server, [&] { return (match = serving.match(QString::fromUtf8(Said))).hasMatch(); }))
             return false;
-        for (int i = 0; i < 100; ++i) {
-            QTcpSocket s;
-            s.connectToHost(QHostAddress::LocalHost, port);
-            if (s.waitForConnected(100))
-                return true;
-            QThread::msleep(50);
-        }
-        return false;
+        port = quint16(match.captured(1).toUInt());
+        QDomDocument doc;
+        return doc.setContent(QStringLiteral(
+                   "<File.ExportWmts><ExportPath>%1</ExportPath><TileExtent><EastingMin>440000</EastingMin>"
+                   "<EastingMax>440128</EastingMax><NorthingMin>5260000</NorthingMin><NorthingMax>5260128</NorthingMax>"
+                   "</TileExtent><MinZoom>0</MinZoom><MaxZoom>0</MaxZoom><PixelSize>1</PixelSize><TileSize>64</TileSize>"
+                   "<WmtsUrl>127.0.0.1:%2</WmtsUrl><WmtsIdentifier>forest</WmtsIdentifier></File.ExportWmts>")
+                                  .arg(out)
+                                  .arg(port)) &&
+               ExportWmts::CommandXml(doc.documentElement());
     }
+    // Gathers what the server says until the condition holds; false when it
+    // ended first (or, on a hung run, after the longest wait).
+    template <typename F>
+    bool ServerSays(QProcess& server, F condition) {
+        return QTest::qWaitFor([&] {
+            Said += server.readAll();
+            return condition() || server.state() == QProcess::NotRunning;
+        }, ZelkTest::WaitMs) && condition();
+    }
+    QByteArray Said;
 };
 
 TEST_F(WmtsRendering, MosaicMatchesADirectExport) {
@@ -177,10 +183,10 @@ TEST_F(WmtsRendering, GdalReadsTheFolderFromALoopbackServer) {
     gdal.start(QStringLiteral("gdal_translate"),
                {QStringLiteral("-q"), QStringLiteral("-of"), QStringLiteral("PNG"),
                 QStringLiteral("WMTS:http://127.0.0.1:%1/WMTSCapabilities.xml").arg(port), mosaic});
-    const bool finished = gdal.waitForFinished(60000);
+    const bool finished = gdal.waitForFinished(ZelkTest::WaitMs);
     const int rc = finished && gdal.exitStatus() == QProcess::NormalExit ? gdal.exitCode() : -1;
     server.kill();
-    server.waitForFinished();
+    server.waitForFinished(ZelkTest::WaitMs);
     ASSERT_EQ(rc, 0);
     const QImage read = QImage(mosaic).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(read.size(), QSize(128, 128));
@@ -214,35 +220,48 @@ TEST_F(WmtsRendering, ChromiumShowsThePageWithEverythingFromItsServer) {
     quint16 port = 0;
     QProcess server;
     ASSERT_TRUE(ExportAndServe(out, port, server));
+    // Once the tile layer has loaded (or failed) every tile it asked for, the
+    // frame sends what it saw to the server, whose log the test reads.
     {
         QFile frame(out + QStringLiteral("/frame-test.html"));
         ASSERT_TRUE(frame.open(QIODevice::WriteOnly));
         frame.write("<html><body><iframe id=\"f\" src=\"index.html\" width=\"400\" height=\"300\"></iframe>"
-                    "<pre id=\"o\"></pre><script>document.getElementById('f').onload = function () {"
-                    " setTimeout(function () { var w = document.getElementById('f').contentWindow;"
-                    " document.getElementById('o').textContent = 'container:' +"
-                    " (w.document.querySelector('.leaflet-container') ? 'yes' : 'no') + '\\n' +"
-                    " w.performance.getEntriesByType('resource').map(function (e) { return e.name; }).join('\\n');"
-                    " }, 1500); };</script></body></html>");
+                    "<script>document.getElementById('f').onload = function () {"
+                    " var w = document.getElementById('f').contentWindow;"
+                    " (function look() {"
+                    "  if (!w.layer || w.layer.isLoading() || !w.document.querySelector('.leaflet-tile')) {"
+                    "   setTimeout(look, 50); return; }"
+                    "  var seen = ['container:' + (w.document.querySelector('.leaflet-container') ? 'yes' : 'no')].concat("
+                    "   w.performance.getEntriesByType('resource').map(function (e) { return e.name; }));"
+                    "  fetch('report?' + encodeURIComponent(seen.join('\\n')));"
+                    " })(); };</script></body></html>");
     }
     QProcess browser;
+    // Its socket for a second start goes to a folder in the temporary folder,
+    // and refuses a path too long for a socket address: the system's own.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp"));
+    browser.setProcessEnvironment(env);
     browser.start(QStringLiteral("chromium"),
                   {QStringLiteral("--headless=new"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
                    QStringLiteral("--no-first-run"), QStringLiteral("--disable-background-networking"),
                    QStringLiteral("--user-data-dir=") + Folder.File(QStringLiteral("profile")),
                    QStringLiteral("--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"),
-                   QStringLiteral("--virtual-time-budget=10000"), QStringLiteral("--dump-dom"),
                    QStringLiteral("http://127.0.0.1:%1/frame-test.html").arg(port)});
-    const bool finished = browser.waitForFinished(90000);
-    const QByteArray dom = browser.readAllStandardOutput();
-    if (!finished)
-        browser.kill();
+    static const QRegularExpression report(QStringLiteral("\"GET /report\\?(\\S*) HTTP"));
+    QRegularExpressionMatch match;
+    bool reported = false;
+    ServerSays(server, [&] {
+        reported = (match = report.match(QString::fromUtf8(Said))).hasMatch();
+        return reported || browser.state() == QProcess::NotRunning;
+    });
+    browser.kill();
+    browser.waitForFinished(ZelkTest::WaitMs);
     server.kill();
-    server.waitForFinished();
-    ASSERT_TRUE(finished);
-    const qsizetype from = dom.indexOf("container:"), to = dom.indexOf("</pre>");
-    ASSERT_GE(from, 0) << dom.left(600).toStdString();
-    const QStringList seen = QString::fromUtf8(dom.mid(from, to - from)).split(u'\n', Qt::SkipEmptyParts);
+    server.waitForFinished(ZelkTest::WaitMs);
+    ASSERT_TRUE(reported) << Said.right(2000).toStdString() << browser.readAllStandardError().right(2000).toStdString();
+    const QStringList seen =
+        QUrl::fromPercentEncoding(match.captured(1).toUtf8()).split(u'\n', Qt::SkipEmptyParts);
     EXPECT_EQ(seen.value(0), QStringLiteral("container:yes"));
     ASSERT_GT(seen.size(), 2);   // the page's scripts and styles at least
     const QString here = QStringLiteral("http://127.0.0.1:%1/").arg(port);

@@ -17,6 +17,7 @@
 #include "platform/PlatformFolders.h"
 #include "symbols/Config.h"
 #include "symbols/Symbols.h"
+#include "support/TestSupport.h"
 
 using namespace ShapeTest;
 
@@ -27,7 +28,7 @@ const QString Odd = QStringLiteral("it's \"odd\"");
 QString RunTool(const QString& program, const QStringList& args, int* exitCode = nullptr) {
     QProcess p;
     p.start(program, args);
-    if (!p.waitForFinished(60000)) {
+    if (!p.waitForFinished(ZelkTest::WaitMs)) {
         if (exitCode)
             *exitCode = -1;
         return QString();

@@ -201,6 +201,7 @@ TEST_F(GeodataCountrySteps, TheSwedishStepAddsItsListsAndPlacesTheWebMap) {
 
 #include "coords/ScaleAndCooSystemSys.h"
 #include "foundation/StringX.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -211,7 +212,7 @@ QString SwedishGpkg()
     static const bool made = [] {
         QProcess p;
         p.start(GeodataTest::Python(), {ZelkTest::FixturesFolder() + "/gpkg/make-gpkg.py", dir.path()});
-        return p.waitForFinished(60000) && p.exitCode() == 0;
+        return p.waitForFinished(ZelkTest::WaitMs) && p.exitCode() == 0;
     }();
     return made ? dir.filePath(QStringLiteral("main.gpkg")) : QString();
 }

@@ -15,6 +15,7 @@
 #include "online/Http.h"
 #include "online/support/FakeServer.h"
 #include "platform/PlatformFolders.h"
+#include "support/TestSupport.h"
 
 namespace GeodataTest {
 
@@ -30,7 +31,7 @@ inline QByteArray RunPython(const QString& script, const QStringList& args, bool
 {
     QProcess p;
     p.start(Python(), QStringList{QStringLiteral("-c"), script} + args);
-    const bool done = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    const bool done = p.waitForFinished(ZelkTest::WaitMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (ok)
         *ok = done;
     return p.readAllStandardOutput();

@@ -9,6 +9,7 @@
 
 #include "exchange/GeodataFixture.h"
 #include "exchange/GeodataJoinContours.h"
+#include "support/TestSupport.h"
 
 using namespace GeodataJoinContours;
 
@@ -159,7 +160,7 @@ TEST(GeodataJoinContours, AgreesWithShapelyLinemergeOfTheSnappedPieces) {
     }
     QProcess p;
     p.start(GeodataTest::Python(), {QStringLiteral("-c"), QStringLiteral("import shapely")});
-    p.waitForFinished(30000);
+    p.waitForFinished(ZelkTest::WaitMs);
     if (p.exitCode() != 0)
         GTEST_SKIP() << "python3-shapely is not installed";
     QProcess merge;
@@ -180,10 +181,10 @@ TEST(GeodataJoinContours, AgreesWithShapelyLinemergeOfTheSnappedPieces) {
                                 "    merged = linemerge(MultiLineString([snap(g, ends, 1.0) for g in ls]))\n"
                                 "    n += len(merged.geoms) if hasattr(merged, 'geoms') else 1\n"
                                 "print(n)\n")});
-    merge.waitForStarted();
+    merge.waitForStarted(ZelkTest::WaitMs);
     merge.write(lines.join(QLatin1Char('\n')).toUtf8());
     merge.closeWriteChannel();
-    ASSERT_TRUE(merge.waitForFinished(30000));
+    ASSERT_TRUE(merge.waitForFinished(ZelkTest::WaitMs));
     const int shapely = QString::fromUtf8(merge.readAllStandardOutput()).trimmed().toInt();
     EXPECT_EQ(shapely, 4 * 6);
     EXPECT_EQ(GjcComponents(before, after), size_t(shapely));

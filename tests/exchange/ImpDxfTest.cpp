@@ -16,6 +16,7 @@
 #include "exchange/ImportMapFixture.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
+#include "support/TestSupport.h"
 
 using namespace ImportTest;
 
@@ -712,7 +713,7 @@ QString DxfOraclePython() {
     for (const char* p : {"/usr/bin/python3", "python3"}) {
         QProcess probe;
         probe.start(QString::fromLatin1(p), {"-c", "import ezdxf"});
-        if (probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
+        if (probe.waitForFinished(ZelkTest::WaitMs) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
             return QString::fromLatin1(p);
     }
     return QString();
@@ -775,7 +776,7 @@ TEST_F(DxfImport, CurvesAgreeWithEzdxfAndOgrinfoInR12AndR2018) {
         args << v << Folder.File(QStringLiteral("oracle-%1.dxf").arg(v));
     QProcess p;
     p.start(python, args);
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     const QStringList parts = QString::fromUtf8(p.readAllStandardOutput()).split(QStringLiteral("V "), Qt::SkipEmptyParts);
     ASSERT_EQ(parts.size(), versions.size());
@@ -816,7 +817,7 @@ TEST_F(DxfImport, CurvesAgreeWithEzdxfAndOgrinfoInR12AndR2018) {
         // GDAL's DXF driver, where it is installed, as a second opinion on the vertices.
         QProcess ogr;
         ogr.start(QStringLiteral("ogrinfo"), {"-al", "-q", "-geom=YES", file});
-        if (!ogr.waitForFinished(60000) || ogr.exitStatus() != QProcess::NormalExit || ogr.exitCode() != 0)
+        if (!ogr.waitForFinished(ZelkTest::WaitMs) || ogr.exitStatus() != QProcess::NormalExit || ogr.exitCode() != 0)
             continue;
         std::vector<std::vector<TFPoint>> pieces;
         // Every innermost parenthesis of a geometry is one piece: an insert comes as one
@@ -918,7 +919,7 @@ QString DxfRunMore(const QString& folder) {
     WriteImportFile(script, DxfMoreScript);
     QProcess p;
     p.start(python, {script, folder});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+    if (!p.waitForFinished(ZelkTest::WaitMs) || p.exitCode() != 0)
         return QString();
     return QString::fromUtf8(p.readAllStandardOutput());
 }

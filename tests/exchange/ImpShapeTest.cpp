@@ -15,6 +15,7 @@
 #include "document/Kmd.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
+#include "support/TestSupport.h"
 
 using namespace ShapeTest;
 
@@ -384,7 +385,7 @@ TEST(ShapeCheck, WantsTheExtensionAndTheFileCode) {
 TEST_F(ImpShape_, PointsAgreeWithOgrinfo) {
     QProcess probe;
     probe.start("ogrinfo", {"--version"});
-    if (!probe.waitForFinished(20000) || probe.exitCode() != 0)
+    if (!probe.waitForFinished(ZelkTest::WaitMs) || probe.exitCode() != 0)
         GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed";
     TScaleAndCooSystem& cs = *Kmd->ScaleCs;
     cs.MapScale = 100;   // map positions are whole 0.01 mm on paper: 1 mm on the ground
@@ -403,7 +404,7 @@ TEST_F(ImpShape_, PointsAgreeWithOgrinfo) {
     ASSERT_TRUE(ImpShape::Command({shp}));
     QProcess p;
     p.start("ogrinfo", {"-al", "-geom=YES", "-q", shp});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
     std::vector<TFPoint> theirs;
     int parts = 0;
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
@@ -529,7 +530,7 @@ QByteArray ShpPrjByOgr2ogr(const QString& folder, int code) {
     const QString shp = folder + QStringLiteral("/ogr%1.shp").arg(code);
     QProcess p;
     p.start(QStringLiteral("ogr2ogr"), {"-f", "ESRI Shapefile", "-a_srs", QStringLiteral("EPSG:%1").arg(code), shp, json});
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (!p.waitForFinished(ZelkTest::WaitMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return {};
     QFile prj(folder + QStringLiteral("/ogr%1.prj").arg(code));
     return prj.open(QIODevice::ReadOnly) ? prj.readAll() : QByteArray();

@@ -11,6 +11,7 @@
 #include "exchange/ImportCsvAndXyzFiles.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
+#include "support/TestSupport.h"
 
 using namespace ShapeTest;
 namespace Csv = ImportCsvAndXyzFiles;
@@ -263,10 +264,10 @@ TEST_F(ImportCsv_, TextIsReadByItsMarkElseUtf8ElseTheCodePage) {
     const QString text = QString::fromUtf8("Skål Ærø");
     QProcess iconv;
     iconv.start(QStringLiteral("iconv"), {"-f", "UTF-8", "-t", "CP1252"});
-    ASSERT_TRUE(iconv.waitForStarted());
+    ASSERT_TRUE(iconv.waitForStarted(ZelkTest::WaitMs));
     iconv.write(QByteArray("500100;6000100;") + text.toUtf8() + "\n");
     iconv.closeWriteChannel();
-    ASSERT_TRUE(iconv.waitForFinished(10000));
+    ASSERT_TRUE(iconv.waitForFinished(ZelkTest::WaitMs));
     const QByteArray cp1252 = iconv.readAllStandardOutput();
     ASSERT_FALSE(cp1252.isEmpty());
     QByteArray utf16("\xFF\xFE", 2);
@@ -323,10 +324,10 @@ TEST_F(ImportCsv_, Wgs84AgreesWithCs2cs) {
     EXPECT_EQ(BoxTexts().value(0), s_ImportedPoints + ": 2\r\n" + s_NotImportedPoints + ": 1");
     QProcess p;
     p.start(cs2cs, {"-f", "%.4f", "+proj=longlat", "+datum=WGS84", "+to", "+proj=utm", "+zone=32", "+datum=WGS84"});
-    ASSERT_TRUE(p.waitForStarted());
+    ASSERT_TRUE(p.waitForStarted(ZelkTest::WaitMs));
     p.write("9.0001 54.1002\n9.02 54.11\n");
     p.closeWriteChannel();
-    ASSERT_TRUE(p.waitForFinished(20000));
+    ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
     const QStringList lines = QString::fromLatin1(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
     for (int i = 0; i < 2; ++i) {

@@ -19,6 +19,7 @@
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
 #include "symbols/CrtFile.h"
+#include "support/TestSupport.h"
 
 using namespace ShapeTest;
 using namespace ImportOsm;
@@ -575,20 +576,20 @@ TEST_F(ImportOsm_, AgreesWithOsmiumAndOgr) {
 
     QProcess osmium;
     osmium.start("osmium", {"fileinfo", "-e", "-g", "data.count.nodes", file});
-    if (osmium.waitForFinished(20000) && osmium.exitCode() == 0)
+    if (osmium.waitForFinished(ZelkTest::WaitMs) && osmium.exitCode() == 0)
         EXPECT_EQ(QString::fromUtf8(osmium.readAllStandardOutput()).trimmed(), "12");
     else
         ADD_FAILURE() << "osmium (osmium-tool) did not run";
     for (const auto& [key, n] : {std::pair{"data.count.ways", "3"}, {"data.count.relations", "1"}}) {
         QProcess p;
         p.start("osmium", {"fileinfo", "-e", "-g", key, file});
-        ASSERT_TRUE(p.waitForFinished(20000));
+        ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
         EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), n) << key;
     }
 
     QProcess probe;
     probe.start("ogr2ogr", {"--version"});
-    if (!probe.waitForFinished(20000) || probe.exitCode() != 0)
+    if (!probe.waitForFinished(ZelkTest::WaitMs) || probe.exitCode() != 0)
         GTEST_SKIP() << "ogr2ogr (gdal-bin) is not installed";
     TScaleAndCooSystem& cs = *Kmd->ScaleCs;
     auto ours = [&](uint8_t otp) {
@@ -607,7 +608,7 @@ TEST_F(ImportOsm_, AgreesWithOsmiumAndOgr) {
         QProcess p;
         const QString out = Folder.File(QString::fromLatin1(layer) + ".csv");
         p.start("ogr2ogr", {"-f", "CSV", out, file, layer, "-t_srs", "EPSG:32632", "-lco", "GEOMETRY=AS_WKT"});
-        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
         QFile f(out);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << p.readAllStandardError().toStdString();
         std::vector<std::vector<TFPoint>> rings;

@@ -13,6 +13,7 @@
 #include "document/ObjectIteration.h"
 #include "exchange/CopyWkt.h"
 #include "exchange/ImportWellKnownText.h"
+#include "support/TestSupport.h"
 
 using namespace ShapeTest;
 
@@ -274,10 +275,10 @@ TEST_F(Wkt_, AGisLibraryReadsTheCopy) {
                                         "for l in sys.stdin.read().split('\\r\\n'):\n"
                                         "    g = shapely.wkt.loads(l)\n"
                                         "    print(repr(g.length), repr(g.area), g.is_valid)\n"});
-    ASSERT_TRUE(py.waitForStarted());
+    ASSERT_TRUE(py.waitForStarted(ZelkTest::WaitMs));
     py.write(text.toUtf8());
     py.closeWriteChannel();
-    ASSERT_TRUE(py.waitForFinished(20000));
+    ASSERT_TRUE(py.waitForFinished(ZelkTest::WaitMs));
     const QStringList out = QString::fromLatin1(py.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(out.size(), 2) << py.readAllStandardError().toStdString();
     // Our own measures of the written coordinates, in degrees.

@@ -14,6 +14,7 @@
 #include "exchange/NewMapWizard.h"
 #include "exchange/ShapeFixture.h"
 #include "languages/Strings.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -153,12 +154,12 @@ TEST_F(NewMapWizardModel, ExtentCornersAgreeWithCs2cs) {
         EXPECT_DOUBLE_EQ(s.UpperLeftMeter.y, QString(c.n1).toDouble());
         QProcess p;
         p.start(cs2cs, {"-f", "%.7f", QStringLiteral("EPSG:%1").arg(c.epsg), "+to", "+proj=longlat", "+datum=WGS84"});
-        ASSERT_TRUE(p.waitForStarted());
+        ASSERT_TRUE(p.waitForStarted(ZelkTest::WaitMs));
         // SWEREF 99 TM is defined northing first.
         const QString in = c.epsg == 3006 ? QStringLiteral("%2 %1\n%4 %3\n") : QStringLiteral("%1 %2\n%3 %4\n");
         p.write(in.arg(c.e0, c.n0, c.e1, c.n1).toLatin1());
         p.closeWriteChannel();
-        ASSERT_TRUE(p.waitForFinished(20000));
+        ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
         const QStringList f = QString::fromLatin1(p.readAllStandardOutput()).simplified().split(' ');
         ASSERT_GE(f.size(), 6);
         // 1e-5 degrees: about a metre.

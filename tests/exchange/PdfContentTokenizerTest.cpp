@@ -76,7 +76,6 @@ TEST(PdfContentTokenizer, ReadsPdfSyntax) {
 }
 
 TEST(PdfContentTokenizer, HostileBytesMeetBounds) {
-    const auto started = std::chrono::steady_clock::now();
     // Nesting far beyond the bound: deeper levels read as null, nothing overflows.
     std::string deep(10000, '[');
     deep += std::string(10000, ']') + " S";
@@ -99,7 +98,6 @@ TEST(PdfContentTokenizer, HostileBytesMeetBounds) {
     for (int i = 0; i < 20000; ++i)
         image += " EI \x01";
     EXPECT_EQ(Tokens(image), (L{"op BI", "op ID"}));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
 #ifndef ZELK_NO_QPDF

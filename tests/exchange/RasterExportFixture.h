@@ -24,6 +24,7 @@
 #include "exchange/ExpRaster.h"
 #include "render/GraphSys.h"
 #include "render/RasterBuffers.h"
+#include "support/TestSupport.h"
 
 namespace ExportTest {
 
@@ -104,7 +105,7 @@ protected:
             return QByteArray();
         QProcess p;
         p.start(program, args);
-        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        if (!p.waitForFinished(ZelkTest::WaitMs) || p.exitCode() != 0)
             return QByteArray();
         QByteArray out = p.readAllStandardOutput();
         if (out.isNull())

@@ -17,6 +17,7 @@
 #include "document/SubsetTestSupport.h"
 #include "support/MapPoints.h"
 #include "symbols/Config.h"
+#include "support/TestSupport.h"
 
 namespace ExportTest {
 
@@ -125,11 +126,11 @@ protected:
                        int* exitCode = nullptr) {
         QProcess p;
         p.start(program, args);
-        if (!p.waitForStarted())
+        if (!p.waitForStarted(ZelkTest::WaitMs))
             return QString();
         p.write(input);
         p.closeWriteChannel();
-        p.waitForFinished(60000);
+        p.waitForFinished(ZelkTest::WaitMs);
         if (exitCode)
             *exitCode = p.exitCode();
         return QString::fromUtf8(p.readAllStandardOutput());

@@ -27,10 +27,11 @@ TEST(PaintSafeBoxes, AnErrorDuringTheMapsPaintOpensOnceAfterIt)
     // A question cannot wait: its caller goes on with the answer.
     ZelkTest::QueueAnswers({Platform::IDNO});
     EXPECT_EQ(AskYesNo(QStringLiteral("Go on?"), QString(), 0), Platform::IDNO);
-    QTest::qWait(30);
+    QCoreApplication::processEvents();
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u) << "only the question";
     Painting = saved;
-    QTest::qWait(30);
+    ASSERT_TRUE(QTest::qWaitFor([] { return ZelkTest::ShownBoxes().size() >= 2; }, ZelkTest::WaitMs));
+    QCoreApplication::processEvents();
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 2u);
     EXPECT_EQ(ZelkTest::ShownBoxes().back().Request.Text, QStringLiteral("Band failed"));
 }

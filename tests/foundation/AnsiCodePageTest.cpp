@@ -3,6 +3,7 @@
 #include <QProcess>
 
 #include "foundation/AnsiCodePage.h"
+#include "support/TestSupport.h"
 
 TEST(AnsiCodePage, IsWindows1252BothWays) {
     // Every byte survives the round trip, the undefined five included.
@@ -30,11 +31,11 @@ QStringList IconvLines(const char* codePage)
     QProcess iconv;
     iconv.start(QStringLiteral("iconv"), {QStringLiteral("-c"), QStringLiteral("-f"), QString::fromLatin1(codePage),
                                           QStringLiteral("-t"), QStringLiteral("UTF-8")});
-    if (!iconv.waitForStarted())
+    if (!iconv.waitForStarted(ZelkTest::WaitMs))
         return {};
     iconv.write(input);
     iconv.closeWriteChannel();
-    iconv.waitForFinished();
+    iconv.waitForFinished(ZelkTest::WaitMs);
     return QString::fromUtf8(iconv.readAllStandardOutput()).split(QLatin1Char('\n'));
 }
 

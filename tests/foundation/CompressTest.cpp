@@ -61,7 +61,7 @@ TTool RunTool(const QString& program, const QStringList& args, const QByteArray&
     if (!input.isEmpty())
         p.write(input);
     p.closeWriteChannel();
-    p.waitForFinished(60000);
+    p.waitForFinished(ZelkTest::WaitMs);
     t.Exit = p.exitCode();
     t.Out = p.readAllStandardOutput();
     return t;

@@ -288,7 +288,7 @@ TEST(TextFileReader, HighBytesDecodeAsTheCodePage) {
     QProcess iconv;
     iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("CP1252"), QStringLiteral("-t"),
                                           QStringLiteral("UTF-8"), name});
-    ASSERT_TRUE(iconv.waitForFinished(10000));
+    ASSERT_TRUE(iconv.waitForFinished(ZelkTest::WaitMs));
     ASSERT_EQ(iconv.exitCode(), 0);
     const QStringList expected =
         QString::fromUtf8(iconv.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);

@@ -17,7 +17,7 @@ void ExpectWellFormed(const char* xml) {
     lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")});
     lint.write(xml);
     lint.closeWriteChannel();
-    ASSERT_TRUE(lint.waitForFinished(10000));
+    ASSERT_TRUE(lint.waitForFinished(ZelkTest::WaitMs));
     EXPECT_EQ(lint.exitCode(), 0) << xml << lint.readAllStandardError().toStdString();
 }
 
@@ -151,7 +151,7 @@ TEST(XmlNode, NowUsesTheSystemZone) {
         env.insert(QStringLiteral("TZ"), QString::fromLatin1(zone));
         date.setProcessEnvironment(env);
         date.start(QStringLiteral("date"), {QStringLiteral("+%:z")});
-        ASSERT_TRUE(date.waitForFinished(10000));
+        ASSERT_TRUE(date.waitForFinished(ZelkTest::WaitMs));
         QString offset = QString::fromLatin1(date.readAllStandardOutput()).trimmed();
         if (offset == QLatin1String("+00:00"))
             offset = QStringLiteral("Z");

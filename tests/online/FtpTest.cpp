@@ -3,6 +3,7 @@
 #include <QProcess>
 
 #include "OnlineFixture.h"
+#include "support/TestSupport.h"
 
 using namespace ZelkTest;
 
@@ -32,7 +33,7 @@ protected:
         Write("map.bin", QByteArray(70000, 'm') + "end");
         Write("empty.txt", {});
         Server.start(QStringLiteral("/usr/bin/python3"), {"-c", ServerScript, Folder.Path(), "pw-Xy9"});
-        if (!Server.waitForStarted(10000) || !Server.waitForReadyRead(15000))
+        if (!Server.waitForStarted(ZelkTest::WaitMs) || !Server.waitForReadyRead(ZelkTest::WaitMs))
             GTEST_SKIP() << "pyftpdlib is not installed";
         Port = Server.readLine().trimmed().toInt();
         if (Port <= 0)
@@ -42,7 +43,7 @@ protected:
     }
     void TearDown() override {
         Server.kill();
-        Server.waitForFinished(5000);
+        Server.waitForFinished(ZelkTest::WaitMs);
         OnlineTest::TearDown();
     }
     void Write(const char* name, const QByteArray& data) {

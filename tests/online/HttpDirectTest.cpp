@@ -11,6 +11,7 @@
 
 #include "OnlineFixture.h"
 #include "online/support/FakeServer.h"
+#include "support/TestSupport.h"
 
 using namespace ZelkTest;
 
@@ -316,7 +317,7 @@ TEST_F(HttpDirectTest, StalledUploadEndsByTheTimeOutAndByDisconnect) {
         t.start();
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!server.Requests.empty() || t.elapsed() > 5000) {
+            if (!server.Requests.empty() || t.elapsed() > ZelkTest::WaitMs) {
                 poll.stop();
                 HttpDlg->Disconnect();
             }
@@ -324,7 +325,7 @@ TEST_F(HttpDirectTest, StalledUploadEndsByTheTimeOutAndByDisconnect) {
         poll.start(10);
         THttpAnswer answer;
         EXPECT_FALSE(SendBody("POST", server.Url("/f"), body, true, answer));
-        EXPECT_LT(t.elapsed(), 10000);
+        EXPECT_LT(t.elapsed(), HttpDlg->ReadTimeoutMs) << "the time-out ended it, not the disconnect";
         EXPECT_EQ(server.Requests.size(), 1u);
         EXPECT_FALSE(HttpDlg->Busy());
     }

@@ -14,6 +14,7 @@
 #include "online/CsLiveloxPrepareData.h"
 #include "online/CsLiveloxSys.h"
 #include "print/Print.h"
+#include "support/TestSupport.h"
 
 using namespace CsTest;
 
@@ -88,7 +89,7 @@ TEST_F(LiveloxPrepare, NoCoursesGiveOnlyTheWholePictureAndNoGridNoGeoreference) 
         GTEST_SKIP() << "gdalinfo is not installed";
     QProcess gdal;
     gdal.start(QStringLiteral("gdalinfo"), {set + QStringLiteral("map.png")});
-    ASSERT_TRUE(gdal.waitForFinished(20000));
+    ASSERT_TRUE(gdal.waitForFinished(ZelkTest::WaitMs));
     const QByteArray info = gdal.readAllStandardOutput();
     EXPECT_TRUE(info.contains("map.pgw")) << info.constData();
     EXPECT_TRUE(info.contains("Pixel Size = (2.000000000000000,-2.000000000000000)")) << info.constData();

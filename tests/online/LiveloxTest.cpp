@@ -24,6 +24,7 @@
 #include "online/Homepage.h"
 #include "online/support/FakeServer.h"
 #include "platform/PlatformRegistry.h"
+#include "support/TestSupport.h"
 
 using namespace ZelkTest;
 namespace Auth = CsLiveloxAuthorization;
@@ -72,7 +73,7 @@ QByteArray Browse(const QHostAddress& address, int port, const QByteArray& reque
             refused = answer.isEmpty() && e == QAbstractSocket::ConnectionRefusedError;
         loop.quit();
     });
-    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(ZelkTest::WaitMs, &loop, &QEventLoop::quit);
     s.connectToHost(address, quint16(port));
     loop.exec();
     answer += s.readAll();

@@ -63,7 +63,7 @@ TEST_F(SportIdentCenterHashTest, PngCountsItsPixelsOnly) {
     QProcess convert;
     convert.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("convert \"$1\" bgr:- | sha1sum"),
                                           QStringLiteral("sh"), small});
-    ASSERT_TRUE(convert.waitForFinished(20000));
+    ASSERT_TRUE(convert.waitForFinished(ZelkTest::WaitMs));
     EXPECT_EQ(QString::fromLatin1(convert.readAllStandardOutput().left(40)).toUpper(), hash);
 }
 

@@ -14,6 +14,7 @@
 #include "online/CsCommunicationAPISportIdentCenter.h"
 #include "online/support/FakeServer.h"
 #include "platform/PlatformRegistry.h"
+#include "support/TestSupport.h"
 
 using namespace ZelkTest;
 
@@ -475,7 +476,7 @@ TEST_F(SportIdentCenterTest, UploadSendsTheFileWithItsFingerprints) {
         QProcess openssl;
         openssl.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("openssl dgst -md5 -binary \"$1\" | base64"),
                                              QStringLiteral("sh"), path});
-        ASSERT_TRUE(openssl.waitForFinished(10000));
+        ASSERT_TRUE(openssl.waitForFinished(ZelkTest::WaitMs));
         EXPECT_EQ(put.Header("x-file-md5"), openssl.readAllStandardOutput().trimmed());
     }
     // A missing file sends nothing.

@@ -12,6 +12,7 @@
 #include "online/CsUploadToSportIdentCenter.h"
 #include "online/support/FakeSportIdentCenter.h"
 #include "platform/PlatformRegistry.h"
+#include "support/TestSupport.h"
 
 using namespace ZelkTest;
 using namespace CsUploadToSportIdentCenter;
@@ -120,7 +121,7 @@ TSelection AndMap() {
 QByteArray Shell(const QString& script, const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral("sh"), QStringList{QStringLiteral("-c"), script, QStringLiteral("sh")} + args);
-    p.waitForFinished(10000);
+    p.waitForFinished(ZelkTest::WaitMs);
     return p.readAllStandardOutput().trimmed();
 }
 

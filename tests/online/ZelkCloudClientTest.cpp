@@ -15,6 +15,7 @@
 #include "online/support/FakeServer.h"
 #include "platform/PlatformFolders.h"
 #include "settings/Settings.h"
+#include "support/TestSupport.h"
 
 using namespace ZelkTest;
 
@@ -119,7 +120,7 @@ TEST_F(CloudClient, UploadSendsTheFileWithItsNameTypeAndDigest)
     // The digest as sha1sum gives it, in capitals.
     QProcess sha1sum;
     sha1sum.start(QStringLiteral("sha1sum"), {root + QStringLiteral("maps/map.kmd")});
-    ASSERT_TRUE(sha1sum.waitForFinished(10000));
+    ASSERT_TRUE(sha1sum.waitForFinished(ZelkTest::WaitMs));
     EXPECT_EQ(calls[0].Header("x-file-sha1"), sha1sum.readAllStandardOutput().left(40).toUpper());
     // Headers went with their request: the shared client's defaults are as before.
     EXPECT_EQ(HttpDlg->Accept, "text/html, */*");

@@ -32,8 +32,7 @@ bool PollAfterKey(Platform::TAbortKeys keys, int key) {
     {
         Platform::TUserAbortWatch watch(flag, keys);
         PostKey(r, key);
-        QThread::msleep(25);
-        Platform::TUserAbortWatch::Poll();
+        Platform::TUserAbortWatch::Poll();   // a new watch's first poll looks at once
         EXPECT_EQ(r.Keys, 0);   // held back while the work runs
     }
     QCoreApplication::processEvents();
@@ -84,7 +83,6 @@ TEST(PlatformAbort, HeldMovesArriveCoalesced) {
         PostKey(r, Qt::Key_A);
         move(4);
         move(5);
-        QThread::msleep(25);
         Platform::TUserAbortWatch::Poll();
         EXPECT_TRUE(r.Seen.empty());
     }

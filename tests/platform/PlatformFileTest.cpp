@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <thread>
+#include <QTest>
 
 #include <QFile>
 #include <QFileInfo>
@@ -57,12 +58,9 @@ TEST(PlatformReplacement, LetsGoOfTheReplacedFileInPlaceOrInBackground)
         ASSERT_TRUE(out.Commit()) << out.Reason().toStdString();
         EXPECT_EQ(ReadAll(target), "new");
         EXPECT_EQ(ReadAll(other), "old");
-        bool free = ExclusiveLockFree(watch);
-        for (int i = 0; i < 200 && !free && background; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            free = ExclusiveLockFree(watch);
-        }
-        EXPECT_TRUE(free);
+        // In the background the lock goes when its thread has run.
+        EXPECT_TRUE(background ? QTest::qWaitFor([&] { return ExclusiveLockFree(watch); }, ZelkTest::WaitMs)
+                               : ExclusiveLockFree(watch));
         ::close(watch);
     }
 }

@@ -88,7 +88,7 @@ protected:
         QProcess p;
         p.start(convert, {QStringLiteral("-size"), QStringLiteral("%1x%2").arg(width).arg(height),
                           QStringLiteral("xc:") + QString::fromLatin1(colour), file});
-        if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        if (!p.waitForFinished(ZelkTest::WaitMs) || p.exitCode() != 0)
             return QString();
         return file;
     }

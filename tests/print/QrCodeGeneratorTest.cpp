@@ -7,6 +7,7 @@
 #include "document/View.h"
 #include "print/QrCodeGenerator.h"
 #include "render/GraphSys.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ QString QrReadBack(const QString& file)
         return QStringLiteral("(zbarimg missing)");
     QProcess p;
     p.start(zbar, {QStringLiteral("--raw"), QStringLiteral("-q"), file});
-    p.waitForFinished(30000);
+    p.waitForFinished(ZelkTest::WaitMs);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 

@@ -4,6 +4,7 @@
 #include <QProcess>
 
 #include "render/GraphFont.h"
+#include "support/TestSupport.h"
 
 TEST(GraphFont, CommonFacesTakeTheirMetricTwins)
 {
@@ -38,7 +39,7 @@ TEST(GraphFont, ArialIsInstalledThroughItsTwin)
     // The test machine's fontconfig gives Arial's metric twin.
     QProcess fcMatch;
     fcMatch.start(QStringLiteral("fc-match"), {QStringLiteral("Arial")});
-    if (fcMatch.waitForFinished(10000)) {
+    if (fcMatch.waitForFinished(ZelkTest::WaitMs)) {
         EXPECT_TRUE(fcMatch.readAllStandardOutput().contains("Liberation Sans"));
     }
     const QStringList names = GraphSys::InstalledFontNames();

@@ -923,14 +923,22 @@ TEST_F(MapFileRender, BandsPollOnTheCallingThreadAndStopOnAbort) {
 
 namespace {
 
-// Every read takes 3 ms, so that the bands are still drawing when the abort
-// test first runs; reads begun after the abort are counted apart.
+// A read waits until the abort test (which the calling thread runs while
+// the bands draw) has raised the abort, so the bands are still drawing when
+// it does, however the threads are scheduled; reads begun after the abort
+// are counted apart.
 class TSlowDocument : public TMemoryRenderDocument {
 public:
     mutable std::atomic<int> Reads{0}, ReadsAfterAbort{0};
     bool GetObject(uint32_t l, TZelkObject& object) const override {
-        ++(UserAbort ? ReadsAfterAbort : Reads);
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        if (UserAbort) {
+            ++ReadsAfterAbort;
+        } else {
+            ++Reads;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ZelkTest::WaitMs);
+            while (!UserAbort && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         return TMemoryRenderDocument::GetObject(l, object);
     }
 };

@@ -8,6 +8,7 @@
 #include "languages/Strings.h"
 #include "reports/ReportsFixture.h"
 #include "reports/Reports.h"
+#include "support/TestSupport.h"
 
 using namespace ReportsTest;
 using namespace Reports;
@@ -43,7 +44,7 @@ class P(html.parser.HTMLParser):
 P().feed(open(sys.argv[1], encoding='utf-8-sig').read())
 )"),
                      file});
-    p.waitForFinished(20000);
+    p.waitForFinished(ZelkTest::WaitMs);
     return QString::fromUtf8(p.readAllStandardOutput()).replace(QStringLiteral("\r"), QString());
 }
 
@@ -76,7 +77,7 @@ TEST_F(ReportWriterTest, GridThroughEveryKind)
     const QString web = Folder.File(QStringLiteral("g.htm"));
     QProcess lint;
     lint.start(QStandardPaths::findExecutable(QStringLiteral("xmllint")), {QStringLiteral("--html"), QStringLiteral("--noout"), web});
-    lint.waitForFinished(20000);
+    lint.waitForFinished(ZelkTest::WaitMs);
     EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
     // The spreadsheet kind's templates, line for line where they are fixed.
     TReportWriter w;

@@ -9,6 +9,7 @@
 #include "reports/ReportsFixture.h"
 #include "reports/SymbolListReport.h"
 #include "terrain/XlsxWorkbook.h"
+#include "support/TestSupport.h"
 
 using namespace ReportsTest;
 using namespace SymbolListReport;
@@ -111,7 +112,7 @@ for n in (1, 2):
     print('E2:' + (shared[int(c.find('m:v', ns).text)] if c is not None else ''))
 )"),
                                                                        file});
-    ASSERT_TRUE(p.waitForFinished(20000));
+    ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
               (QStringList{"sheets:Point Symbols,Line Symbols,Area Symbols,Text Symbols,Linetext Symbols,Rectangle Symbols",
                            "A1 bold:True", "widths:8.7109375,36.7109375,36.7109375,120.7109375", "E2:",
@@ -146,7 +147,7 @@ print(t[:6])
 print(t[-40:])
 )"),
                                                                        Folder.File(QStringLiteral("long.xlsx"))});
-    ASSERT_TRUE(p.waitForFinished(20000));
+    ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
     const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(out.size(), 3) << p.readAllStandardError().toStdString();
     EXPECT_EQ(out[0].toInt(), Xlsx::MaxCellCharacters);

@@ -90,7 +90,7 @@ TEST_F(SettingsBackupFile, OtherToolsReadTheFile) {
         GTEST_SKIP() << "file or iconv missing";
     QProcess p;
     p.start(QStringLiteral("file"), {QStringLiteral("-b"), file});
-    ASSERT_TRUE(p.waitForFinished());
+    ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
     const QString kind = QString::fromUtf8(p.readAllStandardOutput());
     // Newer magic files know the format by name, older ones by its encoding.
     EXPECT_TRUE(kind.contains(QLatin1String("Windows Registry little-endian text")) ||
@@ -98,7 +98,7 @@ TEST_F(SettingsBackupFile, OtherToolsReadTheFile) {
         << kind.toStdString();
     p.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-16LE"), QStringLiteral("-t"),
                                       QStringLiteral("UTF-8"), file});
-    ASSERT_TRUE(p.waitForFinished());
+    ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
     EXPECT_EQ(p.exitCode(), 0);
     const QByteArray text = p.readAllStandardOutput();
     EXPECT_TRUE(text.contains("\"ScreenColor\"=dword:FFFFFFD8\r\n"));

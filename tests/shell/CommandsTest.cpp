@@ -137,12 +137,15 @@ TEST_F(CommandsTest, ACommandGivenWhileTheMapPaintsRunsAfterThePaint) {
                 EXPECT_FALSE(Painting);
                 ran.push_back(QString::fromLatin1(name));
             });
-        QTest::qWait(30);
+        QCoreApplication::processEvents();
         EXPECT_TRUE(ran.empty()) << "the paint is still under way";
         Working = Painting = false;
-        QTest::qWait(30);
         const std::vector<QString> expected =
             c.Runs ? std::vector<QString>{QStringLiteral("first"), QStringLiteral("second")} : std::vector<QString>{};
+        // Those given during the paint wait for the next look after it.
+        if (c.Runs)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ran.size() >= expected.size(); }, ZelkTest::WaitMs));
+        QCoreApplication::processEvents();
         EXPECT_EQ(ran, expected);
         EXPECT_FALSE(Working);
     }

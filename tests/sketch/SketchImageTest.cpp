@@ -17,6 +17,7 @@
 #include "coords/ScaleAndCooSystemSys.h"
 #include "exchange/ExpGlobal.h"
 #include "foundation/StringX.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ protected:
             return {};
         QProcess p;
         p.start(QStringLiteral("gdalinfo"), {QStringLiteral("-json"), file});
-        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        if (!p.waitForFinished(ZelkTest::WaitMs) || p.exitCode() != 0)
             return {};
         return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
     }

@@ -1,11 +1,13 @@
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QDir>
+#include <QRandomGenerator>
 
 #include "languages/Strings.h"
 
@@ -80,6 +82,34 @@ bool IsPainterWarning(const QString& message) {
     for (const char* piece : pieces)
         if (message.contains(QLatin1String(piece), Qt::CaseInsensitive))
             return true;
+    return false;
+}
+
+bool MakeFolderOfLength(const QString& inside, int length, QString& made)
+{
+    made.clear();
+    if (inside.size() + 2 <= length) {
+        const QString path = inside + QLatin1Char('/') + QString(length - inside.size() - 1, QLatin1Char('d'));
+        if (!QDir().mkdir(path))
+            return false;
+        made = path;
+        return true;
+    }
+    const QString root = QStringLiteral("/tmp/");
+    if (length < root.size() + 5)
+        return false;
+    // A name no other run holds: mkdir refuses one that is there.
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        QString name = QStringLiteral("z");
+        while (name.size() < std::min<qsizetype>(length - root.size(), 9))
+            name += QLatin1Char(letters[QRandomGenerator::global()->bounded(36)]);
+        name += QString(length - root.size() - name.size(), QLatin1Char('d'));
+        if (QDir().mkdir(root + name)) {
+            made = root + name;
+            return true;
+        }
+    }
     return false;
 }
 

@@ -18,6 +18,11 @@ namespace ZelkTest {
 // Map units in a millimetre, as most tests count them.
 inline constexpr int32_t Mm = 25600;
 
+// How long a test waits at most for an event it expects (an outside tool's
+// end, a window, a thread's result): only a hung run ever gets there, on a
+// machine as loaded as it may be.
+inline constexpr int WaitMs = 120000;
+
 // The source tree's tests/fixtures folder.
 QString FixturesFolder();
 // Copies of public standards' files (tests/fixtures/standards, see its README):
@@ -58,6 +63,11 @@ public:
 private:
     QTemporaryDir Dir;
 };
+
+// Makes a new folder whose path is exactly length characters: in inside when
+// that leaves room for a name, else in the system's temporary folder /tmp
+// (for paths shorter than the test's own folder). The caller removes it.
+bool MakeFolderOfLength(const QString& inside, int length, QString& made);
 
 // Gives a global another value for one test and puts it back afterwards.
 template <class T>

@@ -108,7 +108,7 @@ TEST(ColorPickerValues, SimpleConversionAgreesWithImageMagick)
         p.start(convert, {QStringLiteral("xc:cmyk(%1,%2,%3,%4)").arg(c.cyan).arg(c.magenta).arg(c.yellow).arg(c.black),
                           QStringLiteral("-colorspace"), QStringLiteral("sRGB"), QStringLiteral("-depth"),
                           QStringLiteral("8"), QStringLiteral("txt:-")});
-        ASSERT_TRUE(p.waitForFinished(20000));
+        ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
         const qsizetype hash = out.indexOf(QLatin1Char('#'), out.indexOf(QLatin1String("0,0:")));
         if (hash < 0)

@@ -148,7 +148,7 @@ TEST_F(CrtTables, TablesAreReadByTheirMarkElseInTheCodePage)
         p.start(iconv, {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"), QStringLiteral("CP1252")});
         p.write(text.toUtf8());
         p.closeWriteChannel();
-        ASSERT_TRUE(p.waitForFinished());
+        ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
         files.emplace_back("CP1252 by iconv", p.readAllStandardOutput());
     }
     for (const auto& [what, bytes] : files) {

@@ -90,7 +90,7 @@ TEST_F(StatusSets, ExportedSetsAreValidXmlAndImportIntoAnotherMap)
     if (!xmllint.isEmpty()) {
         QProcess p;
         p.start(xmllint, {QStringLiteral("--noout"), name});
-        ASSERT_TRUE(p.waitForFinished());
+        ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     }
 

@@ -419,7 +419,7 @@ TEST_F(Descriptions, EveryEncodingGivesTheSameTexts)
         p.start(iconv, {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"), QStringLiteral("CP1252")});
         p.write(text.toUtf8());
         p.closeWriteChannel();
-        ASSERT_TRUE(p.waitForFinished(10000));
+        ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
         files.emplace_back("CP1252 by iconv", p.readAllStandardOutput());
     }
     ASSERT_EQ(AnsiCodePage::CodePage(), AnsiCodePage::DefaultCodePage);

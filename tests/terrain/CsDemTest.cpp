@@ -21,6 +21,7 @@
 #include "foundation/Compress.h"
 #include "terrain/CsDem.h"
 #include "terrain/Dem.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ TEST_F(CsDemFixture, FileInflatesToTheStreamWithZlibFlate)
     QProcess p;
     p.setStandardInputFile(file);
     p.start(flate, {QStringLiteral("-uncompress")});
-    ASSERT_TRUE(p.waitForFinished(10000));
+    ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
     const QByteArray out = p.readAllStandardOutput();
     ASSERT_EQ(out.size(), 56 + 2 * 4 * 3);
     EXPECT_EQ(out.left(6), QByteArray("CS_DEM"));

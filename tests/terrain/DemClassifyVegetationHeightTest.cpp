@@ -245,7 +245,7 @@ QByteArray VegRgbBytes(const QString& file)
 {
     QProcess p;
     p.start(QStringLiteral("convert"), {file, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgb:-")});
-    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
     return p.readAllStandardOutput();
 }
 
@@ -255,7 +255,7 @@ QByteArray VegGreyBytes(const QString& file)
     QProcess p;
     p.start(QStringLiteral("convert"), {file, QStringLiteral("-depth"), QStringLiteral("16"), QStringLiteral("-endian"),
                                         QStringLiteral("MSB"), QStringLiteral("gray:-")});
-    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
     QByteArray b = p.readAllStandardOutput(), high;
     for (qsizetype i = 0; i + 1 < b.size(); i += 2)
         high += b[i];

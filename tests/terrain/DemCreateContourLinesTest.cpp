@@ -380,7 +380,7 @@ TEST_F(ContourLines, AgreesWithGdalContour)
     QProcess gdalRun;
     gdalRun.start(gdal, {QStringLiteral("-q"), QStringLiteral("-i"), QStringLiteral("1"), QStringLiteral("-a"),
                          QStringLiteral("elev"), QStringLiteral("-f"), QStringLiteral("GeoJSON"), asc, json});
-    ASSERT_TRUE(gdalRun.waitForFinished(60000));
+    ASSERT_TRUE(gdalRun.waitForFinished(ZelkTest::WaitMs));
     ASSERT_EQ(gdalRun.exitCode(), 0) << gdalRun.readAllStandardError().toStdString();
     QFile file(json);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -198,7 +198,7 @@ for r in range(s.shape[0]):
         SCOPED_TRACE(azimuth);
         QProcess p;
         p.start(python, {QStringLiteral("-c"), script, slope, aspect, QString::number(azimuth)});
-        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
         const QStringList lines = QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         ASSERT_EQ(lines.size(), N) << p.readAllStandardError().toStdString();
         TDemCreateHillShadingRecord r;
@@ -296,7 +296,7 @@ TEST_F(DemHillshadingOnMap, JpegOrGeoTiffByTheNameWithWorldFileAtTheFirstPixelCe
             if (!djpeg.isEmpty()) {
                 QProcess d;
                 d.start(djpeg, {QStringLiteral("-pnm"), Record.Filename});
-                ASSERT_TRUE(d.waitForFinished(30000));
+                ASSERT_TRUE(d.waitForFinished(ZelkTest::WaitMs));
                 const QByteArray pnm = d.readAllStandardOutput();
                 EXPECT_TRUE(pnm.startsWith("P5\n" + QByteArray::number(width) + " " + QByteArray::number(height) + "\n255\n"))
                     << pnm.left(20).toStdString();
@@ -306,7 +306,7 @@ TEST_F(DemHillshadingOnMap, JpegOrGeoTiffByTheNameWithWorldFileAtTheFirstPixelCe
             if (!gdalinfo.isEmpty()) {
                 QProcess g;
                 g.start(gdalinfo, {Record.Filename});
-                ASSERT_TRUE(g.waitForFinished(30000));
+                ASSERT_TRUE(g.waitForFinished(ZelkTest::WaitMs));
                 const QString info = QString::fromLocal8Bit(g.readAllStandardOutput());
                 EXPECT_TRUE(info.contains(QStringLiteral("Size is %1, %2").arg(width).arg(height))) << info.toStdString();
                 EXPECT_TRUE(info.contains(QStringLiteral("Origin = (499999.000000000000000,6000001.000000000000000)")))

@@ -81,7 +81,7 @@ QByteArray HypsoRgbBytes(const QString& file)
 {
     QProcess p;
     p.start(QStringLiteral("convert"), {file, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgb:-")});
-    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
     return p.readAllStandardOutput();
 }
 
@@ -206,7 +206,7 @@ TEST_F(DemHypsometricOnMap, TheRasterIsPlacedByTheRecordsModelAndShownOnce)
         return;
     QProcess p;
     p.start(gdalinfo, {Record.Filename});
-    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
     const QString info = QString::fromLocal8Bit(p.readAllStandardOutput());
     EXPECT_TRUE(info.contains(QStringLiteral("Size is 4, 3"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("Origin = (500097.500000000000000,6000202.500000000000000)")))

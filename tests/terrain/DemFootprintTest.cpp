@@ -73,12 +73,12 @@ std::vector<std::pair<double, double>> FootprintGdalCorners(const QString& tif, 
 {
     QProcess gdal;
     gdal.start(QStringLiteral("gdaltransform"), {QStringLiteral("-t_srs"), QStringLiteral("EPSG:32632"), tif});
-    if (!gdal.waitForStarted(10000))
+    if (!gdal.waitForStarted(ZelkTest::WaitMs))
         return {};
     for (const auto& [px, py] : {std::pair{0, 0}, {width, 0}, {width, height}, {0, height}})
         gdal.write(QByteArray::number(px) + ' ' + QByteArray::number(py) + '\n');
     gdal.closeWriteChannel();
-    if (!gdal.waitForFinished(60000) || gdal.exitCode() != 0)
+    if (!gdal.waitForFinished(ZelkTest::WaitMs) || gdal.exitCode() != 0)
         return {};
     std::vector<std::pair<double, double>> out;
     for (const QByteArray& line : gdal.readAllStandardOutput().split('\n')) {

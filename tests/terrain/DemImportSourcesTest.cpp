@@ -299,10 +299,10 @@ TEST_F(DemSources, HgtTileGivesProjectedSamplesVoidsAtZeroAndRefusesAShortFile)
         QProcess cs2cs;
         cs2cs.start(QStringLiteral("cs2cs"), {QStringLiteral("-f"), QStringLiteral("%.3f"), QStringLiteral("EPSG:4326"),
                                                QStringLiteral("EPSG:32632")});
-        ASSERT_TRUE(cs2cs.waitForStarted());
+        ASSERT_TRUE(cs2cs.waitForStarted(ZelkTest::WaitMs));
         cs2cs.write("46.5 7.25\n");
         cs2cs.closeWriteChannel();
-        ASSERT_TRUE(cs2cs.waitForFinished());
+        ASSERT_TRUE(cs2cs.waitForFinished(ZelkTest::WaitMs));
         const QStringList f = QString::fromLatin1(cs2cs.readAllStandardOutput()).split(QRegularExpression(QStringLiteral("\\s+")),
                                                                                         Qt::SkipEmptyParts);
         ASSERT_GE(f.size(), 2);
@@ -337,7 +337,7 @@ TEST_F(DemSources, GdalMadeHgtTileReadsAsItsGrid)
                                                    QStringLiteral("-a_srs"), QStringLiteral("EPSG:4326"),
                                                    QStringLiteral("-ot"), QStringLiteral("Int16"), File("grid.asc"),
                                                    File("N46E007.hgt")});
-    ASSERT_TRUE(gdal.waitForFinished(60000));
+    ASSERT_TRUE(gdal.waitForFinished(ZelkTest::WaitMs));
     ASSERT_EQ(gdal.exitCode(), 0) << gdal.readAllStandardError().toStdString();
     TDemAsciiData& dtm = DtmAsciiData();
     ASSERT_TRUE(DemImportHgt::CommandAnalyze(File("N46E007.hgt"), dtm, DemImportAscii::TReadOptions()));
@@ -868,7 +868,7 @@ TEST_F(DemSources, GdalMadeGeoTiffsReadAsTheirGrid)
         QFile::remove(File("gdal.tif"));
         QProcess gdal;
         gdal.start(QStringLiteral("gdal_translate"), args << File("grid.asc") << File("gdal.tif"));
-        ASSERT_TRUE(gdal.waitForFinished(60000));
+        ASSERT_TRUE(gdal.waitForFinished(ZelkTest::WaitMs));
         ASSERT_EQ(gdal.exitCode(), 0) << gdal.readAllStandardError().toStdString();
         TDemAsciiData data;
         int32_t cell = 0;
@@ -890,12 +890,12 @@ std::vector<std::pair<double, double>> GdalPixelCentres(const QString& tif, cons
 {
     QProcess gdal;
     gdal.start(QStringLiteral("gdaltransform"), {QStringLiteral("-t_srs"), QStringLiteral("EPSG:32632"), tif});
-    if (!gdal.waitForStarted(10000))
+    if (!gdal.waitForStarted(ZelkTest::WaitMs))
         return {};
     for (const auto& [px, py] : at)
         gdal.write(QByteArray::number(px, 'f', 3) + ' ' + QByteArray::number(py, 'f', 3) + '\n');
     gdal.closeWriteChannel();
-    if (!gdal.waitForFinished(60000) || gdal.exitCode() != 0)
+    if (!gdal.waitForFinished(ZelkTest::WaitMs) || gdal.exitCode() != 0)
         return {};
     std::vector<std::pair<double, double>> out;
     for (const QByteArray& line : gdal.readAllStandardOutput().split('\n')) {
@@ -945,7 +945,7 @@ TEST_F(DemSources, GdalMadeGeoTiffsLandWhereGdalPlacesThem)
         QFile::remove(File("placed.tif"));
         QProcess gdal;
         gdal.start(QStringLiteral("gdal_translate"), args << File("grid.asc") << File("placed.tif"));
-        ASSERT_TRUE(gdal.waitForFinished(60000));
+        ASSERT_TRUE(gdal.waitForFinished(ZelkTest::WaitMs));
         ASSERT_EQ(gdal.exitCode(), 0) << gdal.readAllStandardError().toStdString();
         const auto expected = GdalPixelCentres(File("placed.tif"), {{0.5, 0.5}, {39.5, 0.5}, {0.5, 29.5}, {39.5, 29.5}});
         ASSERT_EQ(expected.size(), 4u);
@@ -983,7 +983,7 @@ TEST_F(DemSources, GdalMadeGeoTiffsLandWhereGdalPlacesThem)
     gdal.start(QStringLiteral("gdal_translate"), {QStringLiteral("-q"), QStringLiteral("-ot"), QStringLiteral("Float32"),
                                                   QStringLiteral("-a_srs"), QStringLiteral("EPSG:%1").arg(unknown),
                                                   File("grid.asc"), File("unknown.tif")});
-    ASSERT_TRUE(gdal.waitForFinished(60000));
+    ASSERT_TRUE(gdal.waitForFinished(ZelkTest::WaitMs));
     ASSERT_EQ(gdal.exitCode(), 0);
     TDemAsciiData data;
     int32_t cell = 0;
@@ -1002,7 +1002,7 @@ QByteArray GdalOutput(const QString& tool, const QStringList& args, const QByteA
 {
     QProcess gdal;
     gdal.start(tool, args);
-    if (!gdal.waitForStarted(10000))
+    if (!gdal.waitForStarted(ZelkTest::WaitMs))
         return {};
     gdal.write(input);
     gdal.closeWriteChannel();
@@ -1023,7 +1023,7 @@ bool GdalMake(const QStringList& args)
 {
     QProcess gdal;
     gdal.start(args.first(), args.mid(1));
-    return gdal.waitForFinished(60000) && gdal.exitCode() == 0;
+    return gdal.waitForFinished(ZelkTest::WaitMs) && gdal.exitCode() == 0;
 }
 
 // One pixel as GDAL reads it: its centre in the map's grid and its value.

@@ -336,7 +336,7 @@ TEST(DemKmdLasPointCloud, WorldFileOfAnUnrotatedAndATurnedMap)
     ASSERT_TRUE(SaveImage(picture, png, WorldFileValues(v.PixelSize, 30, corner.x, corner.y), false));
     QProcess run;
     run.start(gdalinfo, {QStringLiteral("-json"), png});
-    ASSERT_TRUE(run.waitForFinished(20000));
+    ASSERT_TRUE(run.waitForFinished(ZelkTest::WaitMs));
     const QJsonObject corners = QJsonDocument::fromJson(run.readAllStandardOutput()).object()["cornerCoordinates"].toObject();
     ASSERT_FALSE(corners.isEmpty());
     const auto expectAt = [&](const char* name, double column, double row) {

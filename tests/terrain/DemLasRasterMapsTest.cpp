@@ -20,7 +20,7 @@ QString RunLasRasterTool(const char* name, const QString& file)
         return QString();
     QProcess p;
     p.start(program, {file});
-    p.waitForFinished(20000);
+    p.waitForFinished(ZelkTest::WaitMs);
     return QString::fromLatin1(p.readAllStandardOutput());
 }
 

@@ -212,11 +212,11 @@ TEST_F(LasReading, GeographicExtentsAreTransformedIntoTheDocumentsGrid)
     p.start(cs2cs, {QStringLiteral("-f"), QStringLiteral("%.4f"), QStringLiteral("+proj=longlat"),
                     QStringLiteral("+datum=WGS84"), QStringLiteral("+to"), QStringLiteral("+proj=utm"),
                     QStringLiteral("+zone=32"), QStringLiteral("+datum=WGS84")});
-    ASSERT_TRUE(p.waitForStarted());
+    ASSERT_TRUE(p.waitForStarted(ZelkTest::WaitMs));
     // The point, then the corners north-west, north-east, south-east, south-west.
     p.write("8.3 47.5\n8.29 47.51\n8.31 47.51\n8.31 47.49\n8.29 47.49\n");
     p.closeWriteChannel();
-    ASSERT_TRUE(p.waitForFinished(20000));
+    ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
     const QStringList lines = QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 5);
     const auto e = [&](int line) { return lines[line].simplified().split(QLatin1Char(' '))[0].toDouble(); };
@@ -459,7 +459,7 @@ TEST_F(LasReading, RarArchivesAreExtractedIntoAFolderOfTheirOwn)
         if (!lsar.isEmpty() && c.entry) {
             QProcess p;
             p.start(lsar, {File("tile.rar")});
-            ASSERT_TRUE(p.waitForFinished(20000));
+            ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
             EXPECT_TRUE(p.readAllStandardOutput().contains(c.entries.back().first)) << "lsar reads the archive";
         }
         QString fault;

@@ -72,10 +72,10 @@ TEST(MergeRasterMapTiles, FourKilometreTilesEqualGdalMerge)
             args << in.File(QString::fromLatin1(t) + QStringLiteral(".png"));
         QProcess p;
         p.start(QStringLiteral("/usr/bin/python3"), args);
-        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         p.start(translate, {QStringLiteral("-q"), QStringLiteral("-of"), QStringLiteral("PNG"), tif, refPng});
-        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
         const QImage want = QImage(refPng).convertToFormat(QImage::Format_RGB888);
         const QImage got = QImage(out.File(QString::fromLatin1(name) + QStringLiteral(".png"))).convertToFormat(QImage::Format_RGB888);
         ASSERT_EQ(got.size(), QSize(500, 500)) << name;

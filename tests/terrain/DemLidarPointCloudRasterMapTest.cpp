@@ -79,7 +79,7 @@ QString RasterMapTestRun(const char* program, const QStringList& args)
         return QString();
     QProcess p;
     p.start(path, args);
-    p.waitForFinished(30000);
+    p.waitForFinished(ZelkTest::WaitMs);
     return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
 }
 

@@ -92,7 +92,7 @@ inline bool RunGdal(const QString& program, const QStringList& args, QString& ou
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, args);
-    const bool done = p.waitForStarted() && p.waitForFinished(120000);
+    const bool done = p.waitForStarted(ZelkTest::WaitMs) && p.waitForFinished(120000);
     output = QString::fromUtf8(p.readAll());
     return done && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }

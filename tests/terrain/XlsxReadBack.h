@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include "support/TestSupport.h"
 
 namespace ZelkTest {
 
@@ -58,7 +59,7 @@ inline bool CanReadXlsx()
             return false;
         QProcess p;
         p.start(XlsxPython(), {QStringLiteral("-c"), QStringLiteral("import openpyxl, PIL")});
-        return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        return p.waitForFinished(ZelkTest::WaitMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }();
     return can;
 }
@@ -68,7 +69,7 @@ inline QJsonArray ReadXlsx(const QString& fileName)
 {
     QProcess p;
     p.start(XlsxPython(), {QStringLiteral("-c"), QString::fromLatin1(XlsxDumpScript), fileName});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+    if (!p.waitForFinished(ZelkTest::WaitMs) || p.exitCode() != 0)
         return {};
     return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
 }

@@ -120,7 +120,7 @@ QString ShapelyPython()
             continue;
         QProcess p;
         p.start(exe, {QStringLiteral("-c"), QStringLiteral("import shapely.wkt")});
-        if (p.waitForFinished(20000) && p.exitCode() == 0)
+        if (p.waitForFinished(ZelkTest::WaitMs) && p.exitCode() == 0)
             return exe;
     }
     return QString();
@@ -135,7 +135,7 @@ QString Shapely(const QString& python, const QStringList& wkt, const QString& sc
     code += QStringLiteral("]\n") + script;
     QProcess p;
     p.start(python, {QStringLiteral("-c"), code});
-    p.waitForFinished(30000);
+    p.waitForFinished(ZelkTest::WaitMs);
     return QString::fromLatin1(p.readAllStandardOutput()).trimmed() + QString::fromLatin1(p.readAllStandardError()).trimmed();
 }
 

@@ -22,6 +22,7 @@
 #include "tools/DrFillBoundedArea.h"
 #include "tools/PythonOracle.h"
 #include "tools/ToolTestObjects.h"
+#include "support/TestSupport.h"
 
 using Calc::TBooleanImageArray;
 using Calc::TByteImageArray;
@@ -369,7 +370,7 @@ TEST_F(FillBoundedArea, TheImageCoversTheViewAsAOneBitTiffWithItsWorldFile) {
     auto run = [](const QString& program, const QStringList& args) {
         QProcess p;
         p.start(program, args);
-        if (!p.waitForFinished(30000))
+        if (!p.waitForFinished(ZelkTest::WaitMs))
             return QString();
         return QString::fromUtf8(p.readAllStandardOutput());
     };

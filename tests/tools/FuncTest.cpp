@@ -26,6 +26,7 @@
 #include "tools/Func.h"
 #include "tools/PasteDlg.h"
 #include "tools/ToolTestObjects.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ int RunTool(const QString& program, const QStringList& arguments)
         return -1;
     QProcess p;
     p.start(exe, arguments);
-    if (!p.waitForFinished(30000))
+    if (!p.waitForFinished(ZelkTest::WaitMs))
         return -2;
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -3;
 }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
+#include "support/TestSupport.h"
 
 namespace ToolTests {
 
@@ -17,11 +18,11 @@ inline std::optional<QString> RunPythonOracle(const char* script, const QByteArr
     const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
                                                                                  : QStringLiteral("python3");
     p.start(python, {QStringLiteral("-c"), QString::fromUtf8(script)});
-    if (!p.waitForStarted())
+    if (!p.waitForStarted(ZelkTest::WaitMs))
         return std::nullopt;
     p.write(input);
     p.closeWriteChannel();
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+    if (!p.waitForFinished(ZelkTest::WaitMs) || p.exitCode() != 0)
         return std::nullopt;
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }

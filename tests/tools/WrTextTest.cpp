@@ -17,6 +17,7 @@
 #include "tools/InsertGlyphsDlg.h"
 #include "tools/ToolTestObjects.h"
 #include "tools/WrText.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -260,10 +261,10 @@ TEST_F(Typing, RightToLeftTypingGivesTheVisualOrderOfTheBidiAlgorithm)
         SCOPED_TRACE(logical.toStdString());
         QProcess p;
         p.start(fribidi, {QStringLiteral("--nopad"), QStringLiteral("--nobreak")});
-        ASSERT_TRUE(p.waitForStarted());
+        ASSERT_TRUE(p.waitForStarted(ZelkTest::WaitMs));
         p.write(logical.toUtf8() + "\n");
         p.closeWriteChannel();
-        ASSERT_TRUE(p.waitForFinished());
+        ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
         const QString visual = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
         Begin(otUnformattedText, QString(), 0);
         Type(logical);

@@ -11,6 +11,7 @@
 #include "document/XmlScriptLog.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
+#include "support/TestSupport.h"
 
 using ChangeCoordinateSystem::TTarget;
 using WholeMapTest::TWholeMap;
@@ -70,11 +71,11 @@ TEST_F(ChangeCoordinateSystemCommand, VerticesAgreeWithProjAndThePlacementsFollo
                 {"-f", "%.6f", "+proj=utm", "+zone=32", "+datum=WGS84", "+to", "+proj=somerc",
                  "+lat_0=46.95240555555556", "+lon_0=7.439583333333333", "+k_0=1", "+x_0=2600000", "+y_0=1200000",
                  "+ellps=bessel", "+towgs84=674.374,15.056,405.346"});
-    if (!cs2cs.waitForStarted(10000))
+    if (!cs2cs.waitForStarted(ZelkTest::WaitMs))
         GTEST_SKIP() << "cs2cs (proj-bin) is not installed";
     cs2cs.write(ground.toUtf8());
     cs2cs.closeWriteChannel();
-    ASSERT_TRUE(cs2cs.waitForFinished(30000));
+    ASSERT_TRUE(cs2cs.waitForFinished(ZelkTest::WaitMs));
     const QStringList lines = QString::fromUtf8(cs2cs.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), qsizetype(before.size()));
 

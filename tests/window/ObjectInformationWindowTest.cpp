@@ -139,8 +139,7 @@ TEST_F(InformationWindows, EscapeWhileTheTableFillsClearsTheSelection)
     for (uint32_t l : Lines)
         ObjectIteration::ToggleObjectSelection(l);
     ASSERT_FALSE(Table().isVisible());
-    // The abort watch looks at the input at most every 20 ms.
-    QTest::qWait(30);
+    // A new abort watch looks at the input at its first poll.
     QCoreApplication::postEvent(&Info(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     Info().Command();
     EXPECT_TRUE(Selected().empty());

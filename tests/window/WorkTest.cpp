@@ -694,8 +694,17 @@ TEST_F(WorkWindow, ADialogWaitingForTheUserPaintsTheMapBehindIt) {
     {
         Work::TPaintWhileDialogWaits paint;
         // A loop nested in the dialog's (a handler's wait) does not paint.
+        // Each step once the dialog's idle time has painted what was asked.
         QEventLoop dialog;
-        QTimer::singleShot(20, &dialog, [&] {
+        int step = 0;
+        QTimer steps;
+        QObject::connect(&steps, &QTimer::timeout, &dialog, [&] {
+            if (Child->Act.PaintPending || Child->PaintRunning())
+                return;
+            if (step++ > 0) {
+                dialog.quit();
+                return;
+            }
             EXPECT_EQ(Child->WorkWin->Image.pixel(5, 5), White) << "painted when the dialog's loop was idle";
             Child->WorkWin->Image.fill(qRgb(255, 0, 0));
             Child->WorkWinWmPaint(QRect(100, 50, 10, 10));
@@ -703,8 +712,10 @@ TEST_F(WorkWindow, ADialogWaitingForTheUserPaintsTheMapBehindIt) {
             EXPECT_TRUE(Child->Act.PaintPending);
             EXPECT_EQ(Child->WorkWin->Image.pixel(105, 55), qRgb(255, 0, 0));
         });
-        QTimer::singleShot(150, &dialog, &QEventLoop::quit);
+        steps.start(10);
+        QTimer::singleShot(ZelkTest::WaitMs, &dialog, &QEventLoop::quit);
         dialog.exec();
+        EXPECT_EQ(step, 2);
         EXPECT_FALSE(Child->Act.PaintPending);
         EXPECT_EQ(Child->WorkWin->Image.pixel(105, 55), White);
         EXPECT_TRUE(Working);
@@ -758,7 +769,7 @@ TEST_F(WorkWindow, AKeyEndsThePaintIsHandledAfterItAndThePaintFinishes) {
         ASSERT_TRUE(Child->PaintRunning());
         QElapsedTimer clock;
         clock.start();
-        while ((Child->PaintRunning() || Child->Act.PaintPending) && clock.elapsed() < 20000)
+        while ((Child->PaintRunning() || Child->Act.PaintPending) && clock.elapsed() < ZelkTest::WaitMs)
             QApplication::processEvents();
         QApplication::processEvents();
         Child->WorkWin->removeEventFilter(&keys);
@@ -801,7 +812,7 @@ TEST_F(WorkWindow, APaintCutShortByAZoomEndsWithTheNewViewOnly) {
     Child->WorkWinWmPaint(QRect(0, 0, 120, 80));
     QElapsedTimer clock;
     clock.start();
-    while ((Child->PaintRunning() || Child->Act.PaintPending || drawings < 2) && clock.elapsed() < 20000)
+    while ((Child->PaintRunning() || Child->Act.PaintPending || drawings < 2) && clock.elapsed() < ZelkTest::WaitMs)
         QApplication::processEvents();
     Settle();
     Work::PaintBandHook = nullptr;
@@ -825,7 +836,7 @@ TEST_F(WorkWindow, APaintWaitsWhileAMenuIsOpen) {
     EXPECT_TRUE(Child->Act.PaintPending);
     EXPECT_EQ(Child->WorkWin->Image.pixel(5, 5), qRgb(255, 0, 0));
     menu.close();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !Child->Act.PaintPending && !Child->PaintRunning(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Child->Act.PaintPending && !Child->PaintRunning(); }, ZelkTest::WaitMs));
     EXPECT_EQ(PixelDiff(Child->WorkWin->Image, RendererAlone()), "");
 }
 
@@ -864,7 +875,7 @@ TEST_F(WorkWindow, ADocumentMadeCurrentDuringAPaintStaysCurrent) {
     EXPECT_EQ(CurrentKmd, Child->MdiKmd);   // before the drawing: the state before the paint
     QElapsedTimer clock;
     clock.start();
-    while (Child->PaintRunning() && clock.elapsed() < 20000)
+    while (Child->PaintRunning() && clock.elapsed() < ZelkTest::WaitMs)
         QApplication::processEvents();
     ASSERT_FALSE(Child->PaintRunning());
     ASSERT_EQ(drawnWith.size(), 1u);

@@ -21,6 +21,7 @@
 #include "shell/FeatureMenus.h"
 #include "background/WmsLoopServer.h"
 #include "support/ui/WorkWindowFixture.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -115,10 +116,11 @@ TEST_F(OnlineMapServicesDlgTest, TheViewsPixelsBecomeAPlacedBackgroundMap) {
     dlg.ServiceCbChange();
     QElapsedTimer clock;
     clock.start();
-    while (dlg.LoadsFinished == before && clock.elapsed() < 30000)
+    while (dlg.LoadsFinished == before && clock.elapsed() < ZelkTest::WaitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     ASSERT_GT(dlg.LoadsFinished, before) << "the loopback page did not load";
-    while (clock.elapsed() < 32000 && dlg.Capture(0).pixelColor(5, 5) != QColor(255, 0, 0))
+    clock.restart();
+    while (clock.elapsed() < ZelkTest::WaitMs && dlg.Capture(0).pixelColor(5, 5) != QColor(255, 0, 0))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_TRUE(dlg.CurrentAddress().startsWith(server.Base() + QStringLiteral("/#map=16/")));
 
@@ -145,7 +147,7 @@ TEST_F(OnlineMapServicesDlgTest, TheViewsPixelsBecomeAPlacedBackgroundMap) {
                            QStringLiteral("12%"), target,
                            QStringLiteral("-size"), QStringLiteral("%1x%2").arg(jpeg.width()).arg(jpeg.height()),
                            QStringLiteral("xc:#00c000"), QStringLiteral("null:")});
-    ASSERT_TRUE(magick.waitForFinished(30000));
+    ASSERT_TRUE(magick.waitForFinished(ZelkTest::WaitMs));
     EXPECT_EQ(QString::fromUtf8(magick.readAllStandardError()).trimmed(), QStringLiteral("0"))
         << "every pixel of the capture is the page's green";
     // A second capture while the window stays open: the same name, replaced unasked.

@@ -22,6 +22,7 @@
 #include "platform/PlatformModal.h"
 #include "shell/FeatureMenus.h"
 #include "wholemap/WholeMapFixture.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ TEST_F(GeoTransformDialogs, TheAngleFieldFollowsThePagesAddress)
                 loop.quit();
         });
         poll.start(50);
-        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(ZelkTest::WaitMs, &loop, &QEventLoop::quit);
         loop.exec();
         angle = d.AngleE->text();
         url = d.UrlL->text();

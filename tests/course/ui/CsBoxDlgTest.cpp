@@ -30,6 +30,7 @@
 #include "platform/PlatformModal.h"
 #include "document/WorkState.h"
 #include "languages/Strings.h"
+#include "support/TestSupport.h"
 
 using namespace CsTest;
 
@@ -513,11 +514,11 @@ TEST_F(CsBoxDialog, TheLaidOutBoxShowsTheSchemeOfTheSelectedCourse)
             fuchsia = Count(image, QRect(QPoint(0, 0), image.size()), Fuchsia);
             return fuchsia > 3;
         },
-        5000);
+        ZelkTest::WaitMs);
     EXPECT_TRUE(drawn) << fuchsia;
     // The length label follows once the paint is over.
     const bool labelled =
-        QTest::qWaitFor([&] { return Dlg->LengthL->text().startsWith(s_Length + QStringLiteral(": ")); }, 5000);
+        QTest::qWaitFor([&] { return Dlg->LengthL->text().startsWith(s_Length + QStringLiteral(": ")); }, ZelkTest::WaitMs);
     EXPECT_TRUE(labelled) << Dlg->LengthL->text().toStdString();
 }
 
@@ -537,12 +538,15 @@ TEST_F(CsBoxDialog, ARelayWithoutLegsIsReportedAfterTheSchemesPaint)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Dlg.get()));
     TCsBoxDlg::ResizeCsBoxDockPanel();
     Select(0);
-    QTest::qWait(20);
+    // The box of the selection's own paint comes first.
+    QTest::qWaitFor([&] { return !insidePaint.empty(); }, ZelkTest::WaitMs);
+    QCoreApplication::processEvents();
     const size_t beforePaints = insidePaint.size();
     Dlg->CoursePaintB->repaint();
     Dlg->CoursePaintB->repaint();
     EXPECT_EQ(insidePaint.size(), beforePaints);
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return insidePaint.size() > beforePaints; }, ZelkTest::WaitMs));
+    QCoreApplication::processEvents();
     EXPECT_EQ(insidePaint.size(), beforePaints + 1);
     EXPECT_EQ(std::count(insidePaint.begin(), insidePaint.end(), true), 0);
 }

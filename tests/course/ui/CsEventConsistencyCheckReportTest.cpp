@@ -16,6 +16,7 @@
 #include "platform/PlatformModal.h"
 #include "platform/PlatformShell.h"
 #include "shell/FeatureMenus.h"
+#include "support/TestSupport.h"
 
 using namespace CsTest;
 
@@ -81,7 +82,7 @@ TEST_F(CsConsistencyReportDialog, ShownSavedAndPrinted)
     if (!pdfinfo.isEmpty()) {
         QProcess p;
         p.start(pdfinfo, {pdf});
-        ASSERT_TRUE(p.waitForFinished(20000));
+        ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
         EXPECT_EQ(p.exitCode(), 0);
         EXPECT_TRUE(QString::fromUtf8(p.readAll()).contains(QRegularExpression(QStringLiteral("Pages:\\s+[1-9]"))));
     }

@@ -31,6 +31,7 @@
 #include "settings/Settings.h"
 #include "shell/FeatureMenus.h"
 #include "shell/RegistryZelk.h"
+#include "support/TestSupport.h"
 
 using namespace GpsImportTest;
 
@@ -302,7 +303,7 @@ protected:
     static bool WaitFor(F&& condition) {
         QElapsedTimer t;
         t.start();
-        while (!condition() && t.elapsed() < 5000)
+        while (!condition() && t.elapsed() < ZelkTest::WaitMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return condition();
     }

@@ -31,6 +31,7 @@
 #include "shell/RegistryZelk.h"
 #include "tools/FeatureMarks.h"
 #include "window/WorkModes.h"
+#include "support/TestSupport.h"
 
 using namespace GpsImportTest;
 
@@ -69,7 +70,7 @@ protected:
     static bool WaitFor(F&& condition) {
         QElapsedTimer t;
         t.start();
-        while (!condition() && t.elapsed() < 5000)
+        while (!condition() && t.elapsed() < ZelkTest::WaitMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return condition();
     }

@@ -14,6 +14,7 @@
 #include "exchange/ui/ImportGpkgDlg.h"
 #include "languages/Strings.h"
 #include "platform/PlatformModal.h"
+#include "support/TestSupport.h"
 
 using namespace ShapeTest;
 
@@ -25,7 +26,7 @@ protected:
         TShapeFixture::SetUp();
         QProcess p;
         p.start("python3", {ZelkTest::FixturesFolder() + "/gpkg/make-gpkg.py", Folder.Path()});
-        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        if (!p.waitForFinished(ZelkTest::WaitMs) || p.exitCode() != 0)
             GTEST_SKIP() << "the GeoPackage fixtures need python3 and ogr2ogr (gdal-bin)";
         TImportGpkgDlg::PauseMs = 0;
         TImportGpkgDlg::SwedishCrtMustExist = false;

@@ -30,6 +30,7 @@
 
 #include <unistd.h>
 #include <QScopeGuard>
+#include "support/TestSupport.h"
 
 using namespace GeodataTest;
 using namespace GeodataProcessingData;
@@ -272,7 +273,7 @@ TEST_F(NewMapWizardDlg_, TheBrowserReportsFragmentChanges) {
         w->show();   // the answerer stands in for the modal loop: the page runs in a shown window
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 8000 && w->Position.ZoomLevel != 14) {
+        while (t.elapsed() < ZelkTest::WaitMs && w->Position.ZoomLevel != 14) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             started = started || !Server.Requests.empty();
         }

@@ -3,7 +3,6 @@
 // listing of the app's files.
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -177,11 +176,10 @@ TEST_F(SketchAppDlg, OnlineLabelFollowsTheTickButNotDuringAStep) {
         d.CheckIfOnlineTimerTimer();
         EXPECT_EQ(Probes, before);
         d.Status = 32;
-        QElapsedTimer t;
-        t.start();
         d.CheckIfOnlineTimerTimer();
         d.CheckIfOnlineTimerTimer();   // one request at a time
-        EXPECT_LT(t.elapsed(), 100) << "the tick never waits for the network";
+        // The probe answers later, through the event loop: the tick went on without it.
+        EXPECT_EQ(d.OnlineStatusL->text(), QStringLiteral("Online")) << "the tick never waits for the network";
         EXPECT_EQ(Probes, before + 1);
         QCoreApplication::processEvents();
         EXPECT_EQ(d.OnlineStatusL->text(), s_NoInternetConnection);
@@ -288,7 +286,7 @@ TEST_F(SketchAppDlg, QrCodeOfAnUploadedProjectReadsAsItsLink) {
         ASSERT_TRUE(QFileInfo(file).isFile());
         QProcess zbar;
         zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), file});
-        ASSERT_TRUE(zbar.waitForFinished(10000));
+        ASSERT_TRUE(zbar.waitForFinished(ZelkTest::WaitMs));
         EXPECT_EQ(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), d.TransferLinkE->text());
         // Another upload state hides the share group's link again.
         d.Status = 31;

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "platform/PlatformAbort.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ TEST(AbortWatchShortcuts, AShortcutPressedMeanwhileRunsAfterTheWatch)
         EXPECT_TRUE(flag.load()) << "a key ends the paint";
         EXPECT_EQ(triggered, 0) << "the command waits for the paint's end";
     }
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return triggered > 0; }, ZelkTest::WaitMs));
+    QCoreApplication::processEvents();
     EXPECT_EQ(triggered, 1);
     // Without a watch the shortcut runs at once, as before.
     QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -84,9 +85,14 @@ TEST(RunMessageBox, TheWindowBehindHasTheFocusAgainWhenTheBoxCloses) {
     Platform::SetMessageBoxAnswerer({});
     bool shown = false;
     QTimer presser;
+    QElapsedTimer since;
+    since.start();
     QObject::connect(&presser, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
+            return;
+        // The box takes the keys once the window system has made it active.
+        if (QApplication::focusWidget() == field && since.elapsed() < ZelkTest::WaitMs)
             return;
         shown = QApplication::focusWidget() != field;
         box->accept();

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "platform/ui/PlatformWebView.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -85,12 +86,12 @@ TEST(WebView, ShowsPagesAndKeepsToWebAddressesWhereAsked)
         view->Widget()->resize(300, 200);
         window->show();
         view->SetHtml(QStringLiteral("<html><body>ours</body></html>"));
-        EXPECT_TRUE(WebViewWaitFor([&] { return loads.size() == 1; }, 15000));
+        EXPECT_TRUE(WebViewWaitFor([&] { return loads.size() == 1; }, ZelkTest::WaitMs));
         EXPECT_EQ(loads.value(0), true) << "a page of the program's own";
 
         const QString fileUrl = QUrl::fromLocalFile(file.fileName()).toString();
         view->SetUrl(fileUrl);
-        const bool ended = WebViewWaitFor([&] { return loads.size() == 2; }, 15000);
+        const bool ended = WebViewWaitFor([&] { return loads.size() == 2; }, webOnly ? 15000 : ZelkTest::WaitMs);
         if (webOnly) {
             // Refused: the page stays, whether or not the engine reports it.
             WebViewWaitFor([] { return false; }, 300);

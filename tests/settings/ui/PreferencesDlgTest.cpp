@@ -83,7 +83,7 @@ protected:
     {
         QProcess p;
         p.start(QStringLiteral("crudini"), {QStringLiteral("--get"), Platform::RegistryFile(), section, key});
-        if (!p.waitForFinished(10000) || p.exitCode() != 0)
+        if (!p.waitForFinished(ZelkTest::WaitMs) || p.exitCode() != 0)
             return QStringLiteral("<none>");
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     }

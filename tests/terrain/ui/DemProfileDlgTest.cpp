@@ -111,7 +111,7 @@ TEST_F(DemProfileDialog, SettingsComeFromTheMapAndThePngIsSound)
         GTEST_SKIP() << "pngcheck is not installed";
     QProcess p;
     p.start(check, {png});
-    ASSERT_TRUE(p.waitForFinished(10000));
+    ASSERT_TRUE(p.waitForFinished(ZelkTest::WaitMs));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString();
 }
 
