@@ -48,16 +48,7 @@ void ImportPdf(const QString& FileName)
 
 #else
 
-// qpdf's shared pointers as the standard's.
-#ifndef POINTERHOLDER_TRANSITION
-#define POINTERHOLDER_TRANSITION 4
-#endif
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFExc.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/Pipeline.hh>
+#include "exchange/QpdfHeaders.h"
 
 #include "document/Index.h"
 #include "document/Kmd.h"

@@ -11,13 +11,7 @@
 // A build whose compiler cannot use qpdf reads no PDF file: nothing to test.
 #ifndef ZELK_NO_QPDF
 
-#ifndef POINTERHOLDER_TRANSITION
-#define POINTERHOLDER_TRANSITION 4
-#endif
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
+#include "exchange/QpdfHeaders.h"
 #include <qpdf/QPDFWriter.hh>
 #include <QDir>
 #include <QFile>

@@ -12,11 +12,7 @@
 #include "exchange/PdfContentTokenizer.h"
 
 #ifndef ZELK_NO_QPDF
-#ifndef POINTERHOLDER_TRANSITION
-#define POINTERHOLDER_TRANSITION 4
-#endif
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
+#include "exchange/QpdfHeaders.h"
 #endif
 
 using namespace PdfContent;
