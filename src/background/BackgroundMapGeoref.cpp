@@ -122,7 +122,9 @@ bool Command(TKmd& background) {
         form.MapScale = c.MapScale;
         form.MapScaleText = FloatToPointStr(c.MapScale, 0);
         if (KmdFeatures::IsCourseSetting(*current)) {
-            form.NewOffset = LastNewOffset;
+            // A project without offsets of its own (a new one from the wizard)
+            // has none to keep: it takes the map's, whatever was chosen last.
+            form.NewOffset = LastNewOffset || (c.RealWorldOfsX == 0 && c.RealWorldOfsY == 0);
         } else {
             form.NewOffset = c.RealWorldOfsX == 0;
             if (!GeorefDialogHook || !GeorefDialogHook(form))

@@ -480,6 +480,14 @@ void TGpsRealTime::ConnectionLost() {
         GpsConnectionTimerDue = Now() + 1000;
 }
 
+namespace {
+
+bool IsWithoutGridOfMap() {
+    return CooSys::GridZoneToGridId(CurrentScaleCs().GridZone) == int32_t(TGridId::GRID_UNDEFINED);
+}
+
+}
+
 void TGpsRealTime::UpdateGpsRealTimeData(double lat, double lon, double height, const QString& source,
                                          double hdop, int32_t satellites) {
     try {
@@ -506,6 +514,10 @@ void TGpsRealTime::UpdateGpsRealTimeData(double lat, double lon, double height, 
             return;
         }
         UpdateGpsRealPanel(e, n, z, source, hdop, satellites);
+        // Without a grid the position stays in degrees, which are no place on
+        // the map: the panel shows them, nothing is marked or drawn.
+        if (IsWithoutGridOfMap())
+            return;
         // A GGA of quality 0 repeats a position the receiver does not vouch
         // for: the panel says so, the mark, the tail and the view stay, and a
         // fix at the same place is new again.
@@ -528,19 +540,25 @@ void TGpsRealTime::UpdateGpsRealPanel(double e, double n, double h, const QStrin
     if (Hooks().DocumentActive && !Hooks().DocumentActive())
         return;
     TPanelValues& p = Panel;
-    if (CooSys::GetGridAzimuth(CurrentScaleCs().GridZone) != 0) {
+    const bool degrees = IsWithoutGridOfMap();
+    if (degrees) {
+        p.XCaption = s_Longitude + QLatin1Char(':');
+        p.YCaption = s_Latitude + QLatin1Char(':');
+    } else if (CooSys::GetGridAzimuth(CurrentScaleCs().GridZone) != 0) {
         p.YCaption = s_Northing;
         p.XCaption = s_Easting;
     } else {
         p.XCaption = s_Easting + QStringLiteral(":   ");
+        p.YCaption = s_Northing + QLatin1Char(':');
     }
     const bool gga = source == QLatin1String("GGA");
     if (gga && Fix.GpsError != GpsOk) {
         p.X = p.Y = p.Height = QStringLiteral("-");
     } else {
         const bool sensor = source == QLatin1String("LocationSensor");
-        p.X = sensor ? FloatToFixedStr(e, 2) : FloatToNumberStr(e, 2);
-        p.Y = sensor ? FloatToFixedStr(n, 2) : FloatToNumberStr(n, 2);
+        // Degrees with 6 decimals: about 0.1 m, as the metres' 2 decimals.
+        p.X = degrees ? FloatToFixedStr(e, 6) : sensor ? FloatToFixedStr(e, 2) : FloatToNumberStr(e, 2);
+        p.Y = degrees ? FloatToFixedStr(n, 6) : sensor ? FloatToFixedStr(n, 2) : FloatToNumberStr(n, 2);
         p.Height = FloatToFixedStr(h - (GpsSubtractAntennaHeight ? GpsAntennaHeight100 / 100.0 : 0), 2);
     }
     p.DgpsCode = Fix.DgpsCode;

@@ -534,7 +534,9 @@ void Command(const QString& sFilename, const QString& sCrtFile, bool IsNewMapWiz
                                            "Symbols converts them by a table later."),
                             QString(), 0);
         } else if (result.Read) {
-            CrtFile::SaveCrt(IsNewMapWizard);
+            // Kept beside the map for a later conversion; a name is asked of
+            // no one who did not ask to save a table.
+            CrtFile::SaveCrt(true);
         }
     } catch (const std::exception& e) {
         SilentErrorLog(QStringLiteral("ImportOsmDlg.Command: ") + ExceptionText(e));

@@ -596,9 +596,11 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
                                           .toStdString());
             return s;
         };
-        if (w.GridType == dgtGeoTiffProjected) {
-            // The raster's own pixel size: points left out for no data would
-            // make the first three points' spacing lie.
+        // A raster's own pixel size (in the map's grid for a reprojected one):
+        // pixels left out for no data would thin the density and make the
+        // first three points' spacing lie.
+        const bool ownPixels = w.GridType == dgtGeoTiffProjected || (w.GridType == dgtGeoTiffGeographic && cell > 0);
+        if (ownPixels) {
             spacing = cell / 100.0;
         } else if (w.GridType == dgtRegularXyz) {
             if (dtm.iImportedPoints < 3) {
@@ -621,7 +623,7 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
             spacing = std::sqrt(width / 100 * height / 100 / count);
         }
         int64_t cellSize = cell;
-        if (w.GridType != dgtEsriGrid && w.GridType != dgtGeoTiffProjected)
+        if (w.GridType != dgtEsriGrid && !ownPixels)
             cellSize = CellSizeForSpacing(spacing, cs.MapScale);
         if (cellSize > 65000)
             WarningMessage(QStringLiteral("The points lie so far apart that a cell of the model would be %1 m wide; "

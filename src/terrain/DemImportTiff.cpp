@@ -970,13 +970,10 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
         TDemWarpedRaster warped;   // a reprojected raster's pixels
         DemGeoReference::TExtent corners;   // real-world centimetres
         if (!projected) {
-            if (r.Rotated) {
-                dx = std::hypot(ce[1] - ce[0], cn[1] - cn[0]) / W;
-                dy = std::hypot(ce[2] - ce[0], cn[2] - cn[0]) / H;
-            } else {
-                dx = std::fabs(ce[3] - ce[0]) / W;
-                dy = std::fabs(cn[0] - cn[3]) / H;
-            }
+            // Along the raster's edges: a frame turned by the grids'
+            // convergence is wider than its pixels are.
+            dx = std::hypot(ce[1] - ce[0], cn[1] - cn[0]) / W;
+            dy = std::hypot(ce[2] - ce[0], cn[2] - cn[0]) / H;
             corners = {DemCentimetres(*std::min_element(ce, ce + 4)), DemCentimetres(*std::max_element(cn, cn + 4)),
                        DemCentimetres(*std::max_element(ce, ce + 4)), DemCentimetres(*std::min_element(cn, cn + 4))};
             // Turned or bent in the map's grid, the raster covers less than

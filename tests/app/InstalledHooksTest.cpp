@@ -282,11 +282,17 @@ TEST_F(InstalledHooks, AGpsSentenceReachesThePanelAndTheMark)
         GpsRealTime::ResetRealTimeData();
         EditSys::GpsMarked = false;
     });
-    ASSERT_NE(Open(false), nullptr);
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
     ASSERT_NE(GpsRealTimeDlg(), nullptr);
     RealTime = true;
     GpsRealTime::ResetRealTimeData();
-    // A map without a grid takes longitude and latitude as they come: a point near its origin.
+    // A map in UTM zone 31 placed where the position falls (cs2cs: 166,022.56 / 1.11).
+    TScaleAndCooSystem& cs = *kmd->ScaleCs;
+    cs.IsRealWorldCord = true;
+    cs.GridZone = 2031;
+    cs.RealWorldOfsX = 166022;
+    cs.RealWorldOfsY = 0;
     const QByteArray body = "GPGGA,123519.00,0000.00060,N,00000.00060,E,1,08,0.9,400.0,M,47.0,M,,";
     int sum = 0;
     for (char c : body)

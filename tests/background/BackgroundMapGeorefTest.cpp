@@ -119,6 +119,34 @@ TEST_F(BackgroundMapGeoreferencing, CourseSettingTakesTheSystemUnaskedWithTheAng
     Current->Cs->IsCourseSetting = false;
 }
 
+// "Existing offset" chosen for some other map before stays the choice for a
+// project that has offsets to keep, not for one that has none.
+TEST_F(BackgroundMapGeoreferencing, ACourseProjectWithoutOffsetsTakesTheMapsAfterExistingWasChosen) {
+    struct Case {
+        const char* what;
+        int32_t ownX, ownY;
+        int32_t expectedX, expectedY;
+    };
+    const Case cases[] = {
+        {"no offsets of its own", 0, 0, 1000, 500},
+        {"an easting of its own", 1, 0, 1, 0},
+        {"a northing of its own", 0, 1, 0, 1},
+    };
+    // Close enough that a map kept in its own place still lies in the drawing area.
+    GeorefSetSystem(*Background, true, 2032, 1000, 500, 0);
+    Current->Cs->IsCourseSetting = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LastNewOffset = false;
+        GeorefSetSystem(*Current, false, 1000, c.ownX, c.ownY, 0);
+        ASSERT_TRUE(Command(*Background));
+        EXPECT_EQ(Current->ScaleCs->RealWorldOfsX, c.expectedX);
+        EXPECT_EQ(Current->ScaleCs->RealWorldOfsY, c.expectedY);
+        EXPECT_FALSE(LastNewOffset) << "the choice itself stays";
+    }
+    Current->Cs->IsCourseSetting = false;
+}
+
 TEST_F(BackgroundMapGeoreferencing, AnglesAreReducedOnlyBeyondAFullTurn) {
     EXPECT_EQ(ReduceAngle(360), 360);
     EXPECT_EQ(ReduceAngle(-360), -360);

@@ -403,6 +403,34 @@ TEST_F(GpsRealTimeTest, PositionAgainstProjForUtm32) {
     EXPECT_TRUE(RealTimeData().HasMark());
 }
 
+// A map without a grid keeps the position in degrees: shown as such, never
+// placed as metres near the map's origin; a grid (UTM 32N) gives metres again.
+TEST_F(GpsRealTimeTest, WithoutAGridThePanelShowsDegreesAndNothingIsPlaced) {
+    struct Case {
+        const char* what;
+        int32_t grid;
+        const char* x;
+        QString xCaption, yCaption;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"no grid", 1000, "8.508333", s_Longitude + ":", s_Latitude + ":", false},
+        {"UTM 32N", GpsTestUtm32N, "462,820.30", s_Easting + ":   ", s_Northing + ":", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetRealTimeData();
+        CurrentScaleCs().GridZone = c.grid;
+        Receive(Gga());
+        const TPanelValues& v = RealTimeData().Panel;
+        EXPECT_EQ(v.X, QString::fromUtf8(c.x));
+        EXPECT_EQ(v.XCaption, c.xCaption);
+        EXPECT_EQ(v.YCaption, c.yCaption);
+        EXPECT_EQ(RealTimeData().HasMark(), c.marked);
+        Clock += 1000;
+    }
+}
+
 TEST_F(GpsRealTimeTest, PanelValues) {
     RealTimeData().PanelShown();
     GpsSubtractAntennaHeight = true;

@@ -434,6 +434,22 @@ TEST_F(ImportOsm_, ConvertingOnImportGivesTheSymbolsAndAFileWithoutObjectsSaysSo
     EXPECT_FALSE(BoxTexts()[0].contains("Invalid symbol")) << BoxTexts()[0].toStdString();
 }
 
+// The layer table goes beside the map without a save dialog, converted or not.
+TEST_F(ImportOsm_, TheLayerTableIsKeptBesideTheMapUnasked) {
+    int asked = 0;
+    CrtFile::AskSaveCrtFileName() = [&asked](QString&) { return ++asked, true; };
+    for (const bool convert : {false, true}) {
+        SCOPED_TRACE(convert ? "converted" : "not converted");
+        const QFileInfo map(Kmd->FileName);
+        const QString beside = map.path() + QStringLiteral("/") + map.completeBaseName() + QStringLiteral(".kmdCrt");
+        QFile::remove(beside);
+        Convert = convert;
+        ASSERT_EQ(Import(Osm(N(1, 0, 0) + N(2, 10, 0) + W(10, {1, 2}, T("highway", "primary")))).size(), 1u);
+        EXPECT_EQ(asked, 0);
+        EXPECT_TRUE(QFileInfo::exists(beside)) << beside.toStdString();
+    }
+}
+
 // Converting asked for with no table to convert by: the objects come in
 // without symbols and the import says why, once.
 TEST_F(ImportOsm_, ConvertingWithoutATableSaysSo) {

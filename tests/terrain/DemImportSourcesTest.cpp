@@ -1752,6 +1752,47 @@ TEST_F(DemSources, GeoTiffUnitTypesAreConvertedOrRefusedByName)
         << ZelkTest::ShownBoxes()[0].Request.Text.toStdString();
 }
 
+// A 2.5 m raster whose pixels are mostly no data proposes its own 2.5 m,
+// reprojected into zone 33 or taken as it stands in zone 32: the thinned
+// density (about 4 m at 60 % left out) would give 5 m.
+TEST_F(DemSources, AGeoTiffWithNoDataProposesItsOwnPixelSize)
+{
+    if (!SourcesHasTool("gdal_translate"))
+        GTEST_SKIP() << "gdal_translate is not installed";
+    constexpr int W = 40, H = 30;
+    QByteArray text = "ncols 40\nnrows 30\nxllcorner 799000\nyllcorner 5100000\ncellsize 2.5\nNODATA_value -9999\n";
+    for (int r = 0; r < H; ++r) {
+        for (int c = 0; c < W; ++c)
+            text += (c >= 16 ? QByteArray("-9999") : QByteArray::number(300 + 0.37 * c + 0.61 * r)) + ' ';
+        text += '\n';
+    }
+    SourcesWrite(File("sparse.asc"), text);
+    ASSERT_TRUE(GdalMake({QStringLiteral("gdal_translate"), QStringLiteral("-q"), QStringLiteral("-ot"),
+                          QStringLiteral("Float32"), QStringLiteral("-a_srs"), QStringLiteral("EPSG:32632"),
+                          QStringLiteral("-a_nodata"), QStringLiteral("-9999"), File("sparse.asc"), File("sparse.tif")}));
+    int32_t zone33 = 0;
+    ASSERT_TRUE(CooSys::GetGridZoneFromEpsgCode(32633, zone33));
+    struct Case {
+        const char* what;
+        int32_t grid;
+        int type;
+    };
+    const Case cases[] = {
+        {"reprojected", zone33, dgtGeoTiffGeographic},
+        {"as it stands", SourcesUtm32, dgtGeoTiffProjected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Kmd->ScaleCs->GridZone = c.grid;
+        DemImportAscii::ClearAsciiData();
+        TDemCreateKmdDem b;
+        ASSERT_TRUE(DemAnalyzeFiles::AnalyzeDemFiles(b, {File("sparse.tif")}, {}));
+        EXPECT_EQ(b.Wizard.GridType, c.type);
+        EXPECT_EQ(b.Dtm->Header.Cellsize100, 250);
+    }
+    Kmd->ScaleCs->GridZone = SourcesUtm32;
+}
+
 // A raster in UTM zone 32 into a map in zone 33, with a no-data rectangle
 // inside, a bay open to its west edge and a polder down to -4.8 m at its
 // south edge: every node takes the height of the pixel gdallocationinfo

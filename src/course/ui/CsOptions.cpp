@@ -395,8 +395,12 @@ void TCsOptionsDlg::Command()
     try {
         bool redraw = false;
         if (cs->WhiteOutlineOnControlNumberIsSetManually()) {
+            // The option only follows what the symbol already carries: no
+            // change of the user's, so a map just looked at stays unmodified.
+            const bool changed = cs->o->FileChanged;
             SetStrField(cs->OptionsPs, u'g', QStringLiteral("1"));
             cs->o->SavePStringType(cs->OptionsPs, CsOptionsRecType);
+            cs->o->FileChanged = changed;
             redraw = true;
         }
         // The preview goes off for good, so the course objects themselves show.

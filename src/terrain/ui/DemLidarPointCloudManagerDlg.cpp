@@ -412,6 +412,8 @@ TDemLidarPointCloudManagerDlg::TDemLidarPointCloudManagerDlg(QWidget* parent) : 
     imagePage(ProfileImageTabSheet, profileBox, ProfileImage, ProfileStatusL, nullptr);
     PointCloudImage->setProperty("Tag", 0);
     RasterMapImage->setProperty("Tag", 1);
+    // A maximised manager shows the raster map larger, not in a corner.
+    RasterMapBox->viewport()->installEventFilter(this);
     // The profile fills its box; the picture is drawn at the box's size.
     ProfileImage->setScaledContents(true);
     profileBox->setWidgetResizable(true);
@@ -584,6 +586,8 @@ void TDemLidarPointCloudManagerDlg::FormShow()
     for (QLabel* l : {PointCloudImage, RasterMapImage, ProfileImage})
         l->clear();
     PointCloudPicture = QImage();
+    RasterMapPicture = QImage();
+    RasterMapZoom = 1;
     // The raster map is made on demand: until then its page says how, in the
     // button's and the page's words, which the strings load fills first.
     FormLoader1.LoadStrings();
@@ -975,7 +979,7 @@ void TDemLidarPointCloudManagerDlg::AnalyzeRasterBtnClick()
 TFPoint TDemLidarPointCloudManagerDlg::ImagePointRealWorld(int tag, const TKmdLas& las, QPoint at) const
 {
     if (tag == 1)
-        return las.GetCoordinateFromPixelRasterMap(at.x(), at.y());
+        return las.GetCoordinateFromPixelRasterMap(int(at.x() / RasterMapZoom), int(at.y() / RasterMapZoom));
     // The picture's pixels are the view's of its drawing.
     const TScreenTransform& t = LastView.Transform;
     const TPoint m{int32_t(std::lround(t.OX + at.x() / (t.ZX == 0 ? 1 : t.ZX))),
@@ -1029,8 +1033,31 @@ void TDemLidarPointCloudManagerDlg::ImageMouseLeave(int tag)
     (tag == 0 ? PointCloudCoordinateStatusL : RasterMapCoordinateStatusL)->clear();
 }
 
+void TDemLidarPointCloudManagerDlg::ShowRasterMap(const QImage& image)
+{
+    RasterMapPicture = image;
+    FitRasterMap();
+}
+
+void TDemLidarPointCloudManagerDlg::FitRasterMap()
+{
+    if (RasterMapPicture.isNull())
+        return;
+    const QSize room = RasterMapBox->viewport()->size();
+    const double fit = std::min(double(room.width()) / RasterMapPicture.width(),
+                                double(room.height()) / RasterMapPicture.height());
+    RasterMapZoom = std::max(1.0, fit);
+    const QSize shown(int(RasterMapPicture.width() * RasterMapZoom), int(RasterMapPicture.height() * RasterMapZoom));
+    // Cells stay sharp squares when enlarged.
+    RasterMapImage->setPixmap(
+        QPixmap::fromImage(RasterMapPicture.scaled(shown, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    RasterMapImage->resize(shown);
+}
+
 bool TDemLidarPointCloudManagerDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == RasterMapBox->viewport() && event->type() == QEvent::Resize)
+        FitRasterMap();
     if (watched == PointCloudImage || watched == RasterMapImage) {
         const int tag = watched == PointCloudImage ? 0 : 1;
         if (event->type() == QEvent::MouseButtonPress) {
@@ -1092,8 +1119,7 @@ void InstallDemLidarPointCloudManagerDlg()
     };
     raster.ManagerImage = [](const QImage& image) {
         if (auto* dlg = MessageDialogs::Existing<TDemLidarPointCloudManagerDlg>()) {
-            dlg->RasterMapImage->setPixmap(QPixmap::fromImage(image));
-            dlg->RasterMapImage->resize(image.size());
+            dlg->ShowRasterMap(image);
             dlg->RasterMapBox->horizontalScrollBar()->setValue(0);
             dlg->RasterMapBox->verticalScrollBar()->setValue(0);
         }

@@ -143,6 +143,12 @@ public:
     // The view of the last point-cloud picture, for its world file.
     DemKmdLasPointCloud::TDrawView LastView;
     QImage PointCloudPicture;
+    // The raster map, one pixel per cell, and the factor it is shown at to fill its box.
+    QImage RasterMapPicture;
+    double RasterMapZoom = 1;
+    // Shows the raster map as large as its box holds it whole, never smaller than a pixel per cell.
+    void ShowRasterMap(const QImage& image);
+    void FitRasterMap();
 
 protected:
     void FormShow() override;

@@ -148,6 +148,7 @@ TEST_F(CsOptionsDialog, FramingSetByHandIsStoredFirstAndThePreviewGoesOff)
     const uint8_t kept = number->FrMode;
     number->FrMode = 2;
     Cs->OptionsPs = S("|g0");
+    Kmd->FileChanged = false;
     Cs->IsPreview = true;
     Box.PreviewDown = true;
     UpdateCsPreviewHook = [] {};
@@ -159,8 +160,36 @@ TEST_F(CsOptionsDialog, FramingSetByHandIsStoredFirstAndThePreviewGoesOff)
     number->FrMode = kept;
     EXPECT_TRUE(shownChecked);
     EXPECT_EQ(Letter('g'), QStringLiteral("1"));
+    EXPECT_FALSE(Kmd->FileChanged) << "following the symbol is no change of the user's";
     EXPECT_FALSE(Cs->IsPreview);
     EXPECT_FALSE(Box.PreviewDown);
+}
+
+// A map changed before stays changed; OK stores the user's values and changes it.
+TEST_F(CsOptionsDialog, FramingSetByHandKeepsTheMapsChangedStateAndOkChangesIt)
+{
+    auto* number = static_cast<TTextSym*>(Kmd->Symbols->FindSymbol(704000));
+    ASSERT_NE(number, nullptr);
+    const uint8_t kept = number->FrMode;
+    number->FrMode = 2;
+    struct Case {
+        const char* what;
+        bool changedBefore, ok, changedAfter;
+    };
+    const Case cases[] = {
+        {"unchanged, cancelled", false, false, false},
+        {"changed, cancelled", true, false, true},
+        {"unchanged, OK", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Cs->OptionsPs = S("|g0");
+        Kmd->FileChanged = c.changedBefore;
+        Run([&](TCsOptionsDlg&) { return c.ok; });
+        EXPECT_EQ(Letter('g'), QStringLiteral("1"));
+        EXPECT_EQ(Kmd->FileChanged, c.changedAfter);
+    }
+    number->FrMode = kept;
 }
 
 class CsOptionsWithoutFraming : public CsProject {

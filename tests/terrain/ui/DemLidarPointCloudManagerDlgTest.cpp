@@ -31,6 +31,7 @@
 #include "shell/FeatureMenus.h"
 #include "support/TestSupport.h"
 #include "terrain/DemKmdLasVerticalDistribution.h"
+#include "terrain/DemLidarPointCloudRasterMap.h"
 #include "terrain/DemLidarPointCloudStatistics.h"
 #include "terrain/KmdLas.h"
 #include "terrain/ui/DemLidarPointCloudManagerDlg.h"
@@ -324,6 +325,34 @@ TEST_F(ManagerDlg, APictureLargerThanItsBoxIsReachedByScrolling)
     Work::PaintOverlays().PointCloudImage();
     QCoreApplication::processEvents();
     EXPECT_EQ(h->value(), h0 + 100);
+}
+
+// A raster map of a few cells fills its box, larger when the window is;
+// one wider than the box keeps a pixel per cell and scrolls.
+TEST_F(ManagerDlg, TheRasterMapFillsItsBox)
+{
+    TDemLidarPointCloudManagerDlg& dlg = Open();
+    dlg.ImagePageControl->setCurrentWidget(dlg.RasterMapTabSheet);
+    QImage cells(120, 120, QImage::Format_RGB32);
+    cells.fill(Qt::darkGreen);
+    DemLidarPointCloudRasterMap::RasterMapHooks().ManagerImage(cells);
+    for (const QSize window : {QSize(900, 700), QSize(1500, 1000)}) {
+        dlg.resize(window);
+        QCoreApplication::processEvents();
+        const QSize room = dlg.RasterMapBox->viewport()->size();
+        SCOPED_TRACE(room.width());
+        ASSERT_GT(std::min(room.width(), room.height()), 120);
+        const QSize shown = dlg.RasterMapImage->size();
+        EXPECT_EQ(shown.width(), shown.height()) << "cells stay square";
+        EXPECT_EQ(shown.width(), std::min(room.width(), room.height()));
+        EXPECT_EQ(dlg.RasterMapImage->pixmap().size(), shown);
+    }
+    QImage wide(5000, 60, QImage::Format_RGB32);
+    wide.fill(Qt::darkGreen);
+    DemLidarPointCloudRasterMap::RasterMapHooks().ManagerImage(wide);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dlg.RasterMapImage->size(), QSize(5000, 60));
+    EXPECT_DOUBLE_EQ(dlg.RasterMapZoom, 1);
 }
 
 // Before a raster map is made its page says how to make one, not nothing.
