@@ -328,7 +328,7 @@ QString ReadFrom(QIODevice& in, uint64_t size, TDemHeader& h, TDemHeights& heigh
 // over the old, so the mapped one stays whole; only another program cutting
 // the same file short in place, while it is loaded, would take pages away.
 bool ReadMapped(const QString& fileName, TDemHeader& h, TDemHeights& heights, const std::function<bool()>& abort,
-                const std::function<void(int32_t)>& progress, QString& fault)
+                const std::function<void(int32_t)>& progress, QString& fault, bool populate = true)
 {
     const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -356,7 +356,7 @@ bool ReadMapped(const QString& fileName, TDemHeader& h, TDemHeights& heights, co
     const size_t columns = size_t(h.EastingCount);
     const size_t rowBytes = columns * 4;
     const int32_t block = int32_t(std::clamp<size_t>((4u << 20) / rowBytes, 1, 100));
-    for (int32_t r = 0; r < h.NorthingCount;) {
+    for (int32_t r = 0; populate && r < h.NorthingCount;) {
         if (abort && abort()) {
             ::munmap(base, size_t(size));
             fault = QString::fromLatin1(Aborted);
@@ -400,6 +400,23 @@ QString Read(const QString& fileName, TDemHeader& h, TDemHeights& heights,
         return QString::fromLatin1(ReadFailed);
     }
     return ReadFrom(file, uint64_t(file.size()), h, heights, abort, progress);
+}
+
+bool MapUntouched(const QString& fileName, TDemHeights& heights)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_READ)
+    TDemHeader h;
+    TDemHeights mapped;
+    QString fault;
+    if (!ReadMapped(fileName, h, mapped, {}, {}, fault, false) || !fault.isEmpty() || mapped.size() != heights.size())
+        return false;
+    heights = std::move(mapped);
+    return true;
+#else
+    (void)fileName;
+    (void)heights;
+    return false;
+#endif
 }
 
 QString ReadBytes(const QByteArray& bytes, TDemHeader& h, TDemHeights& heights)

@@ -175,6 +175,11 @@ QString RefusalText(const QString& fault, const QString& fileName);
 // every block; every 100 rows progress(row) is called.
 QString Read(const QString& fileName, TDemHeader& h, TDemHeights& heights,
              const std::function<bool()>& abort = {}, const std::function<void(int32_t row)>& progress = {});
+// Replaces heights by the private mapping of the sound file they were
+// written to, no page brought in until read (Linux): memory held twice
+// becomes the kernel's cached pages. False, heights untouched, where the
+// file is not the same size of grid or cannot be mapped.
+bool MapUntouched(const QString& fileName, TDemHeights& heights);
 // The same over bytes in memory (the fuzz target).
 QString ReadBytes(const QByteArray& bytes, TDemHeader& h, TDemHeights& heights);
 // Writes header (mark and version set) and heights to a temporary beside the

@@ -112,6 +112,20 @@ bool ImportModel(TDemCreateKmdDem& builder, bool isDtm, uint8_t kind, TDem& dem,
     return false;
 }
 
+// Writes a model and loads the file into the document's model. The model
+// then holds the written file's mapping in place of its own memory (lent
+// heights go back to the raster so): the heights are not held twice while
+// the products read the document's.
+bool SaveAndLoad(TDem& documentDem, TDem& model, const QString& fileName)
+{
+    if (!documentDem.SaveKmdDem(model, false, fileName))
+        return false;
+    DemFile::MapUntouched(model.Filename, model.Heights);
+    documentDem.Filename = model.Filename;
+    documentDem.LoadKmdDem(false, true);
+    return true;
+}
+
 struct TClearAtEnd {
     TDemCreateKmdDem& Builder;
     ~TClearAtEnd()
@@ -266,14 +280,14 @@ bool Command(TDemCreateKmdDem& builder)
             if (!ImportModel(builder, false, builder.GridTypeDsm, *builder.Dsm, DsmAsciiData()))
                 return false;
             builder.Dsm->SetMinMaxHeight();
-            if (!documentDem.SaveKmdDem(*builder.Dsm, true, builder.KmdDsmFilename))
+            if (!SaveAndLoad(documentDem, *builder.Dsm, builder.KmdDsmFilename))
                 return false;
         }
         if (builder.CreateAsciiDtm) {
             if (!ImportModel(builder, true, builder.GridTypeDtm, *builder.Dtm, DtmAsciiData()))
                 return false;
             builder.Dtm->SetMinMaxHeight();
-            if (!documentDem.SaveKmdDem(*builder.Dtm, true, builder.KmdDtmFilename))
+            if (!SaveAndLoad(documentDem, *builder.Dtm, builder.KmdDtmFilename))
                 return false;
         }
         if (builder.CreateAsciiDsm && builder.CreateAsciiDtm) {

@@ -2,6 +2,10 @@
 // the grid's geometry, resampling and resizing.
 #include <gtest/gtest.h>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -306,6 +310,29 @@ TEST_F(DemFiles, ChangesToALoadedGridStayOffItsFileUntilSaved)
     QByteArray saved = bytes;
     Put32(saved, 52, 7);
     EXPECT_EQ(fileBytes(), saved);
+}
+
+// A grid just written gives its memory up for the file's pages, heights
+// node for node the same; a file of another grid, or none, leaves it as it was.
+TEST_F(DemFiles, AWrittenGridTakesItsFilesPagesOnlyWhereTheyAreTheSameGrid)
+{
+    const QString path = Write(QStringLiteral("written.kmdDem"), TFileBytes().Bytes());
+    TDemHeights heights{1000, 1001, 1002, 1003, 1004, 1005};
+#if defined(__linux__) && defined(MADV_POPULATE_READ)
+    ASSERT_TRUE(DemFile::MapUntouched(path, heights));
+    EXPECT_TRUE(heights.IsMapped());
+#endif
+    EXPECT_EQ(heights, (TDemHeights{1000, 1001, 1002, 1003, 1004, 1005}));
+
+    for (const size_t count : {size_t(5), size_t(7)}) {
+        TDemHeights other(count, 3);
+        EXPECT_FALSE(DemFile::MapUntouched(path, other)) << count;
+        EXPECT_FALSE(other.IsMapped()) << count;
+        EXPECT_EQ(other, TDemHeights(count, 3)) << count;
+    }
+    TDemHeights kept(6, 3);
+    EXPECT_FALSE(DemFile::MapUntouched(path + QStringLiteral(".missing"), kept));
+    EXPECT_EQ(kept, TDemHeights(6, 3));
 }
 
 TEST_F(DemFiles, TileIndexTakesVersion12Only)

@@ -5,6 +5,10 @@
 
 #include <tiffio.h>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include <cmath>
 #include <limits>
 #include <algorithm>
@@ -646,6 +650,11 @@ TEST_F(DemSources, ProjectedGeoTiffPixelsBecomeTheModelsCells)
             EXPECT_EQ(m.At(1, 2), 0u);   // the pixel without height
             EXPECT_EQ(m.At(3, 4), 41900u);
             EXPECT_EQ(m.Header.EastingMin100, 40000250);
+#if defined(__linux__) && defined(MADV_POPULATE_READ)
+            // Back as the written file's pages, not held beside the document's model.
+            ASSERT_EQ(DtmAsciiData().Rasters.size(), 1u);
+            EXPECT_TRUE(DtmAsciiData().Rasters[0].Heights100.IsMapped());
+#endif
         }
     }
 }
