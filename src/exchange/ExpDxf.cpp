@@ -113,11 +113,16 @@ void Ln(const char* s) {
     GraphSys::BeginGraphLine() += s;
     GraphSys::EndGraphLine();
 }
-void Pair(const char* code, const char* value) {
-    std::string& line = GraphSys::BeginGraphLine();
-    line += code;
-    line += "\r\n";
-    line += value;
+// Both are literals: their lengths are known here, and the pair goes out
+// as one piece (most lines of the file are such pairs).
+template <size_t N, size_t M>
+void Pair(const char (&code)[N], const char (&value)[M]) {
+    char text[N + M + 1];
+    std::memcpy(text, code, N - 1);
+    text[N - 1] = '\r';
+    text[N] = '\n';
+    std::memcpy(text + N + 1, value, M - 1);
+    GraphSys::BeginGraphLine().append(text, N + M);
     GraphSys::EndGraphLine();
 }
 // A group code and its number, as one piece of output.
@@ -262,18 +267,28 @@ void WriteHandle() {
 
 // The layer name in the file's code page, converted once a layer: entities
 // come symbol by symbol. Cleared at the start of each export.
-thread_local QString LayerNameConverted;
-thread_local QByteArray LayerNameBytes;
+// The subclass marker and layer lines are kept whole, ready to append:
+// every entity and vertex repeats them.
+struct TConvertedLayer {
+    QString Name;
+    std::string Lines;
+    uint32_t Export = 0;   // the export it was made for: 0 none
+};
+thread_local TConvertedLayer ConvertedLayer;
+// Counts the exports, so that a drawing thread's layer lines of an earlier
+// export (another code page perhaps) are made again.
+uint32_t ExportSerial = 1;
 
 void WriteEntityLayer() {
-    Pair("100", "AcDbEntity");
-    if (LayerNameBytes.isEmpty() || LayerName != LayerNameConverted) {
-        LayerNameConverted = LayerName;
-        LayerNameBytes = AnsiCodePage::FromUnicode(LayerName);
+    TConvertedLayer& c = ConvertedLayer;
+    if (c.Export != ExportSerial || LayerName != c.Name) {
+        c.Name = LayerName;
+        const QByteArray bytes = AnsiCodePage::FromUnicode(LayerName);
+        c.Lines.assign("100\r\nAcDbEntity\r\n  8\r\n");
+        c.Lines.append(bytes.constData(), size_t(bytes.size()));
+        c.Export = bytes.isEmpty() ? 0 : ExportSerial;
     }
-    std::string& line = GraphSys::BeginGraphLine();
-    line += "  8\r\n";
-    line.append(LayerNameBytes.constData(), size_t(LayerNameBytes.size()));
+    GraphSys::BeginGraphLine().append(c.Lines);
     GraphSys::EndGraphLine();
     if (EntityAci > 0)
         IntPair(" 62", EntityAci);
@@ -999,7 +1014,8 @@ bool ExpDxfDocument(TRenderDocument& D, const TDxfJob& job) {
     const TExportDxfRecord& opt = j.Options;
     const TScaleAndCooSystem* savedCs = CooSystem;
     CooSystem = j.CooSystem;
-    LayerNameBytes.clear();   // the code page may have changed since
+    if (++ExportSerial == 0)   // the code page may have changed since
+        ExportSerial = 1;
     RealWorldMode = opt.IsRealWorld;
     UnitFactor = opt.IsRealWorld ? j.MapScale / 100000 : j.MapScale / j.OutputScale / 100;
     Decimals = opt.IsRealWorld ? 2 : 3;
