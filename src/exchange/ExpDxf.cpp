@@ -281,7 +281,8 @@ uint32_t ExportSerial = 1;
 
 void WriteEntityLayer() {
     TConvertedLayer& c = ConvertedLayer;
-    if (c.Export != ExportSerial || LayerName != c.Name) {
+    const bool same = LayerName.constData() == c.Name.constData() && LayerName.size() == c.Name.size();
+    if (c.Export != ExportSerial || (!same && LayerName != c.Name)) {
         c.Name = LayerName;
         const QByteArray bytes = AnsiCodePage::FromUnicode(LayerName);
         c.Lines.assign("100\r\nAcDbEntity\r\n  8\r\n");
@@ -692,7 +693,10 @@ void TDxfWriter::WriteObject(TRenderDocument& D, const TRenderSymbol& s, TZelkOb
     auto cached = LayerCache.find(s.SymNum);
     if (cached == LayerCache.end())
         cached = LayerCache.emplace(s.SymNum, LayerOf(s)).first;
-    LayerName = cached->second;
+    // The same text shared is left alone: a copy counts a reference that
+    // every drawing thread shares.
+    if (LayerName.constData() != cached->second.constData() || LayerName.size() != cached->second.size())
+        LayerName = cached->second;
     // What the drawing layer draws for the object carries the object's colour.
     const int32_t colour = o.Sym == symGraphicObject ? o.Col : (s.nColors > 0 && !s.Colors.empty() ? s.Colors[0] : -1);
     const auto known = ColourCache.find(colour);
