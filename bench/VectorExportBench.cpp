@@ -6,8 +6,12 @@
 // million-object map file instead, whole (1000 × 1000 mm; the DXF export
 // always writes the whole map), drawn by the drawing units' own drawers;
 // "map" 2 the tiled forest map of 269,500 objects (1000 × 800 mm), whole,
-// drawn by the units' own drawers too.
+// drawn by the units' own drawers too. Run with WholeMapRedrawOneCore of
+// the same map, the DXF export reports its time against that redraw
+// ("x_one_core_redraw").
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <QDir>
 #include <QFile>
@@ -137,13 +141,23 @@ void SvgExport(benchmark::State& state) {
     });
 }
 
+// The one-core redraw of each map in milliseconds, once it ran in this
+// process: the DXF export reports itself against it.
+double RedrawMs[3] = {0, 0, 0};
+
+double MsSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
 // Argument 0: plain form, 1: spline form.
 const char* DxfExtension(int64_t form) { return form ? "spline.dxf" : "dxf"; }
 
 void DxfExport(benchmark::State& state) {
     OnMap(state, state.range(1), [&state](TRenderDocument& d, auto) {
         const double before = ResidentMbWithPeakReset();
+        double ms = 0;
         for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
             UserAbort = false;
             ExpDxf::TDxfJob job;
             job.Extent = LRect{0, 0, SheetW, SheetH};
@@ -154,7 +168,11 @@ void DxfExport(benchmark::State& state) {
             job.Options.ExportAsSplines = state.range(0) != 0;
             if (!ExpDxf::ExpDxfDocument(d, job))
                 state.SkipWithError("the export failed");
+            ms += MsSince(start);
         }
+        // Run with WholeMapRedrawOneCore of the same map: the goal is at most 1.
+        if (const double redraw = RedrawMs[state.range(1)]; redraw > 0 && state.iterations() > 0)
+            state.counters["x_one_core_redraw"] = ms / double(state.iterations()) / redraw;
         state.counters["MB"] = double(QFileInfo(FileOf(DxfExtension(state.range(0)))).size()) / 1e6;
         state.counters["peak_rss_added_MB"] = PeakRssMb() - before;
     });
@@ -202,7 +220,10 @@ void WholeMapRedrawOneCore(benchmark::State& state) {
         drawers();
         const int32_t saved = RenderThreads;
         RenderThreads = 1;
+        const auto start = std::chrono::steady_clock::now();
         RepaintView(state, d, SheetW, SheetH, 1, false);
+        if (state.iterations() > 0)
+            RedrawMs[state.range(0)] = MsSince(start) / double(state.iterations());
         RenderThreads = saved;
     });
 }
