@@ -265,10 +265,11 @@ void WriteHandle() {
     ++HandleCounter;
 }
 
+namespace {
+
 // The layer name in the file's code page, converted once a layer: entities
-// come symbol by symbol. Cleared at the start of each export.
-// The subclass marker and layer lines are kept whole, ready to append:
-// every entity and vertex repeats them.
+// come symbol by symbol. The subclass marker and layer lines are kept
+// whole, ready to append: every entity and vertex repeats them.
 struct TConvertedLayer {
     QString Name;
     std::string Lines;
@@ -279,7 +280,8 @@ thread_local TConvertedLayer ConvertedLayer;
 // export (another code page perhaps) are made again.
 uint32_t ExportSerial = 1;
 
-void WriteEntityLayer() {
+// The entity's subclass marker and layer lines, without the last line end.
+const std::string& EntityLayerLines() {
     TConvertedLayer& c = ConvertedLayer;
     const bool same = LayerName.constData() == c.Name.constData() && LayerName.size() == c.Name.size();
     if (c.Export != ExportSerial || (!same && LayerName != c.Name)) {
@@ -289,7 +291,13 @@ void WriteEntityLayer() {
         c.Lines.append(bytes.constData(), size_t(bytes.size()));
         c.Export = bytes.isEmpty() ? 0 : ExportSerial;
     }
-    GraphSys::BeginGraphLine().append(c.Lines);
+    return c.Lines;
+}
+
+}  // namespace
+
+void WriteEntityLayer() {
+    GraphSys::BeginGraphLine().append(EntityLayerLines());
     GraphSys::EndGraphLine();
     if (EntityAci > 0)
         IntPair(" 62", EntityAci);
@@ -832,9 +840,14 @@ void TDxfWriter::WriteLine(const TZelkObject& o) {
 }
 
 void TDxfWriter::WritePolylineVertices(const TDPoly& p, int32_t count, double z) {
+    // The entity's lines before its point are the same for every vertex.
+    std::string head = "  0\r\nVERTEX\r\n";
+    head += EntityLayerLines();
     for (int32_t i = 0; i < count; ++i) {
-        Pair("  0", "VERTEX");
-        WriteEntityLayer();
+        GraphSys::BeginGraphLine().append(head);
+        GraphSys::EndGraphLine();
+        if (EntityAci > 0)
+            IntPair(" 62", EntityAci);
         WritePoint(p[size_t(i)].x, p[size_t(i)].y, z);
     }
 }
