@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <vector>
+#include <zlib.h>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -86,6 +87,21 @@ inline QByteArray MakeBmp(const TBmpSpec& s) {
     }
     Put32(b, 2, uint32_t(b.size()));
     return b;
+}
+
+inline void Be32(QByteArray& b, uint32_t v) {
+    for (int i = 3; i >= 0; --i)
+        b += char((v >> (8 * i)) & 0xFF);
+}
+
+// A PNG chunk: length, type, data and the CRC over type and data.
+inline QByteArray PngChunk(const char* type, const QByteArray& data) {
+    QByteArray c;
+    Be32(c, uint32_t(data.size()));
+    const QByteArray body = QByteArray(type, 4) + data;
+    c += body;
+    Be32(c, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
+    return c;
 }
 
 inline bool WriteFile(const QString& name, const QByteArray& bytes) {

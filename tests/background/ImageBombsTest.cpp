@@ -23,22 +23,9 @@ using namespace BgTest;
 
 namespace {
 
-void Be32(QByteArray& b, uint32_t v) {
-    for (int i = 3; i >= 0; --i)
-        b += char((v >> (8 * i)) & 0xFF);
-}
 void Le16(QByteArray& b, uint16_t v) {
     b += char(v & 0xFF);
     b += char(v >> 8);
-}
-
-QByteArray PngChunk(const char* type, const QByteArray& data) {
-    QByteArray c;
-    Be32(c, uint32_t(data.size()));
-    const QByteArray body = QByteArray(type, 4) + data;
-    c += body;
-    Be32(c, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
-    return c;
 }
 
 // A grey PNG header of w × h over an empty zlib stream: 65 bytes whatever it declares.

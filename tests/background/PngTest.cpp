@@ -208,25 +208,13 @@ TEST_F(PngTest, DamagedFilesLoadNothing) {
 // declared size before any raster is made, with a box; a small image just
 // inside the bound reads.
 TEST_F(PngTest, ADeclaredSizePastTheBoundIsRefusedAtOnce) {
-    const auto chunk = [](const char* type, const QByteArray& data) {
-        QByteArray c;
-        const auto be32 = [&c](uint32_t v) {
-            for (int i = 3; i >= 0; --i)
-                c += char((v >> (8 * i)) & 0xFF);
-        };
-        be32(uint32_t(data.size()));
-        const QByteArray body = QByteArray(type, 4) + data;
-        c += body;
-        be32(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
-        return c;
-    };
     QByteArray ihdr;
-    for (const uint32_t v : {20000u, 20000u})
-        for (int i = 3; i >= 0; --i)
-            ihdr += char((v >> (8 * i)) & 0xFF);
+    Be32(ihdr, 20000);
+    Be32(ihdr, 20000);
     ihdr += QByteArray("\x08\x02\x00\x00\x00", 5);
-    const QByteArray huge = QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) +
-                            chunk("IDAT", QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + chunk("IEND", {});
+    const QByteArray huge = QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) +
+                            PngChunk("IDAT", QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) +
+                            PngChunk("IEND", {});
     const int64_t saved = Compress::ExpansionCeiling;
     Compress::ExpansionCeiling = int64_t(256) << 20;
     TRaster r;
