@@ -1559,7 +1559,8 @@ void ImportPdf(const QString& FileName) {
     LongWork::ShowProgressOnStatusBar(s_Importing, s_ObjImported, int(std::min<qint64>(QFileInfo(FileName).size(), INT32_MAX)),
                                       100, true);
     ContentFile = QDir::toNativeSeparators(FileName);
-    ContentLimit = Compress::ContentBound();
+    // A page's content cannot pack into more than the whole file.
+    ContentLimit = Compress::ContentBound(QFileInfo(FileName).size());
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);

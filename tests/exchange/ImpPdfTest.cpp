@@ -15,6 +15,7 @@
 #include <qpdf/QPDFWriter.hh>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QProcess>
 #include <QImage>
@@ -453,6 +454,52 @@ TEST_F(ImpPdf_, AContentPastItsBoundIsRefusedWithItsSize) {
         }
     }
     Compress::ExpansionCeiling = saved;
+}
+
+// A big map page packs its drawing two to five times, so its content may
+// pass the content floor (a 101 MB page held 261 MB): the bound grows to ten
+// times the file. A page of the same content size that packs into almost
+// nothing is still refused at the floor. The floor is lowered to 256 KB here.
+TEST_F(ImpPdf_, ABigPageReadsBeyondTheFloorWhereItsFileHoldsItsWeight) {
+    const int64_t savedFloor = Compress::ContentFloor;
+    Compress::ContentFloor = int64_t(256) << 10;
+    // 20,000 segments of coordinates that do not repeat: about 300 KB, packing
+    // about 2.5 times, as the big map's did.
+    std::string drawn = "0 0 m\n";
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % 100000;
+    };
+    for (int i = 0; i < 20000; ++i)
+        drawn += std::to_string(next() / 100) + "." + std::to_string(next() % 100) + " " + std::to_string(next() / 100)
+                 + "." + std::to_string(next() % 100) + " l\n";
+    drawn += "S\n";
+    ASSERT_GT(drawn.size(), size_t(256) << 10);
+    const std::string blank = "0 0 10 10 re f\n" + std::string(drawn.size(), ' ');
+    struct TCase { const char* What; const std::string* Content; bool Read; };
+    for (const TCase c : {TCase{"drawn", &drawn, true}, TCase{"blank", &blank, false}}) {
+        SCOPED_TRACE(c.What);
+        const QString file = Folder.File(QStringLiteral("%1.pdf").arg(QLatin1String(c.What)));
+        WritePdf(file, {{*c.Content, {}}});
+        // The drawn page's file holds more than a tenth of its content, the blank one's far less.
+        EXPECT_EQ(QFileInfo(file).size() * Compress::ContentRatio >= int64_t(c.Content->size()), c.Read);
+        ZelkTest::ResetBoxes();
+        ImpPdf::ImportPdf(file);
+        if (c.Read) {
+            EXPECT_EQ(Objects().size(), 1u);
+            EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
+            ObjectIteration::DeselectAllObjects();
+            Undo::MakeUndo();
+        } else {
+            EXPECT_TRUE(Objects().empty());
+            ASSERT_EQ(BoxTexts().size(), 1) << BoxTexts().join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(BoxTexts()[0].contains(QStringLiteral("blank.pdf"))
+                        && BoxTexts()[0].contains(QStringLiteral("the limit is 256 KB")))
+                << BoxTexts()[0].toStdString();
+        }
+    }
+    Compress::ContentFloor = savedFloor;
 }
 
 TEST_F(ImpPdf_, FormsArePlayedEachTimeAndImagesCounted) {
