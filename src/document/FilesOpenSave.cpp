@@ -751,7 +751,9 @@ void RecoverWorkFiles(const QString& WorkFolder)
         for (const TLeftOver& left : leftOvers)
             names += (names.isEmpty() ? QString() : QStringLiteral(", ")) +
                      InDoubleQuotes(left.StoredName.isEmpty() ? s_Untitled : QFileInfo(left.StoredName).fileName());
-        all = AskYesNoYesToAllNoToAll(s_SessionAborted, names, HelpSessionAborted);
+        // A language file without the plural text still asks, in the singular.
+        const QString& question = s_SessionAbortedMaps.isEmpty() ? s_SessionAborted : s_SessionAbortedMaps;
+        all = AskYesNoYesToAllNoToAll(question, names, HelpSessionAborted);
     }
     for (TLeftOver& left : leftOvers) {
         bool restore = all == Platform::mrYesToAll;

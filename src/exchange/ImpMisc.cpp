@@ -358,7 +358,7 @@ void PlaceWritten(TKmd& kmd) {
 
 bool UnPackStream(QByteArray& data, const QString& fileName) {
     QByteArray out;
-    if (!Compress::InflateBounded(data, out, Compress::ContentBound(), fileName))
+    if (!Compress::InflateBounded(data, out, Compress::ContentBound(data.size()), fileName))
         return false;
     data = out;
     return true;

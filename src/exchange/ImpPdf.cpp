@@ -387,6 +387,39 @@ private:
     int64_t Limit;
 };
 
+// Keeps the first bytes of a stream and stops its decoding there, so a small
+// table or calculator that claims to unpack to gigabytes takes no more.
+class THeadSink : public Pipeline {
+public:
+    THeadSink(std::string& out, size_t most) : Pipeline("stream head", nullptr), Out(out), Most(most) {}
+    void write(unsigned char const* data, size_t len) override {
+        const size_t take = std::min(len, Most - Out.size());
+        Out.append(reinterpret_cast<const char*>(data), take);
+        if (take < len) {
+            Full = true;
+            throw std::runtime_error("stream head read");
+        }
+    }
+    void finish() override {}
+    bool Full = false;
+
+private:
+    std::string& Out;
+    size_t Most;
+};
+
+// The first most decoded bytes of a stream; false when it cannot be decoded.
+bool IpStreamHead(QPDFObjectHandle s, size_t most, std::string& out) {
+    out.clear();
+    THeadSink sink(out, most);
+    try {
+        if (s.pipeStreamData(&sink, 0, qpdf_dl_generalized))
+            return true;
+    } catch (const std::exception&) {
+    }
+    return sink.Full;
+}
+
 // The decoded data of a content stream or of a page's array of them, joined
 // with a line feed where one does not end in one; a stream that cannot be
 // decoded stops the reading.
@@ -655,12 +688,8 @@ bool IpFunction(QPDFObjectHandle f, std::vector<double> in, std::vector<double>&
             return false;
     } else if (type == 4 && f.isStream()) {
         std::string code;
-        try {
-            const std::shared_ptr<Buffer> b = f.getStreamData(qpdf_dl_generalized);
-            code.assign(reinterpret_cast<const char*>(b->getBuffer()), std::min<size_t>(b->getSize(), 65536));
-        } catch (const std::exception&) {
+        if (!IpStreamHead(f, 65536, code))
             return false;
-        }
         out = in;
         if (!TIpCalculator(code).Run(out))
             return false;
@@ -756,8 +785,8 @@ bool IpIndexedColour(QPDFObjectHandle space, double index, TCmyk& col) {
         if (lookup.isString()) {
             table = lookup.getStringValue();
         } else if (lookup.isStream()) {
-            const std::shared_ptr<Buffer> b = lookup.getStreamData(qpdf_dl_generalized);
-            table.assign(reinterpret_cast<const char*>(b->getBuffer()), std::min<size_t>(b->getSize(), 256 * 4));
+            if (!IpStreamHead(lookup, 256 * 4, table))
+                return false;
         } else {
             return false;
         }
@@ -1559,7 +1588,8 @@ void ImportPdf(const QString& FileName) {
     LongWork::ShowProgressOnStatusBar(s_Importing, s_ObjImported, int(std::min<qint64>(QFileInfo(FileName).size(), INT32_MAX)),
                                       100, true);
     ContentFile = QDir::toNativeSeparators(FileName);
-    ContentLimit = Compress::ContentBound();
+    // A page's content cannot pack into more than the whole file.
+    ContentLimit = Compress::ContentBound(QFileInfo(FileName).size());
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);

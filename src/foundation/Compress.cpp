@@ -454,7 +454,13 @@ TBound StreamBound(int64_t packed)
     return Tighter(MemoryBound(), {byRatio, TBoundKind::Ratio});
 }
 
-TBound ContentBound() { return Tighter(MemoryBound(), {MaxContent, TBoundKind::Content}); }
+int64_t ContentFloor = MaxContent;
+
+TBound ContentBound(int64_t packed)
+{
+    const int64_t byRatio = packed > (INT64_MAX / 4) / ContentRatio ? INT64_MAX / 4 : packed * ContentRatio;
+    return Tighter(MemoryBound(), {std::max(ContentFloor, byRatio), TBoundKind::Content});
+}
 
 QString SizeText(int64_t bytes)
 {

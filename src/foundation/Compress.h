@@ -50,11 +50,15 @@ extern int64_t ExpansionCeiling;
 // bomb of zeros far above.
 constexpr int64_t MaxRatio = 100;
 constexpr int64_t RatioFloor = int64_t(256) << 20;
-// The largest decoded content one drawing may hold (a .ai stream, a PDF
-// page's content, a character map): far beyond any real map's drawing, and a
-// bound that does not grow with the file, so a small file cannot take
-// gigabytes before it is refused.
+// The decoded content one drawing may hold (a .ai stream, a PDF page's
+// content, a character map): MaxContent, or ContentRatio times the packed
+// bytes where that is more. Real drawings pack 2-5 times (a 100 MB map page
+// holds 250 MB and more), a bomb of zeros a thousand times, so a file of up
+// to 25.6 MB never takes more than MaxContent before it is refused.
 constexpr int64_t MaxContent = int64_t(256) << 20;
+constexpr int64_t ContentRatio = 10;
+// The floor of a content's bound, MaxContent. Tests lower it.
+extern int64_t ContentFloor;
 // The bytes an expansion into memory may take: the free memory less a reserve,
 // and the ceiling.
 int64_t MemoryLimit();
@@ -74,8 +78,8 @@ TBound MemoryBound();
 TBound DiskBound(const QString& folder);
 // The free memory, and MaxRatio times the packed bytes (at least RatioFloor).
 TBound StreamBound(int64_t packed);
-// The free memory, and MaxContent.
-TBound ContentBound();
+// The free memory, and the content's bound for that many packed bytes.
+TBound ContentBound(int64_t packed = 0);
 TBound Tighter(TBound a, TBound b);
 
 // "The file … would become … when unpacked; the limit is … (why)", in the

@@ -27,7 +27,8 @@ public:
 private:
     const std::vector<std::pair<QString*, const char*>> Texts = {
         {&s_Backup, "Backup"}, {&s_MapMenu, "Map"}, {&s_CourseSettingMenu, "Course Setting"},
-        {&s_SessionAborted, "Session aborted: ; was not closed."}, {&s_Untitled, "Untitled"},
+        {&s_SessionAborted, "Session aborted: ; was not closed."},
+        {&s_SessionAbortedMaps, "Session aborted: these maps were not closed: ;"}, {&s_Untitled, "Untitled"},
         {&s_MrFileNot, "This is not a multiple representation file."},
         {&s_NotPossibleToOverwriteTheReadOnlyFile, "Not possible to overwrite the read only file."},
         {&s_NotPossibleToOverwriteAnAlreadyOpenZelkFile, "Not possible to overwrite an already open ZELK file."},

@@ -885,7 +885,7 @@ TEST_F(WorkFileRecovery, ManyLeftOverMapsAreAskedAboutOnce)
         Files::RecoverWorkFiles(Work.Path());
         ASSERT_EQ(ZelkTest::ShownBoxes().size(), c.Boxes);
         const Platform::TMessageBoxRequest& first = ZelkTest::ShownBoxes()[0].Request;
-        EXPECT_EQ(first.Text, QStringLiteral("Session aborted: \"map0.kmd\", \"map1.kmd\", \"map2.kmd\" was not closed."));
+        EXPECT_EQ(first.Text, QStringLiteral("Session aborted: these maps were not closed: \"map0.kmd\", \"map1.kmd\", \"map2.kmd\""));
         EXPECT_EQ(first.ToAll, Platform::TToAllButtons::Both);
         EXPECT_EQ(OpenDocumentList().size(), c.Restored);
         int left = 0;
@@ -896,6 +896,64 @@ TEST_F(WorkFileRecovery, ManyLeftOverMapsAreAskedAboutOnce)
         SetUp();
         QDir(Work.Path()).removeRecursively();
         QDir().mkpath(Work.Path());
+    }
+}
+
+// The shipped English question: one map is named in its sentence; many are
+// listed on a line of their own under a sentence about maps, saying what the
+// choices for all do. A language file without the plural text asks in the
+// singular rather than not at all.
+TEST_F(WorkFileRecovery, TheQuestionSpeaksOfOneMapOrOfTheListedMaps)
+{
+    QStringList lines;
+    QString error;
+    ASSERT_TRUE(Strings::ReadTextFileLines(Platform::LanguagesFolder() + QStringLiteral("/English.ini"), lines, error))
+        << error.toStdString();
+    const QString one = Strings::ReadLanguageString(lines, QStringLiteral("s_SessionAborted"));
+    const QString many = Strings::ReadLanguageString(lines, QStringLiteral("s_SessionAbortedMaps"));
+    const QString oneMap = QStringLiteral(
+        "Session aborted: ZELK ended without closing the map \"map0.kmd\", and its unsaved changes were kept.\r\n\r\n"
+        "Yes: open the map with these changes (save it to keep them).\r\n"
+        "No: delete the unsaved changes. A map saved before stays as it was last saved. A map never saved is deleted "
+        "with them.");
+    const QString threeMaps = QStringLiteral(
+        "Session aborted: ZELK ended without closing these maps, and their unsaved changes were kept:\r\n"
+        "\"map0.kmd\", \"map1.kmd\", \"map2.kmd\"\r\n\r\n"
+        "Yes to all: open every map with its changes (save them to keep them).\r\n"
+        "No to all: delete the unsaved changes of every map. A map saved before stays as it was last saved. A map "
+        "never saved is deleted with them.\r\n"
+        "Yes or No: ask about each map in turn.");
+    const QString threeInTheSingular = QStringLiteral(
+        "Session aborted: ZELK ended without closing the map \"map0.kmd\", \"map1.kmd\", \"map2.kmd\", and its unsaved "
+        "changes were kept.");
+    struct Case {
+        const char* What;
+        int Maps;
+        QString Plural;   // the plural text the language file gives
+        QString Expected;
+        bool Whole;       // the whole text, or its start
+    };
+    const Case cases[] = {
+        {"one map", 1, many, oneMap, true},
+        {"three maps", 3, many, threeMaps, true},
+        {"three maps, no plural text", 3, QString(), threeInTheSingular, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        s_SessionAborted = one;   // the fixture's guard puts both back
+        s_SessionAbortedMaps = c.Plural;
+        ZelkTest::ResetBoxes();
+        for (int n = 0; n < c.Maps; ++n)
+            LeaveWorkFile(Dir.File(QStringLiteral("map%1.kmd").arg(n)), n);
+        ZelkTest::QueueAnswers({c.Maps == 1 ? Platform::IDNO : Platform::mrNoToAll});
+        Files::RecoverWorkFiles(Work.Path());
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        const QString shown = ZelkTest::ShownBoxes()[0].Request.Text;
+        if (c.Whole)
+            EXPECT_EQ(shown, c.Expected);
+        else
+            EXPECT_TRUE(shown.startsWith(c.Expected)) << shown.toStdString();
+        EXPECT_TRUE(QDir(Work.Path()).entryList({QStringLiteral("zelk_temp*.~cd")}, QDir::Files).isEmpty());
     }
 }
 

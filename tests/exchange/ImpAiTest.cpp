@@ -172,6 +172,54 @@ TEST_F(ImpAi_, AStreamPastItsBoundIsRefusedWithItsSize) {
     Compress::ExpansionCeiling = saved;
 }
 
+// A stream may unpack to ten times its packed bytes where that passes the
+// content floor: a drawing of coordinates that do not repeat reads, the same
+// size of blanks (packing a thousand times) is refused at the floor. The
+// floor is lowered to 256 KB here.
+TEST_F(ImpAi_, AStreamThatHoldsItsWeightReadsBeyondTheFloor) {
+    const int64_t savedFloor = Compress::ContentFloor;
+    Compress::ContentFloor = int64_t(256) << 10;
+    QByteArray drawn = "0 0 m\n";
+    uint32_t seed = 777;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % 100000;
+    };
+    for (int i = 0; i < 20000; ++i)
+        drawn += QByteArray::number(next() / 100.0, 'f', 2) + ' ' + QByteArray::number(next() / 100.0, 'f', 2) + " l\n";
+    drawn += "S";
+    struct TCase { const char* What; QByteArray Inner; bool Read; };
+    const TCase cases[] = {{"drawn", Ai(drawn.constData()), true},
+                           {"blank", Ai("0 0 m\n100 0 l\n100 50 l\nf") + QByteArray(drawn.size(), ' '), false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        ASSERT_GT(c.Inner.size(), 256 << 10);
+        const QByteArray packed = Deflate(c.Inner);
+        EXPECT_EQ(packed.size() * Compress::ContentRatio >= c.Inner.size(), c.Read);
+        const QString name = Folder.File(QStringLiteral("%1.ai").arg(QLatin1String(c.What)));
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.5\n%!PS-Adobe-3.0 hidden\n1 0 obj << /Filter /FlateDecode >>\nstream\n" + packed
+                + "\nendstream\nendobj\n");
+        f.close();
+        ZelkTest::ResetBoxes();
+        ImpAi::ImportAi(name);
+        if (c.Read) {
+            EXPECT_EQ(Objects().size(), 1u);
+            EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
+            ObjectIteration::DeselectAllObjects();
+            Undo::MakeUndo();
+        } else {
+            EXPECT_TRUE(Objects().empty());
+            ASSERT_EQ(BoxTexts().size(), 1);
+            EXPECT_TRUE(BoxTexts()[0].contains(QStringLiteral("blank.ai"))
+                        && BoxTexts()[0].contains(QStringLiteral("the limit is 256 KB")))
+                << BoxTexts()[0].toStdString();
+        }
+    }
+    Compress::ContentFloor = savedFloor;
+}
+
 TEST_F(ImpAi_, EveryDamagedFileEndsInObjectsOrInAMessage) {
     QByteArray body;
     for (int k = 0; k < 40; ++k)

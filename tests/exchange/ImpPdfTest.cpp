@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <zlib.h>
 
 #include "exchange/PaintImportFixture.h"
 
@@ -15,12 +16,14 @@
 #include <qpdf/QPDFWriter.hh>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QProcess>
 #include <QImage>
 
 #include "exchange/ExpPdf.h"
 #include "foundation/Compress.h"
+#include "support/TestSupport.h"
 #include "render/GraphSys.h"
 #include "render/RenderDocument.h"
 
@@ -455,6 +458,52 @@ TEST_F(ImpPdf_, AContentPastItsBoundIsRefusedWithItsSize) {
     Compress::ExpansionCeiling = saved;
 }
 
+// A big map page packs its drawing two to five times, so its content may
+// pass the content floor (a 101 MB page held 261 MB): the bound grows to ten
+// times the file. A page of the same content size that packs into almost
+// nothing is still refused at the floor. The floor is lowered to 256 KB here.
+TEST_F(ImpPdf_, ABigPageReadsBeyondTheFloorWhereItsFileHoldsItsWeight) {
+    const int64_t savedFloor = Compress::ContentFloor;
+    Compress::ContentFloor = int64_t(256) << 10;
+    // 20,000 segments of coordinates that do not repeat: about 300 KB, packing
+    // about 2.5 times, as the big map's did.
+    std::string drawn = "0 0 m\n";
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % 100000;
+    };
+    for (int i = 0; i < 20000; ++i)
+        drawn += std::to_string(next() / 100) + "." + std::to_string(next() % 100) + " " + std::to_string(next() / 100)
+                 + "." + std::to_string(next() % 100) + " l\n";
+    drawn += "S\n";
+    ASSERT_GT(drawn.size(), size_t(256) << 10);
+    const std::string blank = "0 0 10 10 re f\n" + std::string(drawn.size(), ' ');
+    struct TCase { const char* What; const std::string* Content; bool Read; };
+    for (const TCase c : {TCase{"drawn", &drawn, true}, TCase{"blank", &blank, false}}) {
+        SCOPED_TRACE(c.What);
+        const QString file = Folder.File(QStringLiteral("%1.pdf").arg(QLatin1String(c.What)));
+        WritePdf(file, {{*c.Content, {}}});
+        // The drawn page's file holds more than a tenth of its content, the blank one's far less.
+        EXPECT_EQ(QFileInfo(file).size() * Compress::ContentRatio >= int64_t(c.Content->size()), c.Read);
+        ZelkTest::ResetBoxes();
+        ImpPdf::ImportPdf(file);
+        if (c.Read) {
+            EXPECT_EQ(Objects().size(), 1u);
+            EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
+            ObjectIteration::DeselectAllObjects();
+            Undo::MakeUndo();
+        } else {
+            EXPECT_TRUE(Objects().empty());
+            ASSERT_EQ(BoxTexts().size(), 1) << BoxTexts().join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(BoxTexts()[0].contains(QStringLiteral("blank.pdf"))
+                        && BoxTexts()[0].contains(QStringLiteral("the limit is 256 KB")))
+                << BoxTexts()[0].toStdString();
+        }
+    }
+    Compress::ContentFloor = savedFloor;
+}
+
 TEST_F(ImpPdf_, FormsArePlayedEachTimeAndImagesCounted) {
     const QString file = Folder.File(QStringLiteral("forms.pdf"));
     auto resources = [](QPDF& q, QPDFObjectHandle& res) {
@@ -797,6 +846,82 @@ TEST_F(ImpPdf_, SpotAndIndexedColoursComeInThroughTheirSpaces) {
         }
         ASSERT_EQ(BoxTexts().size(), 1);
         EXPECT_TRUE(BoxTexts()[0].startsWith(QLatin1String(c.uncoloured))) << BoxTexts()[0].toStdString();
+    }
+}
+
+// A calculator or an /Indexed table is small; one whose stream claims to
+// unpack to 256 MB is read only as far as the colour needs it: the colour
+// is right and the import takes a few megabytes, not the stream's size.
+TEST_F(ImpPdf_, ATableOrCalculatorThatUnpacksToGigabytesIsReadOnlyAsFarAsNeeded) {
+    // The head, then 256 MB of blanks, deflated a megabyte at a time.
+    auto packed = [](const std::string& head) {
+        z_stream z{};
+        EXPECT_EQ(deflateInit(&z, 1), Z_OK);
+        std::string out, chunk(1 << 20, ' ');
+        std::string buf(1 << 16, '\0');
+        auto feed = [&](const std::string& in, int flush) {
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+            z.avail_in = uInt(in.size());
+            do {
+                z.next_out = reinterpret_cast<Bytef*>(buf.data());
+                z.avail_out = uInt(buf.size());
+                deflate(&z, flush);
+                out.append(buf.data(), buf.size() - z.avail_out);
+            } while (z.avail_out == 0);
+        };
+        feed(head, Z_NO_FLUSH);
+        for (int i = 0; i < 255; ++i)
+            feed(chunk, Z_NO_FLUSH);
+        feed(chunk, Z_FINISH);
+        deflateEnd(&z);
+        return out;
+    };
+    struct Case {
+        const char* What;
+        const char* Space;   // the stream takes the place of its null
+        std::string Head;
+        const char* Content;
+        TCmyk Col;
+    };
+    const Case cases[] = {
+        {"calculator", "[/Separation /Cut /DeviceCMYK null]", "{ 0.5 gt { 0 0 0 1 } { 0 0 0 0 } ifelse }",
+         "/CS0 cs 0.7 scn 0 0 9 9 re f", {0, 0, 0, 255}},
+        {"indexed table", "[/Indexed /DeviceCMYK 1 null]", std::string("\x00\x00\x00\x00\xff\x80\x00\x00", 8),
+         "/CS0 cs 1 scn 0 0 9 9 re f", {255, 128, 0, 0}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Clear();
+        const std::string data = packed(c.Head);
+        ASSERT_LT(data.size(), size_t(2) << 20);
+        const QString file = Folder.File(QStringLiteral("huge%1.pdf").arg(n++));
+        WritePdf(file, {{c.Content, [&](QPDF& q, QPDFObjectHandle& res) {
+                             QPDFObjectHandle array = QPDFObjectHandle::parse(c.Space);
+                             QPDFObjectHandle f = q.newStream();
+                             f.replaceStreamData(data, QPDFObjectHandle::newName("/FlateDecode"),
+                                                 QPDFObjectHandle::newNull());
+                             if (array.getArrayItem(0).getName() == "/Separation") {
+                                 f.getDict().replaceKey("/FunctionType", QPDFObjectHandle::newInteger(4));
+                                 f.getDict().replaceKey("/Domain", QPDFObjectHandle::parse("[0 1]"));
+                                 f.getDict().replaceKey("/Range", QPDFObjectHandle::parse("[0 1 0 1 0 1 0 1]"));
+                             }
+                             array.setArrayItem(3, f);
+                             QPDFObjectHandle cs = QPDFObjectHandle::newDictionary();
+                             cs.replaceKey("/CS0", array);
+                             res.replaceKey("/ColorSpace", cs);
+                         }}});
+        TCmyk got{};
+        const int64_t growth = ZelkTest::PeakGrowth([&] { ImpPdf::ImportPdf(file); });
+        if (growth >= 0)
+            EXPECT_LT(growth, int64_t(64) << 20);
+        ImpPdf::ImportPdf(file);
+        ASSERT_EQ(Objects().size(), 1u) << BoxTexts().join(QLatin1Char('|')).toStdString();
+        got = Cmyk(Read(0).Col);
+        EXPECT_EQ(got.cyan, c.Col.cyan);
+        EXPECT_EQ(got.magenta, c.Col.magenta);
+        EXPECT_EQ(got.yellow, c.Col.yellow);
+        EXPECT_EQ(got.black, c.Col.black);
     }
 }
 

@@ -535,7 +535,19 @@ TEST_F(CompressTest, TheBufferStaysInsideItsBoundAndTheTextNamesIt)
         EXPECT_EQ(Compress::ContentBound().Kind, Compress::TBoundKind::Content);
         EXPECT_EQ(Compress::ContentBound().Bytes, int64_t(256) << 20);
     }
+    // Past 25.6 MB packed a content may hold ten times its packed bytes.
+    struct TContent { int64_t Packed; int64_t Bound; };
+    for (const TContent c : {TContent{0, 268435456}, TContent{26843545, 268435456}, TContent{26843546, 268435460},
+                             TContent{106186960, 1061869600}}) {
+        SCOPED_TRACE(c.Packed);
+        if (Compress::MemoryLimit() <= c.Bound)
+            continue;
+        EXPECT_EQ(Compress::ContentBound(c.Packed).Bytes, c.Bound);
+        EXPECT_EQ(Compress::ContentBound(c.Packed).Kind, Compress::TBoundKind::Content);
+    }
+    EXPECT_EQ(Compress::ContentBound(INT64_MAX).Bytes, Compress::MemoryLimit());
     const TCeiling low(1 << 20);
+    EXPECT_EQ(Compress::ContentBound(26843546).Bytes, 1 << 20);
     EXPECT_EQ(Compress::StreamBound(1000).Kind, Compress::TBoundKind::Memory);
     EXPECT_EQ(Compress::ContentBound().Bytes, 1 << 20);
 }
