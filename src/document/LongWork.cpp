@@ -1,11 +1,23 @@
 #include "document/LongWork.h"
 
+#include <algorithm>
+
+#include "document/WorkState.h"
+
 namespace LongWork {
 
 THooks& Hooks()
 {
     static THooks hooks;
     return hooks;
+}
+
+bool ProgressUntilEscape(int64_t done, int64_t total)
+{
+    if (total > 0)
+        Progress(int(1000.0 * double(std::clamp<int64_t>(done, 0, total)) / double(total)), 1000);
+    TestAbort();
+    return !UserAbort;
 }
 
 }

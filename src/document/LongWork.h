@@ -2,6 +2,7 @@
 // as converting an old map file. The interface installs the status bar's
 // progress display and its Escape poll; without them the calls do nothing.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <QString>
 
@@ -56,5 +57,10 @@ inline void ForgetAbort()
     if (Hooks().ForgetAbort)
         Hooks().ForgetAbort();
 }
+
+// For work below the map that counts its own progress (an archive being
+// unpacked) under a bar of 1,000 steps: moves the bar to done of total and
+// looks for Escape; false once the user has stopped the work.
+bool ProgressUntilEscape(int64_t done, int64_t total);
 
 }
