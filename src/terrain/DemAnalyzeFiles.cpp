@@ -8,10 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/LongWork.h"
+#include "document/WorkState.h"
 #include "foundation/Messages.h"
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
@@ -411,6 +413,15 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
         return false;
     const DemImportAscii::TReadOptions options = DemImportAscii::ReadOptionsOf(builder);
     const TScaleAndCooSystem& cs = CurrentScaleCs();
+    // A file the user stopped keeps nothing of what was read before it
+    // either: no half model can follow the stop.
+    bool analysed = false;
+    const auto dropOnStop = qScopeGuard([&analysed] {
+        if (analysed || !UserAbort)
+            return;
+        DemImportAscii::ClearAsciiData();
+        DemLasSys::ResetLasData();
+    });
     try {
         if (!SameExtension(dtmFiles, "DemWizardDlg.AnalyzeBtnClick.DifferentFileExtension"))
             return false;
@@ -732,6 +743,7 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
         }
         builder.GridTypeDtm = uint8_t(w.GridType);
         LongWork::CloseProgress();
+        analysed = true;
         return true;
     } catch (const TAnalyzeFailure& e) {
         // What the files hold cannot make a model: a fault of the input.
