@@ -9,6 +9,7 @@
 namespace LongWork {
 
 struct THooks {
+    // A total below 0: work of no known length, each Progress a step on.
     std::function<void(const QString& caption, const QString& label, int total, int step, bool escapeHint)> ShowProgress;
     std::function<void(int counter, int total)> Progress;
     std::function<void()> CloseProgress;
