@@ -14,8 +14,10 @@ THooks& Hooks()
 
 bool ProgressUntilEscape(int64_t done, int64_t total)
 {
-    if (total > 0)
-        Progress(int(1000.0 * double(std::clamp<int64_t>(done, 0, total)) / double(total)), 1000);
+    if (total > 0) {
+        const int permille = int(1000.0 * double(std::clamp<int64_t>(done, 0, total)) / double(total));
+        Progress(permille, permille);
+    }
     TestAbort();
     return !UserAbort;
 }

@@ -11,7 +11,8 @@ namespace LongWork {
 struct THooks {
     // A total below 0: work of no known length, each Progress a step on.
     std::function<void(const QString& caption, const QString& label, int total, int step, bool escapeHint)> ShowProgress;
-    std::function<void(int counter, int total)> Progress;
+    // counter is shown in the label, position against the total of the bar.
+    std::function<void(int counter, int position)> Progress;
     std::function<void()> CloseProgress;
     // Looks for Escape among the input that has arrived and raises UserAbort.
     std::function<void()> TestAbort;
@@ -28,10 +29,10 @@ inline void ShowProgressOnStatusBar(const QString& caption, const QString& label
     if (Hooks().ShowProgress)
         Hooks().ShowProgress(caption, label, total, step, escapeHint);
 }
-inline void Progress(int counter, int total)
+inline void Progress(int counter, int position)
 {
     if (Hooks().Progress)
-        Hooks().Progress(counter, total);
+        Hooks().Progress(counter, position);
 }
 inline void CloseProgress()
 {

@@ -430,8 +430,9 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
         const int32_t n = int32_t(dtmFiles.size());
         for (int32_t i = 0; i < n; ++i) {
             const QString& file = dtmFiles[i];
-            LongWork::ShowProgressOnStatusBar(s_Analyze + QStringLiteral(": ") + file, QString(), n, 1, false);
-            LongWork::Progress(i, n);
+            LongWork::ShowProgressOnStatusBar(s_Analyze + QStringLiteral(": ") + ShownInputName(file), QString(), n, 1,
+                                              false);
+            LongWork::Progress(i, i);
             if (!QFileInfo::exists(file)) {
                 ErrorMessage(s_FileNotFound, file, 0);
                 return false;
@@ -681,7 +682,7 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
             TDemAsciiData& dsm = DsmAsciiData();
             for (int32_t i = 0; i < int32_t(dsmFiles.size()); ++i) {
                 const QString& file = dsmFiles[i];
-                LongWork::Progress(i, int32_t(dsmFiles.size()));
+                LongWork::Progress(i, i);
                 if (!QFileInfo::exists(file)) {
                     ErrorMessage(s_FileNotFound, file, 0);
                     return false;

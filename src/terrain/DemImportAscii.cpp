@@ -524,7 +524,8 @@ bool CommandAnalyze(bool, const QString& fileName, TDemAsciiData& data, const TR
                 return;
             bytesSeen += line.size() + 1;
             if ((++lines & ((int64_t(1) << 20) - 1)) == 0) {
-                LongWork::Progress(int32_t(std::min<int64_t>(bytesSeen / 1024, totalKb)), totalKb);
+                const int32_t kb = int32_t(std::min<int64_t>(bytesSeen / 1024, totalKb));
+                LongWork::Progress(kb, kb);
                 LongWork::TestAbort();
                 if (UserAbort) {
                     stopped = true;

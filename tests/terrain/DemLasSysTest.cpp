@@ -525,10 +525,7 @@ TEST_F(LasReading, EscapeStopsTheReadingOfACloudBetweenBlocks)
         ZelkTest::ResetBoxes();
         int looks = 0;
         std::vector<int> bar;
-        LongWork::Hooks().Progress = [&](int position, int total) {
-            EXPECT_EQ(total, 1000);
-            bar.push_back(position);
-        };
+        LongWork::Hooks().Progress = [&](int, int position) { bar.push_back(position); };
         LongWork::Hooks().TestAbort = [&] {
             if (++looks == 2 && escape)
                 UserAbort = true;
