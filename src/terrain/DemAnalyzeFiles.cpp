@@ -350,7 +350,8 @@ bool AnalyzeLasElevationSource(TDemCreateKmdDem& builder, const QString& file, c
                              : ext == u".zlas" ? DemLasSys::DecompressZlasFile(file, fault)
                                                : DemLasSys::DecrompressRarFile(file, fault);
     if (unpacked.isEmpty()) {
-        ErrorMessage(fault, QString(), 0, false);
+        if (!fault.isEmpty())   // empty: the user stopped the unpacking
+            ErrorMessage(fault, QString(), 0, false);
         return false;
     }
     const bool ok = AnalyzeLasFileOrSayWhyNot(unpacked, file, builder);

@@ -620,8 +620,10 @@ bool HasLasSignature(const QString& fileName)
 // Waits in 100 ms steps until done says so or the time is up: the status
 // bar's hint names the file with a growing row of points, and the window
 // repaints meanwhile (its input waits, so no command starts under the work).
-// False when the time ran out.
-bool LasUnpackWait(const QString& kind, const QString& fileName, int timeoutMs, const std::function<bool()>& done)
+// Where the caller can stop the work (stopped given), Escape ends the wait
+// too and sets stopped. False when the time ran out or the user stopped it.
+bool LasUnpackWait(const QString& kind, const QString& fileName, int timeoutMs, const std::function<bool()>& done,
+                   bool* stopped = nullptr)
 {
     const QString hint = MergeMessageParts(s_DecompressFile, kind) + QStringLiteral("  ") + fileName;
     LongWork::ShowHintOnStatusBar(hint);
@@ -638,6 +640,11 @@ bool LasUnpackWait(const QString& kind, const QString& fileName, int timeoutMs, 
         LongWork::ShowHintOnStatusBar(hint + QString(round % 20 + 1, QLatin1Char('.')));
         if (QCoreApplication::instance())
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+        if (stopped) {
+            LongWork::TestAbort();
+            if ((*stopped = UserAbort))
+                break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(round == 0 ? 10 : 100));
     }
     LongWork::ClearHintOnStatusBar();
@@ -715,7 +722,8 @@ QString DecrompressLazFile(const QString& fileName, QString& fault)
                     .arg(QDir::toNativeSeparators(fileName), d.Program, why);
         return QString();
     };
-    bool tooLarge = false;
+    bool tooLarge = false, stopped = false;
+    UserAbort = false;
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -727,9 +735,15 @@ QString DecrompressLazFile(const QString& fileName, QString& fault)
             if (QFileInfo(output).size() > limit.Bytes)
                 return tooLarge = true;
             return process.waitForFinished(0) || process.state() == QProcess::NotRunning;
-        }) || tooLarge) {
+        }, &stopped) || tooLarge) {
         process.kill();
         process.waitForFinished(5000);
+        if (stopped) {
+            // The user's own stop: nothing of the file stays, and no box.
+            QDir(folder).removeRecursively();
+            SilentErrorLog(QStringLiteral("DemLasSys.DecrompressLazFile: stopped by the user: ") + fileName);
+            return QString();
+        }
         if (tooLarge) {
             QDir(folder).removeRecursively();
             fault = Compress::TooLargeText(QDir::toNativeSeparators(fileName), -1, limit);

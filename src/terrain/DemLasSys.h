@@ -145,7 +145,8 @@ QString MissingLazDecompressor();
 inline int LazDecompressorTimeoutMs = 600000;
 
 // The unpacked LAS file in a fresh temporary folder, or empty after the
-// reason went to fault. The caller removes the file's folder when done.
+// reason went to fault (empty when the user stopped it with Escape, the
+// folder then gone). The caller removes the file's folder when done.
 QString DecrompressLazFile(const QString& fileName, QString& fault);
 QString DecompressZlasFile(const QString& fileName, QString& fault);
 QString DecrompressRarFile(const QString& fileName, QString& fault);

@@ -373,6 +373,27 @@ TEST_F(LasUnpacking, TheHintShowsAndEventsRunWhileUnpacking)
     DemLasSys::RemoveUnpackedFile(out);
 }
 
+// Escape while the outside program unpacks stops it there: no file, no
+// folder of it, no reason to tell (the user's own stop).
+TEST_F(LasUnpacking, EscapeStopsTheUnpacking)
+{
+    FakeLaszip("exec sleep 600\n");
+    QFile(File("long.laz")).open(QIODevice::WriteOnly);
+    const LongWork::THooks kept = LongWork::Hooks();
+    const auto back = qScopeGuard([&] {
+        LongWork::Hooks() = kept;
+        UserAbort = false;
+    });
+    int looks = 0;
+    LongWork::Hooks().TestAbort = [&] { UserAbort = ++looks == 2; };
+    const QStringList before = QDir(QDir::tempPath()).entryList({QStringLiteral("zelk-las-*")}, QDir::Dirs);
+    QString fault = QStringLiteral("not cleared");
+    EXPECT_TRUE(DemLasSys::DecrompressLazFile(File("long.laz"), fault).isEmpty());
+    EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+    EXPECT_EQ(looks, 2);
+    EXPECT_EQ(QDir(QDir::tempPath()).entryList({QStringLiteral("zelk-las-*")}, QDir::Dirs), before);
+}
+
 TEST(LasDecompressorSetting, CommandLineSplitsWithoutAShell)
 {
     const DemLasSys::TDecompressor d =
