@@ -73,10 +73,13 @@ bool RunOutsideProgram(const QString& program, const QStringList& arguments, int
             loop.quit();
         }
     });
-    const int seconds = std::max(1, timeoutMs / 1000);
-    // Escape stops the conversion at any moment; the question is asked while
-    // the program runs on, and the window answers meanwhile.
-    LongWork::ShowProgressOnStatusBar(status, status, seconds, 1, true);
+    // The program tells nothing of how far it is, so the bar is a busy one
+    // and the hint counts the seconds it has run (the time-out is no end it
+    // works towards). Escape stops it at any moment; the question is asked
+    // while the program runs on, and the window answers meanwhile.
+    QString shown = status;
+    shown.replace(QLatin1Char(';'), QLatin1Char(','));   // ";" is the hint's gap for the seconds
+    LongWork::ShowProgressOnStatusBar(status, shown + QStringLiteral(" (; s)"), -1, 1, true);
     BackgroundMapOptions::TLoadProgressGuard progress;
     progress.Shown = true;
     QElapsedTimer clock;
@@ -84,10 +87,11 @@ bool RunOutsideProgram(const QString& program, const QStringList& arguments, int
     QTimer tick;
     tick.setInterval(250);
     bool asking = false, stop = false;
+    int steps = 0;
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
         if (asking)
             return;   // the stop question is open: its answer decides
-        LongWork::Progress(int(clock.elapsed() / 1000), seconds);
+        LongWork::Progress(int(clock.elapsed() / 1000), ++steps);
         asking = true;
         stop = BackgroundMapOptions::StopLoadingAtEscape();
         asking = false;

@@ -27,8 +27,8 @@ QStringList GhostScriptArguments(const QString& sourcePdf, const QString& output
 bool ConvertPdfToJpg(const TKmd& kmd, QString& record);
 
 // Runs program with arguments (no shell), the event loop running so the
-// interface stays live, at most timeoutMs; status is shown meanwhile, and
-// Escape asks whether to stop. True when it ended by itself with exit code
+// interface stays live, at most timeoutMs; status is shown meanwhile with a
+// busy bar and the seconds it has run, and Escape asks whether to stop. True when it ended by itself with exit code
 // 0; a program still running at the time-out or stopped is killed, and
 // stopped (when given) tells that the user stopped it.
 bool RunOutsideProgram(const QString& program, const QStringList& arguments, int timeoutMs, const QString& status,

@@ -2,14 +2,17 @@
 // as converting an old map file. The interface installs the status bar's
 // progress display and its Escape poll; without them the calls do nothing.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <QString>
 
 namespace LongWork {
 
 struct THooks {
+    // A total below 0: work of no known length, each Progress a step on.
     std::function<void(const QString& caption, const QString& label, int total, int step, bool escapeHint)> ShowProgress;
-    std::function<void(int counter, int total)> Progress;
+    // counter is shown in the label, position against the total of the bar.
+    std::function<void(int counter, int position)> Progress;
     std::function<void()> CloseProgress;
     // Looks for Escape among the input that has arrived and raises UserAbort.
     std::function<void()> TestAbort;
@@ -26,10 +29,10 @@ inline void ShowProgressOnStatusBar(const QString& caption, const QString& label
     if (Hooks().ShowProgress)
         Hooks().ShowProgress(caption, label, total, step, escapeHint);
 }
-inline void Progress(int counter, int total)
+inline void Progress(int counter, int position)
 {
     if (Hooks().Progress)
-        Hooks().Progress(counter, total);
+        Hooks().Progress(counter, position);
 }
 inline void CloseProgress()
 {
@@ -56,5 +59,10 @@ inline void ForgetAbort()
     if (Hooks().ForgetAbort)
         Hooks().ForgetAbort();
 }
+
+// For work below the map that counts its own progress (an archive being
+// unpacked) under a bar of 1,000 steps: moves the bar to done of total and
+// looks for Escape; false once the user has stopped the work.
+bool ProgressUntilEscape(int64_t done, int64_t total);
 
 }

@@ -138,6 +138,17 @@ TProgressBox::TProgressBox(QWidget* parent) : QWidget(parent) {
 
 void TProgressBox::SetBarWidth(int width) {
     Bar = width;
+    BusyAt = -1;
+    ++Drawn;
+    PaintSafety::RepaintNow(this);
+}
+
+void TProgressBox::SetBusyStep(int step) {
+    // A quarter of the box, an eighth of its room further a step, and back.
+    Bar = std::max(1, width() / 4);
+    const int room = std::max(1, width() - Bar);
+    const int travel = (std::max(0, step) * std::max(1, room / 8)) % (2 * room);
+    BusyAt = travel <= room ? travel : 2 * room - travel;
     ++Drawn;
     PaintSafety::RepaintNow(this);
 }
@@ -145,6 +156,11 @@ void TProgressBox::SetBarWidth(int width) {
 void TProgressBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setPen(Qt::NoPen);
+    if (BusyAt >= 0) {
+        p.fillRect(rect(), palette().color(QPalette::Button));
+        p.fillRect(QRect(BusyAt, 0, Bar, height()), QColor(0, 0, 128));
+        return;
+    }
     p.fillRect(QRect(0, 0, Bar, height()), QColor(0, 0, 128));
     p.fillRect(QRect(Bar, 0, width() - Bar, height()), palette().color(QPalette::Button));
 }
@@ -495,6 +511,10 @@ void Progress(int counter, int position) {
         if (!s.Label.isEmpty() && (counter % s.Step == 0 || position == s.Total) && counter != s.LastCounter) {
             TempHintOnStatusBar(s.Label, QString::number(counter));
             ProgressState.LastCounter = counter;
+        }
+        if (s.Total < 0 && Controls) {
+            Controls->ProgressB->SetBusyStep(position);
+            return;
         }
         if (s.Total <= 0 || !Controls)
             return;

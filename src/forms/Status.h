@@ -19,7 +19,11 @@ class TProgressBox : public QWidget {
 public:
     explicit TProgressBox(QWidget* parent = nullptr);
     void SetBarWidth(int width);   // redraws at once
+    // Work of no known length: a block that runs to and fro, one step further
+    // at each call; SetBarWidth ends it.
+    void SetBusyStep(int step);
     int BarWidth() const { return Bar; }
+    int BusyLeft() const { return BusyAt; }   // -1: a plain bar
     int Redraws() const { return Drawn; }
 
 protected:
@@ -27,6 +31,7 @@ protected:
 
 private:
     int Bar = 0;
+    int BusyAt = -1;   // the busy block's left edge; -1 a plain bar
     int Drawn = 0;
 };
 
@@ -96,7 +101,8 @@ void DrawHideStatus(QPainter& canvas, const QRect& rect, int imageIndex);
 void LoadStatusHintArray();
 QString GetHideStatusHint(int cell);
 
-// Progress of long work. Escape during it raises the abort flag.
+// Progress of long work. Escape during it raises the abort flag. A total
+// below 0 is work of no known length: each Progress moves a busy block on.
 void ShowProgressOnStatusBar(const QString& caption, const QString& label, int total, int step,
                              bool showEscapeHint);
 void Progress(int counter, int position);

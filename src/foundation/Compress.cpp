@@ -61,6 +61,25 @@ struct TReported : TFailure {
     throw TReported("reported");
 }
 
+// The user stopped an extraction: what it wrote goes, and nothing is said.
+struct TStopped : std::runtime_error {
+    TStopped() : std::runtime_error("stopped by the user") {}
+};
+
+// The bytes an extraction has written against what its entries declare,
+// told to the caller's progress after each block.
+struct TTally {
+    const Compress::TProgress* Progress = nullptr;
+    int64_t Done = 0;
+    int64_t Total = 0;
+    void Add(int64_t bytes)
+    {
+        Done += bytes;
+        if (Progress && *Progress && !(*Progress)(Done, Total))
+            throw TStopped();
+    }
+};
+
 QByteArray Native(const QString& name) { return QFile::encodeName(name); }
 
 using TArchive = std::unique_ptr<archive, void (*)(archive*)>;
@@ -266,7 +285,7 @@ Compress::TBound EntryLimit(const QString& zipName, const QString& folder)
 // may not pass limit, by what it declares nor by what it turns out to hold,
 // and not a byte past the size it declares: a lying entry is refused the
 // moment it passes it, before it fills the disk.
-void WriteEntryTo(archive* a, archive_entry* e, const QString& zipName, const QString& fileName)
+void WriteEntryTo(archive* a, archive_entry* e, const QString& zipName, const QString& fileName, TTally* tally = nullptr)
 {
     const Compress::TBound limit = EntryLimit(zipName, QFileInfo(fileName).absolutePath());
     const QString shown = QDir::toNativeSeparators(zipName) + QStringLiteral(" (") + EntryName(e) + QLatin1Char(')');
@@ -295,6 +314,9 @@ void WriteEntryTo(archive* a, archive_entry* e, const QString& zipName, const QS
             throw Compress::TTooLarge(shown, -1, limit);
         if (Platform::FileWrite(out.Handle(), buffer.data(), size_t(n)) != n)
             Fail(Platform::LastFileErrorText());
+        // A stop here leaves the replacement uncommitted: its file goes.
+        if (tally)
+            tally->Add(n);
     }
     if (!out.Commit())
         Fail(out.Reason());
@@ -303,7 +325,8 @@ void WriteEntryTo(archive* a, archive_entry* e, const QString& zipName, const QS
 // What the entries to be unpacked declare, together, may not pass the
 // bound of one: many entries over one packed body (a central directory that
 // names the same data a thousand times) are refused before any is written.
-void CheckDeclaredTotal(const QString& zipName, const QString& folder, const QString* only)
+// The total is handed back for the progress.
+int64_t CheckDeclaredTotal(const QString& zipName, const QString& folder, const QString* only)
 {
     TArchive a = NewReader();
     if (!OpenZip(a.get(), zipName))
@@ -321,16 +344,38 @@ void CheckDeclaredTotal(const QString& zipName, const QString& folder, const QSt
     // One entry is told by its own name and size as it is written.
     if (entries > 1 && total > limit.Bytes)
         throw Compress::TTooLarge(QDir::toNativeSeparators(zipName), total, limit);
+    return total;
 }
 
-// Extracts entries into folder: all, or only the one named only.
-bool ExtractInto(const QString& zipName, const QString& folder, const QString* only)
+// What one extraction made, so that a stop takes it away again: files that
+// were not there before and the topmost folders it made.
+struct TMade {
+    QStringList Files;
+    QStringList Folders;
+    // Makes path (and its missing parents), noting the topmost new one.
+    bool MakePath(const QString& path)
+    {
+        QString top;
+        for (QString p = path; !p.isEmpty() && !QFileInfo::exists(p); p = QFileInfo(p).path())
+            top = p;
+        if (!QDir().mkpath(path))
+            return false;
+        if (!top.isEmpty())
+            Folders << top;
+        return true;
+    }
+    void Remove() const
+    {
+        for (const QString& f : Files)
+            QFile::remove(f);
+        for (auto it = Folders.crbegin(); it != Folders.crend(); ++it)
+            QDir(*it).removeRecursively();
+    }
+};
+
+// The entries themselves, into root (its canonical path).
+bool ExtractEntries(const QString& zipName, const QString& root, const QString* only, TTally& tally, TMade& made)
 {
-    CheckEntries(zipName);
-    const QString root = QFileInfo(folder).canonicalFilePath();
-    if (root.isEmpty())
-        Fail(QStringLiteral("No folder ") + folder);
-    CheckDeclaredTotal(zipName, root, only);
     TArchive a = NewReader();
     if (!OpenZip(a.get(), zipName))
         Fail(ArchiveError(a.get()));
@@ -344,12 +389,12 @@ bool ExtractInto(const QString& zipName, const QString& folder, const QString* o
         found = true;
         const QString target = root + QLatin1Char('/') + name;
         if (archive_entry_filetype(e) == AE_IFDIR) {
-            if (!QDir().mkpath(target))
+            if (!made.MakePath(target))
                 Fail(QStringLiteral("Cannot make ") + target);
             continue;
         }
         const QString parent = QFileInfo(target).absolutePath();
-        if (!QDir().mkpath(parent))
+        if (!made.MakePath(parent))
             Fail(QStringLiteral("Cannot make ") + parent);
         // A link on the disk inside the folder must not lead the write out of it.
         const QString realParent = QFileInfo(parent).canonicalFilePath();
@@ -359,13 +404,33 @@ bool ExtractInto(const QString& zipName, const QString& folder, const QString* o
                        .arg(Quoted(name)));
         if (QFileInfo(target).isSymLink())
             Refuse(QStringLiteral("Its entry %1 would replace a link; it was not unpacked.").arg(Quoted(name)));
-        WriteEntryTo(a.get(), e, zipName, target);
+        if (!QFileInfo::exists(target))
+            made.Files << target;
+        WriteEntryTo(a.get(), e, zipName, target, &tally);
         if (only)
             break;
     }
     if (r != ARCHIVE_OK && r != ARCHIVE_EOF)
         Fail(ArchiveError(a.get()));
     return !only || found;
+}
+
+// Extracts entries into folder: all, or only the one named only. A stop
+// takes away what this extraction made (into made, when the caller made
+// more around it).
+bool ExtractInto(const QString& zipName, const QString& folder, const QString* only, TTally& tally, TMade& made)
+{
+    CheckEntries(zipName);
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    if (root.isEmpty())
+        Fail(QStringLiteral("No folder ") + folder);
+    tally.Total = CheckDeclaredTotal(zipName, root, only);
+    try {
+        return ExtractEntries(zipName, root, only, tally, made);
+    } catch (const TStopped&) {
+        made.Remove();
+        throw;
+    }
 }
 
 // A reason the user can act on: the file and why, in a plain box; the
@@ -385,6 +450,8 @@ bool Guarded(const QString& report, F f, const QString& file = QString())
         InternalErrorMessage(report);
     } catch (const TReported&) {
         // its box has been shown
+    } catch (const TStopped& e) {
+        SilentErrorLog(report + CrLf + QString::fromLatin1(e.what()));
     } catch (const Compress::TTooLarge& e) {
         SilentErrorLog(report + CrLf + e.Text);
         ErrorMessage(e.Text, QString(), 0, false);
@@ -648,7 +715,7 @@ bool DecompressZippedStreamToStream(QBuffer& Source, QIODevice& Destination)
     });
 }
 
-bool ExtractZipFile(const QString& ZipFileName, const QString& OutputFolder)
+bool ExtractZipFile(const QString& ZipFileName, const QString& OutputFolder, const TProgress& progress)
 {
     {
         TArchive a = NewReader();
@@ -662,9 +729,14 @@ bool ExtractZipFile(const QString& ZipFileName, const QString& OutputFolder)
                        Quoted(ZipFileName) + CrLf + QStringLiteral("Output directory: ") + Quoted(OutputFolder),
                    [&] {
                        CheckEntries(ZipFileName);
-                       if (!QFileInfo(OutputFolder).isDir() && !QDir().mkdir(OutputFolder))
-                           return false;
-                       return ExtractInto(ZipFileName, OutputFolder, nullptr);
+                       TMade made;
+                       if (!QFileInfo(OutputFolder).isDir()) {
+                           if (!QDir().mkdir(OutputFolder))
+                               return false;
+                           made.Folders << OutputFolder;
+                       }
+                       TTally tally{&progress};
+                       return ExtractInto(ZipFileName, OutputFolder, nullptr, tally, made);
                    },
                    ZipFileName);
 }
@@ -705,7 +777,8 @@ bool ExtractSingleZipFile(const QString& ZipFileName, QString& ExtractedFileName
     }
 }
 
-bool ExtractSingleFile(const QString& ZipFileName, const QString& OutputFolder, QString& EntryName)
+bool ExtractSingleFile(const QString& ZipFileName, const QString& OutputFolder, QString& EntryName,
+                       const TProgress& progress)
 {
     QString first;
     {
@@ -725,9 +798,11 @@ bool ExtractSingleFile(const QString& ZipFileName, const QString& OutputFolder, 
                    [&] {
                        if (EntryName.isEmpty())
                            EntryName = first;
-                       if (!QFileInfo(OutputFolder).isDir() && !QDir().mkpath(OutputFolder))
+                       TMade made;
+                       if (!QFileInfo(OutputFolder).isDir() && !made.MakePath(OutputFolder))
                            return false;
-                       return ExtractInto(ZipFileName, OutputFolder, &EntryName);
+                       TTally tally{&progress};
+                       return ExtractInto(ZipFileName, OutputFolder, &EntryName, tally, made);
                    },
                    ZipFileName);
 }

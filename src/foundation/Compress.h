@@ -8,6 +8,7 @@
 // they are complete; extraction never writes outside its folder.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <QString>
 
@@ -31,13 +32,19 @@ bool CompressStreamToZip(QBuffer& Source, QIODevice& Destination);
 bool DecompressZipFileToStream(const QString& InputFileName, QIODevice& Destination);
 bool DecompressZippedStreamToStream(QBuffer& Source, QIODevice& Destination);
 
+// How far an extraction has come: the bytes written of what the entries
+// declare together (total 0 when they declare nothing). False stops it: no
+// file of it stays behind and nothing is said to the user.
+using TProgress = std::function<bool(int64_t done, int64_t total)>;
+
 // Every entry into OutputFolder (made when missing, one level).
-bool ExtractZipFile(const QString& ZipFileName, const QString& OutputFolder);
+bool ExtractZipFile(const QString& ZipFileName, const QString& OutputFolder, const TProgress& progress = {});
 // The first entry into the archive's own folder; its full name in ExtractedFileName.
 bool ExtractSingleZipFile(const QString& ZipFileName, QString& ExtractedFileName);
 // The entry named EntryName (the first when empty; its name is handed back)
 // into OutputFolder. True for an archive without entries.
-bool ExtractSingleFile(const QString& ZipFileName, const QString& OutputFolder, QString& EntryName);
+bool ExtractSingleFile(const QString& ZipFileName, const QString& OutputFolder, QString& EntryName,
+                       const TProgress& progress = {});
 
 // What a small file may expand into. Every inflate, archive entry and image
 // decode is checked before (by what its container declares) and while it is

@@ -561,3 +561,71 @@ QByteArray ReadLineCapped(QIODevice& dev, qint64 maxLength)
     }
     return line;
 }
+
+bool TCappedLines::Fill()
+{
+    if (Buffer.size() != 1 << 20)
+        Buffer.resize(1 << 20);
+    const qint64 got = Dev.read(Buffer.data(), Buffer.size());
+    Buffer.resize(qsizetype(std::max<qint64>(got, 0)));
+    At = 0;
+    return !Buffer.isEmpty();
+}
+
+bool TCappedLines::SkipEmptyLines()
+{
+    // Each line end here ends an empty line, CR LF or not.
+    bool any = false;
+    while (At < Buffer.size() || Fill()) {
+        const char* start = Buffer.constData() + At;
+        const char* end = Buffer.constData() + Buffer.size();
+        const char* stop = std::find_if(start, end, [](char c) { return c != '\n' && c != '\r'; });
+        any = any || stop != start;
+        At += stop - start;
+        if (stop != end)
+            break;
+    }
+    return any;
+}
+
+bool TCappedLines::Next(QByteArrayView& line)
+{
+    if (At >= Buffer.size() && !Fill())
+        return false;
+    if (!Carry.isEmpty())
+        Carry.clear();
+    bool carried = false;
+    for (;;) {
+        const char* start = Buffer.constData() + At;
+        const char* end = Buffer.constData() + Buffer.size();
+        const char* stop = std::find_if(start, end, [](char c) { return c == '\n' || c == '\r'; });
+        const qsizetype keep = std::min<qsizetype>(stop - start, std::max<qsizetype>(0, Cap - Carry.size()));
+        At += stop - start;
+        if (stop != end) {
+            // Within the block the line is handed out where it lies.
+            if (carried)
+                Carry.append(start, keep);
+            line = carried ? QByteArrayView(Carry) : QByteArrayView(start, keep);
+            ++At;
+            // CR LF is one line end, also where the block ends between them:
+            // the line is kept aside before the next block is read.
+            if (*stop == '\r') {
+                if (At < Buffer.size()) {
+                    At += Buffer[At] == '\n';
+                } else {
+                    if (!carried)
+                        line = Carry = line.toByteArray();
+                    if (Fill() && Buffer[0] == '\n')
+                        ++At;
+                }
+            }
+            return true;
+        }
+        Carry.append(start, keep);
+        carried = true;
+        if (!Fill()) {
+            line = Carry;
+            return true;   // the last line, without a line end
+        }
+    }
+}

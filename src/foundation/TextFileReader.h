@@ -113,3 +113,24 @@ private:
 // maxLength bytes of it kept: the rest of a longer line is skipped. Reads
 // through a small buffer, so a file of many short lines reads in linear time.
 QByteArray ReadLineCapped(QIODevice& dev, qint64 maxLength);
+
+// The same lines read a block at a time from a device that is read from
+// nowhere else: a line costs no more than its bytes, so a file of millions of
+// empty lines is passed in the time its bytes take.
+class TCappedLines {
+public:
+    TCappedLines(QIODevice& dev, qsizetype maxLength) : Dev(dev), Cap(maxLength) {}
+    // The next line; false at the end of the device. The line stays valid
+    // until the next call.
+    bool Next(QByteArrayView& line);
+    // Passes the empty lines that follow; true when there were any.
+    bool SkipEmptyLines();
+
+private:
+    bool Fill();
+    QIODevice& Dev;
+    qsizetype Cap;
+    QByteArray Buffer;
+    QByteArray Carry;   // a line that runs over the end of a block
+    qsizetype At = 0;
+};

@@ -8,10 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/LongWork.h"
+#include "document/WorkState.h"
 #include "foundation/Messages.h"
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
@@ -348,7 +350,8 @@ bool AnalyzeLasElevationSource(TDemCreateKmdDem& builder, const QString& file, c
                              : ext == u".zlas" ? DemLasSys::DecompressZlasFile(file, fault)
                                                : DemLasSys::DecrompressRarFile(file, fault);
     if (unpacked.isEmpty()) {
-        ErrorMessage(fault, QString(), 0, false);
+        if (!fault.isEmpty())   // empty: the user stopped the unpacking
+            ErrorMessage(fault, QString(), 0, false);
         return false;
     }
     const bool ok = AnalyzeLasFileOrSayWhyNot(unpacked, file, builder);
@@ -411,6 +414,15 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
         return false;
     const DemImportAscii::TReadOptions options = DemImportAscii::ReadOptionsOf(builder);
     const TScaleAndCooSystem& cs = CurrentScaleCs();
+    // A file the user stopped keeps nothing of what was read before it
+    // either: no half model can follow the stop.
+    bool analysed = false;
+    const auto dropOnStop = qScopeGuard([&analysed] {
+        if (analysed || !UserAbort)
+            return;
+        DemImportAscii::ClearAsciiData();
+        DemLasSys::ResetLasData();
+    });
     try {
         if (!SameExtension(dtmFiles, "DemWizardDlg.AnalyzeBtnClick.DifferentFileExtension"))
             return false;
@@ -419,8 +431,9 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
         const int32_t n = int32_t(dtmFiles.size());
         for (int32_t i = 0; i < n; ++i) {
             const QString& file = dtmFiles[i];
-            LongWork::ShowProgressOnStatusBar(s_Analyze + QStringLiteral(": ") + file, QString(), n, 1, false);
-            LongWork::Progress(i, n);
+            LongWork::ShowProgressOnStatusBar(s_Analyze + QStringLiteral(": ") + ShownInputName(file), QString(), n, 1,
+                                              false);
+            LongWork::Progress(i, i);
             if (!QFileInfo::exists(file)) {
                 ErrorMessage(s_FileNotFound, file, 0);
                 return false;
@@ -670,7 +683,7 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
             TDemAsciiData& dsm = DsmAsciiData();
             for (int32_t i = 0; i < int32_t(dsmFiles.size()); ++i) {
                 const QString& file = dsmFiles[i];
-                LongWork::Progress(i, int32_t(dsmFiles.size()));
+                LongWork::Progress(i, i);
                 if (!QFileInfo::exists(file)) {
                     ErrorMessage(s_FileNotFound, file, 0);
                     return false;
@@ -732,6 +745,7 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
         }
         builder.GridTypeDtm = uint8_t(w.GridType);
         LongWork::CloseProgress();
+        analysed = true;
         return true;
     } catch (const TAnalyzeFailure& e) {
         // What the files hold cannot make a model: a fault of the input.

@@ -348,10 +348,36 @@ QChar GetDelimiter(const QString& fileName, QChar defaultDelimiter, QString& lin
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
             throw std::runtime_error("the file cannot be opened");
-        for (int i = 0; i < 50 && !file.atEnd(); ++i)
-            line = QString::fromUtf8(ReadLineCapped(file, 1 << 20)).trimmed();
-        while (!file.atEnd()) {
-            line = QString::fromUtf8(ReadLineCapped(file, 1 << 20)).trimmed();
+        // Read a block at a time: a file of millions of short or empty lines
+        // is passed at the speed of its bytes.
+        TCappedLines lines(file, 1 << 20);
+        QByteArrayView bytes;
+        QByteArray last;
+        for (int i = 0; i < 50 && lines.Next(bytes); ++i)
+            last = bytes.toByteArray();
+        line = QString::fromUtf8(last).trimmed();
+        // A line of no more than 6 bytes has no more than 6 characters: it is
+        // passed without being made text, unless it stays the last one read.
+        bool lastShort = false;
+        for (;;) {
+            if (lines.SkipEmptyLines()) {
+                last.clear();
+                lastShort = true;
+            }
+            if (!lines.Next(bytes))
+                break;
+            if (const QByteArrayView t = bytes.trimmed(); t.size() <= 6) {
+                if (t.isEmpty()) {
+                    if (!last.isEmpty())
+                        last.clear();
+                } else {
+                    last = t.toByteArray();
+                }
+                lastShort = true;
+                continue;
+            }
+            lastShort = false;
+            line = QString::fromUtf8(bytes).trimmed();
             if (line.size() <= 6)
                 continue;
             if (line.contains(QLatin1Char(';')))
@@ -362,6 +388,8 @@ QChar GetDelimiter(const QString& fileName, QChar defaultDelimiter, QString& lin
                 return QLatin1Char(',');
             return defaultDelimiter;
         }
+        if (lastShort)
+            line = QString::fromUtf8(last).trimmed();
     } catch (const std::exception& e) {
         ReportBadFile(QStringLiteral("DemImportAscii.GetDelimiter"), fileName, ExceptionText(e));
     }
@@ -496,22 +524,25 @@ bool CommandAnalyze(bool, const QString& fileName, TDemAsciiData& data, const TR
                 return;
             bytesSeen += line.size() + 1;
             if ((++lines & ((int64_t(1) << 20) - 1)) == 0) {
-                LongWork::Progress(int32_t(std::min<int64_t>(bytesSeen / 1024, totalKb)), totalKb);
+                const int32_t kb = int32_t(std::min<int64_t>(bytesSeen / 1024, totalKb));
+                LongWork::Progress(kb, kb);
                 LongWork::TestAbort();
                 if (UserAbort) {
                     stopped = true;
                     return;
                 }
             }
+            if (i == 0)
+                geographic = false;
+            if (line.size() < 7 || (!columns.Scnt && !StartsLikeNumber(Trimmed(line))))
+                return;
+            // Only lines that may hold a point tell how long a point's line
+            // is: empty lines would make room for points that never come.
             if (sampled < SampleLines) {
                 sampledBytes += line.size() + 1;
                 if (++sampled == SampleLines)
                     reserve();
             }
-            if (i == 0)
-                geographic = false;
-            if (line.size() < 7 || (!columns.Scnt && !StartsLikeNumber(Trimmed(line))))
-                return;
             double x = 0, y = 0, z = 0;
             TPlainDecimal px, py, pz;
             if (fast && ParsePointFast(line, readable, delimiter, decimal, columns, needed, px, py, pz)) {

@@ -1,6 +1,7 @@
 #include "terrain/DemImportEsri.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <charconv>
 #include <cmath>
@@ -8,10 +9,13 @@
 #include <vector>
 
 #include "coords/ScaleAndCooSystemSys.h"
+#include "document/LongWork.h"
+#include "document/WorkState.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "foundation/TextFileReader.h"
 #include "geometry/Calc.h"
+#include "languages/Strings.h"
 #include "terrain/Dem.h"
 
 namespace DemImportEsri {
@@ -107,6 +111,15 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
         int64_t x0 = 0, y0 = 0, c = 0;
         uint64_t k = 0, total = 0, outside = 0;
         const bool zonePrefix = DemImportAscii::HasZonePrefix(CurrentScaleCs().GridZone);
+        // A long grid shows how far it is read, by its bytes, and Escape
+        // stops it: looked at every 4 MB, empty lines and long rows alike.
+        const int64_t fileSize = QFileInfo(fileName).size();
+        LongWork::ShowProgressOnStatusBar(s_Analyze + QStringLiteral(": ") + ShownInputName(fileName), QString(), 1000, 1,
+                                          true);
+        const auto closeProgress = qScopeGuard([] { LongWork::CloseProgress(); });
+        UserAbort = false;
+        constexpr int64_t LookEvery = int64_t(4) << 20;
+        int64_t bytesSeen = 0, nextLook = LookEvery;
         while (!reader.isEndOfFile()) {
             if (!reader.GetNextBlock(lines)) {
                 // A line too long for a block has been told by the reader.
@@ -117,7 +130,18 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
                 return false;
             }
             for (qsizetype i = 0; i < lines.count(); ++i) {
-                QByteArrayView line = lines.bytes(i).trimmed();
+                QByteArrayView line = lines.bytes(i);
+                bytesSeen += line.size() + 1;
+                if (bytesSeen >= nextLook) {
+                    nextLook = bytesSeen + LookEvery;
+                    if (!LongWork::ProgressUntilEscape(bytesSeen, fileSize)) {
+                        // The user's own stop: logged, no box, no points kept.
+                        SilentErrorLog(QStringLiteral("DemImportEsri.CommandAnalyze: stopped by the user: ") + fileName);
+                        data = TDemAsciiData();
+                        return false;
+                    }
+                }
+                line = line.trimmed();
                 if (line.isEmpty())
                     continue;
                 if (header) {

@@ -13,10 +13,13 @@
 
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Kmd.h"
+#include "document/LongWork.h"
+#include "document/WorkState.h"
 #include "document/XmlScriptLog.h"
 #include "foundation/Compress.h"
 #include "foundation/Messages.h"
 #include "foundation/XmlNode.h"
+#include "languages/Strings.h"
 #include "terrain/Dem.h"
 #include "terrain/DemAnalyzeFiles.h"
 #include "terrain/DemImport.h"
@@ -150,12 +153,24 @@ bool ImportTileDix(const QDomElement& node, TKmd& kmd, const QString& input, con
 }
 
 // The first entry of an archive in a folder of this process alone, under its
-// plain file name; empty (logged) when there is none or it is refused.
+// plain file name; empty (logged) when there is none or it is refused. The
+// unpacking shows how far it has come, and Escape stops it with nothing left.
 QString ExtractFirstEntryDix(const QString& zip, const QTemporaryDir& tmp)
 {
     QString entry;
-    if (!tmp.isValid() || !Compress::ExtractSingleFile(zip, tmp.path(), entry) || entry.isEmpty() ||
-        !Compress::IsSafeEntryName(entry)) {
+    QString caption = MergeMessageParts(s_DecompressFile, QStringLiteral("ZIP"));
+    if (caption.endsWith(QStringLiteral("...")))
+        caption.chop(3);   // the bar adds its own
+    LongWork::ShowProgressOnStatusBar(caption + QStringLiteral("  ") + QDir::toNativeSeparators(zip), QString(), 1000, 1,
+                                      true);
+    UserAbort = false;
+    const bool unpacked = tmp.isValid() && Compress::ExtractSingleFile(zip, tmp.path(), entry, LongWork::ProgressUntilEscape);
+    LongWork::CloseProgress();
+    if (!unpacked && UserAbort) {
+        LogDemImportXml(QStringLiteral("stopped by the user while unpacking ") + QDir::toNativeSeparators(zip));
+        return QString();
+    }
+    if (!unpacked || entry.isEmpty() || !Compress::IsSafeEntryName(entry)) {
         LogDemImportXml(QStringLiteral("no usable entry in ") + zip);
         return QString();
     }

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -30,6 +31,7 @@
 #include "coords/ScaleAndCooSystem.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/LongWork.h"
+#include "document/WorkState.h"
 #include "foundation/Compress.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -37,6 +39,7 @@
 #include "platform/PlatformCores.h"
 #include "languages/Strings.h"
 #include "settings/Settings.h"
+#include "terrain/DemImport.h"
 
 static_assert(std::endian::native == std::endian::little);
 
@@ -310,7 +313,8 @@ struct TLasRecordConversion {
 
 }
 
-QString ReadLasFile(const QString& fileName, const TReadOptions& options, const std::function<bool()>& abort)
+QString ReadLasFile(const QString& fileName, const TReadOptions& options,
+                    const std::function<bool(uint64_t done, uint64_t count)>& abort)
 {
     TLasData& data = LasData();
     data.HeaderList.emplace_back();
@@ -453,7 +457,7 @@ QString ReadLasFile(const QString& fileName, const TReadOptions& options, const 
     uint64_t done = 0;
     std::vector<TLasSliceCounts> counts(static_cast<size_t>(slices), TLasSliceCounts());
     while (done < count) {
-        if (abort && abort()) {
+        if (abort && abort(done, count)) {
             data.PointRecord.resize(kept);
             data.iImportedPoints = kept;
             return QStringLiteral("DemLasSys.LoadLasFile: aborted");
@@ -521,7 +525,24 @@ bool LoadLasFile(const QString& fileName, const LRect& extent, bool convertFeetT
         o.Transform = transform;
         o.SourceGridKey = sourceGridKey;
         o.TargetGridKey = CurrentScaleCs().GridZone;
-        const QString fault = ReadLasFile(fileName, o);
+        // A large cloud shows how far it is read, and Escape stops it between
+        // blocks of records; what was read of it goes, so no half cloud is
+        // left for a model.
+        LongWork::ShowProgressOnStatusBar(s_Analyze + QStringLiteral(": ") + ShownInputName(fileName), QString(), 1000, 1,
+                                          true);
+        const auto closeProgress = qScopeGuard([] { LongWork::CloseProgress(); });
+        UserAbort = false;
+        bool stopped = false;
+        const QString fault = ReadLasFile(fileName, o, [&stopped](uint64_t done, uint64_t count) {
+            stopped = !LongWork::ProgressUntilEscape(int64_t(done), int64_t(count));
+            return stopped;
+        });
+        if (stopped) {
+            // The user's own stop: logged, no box.
+            SilentErrorLog(QStringLiteral("DemLasSys.LoadLasFile: stopped by the user: ") + fileName);
+            ResetLasData();
+            return false;
+        }
         if (fault.isEmpty())
             return true;
         if (fault != QLatin1String(NoSignature))
@@ -599,8 +620,10 @@ bool HasLasSignature(const QString& fileName)
 // Waits in 100 ms steps until done says so or the time is up: the status
 // bar's hint names the file with a growing row of points, and the window
 // repaints meanwhile (its input waits, so no command starts under the work).
-// False when the time ran out.
-bool LasUnpackWait(const QString& kind, const QString& fileName, int timeoutMs, const std::function<bool()>& done)
+// Where the caller can stop the work (stopped given), Escape ends the wait
+// too and sets stopped. False when the time ran out or the user stopped it.
+bool LasUnpackWait(const QString& kind, const QString& fileName, int timeoutMs, const std::function<bool()>& done,
+                   bool* stopped = nullptr)
 {
     const QString hint = MergeMessageParts(s_DecompressFile, kind) + QStringLiteral("  ") + fileName;
     LongWork::ShowHintOnStatusBar(hint);
@@ -617,6 +640,11 @@ bool LasUnpackWait(const QString& kind, const QString& fileName, int timeoutMs, 
         LongWork::ShowHintOnStatusBar(hint + QString(round % 20 + 1, QLatin1Char('.')));
         if (QCoreApplication::instance())
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+        if (stopped) {
+            LongWork::TestAbort();
+            if ((*stopped = UserAbort))
+                break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(round == 0 ? 10 : 100));
     }
     LongWork::ClearHintOnStatusBar();
@@ -694,7 +722,8 @@ QString DecrompressLazFile(const QString& fileName, QString& fault)
                     .arg(QDir::toNativeSeparators(fileName), d.Program, why);
         return QString();
     };
-    bool tooLarge = false;
+    bool tooLarge = false, stopped = false;
+    UserAbort = false;
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -706,9 +735,15 @@ QString DecrompressLazFile(const QString& fileName, QString& fault)
             if (QFileInfo(output).size() > limit.Bytes)
                 return tooLarge = true;
             return process.waitForFinished(0) || process.state() == QProcess::NotRunning;
-        }) || tooLarge) {
+        }, &stopped) || tooLarge) {
         process.kill();
         process.waitForFinished(5000);
+        if (stopped) {
+            // The user's own stop: nothing of the file stays, and no box.
+            QDir(folder).removeRecursively();
+            SilentErrorLog(QStringLiteral("DemLasSys.DecrompressLazFile: stopped by the user: ") + fileName);
+            return QString();
+        }
         if (tooLarge) {
             QDir(folder).removeRecursively();
             fault = Compress::TooLargeText(QDir::toNativeSeparators(fileName), -1, limit);

@@ -114,10 +114,14 @@ inline constexpr const char* NoSignature = "DemLasSys.LoadLasFile: not a LAS fil
 // Appends the points of one file to LasData(); empty when the file was read
 // to its end, else why not (NoSignature for a file that is not LAS; its
 // header stays in the list). Sizes are checked against the file before any
-// memory is taken. abort is asked between blocks of records.
-QString ReadLasFile(const QString& fileName, const TReadOptions& options, const std::function<bool()>& abort = {});
+// memory is taken. abort is asked between blocks of records, with the
+// records read so far of those the header declares; true stops the reading.
+QString ReadLasFile(const QString& fileName, const TReadOptions& options,
+                    const std::function<bool(uint64_t done, uint64_t count)>& abort = {});
 // The same as the reader of the program: the document's grid, a refused
 // file shown to the user, a file without signature false without a word.
+// Its progress is shown and Escape stops it: false, nothing of the points
+// kept, nothing said.
 bool LoadLasFile(const QString& fileName, const LRect& extent, bool convertFeetToMetres,
                  bool convertMillimetresToMetres, bool shiftBelowSeaLevel, bool transform, int32_t sourceGridKey);
 
@@ -141,7 +145,8 @@ QString MissingLazDecompressor();
 inline int LazDecompressorTimeoutMs = 600000;
 
 // The unpacked LAS file in a fresh temporary folder, or empty after the
-// reason went to fault. The caller removes the file's folder when done.
+// reason went to fault (empty when the user stopped it with Escape, the
+// folder then gone). The caller removes the file's folder when done.
 QString DecrompressLazFile(const QString& fileName, QString& fault);
 QString DecompressZlasFile(const QString& fileName, QString& fault);
 QString DecrompressRarFile(const QString& fileName, QString& fault);

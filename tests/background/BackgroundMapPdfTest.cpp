@@ -238,7 +238,8 @@ TEST_F(PdfTest, OurOwnPdfAndAJpegWithoutWorldFileLoadAsNewBackgroundMaps) {
 
 // Escape stops a conversion that runs on at any moment: No goes on, Yes
 // kills the program; no failure box follows the user's own stop, and no
-// output is left.
+// output is left. Meanwhile the bar is a busy one, not a share of the
+// time-out, and the hint names the file.
 TEST_F(PdfTest, EscapeStopsAConversionThatRunsOn) {
     TKmd* kmd = MakeMap(QStringLiteral("map.kmd"));
     ASSERT_TRUE(kmd);
@@ -258,6 +259,12 @@ TEST_F(PdfTest, EscapeStopsAConversionThatRunsOn) {
         ~TRestore() { LongWork::Hooks() = Hooks; }
     } restore{saved};
     LongWork::Hooks().TestAbort = [] { UserAbort = true; };
+    int total = 0;
+    QString label;
+    LongWork::Hooks().ShowProgress = [&](const QString&, const QString& l, int t, int, bool) {
+        total = t;
+        label = l;
+    };
     ZelkTest::ResetBoxes();
     ZelkTest::QueueAnswers({Platform::IDNO, Platform::IDYES});
     QString record = QStringLiteral("slow.pdf\ts1");
@@ -267,5 +274,7 @@ TEST_F(PdfTest, EscapeStopsAConversionThatRunsOn) {
     EXPECT_EQ(ZelkTest::ShownBoxes()[1].Request.Text, ZelkTest::ShownBoxes()[0].Request.Text);
     EXPECT_EQ(QDir(Folder.Path()).entryList({QStringLiteral("slow.*")}, QDir::Files),
               QStringList{QStringLiteral("slow.pdf")});
+    EXPECT_LT(total, 0);
+    EXPECT_TRUE(label.contains(QStringLiteral("slow.jpg"))) << label.toStdString();
     UserAbort = false;
 }

@@ -139,6 +139,26 @@ TEST_F(StatusBarTest, ProgressRedrawsTheBarOnlyWhenItsWidthChanges) {
     EXPECT_EQ(Controls->ProgressB->Redraws(), before);
 }
 
+// Work of no known length: a quarter-wide block runs to and fro an eighth of
+// its room a step, the counter in the hint; a bar of known length ends it.
+TEST_F(StatusBarTest, ABusyBarRunsToAndFro) {
+    ShowProgressOnStatusBar("Run", "Run (; s)", -1, 1, true);
+    struct Case { int step, left; };
+    for (const Case c : {Case{0, 0}, Case{1, 9}, Case{8, 72}, Case{9, 69}, Case{16, 6}, Case{17, 3}}) {
+        SCOPED_TRACE(c.step);
+        Clock += 200;
+        Progress(3, c.step);
+        EXPECT_EQ(Controls->ProgressB->BusyLeft(), c.left);
+        EXPECT_EQ(Controls->ProgressB->BarWidth(), 25);
+    }
+    EXPECT_EQ(Left(), "Run (3 s)");
+    ShowProgressOnStatusBar("Work", "", 10, 1, false);
+    Progress(5, 5);
+    EXPECT_EQ(Controls->ProgressB->BusyLeft(), -1);
+    EXPECT_EQ(Controls->ProgressB->BarWidth(), 50);
+    CloseProgress();
+}
+
 TEST_F(StatusBarTest, EscapeAbortsOnlyWhileProgressRuns) {
     bool userAbort = true;   // the program's flag, as its owner keeps it
     Status::BindUserAbort([&](bool v) { userAbort = v; });

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -574,5 +575,68 @@ TEST_F(CompressTest, AnArchiveIsBoundByWhatItsEntriesDeclareTogether)
         EXPECT_TRUE(LastBox().contains(QStringLiteral("three.zip")) && LastBox().contains(QStringLiteral("would become 6.0 MB")) &&
                     LastBox().contains(QStringLiteral("the limit is 6.0 MB")))
             << LastBox().toStdString();
+    }
+}
+
+// A stop while an archive unpacks takes away what the unpacking made,
+// wherever it comes: the folders and files it made (no half-written entry,
+// no temporary file), while a file that was in the folder before stays; no
+// box is shown. Without a stop the progress reaches what the entries
+// declare together.
+TEST_F(CompressTest, AStoppedExtractionLeavesNothingBehind)
+{
+    WriteAll(Dir.File("src5/a.xyz"), Sample(3 << 20));
+    WriteAll(Dir.File("src5/sub/b.xyz"), Sample(2 << 20));
+    ASSERT_TRUE(Compress::CompressDirectoryToZip(Dir.File("src5"), Dir.File("five.zip")));
+    const auto everything = [](const QString& folder) {
+        QStringList names;
+        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            names << QDir(folder).relativeFilePath(it.next());
+        names.sort();
+        return names;
+    };
+    struct TCase {
+        const char* What;
+        int64_t StopAt;   // the first progress at or past this many bytes stops; 0 never
+        bool FolderThere;
+        bool Single;
+    };
+    const TCase cases[] = {
+        {"first block, new folder", 1, false, false},
+        {"inside the second entry, new folder", (3 << 20) + 1, false, false},
+        {"inside the second entry, folder with a file", (3 << 20) + 1, true, false},
+        {"the one entry, new folders", 1, false, true},
+        {"no stop", 0, true, false},
+    };
+    int n = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString out = Dir.File(QStringLiteral("out5-%1").arg(++n)) + (c.Single ? QStringLiteral("/deep") : QString());
+        if (c.FolderThere)
+            WriteAll(out + QStringLiteral("/keep.txt"), "mine");
+        int64_t lastDone = -1, lastTotal = -1;
+        const Compress::TProgress progress = [&](int64_t done, int64_t total) {
+            EXPECT_GT(done, lastDone);
+            lastDone = done;
+            lastTotal = total;
+            return c.StopAt == 0 || done < c.StopAt;
+        };
+        ZelkTest::ResetBoxes();
+        QString entry = QStringLiteral("sub/b.xyz");
+        const bool unpacked = c.Single ? Compress::ExtractSingleFile(Dir.File("five.zip"), out, entry, progress)
+                                       : Compress::ExtractZipFile(Dir.File("five.zip"), out, progress);
+        EXPECT_EQ(unpacked, c.StopAt == 0);
+        EXPECT_TRUE(ZelkTest::ShownBoxes().empty()) << LastBox().toStdString();
+        EXPECT_EQ(lastTotal, c.Single ? 2 << 20 : 5 << 20);
+        if (c.StopAt == 0) {
+            EXPECT_EQ(lastDone, 5 << 20);
+            EXPECT_EQ(everything(out), QStringList({"a.xyz", "keep.txt", "sub", "sub/b.xyz"}));
+        } else if (c.FolderThere) {
+            EXPECT_EQ(everything(out), QStringList{"keep.txt"});
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(c.Single ? QFileInfo(out).path() : out));
+        }
     }
 }

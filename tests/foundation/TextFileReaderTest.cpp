@@ -365,8 +365,9 @@ TEST(TextFileReader, BigBlocksSplitAsAPlainSplitDoes) {
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }
 
-// Lines read one by one: every line end, a lone CR included, ends a line, and
-// a line past the cap keeps its start and skips the rest.
+// Lines read one by one, and a block at a time: every line end, a lone CR
+// included, ends a line, also where a block ends between CR and LF, and a
+// line past the cap keeps its start and skips the rest, also across blocks.
 TEST(ReadLineCapped, EveryLineEndAndTheCap)
 {
     struct Case { const char* What; QByteArray Bytes; qint64 Cap; QList<QByteArray> Lines; };
@@ -378,6 +379,10 @@ TEST(ReadLineCapped, EveryLineEndAndTheCap)
         {"cap just inside", "abcd\nz", 4, {"abcd", "z"}},
         {"cap just outside", "abcde\nz", 4, {"abcd", "z"}},
         {"a line longer than the buffer", longLine, 5000, {QByteArray(5000, 'x'), "next"}},
+        {"CR LF across the block's end", QByteArray((1 << 20) - 1, 'y') + "\r\nz", 3, {"yyy", "z"}},
+        {"empty lines of every kind", "\n\r\n\ra\n\n\r\r\nb", 100, {"", "", "", "a", "", "", "", "b"}},
+        {"a line longer than the block", QByteArray((2 << 20) + 5, 'w') + "\rv\n", (1 << 20) + 2,
+         {QByteArray((1 << 20) + 2, 'w'), "v"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -388,5 +393,21 @@ TEST(ReadLineCapped, EveryLineEndAndTheCap)
         while (!b.atEnd())
             got << ReadLineCapped(b, c.Cap);
         EXPECT_EQ(got, c.Lines);
+        ASSERT_TRUE(b.seek(0));
+        TCappedLines lines(b, qsizetype(c.Cap));
+        QList<QByteArray> blockwise;
+        for (QByteArrayView line; lines.Next(line);)
+            blockwise << line.toByteArray();
+        EXPECT_EQ(blockwise, c.Lines);
+        // Passing the empty lines leaves the others as they were.
+        ASSERT_TRUE(b.seek(0));
+        TCappedLines skipping(b, qsizetype(c.Cap));
+        QList<QByteArray> full, nonEmpty;
+        for (QByteArrayView line; skipping.SkipEmptyLines(), skipping.Next(line);)
+            full << line.toByteArray();
+        for (const QByteArray& line : c.Lines)
+            if (!line.isEmpty())
+                nonEmpty << line;
+        EXPECT_EQ(full, nonEmpty);
     }
 }

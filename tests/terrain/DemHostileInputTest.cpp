@@ -10,6 +10,7 @@
 #include <vector>
 #include <QByteArray>
 #include <QFile>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -18,6 +19,8 @@
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "document/LongWork.h"
+#include "document/WorkState.h"
 #include "platform/PlatformLocale.h"
 #include "support/TestSupport.h"
 #include "terrain/Dem.h"
@@ -340,3 +343,25 @@ TEST_F(DemHostileInput, ModelFilesLoadOrAreRefusedWithOneMessage)
 }
 
 }  // namespace
+
+// A stop in the second of two point files keeps nothing of the first
+// either: no half model can follow, and the user's own stop gets no box.
+TEST_F(DemHostileInput, AStoppedAnalysisKeepsNoPoints)
+{
+    const LongWork::THooks saved = LongWork::Hooks();
+    const auto restore = qScopeGuard([&] {
+        LongWork::Hooks() = saved;
+        UserAbort = false;
+    });
+    LongWork::Hooks().TestAbort = [] { UserAbort = true; };
+    QByteArray ten;
+    for (int i = 0; i < 10; ++i)
+        ten += QByteArray::number(400000 + i) + ".00 5100000.00 100.00\n";
+    HostileWrite(File(QStringLiteral("a.xyz")), ten);
+    HostileWrite(File(QStringLiteral("b.xyz")), QByteArray(1 << 20, '\n') + ten);
+    TDemCreateKmdDem b;
+    EXPECT_FALSE(DemAnalyzeFiles::AnalyzeDemFiles(b, {File(QStringLiteral("a.xyz")), File(QStringLiteral("b.xyz"))}, {}));
+    EXPECT_EQ(DtmAsciiData().iImportedPoints, 0u);
+    EXPECT_TRUE(DtmAsciiData().PointRecord.empty());
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+}

@@ -3,6 +3,8 @@
 // builder's alignment, names and order, and the difference of two models.
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+
 #include <charconv>
 #include <cmath>
 #include <tuple>
@@ -175,9 +177,6 @@ TEST_F(DemImportChain, HeightsAreConvertedShiftedAndCutAtZero)
     }
 }
 
-// Heights read as the general parser reads them, to the last bit: every
-// x.xx5 up to 200 m lies next to a half centimetre, where a value rounded
-// the wrong way shows; then other forms, and lines that are no numbers.
 // A file of a million empty lines gives no point, yet Escape stops its
 // reading: looked at every 2^20 lines, with no box for the user's own stop;
 // one line fewer is read to its end, as is the whole without Escape.
@@ -211,6 +210,36 @@ TEST_F(DemImportChain, EscapeStopsAFileOfEmptyLines)
     }
 }
 
+// An ESRI grid is looked at every 4 MB of its bytes, empty lines counted
+// too: a grid of 4 MB less one byte is read whole though Escape is down, one
+// of 4 MB is stopped at its last line, with no box and no point kept.
+TEST_F(DemImportChain, EscapeStopsAnEsriGridEveryFourMegabytes)
+{
+    const LongWork::THooks saved = LongWork::Hooks();
+    const auto restore = qScopeGuard([&] {
+        LongWork::Hooks() = saved;
+        UserAbort = false;
+    });
+    LongWork::Hooks().TestAbort = [] { UserAbort = true; };
+    QByteArray grid = "ncols 1\nnrows 1000\nxllcorner 600000\nyllcorner 200000\ncellsize 1\n";
+    for (int i = 0; i < 1000; ++i)
+        grid += "100\n";
+    for (const qsizetype size : {(qsizetype(4) << 20) - 1, qsizetype(4) << 20}) {
+        SCOPED_TRACE(size);
+        WriteText(File("long.asc"), grid + QByteArray(size - grid.size(), '\n'));
+        ZelkTest::ResetBoxes();
+        TDemAsciiData data;
+        int32_t cell = 0;
+        const bool read = size < (4 << 20);
+        EXPECT_EQ(DemImportEsri::CommandAnalyze(File("long.asc"), data, {}, cell), read);
+        EXPECT_EQ(data.iImportedPoints, read ? 1000u : 0u);
+        EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    }
+}
+
+// Heights read as the general parser reads them, to the last bit: every
+// x.xx5 up to 200 m lies next to a half centimetre, where a value rounded
+// the wrong way shows; then other forms, and lines that are no numbers.
 TEST_F(DemImportChain, HeightsAreReadToTheSameDoubleAsTheGeneralParser)
 {
     QByteArray text;

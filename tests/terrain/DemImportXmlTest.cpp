@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <QDir>
 #include <QDomDocument>
@@ -19,6 +20,8 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/KmdFile.h"
+#include "document/LongWork.h"
+#include "document/WorkState.h"
 #include "document/XmlScriptLog.h"
 #include "foundation/Compress.h"
 #include "foundation/FileClass.h"
@@ -531,3 +534,154 @@ TEST(DemContourLinesXmlRun, ATileNamedNotInUtf8IsAnErrorNotLeftOut)
 }
 
 }  // namespace
+
+namespace {
+
+void PutLe(QByteArray& b, uint32_t v, int bytes)
+{
+    for (int k = 0; k < bytes; ++k)
+        b += char((v >> (8 * k)) & 0xFF);
+}
+
+// An archive of so many central entries over one kernel: each local header
+// is held as stored bytes by the deflate stream of the entry before it, so
+// every entry runs on through the later headers into the same 64 MB of
+// newlines (a kernel of some 65 KB).
+QByteArray OverlappingArchiveDixT(int entries)
+{
+    const QByteArray plain((64 << 20), '\n');
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    QByteArray kernel(int(deflateBound(&z, uLong(plain.size()))), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.constData()));
+    z.avail_in = uInt(plain.size());
+    z.next_out = reinterpret_cast<Bytef*>(kernel.data());
+    z.avail_out = uInt(kernel.size());
+    deflate(&z, Z_FINISH);
+    kernel.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    struct TEntry { QByteArray Name, Local; uint32_t Crc, Packed, Size, Offset; };
+    std::vector<TEntry> e(static_cast<size_t>(entries));
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(plain.constData()), uInt(plain.size()));
+    uint32_t size = uint32_t(plain.size()), packed = uint32_t(kernel.size());
+    for (int i = entries - 1; i >= 0; --i) {
+        TEntry& t = e[size_t(i)];
+        t.Name = QByteArray("a") + QByteArray::number(i).rightJustified(4, '0') + ".xyz";
+        PutLe(t.Local, 0x04034b50, 4);
+        for (const uint32_t v : {20u, 0u, 8u, 0u, 0x21u})
+            PutLe(t.Local, v, 2);
+        PutLe(t.Local, uint32_t(crc), 4);
+        PutLe(t.Local, packed, 4);
+        PutLe(t.Local, size, 4);
+        PutLe(t.Local, uint32_t(t.Name.size()), 2);
+        PutLe(t.Local, 0, 2);
+        t.Local += t.Name;
+        t.Crc = uint32_t(crc);
+        t.Packed = packed;
+        t.Size = size;
+        // The entry before holds this header as a stored block, then the rest.
+        crc = crc32_combine(crc32(0, reinterpret_cast<const Bytef*>(t.Local.constData()), uInt(t.Local.size())), crc,
+                            z_off_t(size));
+        size += uint32_t(t.Local.size());
+        packed += uint32_t(5 + t.Local.size());
+    }
+    QByteArray body;
+    for (int i = 0; i < entries; ++i) {
+        e[size_t(i)].Offset = uint32_t(body.size());
+        body += e[size_t(i)].Local;
+        if (i + 1 < entries) {
+            const uint32_t n = uint32_t(e[size_t(i) + 1].Local.size());
+            body += char(0);
+            PutLe(body, n, 2);
+            PutLe(body, n ^ 0xFFFF, 2);
+        }
+    }
+    body += kernel;
+    QByteArray central;
+    for (const TEntry& t : e) {
+        PutLe(central, 0x02014b50, 4);
+        for (const uint32_t v : {20u, 20u, 0u, 8u, 0u, 0x21u})
+            PutLe(central, v, 2);
+        PutLe(central, t.Crc, 4);
+        PutLe(central, t.Packed, 4);
+        PutLe(central, t.Size, 4);
+        PutLe(central, uint32_t(t.Name.size()), 2);
+        for (int k = 0; k < 4; ++k)
+            PutLe(central, 0, 2);
+        PutLe(central, 0100644u << 16, 4);
+        PutLe(central, t.Offset, 4);
+        central += t.Name;
+    }
+    QByteArray end;
+    PutLe(end, 0x06054b50, 4);
+    for (const uint32_t v : {0u, 0u, uint32_t(entries), uint32_t(entries)})
+        PutLe(end, v, 2);
+    PutLe(end, uint32_t(central.size()), 4);
+    PutLe(end, uint32_t(body.size()), 4);
+    PutLe(end, 0, 2);
+    return body + central + end;
+}
+
+}  // namespace
+
+// A 164 KB archive of 1,000 central entries over one 64 MB kernel of
+// newlines: the script unpacks the first entry alone and reads it in linear
+// time, its peak memory well under the entry's size, and says the entry holds
+// no height by the archive's name; unpacking all its entries is refused at once.
+TEST_F(DemImportXmlRun, AThousandEntriesOverOneKernelAreReadAsOne)
+{
+    const QByteArray bytes = OverlappingArchiveDixT(1000);
+    ASSERT_LT(bytes.size(), 200 << 10);
+    ASSERT_TRUE(QDir().mkpath(Folder.File(QStringLiteral("tiles"))));
+    QFile f(Tile(QStringLiteral("overlap.zip")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    const QString body = QStringLiteral("<XyzImport><File>") + f.fileName() +
+                         QStringLiteral("</File></XyzImport><CreateKmdDem><Enabled>true</Enabled></CreateKmdDem>");
+    const int64_t growth = ZelkTest::PeakGrowth([&] {
+        QDomDocument doc;
+        DemImportXml::Command(ImportElementDixT(doc, body));
+    });
+    if (growth >= 0)
+        EXPECT_LT(growth, int64_t(48) << 20);
+    QDomDocument doc;
+    EXPECT_FALSE(DemImportXml::Command(ImportElementDixT(doc, body)));
+    QString said = XmlScriptLog::Lines().join(QLatin1Char('\n'));
+    for (const auto& b : ZelkTest::ShownBoxes())
+        said += QLatin1Char('\n') + b.Request.Text;
+    EXPECT_TRUE(said.contains(QStringLiteral("overlap.zip (a0000.xyz)"))) << said.toStdString();
+    EXPECT_TRUE(QDir(QDir::tempPath()).entryList({QStringLiteral("zelk-dem-entry-*")}, QDir::Dirs).isEmpty());
+    ZelkTest::ResetBoxes();
+    EXPECT_FALSE(Compress::ExtractZipFile(f.fileName(), Folder.File(QStringLiteral("all"))));
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("would become 62.5 GB")))
+        << ZelkTest::ShownBoxes()[0].Request.Text.toStdString();
+    EXPECT_TRUE(QDir(Folder.File(QStringLiteral("all"))).isEmpty());
+}
+
+// Escape while the script unpacks an archive stops the import there: no
+// entry folder, no model, no box; the log says the user stopped it.
+TEST_F(DemImportXmlRun, EscapeWhileUnpackingLeavesNothing)
+{
+    const LongWork::THooks saved = LongWork::Hooks();
+    const auto restore = qScopeGuard([&] { LongWork::Hooks() = saved; });
+    int looks = 0;
+    LongWork::Hooks().TestAbort = [&] { UserAbort = ++looks == 2; };
+    ASSERT_TRUE(QDir().mkpath(Folder.File(QStringLiteral("tiles"))));
+    QFile xyz(Tile(QStringLiteral("big.xyz")));
+    ASSERT_TRUE(xyz.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 200000; ++i)
+        xyz.write(QStringLiteral("%1.00 %2.00 100.00\n").arg(600000 + i % 400).arg(200000 + i / 400).toLatin1());
+    xyz.close();
+    ASSERT_TRUE(Compress::CompressFileToZip(xyz.fileName(), Tile(QStringLiteral("big.zip"))));
+    QDomDocument doc;
+    EXPECT_FALSE(DemImportXml::Command(ImportElementDixT(
+        doc, QStringLiteral("<XyzImport><File>") + Tile(QStringLiteral("big.zip")) +
+                 QStringLiteral("</File></XyzImport><CreateKmdDem><Enabled>true</Enabled></CreateKmdDem>"))));
+    EXPECT_EQ(looks, 2);
+    EXPECT_TRUE(LogDixT().find("stopped by the user while unpacking") != std::string::npos) << LogDixT();
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    EXPECT_TRUE(OutputsDixT(Folder.File(QStringLiteral("a"))).isEmpty());
+    EXPECT_TRUE(QDir(QDir::tempPath()).entryList({QStringLiteral("zelk-dem-entry-*")}, QDir::Dirs).isEmpty());
+}

@@ -18,6 +18,7 @@
 #include "support/TestSupport.h"
 #include "settings/Settings.h"
 #include "document/LongWork.h"
+#include "document/WorkState.h"
 #include "terrain/DemLasSys.h"
 #include "terrain/LasFileBytes.h"
 
@@ -372,6 +373,27 @@ TEST_F(LasUnpacking, TheHintShowsAndEventsRunWhileUnpacking)
     DemLasSys::RemoveUnpackedFile(out);
 }
 
+// Escape while the outside program unpacks stops it there: no file, no
+// folder of it, no reason to tell (the user's own stop).
+TEST_F(LasUnpacking, EscapeStopsTheUnpacking)
+{
+    FakeLaszip("exec sleep 600\n");
+    QFile(File("long.laz")).open(QIODevice::WriteOnly);
+    const LongWork::THooks kept = LongWork::Hooks();
+    const auto back = qScopeGuard([&] {
+        LongWork::Hooks() = kept;
+        UserAbort = false;
+    });
+    int looks = 0;
+    LongWork::Hooks().TestAbort = [&] { UserAbort = ++looks == 2; };
+    const QStringList before = QDir(QDir::tempPath()).entryList({QStringLiteral("zelk-las-*")}, QDir::Dirs);
+    QString fault = QStringLiteral("not cleared");
+    EXPECT_TRUE(DemLasSys::DecrompressLazFile(File("long.laz"), fault).isEmpty());
+    EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+    EXPECT_EQ(looks, 2);
+    EXPECT_EQ(QDir(QDir::tempPath()).entryList({QStringLiteral("zelk-las-*")}, QDir::Dirs), before);
+}
+
 TEST(LasDecompressorSetting, CommandLineSplitsWithoutAShell)
 {
     const DemLasSys::TDecompressor d =
@@ -501,4 +523,38 @@ TEST_F(LasReading, LargeBlocksKeepRecordOrderWhenPointsAreLeftOut)
     EXPECT_EQ(d.iLastReturn, 100001u) << "1 of 1 and 2 of 2 are both last returns";
     EXPECT_EQ(d.iFirstReturn, 50000u) << "the odd records kept";
     EXPECT_EQ(d.classificationArray[5], perClass5);
+}
+
+// The program's reading of a cloud shows how far it has come between blocks
+// of a million records and stops at an Escape seen there: one record past
+// the first block is read whole without Escape, and with an Escape at the
+// second look it gives nothing, keeps no point and says nothing.
+TEST_F(LasReading, EscapeStopsTheReadingOfACloudBetweenBlocks)
+{
+    const LongWork::THooks saved = LongWork::Hooks();
+    const auto restore = qScopeGuard([&] {
+        LongWork::Hooks() = saved;
+        UserAbort = false;
+    });
+    std::vector<TLasTestPoint> points(1000001);
+    for (size_t i = 0; i < points.size(); ++i)
+        points[i] = {int32_t(60000000 + i % 1000), int32_t(20000000 + i / 1000), 100, 0, 0x09, 2, 0};
+    ASSERT_TRUE(ProjectedTile(2, 0, points).Write(File("two-blocks.las")));
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape);
+        DemLasSys::ResetLasData();
+        ZelkTest::ResetBoxes();
+        int looks = 0;
+        std::vector<int> bar;
+        LongWork::Hooks().Progress = [&](int, int position) { bar.push_back(position); };
+        LongWork::Hooks().TestAbort = [&] {
+            if (++looks == 2 && escape)
+                UserAbort = true;
+        };
+        EXPECT_EQ(DemLasSys::LoadLasFile(File("two-blocks.las"), {0, 0, 0, 0}, false, false, false, false, 0), !escape);
+        EXPECT_EQ(LasData().iImportedPoints, escape ? 0u : 1000001u);
+        EXPECT_EQ(LasData().PointRecord.size(), escape ? 0u : 1000001u);
+        EXPECT_EQ(bar, (std::vector<int>{0, 999}));
+        EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    }
 }
