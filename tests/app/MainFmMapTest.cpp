@@ -498,6 +498,60 @@ TEST_F(MainFmWithMap, TheStatusBarShowsCursorZoomAndHideStates) {
 
 // A second map shows its own zoom on the status bar, not the zoom of the
 // window it was opened from.
+// A map file with one line far from the origin, 300 to 340 mm east and 200
+// to 230 mm south.
+bool WriteMapAwayFromTheOrigin(const QString& fileName) {
+    const QString scratch = fileName + QStringLiteral(".new");
+    TKmd* kmd = nullptr;
+    if (!WriteNewMapFile(scratch, false) || !OpenKmd(scratch, scratch, true, false, kmd, true))
+        return false;
+    TKmd* const before = CurrentKmd;
+    SetCurrentKmd(kmd);
+    LMain.Init(-1, 2, 0, 0);
+    LMain.AddPoint(MainFmMapAt(300, -200));
+    LMain.AddPoint(MainFmMapAt(340, -230));
+    const bool ok = kmd->AppendObject(0, 0, 1, false, false) && kmd->SaveFileNameInHeader(fileName)
+                    && kmd->WorkFile.CopyTo(fileName);
+    SetCurrentKmd(before);
+    ReleaseMap(kmd);
+    QFile::remove(scratch);
+    return ok;
+}
+
+// A new map shows no coordinates of the map the cursor was over, nor does the
+// window gone back to; and an empty map over a map file drawn far from the
+// origin shows that map whole, not a corner of a view reaching to the origin.
+TEST_F(MainFmWithMap, AnotherWindowKeepsNoCoordinatesAndAnEmptyMapShowsItsBackground) {
+    ASSERT_TRUE(Open());
+    QMdiSubWindow* first = Fm->MdiArea()->activeSubWindow();
+    RefreshCoordsOnStatusBar();
+    ASSERT_FALSE(Bar().CenterStatus->text().isEmpty());
+    const QString far = Folder.File(QStringLiteral("far.kmd"));
+    ASSERT_TRUE(WriteMapAwayFromTheOrigin(far));
+    const QString empty = Folder.File(QStringLiteral("empty.kmd"));
+    ASSERT_TRUE(WriteNewMapFile(empty, false));
+    ASSERT_TRUE(Files::GetFile(empty));
+    MainFmMapSettle();
+    ASSERT_EQ(CurrentKmd->FileName, empty);
+    EXPECT_EQ(Bar().CenterStatus->text(), QString()) << "the first map's position";
+
+    const QString record = QStringLiteral("far.kmd\ts1");
+    CurrentKmd->Bm->BackgroundMapList.AddNum(record, CurrentKmd->AppendParString(record, 8, 0));
+    Fm->Action(QStringLiteral("ViewShowEntireMap"))->trigger();
+    MainFmMapSettle();
+    // The line's middle: 320 mm east, 215 mm south.
+    EXPECT_EQ(CurrentKmd->View->Offset, (TPoint{8192000, -5504000}));
+
+    RefreshCoordsOnStatusBar();
+    ASSERT_FALSE(Bar().CenterStatus->text().isEmpty());
+    Fm->MdiArea()->setActiveSubWindow(first);
+    MainFmMapSettle();
+    ASSERT_EQ(CurrentKmd->FileName, Path);
+    EXPECT_EQ(Bar().CenterStatus->text(), QString()) << "the second map's position";
+    for (const ZelkTest::TShownBox& b : ZelkTest::ShownBoxes())
+        ADD_FAILURE() << b.Request.Text.toStdString();
+}
+
 TEST_F(MainFmWithMap, ASecondMapShowsItsOwnZoom) {
     ASSERT_TRUE(Open());
     const double first = CurrentKmd->View->Zoom;
