@@ -39,6 +39,7 @@
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/NewFile.h"
 #include "document/ObjectIteration.h"
 #include "document/View.h"
 #include "document/WorkState.h"
@@ -550,6 +551,24 @@ TEST_F(MainFmWithMap, AnotherWindowKeepsNoCoordinatesAndAnEmptyMapShowsItsBackgr
     EXPECT_EQ(Bar().CenterStatus->text(), QString()) << "the second map's position";
     for (const ZelkTest::TShownBox& b : ZelkTest::ShownBoxes())
         ADD_FAILURE() << b.Request.Text.toStdString();
+}
+
+// The course wizard shows the new project's map whole while the wizard is
+// still the window in front, when the document area calls no window active
+// (as it does while a window outside it is active): the document just opened
+// is zoomed all the same.
+TEST_F(MainFmWithMap, ANewFilesEntireMapIsShownWhenNoWindowIsActive) {
+    ASSERT_TRUE(Open());
+    TView& view = *CurrentKmd->View;
+    view.Offset = TPoint{25600000, 25600000};
+    view.Zoom = 1;
+    Fm->MdiArea()->setActiveSubWindow(nullptr);
+    ASSERT_EQ(Work::ActiveChild(), nullptr);
+    ASSERT_NE(NewFile::Hooks().ShowEntireMap, nullptr);
+    NewFile::Hooks().ShowEntireMap();
+    MainFmMapSettle();
+    EXPECT_NE(view.Offset, (TPoint{25600000, 25600000})) << "the map was not shown whole";
+    EXPECT_NE(view.Zoom, 1);
 }
 
 TEST_F(MainFmWithMap, ASecondMapShowsItsOwnZoom) {
