@@ -77,48 +77,57 @@ using ZelkTest::Mm;   // map units in a millimetre
 
 TPoint MainFmMapAt(double x, double y) { return TPoint{int32_t(x * Mm) & ~0xFF, int32_t(y * Mm) & ~0xFF}; }
 
-// A map of line, area and point symbols with icons
-// and an object of each symbol; made and saved as the program does.
-bool WriteMapWithSymbols(const QString& fileName) {
+// A new map file filled by fill with the map current, made and saved as the
+// program does.
+bool WriteMapFile(const QString& fileName, const std::function<bool(TKmd&)>& fill) {
     const QString scratch = fileName + QStringLiteral(".new");
     TKmd* kmd = nullptr;
     if (!WriteNewMapFile(scratch, false) || !OpenKmd(scratch, scratch, true, false, kmd, true))
         return false;
     TKmd* const before = CurrentKmd;
     SetCurrentKmd(kmd);
-    kmd->Colors->InsertColor(0, MakeColorString(QStringLiteral("Black"), 1, 0, 0, 0, 100, false, 100));
-    kmd->Colors->InsertColor(1, MakeColorString(QStringLiteral("Brown"), 2, 0, 56, 100, 18, false, 100));
-    bool ok = true;
-    for (int i = 1; i <= 30 && ok; ++i) {
-        const uint8_t otp = i % 3 == 0 ? stAreaSym : i % 3 == 1 ? stLineSym : stPointSym;
-        ZelkTest::TSymbolRecordBuilder b(otp, i * 1000);
-        if (otp == stLineSym)
-            b.Add(lgPrimary, ZelkTest::TSymbolElement{1, 2, 14, 0, {}});
-        else if (otp == stPointSym)
-            b.Add(ZelkTest::TSymbolElement{3, 1, 0, 50, ZelkTest::Hundredths({{0, 0}})});
-        std::vector<uint8_t>& bytes = b.Finish();
-        PBaseSym sm = AllocSym(int32_t(bytes.size()));
-        std::memcpy(sm, bytes.data(), bytes.size());
-        Symbols::CheckSymbol(sm);
-        std::fill(std::begin(sm->IconBits), std::end(sm->IconBits), uint8_t(124));
-        std::fill(sm->IconBits, sm->IconBits + 22 * 11, uint8_t(i));
-        ok = Symbols::AppendSymbol(kmd, sm) == i * 1000;
-        const uint8_t objectType = otp == stAreaSym ? 3 : otp == stLineSym ? 2 : 1;
-        LMain.Init(i * 1000, objectType, 0, 0);
-        LMain.AddPoint(MainFmMapAt(i * 3 - 45, 0));
-        if (objectType != 1) {
-            LMain.AddPoint(MainFmMapAt(i * 3 - 43, 10));
-            LMain.AddPoint(MainFmMapAt(i * 3 - 41, 0));
-        }
-        if (objectType == 3)
-            LMain.AddPoint(MainFmMapAt(i * 3 - 45, 0));
-        ok = ok && kmd->AppendObject(0, 0, 1, false, false);
-    }
-    ok = ok && Symbols::SaveSymList(kmd, false) && kmd->SaveFileNameInHeader(fileName) && kmd->WorkFile.CopyTo(fileName);
+    const bool ok = fill(*kmd) && kmd->SaveFileNameInHeader(fileName) && kmd->WorkFile.CopyTo(fileName);
     SetCurrentKmd(before);
     ReleaseMap(kmd);
     QFile::remove(scratch);
     return ok;
+}
+
+// A map of line, area and point symbols with icons
+// and an object of each symbol.
+bool WriteMapWithSymbols(const QString& fileName) {
+    return WriteMapFile(fileName, [](TKmd& map) {
+        TKmd* const kmd = &map;
+        kmd->Colors->InsertColor(0, MakeColorString(QStringLiteral("Black"), 1, 0, 0, 0, 100, false, 100));
+        kmd->Colors->InsertColor(1, MakeColorString(QStringLiteral("Brown"), 2, 0, 56, 100, 18, false, 100));
+        bool ok = true;
+        for (int i = 1; i <= 30 && ok; ++i) {
+            const uint8_t otp = i % 3 == 0 ? stAreaSym : i % 3 == 1 ? stLineSym : stPointSym;
+            ZelkTest::TSymbolRecordBuilder b(otp, i * 1000);
+            if (otp == stLineSym)
+                b.Add(lgPrimary, ZelkTest::TSymbolElement{1, 2, 14, 0, {}});
+            else if (otp == stPointSym)
+                b.Add(ZelkTest::TSymbolElement{3, 1, 0, 50, ZelkTest::Hundredths({{0, 0}})});
+            std::vector<uint8_t>& bytes = b.Finish();
+            PBaseSym sm = AllocSym(int32_t(bytes.size()));
+            std::memcpy(sm, bytes.data(), bytes.size());
+            Symbols::CheckSymbol(sm);
+            std::fill(std::begin(sm->IconBits), std::end(sm->IconBits), uint8_t(124));
+            std::fill(sm->IconBits, sm->IconBits + 22 * 11, uint8_t(i));
+            ok = Symbols::AppendSymbol(kmd, sm) == i * 1000;
+            const uint8_t objectType = otp == stAreaSym ? 3 : otp == stLineSym ? 2 : 1;
+            LMain.Init(i * 1000, objectType, 0, 0);
+            LMain.AddPoint(MainFmMapAt(i * 3 - 45, 0));
+            if (objectType != 1) {
+                LMain.AddPoint(MainFmMapAt(i * 3 - 43, 10));
+                LMain.AddPoint(MainFmMapAt(i * 3 - 41, 0));
+            }
+            if (objectType == 3)
+                LMain.AddPoint(MainFmMapAt(i * 3 - 45, 0));
+            ok = ok && kmd->AppendObject(0, 0, 1, false, false);
+        }
+        return ok && Symbols::SaveSymList(kmd, false);
+    });
 }
 
 // Qt's warnings about painters and backing stores, recorded while a test runs.
@@ -502,21 +511,12 @@ TEST_F(MainFmWithMap, TheStatusBarShowsCursorZoomAndHideStates) {
 // A map file with one line far from the origin, 300 to 340 mm east and 200
 // to 230 mm south.
 bool WriteMapAwayFromTheOrigin(const QString& fileName) {
-    const QString scratch = fileName + QStringLiteral(".new");
-    TKmd* kmd = nullptr;
-    if (!WriteNewMapFile(scratch, false) || !OpenKmd(scratch, scratch, true, false, kmd, true))
-        return false;
-    TKmd* const before = CurrentKmd;
-    SetCurrentKmd(kmd);
-    LMain.Init(-1, 2, 0, 0);
-    LMain.AddPoint(MainFmMapAt(300, -200));
-    LMain.AddPoint(MainFmMapAt(340, -230));
-    const bool ok = kmd->AppendObject(0, 0, 1, false, false) && kmd->SaveFileNameInHeader(fileName)
-                    && kmd->WorkFile.CopyTo(fileName);
-    SetCurrentKmd(before);
-    ReleaseMap(kmd);
-    QFile::remove(scratch);
-    return ok;
+    return WriteMapFile(fileName, [](TKmd& kmd) {
+        LMain.Init(-1, 2, 0, 0);
+        LMain.AddPoint(MainFmMapAt(300, -200));
+        LMain.AddPoint(MainFmMapAt(340, -230));
+        return kmd.AppendObject(0, 0, 1, false, false);
+    });
 }
 
 // A new map shows no coordinates of the map the cursor was over, nor does the

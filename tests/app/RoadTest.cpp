@@ -345,6 +345,16 @@ protected:
         ASSERT_TRUE(RoadWaitFor([&] { return CurrentKmd && CurrentKmd->FileName == file && MapIsOpen; })) << Boxes();
         Settle();
     }
+    // File > New of a course-setting project from the shipped template.
+    void NewCourseProject()
+    {
+        Dialogs.NewMapType = NewFile::mtCourseSetting;
+        Dialogs.NewTemplate = QStringLiteral("Course Setting ISOM 2017 15 000.kmd");
+        Click(QStringLiteral("FileNew"));
+        ASSERT_TRUE(RoadWaitFor([] { return CurrentKmd && MapIsOpen && CurrentKmd->Cs && CurrentKmd->Cs->IsCourseSetting; }))
+            << Boxes();
+        Settle();
+    }
     void Start()
     {
         Show();
@@ -992,12 +1002,7 @@ TEST_F(Road, PrintIntoPdfExportPngAndPdfAndClose)
 TEST_F(Road, CourseSettingNewMapObjectsAComposedCourseAndItsPrint)
 {
     Start();
-    Dialogs.NewMapType = NewFile::mtCourseSetting;
-    Dialogs.NewTemplate = QStringLiteral("Course Setting ISOM 2017 15 000.kmd");
-    Click(QStringLiteral("FileNew"));
-    ASSERT_TRUE(RoadWaitFor([] { return CurrentKmd && MapIsOpen && CurrentKmd->Cs && CurrentKmd->Cs->IsCourseSetting; }))
-        << Boxes();
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(NewCourseProject());
     TCs& cs = *CurrentKmd->Cs;
     // The course lies away from the map's origin, as courses on a real map do.
     ASSERT_TRUE(View::SetViewPort(QStringLiteral("400"), QStringLiteral("300"), QStringLiteral("15000")))
@@ -1393,12 +1398,7 @@ TEST_F(Road, ANewCourseProjectShowsNoCoordinatesOfTheMapLeft)
     const QString onMap = coords->text();
     ASSERT_FALSE(onMap.isEmpty()) << "no coordinates on the status bar";
 
-    Dialogs.NewMapType = NewFile::mtCourseSetting;
-    Dialogs.NewTemplate = QStringLiteral("Course Setting ISOM 2017 15 000.kmd");
-    Click(QStringLiteral("FileNew"));
-    ASSERT_TRUE(RoadWaitFor([] { return CurrentKmd && MapIsOpen && CurrentKmd->Cs && CurrentKmd->Cs->IsCourseSetting; }))
-        << Boxes();
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(NewCourseProject());
     EXPECT_EQ(coords->text(), QString()) << "the map's coordinates stayed";
     Move(WorkWin()->rect().center() + QPoint(7, 5), false);
     Settle(150);
