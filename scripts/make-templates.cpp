@@ -422,12 +422,16 @@ public:
     }
     // A railway: two thin side lines with black dashes between them, the
     // gaps left open. Widths and lengths in mm.
-    void Railway(int32_t number, const QString& name, double bandMm, double sideMm, double dashMm, double gapMm)
+    // The dashes are as wide as the band unless mainMm is given.
+    void Railway(int32_t number, const QString& name, double bandMm, double sideMm, double dashMm, double gapMm,
+                 double mainMm = 0)
     {
+        if (mainMm <= 0)
+            mainMm = bandMm;
         TRecord r(stLineSym, number);
         TLineSym& l = r.As<TLineSym>();
         l.LineColor = cBlack;
-        l.LineWidth = int16_t(std::lround(bandMm * 100));
+        l.LineWidth = int16_t(std::lround(mainMm * 100));
         l.MainLength = int16_t(std::lround(dashMm * 100));
         l.EndLength = int16_t(std::lround(dashMm * 50));
         l.MainGap = int16_t(std::lround(gapMm * 100));
@@ -438,7 +442,7 @@ public:
         TIcon icon;
         icon.Line(cBlack, bandMm + 2 * sideMm, 0, 0);
         icon.Line(cWhite, bandMm, dashMm, gapMm);
-        icon.Line(cBlack, bandMm * 0.8, dashMm, gapMm);
+        icon.Line(cBlack, mainMm * 0.8, dashMm, gapMm);
         Append(r, icon, name);
     }
     // A line with a bar across it at its start, its end and each corner
@@ -1035,7 +1039,9 @@ void ForestMapSymbols(TWriter& w)
 
 // Every symbol of the sprint standard ISSprOM 2019-2 (sizes for 1:4000, in
 // mm; the line widths are the standard's as a widely used open symbol set of
-// it carries them at 1:4000), by its own numbers and names, in the order of
+// it carries them at 1:4000, and the program's update to the 2019-2 edition
+// sets the rock face's, the footpath's sides and the railway's), by its own
+// numbers and names, in the order of
 // their numbers; the
 // course overprint follows at the end. The sprint standard has no roads of
 // its own (a paved road is paved area), no ruined features and no forest-only
@@ -1129,9 +1135,12 @@ void SprintMapSymbols(TWriter& w)
     w.Line(506000, T("Small unpaved footpath or track"), cBlack, 0.27, 2.0, 0.25);
     w.Line(507000, T("Less distinct small unpaved footpath or track (simplified)"), cBlack, 0.27, 1.0, 0.5);
     w.Line(508000, T("Narrow ride or linear trace through the terrain (simplified)"), cBlack, 0.21, 1.5, 0.25);
-    w.Railway(509000, T("Railway"), 0.45, 0.1, 1.0, 1.0);
+    // Dashes of 0.25 mm in a band of 0.45 mm, as the update to ISSprOM 2019-2 sets them.
+    w.Railway(509000, T("Railway"), 0.45, 0.1, 1.0, 1.0, 0.25);
     w.PylonLine(510000, T("Power line, cableway or skilift"), 0.14, 0, 1.0);
-    w.PylonLine(511000, T("Major power line, cableway or skilift"), 0.14, 0.5, 1.5);
+    // 1.5 mm overall: two lines of 0.14 mm and the 1.22 mm between them; the
+    // bars reach across both.
+    w.PylonLine(511000, T("Major power line, cableway or skilift"), 0.14, 1.22, 1.5);
     w.Line(512100, T("Bridge (simplified)"), cBlack, 0.14, 0.5, 0.25);
     w.Line(512200, T("Underpass or tunnel (simplified)"), cBlack, 0.14, 0.3, 0.3);
     // The lower level under a structure, lightened by white hatching.
@@ -1190,7 +1199,9 @@ bool MakeMapTemplate(const QString& fileName, int32_t scale, bool sprint)
                    "ruzadidazazo, by the sprint standard's own numbers and names, sized for 1:4000, with its colour "
                    "table, a white that lightens what lies under a multi-level structure, and the sprint course "
                    "overprint. The line widths are the sprint standard's as a widely used open symbol set of "
-                   "ISSprOM 2019 carries them at 1:4000; dash lengths and point symbols keep this set's own sizes. "
+                   "ISSprOM 2019 carries them at 1:4000, the major power line 1.5 mm overall; the rock face, the "
+                   "footpath's sides and the railway as the update to ISSprOM 2019-2 sets them. Dash lengths and "
+                   "point symbols keep this set's own sizes. "
                    "Symbols marked \"(simplified)\" draw the standard's symbol only in part; "
                    "\"(size assumed)\" marks a size the standard leaves open.")
                : T("Ruzadidazazo Map ISOM 2017-2 (1:%1)\nFollows ISOM 2017-2, the forest map standard of "

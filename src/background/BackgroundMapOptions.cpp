@@ -344,6 +344,20 @@ void Union(LRect& rc, bool& valid, const LRect& r) {
     }
 }
 
+// A document without objects or sketch gives the empty-map square around the
+// origin as its extent, which is no place of the map: the background maps
+// alone make the extent then (a new course project on a map drawn away from
+// the origin would otherwise show as a corner of a view reaching back to it).
+bool HoldsNothing(TKmd& kmd, const LRect& extent) {
+    const LRect empty{-268800, -268800, 268800, 268800};
+    if (!LRectsEqual(extent, empty))
+        return false;
+    for (uint32_t l = 1; l <= kmd.nIndex; ++l)
+        if (const TObjectIndex* e = kmd.Entry(l); e && e->Len != 0 && e->Status == isNormal)
+            return false;
+    return true;
+}
+
 void ExtentOfDocument(TKmd& kmd, LRect& rc, bool& valid, TVisited& visited) {
     visited.push_back(RasterKey(kmd.FileName));
     if (Hooks().LayoutImagesExtent)
@@ -362,7 +376,7 @@ void ExtentOfDocument(TKmd& kmd, LRect& rc, bool& valid, TVisited& visited) {
                 continue;
             const bool symbolEditor = CurrentKmd && CurrentKmd->Symbols && CurrentKmd->Symbols->SymEditor;
             LRect r;
-            if (!(symbolEditor && bg != CurrentKmd) && bg->MapExtent(r, true)) {
+            if (!(symbolEditor && bg != CurrentKmd) && bg->MapExtent(r, true) && !HoldsNothing(*bg, r)) {
                 if (bg->IsNewKmdMapOffset())
                     bg->AdjustMapExtent2OffsetShift(r);
                 Union(rc, valid, r);
@@ -713,10 +727,12 @@ bool BackgroundMapExtentFromString(const QString& record, LRect& rc) {
 
 bool BackgroundMapExtent(TKmd& kmd, LRect& rc) {
     try {
-        bool valid = kmd.MapExtent(rc, true);
+        // Nothing at all keeps the empty-map square, as before.
+        const bool own = kmd.MapExtent(rc, true);
+        bool valid = own && !HoldsNothing(kmd, rc);
         TVisited visited;
         ExtentOfDocument(kmd, rc, valid, visited);
-        return valid;
+        return own || valid;
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("BackgroundMapOptions.BackgroundMapExtent"), What(e));
         return false;

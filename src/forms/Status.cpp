@@ -380,6 +380,14 @@ void RefreshCoordsOnStatusBar() {
     ShowCoordsOnStatusBar();
 }
 
+void ClearCoordsOnStatusBar() {
+    Guard(QStringLiteral("Status.ClearCoordsOnStatusBar"), [&] {
+        LastCoordsUpdate.reset();
+        if (Controls)
+            Controls->CenterStatus->clear();
+    });
+}
+
 void ShowZoomOnStatusBar() {
     Guard(QStringLiteral("Status.ShowZoomOnStatusBar"), [&] {
         if (!Controls || !StatusMapOpen() || !Document.Zoom)

@@ -90,6 +90,9 @@ void ClearSymbolInfoOnStatusBar();
 void ShowCoordsOnStatusBar();
 // The same at once, however soon after the last.
 void RefreshCoordsOnStatusBar();
+// Empties the coordinates panel, for a window whose cursor has not been over
+// it yet; the next position shows at once.
+void ClearCoordsOnStatusBar();
 void ShowZoomOnStatusBar();
 void ShowViewModeOnStatusBar();
 void UpdateViewstatusComboBox();

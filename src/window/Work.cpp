@@ -333,6 +333,8 @@ void TMdiChild::FormActivate() {
             EndSymbolEditorOfWindowLeft();
             // The tool windows show the document being left: out of sight until the switch is done.
             NonModalForms::CloseVisibleNonModalForms();
+            // The position shown was on the map left.
+            ClearCoordsOnStatusBar();
             SingleSelectedObject = 0;
             SelectedObjectCount = 0;
             switch (WorkMode) {
@@ -578,6 +580,8 @@ bool CreateNewChild(const QString& FileName, TMdiChild*& Form) {
         }
         child->Act.hWork = child->WorkWin;
         ::Act = &child->Act;
+        // The position shown was on another map.
+        ClearCoordsOnStatusBar();
         child->Scrolled = false;
         child->showMaximized();
         if (!FileName.isEmpty())

@@ -39,6 +39,7 @@
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/NewFile.h"
 #include "document/ObjectIteration.h"
 #include "document/View.h"
 #include "document/WorkState.h"
@@ -76,48 +77,57 @@ using ZelkTest::Mm;   // map units in a millimetre
 
 TPoint MainFmMapAt(double x, double y) { return TPoint{int32_t(x * Mm) & ~0xFF, int32_t(y * Mm) & ~0xFF}; }
 
-// A map of line, area and point symbols with icons
-// and an object of each symbol; made and saved as the program does.
-bool WriteMapWithSymbols(const QString& fileName) {
+// A new map file filled by fill with the map current, made and saved as the
+// program does.
+bool WriteMapFile(const QString& fileName, const std::function<bool(TKmd&)>& fill) {
     const QString scratch = fileName + QStringLiteral(".new");
     TKmd* kmd = nullptr;
     if (!WriteNewMapFile(scratch, false) || !OpenKmd(scratch, scratch, true, false, kmd, true))
         return false;
     TKmd* const before = CurrentKmd;
     SetCurrentKmd(kmd);
-    kmd->Colors->InsertColor(0, MakeColorString(QStringLiteral("Black"), 1, 0, 0, 0, 100, false, 100));
-    kmd->Colors->InsertColor(1, MakeColorString(QStringLiteral("Brown"), 2, 0, 56, 100, 18, false, 100));
-    bool ok = true;
-    for (int i = 1; i <= 30 && ok; ++i) {
-        const uint8_t otp = i % 3 == 0 ? stAreaSym : i % 3 == 1 ? stLineSym : stPointSym;
-        ZelkTest::TSymbolRecordBuilder b(otp, i * 1000);
-        if (otp == stLineSym)
-            b.Add(lgPrimary, ZelkTest::TSymbolElement{1, 2, 14, 0, {}});
-        else if (otp == stPointSym)
-            b.Add(ZelkTest::TSymbolElement{3, 1, 0, 50, ZelkTest::Hundredths({{0, 0}})});
-        std::vector<uint8_t>& bytes = b.Finish();
-        PBaseSym sm = AllocSym(int32_t(bytes.size()));
-        std::memcpy(sm, bytes.data(), bytes.size());
-        Symbols::CheckSymbol(sm);
-        std::fill(std::begin(sm->IconBits), std::end(sm->IconBits), uint8_t(124));
-        std::fill(sm->IconBits, sm->IconBits + 22 * 11, uint8_t(i));
-        ok = Symbols::AppendSymbol(kmd, sm) == i * 1000;
-        const uint8_t objectType = otp == stAreaSym ? 3 : otp == stLineSym ? 2 : 1;
-        LMain.Init(i * 1000, objectType, 0, 0);
-        LMain.AddPoint(MainFmMapAt(i * 3 - 45, 0));
-        if (objectType != 1) {
-            LMain.AddPoint(MainFmMapAt(i * 3 - 43, 10));
-            LMain.AddPoint(MainFmMapAt(i * 3 - 41, 0));
-        }
-        if (objectType == 3)
-            LMain.AddPoint(MainFmMapAt(i * 3 - 45, 0));
-        ok = ok && kmd->AppendObject(0, 0, 1, false, false);
-    }
-    ok = ok && Symbols::SaveSymList(kmd, false) && kmd->SaveFileNameInHeader(fileName) && kmd->WorkFile.CopyTo(fileName);
+    const bool ok = fill(*kmd) && kmd->SaveFileNameInHeader(fileName) && kmd->WorkFile.CopyTo(fileName);
     SetCurrentKmd(before);
     ReleaseMap(kmd);
     QFile::remove(scratch);
     return ok;
+}
+
+// A map of line, area and point symbols with icons
+// and an object of each symbol.
+bool WriteMapWithSymbols(const QString& fileName) {
+    return WriteMapFile(fileName, [](TKmd& map) {
+        TKmd* const kmd = &map;
+        kmd->Colors->InsertColor(0, MakeColorString(QStringLiteral("Black"), 1, 0, 0, 0, 100, false, 100));
+        kmd->Colors->InsertColor(1, MakeColorString(QStringLiteral("Brown"), 2, 0, 56, 100, 18, false, 100));
+        bool ok = true;
+        for (int i = 1; i <= 30 && ok; ++i) {
+            const uint8_t otp = i % 3 == 0 ? stAreaSym : i % 3 == 1 ? stLineSym : stPointSym;
+            ZelkTest::TSymbolRecordBuilder b(otp, i * 1000);
+            if (otp == stLineSym)
+                b.Add(lgPrimary, ZelkTest::TSymbolElement{1, 2, 14, 0, {}});
+            else if (otp == stPointSym)
+                b.Add(ZelkTest::TSymbolElement{3, 1, 0, 50, ZelkTest::Hundredths({{0, 0}})});
+            std::vector<uint8_t>& bytes = b.Finish();
+            PBaseSym sm = AllocSym(int32_t(bytes.size()));
+            std::memcpy(sm, bytes.data(), bytes.size());
+            Symbols::CheckSymbol(sm);
+            std::fill(std::begin(sm->IconBits), std::end(sm->IconBits), uint8_t(124));
+            std::fill(sm->IconBits, sm->IconBits + 22 * 11, uint8_t(i));
+            ok = Symbols::AppendSymbol(kmd, sm) == i * 1000;
+            const uint8_t objectType = otp == stAreaSym ? 3 : otp == stLineSym ? 2 : 1;
+            LMain.Init(i * 1000, objectType, 0, 0);
+            LMain.AddPoint(MainFmMapAt(i * 3 - 45, 0));
+            if (objectType != 1) {
+                LMain.AddPoint(MainFmMapAt(i * 3 - 43, 10));
+                LMain.AddPoint(MainFmMapAt(i * 3 - 41, 0));
+            }
+            if (objectType == 3)
+                LMain.AddPoint(MainFmMapAt(i * 3 - 45, 0));
+            ok = ok && kmd->AppendObject(0, 0, 1, false, false);
+        }
+        return ok && Symbols::SaveSymList(kmd, false);
+    });
 }
 
 // Qt's warnings about painters and backing stores, recorded while a test runs.
@@ -498,6 +508,69 @@ TEST_F(MainFmWithMap, TheStatusBarShowsCursorZoomAndHideStates) {
 
 // A second map shows its own zoom on the status bar, not the zoom of the
 // window it was opened from.
+// A map file with one line far from the origin, 300 to 340 mm east and 200
+// to 230 mm south.
+bool WriteMapAwayFromTheOrigin(const QString& fileName) {
+    return WriteMapFile(fileName, [](TKmd& kmd) {
+        LMain.Init(-1, 2, 0, 0);
+        LMain.AddPoint(MainFmMapAt(300, -200));
+        LMain.AddPoint(MainFmMapAt(340, -230));
+        return kmd.AppendObject(0, 0, 1, false, false);
+    });
+}
+
+// A new map shows no coordinates of the map the cursor was over, nor does the
+// window gone back to; and an empty map over a map file drawn far from the
+// origin shows that map whole, not a corner of a view reaching to the origin.
+TEST_F(MainFmWithMap, AnotherWindowKeepsNoCoordinatesAndAnEmptyMapShowsItsBackground) {
+    ASSERT_TRUE(Open());
+    QMdiSubWindow* first = Fm->MdiArea()->activeSubWindow();
+    RefreshCoordsOnStatusBar();
+    ASSERT_FALSE(Bar().CenterStatus->text().isEmpty());
+    const QString far = Folder.File(QStringLiteral("far.kmd"));
+    ASSERT_TRUE(WriteMapAwayFromTheOrigin(far));
+    const QString empty = Folder.File(QStringLiteral("empty.kmd"));
+    ASSERT_TRUE(WriteNewMapFile(empty, false));
+    ASSERT_TRUE(Files::GetFile(empty));
+    MainFmMapSettle();
+    ASSERT_EQ(CurrentKmd->FileName, empty);
+    EXPECT_EQ(Bar().CenterStatus->text(), QString()) << "the first map's position";
+
+    const QString record = QStringLiteral("far.kmd\ts1");
+    CurrentKmd->Bm->BackgroundMapList.AddNum(record, CurrentKmd->AppendParString(record, 8, 0));
+    Fm->Action(QStringLiteral("ViewShowEntireMap"))->trigger();
+    MainFmMapSettle();
+    // The line's middle: 320 mm east, 215 mm south.
+    EXPECT_EQ(CurrentKmd->View->Offset, (TPoint{8192000, -5504000}));
+
+    RefreshCoordsOnStatusBar();
+    ASSERT_FALSE(Bar().CenterStatus->text().isEmpty());
+    Fm->MdiArea()->setActiveSubWindow(first);
+    MainFmMapSettle();
+    ASSERT_EQ(CurrentKmd->FileName, Path);
+    EXPECT_EQ(Bar().CenterStatus->text(), QString()) << "the second map's position";
+    for (const ZelkTest::TShownBox& b : ZelkTest::ShownBoxes())
+        ADD_FAILURE() << b.Request.Text.toStdString();
+}
+
+// The course wizard shows the new project's map whole while the wizard is
+// still the window in front, when the document area calls no window active
+// (as it does while a window outside it is active): the document just opened
+// is zoomed all the same.
+TEST_F(MainFmWithMap, ANewFilesEntireMapIsShownWhenNoWindowIsActive) {
+    ASSERT_TRUE(Open());
+    TView& view = *CurrentKmd->View;
+    view.Offset = TPoint{25600000, 25600000};
+    view.Zoom = 1;
+    Fm->MdiArea()->setActiveSubWindow(nullptr);
+    ASSERT_EQ(Work::ActiveChild(), nullptr);
+    ASSERT_NE(NewFile::Hooks().ShowEntireMap, nullptr);
+    NewFile::Hooks().ShowEntireMap();
+    MainFmMapSettle();
+    EXPECT_NE(view.Offset, (TPoint{25600000, 25600000})) << "the map was not shown whole";
+    EXPECT_NE(view.Zoom, 1);
+}
+
 TEST_F(MainFmWithMap, ASecondMapShowsItsOwnZoom) {
     ASSERT_TRUE(Open());
     const double first = CurrentKmd->View->Zoom;

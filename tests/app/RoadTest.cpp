@@ -345,6 +345,16 @@ protected:
         ASSERT_TRUE(RoadWaitFor([&] { return CurrentKmd && CurrentKmd->FileName == file && MapIsOpen; })) << Boxes();
         Settle();
     }
+    // File > New of a course-setting project from the shipped template.
+    void NewCourseProject()
+    {
+        Dialogs.NewMapType = NewFile::mtCourseSetting;
+        Dialogs.NewTemplate = QStringLiteral("Course Setting ISOM 2017 15 000.kmd");
+        Click(QStringLiteral("FileNew"));
+        ASSERT_TRUE(RoadWaitFor([] { return CurrentKmd && MapIsOpen && CurrentKmd->Cs && CurrentKmd->Cs->IsCourseSetting; }))
+            << Boxes();
+        Settle();
+    }
     void Start()
     {
         Show();
@@ -992,12 +1002,7 @@ TEST_F(Road, PrintIntoPdfExportPngAndPdfAndClose)
 TEST_F(Road, CourseSettingNewMapObjectsAComposedCourseAndItsPrint)
 {
     Start();
-    Dialogs.NewMapType = NewFile::mtCourseSetting;
-    Dialogs.NewTemplate = QStringLiteral("Course Setting ISOM 2017 15 000.kmd");
-    Click(QStringLiteral("FileNew"));
-    ASSERT_TRUE(RoadWaitFor([] { return CurrentKmd && MapIsOpen && CurrentKmd->Cs && CurrentKmd->Cs->IsCourseSetting; }))
-        << Boxes();
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(NewCourseProject());
     TCs& cs = *CurrentKmd->Cs;
     // The course lies away from the map's origin, as courses on a real map do.
     ASSERT_TRUE(View::SetViewPort(QStringLiteral("400"), QStringLiteral("300"), QStringLiteral("15000")))
@@ -1376,5 +1381,34 @@ TEST_F(Road, OneUndoTakesANewMapAngleBackWithTheBackgroundMaps)
     Settle();
     EXPECT_DOUBLE_EQ(CurrentKmd->ScaleCs->RealWorldAngle, 10);
     EXPECT_NE(CurrentKmd->Bm->BackgroundMapList.Strings(0), mapBefore);
+    ExpectNoInternalError();
+}
+
+// The cursor over a map shows its coordinates on the status bar; File > New of a
+// course project shows none of them until the cursor is over the new window,
+// which then shows its own; back in the first window, none of the project's.
+TEST_F(Road, ANewCourseProjectShowsNoCoordinatesOfTheMapLeft)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWith(Copy(Maps.Current)));
+    QMdiSubWindow* first = Fm->MdiArea()->activeSubWindow();
+    ASSERT_NE(first, nullptr);
+    QLabel* coords = StatusBarControls()->CenterStatus;
+    Move(PixelMm(360, 0), false);
+    Settle(150);
+    const QString onMap = coords->text();
+    ASSERT_FALSE(onMap.isEmpty()) << "no coordinates on the status bar";
+
+    ASSERT_NO_FATAL_FAILURE(NewCourseProject());
+    EXPECT_EQ(coords->text(), QString()) << "the map's coordinates stayed";
+    Move(WorkWin()->rect().center() + QPoint(7, 5), false);
+    Settle(150);
+    const QString onProject = coords->text();
+    EXPECT_FALSE(onProject.isEmpty());
+    EXPECT_NE(onProject, onMap);
+
+    Fm->MdiArea()->setActiveSubWindow(first);
+    Settle();
+    ASSERT_FALSE(CurrentKmd->Cs && CurrentKmd->Cs->IsCourseSetting);
+    EXPECT_EQ(coords->text(), QString()) << "the project's coordinates stayed";
     ExpectNoInternalError();
 }

@@ -306,28 +306,80 @@ TEST_F(BackgroundMaps, TheScaleWarningNamesBothScalesApart) {
         << text.toStdString();
 }
 
+// The extent of a map with a raster 100 mm east of the origin (4 × 2 pixels
+// of 1 mm): a map without objects is the raster alone, not the empty-map
+// square around the origin with it; an object of the map joins it, even one
+// exactly as large as that square (an object's extent reaches 256 units
+// beyond its points, the map's 0.5 mm beyond that); hidden background maps
+// leave the map's own.
 TEST_F(BackgroundMaps, ExtentOfDocumentWithItsRasters) {
-    TKmd* kmd = MakeMap(QStringLiteral("map.kmd"));
+    struct Case {
+        const char* what;
+        std::vector<TPoint> line;   // the map's one object, none when empty
+        bool deleted;               // the object deleted again
+        LRect shown, hidden;
+    };
+    const LRect raster{2508800, -25600, 2611200, 25600};
+    const LRect empty{-268800, -268800, 268800, 268800};
+    const Case cases[] = {
+        {"no object", {}, false, raster, empty},
+        {"an object deleted", {{0, 0}, {2560, 2560}}, true, raster, empty},
+        {"an object at the origin", {{0, 0}, {2560, 2560}}, false, {-13056, -25600, 2611200, 25600},
+         {-13056, -13056, 15616, 15616}},
+        {"an object as large as the empty square", {{-255744, -255744}, {255744, 255744}}, false,
+         {-268800, -268800, 2611200, 268800}, empty},
+    };
     MakeFile(QStringLiteral("e.fake"));
-    AddRecord(*kmd, QStringLiteral("e.fake\ts1\tx100\ty0\tu1\tv1"));
-    LRect objects;
-    const bool hasObjects = kmd->MapExtent(objects, true);
-    LRect expected{2560000 - 2 * 25600, -25600, 2560000 + 2 * 25600, 25600};
-    if (hasObjects)
-        LRectUnion(expected, objects);
-    LRect rc;
-    ASSERT_TRUE(BackgroundMapExtent(*kmd, rc));
-    EXPECT_EQ(rc.x1, expected.x1);
-    EXPECT_EQ(rc.x2, expected.x2);
-    EXPECT_EQ(rc.y1, expected.y1);
-    EXPECT_EQ(rc.y2, expected.y2);
-    EXPECT_TRUE(LoadedRasterList().empty()) << "the extent gives back what it took";
-    kmd->Bm->Hide = true;
-    EXPECT_EQ(BackgroundMapExtent(*kmd, rc), hasObjects) << "hidden: only the objects";
-    if (hasObjects) {
-        EXPECT_EQ(rc.x2, objects.x2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TKmd* kmd = MakeMap(QStringLiteral("%1.kmd").arg(&c - cases));
+        ASSERT_NE(kmd, nullptr);
+        AddRecord(*kmd, QStringLiteral("e.fake\ts1\tx100\ty0\tu1\tv1"));
+        if (!c.line.empty()) {
+            LMain.Init(-1, 2, 0, 0);
+            for (const TPoint& p : c.line)
+                LMain.AddPoint(p);
+            ASSERT_TRUE(kmd->AppendObject(0, 0, 1, false, false));
+            if (c.deleted)
+                kmd->DeleteObject(kmd->nIndex);
+        }
+        LRect rc;
+        ASSERT_TRUE(BackgroundMapExtent(*kmd, rc));
+        EXPECT_EQ(rc, c.shown);
+        EXPECT_TRUE(LoadedRasterList().empty()) << "the extent gives back what it took";
+        kmd->Bm->Hide = true;
+        EXPECT_TRUE(BackgroundMapExtent(*kmd, rc));
+        EXPECT_EQ(rc, c.hidden) << "hidden: only the map's own";
+        kmd->Bm->Hide = false;
+        SetCurrentKmd(nullptr);
+        ReleaseMap(kmd);
     }
-    kmd->Bm->Hide = false;
+}
+
+// A new course project over a map file drawn away from the origin: the
+// extent is that map's, without the project's empty square; an empty map
+// file adds nothing either.
+TEST_F(BackgroundMaps, AnEmptyProjectTakesTheExtentOfItsMapFile) {
+    TKmd* far = MakeMap(QStringLiteral("far.kmd"), false);
+    TKmd* blank = MakeMap(QStringLiteral("blank.kmd"), false);
+    ASSERT_TRUE(far && blank);
+    SetCurrentKmd(far);
+    LMain.Init(-1, 2, 0, 0);
+    LMain.AddPoint({7680000, -5120000});   // 300 mm, -200 mm
+    LMain.AddPoint({8704000, -5888000});   // 340 mm, -230 mm
+    ASSERT_TRUE(far->AppendObject(0, 0, 1, false, false));
+    for (TKmd* k : {far, blank}) {
+        SetCurrentKmd(k);
+        ASSERT_TRUE(Files::SaveFileWithName(k->FileName));
+        ReleaseMap(k);
+    }
+    TKmd* project = MakeMap(QStringLiteral("project.kmd"));
+    ASSERT_NE(project, nullptr);
+    AddRecord(*project, QStringLiteral("blank.kmd\ts1"));
+    AddRecord(*project, QStringLiteral("far.kmd\ts1"));
+    LRect rc;
+    ASSERT_TRUE(BackgroundMapExtent(*project, rc));
+    EXPECT_EQ(rc, (LRect{7666944, -5901056, 8717056, -5106944}));
 }
 
 // ---- Searching ----------------------------------------------------------------------

@@ -352,6 +352,17 @@ TEST_F(ShippedTemplates, MapTemplatesHoldEveryStandardSymbolWithItsNumberColourA
             ASSERT_NE(power, nullptr) << number;
             EXPECT_TRUE(power->HasCornerSymbol() && power->HasStartSymbol() && power->HasEndSymbol()) << number;
         }
+        if (c.Sprint) {
+            // The sprint railway's dashes are narrower than its band; the
+            // major power line is 1.5 mm across its two lines.
+            EXPECT_EQ(railway->LineWidth, 25);
+            EXPECT_EQ(railway->DblWidth, 45);
+            const auto* major = static_cast<const TLineSym*>(Opened->Symbols->FindSymbol(511000));
+            EXPECT_TRUE(major->IsDblLine());
+            EXPECT_EQ(major->DblLeftWidth, 14);
+            EXPECT_EQ(major->DblRightWidth, 14);
+            EXPECT_EQ(major->DblLeftWidth + major->DblWidth + major->DblRightWidth, 150);
+        }
         SetCurrentKmd(nullptr);
         ReleaseMap(Opened);
         Opened = nullptr;

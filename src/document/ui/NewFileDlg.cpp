@@ -414,8 +414,10 @@ void InstallNewFileDlg()
 {
     NewFile::TNewFileHooks& h = NewFile::Hooks();
     h.SaveSettings = [] { RegistryZelk::SaveConfigRegistry(); };
+    // The new document's own window: while a dialog (the course wizard) is
+    // in front, the document area calls no window active.
     h.ShowEntireMap = [] {
-        if (Work::ActiveChild())
+        if (Work::FindChild(CurrentKmd))
             View::ShowEntireMap();
     };
     h.EnlargeSymbol = [](TBaseSym*& symbol, double factor) {
