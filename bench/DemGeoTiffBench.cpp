@@ -4,7 +4,10 @@
 // product, next to
 // GDAL's tool making the same product from the same file in the same run:
 // contours against gdal_contour, hill shading against gdaldem hillshade,
-// slope against gdaldem slope. Each side runs in a child process of its own,
+// slope against gdaldem slope; and the contours once more as a job of the
+// program started without a display, its script importing the GeoTIFF and
+// making the contours (the script commands make no hill shading or slope).
+// Each side runs in a child process of its own,
 // so its time and peak memory are its own; the counters give both and their
 // ratios (goals: time <= 1.0x, memory <= 2x GDAL's).
 #include <benchmark/benchmark.h>
