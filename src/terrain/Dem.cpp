@@ -537,9 +537,11 @@ bool TDem::GridMatchesHeader() const
 
 void TDem::SetMinMaxHeight()
 {
-    // A model of millions of nodes: in row blocks side by side, without a
-    // branch a node (no height counts as the highest for the lowest).
-    const int32_t rows = Header.NorthingCount > 0 && Heights.size() % size_t(Header.NorthingCount) == 0
+    // A model of millions of nodes in row blocks side by side, a small one
+    // at once; without a branch a node (no height counts as the highest for
+    // the lowest).
+    const bool large = Heights.size() >= (size_t(1) << 20);
+    const int32_t rows = large && Header.NorthingCount > 0 && Heights.size() % size_t(Header.NorthingCount) == 0
                              ? Header.NorthingCount
                              : int32_t(Heights.empty() ? 0 : 1);
     const size_t perRow = rows > 0 ? Heights.size() / size_t(rows) : 0;

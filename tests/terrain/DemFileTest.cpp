@@ -383,7 +383,7 @@ TEST(DemGrid, MinMaxHeightAndRecount)
 // passed over, the lowest capped at 9,999 m as it always was.
 TEST(DemGrid, MinMaxHeightOfALargeGridInBlocks)
 {
-    constexpr int32_t columns = 50, rows = 2000;
+    constexpr int32_t columns = 1000, rows = 2000;
     struct Case {
         const char* what;
         std::vector<std::pair<size_t, uint32_t>> set;   // node, height; the rest 0
