@@ -4,7 +4,10 @@
 // product, next to
 // GDAL's tool making the same product from the same file in the same run:
 // contours against gdal_contour, hill shading against gdaldem hillshade,
-// slope against gdaldem slope. Each side runs in a child process of its own,
+// slope against gdaldem slope; and the contours once more as a job of the
+// program started without a display, its script importing the GeoTIFF and
+// making the contours (the script commands make no hill shading or slope).
+// Each side runs in a child process of its own,
 // so its time and peak memory are its own; the counters give both and their
 // ratios (goals: time <= 1.0x, memory <= 2x GDAL's).
 #include <benchmark/benchmark.h>
@@ -191,8 +194,69 @@ QStringList GeoTiffBenchGdal(TGeoTiffProduct product, const QString& tif, const 
     return {};
 }
 
+// The same model and contours as a job run without a display: the program
+// runs a script that imports the GeoTIFF beside a map and makes the model's
+// contours into a map of their own. Made before the run: the two maps, a
+// private home and the script; the run is the program's whole process.
+struct TGeoTiffBenchJob {
+    QString Script, Home, Models, Contours;
+};
+
+TGeoTiffBenchJob GeoTiffBenchJob(const QString& tif, const QString& folder)
+{
+    TGeoTiffBenchJob job;
+    QDir(folder).removeRecursively();
+    job.Models = folder + QStringLiteral("/models");
+    job.Contours = folder + QStringLiteral("/contours");
+    job.Home = folder + QStringLiteral("/home");
+    QDir().mkpath(job.Models);
+    QDir().mkpath(job.Home + QStringLiteral("/runtime"));
+    QFile::setPermissions(job.Home + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString map = job.Models + QStringLiteral("/m.kmd"), templ = folder + QStringLiteral("/template.kmd");
+    if (!WriteNewMapFile(map, false) || !WriteNewMapFile(templ, false))
+        return {};
+    job.Script = folder + QStringLiteral("/job.xml");
+    QFile f(job.Script);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write((QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZelkScript>\n<File.Open><File>") + map +
+             QStringLiteral("</File></File.Open>\n<Dem.DemImport><XyzImport><File>") + tif +
+             QStringLiteral("</File></XyzImport><CreateKmdDem><Enabled>true</Enabled></CreateKmdDem></Dem.DemImport>\n"
+                            "<Dem.CreateContourLines><Enabled>true</Enabled>"
+                            "<CreateNotSmoothedContours>true</CreateNotSmoothedContours>"
+                            "<EquidistanceOriginal>250</EquidistanceOriginal><EquidistanceLevel1>250</EquidistanceLevel1>"
+                            "<EquidistanceLevel2>1250</EquidistanceLevel2><SymbolNumberLevel1>101000</SymbolNumberLevel1>"
+                            "<SymbolNumberLevel2>102000</SymbolNumberLevel2><TemplateFile>") +
+             templ + QStringLiteral("</TemplateFile><InputFolder>") + job.Models +
+             QStringLiteral("</InputFolder><OutputFolder>") + job.Contours +
+             QStringLiteral("</OutputFolder></Dem.CreateContourLines>\n"
+                            "<File.Close><Enabled>true</Enabled></File.Close>\n</ZelkScript>\n"))
+                .toUtf8());
+    return job;
+}
+
+// In the child: the program alone, with the job's home and no display.
+bool GeoTiffBenchRunJob(const TGeoTiffBenchJob& job)
+{
+    const QByteArray home = QFile::encodeName(job.Home);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("HOME", home.constData(), 1);
+    setenv("XDG_CONFIG_HOME", home.constData(), 1);
+    setenv("XDG_DATA_HOME", home.constData(), 1);
+    setenv("TMPDIR", home.constData(), 1);
+    setenv("XDG_RUNTIME_DIR", (home + "/runtime").constData(), 1);
+    return GeoTiffBenchExec({QStringLiteral(ZELK_PROGRAM), job.Script});
+}
+
+// The job made its model and a map with contours in it.
+bool GeoTiffBenchJobMade(const TGeoTiffBenchJob& job)
+{
+    return !QDir(job.Models).entryList({QStringLiteral("*.kmdDem")}, QDir::Files).isEmpty() &&
+           !QDir(job.Contours).entryList({QStringLiteral("*.kmd")}, QDir::Files).isEmpty();
+}
+
 // range(0) the side, range(1) the input kind.
-void GeoTiffBenchAgainstGdal(benchmark::State& state, TGeoTiffProduct product)
+void GeoTiffBenchAgainstGdal(benchmark::State& state, TGeoTiffProduct product, bool script = false)
 {
     const QString tif = GeoTiffBenchFile(uint32_t(state.range(0)), TGeoTiffInput(state.range(1)));
     if (tif.isEmpty()) {
@@ -208,9 +272,16 @@ void GeoTiffBenchAgainstGdal(benchmark::State& state, TGeoTiffProduct product)
         const QString folder = GeoTiffBenchDir().filePath(QStringLiteral("ours"));
         QDir(folder).removeRecursively();
         QDir(GeoTiffBenchDir().path()).remove(QStringLiteral("contours.gpkg"));
-        const TGeoTiffBenchRun ours = GeoTiffBenchChild([&] { return GeoTiffBenchOurs(product, tif, folder); });
+        TGeoTiffBenchJob job;
+        if (script && (job = GeoTiffBenchJob(tif, folder)).Script.isEmpty()) {
+            state.SkipWithError("the job's files cannot be made");
+            return;
+        }
+        const TGeoTiffBenchRun ours = GeoTiffBenchChild([&] {
+            return script ? GeoTiffBenchRunJob(job) : GeoTiffBenchOurs(product, tif, folder);
+        });
         const TGeoTiffBenchRun theirs = GeoTiffBenchChild([&] { return GeoTiffBenchExec(gdal); });
-        if (!ours.Ok || !theirs.Ok) {
+        if (!ours.Ok || !theirs.Ok || (script && !GeoTiffBenchJobMade(job))) {
             state.SkipWithError(ours.Ok ? "the GDAL tool failed" : "our run failed");
             return;
         }
@@ -239,6 +310,12 @@ void BM_GeoTiffContoursAgainstGdalContour(benchmark::State& state)
     GeoTiffBenchAgainstGdal(state, TGeoTiffProduct::Contours);
 }
 BENCHMARK(BM_GeoTiffContoursAgainstGdalContour)->Apply(GeoTiffBenchSizes);
+
+void BM_GeoTiffScriptContoursAgainstGdalContour(benchmark::State& state)
+{
+    GeoTiffBenchAgainstGdal(state, TGeoTiffProduct::Contours, true);
+}
+BENCHMARK(BM_GeoTiffScriptContoursAgainstGdalContour)->Apply(GeoTiffBenchSizes);
 
 void BM_GeoTiffHillShadingAgainstGdaldem(benchmark::State& state)
 {

@@ -1,10 +1,12 @@
 // Dem.cpp — the elevation grid, its *.kmdDem file, resampling and the DEM
 // menu's commands.
 #include "terrain/Dem.h"
+#include "terrain/DemFilters.h"
 #include "terrain/DemGeoReference.h"
 #include "terrain/DemLasSys.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cerrno>
 #include <cstring>
@@ -42,6 +44,7 @@
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
 #include "platform/PlatformDC.h"
+#include "platform/PlatformWriteBack.h"
 
 namespace {
 
@@ -153,9 +156,20 @@ void TDemHeights::resize(size_t count)
 void TDemHeights::resize(size_t count, uint32_t value)
 {
     const size_t from = Count;
-    resize(count);
-    if (count > from)
-        std::fill(Values + from, Values + count, value);
+    if (count <= from) {
+        resize(count);
+        return;
+    }
+    reserve(count);
+    // Set in slices side by side: touching a large grid's pages the first
+    // time is most of the work, and one thread alone does it slowly.
+    constexpr size_t Slice = size_t(1) << 16;
+    uint32_t* start = Values + from;
+    const size_t n = count - from;
+    DemFilters::ParallelRows(int32_t((n + Slice - 1) / Slice), [&](int32_t first, int32_t last) {
+        std::fill(start + size_t(first) * Slice, start + std::min(n, size_t(last) * Slice), value);
+    });
+    Count = count;
 }
 
 void TDemHeights::assign(const uint32_t* first, const uint32_t* last)
@@ -448,9 +462,11 @@ QString Write(const QString& fileName, TDemHeader h, const TDemHeights& heights)
     // cleared here, says why.
     errno = 0;
     bool ok = file.write(reinterpret_cast<const char*>(&h), qint64(HeaderSize)) == qint64(HeaderSize);
-    // The rows lie one after the other: one write, not one a row.
-    const qint64 gridBytes = qint64(heights.size()) * 4;
-    ok = ok && file.write(reinterpret_cast<const char*>(heights.data()), gridBytes) == gridBytes;
+    // The rows lie one after the other: written as one, and the disk takes
+    // the first of them while the rest are written, so that the commit's
+    // flush waits little.
+    ok = ok && Platform::WriteStartingWriteBack(file, reinterpret_cast<const char*>(heights.data()),
+                                                int64_t(heights.size()) * 4);
     if (!ok || !file.commit()) {
         const int code = errno;
         const QString reason = code != 0 ? PlainFileErrorText(code) : file.errorString();
@@ -521,12 +537,28 @@ bool TDem::GridMatchesHeader() const
 
 void TDem::SetMinMaxHeight()
 {
-    uint32_t lo = 999900, hi = 0;
-    for (uint32_t h : Heights)
-        if (h != 0) {
-            lo = std::min(lo, h);
-            hi = std::max(hi, h);
+    // A model of millions of nodes in row blocks side by side, a small one
+    // at once; without a branch a node (no height counts as the highest for
+    // the lowest).
+    const bool large = Heights.size() >= (size_t(1) << 20);
+    const int32_t rows = large && Header.NorthingCount > 0 && Heights.size() % size_t(Header.NorthingCount) == 0
+                             ? Header.NorthingCount
+                             : int32_t(Heights.empty() ? 0 : 1);
+    const size_t perRow = rows > 0 ? Heights.size() / size_t(rows) : 0;
+    std::atomic<uint32_t> lowest{999900}, highest{0};
+    DemFilters::ParallelRows(rows, [&](int32_t first, int32_t last) {
+        uint32_t lo = UINT32_MAX, hi = 0;
+        for (const uint32_t *h = Heights.data() + size_t(first) * perRow, *end = Heights.data() + size_t(last) * perRow;
+             h != end; ++h) {
+            lo = std::min(lo, *h == 0 ? UINT32_MAX : *h);
+            hi = std::max(hi, *h);
         }
+        for (uint32_t seen = lowest; lo < seen && !lowest.compare_exchange_weak(seen, lo);) {
+        }
+        for (uint32_t seen = highest; hi > seen && !highest.compare_exchange_weak(seen, hi);) {
+        }
+    });
+    uint32_t lo = lowest, hi = highest;
     if (hi == 0)
         lo = 0;
     Header.HeightMin100 = int32_t(lo);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <vector>
 #include <QBuffer>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
+#include "platform/PlatformWriteBack.h"
 #include "terrain/Dem.h"
 #include "terrain/DemWorldFile.h"
 
@@ -22,13 +24,25 @@ namespace DemBmp2Tiff {
 namespace {
 
 // Little-endian writer that keeps the file position of what it wrote.
+// Large blocks (the pixels) go through Bulk where one is given.
 class TTiffOut {
 public:
-    explicit TTiffOut(QIODevice& out) : Out(out) {}
+    using TBulk = std::function<bool(const char* data, int64_t count)>;
+    TTiffOut(QIODevice& out, const TBulk& bulk) : Out(out), Bulk(bulk) {}
     uint32_t Pos() const { return Position; }
     void Bytes(const void* data, size_t n)
     {
         if (Out.write(static_cast<const char*>(data), qint64(n)) != qint64(n))
+            throw std::runtime_error("write failed");
+        Position += uint32_t(n);
+    }
+    void Block(const void* data, size_t n)
+    {
+        if (!Bulk) {
+            Bytes(data, n);
+            return;
+        }
+        if (!Bulk(static_cast<const char*>(data), int64_t(n)))
             throw std::runtime_error("write failed");
         Position += uint32_t(n);
     }
@@ -52,6 +66,7 @@ public:
 
 private:
     QIODevice& Out;
+    const TBulk& Bulk;
     uint32_t Position = 0;
 };
 
@@ -93,6 +108,11 @@ void WriteOneBitRows(TTiffOut& w, const QImage& image)
 void WritePaletteRows(TTiffOut& w, const QImage& image)
 {
     const int width = image.width();
+    // Rows without padding are the strip as it stands.
+    if (image.bytesPerLine() == qsizetype(width)) {
+        w.Block(image.constBits(), size_t(width) * size_t(image.height()));
+        return;
+    }
     for (int y = 0; y < image.height(); ++y)
         w.Bytes(image.constScanLine(y), size_t(width));
 }
@@ -183,7 +203,10 @@ void Fill8bitGrayscaleBmp(QImage& bitmap, const Calc::TByteImageArray& raster)
     }
 }
 
-bool WriteGeoTiffToStream(QIODevice& out, const QImage& source, double p, double x, double y, QString& fault)
+namespace {
+
+bool WriteGeoTiffTo(QIODevice& out, const QImage& source, double p, double x, double y, QString& fault,
+                    const TTiffOut::TBulk& bulk)
 {
     if (source.isNull()) {
         fault = QStringLiteral("The image is empty.");
@@ -233,7 +256,7 @@ bool WriteGeoTiffToStream(QIODevice& out, const QImage& source, double p, double
         fault = QStringLiteral("The image is too large for one TIFF strip.");
         return false;
     }
-    TTiffOut w(out);
+    TTiffOut w(out, bulk);
     w.Bytes("II", 2);
     w.U16(42);
     w.U32(8);   // patched once the directory is written
@@ -343,6 +366,13 @@ bool WriteGeoTiffToStream(QIODevice& out, const QImage& source, double p, double
     return true;
 }
 
+}  // namespace
+
+bool WriteGeoTiffToStream(QIODevice& out, const QImage& source, double p, double x, double y, QString& fault)
+{
+    return WriteGeoTiffTo(out, source, p, x, y, fault, {});
+}
+
 bool WriteGeoTiff(const QString& fileName, const QImage& bitmap, double p, double x, double y)
 {
     QString fault;
@@ -350,7 +380,9 @@ bool WriteGeoTiff(const QString& fileName, const QImage& bitmap, double p, doubl
         QSaveFile file(fileName);
         if (!file.open(QIODevice::WriteOnly)) {
             fault = file.errorString();
-        } else if (WriteGeoTiffToStream(file, bitmap, p, x, y, fault)) {
+        } else if (WriteGeoTiffTo(file, bitmap, p, x, y, fault, [&file](const char* data, int64_t count) {
+                       return Platform::WriteStartingWriteBack(file, data, count);
+                   })) {
             if (file.commit())
                 return true;
             fault = file.errorString();

@@ -144,6 +144,11 @@ bool ImportTileDix(const QDomElement& node, TKmd& kmd, const QString& input, con
         b.Dsm->Header.Cellsize100 = cellSize;
     }
     const bool made = DemWizard::CreateAll(par);
+    // The map keeps the model just loaded, unchanged, but not in memory: the
+    // script's next steps (the next tile, or contours opening the tiles in
+    // maps of their own) would otherwise hold it beside their own.
+    if (made && kmd.Dem && kmd.Dem->Loaded)
+        DemFile::MapUntouched(kmd.Dem->Filename, kmd.Dem->Heights);
     DemImportAscii::ClearAsciiData();
     if (las)
         DemLasSys::ResetLasData();

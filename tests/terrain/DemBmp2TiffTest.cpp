@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -227,3 +228,33 @@ TEST(DemBmp2Tiff, UnsupportedDepthLeavesTheOldFile)
 }
 
 }  // namespace
+
+// The pixels of a grey image go to the file as one block when its rows have
+// no padding, row by row when they have: the file holds what the stream
+// writer gives either way, pixel for pixel.
+TEST(DemBmp2Tiff, FileEqualsTheStreamWithAndWithoutRowPadding)
+{
+    ZelkTest::TTempFolder folder;
+    // 3000 x 3000: the block is written in several pieces; 5 x 3 pads each row.
+    for (const int side : {3000, 5}) {
+        SCOPED_TRACE(side);
+        QImage grey;
+        DemBmp2Tiff::Init8bitGrayscaleBmp(grey, side, side == 5 ? 3 : side);
+        for (int y = 0; y < grey.height(); ++y)
+            for (int x = 0; x < grey.width(); ++x)
+                grey.scanLine(y)[x] = uchar((x * 7 + y * 13) % 251);
+        const QString tif = folder.File(QStringLiteral("grey%1.tif").arg(side));
+        ASSERT_TRUE(DemBmp2Tiff::WriteGeoTiff(tif, grey, 1, 600000, 5200000));
+        QByteArray streamed;
+        QBuffer buffer(&streamed);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadWrite));
+        QString fault;
+        ASSERT_TRUE(DemBmp2Tiff::WriteGeoTiffToStream(buffer, grey, 1, 600000, 5200000, fault));
+        const QByteArray written = ReadTiffFile(tif);
+        EXPECT_EQ(written.size(), streamed.size());
+        EXPECT_TRUE(written == streamed);
+        const uint32_t pixels = Find(Directory(written), 273)->Value;
+        // Row 1, column 2 of the pattern: (2 * 7 + 1 * 13) % 251 = 27.
+        EXPECT_EQ(uint8_t(written[int(pixels) + grey.width() + 2]), 27);
+    }
+}

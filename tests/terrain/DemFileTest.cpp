@@ -378,6 +378,59 @@ TEST(DemGrid, MinMaxHeightAndRecount)
     }
 }
 
+// The range of a grid large enough to be searched in blocks side by side:
+// the lowest and highest node in any block, the nodes without height
+// passed over, the lowest capped at 9,999 m as it always was.
+TEST(DemGrid, MinMaxHeightOfALargeGridInBlocks)
+{
+    constexpr int32_t columns = 1000, rows = 2000;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<size_t, uint32_t>> set;   // node, height; the rest 0
+        int32_t min, max;
+    };
+    const size_t last = size_t(columns) * rows - 1;
+    const Case cases[] = {
+        {"no heights", {}, 0, 0},
+        {"one node, the last", {{last, 4711}}, 4711, 4711},
+        {"first and last blocks", {{0, 90000}, {last, 12000}, {size_t(columns) * 1000, 50000}}, 12000, 90000},
+        {"above 9,999 m", {{7, 1000000}, {last, 1200000}}, 999900, 1200000},
+        {"one centimetre", {{size_t(columns) * 1999 + 3, 1}, {last - 1, 2}}, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint32_t> heights(size_t(columns) * rows, 0);
+        for (const auto& [node, z] : c.set)
+            heights[node] = z;
+        TDem dem(nullptr);
+        ASSERT_TRUE(dem.SetGrid(0, 100000, 100, columns, rows, heights));
+        dem.SetMinMaxHeight();
+        EXPECT_EQ(dem.Header.HeightMin100, c.min);
+        EXPECT_EQ(dem.Header.HeightMax100, c.max);
+    }
+}
+
+// Growing a grid keeps its heights and sets every new one, however many
+// slices they are set in (the last one short).
+TEST(DemGrid, GrownHeightsAreAllSet)
+{
+    for (const size_t count : {size_t(10), size_t(3) * 65536 * 7 + 123}) {
+        SCOPED_TRACE(count);
+        TDemHeights h(3, 5);
+        h.resize(count, 7);
+        ASSERT_EQ(h.size(), count);
+        EXPECT_EQ(h[0], 5u);
+        EXPECT_EQ(h[2], 5u);
+        size_t wrong = 0;
+        for (size_t i = 3; i < count; ++i)
+            wrong += h[i] != 7;
+        EXPECT_EQ(wrong, 0u);
+        h.resize(2, 9);
+        EXPECT_EQ(h.size(), 2u);
+        EXPECT_EQ(h[1], 5u);
+    }
+}
+
 TEST(DemGrid, ResizeLandsTheGridOnTheTileRaster)
 {
     // 1 m cells, the north edge 790 m south of a multiple of 1,000 m, the

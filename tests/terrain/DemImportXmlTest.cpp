@@ -6,8 +6,11 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <zlib.h>
+
+#include <tiffio.h>
 
 #include <QDir>
 #include <QDomDocument>
@@ -16,6 +19,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include "background/Tiff.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
@@ -81,6 +85,40 @@ QStringList OutputsDixT(const QString& folder)
     QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
     names.removeAll(QStringLiteral("map.kmd"));
     return names;
+}
+
+// A 5 x 4 Int16 GeoTIFF, DEFLATE, 5 m pixels from (400000, 5100020) in UTM
+// zone 32 north: heights 400 m + the pixel's index.
+bool WriteInt16GeoTiffDixT(const QString& path)
+{
+    Tiff::InstallGeoTiffTags();
+    TIFF* t = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!t)
+        return false;
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 5);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, 4);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 16);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_INT);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 4);
+    const double scale[3] = {5, 5, 0};
+    const double tie[6] = {0, 0, 0, 400000, 5100020, 0};
+    TIFFSetField(t, 33550, 3, scale);
+    TIFFSetField(t, 33922, 6, tie);
+    const uint16_t keys[] = {1, 1, 0, 3, 1024, 0, 1, 1, 1025, 0, 1, 1, 3072, 0, 1, 32632};
+    TIFFSetField(t, 34735, 16, keys);
+    bool ok = true;
+    for (uint32_t y = 0; y < 4; ++y) {
+        int16_t row[5];
+        for (int16_t c = 0; c < 5; ++c)
+            row[c] = int16_t(400 + int16_t(y) * 5 + c);
+        ok = ok && TIFFWriteScanline(t, row, y, 0) >= 0;
+    }
+    TIFFClose(t);
+    return ok;
 }
 
 // A new map in its own folder as the current document, no window listening.
@@ -179,6 +217,41 @@ TEST_F(DemImportXmlRun, AnXyzTileWritesWhatADirectRunWrites)
     QFile s(scripted), d(Folder.File(QStringLiteral("b/cone_DTM.kmdDem")));
     ASSERT_TRUE(s.open(QIODevice::ReadOnly) && d.open(QIODevice::ReadOnly));
     EXPECT_TRUE(s.readAll() == d.readAll());
+}
+
+// A GeoTIFF named as the input file is read as the raster it is, its pixels
+// the cells of the model beside the map; the map keeps the model loaded as
+// the file's pages, with the file's heights.
+TEST_F(DemImportXmlRun, AGeoTiffNamedAsTheInputFileBecomesTheModel)
+{
+    const QString tif = Folder.File(QStringLiteral("tile.tif"));
+    ASSERT_TRUE(WriteInt16GeoTiffDixT(tif));
+    TScaleAndCooSystem& cs = *Kmd->ScaleCs;
+    cs.IsRealWorldCord = true;
+    cs.RealWorldOfsX = 400000;
+    cs.RealWorldOfsY = 5100000;
+    cs.GridZone = 2032;
+    QDomDocument doc;
+    const QDomElement node = ImportElementDixT(
+        doc, QStringLiteral("<XyzImport><File>") + tif +
+                 QStringLiteral("</File></XyzImport><CreateKmdDem><Enabled>true</Enabled></CreateKmdDem>"));
+    ASSERT_TRUE(DemImportXml::Command(node)) << LogDixT();
+    const QString model = Folder.File(QStringLiteral("a/tile_DTM.kmdDem"));
+    TDem m(nullptr);
+    ASSERT_TRUE(DemFile::Read(model, m.Header, m.Heights).isEmpty());
+    ASSERT_EQ(m.Columns(), 5);
+    ASSERT_EQ(m.Rows(), 4);
+    EXPECT_EQ(m.Header.Cellsize100, 500);
+    EXPECT_EQ(m.At(0, 0), 40000u);
+    EXPECT_EQ(m.At(1, 3), 40800u);
+    EXPECT_EQ(m.At(3, 4), 41900u);
+    ASSERT_TRUE(Kmd->Dem && Kmd->Dem->Loaded);
+    EXPECT_EQ(Kmd->Dem->Filename, model);
+    EXPECT_TRUE(Kmd->Dem->Heights == m.Heights);
+#if defined(__linux__) && defined(MADV_POPULATE_READ)
+    EXPECT_TRUE(Kmd->Dem->Heights.IsMapped());
+#endif
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }
 
 TEST_F(DemImportXmlRun, PointCloudOutputsAreNamedByTheModelsEnabled)
