@@ -4,10 +4,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -234,6 +236,46 @@ protected:
             EXPECT_TRUE(text.contains(PlainFileErrorText(ENOSPC))) << text.toStdString();
             EXPECT_FALSE(text.contains(QStringLiteral(".tmp"))) << text.toStdString();
         }
+    }
+
+    // A large file is synced behind its writer as it grows: a sync there
+    // that fails fails the export as a full disk does (the closing sync would
+    // not be told again), with one box that names the file, and leaves the
+    // old file and no temporary one. lines: the count of lines to draw.
+    void ExpectFailedSyncBehindKeepsOldFile(int lines, const std::function<bool()>& exportIt, const QString& file) {
+        for (int i = 0; i < lines; ++i)
+            Graphic(otLine, 1 + i % 2, {Xy(1 + i % 17, 1), Xy(19, 1 + i % 19), Xy(3, 7 + i % 11)}, 50);
+        ASSERT_TRUE(exportIt());
+        // Past the first sync behind by more than a block or two.
+        ASSERT_GT(QFileInfo(file).size(), Platform::TSyncBehind::DefaultEvery + (3 << 20));
+        const QString name = QFileInfo(file).fileName();
+        struct TNoHook {
+            ~TNoHook() { Platform::SetFileFaultHook({}); }
+        } noHook;
+        WriteOld(file);
+        ZelkTest::ResetBoxes();
+        const std::thread::id exporting = std::this_thread::get_id();
+        std::atomic<int> behind{0}, closing{0};
+        Platform::SetFileFaultHook([&](const Platform::TFileFault& f) -> int64_t {
+            if (f.Op != Platform::TFileFaultOp::Flush || !QFileInfo(f.Name).fileName().endsWith(QLatin1String(".tmp")))
+                return -1;
+            // The system tells a failed write-back once: the closing sync would pass.
+            const bool last = std::this_thread::get_id() == exporting;
+            ++(last ? closing : behind);
+            return last ? -1 : 0;
+        });
+        const bool exported = exportIt();
+        Platform::SetFileFaultHook({});
+        EXPECT_FALSE(exported);
+        EXPECT_EQ(behind.load(), 1);
+        EXPECT_EQ(closing.load(), 0);
+        EXPECT_EQ(ReadAll(file), QByteArray("old"));
+        EXPECT_EQ(QDir(Folder.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        const QString& text = ZelkTest::ShownBoxes().back().Request.Text;
+        EXPECT_TRUE(text.contains(file)) << text.toStdString();
+        EXPECT_TRUE(text.contains(PlainFileErrorText(EIO))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral(".tmp"))) << text.toStdString();
     }
 
     ZelkTest::TTempFolder Folder;
