@@ -193,17 +193,33 @@ protected:
         EXPECT_EQ(ZelkTest::ShownBoxes().back().Request.Text, message);
     }
 
+    // Lines of both colours, as many as asked, to make a large file.
+    void ManyLines(int lines) {
+        for (int i = 0; i < lines; ++i)
+            Graphic(otLine, 1 + i % 2, {Xy(1 + i % 17, 1), Xy(19, 1 + i % 19), Xy(3, 7 + i % 11)}, 50);
+    }
+    // A failed export left the old file as it was and no temporary one, and
+    // said so in one box that names the file the user chose (its whole path,
+    // not the hidden one beside it) and why.
+    void ExpectOldFileAndOneBox(const QString& file, int error) {
+        EXPECT_EQ(ReadAll(file), QByteArray("old"));
+        EXPECT_EQ(QDir(Folder.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(file).fileName()});
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        const QString& text = ZelkTest::ShownBoxes().back().Request.Text;
+        EXPECT_TRUE(text.contains(file)) << text.toStdString();
+        EXPECT_TRUE(text.contains(PlainFileErrorText(error))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral(".tmp"))) << text.toStdString();
+    }
+
     // The file goes out in blocks, each written while the next one gathers: a
     // full disk at the first block, at a later one or at the last piece still
     // stops the export with one box that names the file, and leaves the old
     // file as it was and no temporary one. lines: the count of lines to draw.
     void ExpectFullDiskKeepsOldFile(int lines, const std::function<bool()>& exportIt, const QString& file) {
-        for (int i = 0; i < lines; ++i)
-            Graphic(otLine, 1 + i % 2, {Xy(1 + i % 17, 1), Xy(19, 1 + i % 19), Xy(3, 7 + i % 11)}, 50);
+        ManyLines(lines);
         ASSERT_TRUE(exportIt());
         const int64_t size = QFileInfo(file).size();
         ASSERT_GT(size, 3 << 20);   // more than two blocks before the last
-        const QString name = QFileInfo(file).fileName();
         // The hook goes however the test ends.
         struct TNoHook {
             ~TNoHook() { Platform::SetFileFaultHook({}); }
@@ -227,14 +243,7 @@ protected:
             const bool exported = exportIt();
             Platform::SetFileFaultHook({});
             EXPECT_FALSE(exported);
-            EXPECT_EQ(ReadAll(file), QByteArray("old"));
-            EXPECT_EQ(QDir(Folder.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
-            ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
-            // The file the user chose (its whole path) and why: not the hidden one beside it.
-            const QString& text = ZelkTest::ShownBoxes().back().Request.Text;
-            EXPECT_TRUE(text.contains(file)) << text.toStdString();
-            EXPECT_TRUE(text.contains(PlainFileErrorText(ENOSPC))) << text.toStdString();
-            EXPECT_FALSE(text.contains(QStringLiteral(".tmp"))) << text.toStdString();
+            ExpectOldFileAndOneBox(file, ENOSPC);
         }
     }
 
@@ -243,12 +252,10 @@ protected:
     // not be told again), with one box that names the file, and leaves the
     // old file and no temporary one. lines: the count of lines to draw.
     void ExpectFailedSyncBehindKeepsOldFile(int lines, const std::function<bool()>& exportIt, const QString& file) {
-        for (int i = 0; i < lines; ++i)
-            Graphic(otLine, 1 + i % 2, {Xy(1 + i % 17, 1), Xy(19, 1 + i % 19), Xy(3, 7 + i % 11)}, 50);
+        ManyLines(lines);
         ASSERT_TRUE(exportIt());
         // Past the first sync behind by more than a block or two.
         ASSERT_GT(QFileInfo(file).size(), Platform::TSyncBehind::DefaultEvery + (3 << 20));
-        const QString name = QFileInfo(file).fileName();
         struct TNoHook {
             ~TNoHook() { Platform::SetFileFaultHook({}); }
         } noHook;
@@ -269,13 +276,7 @@ protected:
         EXPECT_FALSE(exported);
         EXPECT_EQ(behind.load(), 1);
         EXPECT_EQ(closing.load(), 0);
-        EXPECT_EQ(ReadAll(file), QByteArray("old"));
-        EXPECT_EQ(QDir(Folder.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
-        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
-        const QString& text = ZelkTest::ShownBoxes().back().Request.Text;
-        EXPECT_TRUE(text.contains(file)) << text.toStdString();
-        EXPECT_TRUE(text.contains(PlainFileErrorText(EIO))) << text.toStdString();
-        EXPECT_FALSE(text.contains(QStringLiteral(".tmp"))) << text.toStdString();
+        ExpectOldFileAndOneBox(file, EIO);
     }
 
     ZelkTest::TTempFolder Folder;
