@@ -258,6 +258,71 @@ void CloseInBackground(TFileHandle h) {
     }
 }
 
+void TSyncBehind::Written(TFileHandle h, int64_t count) {
+    if (h < 0 || count <= 0 || Error() != 0)
+        return;
+    Since += count;
+    if (Since < Every)
+        return;
+    Since = 0;
+    if (!Thread.joinable()) {
+        Handle = h;
+        Stopping = false;
+        try {
+            Thread = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+            return;   // no thread: the closing flush does it all
+        }
+    }
+    {
+        const std::lock_guard<std::mutex> l(Lock);
+        Wanted = true;
+    }
+    Wake.notify_one();
+}
+
+void TSyncBehind::Run() {
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> l(Lock);
+            Wake.wait(l, [this] { return Wanted || Stopping; });
+            if (!Wanted)
+                return;
+            Wanted = false;
+        }
+        int error = 0;
+        if (FaultHook() && AllowedByFaultHook(TFileFaultOp::Flush, Handle, 0, 0, QString()) == 0) {
+            error = EIO;
+        } else {
+            int r;
+            do {
+                r = ::fdatasync(Handle);
+            } while (r != 0 && errno == EINTR);
+            if (r != 0)
+                error = errno ? errno : EIO;
+        }
+        if (error != 0) {
+            FirstError.store(error, std::memory_order_release);
+            return;
+        }
+    }
+}
+
+int TSyncBehind::Finish() {
+    if (Thread.joinable()) {
+        {
+            const std::lock_guard<std::mutex> l(Lock);
+            Stopping = true;
+        }
+        Wake.notify_one();
+        Thread.join();
+    }
+    Wanted = Stopping = false;
+    Since = 0;
+    Handle = InvalidFileHandle;
+    return FirstError.exchange(0);
+}
+
 void StartWriteBack(TFileHandle h, int64_t offset, int64_t count) {
     if (h < 0 || offset < 0 || count <= 0)
         return;

@@ -7,9 +7,13 @@
 // between openers (flock), fsync and uncached reads for the written-to-disk
 // check, none of which QFile offers.
 #pragma once
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <QString>
 
 namespace Platform {
@@ -57,6 +61,41 @@ void CloseInBackground(TFileHandle h);
 // that a later flush of a large file finds most of it written; a failure is
 // left for that flush to report.
 void StartWriteBack(TFileHandle h, int64_t offset, int64_t count);
+
+// Makes what a writer has put into a growing file durable on a thread of its
+// own, a few megabytes behind the writer, so that the flush that closes the
+// file waits for its last megabytes rather than for all of it: the disk takes
+// the file while the rest is made. A sync that fails is the file's failure:
+// the system tells a failed write-back once, so the closing flush may then
+// report none. Written comes from one thread; Finish from it or once it ended.
+class TSyncBehind {
+public:
+    static constexpr int64_t DefaultEvery = int64_t(8) << 20;
+    explicit TSyncBehind(int64_t every = DefaultEvery) : Every(every) {}
+    ~TSyncBehind() { Finish(); }
+    TSyncBehind(const TSyncBehind&) = delete;
+    TSyncBehind& operator=(const TSyncBehind&) = delete;
+    // count more bytes went into h: once Every bytes came since the last sync
+    // was asked for, the next is (after the one under way, if any).
+    void Written(TFileHandle h, int64_t count);
+    // The first failed sync's error number; 0 while none failed.
+    int Error() const { return FirstError.load(std::memory_order_acquire); }
+    // Waits for the sync asked for, if any, and ends the thread; the first
+    // failure's error number (0 for none). Written starts over.
+    int Finish();
+
+private:
+    void Run();
+    const int64_t Every;
+    int64_t Since = 0;            // bytes written since the last sync was asked for
+    TFileHandle Handle = InvalidFileHandle;
+    std::mutex Lock;
+    std::condition_variable Wake;
+    bool Wanted = false;
+    bool Stopping = false;
+    std::atomic<int> FirstError{0};
+    std::thread Thread;
+};
 
 // Makes the folder entry of a new file durable as well.
 bool FlushFolderOf(const QString& name);

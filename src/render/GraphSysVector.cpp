@@ -124,19 +124,18 @@ thread_local std::string* Capture = nullptr;
 // Full blocks go to the file in order on a writer thread while the next
 // ones gather (the system's write is a good part of a large export), a few
 // ahead at most, so a write that waits for the disk holds up no drawing.
+// What is written is made durable a few megabytes behind on a thread of its
+// own: the file's closing sync then waits for its end alone, not for the
+// disk to take the whole file (most of a large export's time on a busy disk).
 // Each block's outcome is taken here, on the exporting thread, in order.
-// The thread lives from the first block handed over to the next flush.
+// The threads live from the first block handed over to the next flush.
 class TBlockWriter {
 public:
     ~TBlockWriter() { Stop(); }
     // Hands over the block of a file, leaving a spare one in its place.
     void Put(TFileClass* file, std::string& bytes);
     // Waits for every block handed over and takes their outcomes.
-    void Finish() {
-        Stop();
-        TakeWritten();
-        File = nullptr;
-    }
+    void Finish();
 
 private:
     struct TBlock {
@@ -169,6 +168,7 @@ private:
     Platform::TFileHandle Handle = Platform::InvalidFileHandle;
     int FirstError = 0;          // the writer's; the blocks after it are not written
     std::vector<std::string> Spare;
+    Platform::TSyncBehind Sync;
 };
 TBlockWriter Writer;
 
@@ -199,7 +199,7 @@ void TBlockWriter::Run() {
                 return;
             b = &Blocks[Blocks.size() - Unwritten];
         }
-        int error = FirstError;
+        int error = FirstError ? FirstError : Sync.Error();
         if (error == 0) {
             const std::string& bytes = b->Bytes;
             try {
@@ -209,6 +209,7 @@ void TBlockWriter::Run() {
                     // The disk takes the block now, not all at once when the finished file is flushed.
                     const int64_t end = Platform::FilePosition(Handle);
                     Platform::StartWriteBack(Handle, end - int64_t(bytes.size()), int64_t(bytes.size()));
+                    Sync.Written(Handle, int64_t(bytes.size()));
                 }
             } catch (...) {
                 error = EIO;
@@ -244,6 +245,15 @@ void TBlockWriter::TakeWritten() {
         if (File != FailedFile)
             WriteOrFail(File, [this, size, error] { File->CountWritten(size, error); });
     }
+}
+
+void TBlockWriter::Finish() {
+    Stop();
+    TakeWritten();
+    // A failed sync behind the last blocks fails the file as a write does.
+    if (const int error = Sync.Finish(); error != 0 && File && File != FailedFile)
+        WriteOrFail(File, [this, error] { File->CountWritten(0, error); });
+    File = nullptr;
 }
 
 void TBlockWriter::Put(TFileClass* file, std::string& bytes) {

@@ -656,6 +656,11 @@ TEST_F(DxfExportTest, AFullDiskKeepsOldFileAndSaysWhy) {
     ExpectFullDiskKeepsOldFile(20000, [this] { return Export(); }, File);
 }
 
+// A sync behind the growing file that fails: one box, the old file kept.
+TEST_F(DxfExportTest, AFailedSyncBehindTheWriterKeepsOldFileAndSaysWhy) {
+    ExpectFailedSyncBehindKeepsOldFile(80000, [this] { return Export(); }, File);
+}
+
 namespace {
 
 class DxfDispatchTest : public ExportTest::TExportFixture {};

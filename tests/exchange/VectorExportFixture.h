@@ -4,10 +4,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -191,17 +193,33 @@ protected:
         EXPECT_EQ(ZelkTest::ShownBoxes().back().Request.Text, message);
     }
 
+    // Lines of both colours, as many as asked, to make a large file.
+    void ManyLines(int lines) {
+        for (int i = 0; i < lines; ++i)
+            Graphic(otLine, 1 + i % 2, {Xy(1 + i % 17, 1), Xy(19, 1 + i % 19), Xy(3, 7 + i % 11)}, 50);
+    }
+    // A failed export left the old file as it was and no temporary one, and
+    // said so in one box that names the file the user chose (its whole path,
+    // not the hidden one beside it) and why.
+    void ExpectOldFileAndOneBox(const QString& file, int error) {
+        EXPECT_EQ(ReadAll(file), QByteArray("old"));
+        EXPECT_EQ(QDir(Folder.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(file).fileName()});
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        const QString& text = ZelkTest::ShownBoxes().back().Request.Text;
+        EXPECT_TRUE(text.contains(file)) << text.toStdString();
+        EXPECT_TRUE(text.contains(PlainFileErrorText(error))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral(".tmp"))) << text.toStdString();
+    }
+
     // The file goes out in blocks, each written while the next one gathers: a
     // full disk at the first block, at a later one or at the last piece still
     // stops the export with one box that names the file, and leaves the old
     // file as it was and no temporary one. lines: the count of lines to draw.
     void ExpectFullDiskKeepsOldFile(int lines, const std::function<bool()>& exportIt, const QString& file) {
-        for (int i = 0; i < lines; ++i)
-            Graphic(otLine, 1 + i % 2, {Xy(1 + i % 17, 1), Xy(19, 1 + i % 19), Xy(3, 7 + i % 11)}, 50);
+        ManyLines(lines);
         ASSERT_TRUE(exportIt());
         const int64_t size = QFileInfo(file).size();
         ASSERT_GT(size, 3 << 20);   // more than two blocks before the last
-        const QString name = QFileInfo(file).fileName();
         // The hook goes however the test ends.
         struct TNoHook {
             ~TNoHook() { Platform::SetFileFaultHook({}); }
@@ -225,15 +243,40 @@ protected:
             const bool exported = exportIt();
             Platform::SetFileFaultHook({});
             EXPECT_FALSE(exported);
-            EXPECT_EQ(ReadAll(file), QByteArray("old"));
-            EXPECT_EQ(QDir(Folder.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
-            ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
-            // The file the user chose (its whole path) and why: not the hidden one beside it.
-            const QString& text = ZelkTest::ShownBoxes().back().Request.Text;
-            EXPECT_TRUE(text.contains(file)) << text.toStdString();
-            EXPECT_TRUE(text.contains(PlainFileErrorText(ENOSPC))) << text.toStdString();
-            EXPECT_FALSE(text.contains(QStringLiteral(".tmp"))) << text.toStdString();
+            ExpectOldFileAndOneBox(file, ENOSPC);
         }
+    }
+
+    // A large file is synced behind its writer as it grows: a sync there
+    // that fails fails the export as a full disk does (the closing sync would
+    // not be told again), with one box that names the file, and leaves the
+    // old file and no temporary one. lines: the count of lines to draw.
+    void ExpectFailedSyncBehindKeepsOldFile(int lines, const std::function<bool()>& exportIt, const QString& file) {
+        ManyLines(lines);
+        ASSERT_TRUE(exportIt());
+        // Past the first sync behind by more than a block or two.
+        ASSERT_GT(QFileInfo(file).size(), Platform::TSyncBehind::DefaultEvery + (3 << 20));
+        struct TNoHook {
+            ~TNoHook() { Platform::SetFileFaultHook({}); }
+        } noHook;
+        WriteOld(file);
+        ZelkTest::ResetBoxes();
+        const std::thread::id exporting = std::this_thread::get_id();
+        std::atomic<int> behind{0}, closing{0};
+        Platform::SetFileFaultHook([&](const Platform::TFileFault& f) -> int64_t {
+            if (f.Op != Platform::TFileFaultOp::Flush || !QFileInfo(f.Name).fileName().endsWith(QLatin1String(".tmp")))
+                return -1;
+            // The system tells a failed write-back once: the closing sync would pass.
+            const bool last = std::this_thread::get_id() == exporting;
+            ++(last ? closing : behind);
+            return last ? -1 : 0;
+        });
+        const bool exported = exportIt();
+        Platform::SetFileFaultHook({});
+        EXPECT_FALSE(exported);
+        EXPECT_EQ(behind.load(), 1);
+        EXPECT_EQ(closing.load(), 0);
+        ExpectOldFileAndOneBox(file, EIO);
     }
 
     ZelkTest::TTempFolder Folder;

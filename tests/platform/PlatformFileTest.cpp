@@ -2,6 +2,8 @@
 // replaced, at once or on a thread of its own.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 #include <QTest>
@@ -157,3 +159,46 @@ TEST(PlatformNativeNames, NamesNotUtf8AreFoundAndShownByTheirBytes)
 }
 
 }  // namespace
+
+// A file synced behind its writer: a sync is asked for once enough bytes
+// came, not one byte sooner; one that fails is told when the syncing ends
+// (the system would not tell the closing sync again).
+TEST(PlatformSyncBehind, SyncsOnceEnoughCameAndTellsAFailure)
+{
+    ZelkTest::TTempFolder folder;
+    struct TNoHook {
+        ~TNoHook() { Platform::SetFileFaultHook({}); }
+    } noHook;
+    struct Case { const char* what; int64_t written; bool syncs; bool fails; };
+    const Case cases[] = {{"one byte short", 99, false, false},
+                          {"exactly enough", 100, true, false},
+                          {"enough, the sync fails", 150, true, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString name = folder.File(QStringLiteral("grows.out"));
+        const int fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        std::atomic<int> syncs{0};
+        Platform::SetFileFaultHook([&](const Platform::TFileFault& f) -> int64_t {
+            if (f.Op != Platform::TFileFaultOp::Flush || f.Handle != fd)
+                return -1;
+            ++syncs;
+            return k.fails ? 0 : -1;
+        });
+        {
+            Platform::TSyncBehind sync(100);
+            const QByteArray bytes(int(k.written), 'x');
+            ASSERT_EQ(Platform::FileWrite(fd, bytes.constData(), size_t(bytes.size() - 1)), bytes.size() - 1);
+            sync.Written(fd, k.written - 1);
+            ASSERT_EQ(Platform::FileWrite(fd, "x", 1), 1);
+            sync.Written(fd, 1);
+            // Finish waits for the sync asked for.
+            EXPECT_EQ(sync.Finish(), k.fails ? EIO : 0);
+            EXPECT_EQ(syncs.load(), k.syncs ? 1 : 0);
+            // Finished, it starts over: nothing more told, nothing synced.
+            EXPECT_EQ(sync.Finish(), 0);
+        }
+        Platform::SetFileFaultHook({});
+        ::close(fd);
+    }
+}
