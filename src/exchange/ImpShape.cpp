@@ -30,13 +30,13 @@
 
 namespace ImpShape {
 
+QString ShpLastLayerField, ShpLastLayerField2;
+
 namespace {
 
 constexpr double ShpPi = 3.14159265358979323846;
 
 std::unique_ptr<TXmlDataImpShape> TheShpXml;
-// Field names last chosen; they preselect the lists of the next import.
-QString ShpLastLayerField, ShpLastLayerField2;
 
 constexpr int32_t ShpNoGrid = 1000;
 

@@ -77,6 +77,8 @@ struct TSettings {
 // The dialog: false when the user cancels. It may change the files'
 // coordinate system with "Choose..."; the map takes it only on OK.
 inline std::function<bool(const TPrepared& prepared, TSettings& settings)> DialogHook;
+// Field names last chosen; they preselect the lists of the next import.
+extern QString ShpLastLayerField, ShpLastLayerField2;
 
 // The file name ends with ".shp" and the file starts with the code 9994.
 bool CheckShape(const QString& fileName);

@@ -209,6 +209,10 @@ protected:
         SavedOpen = MapIsOpen;
         SavedXml = XmlScriptRunning;
         SavedHook = ImpShape::DialogHook;
+        // Each test starts without an earlier import's field choice.
+        SavedLayerFields = {ImpShape::ShpLastLayerField, ImpShape::ShpLastLayerField2};
+        ImpShape::ShpLastLayerField.clear();
+        ImpShape::ShpLastLayerField2.clear();
         SavedCodePage = AnsiCodePage::CodePage();
         MapName = Folder.File(QStringLiteral("forest.kmd"));
         ASSERT_TRUE(WriteNewMapFile(MapName, false));
@@ -240,6 +244,8 @@ protected:
     void TearDown() override {
         ImpShape::EndXmlScript();
         ImpShape::DialogHook = SavedHook;
+        ImpShape::ShpLastLayerField = SavedLayerFields.first;
+        ImpShape::ShpLastLayerField2 = SavedLayerFields.second;
         XmlScriptRunning = SavedXml;
         AnsiCodePage::SetCodePage(SavedCodePage);
         SetCurrentKmd(SavedCurrent);
@@ -298,6 +304,7 @@ private:
     bool SavedXml = false;
     QByteArray SavedCodePage;
     std::function<bool(const ImpShape::TPrepared&, ImpShape::TSettings&)> SavedHook;
+    std::pair<QString, QString> SavedLayerFields;
 };
 
 }
