@@ -121,9 +121,10 @@ TEST_F(LayoutImageTools, TheEntireMapTakesInImagesAndThePrintWindow)
     AddImage(QStringLiteral("photo.png\tr1\ts0\tx-300\ty0"));
     ASSERT_EQ(Kmd->nIndex, 0u);
     View::ShowEntireMap();
-    // ±10.5 mm of the empty map and 190..210 × 95..105 mm of the image.
-    EXPECT_NEAR(Kmd->View->Offset.x, (-10.5 + 210) / 2 * Mm, Mm);
-    EXPECT_NEAR(Kmd->View->Offset.y, (-10.5 + 105) / 2 * Mm, Mm);
+    // A map without objects adds nothing: 190..210 × 95..105 mm of the image
+    // alone, not the empty map's ±10.5 mm square with it.
+    EXPECT_NEAR(Kmd->View->Offset.x, 200 * Mm, Mm);
+    EXPECT_NEAR(Kmd->View->Offset.y, 100 * Mm, Mm);
 
     const LRect keptRect = ScreenWinRect;
     const int32_t keptTool = ActTool;
