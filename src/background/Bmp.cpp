@@ -125,7 +125,8 @@ bool ReadRowsInParallel(int fd, const THeader& h, int64_t padded, int64_t rowByt
             if (running == 0)
                 break;
             lock.unlock();
-            LongWork::Progress(done.load(std::memory_order_relaxed), h.Height);
+            const int rows = done.load(std::memory_order_relaxed);
+            LongWork::Progress(rows, rows);
             if (BackgroundMapOptions::StopLoadingAtEscape())
                 stop = true;
             lock.lock();
@@ -292,7 +293,7 @@ bool LoadBmpBackgroundMap(QString& record, const QString& fileName, int mode, bo
                 raster->Bits.reset();
                 return false;
             }
-            LongWork::Progress(k + 1, h.Height);
+            LongWork::Progress(k + 1, k + 1);
             if (BackgroundMapOptions::StopLoadingAtEscape()) {
                 raster->Bits.reset();
                 return false;

@@ -134,7 +134,7 @@ TFrame ReadFrame(GifFileType* gif, TInput& input, TRaster& r, int32_t& bitCount,
         if (row < height)
             StoreRow(line, r.Bits.get() + int64_t(row) * rowBytes, width, bitCount);
         if ((y + 1) % step == 0 || y + 1 == height) {
-            LongWork::Progress(y + 1, height);
+            LongWork::Progress(y + 1, y + 1);
             if (BackgroundMapOptions::StopLoadingAtEscape())
                 return TFrame::Stopped;
         }

@@ -216,7 +216,7 @@ bool ReadPngViaTPngImage(const QString& fileName, bool useStream, QIODevice* str
                 }
                 if (++done >= nextReport || done == total) {
                     nextReport += step;
-                    LongWork::Progress(int(done / passes), int(height));
+                    LongWork::Progress(int(done / passes), int(done / passes));
                     if (BackgroundMapOptions::StopLoadingAtEscape()) {
                         stopped = true;
                         break;

@@ -331,7 +331,7 @@ struct TLoad {
 
     void Report(int rows) const {
         if (ShowProgress)
-            LongWork::Progress(rows, P->Height);
+            LongWork::Progress(rows, rows);
     }
 
     bool Allocate(int64_t rowBytes) {

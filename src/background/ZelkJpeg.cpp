@@ -171,7 +171,7 @@ bool ReadRows(TDecoder& d, uint8_t* bits, int64_t rowBytes, bool& stopped) {
             jpeg_read_scanlines(&info, rows, 1);
             if (int32_t(info.output_scanline) >= nextReport || info.output_scanline == info.output_height) {
                 nextReport += step;
-                LongWork::Progress(int32_t(info.output_scanline), height);
+                LongWork::Progress(int32_t(info.output_scanline), int32_t(info.output_scanline));
                 if (BackgroundMapOptions::StopLoadingAtEscape()) {
                     stopped = true;
                     jpeg_abort_decompress(&info);

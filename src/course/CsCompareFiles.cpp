@@ -159,7 +159,7 @@ bool ObjectHashes(TKmd& k, std::vector<uint64_t>& hashes)
     for (uint32_t l = 1; l <= k.nIndex; ++l) {
         if (ReadPart(k, l, o))
             hashes[l] = ObjectHash(o) | 1;   // never 0
-        LongWork::Progress(int(l), total);
+        LongWork::Progress(int(l), int(l));
         LongWork::TestAbort();
         if (UserAbort)
             return false;

@@ -290,7 +290,7 @@ bool ImportCourses(TCs& cs, const TCourseFile& file, bool setAutomatic)
     const TCodeLetters codes = checked ? TCodeLetters() : CodeLetters(cs.ObjectList);
     for (size_t i = 0; !checked && i < file.DataLines.size(); ++i) {
         const TCourseFile::TLine& data = file.DataLines[i];
-        LongWork::Progress(int32_t(courses.size()), total);
+        LongWork::Progress(int32_t(courses.size()), int32_t(courses.size()));
         LongWork::TestAbort();
         if (UserAbort)
             return false;

@@ -344,7 +344,7 @@ bool ExtractAreaAndLineFeaturesFromBooleanArray(TBooleanImageArray& img, const Q
                 if (!kmd->AppendObject(0, 0, isNormal, true, true))
                     throw std::runtime_error("the pixel square could not be stored");
             }
-            LongWork::Progress(r * cols, rows * cols);
+            LongWork::Progress(r * cols, r * cols);
         }
         ReportProgress(p, 35);
         ObjectIteration::DeselectAllObjects();
@@ -358,6 +358,9 @@ bool ExtractAreaAndLineFeaturesFromBooleanArray(TBooleanImageArray& img, const Q
             SelectAndMergeObjectsByQuadTreeRegions(&tree, before, p.AreaSym);
         }
         SelectNewObjects(*kmd, before);
+        // The steps after the merge count on a bar of their own.
+        if (p.Progress)
+            LongWork::ShowProgressOnStatusBar(s_ExtractFeatures + QStringLiteral("..."), QString(), 100, 10, true);
         ReportProgress(p, 65);
         if (p.MinArea >= 2) {
             const int32_t limit = p.MinLength >= 0 ? std::min(p.MinArea, p.MinLength) / 2 : p.MinArea / 2;
@@ -367,7 +370,7 @@ bool ExtractAreaAndLineFeaturesFromBooleanArray(TBooleanImageArray& img, const Q
             });
             SelectNewObjects(*kmd, before);
         }
-        LongWork::Progress(20, 100);
+        LongWork::Progress(20, 20);
         ReportProgress(p, 70);
         auto smooth = [&](double factor) {
             LMain.Smooth(int32_t(std::lround(p.Tolerance * factor)), 181, false, -1);
@@ -379,7 +382,7 @@ bool ExtractAreaAndLineFeaturesFromBooleanArray(TBooleanImageArray& img, const Q
                     kmd->SaveObject(l, false, true);
                 }
             });
-        LongWork::Progress(40, 100);
+        LongWork::Progress(40, 40);
         ReportProgress(p, 80);
         auto tooSmall = [&] {
             return (LMain.Otp == otArea && LMain.GetAreaSize() < p.MinArea) ||
@@ -387,7 +390,7 @@ bool ExtractAreaAndLineFeaturesFromBooleanArray(TBooleanImageArray& img, const Q
         };
         if (p.MinLength >= 0) {
             ForEachSelected(*kmd, [&](uint32_t l) { ConvertNarrowArea(l); });
-            LongWork::Progress(60, 100);
+            LongWork::Progress(60, 60);
             ReportProgress(p, 85);
             if (p.MinArea >= 2 || p.MinLength >= 2) {
                 ForEachSelected(*kmd, [&](uint32_t l) {
@@ -396,7 +399,7 @@ bool ExtractAreaAndLineFeaturesFromBooleanArray(TBooleanImageArray& img, const Q
                 });
                 SelectNewObjects(*kmd, before);
             }
-            LongWork::Progress(80, 100);
+            LongWork::Progress(80, 80);
             ReportProgress(p, 92);
         }
         if (p.Tolerance >= 1) {

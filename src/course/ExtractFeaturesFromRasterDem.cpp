@@ -96,7 +96,7 @@ uint32_t ExtractFeaturesFromDem(TKmd& kmd, const TDem& dem, int32_t d, int32_t f
             size_t k = 0;
             for (const TLasPointRecord& p : las->Points) {
                 if (++k % 100000 == 0)
-                    LongWork::Progress(int(k), int(las->Points.size()));
+                    LongWork::Progress(int(k), int(k));
                 int32_t r = 0, c = 0;
                 if (!TKmdLas::IsLastReturn(p.ReturnNumber, p.NumberOfReturns) || p.Classification != 2 ||
                     !LasCell(dem, p, true, r, c) || p.z <= 0)
@@ -170,7 +170,7 @@ uint32_t ExtractFeaturesFromDem(TKmd& kmd, const TDem& dem, int32_t d, int32_t f
                         }
                     }
             }
-            LongWork::Progress(r, rows);
+            LongWork::Progress(r, r);
         }
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("ExtractFeaturesFromDem (2)\r\n") + QString::fromUtf8(e.what()));
@@ -538,7 +538,7 @@ bool CalculateChannels(TKmd& kmd, const TDem& dem, int32_t D, int32_t lineSym, b
         for (int32_t r = 0; r < rows; ++r) {
             for (int32_t c = 0; c < cols; ++c)
                 flow[size_t(r)][size_t(c)] = FlowDirection(heights, r, c, uint32_t(filled.Header.HeightMax100));
-            LongWork::Progress(r, rows);
+            LongWork::Progress(r, r);
         }
         ResolveFlatCells(flow);
         TChannelRun run(filled, flow, D);

@@ -53,11 +53,11 @@ void RgeStep(int32_t i, int32_t count)
         const int32_t every = int32_t(Calc::RoundEven(count / 30.0));
         if (every > 0 && i % every == 0) {
             RgeAbortCheck();
-            LongWork::Progress(i, count);
+            LongWork::Progress(i, i);
         }
     } else if (i % 10 == 0) {
         RgeAbortCheck();
-        LongWork::Progress(i, count);
+        LongWork::Progress(i, i);
     }
 }
 
@@ -314,7 +314,7 @@ bool SetGraphEdgesWithRunningTime(TRouteAnalyzer& analyzer, int32_t fromNode, in
                     AddNeighbors(analyzer, int32_t(analyzer.NodesIdxArray[size_t(row)][col]));
             if (showProgress && row % 250 == 0) {
                 RgeAbortCheck();
-                LongWork::Progress(row, rows);
+                LongWork::Progress(row, row);
             }
         }
         if (toNode > 1) {

@@ -51,12 +51,12 @@ void RgnAbortCheck()
         throw EAbort();
 }
 
-void RgnRowDone(int32_t row, int32_t rows)
+void RgnRowDone(int32_t row)
 {
     if (row % 250 != 0)
         return;
     RgnAbortCheck();
-    LongWork::Progress(row, rows);
+    LongWork::Progress(row, row);
 }
 
 struct TRgnProgress {
@@ -222,7 +222,7 @@ bool AddNodesAlongImpassableFeaturesToGraph(TRouteAnalyzer& analyzer)
                 else if (std::max(std::abs(row - vr), std::abs(col - vc)) == 1)
                     RgnPutNode(analyzer, row, col);
             }
-            RgnRowDone(row, rows);
+            RgnRowDone(row);
         }
         // The vertices left: a node unless no impassable pixel lies near.
         for (int32_t row = 0; row < rows; ++row) {
@@ -237,7 +237,7 @@ bool AddNodesAlongImpassableFeaturesToGraph(TRouteAnalyzer& analyzer)
                 if (!far)
                     RgnPutNode(analyzer, row, col);
             }
-            RgnRowDone(row, rows);
+            RgnRowDone(row);
         }
         return true;
     } catch (const std::exception& e) {
@@ -327,7 +327,7 @@ bool AddForestNodesToGraph(TRouteAnalyzer& analyzer)
                     }
                 }
             }
-            RgnRowDone(row, rows);
+            RgnRowDone(row);
         }
         return true;
     } catch (const std::exception& e) {

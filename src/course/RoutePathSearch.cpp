@@ -243,7 +243,6 @@ bool FindPath(TRouteAnalyzer& analyzer, const QString& legName)
         TRpsSearch s(analyzer);
         s.Push(0, true);
         int32_t expanded = 0;
-        const int32_t total = int32_t(g.size());
         while (!s.Heap.empty()) {
             actNodeId = s.Next();
             if (actNodeId == 1 || actNodeId < 0)
@@ -252,7 +251,7 @@ bool FindPath(TRouteAnalyzer& analyzer, const QString& legName)
             s.CheckNeighbors(actNodeId);
             ++expanded;
             if ((expanded & 1023) == 0) {
-                LongWork::Progress(expanded, total);
+                LongWork::Progress(expanded, expanded);
                 LongWork::TestAbort();
                 if (UserAbort) {
                     aborted = true;

@@ -770,7 +770,7 @@ void TGpsFileImport::CalculateObjectWithNewGrid() {
                 l.Text = GpsTrackLine(t);
             }
             if (progress && ++counter % 100 == 0)
-                LongWork::Progress(counter, total);
+                LongWork::Progress(counter, counter);
         }
         if (progress)
             LongWork::CloseProgress();

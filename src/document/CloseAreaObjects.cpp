@@ -116,7 +116,7 @@ uint32_t CloseChosen(int32_t choice)
                 CloseAreaObject(LMain);
                 kmd->SaveObject(l, true, true);
                 ++visited;
-                LongWork::Progress(int(l), int(kmd->nIndex));
+                LongWork::Progress(int(l), int(l));
             }
         }
         if (Undo::UndoRedoButtonsHook)

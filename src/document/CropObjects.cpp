@@ -507,7 +507,7 @@ void TCrop::Visit(uint32_t l)
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TCropObjectsDlg.CropBtnClick.CropObject"), What(e));
     }
-    LongWork::Progress(int(l), int(Total));
+    LongWork::Progress(int(l), int(l));
 }
 
 void TCrop::Walk()

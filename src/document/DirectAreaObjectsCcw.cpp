@@ -90,7 +90,7 @@ uint32_t Direct(int32_t choice)
                     MainObjectIndex.Status = isHidden;
                     kmd->SaveObjectIndex(l);
                 }
-                LongWork::Progress(int(l), int(kmd->nIndex));
+                LongWork::Progress(int(l), int(l));
             }
         }
         if (Undo::UndoRedoButtonsHook)

@@ -303,7 +303,7 @@ void MergeLine(int32_t tolerance, bool showProgress, bool storeUndo)
                 if (seed.nItem == 0)
                     continue;
                 if (showProgress && remaining % 10 == 0)
-                    LongWork::Progress(total - int(remaining), total);
+                    LongWork::Progress(total - int(remaining), total - int(remaining));
                 bool merged = false;
                 // The seed sweeps again while it grows, so that a piece passed
                 // over before the seed reached it still joins this seed.
@@ -387,7 +387,7 @@ void MergeLine(int32_t tolerance, bool showProgress, bool storeUndo)
                     ++remaining;
                 }
                 if (showProgress)
-                    LongWork::Progress(total - int(remaining), total);
+                    LongWork::Progress(total - int(remaining), total - int(remaining));
             }
             ObjectIteration::SelectObjectsFromCardinalList(result);
         }
@@ -480,7 +480,7 @@ bool MergeArea(bool showProgress, bool reportFailure)
                 noteFailure(selected[0]);
             }
             if (showProgress)
-                LongWork::Progress(int(i), total);
+                LongWork::Progress(int(i), int(i));
         }
         if (!failed) {
             Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);

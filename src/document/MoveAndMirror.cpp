@@ -130,7 +130,7 @@ void MoveMirrorEachSelected(TKmd& kmd, bool save, std::vector<uint32_t>& stored,
         for (const uint32_t l : selected) {
             if (kmd.GetObject(l, LMain, false))
                 one(l);
-            LongWork::Progress(int(l), int(kmd.nIndex));
+            LongWork::Progress(int(l), int(l));
         }
     };
     if (save)

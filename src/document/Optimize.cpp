@@ -302,7 +302,7 @@ void ForEachObject(TRun& run)
     TOptimizeResult& r = Result;
     for (uint32_t l = 1; l <= kmd.nIndex && !MapSubsetWriter::HasFailed(); ++l) {
         if (run.ShowDialog) {
-            LongWork::Progress(int(l), int(kmd.nIndex));
+            LongWork::Progress(int(l), int(l));
             if (l % 10000 == 0 && Hooks().ProcessMessages)
                 Hooks().ProcessMessages();
         }

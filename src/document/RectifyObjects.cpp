@@ -349,7 +349,7 @@ bool RectifyObject(uint32_t objectIndex, int32_t a, bool orientate, bool placeWi
         }
         if (!kmd->SaveObject(objectIndex, true, true))
             return false;
-        LongWork::Progress(int(objectIndex), int(kmd->nIndex));
+        LongWork::Progress(int(objectIndex), int(objectIndex));
         return true;
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TRectifyObjectsDlg.RectifyObject"), What(e));

@@ -685,7 +685,7 @@ void TDxfWriter::WriteDocument(TRenderDocument& D) {
         GraphSys::GraphWriteBytes(out.Lines.data() + at, out.Lines.size() - at);
         for (int32_t i = 0; i < part.Written; ++i)
             if (++count % ProgressStep == 0)
-                LongWork::Progress(int(std::min<int64_t>(count, INT_MAX)), totalShown);
+                LongWork::Progress(int(std::min<int64_t>(count, INT_MAX)), int(std::min<int64_t>(count, INT_MAX)));
         LongWork::TestAbort();
         if (UserAbort)
             Aborted = true;

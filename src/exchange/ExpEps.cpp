@@ -264,7 +264,7 @@ void EpsRedraw(TEpsRun& r, TRenderDocument& D, int32_t dim) {
                     any = any || p.Found.Opened;
                     GraphSys::GraphWriteBytes(out.Lines.data(), out.Lines.size());
                     for (int32_t i = 0; i < p.Found.Drawn; ++i)
-                        VectorExport::CountDrawn(r.Drawn, r.Total, ProgressStep);
+                        VectorExport::CountDrawn(r.Drawn, ProgressStep);
                     if (!p.Error.isEmpty())
                         InternalErrorMessage(p.Error);
                     broken = p.Found.Broken;

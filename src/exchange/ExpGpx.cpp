@@ -194,7 +194,8 @@ void TGpx::ExpKmd() {
                     Write();
                 }
             }
-            LongWork::Progress(++done, total);
+            ++done;
+            LongWork::Progress(done, done);
             LongWork::TestAbort();
         }
     } catch (const std::exception& e) {

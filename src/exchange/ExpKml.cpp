@@ -264,7 +264,8 @@ void ExpKmd(TKmd& kmd, TPlacemark& placemark, bool checkGrid) {
                     ++written;
                 }
             }
-            LongWork::Progress(++done, total);
+            ++done;
+            LongWork::Progress(done, done);
             LongWork::TestAbort();
         }
     } catch (const std::exception& e) {

@@ -257,7 +257,7 @@ bool ExportPartOfMap(TKmd& kmd, const QString& fileName, const TBoundary& b, con
                     obj.DatabaseString.clear();
                 CropAndSaveObject(obj, b, save);
             }
-            LongWork::Progress(int(i), int(kmd.nIndex));
+            LongWork::Progress(int(i), int(i));
         }
         if (b.Object != 0 && s.ExportBoundaryObject && !MapSubsetWriter::HasFailed()
             && kmd.GetObject(b.Object, obj, false)) {

@@ -125,7 +125,7 @@ private:
         if (Drawn % 256 == 0) {
             LongWork::TestAbort();
             if (Drawn % ProgressStep == 0 && !W.QuietProgress)
-                LongWork::Progress(int(std::min<int64_t>(Drawn, INT_MAX)), int(std::min<int64_t>(Total, INT_MAX)));
+                LongWork::Progress(int(std::min<int64_t>(Drawn, INT_MAX)), int(std::min<int64_t>(Drawn, INT_MAX)));
         }
     }
 

@@ -292,7 +292,7 @@ void SvgRedraw(TSvgRun& r, TRenderDocument& D, int32_t dim) {
                     }
                     GraphSys::GraphWriteBytes(out.Lines.data(), out.Lines.size());
                     for (int32_t i = 0; i < p.Found.Drawn; ++i)
-                        VectorExport::CountDrawn(r.Drawn, r.Total, ProgressStep);
+                        VectorExport::CountDrawn(r.Drawn, ProgressStep);
                     if (!p.Log.isEmpty())
                         SilentErrorLog(p.Log);
                     broken = p.Found.Broken;

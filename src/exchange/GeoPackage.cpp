@@ -293,7 +293,7 @@ bool GpkRead(TKmd& kmd, TGeoPackageImport& r) {
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         if (++row % 1000 == 0)
-            LongWork::Progress(row, total);
+            LongWork::Progress(row, row);
         QString layer;
         if (layerColumn >= 0)
             layer = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, layerColumn)));

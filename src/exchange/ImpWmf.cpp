@@ -185,7 +185,7 @@ TResult PasteWmf(const QByteArray& wmf, const TInput& input) {
                     if (LMain.nItem >= 2 && kmd->AppendObject(0, 0, isNormal, true, true)) {
                         appended.push_back(MainObjectIndex.Index);
                         ++result.Objects;
-                        LongWork::Progress(int(appended.size()), int(std::min<qsizetype>(wmf.size(), INT32_MAX)));
+                        LongWork::Progress(int(appended.size()), int(std::min<qsizetype>(r.Params - reinterpret_cast<const uint8_t*>(wmf.constData()), INT32_MAX)));
                     }
                     break;
                 }

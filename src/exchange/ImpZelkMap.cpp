@@ -613,7 +613,7 @@ void Command(const QString& sFilename, uint32_t step) {
             const bool plain = mapped && !s.UseCrt && !KmdFeatures::IsCourseSetting(dest);
             for (uint32_t i = 1; i <= count; ++i) {
                 if (i % 1000 == 0)
-                    LongWork::Progress(int(i), int(count));
+                    LongWork::Progress(int(i), int(i));
                 // Deleted objects and those deleted for undo are not read.
                 int16_t impLayer = 0, group = 0;
                 if (mapped) {

@@ -291,7 +291,7 @@ bool ImportFile(const QString& fileName, const TSettings& s, QChar separator, TC
         for (int64_t number = 1; reader.ReadLine(line, tooLong); ++number) {
             if (number % 1000 == 0) {
                 LongWork::Progress(LongWorkInt(int64_t(reader.Position() * progressScale)),
-                                   LongWorkInt(int64_t(size * progressScale)));
+                                   LongWorkInt(int64_t(reader.Position() * progressScale)));
                 LongWork::TestAbort();
                 if (UserAbort) {
                     result = false;

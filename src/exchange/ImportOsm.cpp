@@ -247,7 +247,7 @@ bool TOsmObjectMaker::Append(int32_t layer) {
 void TOsmObjectMaker::Progress(int64_t record) {
     if (record % 1024 == 0)
         LongWork::Progress(int(std::min<int64_t>(Result.ObjectsCreated, INT32_MAX)),
-                           int(std::min<int64_t>(Data.RecordCount, INT32_MAX)));
+                           int(std::min<int64_t>(record, INT32_MAX)));
 }
 
 void TOsmObjectMaker::PlaceNodes() {
@@ -394,7 +394,8 @@ TImportResult ImportFile(const QString& sFilename, bool IsNewMapWizard) {
         }
         result.Read = true;
         result.Reading = ReadOsm(f, data, [total](qint64 position) {
-            LongWork::Progress(int(std::min<qint64>(position / 1024, total)), total);
+            const int kb = int(std::min<qint64>(position / 1024, total));
+            LongWork::Progress(kb, kb);
         });
     }
     LongWork::CloseProgress();

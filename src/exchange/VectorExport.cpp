@@ -478,12 +478,12 @@ bool SpotShare(const QString& spotName, TRenderDocument& doc, int32_t c, int32_t
     return !spotName.isEmpty() && SpotColorPercOf(doc.ColorString(c), spotName, perc) && perc > 0;
 }
 
-void CountDrawn(int64_t& drawn, int64_t total, int32_t step) {
+void CountDrawn(int64_t& drawn, int32_t step) {
     ++drawn;
     if (drawn % 256 == 0) {
         LongWork::TestAbort();
         if (drawn % step == 0)
-            LongWork::Progress(int(std::min<int64_t>(drawn, INT_MAX)), int(std::min<int64_t>(total, INT_MAX)));
+            LongWork::Progress(int(std::min<int64_t>(drawn, INT_MAX)), int(std::min<int64_t>(drawn, INT_MAX)));
     }
 }
 

@@ -248,9 +248,9 @@ TCmyk RenderModeColour(int32_t mode, const TCmyk& k, bool inSpot, int32_t perc);
 // The share (half percent) of spot colour spotName in colour c of doc; false
 // when there is no such spot colour or none of it in c.
 bool SpotShare(const QString& spotName, TRenderDocument& doc, int32_t c, int32_t& perc);
-// One more object drawn of total: the abort is looked at every 256 objects,
-// the progress shown every step.
-void CountDrawn(int64_t& drawn, int64_t total, int32_t step);
+// One more object drawn: the abort is looked at every 256 objects, the
+// progress shown every step.
+void CountDrawn(int64_t& drawn, int32_t step);
 
 // Renders the extent at dpi (pixels per map inch) in bitmap tiles and hands
 // each row over, top first, in the pixels asked for (blue-green-red, or the

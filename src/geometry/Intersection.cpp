@@ -977,7 +977,6 @@ void InsertIntersectionsOfLines(bool touch)
     while (ObjectIteration::NextSelectedObject())
         if (MainObjectIndex.ObjType == otLine)
             IntersectionLineList.push_back(MainObjectIndex.Index);
-    const int total = int(SelectedObjectCount);
     TZelkObject A, B;
     for (size_t i = 0; i < IntersectionLineList.size(); ++i) {
         for (size_t j = 0; j < IntersectionLineList.size(); ++j) {
@@ -992,7 +991,7 @@ void InsertIntersectionsOfLines(bool touch)
             if (ea && eb && LRectsIntersect(ea->rc, eb->rc))
                 GetLineCrossPoints(A, B, PairFirst, PairSecond, true, touch);
         }
-        LongWork::Progress(int(i) + 2, total);
+        LongWork::Progress(int(i) + 2, int(i) + 2);
         LongWork::TestAbort();
         if (UserAbort)
             break;

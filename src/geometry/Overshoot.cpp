@@ -509,7 +509,6 @@ bool RunOvershootPass()
     if (LineList.empty())
         return true;
     TZelkObject A, B;
-    const int total = int(SelectedObjectCount);
     for (size_t i = 0; i < LineList.size(); ++i) {
         OvershootCrossPtList.emplace_back();
         UndershootPtList.emplace_back();
@@ -526,7 +525,7 @@ bool RunOvershootPass()
                 ExaminePair(A, B, LineList[i], LineList[j], i);
             }
         }
-        LongWork::Progress(int(i) + 1, total);
+        LongWork::Progress(int(i) + 1, int(i) + 1);
         LongWork::TestAbort();
         if (UserAbort)
             return false;

@@ -222,7 +222,8 @@ bool ImportFromFile(TKmd& kmd, const QString& fileName) {
                     LMain.CopyFrom(o);
                     if (kmd.AppendObject(0, 0, 1, true, true)) {
                         pairs[l] = MainObjectIndex.Index;
-                        LongWork::Progress(++done, total);
+                        ++done;
+                        LongWork::Progress(done, done);
                     }
                 }
             }
@@ -310,7 +311,7 @@ bool SaveToFile(TKmd& kmd, const QString& fileName) {
                 kmd.GetObject(l, o, false))
                 MapSubsetWriter::SaveSubsetObject(o);
             if (l % 10 == 0)
-                LongWork::Progress(int(l), int(kmd.nIndex));
+                LongWork::Progress(int(l), int(l));
         }
         bool ok = MapSubsetWriter::SaveSubsetParameterStrings(true, false) &&
                   MapSubsetWriter::SaveSubsetSymbols(false, false);
@@ -356,7 +357,7 @@ bool AddNorthArrowOrScaleBarFromFile(TKmd& kmd, const QString& fileName) {
             const TObjectIndex* e = source.Entry(l);
             if (e && e->Len != 0 && e->Status == isNormal && e->ViewType == 0)
                 ObjectIteration::ToggleObjectSelection(l);
-            LongWork::Progress(int(l), int(source.nIndex));
+            LongWork::Progress(int(l), int(l));
         }
         if (SelectedObjectCount == 1) {
             ObjectIteration::FirstSelectedObject();

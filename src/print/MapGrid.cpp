@@ -211,8 +211,8 @@ bool Create(TKmd& kmd, const TSettings& s) {
         const bool junctions = s.Junctions && s.Horizontal && s.Vertical;
         const QString caption = s_CreateMapGrid, label = s_CreateMapGrid + QStringLiteral("...");
         bool stopped = false;
-        auto step = [&](int counter, int total) {
-            LongWork::Progress(counter, total);
+        auto step = [&](int counter) {
+            LongWork::Progress(counter, counter);
             LongWork::TestAbort();
             stopped = UserAbort;
         };
@@ -236,7 +236,7 @@ bool Create(TKmd& kmd, const TSettings& s) {
                         throw std::runtime_error("append");
                     ++made;
                 }
-                step(i - r.IMin + 1, r.IMax - r.IMin);
+                step(i - r.IMin + 1);
             }
         }
         if (s.Vertical && !stopped) {
@@ -259,7 +259,7 @@ bool Create(TKmd& kmd, const TSettings& s) {
                         throw std::runtime_error("append");
                     ++made;
                 }
-                step(j - r.JMin + 1, r.JMax - r.JMin);
+                step(j - r.JMin + 1);
             }
         }
         complete = !stopped;

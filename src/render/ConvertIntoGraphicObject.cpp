@@ -262,7 +262,8 @@ std::vector<uint32_t> Command()
             int done = 0;
             for (const uint32_t l : drawn) {
                 conversion.Draw(*kmd, {EntryOf(*kmd, l)});
-                LongWork::Progress(++done, int(drawn.size()));
+                ++done;
+                LongWork::Progress(done, done);
             }
             Undo::UndoEnabled = true;
             // An object that drew nothing is kept.
@@ -533,7 +534,7 @@ std::vector<uint32_t> Command(TKmd& source)
                         if (LayConvAppendCopy(*target, o))
                             converted.push_back(l);
                     }
-                    LongWork::Progress(int(converted.size() + drawnIndices.size()), int(selected.size()));
+                    LongWork::Progress(int(converted.size() + drawnIndices.size()), int(converted.size() + drawnIndices.size()));
                 }
             // Colour by colour over all of them: the bottom colour's elements come first.
             conversion.Draw(source, drawn);

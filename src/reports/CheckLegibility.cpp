@@ -568,7 +568,7 @@ struct TPass {
                 if (sm && !sm->IsStatusHidden() && Kmd.GetLMainObject(l) && CheckAndSelect(l, otp))
                     ++found;
             }
-            LongWork::Progress(int(l), int(N));
+            LongWork::Progress(int(l), int(l));
             LongWork::TestAbort();
         }
         return found;
@@ -781,7 +781,7 @@ public:
             [&](size_t k) {
                 done = k;
                 if (k % 25 == 0)
-                    LongWork::Progress(int(k), int(list.size()));
+                    LongWork::Progress(int(k), int(list[k]));
                 LongWork::TestAbort();
                 return !UserAbort;
             });
@@ -1006,7 +1006,7 @@ bool TPass::Prepare(TKmd& t)
         if (const TObjectIndex* e = t.Entry(l); e && e->IsLive())
             preparation.Object(l);
         if (l % 25 == 0)
-            LongWork::Progress(int(l), int(n));
+            LongWork::Progress(int(l), int(l));
         LongWork::TestAbort();
     }
     if (!UserAbort)
@@ -1056,7 +1056,7 @@ void TPass::Pairs(TKmd& t)
                 LongWork::TestAbort();
         }
         if (i % 5 == 0)
-            LongWork::Progress(i, count);
+            LongWork::Progress(i, i);
         LongWork::TestAbort();
     }
 }

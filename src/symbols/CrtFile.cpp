@@ -152,7 +152,7 @@ int ChangeSymbolNumberByObjects() {
         LongWork::ShowProgressOnStatusBar(QString(), s_ChangeSym, int(n), 10, false);
         for (uint32_t l = 1; l <= n; ++l) {
             if (l % 1024 == 0)
-                LongWork::Progress(int(l), int(n));
+                LongWork::Progress(int(l), int(l));
             // The index entry holds the object's symbol and type: only objects
             // the table renumbers are read.
             if (CrtSymbolTable.empty() || !kmd->GetObjectIndex(l, false))

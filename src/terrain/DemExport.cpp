@@ -269,7 +269,7 @@ void Command()
         UserAbort = false;
         const auto stop = [] { return UserAbort.load(); };
         const auto step = [total](int done) {
-            LongWork::Progress(done, total);
+            LongWork::Progress(done, done);
             LongWork::TestAbort();
         };
         DemExport::TResult result;

@@ -214,7 +214,7 @@ void StretchObjects(double hx, double vy)
             SelectionChange::ChangeInOneStep(*kmd, list, [&](uint32_t l, bool read) {
                 if (read && LMain.nItem > 0 && stretchOne(l))
                     LRectUnion(u, MainObjectIndex.rc);
-                LongWork::Progress(int(l), int(kmd->nIndex));
+                LongWork::Progress(int(l), int(l));
             }, u);
             SelectionExtent = u;
             Check::GetSelectionExtent();

@@ -187,7 +187,8 @@ void MapLocalTransformationTransformation(TKmd& kmd, const TLocalTransformation&
             LongWork::ShowProgressOnStatusBar(s_ObjTransformed, s_ObjTransformed, int(lt.List.size()), 10, false);
             int counter = 0;
             for (const uint32_t l : lt.List) {
-                LongWork::Progress(++counter, int(lt.List.size()));
+                ++counter;
+                LongWork::Progress(counter, counter);
                 if (SkipLocalObject(kmd, lt, l, transformProtected, transformLayout) || !kmd.GetObject(l, LMain, false))
                     continue;
                 if (beforeChange)

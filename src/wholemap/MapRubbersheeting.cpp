@@ -293,7 +293,8 @@ bool MapRubbersheetingTransformation(TKmd& kmd, TMapRubbersheeting& rs, bool tra
             LongWork::ShowProgressOnStatusBar(s_ObjTransformed, s_ObjTransformed, int(list.size()), 10, false);
             int counter = 0;
             for (const uint32_t l : list) {
-                LongWork::Progress(++counter, int(list.size()));
+                ++counter;
+                LongWork::Progress(counter, counter);
                 if (!kmd.GetObjectIndex(l, false) || MainObjectIndex.Status != isNormal)
                     continue;
                 if (SkipBySymbol(kmd, MainObjectIndex.Sym, transformProtected, transformLayout)

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "WebExportFixture.h"
+#include "support/ProgressRecorder.h"
 #include "course/Cs.h"
 #include "document/View.h"
 #include "exchange/ExpKml.h"
@@ -347,6 +348,20 @@ TEST_F(KmlExport, ThePanelsWriterLooksAtTheViewCentre) {
     EXPECT_EQ(lines.value(9), QStringLiteral("  <longitude>") + lonLat[0] + QStringLiteral("</longitude>"));
     EXPECT_EQ(lines.value(10), QStringLiteral("  <latitude>") + lonLat[1] + QStringLiteral("</latitude>"));
     EXPECT_EQ(lines.value(12), QStringLiteral("  <range>2500</range>"));
+}
+
+// The bar moves one selected object at a time up to their number; an object
+// left out of the selection is no step.
+TEST_F(KmlExport, TheProgressBarRisesWithTheObjectsWritten) {
+    Add(PointSym, otPoint, {P(10, 20)});
+    Add(LineSym, otLine, {P(0, 0), P(10, 0)});
+    Add(LineSym, otLine, {P(0, 5), P(10, 5)}, QString(), false);
+    Add(AreaSym, otArea, {P(0, 0), P(10, 0), P(10, 10), P(0, 0)});
+    Add(TextSym, otUnformattedText, {P(5, 5)}, QStringLiteral("Hut"));
+    ZelkTest::TProgressRecorder progress;
+    Document();
+    EXPECT_EQ(progress.Totals, std::vector<int>{4});
+    EXPECT_EQ(progress.Positions, (std::vector<int>{1, 2, 3, 4}));
 }
 
 }  // namespace

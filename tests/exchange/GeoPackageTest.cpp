@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QProcess>
 
+#include "support/ProgressRecorder.h"
 #include "coords/CooSys.h"
 #include "coords/Scale.h"
 #include "exchange/ConvertLayers.h"
@@ -527,6 +528,21 @@ TEST_F(GeoPackage_, ATableOfNullGeometriesSaysWhyNothingCameIn) {
     EXPECT_TRUE(BoxTexts()[0].contains("5 of the 5 records of table 'nulls' have no geometry")
                 && BoxTexts()[0].contains("Nothing was imported"))
         << BoxTexts()[0].toStdString();
+}
+
+// The bar counts the records read, a step every thousand, against the
+// table's record count.
+TEST_F(GeoPackage_, TheProgressBarRisesWithTheRecordsRead) {
+    const auto sets = Datasets(File("many.gpkg"));
+    ASSERT_EQ(sets.size(), 1u);
+    TGeoPackageImport r = Request(File("many.gpkg"), sets[0]);
+    {
+        ZelkTest::TProgressRecorder progress;
+        GeoPackage::Command(r);
+        EXPECT_EQ(progress.Totals, std::vector<int>{2500});
+        EXPECT_EQ(progress.Positions, (std::vector<int>{1000, 2000}));
+    }
+    EXPECT_EQ(r.ObjectsImported, 2500);
 }
 
 TEST_F(GeoPackage_, TheCrossReferenceTableConvertsOnlyThisImport) {

@@ -15,6 +15,7 @@
 #include "document/Merge.h"
 #include "print/Layers.h"
 #include "settings/Settings.h"
+#include "support/ProgressRecorder.h"
 #include "support/SymbolRecordBuilder.h"
 #include "symbols/Symbols.h"
 #include "support/ui/WorkWindowFixture.h"
@@ -190,6 +191,38 @@ TEST_F(MergeSelection, AnImportMergesItsOwnObjectsBySymbolAndByLayer)
     Merge::MergeByImportLayer(QStringLiteral("Takkant"), a, otLine);
     EXPECT_EQ(AliveOf({a, b, graphic, elsewhere}), (std::vector<uint32_t>{a, graphic, elsewhere}));
     EXPECT_EQ(Stored(a).nItem, 3u);
+}
+
+// The bar follows the pieces dealt with, against the number selected: lines
+// a step for each seed, areas a step for each one united with the first.
+TEST_F(MergeSelection, TheProgressBarRisesWithThePiecesDealtWith)
+{
+    std::vector<uint32_t> lines;
+    for (int k = 0; k < 20; ++k)
+        lines.push_back(AddLine(CurrentKmd, MergeP(0, 5 * k), MergeP(10, 5 * k)));
+    SelectAll(lines);
+    {
+        ZelkTest::TProgressRecorder progress;
+        Merge::MergeLine(0, true, true);
+        EXPECT_EQ(progress.Totals, std::vector<int>{20});
+        // A step after each seed and another at every tenth.
+        EXPECT_EQ(progress.Positions,
+                  (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 20}));
+    }
+    EXPECT_EQ(AliveOf(lines), lines);
+    for (const uint32_t l : lines)
+        CurrentKmd->DeleteObject(l);
+
+    std::vector<uint32_t> areas;
+    for (int k = 0; k < 4; ++k)
+        areas.push_back(AddObject(CurrentKmd, otArea,
+                                  {MergeP(8 * k, 0), MergeP(8 * k + 10, 0), MergeP(8 * k + 10, 10), MergeP(8 * k, 10),
+                                   MergeP(8 * k, 0)}));
+    SelectAll(areas);
+    ZelkTest::TProgressRecorder progress;
+    ASSERT_TRUE(Merge::MergeArea(true, true));
+    EXPECT_EQ(progress.Totals, std::vector<int>{4});
+    EXPECT_EQ(progress.Positions, (std::vector<int>{1, 2, 3}));
 }
 
 TEST_F(MergeSelection, AreasBecomeTheirUnion)

@@ -461,7 +461,7 @@ void TExtractFeaturesFromRasterDlg::GetTmpArrayFromBackgroundMap(bool isGray)
         LongWork::ShowProgressOnStatusBar(QStringLiteral("Create tmp array..."), QString(), width * height, width, false);
         progress = true;
         EFR::CreateSubsetFromRaster(*Raster, q, isGray, EFR::TmpArray,
-                                    [width, height](int32_t row) { LongWork::Progress((row + 1) * width, width * height); });
+                                    [width](int32_t row) { LongWork::Progress((row + 1) * width, (row + 1) * width); });
         UpdateEnable();
         EFR::BooleanToByteArray(EFR::TmpArray, EFR::TmpByteArray);
         PreviewFile = Config::GetZelkTemporaryPath() + QFileInfo(GetFirstField(sTemp)).completeBaseName() +
