@@ -156,18 +156,7 @@ TEST_F(ImpAi_, AStreamPastItsBoundIsRefusedWithItsSize) {
         Compress::ExpansionCeiling = c.Ceiling;
         ZelkTest::ResetBoxes();
         ImpAi::ImportAi(name);
-        if (c.Read) {
-            EXPECT_EQ(Objects().size(), 1u);
-            EXPECT_TRUE(BoxTexts().isEmpty());
-            ObjectIteration::DeselectAllObjects();
-            Undo::MakeUndo();
-        } else {
-            EXPECT_TRUE(Objects().empty());
-            ASSERT_EQ(BoxTexts().size(), 1);
-            EXPECT_TRUE(BoxTexts()[0].contains(QStringLiteral("bomb.ai"))
-                        && BoxTexts()[0].contains(QStringLiteral("the limit is")))
-                << BoxTexts()[0].toStdString();
-        }
+        ExpectReadOrRefused(c.Read, QStringLiteral("bomb.ai"), QStringLiteral("the limit is"));
     }
     Compress::ExpansionCeiling = saved;
 }
@@ -204,18 +193,7 @@ TEST_F(ImpAi_, AStreamThatHoldsItsWeightReadsBeyondTheFloor) {
         f.close();
         ZelkTest::ResetBoxes();
         ImpAi::ImportAi(name);
-        if (c.Read) {
-            EXPECT_EQ(Objects().size(), 1u);
-            EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
-            ObjectIteration::DeselectAllObjects();
-            Undo::MakeUndo();
-        } else {
-            EXPECT_TRUE(Objects().empty());
-            ASSERT_EQ(BoxTexts().size(), 1);
-            EXPECT_TRUE(BoxTexts()[0].contains(QStringLiteral("blank.ai"))
-                        && BoxTexts()[0].contains(QStringLiteral("the limit is 256 KB")))
-                << BoxTexts()[0].toStdString();
-        }
+        ExpectReadOrRefused(c.Read, QStringLiteral("blank.ai"), QStringLiteral("the limit is 256 KB"));
     }
     Compress::ContentFloor = savedFloor;
 }

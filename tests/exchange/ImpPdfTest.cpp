@@ -442,18 +442,7 @@ TEST_F(ImpPdf_, AContentPastItsBoundIsRefusedWithItsSize) {
         Compress::ExpansionCeiling = c.Ceiling;
         ZelkTest::ResetBoxes();
         ImpPdf::ImportPdf(file);
-        if (c.Read) {
-            EXPECT_EQ(Objects().size(), 1u);
-            EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
-            ObjectIteration::DeselectAllObjects();
-            Undo::MakeUndo();
-        } else {
-            EXPECT_TRUE(Objects().empty());
-            ASSERT_EQ(BoxTexts().size(), 1) << BoxTexts().join(QLatin1Char('|')).toStdString();
-            EXPECT_TRUE(BoxTexts()[0].contains(QStringLiteral("bomb.pdf"))
-                        && BoxTexts()[0].contains(QStringLiteral("the limit is")))
-                << BoxTexts()[0].toStdString();
-        }
+        ExpectReadOrRefused(c.Read, QStringLiteral("bomb.pdf"), QStringLiteral("the limit is"));
     }
     Compress::ExpansionCeiling = saved;
 }
@@ -488,18 +477,7 @@ TEST_F(ImpPdf_, ABigPageReadsBeyondTheFloorWhereItsFileHoldsItsWeight) {
         EXPECT_EQ(QFileInfo(file).size() * Compress::ContentRatio >= int64_t(c.Content->size()), c.Read);
         ZelkTest::ResetBoxes();
         ImpPdf::ImportPdf(file);
-        if (c.Read) {
-            EXPECT_EQ(Objects().size(), 1u);
-            EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
-            ObjectIteration::DeselectAllObjects();
-            Undo::MakeUndo();
-        } else {
-            EXPECT_TRUE(Objects().empty());
-            ASSERT_EQ(BoxTexts().size(), 1) << BoxTexts().join(QLatin1Char('|')).toStdString();
-            EXPECT_TRUE(BoxTexts()[0].contains(QStringLiteral("blank.pdf"))
-                        && BoxTexts()[0].contains(QStringLiteral("the limit is 256 KB")))
-                << BoxTexts()[0].toStdString();
-        }
+        ExpectReadOrRefused(c.Read, QStringLiteral("blank.pdf"), QStringLiteral("the limit is 256 KB"));
     }
     Compress::ContentFloor = savedFloor;
 }

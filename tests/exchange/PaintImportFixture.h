@@ -74,6 +74,22 @@ protected:
             l << LayerName(o.Layer);
         return l;
     }
+    // After an import of a one-object drawing: read, it brought its object and
+    // no box (and is undone again); refused, nothing came and one box names
+    // the file and the limit.
+    void ExpectReadOrRefused(bool read, const QString& fileName, const QString& limit) {
+        if (read) {
+            EXPECT_EQ(Objects().size(), 1u);
+            EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
+            ObjectIteration::DeselectAllObjects();
+            Undo::MakeUndo();
+        } else {
+            EXPECT_TRUE(Objects().empty());
+            ASSERT_EQ(BoxTexts().size(), 1) << BoxTexts().join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(BoxTexts()[0].contains(fileName) && BoxTexts()[0].contains(limit))
+                << BoxTexts()[0].toStdString();
+        }
+    }
     LongWork::THooks SavedHooks;
     int32_t SavedWorkMode = 0;
     std::function<bool(int, int&)> SavedDialog;
