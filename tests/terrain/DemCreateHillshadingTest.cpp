@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -18,6 +20,7 @@
 #include "support/TestSupport.h"
 #include "terrain/Dem.h"
 #include "terrain/DemCreateHillshading.h"
+#include "terrain/SyncBehindFault.h"
 
 namespace {
 
@@ -353,6 +356,39 @@ TEST_F(DemHillshadingOnMap, AnImpossibleSizeIsToldAndWritesNothing)
     EXPECT_FALSE(ZelkTest::ShownBoxes()[0].Request.Text.contains(s_InternalError));
     EXPECT_FALSE(QFile::exists(Record.Filename));
     EXPECT_FALSE(QFile::exists(Folder.File(QStringLiteral("huge.tfw"))));
+}
+
+// A shading larger than the step of the sync behind its writer: a sync
+// there that fails fails the shading with the box that names the file, and
+// leaves neither the picture nor its world file.
+TEST_F(DemHillshadingOnMap, AFailedSyncBehindTheWriterIsToldAndWritesNothing)
+{
+    Record.Filename = Folder.File(QStringLiteral("big.tif"));
+    Record.IsResolutionCellSize = false;
+    Record.Resolution = 0.05;   // 4000 x 3200 pixels, 12.8 MB: past the first sync by 4 MB
+    Record.InterpolationMode = 5;
+    const QStringList before = QDir(Folder.Path()).entryList(QDir::Files);
+    struct TSavedText {
+        QString Write = s_CannotWrite;
+        ~TSavedText() { s_CannotWrite = Write; }
+    } saved;
+    s_CannotWrite = QStringLiteral("Cannot write to the file ;.");
+    {
+        ZelkTest::TFailedSyncBehind failing(Folder.Path());
+        EXPECT_FALSE(Record.Command());
+        EXPECT_EQ(failing.Behind.load(), 1);
+    }
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    const QString text = ZelkTest::ShownBoxes()[0].Request.Text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Cannot write to the file ")) && text.contains(Record.Filename))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(s_InternalError)) << text.toStdString();
+    EXPECT_EQ(QDir(Folder.Path()).entryList(QDir::Files), before);
+    // Without the fault the same shading is written whole.
+    ZelkTest::ResetBoxes();
+    ASSERT_TRUE(Record.Command());
+    EXPECT_GT(QFileInfo(Record.Filename).size(), 4000 * 3200);
+    EXPECT_TRUE(QFile::exists(Folder.File(QStringLiteral("big.tfw"))));
 }
 
 TEST_F(DemHillshadingOnMap, SettingsGoThroughTheirString)

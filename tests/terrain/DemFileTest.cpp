@@ -6,6 +6,8 @@
 #include <sys/mman.h>
 #endif
 
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,9 +16,11 @@
 #include "document/Kmd.h"
 #include "document/LongWork.h"
 #include "document/WorkState.h"
+#include "foundation/FileClass.h"
 #include "foundation/StringX.h"
 #include "support/TestSupport.h"
 #include "terrain/Dem.h"
+#include "terrain/SyncBehindFault.h"
 
 namespace {
 
@@ -279,6 +283,37 @@ TEST_F(DemFiles, FailedSaveKeepsTheOldFile)
 
 // A loaded grid stands on its file's pages: what the program changes stays
 // in the program, and saving over the file it came from keeps both sound.
+// A model larger than the step of the sync behind its writer: a sync there
+// that fails fails the save as a full disk does, with the box that names the
+// file, and leaves the old file and no temporary beside it.
+TEST_F(DemFiles, AFailedSyncBehindTheWriterKeepsTheOldFileAndSaysWhy)
+{
+    const QByteArray bytes = TFileBytes().Bytes();
+    const QString target = Write(QStringLiteral("keep.kmdDem"), bytes);
+    constexpr int32_t side = 1700;   // 11.6 MB of heights, past the first sync by 3 MB
+    static_assert(int64_t(side) * side * 4 > (int64_t(8) << 20) + (3 << 20));
+    TDem dem(nullptr);
+    ASSERT_TRUE(dem.SetGrid(0, 100000, 100, side, side, std::vector<uint32_t>(size_t(side) * side, 1234)));
+    {
+        ZelkTest::TFailedSyncBehind failing(Folder.Path());
+        EXPECT_FALSE(dem.SaveKmdDem(dem, false, target));
+        EXPECT_EQ(failing.Behind.load(), 1);
+    }
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    const QString text = ZelkTest::ShownBoxes()[0].Request.Text;
+    EXPECT_TRUE(text.contains(target)) << text.toStdString();
+    EXPECT_TRUE(text.contains(PlainFileErrorText(EIO))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("Internal error"))) << text.toStdString();
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytes);
+    EXPECT_EQ(QDir(Folder.Path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.kmdDem")});
+    // Without the fault the same model is saved whole.
+    ZelkTest::ResetBoxes();
+    ASSERT_TRUE(dem.SaveKmdDem(dem, false, target));
+    EXPECT_EQ(QFileInfo(target).size(), 52 + int64_t(side) * side * 4);
+}
+
 TEST_F(DemFiles, ChangesToALoadedGridStayOffItsFileUntilSaved)
 {
     const QByteArray bytes = TFileBytes().Bytes();
