@@ -10,6 +10,7 @@
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/LongWork.h"
 #include "document/ObjectIteration.h"
 #include "document/Optimize.h"
 #include "document/Undo.h"
@@ -935,7 +936,9 @@ bool CreateContourLines(TDemCreateContourLinesRecord& r)
     Undo::UndoEnabled = false;
     bool ok = true;
     const uint32_t firstNew = CurrentKmd ? CurrentKmd->nIndex : 0;
-    UserAbort = false;   // an Escape of earlier work does not stop this one
+    // An Escape of earlier work does not stop this one.
+    LongWork::ForgetAbort();
+    UserAbort = false;
     try {
         TKmd* doc = CurrentKmd;
         if (!doc || !doc->ScaleCs || !r.Dem)

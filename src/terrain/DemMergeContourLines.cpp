@@ -9,6 +9,7 @@
 
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/LongWork.h"
 #include "document/Merge.h"
 #include "document/ObjectIteration.h"
 #include "document/Optimize.h"
@@ -81,6 +82,8 @@ void MergeContourLines(TDemMergeContourLines& merger)
     TKmd* doc = CurrentKmd;
     if (!doc)
         return;
+    // An Escape of earlier work does not stop this one.
+    LongWork::ForgetAbort();
     UserAbort = false;
     const bool wasWorking = Working;
     Working = true;

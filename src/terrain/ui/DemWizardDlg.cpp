@@ -2172,7 +2172,9 @@ void InstallDemWizardDlg()
         if (!w || bar < 0 || bar >= dwbCount)
             return;
         w->SummaryPb[bar]->setValue(percent);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // While the products are made only Cancel takes input: a click on it
+        // or Escape reaches the wizard between two steps of the bar.
+        QCoreApplication::processEvents(w->Running ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     };
     l.ShowEntireMap = [] { View::ShowEntireMap(); };
     l.RedrawScreen = [] { View::RedrawScreen(); };
