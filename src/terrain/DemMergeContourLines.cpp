@@ -97,11 +97,11 @@ void MergeContourLines(TDemMergeContourLines& merger)
         const double e = merger.ContourIntervalOriginal > 0 ? merger.ContourIntervalOriginal : double(s);
         auto pieces = CollectContourPieces(*doc, merger, min, max);
         uint64_t merged = 0;
-        // What the file held after the last optimisation on the way is live:
-        // optimising again before as much again has been written frees
-        // little, and a map whose contours alone pass the limit would be
-        // rewritten whole at every height.
-        uint32_t keptAfterOptimize = 0;
+        // What the file held when the merge began, or after the last
+        // optimisation on the way, is live: optimising before as much again
+        // has been written frees little, and a map whose contours alone pass
+        // the limit would be rewritten whole at every height.
+        uint32_t keptAfterOptimize = MergeWorkFileSize(*doc);
         bool stopped = false;
         // Each height's merge ends by flushing the work file; the run as a
         // whole has it reach the disk once.

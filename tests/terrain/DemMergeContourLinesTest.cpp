@@ -182,10 +182,10 @@ uint32_t ListedMergeWorkFile(TKmd&)
     return MergeSizes[i];
 }
 
-// Above the limit, the file is optimised again only once more than the limit
-// has been written since the last optimisation: the size is read once per
-// value and once more after each optimisation.
-TEST_F(ContourMerge, OptimisesOnTheWayAgainOnlyAfterTheLimitWasWrittenAgain)
+// Above the limit, the file is optimised only once more than the limit has
+// been written since the merge began or the last optimisation: the size is
+// read at the start, once per value and once more after each optimisation.
+TEST_F(ContourMerge, OptimisesOnTheWayOnlyAfterTheLimitWasWrittenAgain)
 {
     constexpr uint32_t big = 900000000u, limit = DemMergeContourLines::OptimizeOnTheWaySize;
     ASSERT_EQ(limit, 858993459u);
@@ -200,9 +200,10 @@ TEST_F(ContourMerge, OptimisesOnTheWayAgainOnlyAfterTheLimitWasWrittenAgain)
         for (const double h : {105.0, 110.0, 115.0})
             for (int i = 0; i < 102; ++i)
                 Piece(101000, h, {{i * 5.0, h}, {i * 5.0 + 5, h}});
-        // 100 m, 105 m, 110 m (optimised: the m > 100 joined at 105 m), the
-        // read after it, 115 m, and 120 m.
-        MergeSizes = {big, big, big, big, big + c.grown};
+        // The start, 100 m, 105 m, 110 m (optimised when grown past the
+        // limit: m > 100 were joined at 105 m), the read after it, 115 m and
+        // 120 m.
+        MergeSizes = {big, big, big, big + c.grown};
         MergeSizeCalls = 0;
         DemMergeContourLines::WorkFileSizeHook = ListedMergeWorkFile;
         TDemMergeContourLines m = Merger(100, 120, 500);
