@@ -1666,10 +1666,11 @@ void ImportPdf(const QString& FileName) {
             if (!ImpSymList.empty())
                 IpSaveCrtBesideMap(*kmd);
         }
+        // The count belongs to the first sentence, not on a line of its own.
         if (images != 0)
-            WarningMessage(s_TheImportFileContainsImages + QLatin1Char(' ')
-                               + s_ZelkCannotImportImagesTheyMustBeLoadedAsBackgroundMaps,
-                           QString::number(images), 0);
+            WarningMessage(s_TheImportFileContainsImages + QStringLiteral(" (") + QString::number(images)
+                               + QStringLiteral("). ") + s_ZelkCannotImportImagesTheyMustBeLoadedAsBackgroundMaps,
+                           QString(), 0);
         if (read && clipped && kmd->nIndex != before)
             WarningMessage(QStringLiteral("The page clips parts of its drawing, which the import does not: the "
                                           "clipped parts came in whole."),

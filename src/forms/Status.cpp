@@ -517,7 +517,9 @@ void Progress(int counter, int position) {
     Guard(QStringLiteral("Status.Progress"), [&] {
         const TProgressState& s = ProgressState;
         if (!s.Label.isEmpty() && (counter % s.Step == 0 || position == s.Total) && counter != s.LastCounter) {
-            TempHintOnStatusBar(s.Label, QString::number(counter));
+            // A label without a place for the counter has it after a blank.
+            const bool glued = !s.Label.contains(QLatin1Char(';')) && !s.Label.back().isSpace();
+            TempHintOnStatusBar(glued ? s.Label + QLatin1Char(' ') : s.Label, QString::number(counter));
             ProgressState.LastCounter = counter;
         }
         if (s.Total < 0 && Controls) {

@@ -10,6 +10,7 @@
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/LongWork.h"
 #include "document/ObjectIteration.h"
 #include "document/Optimize.h"
 #include "document/Undo.h"
@@ -934,6 +935,10 @@ bool CreateContourLines(TDemCreateContourLinesRecord& r)
     const bool undo = Undo::UndoEnabled;
     Undo::UndoEnabled = false;
     bool ok = true;
+    const uint32_t firstNew = CurrentKmd ? CurrentKmd->nIndex : 0;
+    // An Escape of earlier work does not stop this one.
+    LongWork::ForgetAbort();
+    UserAbort = false;
     try {
         TKmd* doc = CurrentKmd;
         if (!doc || !doc->ScaleCs || !r.Dem)
@@ -991,18 +996,46 @@ bool CreateContourLines(TDemCreateContourLinesRecord& r)
                         if (bar)
                             bar(percent);
                         processMessages();
+                        if (hooks.PeekEscapeKey)
+                            hooks.PeekEscapeKey();
                     }
                     ++tileNumber;
+                    if (UserAbort)
+                        break;
                 }
+                if (UserAbort)
+                    break;
             }
         }
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("DemCreateContourLines.CreateContourLines"), ExceptionText(e));
         ok = false;
     }
+    // A stopped tracing keeps none of its pieces.
+    if (UserAbort && CurrentKmd) {
+        DiscardObjectsAfter(*CurrentKmd, firstNew);
+        ok = false;
+    }
     Undo::UndoEnabled = undo;
     processMessages();
     return ok;
+}
+
+void DiscardObjectsAfter(TKmd& doc, uint32_t lastKept)
+{
+    const bool undo = Undo::UndoEnabled;
+    Undo::UndoEnabled = false;
+    try {
+        ObjectIteration::DeselectAllObjects();
+        for (uint32_t l = doc.nIndex; l > lastKept; --l)
+            if (const TObjectIndex* e = doc.Entry(l); e && e->IsLive())
+                doc.DeleteObject(l);
+        doc.FlushWork();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("DemCreateContourLines.DiscardObjectsAfter"), ExceptionText(e));
+    }
+    Undo::UndoEnabled = undo;
+    Undo::ClearUndo();
 }
 
 // ---- Cleaning and classification -----------------------------------------

@@ -116,9 +116,13 @@ int32_t AssignContourSymbol(const TDemCreateContourLinesRecord& r, uint32_t leve
 bool ModelLiesOnMap(const TScaleAndCooSystem& cs, const TDemHeader& header);
 
 // Traces every tile of r.Dem into the current document. True when it ran to
-// the end (also when aborted or nothing found), false after a fault or for a
-// model that does not lie on the map (said once).
+// the end (also when nothing was found), false after a fault, for a model
+// that does not lie on the map (said once), or when Escape (UserAbort)
+// stopped it: then none of its pieces stay and UserAbort stays set.
 bool CreateContourLines(TDemCreateContourLinesRecord& r);
+// Deletes every live object after lastKept (no undo; the undo ring is
+// emptied): what a stopped contour run made.
+void DiscardObjectsAfter(TKmd& doc, uint32_t lastKept);
 
 // Closed and clockwise (lower inside), resp. counter-clockwise.
 bool IsDepressionContour(const TZelkObject& obj);

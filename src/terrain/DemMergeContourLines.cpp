@@ -9,6 +9,7 @@
 
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/LongWork.h"
 #include "document/Merge.h"
 #include "document/ObjectIteration.h"
 #include "document/Optimize.h"
@@ -81,6 +82,8 @@ void MergeContourLines(TDemMergeContourLines& merger)
     TKmd* doc = CurrentKmd;
     if (!doc)
         return;
+    // An Escape of earlier work does not stop this one.
+    LongWork::ForgetAbort();
     UserAbort = false;
     const bool wasWorking = Working;
     Working = true;
@@ -94,16 +97,31 @@ void MergeContourLines(TDemMergeContourLines& merger)
         const double e = merger.ContourIntervalOriginal > 0 ? merger.ContourIntervalOriginal : double(s);
         auto pieces = CollectContourPieces(*doc, merger, min, max);
         uint64_t merged = 0;
+        // What the file held when the merge began, or after the last
+        // optimisation on the way, is live: optimising before as much again
+        // has been written frees little, and a map whose contours alone pass
+        // the limit would be rewritten whole at every height.
+        uint32_t keptAfterOptimize = MergeWorkFileSize(*doc);
+        bool stopped = false;
         // Each height's merge ends by flushing the work file; the run as a
         // whole has it reach the disk once.
         TWorkFile::TSyncHold oneSync(doc->WorkFile);
         for (const int32_t v : ContourSteps(min, max, s, e)) {
+            if (hooks.PeekEscapeKey)
+                hooks.PeekEscapeKey();
+            if (UserAbort) {
+                stopped = true;
+                break;
+            }
             uint32_t size = MergeWorkFileSize(*doc);
-            if (size > OptimizeOnTheWaySize && merger.OptimizeThisFileAfterMerging && merged > 100) {
+            if (size > OptimizeOnTheWaySize && size > keptAfterOptimize &&
+                size - keptAfterOptimize > OptimizeOnTheWaySize &&
+                merger.OptimizeThisFileAfterMerging && merged > 100) {
                 Optimize::Command(false, merger.nIndexBeforeCreatingContours);
                 merged = 0;
                 pieces = CollectContourPieces(*doc, merger, min, max);
                 size = MergeWorkFileSize(*doc);
+                keptAfterOptimize = size;
             }
             if (double(size) > StopSize) {
                 ErrorMessage(QStringLiteral("MergeContourLines\r\nMerging cancelled! File is too big. File size: ") +
@@ -139,7 +157,8 @@ void MergeContourLines(TDemMergeContourLines& merger)
                 hooks.ProcessMessages();
         }
         ObjectIteration::DeselectAllObjects();
-        if (merger.OptimizeThisFileAfterMerging)
+        // A stop leaves the joined heights as they are, at once.
+        if (merger.OptimizeThisFileAfterMerging && !stopped)
             Optimize::Command(false, merger.nIndexBeforeCreatingContours);
     } catch (const std::exception& ex) {
         FormInternalErrorMessage(QStringLiteral("TDemMergeContourLinesBySelectedSymbolsDlg"),

@@ -33,7 +33,8 @@ struct TObjectArray {
 
 // The work file's size as the merge sees it; tests fake a big file here.
 inline uint32_t (*WorkFileSizeHook)(TKmd& doc) = nullptr;
-// Above it (bytes) the map is optimised on the way, when asked.
+// Above it (bytes) the map is optimised on the way, when asked, and again
+// only once as much again has been written since.
 constexpr uint32_t OptimizeOnTheWaySize = 858993459u;
 // Above it the merge stops.
 constexpr double StopSize = 3865470565.5;
@@ -42,6 +43,8 @@ constexpr double StopSize = 3865470565.5;
 // the exact step e (12 and 12.5 alternate 12 and 13).
 std::vector<int32_t> ContourSteps(int32_t min, int32_t max, int32_t s, double e);
 // The merge of the current document. The undo ring is emptied at the end.
+// Escape (UserAbort) stops it between two heights: the heights joined so far
+// stay joined, UserAbort stays set and the map is not optimised.
 void MergeContourLines(TDemMergeContourLines& merger);
 
 }

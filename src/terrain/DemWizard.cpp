@@ -7,6 +7,7 @@
 
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Kmd.h"
+#include "document/WorkState.h"
 #include "foundation/Messages.h"
 #include "terrain/Dem.h"
 #include "terrain/DemImport.h"
@@ -153,6 +154,10 @@ bool PlainContoursDw(TDemImportParameter& par, TKmd& kmd)
     if (!DemCreateContourLines::CreateContourLines(r))
         return false;
     MergeTracedDw(par, *kmd.Dem);
+    if (UserAbort) {
+        DemCreateContourLines::DiscardObjectsAfter(kmd, r.nIndexBeforeCreatingContours);
+        return false;
+    }
     if (r.UseDifferentSymbolsForDepressions)
         DemCreateContourLines::AssignDifferentSymbolForDepressions(r);
     DemCreateContourLines::FinishContourLines(kmd, r);
@@ -187,6 +192,11 @@ bool TpiContoursDw(TDemImportParameter& par, TKmd& kmd)
         return false;
     }
     MergeTracedDw(par, dem);
+    if (UserAbort) {
+        DemCreateContourLines::DiscardObjectsAfter(kmd, r.nIndexBeforeCreatingContours);
+        putBack();
+        return false;
+    }
     DemCreateContourLines::DeleteSmallFlatClosedContourLinesForMapScale(kmd, r);
     DemCreateContourLines::FinishTpiContourLines(kmd, r);
     if (r.UseDifferentSymbolsForDepressions)

@@ -20,9 +20,12 @@
 #include <QStandardPaths>
 #include <QProcess>
 #include <QImage>
+#include <QScopeGuard>
 
 #include "exchange/ExpPdf.h"
 #include "foundation/Compress.h"
+#include "languages/Strings.h"
+#include "platform/PlatformFolders.h"
 #include "support/TestSupport.h"
 #include "render/GraphSys.h"
 #include "render/RenderDocument.h"
@@ -511,13 +514,28 @@ TEST_F(ImpPdf_, FormsArePlayedEachTimeAndImagesCounted) {
     EXPECT_TRUE(BoxTexts().isEmpty());
 
     Clear();
+    // The shipped English texts: the tests load no language file.
+    QStringList lines;
+    QString error;
+    ASSERT_TRUE(Strings::ReadTextFileLines(Platform::LanguagesFolder() + QStringLiteral("/English.ini"), lines, error))
+        << error.toStdString();
+    const QString savedImages = s_TheImportFileContainsImages;
+    const QString savedCannot = s_ZelkCannotImportImagesTheyMustBeLoadedAsBackgroundMaps;
+    const auto restore = qScopeGuard([savedImages, savedCannot] {
+        s_TheImportFileContainsImages = savedImages;
+        s_ZelkCannotImportImagesTheyMustBeLoadedAsBackgroundMaps = savedCannot;
+    });
+    s_TheImportFileContainsImages = Strings::ReadLanguageString(lines, QStringLiteral("s_TheImportFileContainsImages"));
+    s_ZelkCannotImportImagesTheyMustBeLoadedAsBackgroundMaps =
+        Strings::ReadLanguageString(lines, QStringLiteral("s_ZelkCannotImportImagesTheyMustBeLoadedAsBackgroundMaps"));
     WritePdf(file, {{"q 10 0 0 10 0 0 cm /Im0 Do Q", resources}});
     ImpPdf::ImportPdf(file);
     EXPECT_TRUE(Objects().empty());
     const QStringList boxes = BoxTexts();
     ASSERT_EQ(boxes.size(), 2);
     EXPECT_TRUE(boxes[0].contains(s_TheImportFileContainsNoVectorFeatures));
-    EXPECT_TRUE(boxes[1].contains(s_TheImportFileContainsImages));
+    EXPECT_EQ(boxes[1], QStringLiteral("The import file contains images (1). ZELK cannot import images. They must be "
+                                       "loaded as background maps."));
 }
 
 TEST_F(ImpPdf_, LayersAndFontsComeFromTheResources) {

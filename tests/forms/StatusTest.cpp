@@ -106,6 +106,24 @@ TEST_F(StatusBarTest, ProgressShowsTheCounterAtEachStepAndTheLastPosition) {
     EXPECT_EQ(Left(), "");
 }
 
+TEST_F(StatusBarTest, ProgressPutsTheCounterAfterALabelWithoutItsPlace) {
+    const struct {
+        const char* label;
+        const char* shown;
+    } cases[] = {
+        {"Background map: Lines read", "Background map: Lines read 7017"},
+        {"Checking: ", "Checking: 7017"},
+        {" ; Object merged...", " 7017 Object merged..."},
+    };
+    for (const auto& c : cases) {
+        ShowProgressOnStatusBar("Work", c.label, 8000, 1, false);
+        Clock += 200;
+        Progress(7017, 7017);
+        EXPECT_EQ(Left(), c.shown) << c.label;
+        CloseProgress();
+    }
+}
+
 TEST_F(StatusBarTest, ProgressShowsARepeatedCounterOnce) {
     ShowProgressOnStatusBar("Work", "Done ;", 5, 1, false);
     Clock += 200;

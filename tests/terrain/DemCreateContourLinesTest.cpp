@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include "coords/Scale.h"
@@ -199,6 +200,36 @@ TEST_F(ContourLines, ConeGivesNestedCounterClockwiseRings)
             }
         }
     }
+}
+
+// Escape while tracing: none of the run's pieces stay, what the map held
+// before does, and the flag stays for the caller. A flag left over from
+// earlier work does not stop a run.
+TEST_F(ContourLines, EscapeWhileTracingKeepsNothingOfTheRun)
+{
+    Grid(41, 41, [](int32_t r, int32_t c) { return ContourConeHeight(r, c, false); });
+    UserAbort = true;
+    Trace(8000, 8500);
+    ASSERT_EQ(Lines().size(), 5u);   // 81 m .. 85 m
+    const uint32_t before = Kmd->nIndex;
+
+    TDemContourHooks& hooks = DemContourHooks();
+    const TDemContourHooks saved = hooks;
+    const auto restore = qScopeGuard([&hooks, saved] { hooks = saved; });
+    int looks = 0;
+    hooks.PeekEscapeKey = [&looks] {
+        if (++looks == 2)
+            UserAbort = true;
+    };
+    Record.MinimumContourValue = 8600;
+    Record.MaximumContourValue = 10000;
+    EXPECT_FALSE(CL::CreateContourLines(Record));
+    EXPECT_TRUE(UserAbort);
+    EXPECT_GT(Kmd->nIndex, before);   // it had traced some
+    const std::vector<TLine> lines = Lines();
+    ASSERT_EQ(lines.size(), 5u);
+    for (const TLine& line : lines)
+        EXPECT_LT(line.Index, before + 1);
 }
 
 TEST_F(ContourLines, PitGivesClockwiseRings)

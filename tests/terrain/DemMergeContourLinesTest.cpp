@@ -1,6 +1,7 @@
 // Merging contour pieces by height: the values visited, which pieces join,
 // the emptied undo ring, one wait for the disk for the whole run and the stop
-// before the work file grows too big.
+// before the work file grows too big, the optimisations on the way and the
+// stop by Escape.
 #include <gtest/gtest.h>
 
 #include <QScopeGuard>
@@ -16,6 +17,8 @@
 #include "document/ZelkObject.h"
 #include "platform/PlatformFile.h"
 #include "support/TestSupport.h"
+#include "document/WorkState.h"
+#include "terrain/DemCreateContourLines.h"
 #include "terrain/DemMergeContourLines.h"
 
 namespace {
@@ -59,6 +62,8 @@ protected:
     void TearDown() override
     {
         DemMergeContourLines::WorkFileSizeHook = nullptr;
+        DemContourHooks().PeekEscapeKey = nullptr;
+        UserAbort = false;
         ::Act = SavedAct;
         ObjectIteration::DeselectAllObjects();
         SetCurrentKmd(nullptr);
@@ -165,6 +170,73 @@ TEST_F(ContourMerge, StopsBeforeTheWorkFileGrowsTooBig)
     EXPECT_TRUE(text.contains(QStringLiteral("File is too big"))) << text.toStdString();
     EXPECT_EQ(UndoAct.LastUndo, 0);
     EXPECT_EQ(UndoAct.ActUndo, UndoAct.FirstUndo);
+}
+
+// Sizes the merge reads from the work file, call by call (the last one
+// repeats), and how many times it asked.
+std::vector<uint32_t> MergeSizes;
+size_t MergeSizeCalls = 0;
+uint32_t ListedMergeWorkFile(TKmd&)
+{
+    const size_t i = std::min(MergeSizeCalls++, MergeSizes.size() - 1);
+    return MergeSizes[i];
+}
+
+// Above the limit, the file is optimised only once more than the limit has
+// been written since the merge began or the last optimisation: the size is
+// read at the start, once per value and once more after each optimisation.
+TEST_F(ContourMerge, OptimisesOnTheWayOnlyAfterTheLimitWasWrittenAgain)
+{
+    constexpr uint32_t big = 900000000u, limit = DemMergeContourLines::OptimizeOnTheWaySize;
+    ASSERT_EQ(limit, 858993459u);
+    const struct {
+        uint32_t grown;
+        size_t calls;
+    } cases[] = {{limit, 6}, {limit + 1, 7}};
+    for (const auto& c : cases) {
+        for (uint32_t l = 1; l <= Kmd->nIndex; ++l)
+            if (const TObjectIndex* e = Kmd->Entry(l); e && e->IsLive())
+                Kmd->DeleteObject(l);
+        for (const double h : {105.0, 110.0, 115.0})
+            for (int i = 0; i < 102; ++i)
+                Piece(101000, h, {{i * 5.0, h}, {i * 5.0 + 5, h}});
+        // The start, 100 m, 105 m, 110 m (optimised when grown past the
+        // limit: m > 100 were joined at 105 m), the read after it, 115 m and
+        // 120 m.
+        MergeSizes = {big, big, big, big + c.grown};
+        MergeSizeCalls = 0;
+        DemMergeContourLines::WorkFileSizeHook = ListedMergeWorkFile;
+        TDemMergeContourLines m = Merger(100, 120, 500);
+        m.OptimizeThisFileAfterMerging = true;
+        DemMergeContourLines::MergeContourLines(m);
+        DemMergeContourLines::WorkFileSizeHook = nullptr;
+        EXPECT_EQ(MergeSizeCalls, c.calls) << c.grown;
+        for (const double h : {105.0, 110.0, 115.0})
+            EXPECT_EQ(LiveLines(101000, h), 1u) << h;
+    }
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+}
+
+// Escape between two values: the values joined stay joined, the rest are
+// left as they were, and the flag stays for the caller.
+TEST_F(ContourMerge, EscapeStopsBetweenTwoValues)
+{
+    for (const double h : {105.0, 115.0}) {
+        Piece(101000, h, {{0, h}, {5, h}});
+        Piece(101000, h, {{5, h}, {10, h}});
+    }
+    int looks = 0;
+    DemContourHooks().PeekEscapeKey = [&looks] {
+        if (++looks == 3)   // at 110 m, after 105 m was joined
+            UserAbort = true;
+    };
+    TDemMergeContourLines m = Merger(100, 120, 500);
+    m.OptimizeThisFileAfterMerging = true;
+    DemMergeContourLines::MergeContourLines(m);
+    EXPECT_TRUE(UserAbort);
+    EXPECT_EQ(looks, 3);
+    EXPECT_EQ(LiveLines(101000, 105), 1u);
+    EXPECT_EQ(LiveLines(101000, 115), 2u);
 }
 
 }

@@ -9,6 +9,7 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/KmdFile.h"
+#include "document/WorkState.h"
 #include "languages/Strings.h"
 #include "support/TestSupport.h"
 #include "terrain/Dem.h"
@@ -140,6 +141,33 @@ TEST_F(DemWizardRun, AMapWithObjectsKeepsItsOffsetsAndIsRedrawn)
     DemWizard::CreateAll(par);
     EXPECT_EQ(Steps, QStringList({"(disable)", "Dem", "HypsometricMap", "Hillshading", "SlopeGradient", "Settings",
                                   "(redraw)", "(finish)"}));
+}
+
+// Stopped while the traced pieces are joined: no contour of the run stays,
+// the run ends there and stores nothing.
+TEST_F(DemWizardRun, AStopWhileJoiningContoursKeepsNoneAndEndsTheRun)
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
+        GTEST_SKIP() << "python3 is not installed";
+    TDemImportParameter par;
+    PrepareCone(par);
+    int joining = 0;
+    DemWizardListener().Progress = [&joining](int32_t bar, int32_t percent) {
+        if (bar == dwbContourLines && percent > 50 && ++joining == 1)
+            UserAbort = true;
+    };
+    EXPECT_FALSE(DemWizard::CreateAll(par));
+    EXPECT_EQ(joining, 1);
+    EXPECT_EQ(Steps, QStringList({"(disable)", "Dem", "ContourLines", "(finish)"}));
+    for (uint32_t l = 1; l <= Kmd->nIndex; ++l) {
+        const TObjectIndex* e = Kmd->Entry(l);
+        EXPECT_FALSE(e && e->IsLive()) << l;
+    }
+    EXPECT_GT(Kmd->nIndex, 0u);   // pieces had been traced
+    QString stored;
+    Kmd->LoadPString(stored, 1083);
+    EXPECT_TRUE(stored.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(par.CreateHillshading.Filename));
 }
 
 TEST_F(DemWizardRun, AFailedModelEndsTheRunWithNothingStored)

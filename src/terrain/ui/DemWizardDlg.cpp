@@ -37,6 +37,7 @@
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"
+#include "document/WorkState.h"
 #include "forms/Boxes.h"
 #include "forms/FileSys.h"
 #include "forms/FormButtons.h"
@@ -1316,6 +1317,15 @@ void TDemWizardDlg::ShowPage(bool forward)
         accept();
 }
 
+void TDemWizardDlg::reject()
+{
+    if (Running) {
+        UserAbort = true;
+        return;
+    }
+    QDialog::reject();
+}
+
 void TDemWizardDlg::NextBtnClick()
 {
     try {
@@ -1649,6 +1659,8 @@ void TDemWizardDlg::SetupPage(int page)
         SummaryL[dwbDsm]->setEnabled(b.CreateAsciiDsm || b.LasDsm.Create);
         SummaryL[dwbVegetationBaseMap]->setEnabled(isImportCommand && GridType == dgtLas &&
                                                    CreateVegetationBaseMapCb->isChecked());
+        // The point-cloud file is written only from a point cloud.
+        SummaryL[dwbKmdLas]->setEnabled(isImportCommand && GridType == dgtLas && b.CreateKmdLas);
         const bool flags[6] = {p.IsCreateContourLines,   p.IsCreateHypsometricMap,     p.IsCreateHillshading,
                                p.IsCreateSlopeGradient, p.IsClassifyVegetationHeight, p.IsExtractFeatures};
         for (int i = 0; i < 6; ++i)
@@ -2127,15 +2139,24 @@ void InstallDemWizardDlg()
     };
     TDemWizardListener& l = DemWizardListener();
     const auto wizard = []() -> TDemWizardDlg* { return WizardInstanceDw().get(); };
+    // Cancel stays on while the products are made: it stops the step that
+    // runs (the contour lines at once, with nothing of them kept).
     l.DisableButtons = [wizard] {
-        if (TDemWizardDlg* w = wizard())
-            for (QPushButton* b : {w->BackBtn, w->NextBtn, w->CancelBtn, w->HelpBtn})
+        if (TDemWizardDlg* w = wizard()) {
+            for (QPushButton* b : {w->BackBtn, w->NextBtn, w->HelpBtn})
                 b->setEnabled(false);
+            w->CancelBtn->setEnabled(true);
+            w->Running = true;
+        }
+        UserAbort = false;
         QApplication::setOverrideCursor(Qt::WaitCursor);
     };
     l.Finish = [wizard] {
         QApplication::restoreOverrideCursor();
+        UserAbort = false;
         if (TDemWizardDlg* w = wizard()) {
+            w->Running = false;
+            w->CancelBtn->setEnabled(false);
             w->BackBtn->setEnabled(true);
             w->NextBtn->setEnabled(true);
             w->NextBtn->setText(s_Close);
@@ -2151,7 +2172,9 @@ void InstallDemWizardDlg()
         if (!w || bar < 0 || bar >= dwbCount)
             return;
         w->SummaryPb[bar]->setValue(percent);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // While the products are made only Cancel takes input: a click on it
+        // or Escape reaches the wizard between two steps of the bar.
+        QCoreApplication::processEvents(w->Running ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     };
     l.ShowEntireMap = [] { View::ShowEntireMap(); };
     l.RedrawScreen = [] { View::RedrawScreen(); };

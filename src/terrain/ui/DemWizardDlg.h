@@ -28,6 +28,10 @@ public:
     bool isImportCommand = false;
     // Every path added in this run, removed ones included.
     QStringList DtmPaths, DsmPaths;
+    // While the products are made, Cancel, Escape and closing the window
+    // ask the running step to stop (UserAbort) instead of closing.
+    bool Running = false;
+    void reject() override;
 
     void AddDemFiles(const QStringList& files);
     void AddDsmFiles(const QStringList& files);

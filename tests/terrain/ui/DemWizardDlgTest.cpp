@@ -4,6 +4,8 @@
 // and checks.
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+
 #include <functional>
 #include <utility>
 
@@ -30,6 +32,7 @@
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"
+#include "document/WorkState.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
 #include "platform/PlatformModal.h"
@@ -323,6 +326,39 @@ TEST_F(DemWizardDialog, ASecondImportMakesTheSameModelAndShowsItsHillShading)
     EXPECT_LE(edges[0].toInt(), 600060);
     EXPECT_GE(edges[1].toInt(), 200000);
     EXPECT_LE(edges[1].toInt(), 200061);
+}
+
+// While the products are made, Cancel and Escape ask the running step to
+// stop and leave the wizard open; after the run Cancel is off again.
+TEST_F(DemWizardDialog, CancelDuringARunStopsTheStepInsteadOfClosing)
+{
+    DocumentDem(QStringLiteral("area_DTM.kmdDem"), 40000, 46000);
+    const auto restore = qScopeGuard([] { UserAbort = false; });
+    bool open = false, stopped = false, escaped = false, offAfter = false;
+    int finished = 0;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        auto& w = static_cast<TDemWizardDlg&>(d);
+        const QMetaObject::Connection counting = QObject::connect(&w, &QDialog::finished, [&finished] { ++finished; });
+        const auto disconnect = qScopeGuard([counting] { QObject::disconnect(counting); });
+        DemWizardListener().DisableButtons();
+        EXPECT_TRUE(w.CancelBtn->isEnabled());
+        w.CancelBtn->click();
+        stopped = UserAbort;
+        UserAbort = false;
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&w, &escape);
+        escaped = UserAbort;
+        open = finished == 0 && w.Running;
+        DemWizardListener().Finish();
+        offAfter = !w.CancelBtn->isEnabled() && !w.Running && !UserAbort;
+        w.reject();
+        return w.result();
+    });
+    FeatureMenus::Routines().at(QStringLiteral("TDemWizardDlg.Command"))({QStringList(), 3});
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(escaped);
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(offAfter);
 }
 
 TEST_F(DemWizardDialog, ProductCommandsStartOnTheirPageAndGoStraightToTheSummary)
