@@ -508,7 +508,11 @@ TEST_F(CompressTest, TheBufferStaysInsideItsBoundAndTheTextNamesIt)
     EXPECT_EQ(out.size(), bound);
     EXPECT_LE(out.capacity(), bound);
     // Refused at a bound of 48 MB, the stream took no more than its bound
-    // (and the small blocks of the inflation) before it was stopped.
+    // (and the small blocks of the inflation) before it was stopped: a buffer
+    // copied as it grows would hold 32 + 48 MB at once. The margin leaves room
+    // for the pages a busy machine makes the process fault in again meanwhile
+    // (56.5 MB was seen with every test program running at once; a copying
+    // buffer measured 66 MB).
     if (!ZelkTest::Sanitized()) {
         const QByteArray bomb = ZerosPacked(int64_t(256) << 20);
         const int64_t growth = ZelkTest::PeakGrowth([&] {
@@ -519,7 +523,7 @@ TEST_F(CompressTest, TheBufferStaysInsideItsBoundAndTheTextNamesIt)
             }
         });
         EXPECT_GE(growth, int64_t(40) << 20);   // the measure sees the buffer
-        EXPECT_LT(growth, int64_t(56) << 20);
+        EXPECT_LT(growth, int64_t(64) << 20);
     }
     struct TCase { Compress::TBoundKind Kind; const char* Why; };
     for (const TCase c : {TCase{Compress::TBoundKind::Content, "(the most one drawing's content may hold)"},
