@@ -16,6 +16,7 @@
 #include "platform/PlatformModal.h"
 #include "settings/Settings.h"
 #include "shell/FeatureMenus.h"
+#include "support/TestSupport.h"
 #include "support/ui/WorkWindowFixture.h"
 
 namespace {
@@ -171,6 +172,12 @@ TEST_F(ScanTest, FailuresAreReportedAndAddNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
+        // A scan ended early makes the test backend cancel its reader thread
+        // asynchronously, which may catch it inside the allocator at its
+        // start; the sanitizer's allocator then keeps that lock for good and
+        // the next scan hangs. The plain build runs these cases.
+        if (ZelkTest::Sanitized() && (c.Cancel || !c.ReturnValue.isEmpty()))
+            continue;
         ZelkTest::ResetBoxes();
         SaveDialogs = 0;
         Configure(c.Dll, 1);
