@@ -253,17 +253,31 @@ struct TCoordinateForm {
 // writes them: (v / 256) / 100.0 is within 2^-53 of the decimal, far from
 // any rounding step at three decimals.
 char* PutWholeMm(char* p, int32_t v) {
+    // The digits two at a time: the coordinates are most of what the file holds.
+    static constexpr char Pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                    "8081828384858687888990919293949596979899";
     const int32_t k = v / 256;
     uint32_t a = uint32_t(k);
     if (k < 0) {
         *p++ = '-';
         a = 0u - a;
     }
-    p = std::to_chars(p, p + 12, a / 100).ptr;
+    // At most 2^23 hundredths: five digits before the point.
+    uint32_t whole = a / 100;
     const uint32_t rest = a % 100;
+    const int digits = whole < 10 ? 1 : whole < 100 ? 2 : whole < 1000 ? 3 : whole < 10000 ? 4 : 5;
+    char* q = p + digits;
+    while (whole >= 10) {
+        q -= 2;
+        std::memcpy(q, Pairs + 2 * (whole % 100), 2);
+        whole /= 100;
+    }
+    if (q != p)
+        p[0] = char('0' + whole);
+    p += digits;
     p[0] = '.';
-    p[1] = char('0' + rest / 10);
-    p[2] = char('0' + rest % 10);
+    std::memcpy(p + 1, Pairs + 2 * rest, 2);
     p[3] = '0';
     return p + 4;
 }
@@ -468,6 +482,9 @@ namespace {
 constexpr int32_t ProgressStep = 1000;
 // Objects of one part drawn on a drawing thread.
 constexpr size_t PartObjects = 128;
+// The file's writer sets the pace once four threads draw the parts: more
+// only wait for it, and each costs CPU that a busy machine lacks.
+constexpr int32_t DrawingThreads = 4;
 const LRect Everywhere{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};
 
 bool IsBez1(const TPoint& p) { return (p.x & Bez1Flag) != 0; }
@@ -805,7 +822,8 @@ void TDxfWriter::WriteDocument(TRenderDocument& D) {
     };
     {
         const VectorExport::TConcurrentReads reads(D, shared);
-        VectorExport::DrawPartsInOrder(int32_t(parts.size()), shared, [](int32_t) { return false; }, make, take);
+        VectorExport::DrawPartsInOrder(int32_t(parts.size()), shared, [](int32_t) { return false; }, make, take,
+                                       DrawingThreads);
     }
     LongWork::CloseProgress();
 }
@@ -964,16 +982,32 @@ void TDxfWriter::WriteLine(const TZelkObject& o) {
     close();
 }
 
+// Vertices are written a run at a time into one room.
+constexpr int32_t VertexRun = 256;
+
 void TDxfWriter::WriteVertices(const TDPoly& p, int32_t first, int32_t count, double z) {
     const TCoordinateForm form;
     const bool height = RealWorldMode && z != 0;
-    for (int32_t i = first; i < first + count; ++i) {
-        const TPoint& v = p[size_t(i)];
-        char* end = height ? nullptr : PutCoordinates(Room(CoordinatesRoom), form, " 10\r\n", " 20\r\n", v.x, v.y);
-        if (end)
-            Done(end);
-        else
-            WritePoint(v.x, v.y, z);
+    for (int32_t i = first; i < first + count;) {
+        const int32_t run = std::min(VertexRun, first + count - i);
+        int32_t k = 0;
+        if (!height) {
+            char* q = Room(size_t(run) * CoordinatesRoom);
+            for (; k < run; ++k) {
+                const TPoint& v = p[size_t(i + k)];
+                char* end = PutCoordinates(q, form, " 10\r\n", " 20\r\n", v.x, v.y);
+                if (!end)
+                    break;
+                q = end;
+            }
+            Done(q);
+        }
+        // A vertex the general number format writes, or one with its height.
+        if (k < run) {
+            WritePoint(p[size_t(i + k)].x, p[size_t(i + k)].y, z);
+            ++k;
+        }
+        i += k;
     }
 }
 
@@ -983,16 +1017,27 @@ void TDxfWriter::WritePolylineVertices(const TDPoly& p, int32_t count, double z)
     const TCoordinateForm form;
     const bool height = RealWorldMode && z != 0;
     const size_t room = 16 + EntityLayerRoom(layer) + CoordinatesRoom;
-    for (int32_t i = 0; i < count; ++i) {
-        const TPoint& v = p[size_t(i)];
-        char* q = PutEntityLayer(Put(Room(room), "  0\r\nVERTEX\r\n"), layer);
-        char* end = height ? nullptr : PutCoordinates(q, form, " 10\r\n", " 20\r\n", v.x, v.y);
-        if (end) {
-            Done(end);
-        } else {
-            Done(q);
-            WritePoint(v.x, v.y, z);
+    for (int32_t i = 0; i < count;) {
+        const int32_t run = std::min(VertexRun, count - i);
+        char* q = Room(size_t(run) * room);
+        int32_t k = 0;
+        for (; k < run; ++k) {
+            const TPoint& v = p[size_t(i + k)];
+            char* head = PutEntityLayer(Put(q, "  0\r\nVERTEX\r\n"), layer);
+            char* end = height ? nullptr : PutCoordinates(head, form, " 10\r\n", " 20\r\n", v.x, v.y);
+            if (!end) {
+                // The general number format, or the height: this vertex's point apart.
+                Done(head);
+                WritePoint(v.x, v.y, z);
+                ++k;
+                q = nullptr;
+                break;
+            }
+            q = end;
         }
+        if (q)
+            Done(q);
+        i += k;
     }
 }
 
