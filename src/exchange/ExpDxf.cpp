@@ -809,7 +809,8 @@ void TDxfWriter::WriteDocument(TRenderDocument& D) {
         size_t at = 0;
         for (const size_t mark : part.Handles) {
             GraphSys::GraphWriteBytes(out.Lines.data() + at, mark - at);
-            WriteHandle();
+            char handle[HandleRoom];
+            GraphSys::GraphWriteBytes(handle, size_t(PutHandle(handle) - handle));
             at = mark;
         }
         GraphSys::GraphWriteBytes(out.Lines.data() + at, out.Lines.size() - at);
