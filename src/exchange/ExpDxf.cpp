@@ -535,6 +535,19 @@ private:
 // The flattened copy of the object being written, one a thread.
 thread_local TZelkObject Flat{TZelkObject::TGrowOnDemand{256}};
 
+// The object with its curves flattened (TZelkObject::ConvertBezPolyToPoints):
+// itself when it has none, which the flattening would copy unchanged.
+const TZelkObject& Flattened(const TZelkObject& o) {
+    bool curves = false;
+    for (uint32_t i = 1; !curves && i + 2 < o.nItem; ++i)
+        curves = (o.Poly[i].x & Bez1Flag) && !(o.Poly[i].y & HoleFlag);
+    if (!curves)
+        return o;
+    Flat.CopyFrom(o);
+    Flat.ConvertBezPolyToPoints();
+    return Flat;
+}
+
 void TDxfWriter::WriteHeader() {
     const LRect& e = Job.Extent;
     double x1, y1, x2, y2;
@@ -945,13 +958,12 @@ void TDxfWriter::WriteLine(const TZelkObject& o) {
     if (n < 1)
         return;
     if (!Options.ExportAsSplines) {
-        Flat.CopyFrom(o);
-        Flat.ConvertBezPolyToPoints();
+        const TZelkObject& flat = Flattened(o);
         Pair("  0", "POLYLINE");
         Pair(" 66", "1");
         WriteEntityLayer();
         WriteElevation(z);
-        WritePolylineVertices(Flat.Poly, FirstRing(Flat), z);
+        WritePolylineVertices(flat.Poly, FirstRing(flat), z);
         Pair("  0", "SEQEND");
         return;
     }
@@ -1057,24 +1069,22 @@ void TDxfWriter::WriteArea(const TZelkObject& o) {
             WriteSpline(points, z, true);
             return;
         }
-        Flat.CopyFrom(o);
-        Flat.ConvertBezPolyToPoints();
-        const int32_t m = int32_t(Flat.nItem);
+        const TZelkObject& flat = Flattened(o);
+        const int32_t m = int32_t(flat.nItem);
         for (int32_t start = 0; start < m;) {
             int32_t end = start + 1;
-            while (end < m && !IsHole(Flat.Poly[size_t(end)]))
+            while (end < m && !IsHole(flat.Poly[size_t(end)]))
                 ++end;
-            WriteLwPolyline(Flat.Poly, start, end - start, true, z, false);
+            WriteLwPolyline(flat.Poly, start, end - start, true, z, false);
             start = end;
         }
         return;
     }
-    Flat.CopyFrom(o);
-    Flat.ConvertBezPolyToPoints();
-    const int32_t m = int32_t(Flat.nItem);
+    const TZelkObject& flat = Flattened(o);
+    const int32_t m = int32_t(flat.nItem);
     std::vector<std::pair<int32_t, int32_t>> rings;
     for (int32_t i = 0; i < m; ++i) {
-        if (i == 0 || IsHole(Flat.Poly[size_t(i)]))
+        if (i == 0 || IsHole(flat.Poly[size_t(i)]))
             rings.emplace_back(i, 0);
         ++rings.back().second;
     }
@@ -1100,7 +1110,7 @@ void TDxfWriter::WriteArea(const TZelkObject& o) {
         IntPair(firstRing ? " 93" : "  93", count);
         firstRing = false;
         // The boundary is plane; the hatch's own elevation point is 0.
-        WriteVertices(Flat.Poly, start, count);
+        WriteVertices(flat.Poly, start, count);
     }
     Pair(" 97", "0");
     Pair(" 75", "0");
