@@ -465,8 +465,9 @@ void WritePoint(int32_t x, int32_t y, double z) {
 void WriteSecondPoint(int32_t x, int32_t y) { Coordinates(TCoordinateForm(), " 11\r\n", " 21\r\n", x, y); }
 
 void WriteAngle(int32_t angle) {
-    double degrees = angle / 10.0;
     const TScaleAndCooSystem* cs = CooSystem ? CooSystem : (CurrentKmd ? CurrentKmd->ScaleCs.get() : nullptr);
+    double degrees = angle / 10.0;
+    // The map's own coordinate system decides, not the export option.
     if (cs && cs->IsRealWorldCord)
         degrees -= cs->RealWorldAngle;
     FixedPair(" 50", degrees, 1);
