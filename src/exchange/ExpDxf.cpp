@@ -107,66 +107,124 @@ const std::array<TRgb, 256>& AciTable() {
     return table;
 }
 
-void Ln(const QString& s) { GraphSys::GraphWriteLn(s); }
-// Fixed ASCII text and numbers go out as bytes, without a text conversion.
-void Ln(const char* s) {
-    GraphSys::BeginGraphLine() += s;
+// The lines of a part of the entities gather here and go to the drawing
+// layer's output in large pieces: an append a line cost more than the
+// line's numbers. Every piece ends with a line end. Outside a part (and
+// around what the drawing layer writes itself) each piece goes at once.
+struct TLines {
+    std::string Room;   // its size is the room; Used of it is filled
+    size_t Used = 0;
+    bool Gathering = false;
+};
+thread_local TLines Lines;
+constexpr size_t LinesRoom = size_t(64) << 10;
+
+// What was gathered, to the drawing layer's output (which ends it with the
+// line end it gets back).
+void HandLines() {
+    TLines& l = Lines;
+    if (l.Used == 0)
+        return;
+    GraphSys::BeginGraphLine().append(l.Room.data(), l.Used - 2);
+    l.Used = 0;
     GraphSys::EndGraphLine();
 }
-// Both are literals: their lengths are known here, and the pair goes out
-// as one piece (most lines of the file are such pairs).
+
+// Room for n more bytes, at the end of what was gathered.
+char* Room(size_t n) {
+    TLines& l = Lines;
+    if (l.Used + n > l.Room.size()) {
+        HandLines();
+        if (n > l.Room.size())
+            l.Room.resize(std::max(n, LinesRoom));
+    }
+    return l.Room.data() + l.Used;
+}
+
+// The lines written into the room up to end are complete.
+void Done(char* end) {
+    TLines& l = Lines;
+    l.Used = size_t(end - l.Room.data());
+    if (!l.Gathering)
+        HandLines();
+}
+
+// Gathers the lines of the parts of the entities on this thread until it ends.
+struct TGathering {
+    TGathering() { Lines.Gathering = true; }
+    ~TGathering() {
+        // A part that failed is dropped whole; its gathered lines with it.
+        Lines.Gathering = false;
+        Lines.Used = 0;
+    }
+    // Hands what was gathered on; before anything else writes output.
+    static void Hand() { HandLines(); }
+};
+// While the drawing layer writes lines of its own (texts and their symbols).
+struct TNotGathering {
+    const bool Was = Lines.Gathering;
+    TNotGathering() {
+        HandLines();
+        Lines.Gathering = false;
+    }
+    ~TNotGathering() { Lines.Gathering = Was; }
+};
+
+char* Put(char* p, const char* s, size_t n) {
+    std::memcpy(p, s, n);
+    return p + n;
+}
+template <size_t N>
+char* Put(char* p, const char (&s)[N]) {
+    std::memcpy(p, s, N - 1);
+    return p + N - 1;
+}
+char* LineEnd(char* p) {
+    p[0] = '\r';
+    p[1] = '\n';
+    return p + 2;
+}
+
+// A line of bytes.
+void Ln(const char* s, size_t n) {
+    char* p = Room(n + 2);
+    Done(LineEnd(Put(p, s, n)));
+}
+void Ln(const char* s) { Ln(s, std::strlen(s)); }
+// A line of text in the file's code page.
+void Ln(const QString& s) {
+    const QByteArray bytes = AnsiCodePage::FromUnicode(s);
+    Ln(bytes.constData(), size_t(bytes.size()));
+}
+// Both are literals (most lines of the file are such pairs).
 template <size_t N, size_t M>
 void Pair(const char (&code)[N], const char (&value)[M]) {
-    char text[N + M + 1];
-    std::memcpy(text, code, N - 1);
-    text[N - 1] = '\r';
-    text[N] = '\n';
-    std::memcpy(text + N + 1, value, M - 1);
-    GraphSys::BeginGraphLine().append(text, N + M);
-    GraphSys::EndGraphLine();
-}
-// A group code and its number, as one piece of output.
-void NumberPair(const char* code, double v) {
-    // Group codes are a few characters: code, line end and number in one piece.
-    char text[48];
-    const size_t n = std::strlen(code);
-    char* end = nullptr;
-    if (n <= 12) {
-        std::memcpy(text, code, n);
-        text[n] = '\r';
-        text[n + 1] = '\n';
-        end = AsciiNumbers::TryPointFixed(text + n + 2, v, Decimals);
-    }
-    std::string& line = GraphSys::BeginGraphLine();
-    if (end) {
-        line.append(text, size_t(end - text));
-    } else {
-        line += code;
-        line += "\r\n";
-        AsciiNumbers::AppendPointFixed(line, v, Decimals);
-    }
-    GraphSys::EndGraphLine();
+    char* p = Room(N + M + 2);
+    Done(LineEnd(Put(LineEnd(Put(p, code)), value)));
 }
 void Pair(const char* code, const QString& value) {
     Ln(code);
     Ln(value);
 }
+// A group code, its line end and a number of so many decimals, as
+// FloatToPointStr writes it.
+void FixedPair(const char* code, double v, int decimals) {
+    const size_t n = std::strlen(code);
+    char* p = LineEnd(Put(Room(n + 2 + 32 + 2), code, n));
+    if (char* end = AsciiNumbers::TryPointFixed(p, v, decimals)) {
+        Done(LineEnd(end));
+        return;
+    }
+    const QByteArray general = FloatToPointStr(v, decimals).toLatin1();
+    p = Room(n + 2 + size_t(general.size()) + 2);
+    Done(LineEnd(Put(LineEnd(Put(p, code, n)), general.constData(), size_t(general.size()))));
+}
+void NumberPair(const char* code, double v) { FixedPair(code, v, Decimals); }
 // A group code and a whole number after a padding.
 void IntPair(const char* code, int64_t v, const char* pad = "") {
-    std::string& line = GraphSys::BeginGraphLine();
-    line += code;
-    line += "\r\n";
-    line += pad;
-    AsciiNumbers::AppendInt(line, v);
-    GraphSys::EndGraphLine();
-}
-// A group code and a number of so many decimals, as FloatToPointStr writes it.
-void FixedPair(const char* code, double v, int decimals) {
-    std::string& line = GraphSys::BeginGraphLine();
-    line += code;
-    line += "\r\n";
-    AsciiNumbers::AppendPointFixed(line, v, decimals);
-    GraphSys::EndGraphLine();
+    const size_t n = std::strlen(code), m = std::strlen(pad);
+    char* p = Put(LineEnd(Put(Room(n + m + 24 + 4), code, n)), pad, m);
+    Done(LineEnd(std::to_chars(p, p + 24, v).ptr));
 }
 
 QString Number(double v) { return FloatToPointStr(v, Decimals); }
@@ -176,48 +234,101 @@ TFPoint RealWorldPoint(int32_t x, int32_t y) {
     return CooSystem ? Zelk2RealWorld(*CooSystem, p) : Zelk2RealWorld(p);
 }
 
+double PaperRatio() { return GraphSys::OutputScale > 0 ? GraphSys::MapScale / GraphSys::OutputScale : 1; }
+
 // Paper millimetres at the export scale; the division drops the flag bits.
-double PaperMm(int32_t v) {
-    const double r = GraphSys::OutputScale > 0 ? GraphSys::MapScale / GraphSys::OutputScale : 1;
-    return (v / 256) / 100.0 * r;
+double PaperMm(int32_t v, double ratio) { return (v / 256) / 100.0 * ratio; }
+double PaperMm(int32_t v) { return PaperMm(v, PaperRatio()); }
+
+// How the coordinates of the entities being written are formed.
+struct TCoordinateForm {
+    double Ratio = PaperRatio();
+    // Paper millimetres at the map's own scale with three decimals are the
+    // hundredths of a millimetre, written as whole numbers: the same text
+    // as the general format, without the floating-point work.
+    bool Whole = !RealWorldMode && Ratio == 1.0 && Decimals == 3;
+};
+
+// v / 256 hundredths as millimetres with three decimals, as FloatToPointStr
+// writes them: (v / 256) / 100.0 is within 2^-53 of the decimal, far from
+// any rounding step at three decimals.
+char* PutWholeMm(char* p, int32_t v) {
+    // The digits two at a time: the coordinates are most of what the file holds.
+    static constexpr char Pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                    "8081828384858687888990919293949596979899";
+    const int32_t k = v / 256;
+    uint32_t a = uint32_t(k);
+    if (k < 0) {
+        *p++ = '-';
+        a = 0u - a;
+    }
+    // At most 2^23 hundredths: five digits before the point.
+    uint32_t whole = a / 100;
+    const uint32_t rest = a % 100;
+    const int digits = whole < 10 ? 1 : whole < 100 ? 2 : whole < 1000 ? 3 : whole < 10000 ? 4 : 5;
+    char* q = p + digits;
+    while (whole >= 10) {
+        q -= 2;
+        std::memcpy(q, Pairs + 2 * (whole % 100), 2);
+        whole /= 100;
+    }
+    if (q != p)
+        p[0] = char('0' + whole);
+    p += digits;
+    p[0] = '.';
+    std::memcpy(p + 1, Pairs + 2 * rest, 2);
+    p[3] = '0';
+    return p + 4;
 }
 
-void Coordinates(const char* xCode, const char* yCode, int32_t x, int32_t y) {
+// Groups xCode and yCode (each a code and its line end) of a point; the
+// room holds 80 bytes. Nullptr where the general number format must write them.
+template <size_t N>
+char* PutCoordinates(char* p, const TCoordinateForm& form, const char (&xCode)[N], const char (&yCode)[N], int32_t x,
+                     int32_t y) {
+    if (form.Whole)
+        return LineEnd(PutWholeMm(Put(LineEnd(PutWholeMm(Put(p, xCode), x)), yCode), y));
     double ex, ny;
     if (RealWorldMode) {
-        const TFPoint p = RealWorldPoint(x, y);
-        ex = p.x;
-        ny = p.y;
+        const TFPoint r = RealWorldPoint(x, y);
+        ex = r.x;
+        ny = r.y;
     } else {
-        ex = PaperMm(x);
-        ny = PaperMm(y);
+        ex = PaperMm(x, form.Ratio);
+        ny = PaperMm(y, form.Ratio);
     }
-    // Both pairs as one piece where the fast number format takes both: the
-    // lines of a vertex are most of the file.
-    char text[96];
-    const size_t nx = std::strlen(xCode), ny0 = std::strlen(yCode);
-    if (nx <= 12 && ny0 <= 12) {
-        char* t = text;
-        std::memcpy(t, xCode, nx);
-        t += nx;
-        *t++ = '\r';
-        *t++ = '\n';
-        if ((t = AsciiNumbers::TryPointFixed(t, ex, Decimals))) {
-            *t++ = '\r';
-            *t++ = '\n';
-            std::memcpy(t, yCode, ny0);
-            t += ny0;
-            *t++ = '\r';
-            *t++ = '\n';
-            if ((t = AsciiNumbers::TryPointFixed(t, ny, Decimals))) {
-                GraphSys::BeginGraphLine().append(text, size_t(t - text));
-                GraphSys::EndGraphLine();
-                return;
-            }
-        }
+    if (!(p = AsciiNumbers::TryPointFixed(Put(p, xCode), ex, Decimals)))
+        return nullptr;
+    if (!(p = AsciiNumbers::TryPointFixed(Put(LineEnd(p), yCode), ny, Decimals)))
+        return nullptr;
+    return LineEnd(p);
+}
+constexpr size_t CoordinatesRoom = 80;
+
+// Groups 10 and 20 of a point, or 11 and 21.
+template <size_t N>
+void Coordinates(const TCoordinateForm& form, const char (&xCode)[N], const char (&yCode)[N], int32_t x, int32_t y) {
+    if (char* end = PutCoordinates(Room(CoordinatesRoom), form, xCode, yCode, x, y)) {
+        Done(end);
+        return;
     }
-    NumberPair(xCode, ex);
-    NumberPair(yCode, ny);
+    double ex, ny;
+    if (RealWorldMode) {
+        const TFPoint r = RealWorldPoint(x, y);
+        ex = r.x;
+        ny = r.y;
+    } else {
+        ex = PaperMm(x, form.Ratio);
+        ny = PaperMm(y, form.Ratio);
+    }
+    // The codes without their line ends.
+    char xc[N], yc[N];
+    std::memcpy(xc, xCode, N - 3);
+    std::memcpy(yc, yCode, N - 3);
+    xc[N - 3] = yc[N - 3] = 0;
+    NumberPair(xc, ex);
+    NumberPair(yc, ny);
 }
 
 }  // namespace
@@ -244,26 +355,33 @@ int32_t GetNearestAciColor(uint8_t red, uint8_t green, uint8_t blue) {
     return best;
 }
 
-void WriteHandle() {
+namespace {
+
+// " 5" and the handle at p (room for 16 bytes), or its place kept where a
+// part is drawn on a thread of its own.
+char* PutHandle(char* p) {
     if (HandleMarks) {
-        HandleMarks->push_back(GraphSys::CapturedSize());
-        return;
+        HandleMarks->push_back(GraphSys::CapturedSize() + size_t(p - Lines.Room.data()));
+        return p;
     }
-    // Upper-case hexadecimal, two digits at least, in one piece: the
-    // export's own thread writes one for every entity.
+    // Upper-case hexadecimal, two digits at least.
     static constexpr char Digits[] = "0123456789ABCDEF";
     uint32_t v = uint32_t(HandleCounter);
     int32_t width = 1;
     for (uint32_t t = v >> 4; t != 0; t >>= 4)
         ++width;
     width = std::max(width, 2);
-    char text[16] = {' ', '5', '\r', '\n'};
+    p = Put(p, " 5\r\n");
     for (int32_t i = width - 1; i >= 0; --i, v >>= 4)
-        text[4 + i] = Digits[v & 15];
-    GraphSys::BeginGraphLine().append(text, size_t(4 + width));
-    GraphSys::EndGraphLine();
+        p[i] = Digits[v & 15];
     ++HandleCounter;
+    return LineEnd(p + width);
 }
+constexpr size_t HandleRoom = 16;
+
+}  // namespace
+
+void WriteHandle() { Done(PutHandle(Room(HandleRoom))); }
 
 namespace {
 
@@ -280,7 +398,7 @@ thread_local TConvertedLayer ConvertedLayer;
 // export (another code page perhaps) are made again.
 uint32_t ExportSerial = 1;
 
-// The entity's subclass marker and layer lines, without the last line end.
+// The entity's subclass marker and layer lines, each with its line end.
 const std::string& EntityLayerLines() {
     TConvertedLayer& c = ConvertedLayer;
     const bool same = LayerName.constData() == c.Name.constData() && LayerName.size() == c.Name.size();
@@ -289,30 +407,39 @@ const std::string& EntityLayerLines() {
         const QByteArray bytes = AnsiCodePage::FromUnicode(LayerName);
         c.Lines.assign("100\r\nAcDbEntity\r\n  8\r\n");
         c.Lines.append(bytes.constData(), size_t(bytes.size()));
+        c.Lines.append("\r\n");
         c.Export = bytes.isEmpty() ? 0 : ExportSerial;
     }
     return c.Lines;
 }
 
+// The layer lines, and the entity's own colour where it has one, at p.
+char* PutEntityLayer(char* p, const std::string& layer) {
+    p = Put(p, layer.data(), layer.size());
+    if (EntityAci > 0)
+        p = LineEnd(std::to_chars(Put(p, " 62\r\n"), p + 32, EntityAci).ptr);
+    return p;
+}
+// Room for the layer lines and the colour.
+size_t EntityLayerRoom(const std::string& layer) { return layer.size() + 32; }
+
 }  // namespace
 
 void WriteEntityLayer() {
-    GraphSys::BeginGraphLine().append(EntityLayerLines());
-    GraphSys::EndGraphLine();
-    if (EntityAci > 0)
-        IntPair(" 62", EntityAci);
+    const std::string& layer = EntityLayerLines();
+    Done(PutEntityLayer(Room(EntityLayerRoom(layer)), layer));
 }
 
 void WriteVertexCount(const char* groupCode, int32_t count) {
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, count).ptr;
-    std::string& line = GraphSys::BeginGraphLine();
-    line += ' ';
-    line += groupCode;
-    line += "\r\n";
-    line.append(size_t(std::max<ptrdiff_t>(0, 9 - (end - digits))), ' ');
-    line.append(digits, size_t(end - digits));
-    GraphSys::EndGraphLine();
+    const size_t n = std::strlen(groupCode), d = size_t(end - digits);
+    const size_t pad = size_t(std::max<ptrdiff_t>(0, 9 - ptrdiff_t(d)));
+    char* p = Room(1 + n + 2 + pad + d + 2);
+    *p++ = ' ';
+    p = LineEnd(Put(p, groupCode, n));
+    std::memset(p, ' ', pad);
+    Done(LineEnd(Put(p + pad, digits, d)));
 }
 
 // The colour number nearest to a colour of the table.
@@ -324,21 +451,18 @@ int32_t AciOf(const TCmyk& colour) {
 void WriteColor(const TCmyk& colour) {
     if (EntityAci > 0)
         return;   // the entity's own colour followed its layer already
-    std::string& line = GraphSys::BeginGraphLine();
-    line += " 62\r\n    ";
-    AsciiNumbers::AppendInt(line, AciOf(colour));
-    GraphSys::EndGraphLine();
+    IntPair(" 62", AciOf(colour), "    ");
 }
 
 void WriteConstantWidth(int32_t width) { NumberPair("  43", width * UnitFactor); }
 
 void WritePoint(int32_t x, int32_t y, double z) {
-    Coordinates(" 10", " 20", x, y);
+    Coordinates(TCoordinateForm(), " 10\r\n", " 20\r\n", x, y);
     if (RealWorldMode && z != 0)
         Pair(" 30", FloatToPointStr(z, 3));
 }
 
-void WriteSecondPoint(int32_t x, int32_t y) { Coordinates(" 11", " 21", x, y); }
+void WriteSecondPoint(int32_t x, int32_t y) { Coordinates(TCoordinateForm(), " 11\r\n", " 21\r\n", x, y); }
 
 void WriteAngle(int32_t angle) {
     const TScaleAndCooSystem* cs = CooSystem ? CooSystem : (CurrentKmd ? CurrentKmd->ScaleCs.get() : nullptr);
@@ -359,6 +483,9 @@ namespace {
 constexpr int32_t ProgressStep = 1000;
 // Objects of one part drawn on a drawing thread.
 constexpr size_t PartObjects = 128;
+// The file's writer sets the pace once four threads draw the parts: more
+// only wait for it, and each costs CPU that a busy machine lacks.
+constexpr int32_t DrawingThreads = 4;
 const LRect Everywhere{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};
 
 bool IsBez1(const TPoint& p) { return (p.x & Bez1Flag) != 0; }
@@ -390,6 +517,8 @@ private:
     void WriteLwPolyline(const TDPoly& p, int32_t first, int32_t count, bool closed, double z, bool elevation);
     void WriteSpline(const TDPoly& points, double z, bool elevation);
     void WritePolylineVertices(const TDPoly& p, int32_t count, double z);
+    // Groups 10 and 20 of the points, with the height's group 30 where WritePoint writes one.
+    void WriteVertices(const TDPoly& p, int32_t first, int32_t count, double z = 0);
     void WriteElevation(double z);
     QString TextValue(const QString& text, bool lineText) const;
 
@@ -406,6 +535,19 @@ private:
 
 // The flattened copy of the object being written, one a thread.
 thread_local TZelkObject Flat{TZelkObject::TGrowOnDemand{256}};
+
+// The object with its curves flattened (TZelkObject::ConvertBezPolyToPoints):
+// itself when it has none, which the flattening would copy unchanged.
+const TZelkObject& Flattened(const TZelkObject& o) {
+    bool curves = false;
+    for (uint32_t i = 1; !curves && i + 2 < o.nItem; ++i)
+        curves = (o.Poly[i].x & Bez1Flag) && !(o.Poly[i].y & HoleFlag);
+    if (!curves)
+        return o;
+    Flat.CopyFrom(o);
+    Flat.ConvertBezPolyToPoints();
+    return Flat;
+}
 
 void TDxfWriter::WriteHeader() {
     const LRect& e = Job.Extent;
@@ -652,6 +794,7 @@ void TDxfWriter::WriteDocument(TRenderDocument& D) {
         thread_local TZelkObject o;
         HandleMarks = &part.Handles;
         try {
+            const TGathering gathering;
             for (size_t i = part.First; i < part.Last && !UserAbort; ++i) {
                 const TRenderEntry& e = entries[i];
                 const TRenderSymbol* s = D.GetSymInfo(e.Sym);
@@ -666,6 +809,7 @@ void TDxfWriter::WriteDocument(TRenderDocument& D) {
                 WriteObject(D, *s, o);
                 ++part.Written;
             }
+            TGathering::Hand();
         } catch (...) {
             HandleMarks = nullptr;
             throw;
@@ -679,7 +823,8 @@ void TDxfWriter::WriteDocument(TRenderDocument& D) {
         size_t at = 0;
         for (const size_t mark : part.Handles) {
             GraphSys::GraphWriteBytes(out.Lines.data() + at, mark - at);
-            WriteHandle();
+            char handle[HandleRoom];
+            GraphSys::GraphWriteBytes(handle, size_t(PutHandle(handle) - handle));
             at = mark;
         }
         GraphSys::GraphWriteBytes(out.Lines.data() + at, out.Lines.size() - at);
@@ -692,7 +837,8 @@ void TDxfWriter::WriteDocument(TRenderDocument& D) {
     };
     {
         const VectorExport::TConcurrentReads reads(D, shared);
-        VectorExport::DrawPartsInOrder(int32_t(parts.size()), shared, [](int32_t) { return false; }, make, take);
+        VectorExport::DrawPartsInOrder(int32_t(parts.size()), shared, [](int32_t) { return false; }, make, take,
+                                       DrawingThreads);
     }
     LongWork::CloseProgress();
 }
@@ -716,7 +862,11 @@ void TDxfWriter::WriteObject(TRenderDocument& D, const TRenderSymbol& s, TZelkOb
     case otArea: WriteArea(o); break;
     case otUnformattedText:
     case otFormattedText:
-    case otLineText: WriteText(D, s, o); break;
+    case otLineText: {
+        const TNotGathering own;
+        WriteText(D, s, o);
+        break;
+    }
     case otRectangle: WriteRectangle(o); break;
     default: break;
     }
@@ -730,15 +880,25 @@ void TDxfWriter::WriteElevation(double z) {
 void TDxfWriter::WritePointObject(const TZelkObject& o) {
     if (o.nItem < 1)
         return;
-    Pair("  0", "POINT");
+    const std::string& layer = EntityLayerLines();
+    const TCoordinateForm form;
+    char* p = Room(HandleRoom + EntityLayerRoom(layer) + CoordinatesRoom + 32);
+    p = Put(p, "  0\r\nPOINT\r\n");
     if (Options.ExportAsSplines) {
-        WriteHandle();
-        WriteEntityLayer();
-        Pair("100", "AcDbPoint");
+        p = Put(PutEntityLayer(PutHandle(p), layer), "100\r\nAcDbPoint\r\n");
     } else {
-        WriteEntityLayer();
+        p = PutEntityLayer(p, layer);
     }
-    WritePoint(o.Poly[0].x, o.Poly[0].y, o.GetHeightMeter());
+    if (char* end = PutCoordinates(p, form, " 10\r\n", " 20\r\n", o.Poly[0].x, o.Poly[0].y)) {
+        Done(end);
+    } else {
+        // The general number format: the lines before the point stay as written.
+        Done(p);
+        Coordinates(form, " 10\r\n", " 20\r\n", o.Poly[0].x, o.Poly[0].y);
+    }
+    const double z = o.GetHeightMeter();
+    if (RealWorldMode && z != 0)
+        Pair(" 30", FloatToPointStr(z, 3));
     WriteAngle(o.Ang);
 }
 
@@ -754,8 +914,7 @@ void TDxfWriter::WriteLwPolyline(const TDPoly& p, int32_t first, int32_t count, 
     if (elevation)
         WriteElevation(z);
     // The polyline's vertices are plane: its height is the elevation pair.
-    for (int32_t i = first; i < first + count; ++i)
-        WritePoint(p[size_t(i)].x, p[size_t(i)].y, 0);
+    WriteVertices(p, first, count);
 }
 
 void TDxfWriter::WriteSpline(const TDPoly& points, double z, bool elevation) {
@@ -782,8 +941,7 @@ void TDxfWriter::WriteSpline(const TDPoly& points, double z, bool elevation) {
         if (j > 0 && j <= n && j % 3 == 0)
             ++knot;
     }
-    for (const TPoint& p : points)
-        WritePoint(p.x, p.y, z);
+    WriteVertices(points, 0, int32_t(points.size()), z);
 }
 
 // The points before the first hole.
@@ -801,13 +959,12 @@ void TDxfWriter::WriteLine(const TZelkObject& o) {
     if (n < 1)
         return;
     if (!Options.ExportAsSplines) {
-        Flat.CopyFrom(o);
-        Flat.ConvertBezPolyToPoints();
+        const TZelkObject& flat = Flattened(o);
         Pair("  0", "POLYLINE");
         Pair(" 66", "1");
         WriteEntityLayer();
         WriteElevation(z);
-        WritePolylineVertices(Flat.Poly, FirstRing(Flat), z);
+        WritePolylineVertices(flat.Poly, FirstRing(flat), z);
         Pair("  0", "SEQEND");
         return;
     }
@@ -839,16 +996,62 @@ void TDxfWriter::WriteLine(const TZelkObject& o) {
     close();
 }
 
+// Vertices are written a run at a time into one room.
+constexpr int32_t VertexRun = 256;
+
+void TDxfWriter::WriteVertices(const TDPoly& p, int32_t first, int32_t count, double z) {
+    const TCoordinateForm form;
+    const bool height = RealWorldMode && z != 0;
+    for (int32_t i = first; i < first + count;) {
+        const int32_t run = std::min(VertexRun, first + count - i);
+        int32_t k = 0;
+        if (!height) {
+            char* q = Room(size_t(run) * CoordinatesRoom);
+            for (; k < run; ++k) {
+                const TPoint& v = p[size_t(i + k)];
+                char* end = PutCoordinates(q, form, " 10\r\n", " 20\r\n", v.x, v.y);
+                if (!end)
+                    break;
+                q = end;
+            }
+            Done(q);
+        }
+        // A vertex the general number format writes, or one with its height.
+        if (k < run) {
+            WritePoint(p[size_t(i + k)].x, p[size_t(i + k)].y, z);
+            ++k;
+        }
+        i += k;
+    }
+}
+
 void TDxfWriter::WritePolylineVertices(const TDPoly& p, int32_t count, double z) {
     // The entity's lines before its point are the same for every vertex.
-    std::string head = "  0\r\nVERTEX\r\n";
-    head += EntityLayerLines();
-    for (int32_t i = 0; i < count; ++i) {
-        GraphSys::BeginGraphLine().append(head);
-        GraphSys::EndGraphLine();
-        if (EntityAci > 0)
-            IntPair(" 62", EntityAci);
-        WritePoint(p[size_t(i)].x, p[size_t(i)].y, z);
+    const std::string& layer = EntityLayerLines();
+    const TCoordinateForm form;
+    const bool height = RealWorldMode && z != 0;
+    const size_t room = 16 + EntityLayerRoom(layer) + CoordinatesRoom;
+    for (int32_t i = 0; i < count;) {
+        const int32_t run = std::min(VertexRun, count - i);
+        char* q = Room(size_t(run) * room);
+        int32_t k = 0;
+        for (; k < run; ++k) {
+            const TPoint& v = p[size_t(i + k)];
+            char* head = PutEntityLayer(Put(q, "  0\r\nVERTEX\r\n"), layer);
+            char* end = height ? nullptr : PutCoordinates(head, form, " 10\r\n", " 20\r\n", v.x, v.y);
+            if (!end) {
+                // The general number format, or the height: this vertex's point apart.
+                Done(head);
+                WritePoint(v.x, v.y, z);
+                ++k;
+                q = nullptr;
+                break;
+            }
+            q = end;
+        }
+        if (q)
+            Done(q);
+        i += k;
     }
 }
 
@@ -867,24 +1070,22 @@ void TDxfWriter::WriteArea(const TZelkObject& o) {
             WriteSpline(points, z, true);
             return;
         }
-        Flat.CopyFrom(o);
-        Flat.ConvertBezPolyToPoints();
-        const int32_t m = int32_t(Flat.nItem);
+        const TZelkObject& flat = Flattened(o);
+        const int32_t m = int32_t(flat.nItem);
         for (int32_t start = 0; start < m;) {
             int32_t end = start + 1;
-            while (end < m && !IsHole(Flat.Poly[size_t(end)]))
+            while (end < m && !IsHole(flat.Poly[size_t(end)]))
                 ++end;
-            WriteLwPolyline(Flat.Poly, start, end - start, true, z, false);
+            WriteLwPolyline(flat.Poly, start, end - start, true, z, false);
             start = end;
         }
         return;
     }
-    Flat.CopyFrom(o);
-    Flat.ConvertBezPolyToPoints();
-    const int32_t m = int32_t(Flat.nItem);
+    const TZelkObject& flat = Flattened(o);
+    const int32_t m = int32_t(flat.nItem);
     std::vector<std::pair<int32_t, int32_t>> rings;
     for (int32_t i = 0; i < m; ++i) {
-        if (i == 0 || IsHole(Flat.Poly[size_t(i)]))
+        if (i == 0 || IsHole(flat.Poly[size_t(i)]))
             rings.emplace_back(i, 0);
         ++rings.back().second;
     }
@@ -910,8 +1111,7 @@ void TDxfWriter::WriteArea(const TZelkObject& o) {
         IntPair(firstRing ? " 93" : "  93", count);
         firstRing = false;
         // The boundary is plane; the hatch's own elevation point is 0.
-        for (int32_t i = start; i < start + count; ++i)
-            Coordinates(" 10", " 20", Flat.Poly[size_t(i)].x, Flat.Poly[size_t(i)].y);
+        WriteVertices(flat.Poly, start, count);
     }
     Pair(" 97", "0");
     Pair(" 75", "0");

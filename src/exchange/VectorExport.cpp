@@ -493,7 +493,7 @@ bool PartsShareable(TRenderDocument& D) {
 
 void DrawPartsInOrder(int32_t Count, bool Shared, const std::function<bool(int32_t)>& Serial,
                       const std::function<void(int32_t, TPart&)>& Make,
-                      const std::function<void(int32_t, TPart&)>& Take) {
+                      const std::function<void(int32_t, TPart&)>& Take, int32_t MostThreads) {
     if (Count <= 0)
         return;
     std::vector<TPart> parts(static_cast<size_t>(Count));
@@ -534,7 +534,8 @@ void DrawPartsInOrder(int32_t Count, bool Shared, const std::function<bool(int32
         const std::lock_guard<std::mutex> g(lock);
         spare.emplace_back().swap(p.Lines);
     };
-    const int32_t threads = Shared ? std::min(RenderWorkers::ThreadCount(), Count) : 1;
+    const int32_t most = MostThreads > 0 ? std::min(MostThreads, RenderWorkers::ThreadCount()) : RenderWorkers::ThreadCount();
+    const int32_t threads = Shared ? std::min(most, Count) : 1;
     if (threads < 2) {
         for (int32_t k = 0; k < Count; ++k) {
             makeHere(k);

@@ -212,9 +212,10 @@ bool PartsShareable(TRenderDocument& D);
 // without Shared, on the calling thread when taken). On the calling thread,
 // in order, each part's boxes are shown, what it threw is thrown, and
 // Take(k, part) adds its lines to the file. After a throw no more is taken.
+// MostThreads above 0 caps the drawing threads.
 void DrawPartsInOrder(int32_t Count, bool Shared, const std::function<bool(int32_t)>& Serial,
                       const std::function<void(int32_t, TPart&)>& Make,
-                      const std::function<void(int32_t, TPart&)>& Take);
+                      const std::function<void(int32_t, TPart&)>& Take, int32_t MostThreads = 0);
 
 // What drawing a run of a colour's objects found: an object was drawn, the
 // rest of the run is left out, the objects drawn.

@@ -276,6 +276,68 @@ TEST_F(DxfExportTest, UnitFactorsAndCoordinates) {
     }
 }
 
+// Paper millimetres at the map's own scale, as points, polyline vertices
+// and hatch vertices: either side of a digit more before the point, zero,
+// negatives, five digits before the point and flag bits, which the
+// division toward zero drops (toward zero for negatives too).
+TEST_F(DxfExportTest, PaperCoordinatesAtTheMapScale) {
+    struct TCase {
+        int32_t v;   // raw map coordinate
+        const char* text;
+    };
+    const TCase cases[] = {
+        {0, "0.000"},
+        {256 * 1, "0.010"},
+        {256 * 99, "0.990"},
+        {256 * 100, "1.000"},
+        {256 * 101, "1.010"},
+        {256 * 99999, "999.990"},
+        {256 * 100000, "1000.000"},
+        {-256 * 1, "-0.010"},
+        {-256 * 100, "-1.000"},
+        {256 * 4194303, "41943.030"},
+        {-256 * 4194303, "-41943.030"},
+        {256 * 5 + LeftSidelineGapFlag, "0.050"},
+        {-256 * 5 + LeftSidelineGapFlag, "-0.040"},
+    };
+    Symbol(stPointSym, 1000);
+    Symbol(stLineSym, 2000);
+    Symbol(stAreaSym, 3000);
+    std::vector<TPoint> points;
+    QStringList expected;
+    for (const TCase& c : cases) {
+        // y carries flag bits too, but none that starts a ring.
+        points.push_back(TPoint{c.v, c.v | (c.v % 256 != 0 ? DashFlag : 0)});
+        expected << QLatin1String(c.text);
+    }
+    for (const TPoint& p : points)
+        Object(1000, otPoint, {p});
+    Object(2000, otLine, points);
+    Object(3000, otArea, points);
+    for (bool splines : {false, true}) {
+        SCOPED_TRACE(splines);
+        Job.Options.ExportAsSplines = splines;
+        ASSERT_TRUE(Export());
+        const QStringList l = Lines();
+        int at = int(l.indexOf(QStringLiteral("ENTITIES")));
+        ASSERT_GT(at, 0);
+        // The points, then the line's vertices, then the area's (after the
+        // hatch's own elevation point in the plain form).
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            if (round == 2 && !splines)
+                at = int(l.indexOf(QStringLiteral(" 93"), at));
+            for (const QString& want : expected) {
+                at = int(l.indexOf(QStringLiteral(" 10"), at + 1));
+                ASSERT_GT(at, 0);
+                EXPECT_EQ(l[at + 1], want);
+                EXPECT_EQ(l[at + 2], QStringLiteral(" 20"));
+                EXPECT_EQ(l[at + 3], want);
+            }
+        }
+    }
+}
+
 // Real-world metres with heights: every kind of object in both forms reads
 // back without error, the heights as z or elevation, the extents in metres.
 TEST_F(DxfExportTest, RealWorldWithHeights) {
