@@ -11,7 +11,9 @@
 // ("x_one_core_redraw").
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -141,9 +143,19 @@ void SvgExport(benchmark::State& state) {
     });
 }
 
-// The one-core redraw of each map in milliseconds, once it ran in this
-// process: the DXF export reports itself against it.
-double RedrawMs[3] = {0, 0, 0};
+// The one-core redraws of each map in milliseconds, as they ran in this
+// process: the DXF export reports itself against their median, so that with
+// repetitions it is not held against whichever redraw happened to run last.
+std::vector<double> RedrawMs[3];
+
+double MedianRedrawMs(int64_t map) {
+    std::vector<double> v = RedrawMs[map];
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 double MsSince(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
@@ -171,7 +183,7 @@ void DxfExport(benchmark::State& state) {
             ms += MsSince(start);
         }
         // Run with WholeMapRedrawOneCore of the same map: the goal is at most 1.
-        if (const double redraw = RedrawMs[state.range(1)]; redraw > 0 && state.iterations() > 0)
+        if (const double redraw = MedianRedrawMs(state.range(1)); redraw > 0 && state.iterations() > 0)
             state.counters["x_one_core_redraw"] = ms / double(state.iterations()) / redraw;
         state.counters["MB"] = double(QFileInfo(FileOf(DxfExtension(state.range(0)))).size()) / 1e6;
         state.counters["peak_rss_added_MB"] = PeakRssMb() - before;
@@ -223,7 +235,7 @@ void WholeMapRedrawOneCore(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         RepaintView(state, d, SheetW, SheetH, 1, false);
         if (state.iterations() > 0)
-            RedrawMs[state.range(0)] = MsSince(start) / double(state.iterations());
+            RedrawMs[state.range(0)].push_back(MsSince(start) / double(state.iterations()));
         RenderThreads = saved;
     });
 }
