@@ -1026,7 +1026,8 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
             grid.Cell100 = int32_t(DemCentimetres(dx));
             grid.West100 = int32_t(Calc::RoundEven(DemCentimetres(west) + grid.Cell100 / 2.0));
             grid.North100 = int32_t(Calc::RoundEven(DemCentimetres(north) - grid.Cell100 / 2.0));
-            grid.Heights100.assign(size_t(W) * size_t(H), 0u);
+            // Every pixel is written by the decoding, its threads bringing in the pages.
+            grid.Heights100.GrowUntouched(size_t(W) * size_t(H));
             grid.HeightMin100 = INT32_MAX;
             grid.HeightMax100 = INT32_MIN;
         } else {
@@ -1069,6 +1070,8 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
                             const int32_t row = flipRows ? H - 1 - int32_t(fileRow) : int32_t(fileRow);
                             uint32_t* gridRow = grid.Heights100.data() + size_t(row) * size_t(W);
                             for (int32_t k = 0; k < W; ++k) {
+                                uint32_t& node = gridRow[flipColumns ? W - 1 - k : k];
+                                node = 0;
                                 int64_t z = 0;
                                 double metres = 0;
                                 if (fewValues) {
@@ -1084,7 +1087,7 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
                                     low.Add(metres);
                                     continue;   // the model holds no height at or below 0
                                 }
-                                gridRow[flipColumns ? W - 1 - k : k] = uint32_t(z);
+                                node = uint32_t(z);
                                 ++count;
                                 zmin = std::min(zmin, int32_t(z));
                                 zmax = std::max(zmax, int32_t(z));
