@@ -144,6 +144,12 @@ void TDemHeights::reserve(size_t count)
     Capacity = count;
 }
 
+void TDemHeights::GrowUntouched(size_t count)
+{
+    reserve(count);
+    Count = std::max(Count, count);
+}
+
 void TDemHeights::resize(size_t count)
 {
     reserve(count);

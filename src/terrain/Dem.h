@@ -99,6 +99,9 @@ public:
     void shrink_to_fit() {}
     // Into memory of its own (a mapping is copied) with room for count heights.
     void reserve(size_t count);
+    // New heights unset and untouched: the threads that write them first
+    // bring in their pages side by side.
+    void GrowUntouched(size_t count);
     // New heights unset, or set to value.
     void resize(size_t count);
     void resize(size_t count, uint32_t value);

@@ -375,6 +375,12 @@ bool WriteGeoTiffToStream(QIODevice& out, const QImage& source, double p, double
 
 bool WriteGeoTiff(const QString& fileName, const QImage& bitmap, double p, double x, double y)
 {
+    return WriteGeoTiff(fileName, bitmap, p, x, y, {});
+}
+
+bool WriteGeoTiff(const QString& fileName, const QImage& bitmap, double p, double x, double y,
+                  const std::function<bool()>& beforeNaming)
+{
     QString fault;
     try {
         QSaveFile file(fileName);
@@ -383,6 +389,10 @@ bool WriteGeoTiff(const QString& fileName, const QImage& bitmap, double p, doubl
         } else if (WriteGeoTiffTo(file, bitmap, p, x, y, fault, [&file](const char* data, int64_t count) {
                        return Platform::WriteStartingWriteBack(file, data, count);
                    })) {
+            if (beforeNaming && !beforeNaming()) {
+                file.cancelWriting();
+                return false;
+            }
             if (file.commit())
                 return true;
             fault = file.errorString();

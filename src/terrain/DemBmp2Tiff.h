@@ -2,6 +2,7 @@
 // written as images the program loads again as background maps: 1-bit PNG
 // files and uncompressed GeoTIFF files, each with a world file.
 #pragma once
+#include <functional>
 #include <QString>
 
 #include "geometry/CalcColors.h"
@@ -26,6 +27,10 @@ void Fill8bitGrayscaleBmp(QImage& bitmap, const Calc::TByteImageArray& raster);
 bool WriteGeoTiffToStream(QIODevice& out, const QImage& bitmap, double p, double x, double y, QString& fault);
 // Writes the file whole or leaves what was there; false on a fault, reported.
 bool WriteGeoTiff(const QString& fileName, const QImage& bitmap, double p, double x, double y);
+// The same, with beforeNaming asked once the written file is whole and
+// before it takes the name: false leaves what was there (and is not logged).
+bool WriteGeoTiff(const QString& fileName, const QImage& bitmap, double p, double x, double y,
+                  const std::function<bool()>& beforeNaming);
 // Placed on the elevation model: the tie point is the outer corner of its top-left cell.
 bool SaveGeoTiffForDem(const QString& fileName, const QImage& bitmap, const TDem& dem);
 // Placed by a background map's parameter string (centre x, y and pixel size u, v in mm).

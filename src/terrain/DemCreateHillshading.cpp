@@ -402,7 +402,14 @@ bool TDemCreateHillShadingRecord::Command()
     const double s = Dem->Header.Cellsize100 / 100.0;
     const double west = Dem->Header.EastingMin100 / 100.0 - s / 2, north = Dem->Header.NorthingMax100 / 100.0 + s / 2;
     const bool jpeg = DemCreateHillshading::IsJpegName(Filename);
-    DemProductRaster::ReleaseBackgroundMapOf(Filename);
+    bool refused = false;
+    // The old image's background map lets its file go just before the new one takes the name.
+    const auto beforeNaming = [this, &refused] {
+        refused = BeforeNaming && !BeforeNaming();
+        if (!refused)
+            DemProductRaster::ReleaseBackgroundMapOf(Filename);
+        return !refused;
+    };
     try {
         bool written = false;
         if (jpeg) {
@@ -412,11 +419,13 @@ bool TDemCreateHillShadingRecord::Command()
                 bool ok = writer.JpegWriteBegin(file, bitmap.width(), bitmap.height(), 100, 300, true);
                 for (int y = 0; ok && y < bitmap.height(); ++y)
                     ok = writer.JpegWriteRow(bitmap.constScanLine(y));
-                written = writer.JpegWriteEnd() && ok && file.commit();
+                written = writer.JpegWriteEnd() && ok && beforeNaming() && file.commit();
             }
         } else {
-            written = DemBmp2Tiff::WriteGeoTiff(Filename, bitmap, p, west, north);
+            written = DemBmp2Tiff::WriteGeoTiff(Filename, bitmap, p, west, north, beforeNaming);
         }
+        if (refused)
+            return false;
         if (!written) {
             ErrorMessage(FillSemicolonPlaceholders(s_CannotWrite, Filename, QString()), QString(), 0);
             return false;

@@ -26,6 +26,10 @@ struct TDemCreateHillShadingRecord {
     QString Filename;
     // Told 0..100 as the rows are shaded; optional.
     std::function<void(int32_t percent)> Progress;
+    // Asked once the image is written whole, before it takes its name (the
+    // model it was made from may still be on its way to the disk); false
+    // keeps the file that was there and tells nothing more. Optional.
+    std::function<bool()> BeforeNaming;
 
     // Writes the image and its world file; loads it as a background map when asked.
     bool Command();

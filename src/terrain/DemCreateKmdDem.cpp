@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <system_error>
 
 #include "document/Kmd.h"
 #include "document/Files.h"
@@ -171,6 +172,66 @@ bool BuildFromLasData(TDemCreateKmdDem& builder, TDem& documentDem)
 
 }  // namespace
 
+TPendingModel::TPendingModel() = default;
+
+TPendingModel::~TPendingModel()
+{
+    if (Writer.joinable())
+        Writer.join();
+}
+
+void TPendingModel::Start(TDem& documentDem, TDem& model, const QString& fileName)
+{
+    // As the save begins: the model named and marked, the document's model
+    // not loaded until its file is.
+    documentDem.Loaded = false;
+    model.Filename = fileName;
+    model.Header.SetMark();
+    model.Header.Version = DemFileVersion;
+    model.Header.Subversion = 0;
+    DocumentDem = &documentDem;
+    Written = std::make_unique<TDem>(nullptr);
+    Written->Header = model.Header;
+    Written->Filename = fileName;
+    Written->Heights = std::move(model.Heights);
+    Written->Loaded = true;
+    model.Loaded = false;
+    Started = true;
+    const auto write = [this] {
+        try {
+            Fault = DemFile::Write(Written->Filename, Written->Header, Written->Heights);
+        } catch (const std::exception& e) {
+            Fault = QStringLiteral("Dem.SaveKmdDem\r\n") + QString::fromUtf8(e.what());
+        }
+    };
+    try {
+        Writer = std::thread(write);
+    } catch (const std::system_error&) {
+        write();   // no thread: written here
+    }
+}
+
+bool TPendingModel::Finish()
+{
+    if (!Started || Finished)
+        return Ok;
+    if (Writer.joinable())
+        Writer.join();
+    Finished = true;
+    TDem& model = *Written;
+    if (!Fault.isEmpty()) {
+        DemFile::ReportNotWritten(model.Filename, Fault, QStringLiteral("Dem.SaveKmdDem"));
+        return Ok = false;
+    }
+    // As a build ends: the model on its file's pages, the document's model
+    // loaded from the file, the raster's heights given back to it.
+    DemFile::MapUntouched(model.Filename, model.Heights);
+    DocumentDem->Filename = model.Filename;
+    DocumentDem->LoadKmdDem(false, true);
+    DemImportTiff::ReturnGridRaster(model, DtmAsciiData());
+    return Ok = true;
+}
+
 void AlignGrid(TDemHeader& h, bool isGrid)
 {
     const int64_t c = h.Cellsize100;
@@ -197,7 +258,7 @@ void AlignGrid(TDemHeader& h, bool isGrid)
     h.EastingCount = RoundCount(double(e1 - e0) / double(c) + 1);
 }
 
-bool Command(TDemCreateKmdDem& builder)
+bool Command(TDemCreateKmdDem& builder, TPendingModel* pending)
 {
     TKmd* kmd = CurrentKmd;
     if (!MapIsOpen || !kmd || !kmd->Dem || !builder.Dtm || !builder.Dsm)
@@ -287,6 +348,12 @@ bool Command(TDemCreateKmdDem& builder)
             if (!ImportModel(builder, true, builder.GridTypeDtm, *builder.Dtm, DtmAsciiData()))
                 return false;
             builder.Dtm->SetMinMaxHeight();
+            // Nothing of the build reads the file after: the caller's
+            // products may be made while it is written.
+            if (pending && !builder.CreateAsciiDsm && !builder.SaveDemRawDataPoints) {
+                pending->Start(documentDem, *builder.Dtm, builder.KmdDtmFilename);
+                return true;
+            }
             if (!SaveAndLoad(documentDem, *builder.Dtm, builder.KmdDtmFilename))
                 return false;
         }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 #include <QByteArrayView>
 #include <QString>
@@ -257,9 +258,38 @@ namespace DemCreateKmdDem {
 // its minima and rounds its size to whole cells; scattered points widen the
 // extent outwards onto multiples of the cell size. Counts follow.
 void AlignGrid(TDemHeader& h, bool isGrid);
+// The model a build ended with, its file still being written on a thread
+// of its own: products may be made from Model() meanwhile, and nothing
+// names the file until Finish has put it in place.
+class TPendingModel {
+public:
+    TPendingModel();
+    ~TPendingModel();   // waits for the file; the document is left as it is
+    TPendingModel(const TPendingModel&) = delete;
+    TPendingModel& operator=(const TPendingModel&) = delete;
+    // True from the start of the write until Finish.
+    bool Pending() const { return Started && !Finished; }
+    TDem& Model() { return *Written; }
+    // Waits for the file. A failed write is told as a save tells it and the
+    // document keeps the model it had; a written file is loaded into the
+    // document's model, as the build would have. The first result after.
+    bool Finish();
+
+private:
+    friend bool Command(TDemCreateKmdDem& builder, TPendingModel* pending);
+    void Start(TDem& documentDem, TDem& model, const QString& fileName);
+    std::unique_ptr<TDem> Written;
+    TDem* DocumentDem = nullptr;
+    std::thread Writer;
+    QString Fault;
+    bool Started = false, Finished = false, Ok = false;
+};
+
 // Builds the DSM, the DTM and their difference from the point lists and
 // writes them; the document's model ends as the last model written with
-// loading. False when a step failed (already written files stay).
-bool Command(TDemCreateKmdDem& builder);
+// loading. False when a step failed (already written files stay). Given
+// pending, a build whose last step is the one model's write leaves that
+// write to pending, which the caller finishes.
+bool Command(TDemCreateKmdDem& builder, TPendingModel* pending = nullptr);
 
 }

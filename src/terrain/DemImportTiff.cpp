@@ -1026,7 +1026,8 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
             grid.Cell100 = int32_t(DemCentimetres(dx));
             grid.West100 = int32_t(Calc::RoundEven(DemCentimetres(west) + grid.Cell100 / 2.0));
             grid.North100 = int32_t(Calc::RoundEven(DemCentimetres(north) - grid.Cell100 / 2.0));
-            grid.Heights100.assign(size_t(W) * size_t(H), 0u);
+            // Every pixel is written by the decoding, its threads bringing in the pages.
+            grid.Heights100.GrowUntouched(size_t(W) * size_t(H));
             grid.HeightMin100 = INT32_MAX;
             grid.HeightMax100 = INT32_MIN;
         } else {
@@ -1042,6 +1043,18 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
             // a handle of its own; the rows they fill are their own.
             LongWork::ShowHintOnStatusBar(QString::number(uint64_t(W) * uint64_t(H)) + QLatin1Char(' ') + s_Points);
             std::mutex merge;
+            // Samples of 16 bits or fewer take few values: the height of each
+            // is worked out once, as a sample's height is.
+            const bool fewValues = (layout.Format == SAMPLEFORMAT_INT && (layout.Bits == 8 || layout.Bits == 16)) ||
+                                   (layout.Format == SAMPLEFORMAT_UINT && layout.Bits == 16);
+            const int32_t lowestValue = layout.Format == SAMPLEFORMAT_INT ? -(int32_t(1) << (layout.Bits - 1)) : 0;
+            constexpr int32_t NoHeight = INT32_MIN;   // heights stay within +-2e9 cm
+            std::vector<int32_t> heightOfValue(fewValues ? size_t(1) << layout.Bits : 0);
+            for (size_t i = 0; i < heightOfValue.size(); ++i) {
+                int64_t z = 0;
+                double metres = 0;
+                heightOfValue[i] = DemHeight100(r, double(lowestValue + int32_t(i)), shift, z, metres) ? int32_t(z) : NoHeight;
+            }
             DemFilters::ParallelRows(int32_t(DemBlockCount(holder.get(), layout)), [&](int32_t first, int32_t last) {
                 TDemTiffErrors ownErrors;
                 TDemTiffPtr own = first == 0 ? TDemTiffPtr() : OpenDemTiff(fileName, ownErrors);
@@ -1057,15 +1070,24 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
                             const int32_t row = flipRows ? H - 1 - int32_t(fileRow) : int32_t(fileRow);
                             uint32_t* gridRow = grid.Heights100.data() + size_t(row) * size_t(W);
                             for (int32_t k = 0; k < W; ++k) {
+                                uint32_t& node = gridRow[flipColumns ? W - 1 - k : k];
+                                node = 0;
                                 int64_t z = 0;
                                 double metres = 0;
-                                if (!DemHeight100(r, v[k], shift, z, metres))
+                                if (fewValues) {
+                                    z = heightOfValue[size_t(int32_t(v[k]) - lowestValue)];
+                                    if (z == NoHeight)
+                                        continue;
+                                    if (z <= 0)
+                                        DemHeight100(r, v[k], shift, z, metres);
+                                } else if (!DemHeight100(r, v[k], shift, z, metres)) {
                                     continue;
+                                }
                                 if (z <= 0) {
                                     low.Add(metres);
                                     continue;   // the model holds no height at or below 0
                                 }
-                                gridRow[flipColumns ? W - 1 - k : k] = uint32_t(z);
+                                node = uint32_t(z);
                                 ++count;
                                 zmin = std::min(zmin, int32_t(z));
                                 zmax = std::max(zmax, int32_t(z));

@@ -358,9 +358,38 @@ bool CreateAll(TDemImportParameter& par)
         TRunHooksDw hooks(par);
         TDemCreateKmdDem& builder = *par.CreateKmdDem;
         const bool wasEmpty = kmd->nIndex == 0;
+        // Hill shading as the first product is made from the model's heights
+        // while its file is written, and takes its name only once the model's
+        // file is in place: a model that could not be written still ends the
+        // run with no product made.
+        const bool shadeWhileWriting = par.IsCreateDem && par.IsCreateHillshading && !par.IsCreateContourLines &&
+                                       !par.IsCreateHypsometricMap;
+        DemCreateKmdDem::TPendingModel pending;
         if (par.IsCreateDem) {
             TellStepDw("Dem");
-            if (!DemCreateKmdDem::Command(builder)) {
+            if (!DemCreateKmdDem::Command(builder, shadeWhileWriting ? &pending : nullptr)) {
+                FinishRunDw();
+                return false;
+            }
+        }
+        const bool shaded = pending.Pending();
+        if (shaded) {
+            TellStepDw("Hillshading");
+            // The record reads the written model and waits for its file only
+            // while this run lasts.
+            struct TLentRecord {
+                TDemCreateHillShadingRecord& Record;
+                TDem* Dem;
+                ~TLentRecord()
+                {
+                    Record.BeforeNaming = {};
+                    Record.Dem = Dem;
+                }
+            } lent{par.CreateHillshading, kmd->Dem.get()};
+            lent.Record.Dem = &pending.Model();
+            lent.Record.BeforeNaming = [&pending] { return pending.Finish(); };
+            lent.Record.Command();
+            if (!pending.Finish()) {
                 FinishRunDw();
                 return false;
             }
@@ -405,7 +434,7 @@ bool CreateAll(TDemImportParameter& par)
             TellStepDw("HypsometricMap");
             par.CreateHypsometricMap.Command();
         }
-        if (par.IsCreateHillshading) {
+        if (par.IsCreateHillshading && !shaded) {
             TellStepDw("Hillshading");
             par.CreateHillshading.Command();
         }

@@ -391,6 +391,69 @@ TEST_F(DemHillshadingOnMap, AFailedSyncBehindTheWriterIsToldAndWritesNothing)
     EXPECT_TRUE(QFile::exists(Folder.File(QStringLiteral("big.tfw"))));
 }
 
+// The image takes its name only when the hook agrees, once it is written
+// whole: refused, the file that was there stays, with no world file and no
+// box; agreed, the image is written as without a hook.
+TEST_F(DemHillshadingOnMap, AnImageTakesItsNameOnlyWhenTheHookAgrees)
+{
+    struct Case {
+        const char* name;
+        const char* world;
+        bool agree;
+    };
+    const Case cases[] = {
+        {"agreed.tif", "agreed.tfw", true},
+        {"refused.tif", "refused.tfw", false},
+        {"agreed.jpg", "agreed.jgw", true},
+        {"refused.jpeg", "refused.jgw", false},
+    };
+    const QStringList before = QDir(Folder.Path()).entryList(QDir::Files);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZelkTest::ResetBoxes();
+        Record.Filename = Folder.File(QString::fromLatin1(c.name));
+        {
+            QFile old(Record.Filename);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        int asked = 0;
+        Record.BeforeNaming = [&asked, &c, this] {
+            ++asked;
+            // Asked before the name changes hands: the old file is still there.
+            QFile f(Record.Filename);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QByteArray("old"));
+            return c.agree;
+        };
+        EXPECT_EQ(Record.Command(), c.agree);
+        Record.BeforeNaming = {};
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+        EXPECT_EQ(QFileInfo::exists(Folder.File(QString::fromLatin1(c.world))), c.agree);
+        QFile f(Record.Filename);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        if (!c.agree) {
+            EXPECT_EQ(bytes, QByteArray("old"));
+            continue;
+        }
+        // The same bytes as an image written without a hook.
+        const QString plain = Folder.File(QStringLiteral("plain.") + QFileInfo(Record.Filename).suffix());
+        Record.Filename = plain;
+        ASSERT_TRUE(Record.Command());
+        QFile p(plain);
+        ASSERT_TRUE(p.open(QIODevice::ReadOnly));
+        EXPECT_EQ(bytes, p.readAll());
+    }
+    // No temporary of a refused image is left.
+    QStringList expected = before;
+    expected << "agreed.tif" << "agreed.tfw" << "refused.tif" << "plain.tif" << "plain.tfw" << "agreed.jpg"
+             << "agreed.jgw" << "refused.jpeg" << "plain.jpg" << "plain.jgw";
+    expected.sort();
+    EXPECT_EQ(QDir(Folder.Path()).entryList(QDir::Files, QDir::Name), expected);
+}
+
 TEST_F(DemHillshadingOnMap, SettingsGoThroughTheirString)
 {
     Record.LoadDataFromParameterStrings();

@@ -466,6 +466,25 @@ TEST(DemGrid, GrownHeightsAreAllSet)
     }
 }
 
+// Grown without being touched: the heights there stay, the new ones are
+// the writer's; a smaller count keeps the grid as it is.
+TEST(DemGrid, GrownUntouchedKeepsWhatWasThere)
+{
+    for (const size_t count : {size_t(4), size_t(3) * 65536 * 7 + 123}) {
+        SCOPED_TRACE(count);
+        TDemHeights h(3, 5);
+        h.GrowUntouched(count);
+        ASSERT_EQ(h.size(), count);
+        ASSERT_GE(h.capacity(), count);
+        EXPECT_EQ(std::vector<uint32_t>(h.begin(), h.begin() + 3), std::vector<uint32_t>({5, 5, 5}));
+        std::fill(h.begin() + 3, h.end(), 8u);
+        EXPECT_EQ(h.back(), 8u);
+        h.GrowUntouched(2);
+        EXPECT_EQ(h.size(), count);
+        EXPECT_EQ(h[3], 8u);
+    }
+}
+
 TEST(DemGrid, ResizeLandsTheGridOnTheTileRaster)
 {
     // 1 m cells, the north edge 790 m south of a multiple of 1,000 m, the

@@ -78,6 +78,8 @@ int32_t HgtHeight(int32_t r, int32_t c) { return 400 + (r % 50) + c / 10; }
 struct TFloatTiffLayout {
     uint32_t Width = 2, Height = 2;
     std::vector<float> Samples;
+    // In place of Samples for 16-bit integer formats (strips only).
+    std::vector<int32_t> Integers;
     uint16_t Compression = COMPRESSION_NONE;
     uint16_t Predictor = 1;
     bool Tiled = false;
@@ -167,6 +169,14 @@ void WriteFloatTiff(const QString& path, const TFloatTiffLayout& s)
             const uint32_t rowBytes = s.Width * (s.Bits / 8);
             for (uint32_t y = 0; y < s.Height; ++y) {
                 std::vector<uint8_t> row(rowBytes);
+                if (!s.Integers.empty()) {
+                    for (uint32_t x = 0; x < s.Width; ++x) {
+                        const uint16_t v = uint16_t(s.Integers[y * s.Width + x]);
+                        std::memcpy(row.data() + 2 * x, &v, 2);
+                    }
+                    ASSERT_GE(TIFFWriteScanline(t, row.data(), y, 0), 0);
+                    continue;
+                }
                 std::memcpy(row.data(), s.Bits == 8 ? bytes.data() : static_cast<const void*>(s.Samples.data() + y * s.Width),
                             rowBytes);
                 ASSERT_GE(TIFFWriteScanline(t, row.data(), y, 0), 0);
@@ -1732,6 +1742,73 @@ TEST_F(DemSources, GeoTiffScaleOffsetAndVerticalUnitAsGdalGivesThem)
 
 // GDAL's unit type where no GeoKey names one: feet are converted, a unit the
 // program cannot convert is refused by its name with nothing taken.
+// 16-bit samples straight into the model: every value of the type, its ends
+// included, gets the height a sample's value gives, as a point file of the
+// same raster has it: no data before the scale, heights at or below 0 m
+// left out and told with the lowest.
+TEST_F(DemSources, SixteenBitGeoTiffValuesGiveTheirHeightsToTheEnds)
+{
+    const char* scaled = "<GDALMetadata>\n  <Item name=\"SCALE\" sample=\"0\" role=\"scale\">0.1</Item>\n"
+                         "  <Item name=\"OFFSET\" sample=\"0\" role=\"offset\">1000</Item>\n</GDALMetadata>";
+    struct Case {
+        const char* what;
+        uint16_t format;
+        const char* metadata;
+        std::vector<int32_t> values;
+        std::vector<uint32_t> heights;
+        const char* told;   // the below-sea box's lowest and count, or none
+    };
+    const Case cases[] = {
+        {"Int16", SAMPLEFORMAT_INT, nullptr, {-32768, -9999, -1, 0, 1, 12345, 32766, 32767},
+         {0, 0, 0, 0, 100, 1234500, 3276600, 3276700}, "the lowest -32768.00 m) at 3 nodes"},
+        {"Int16 scaled", SAMPLEFORMAT_INT, scaled, {-32768, -9999, -10001, -10000, -9998, 0, 1, 32767},
+         {0, 0, 0, 0, 20, 100000, 100010, 427670}, "the lowest -2276.80 m) at 3 nodes"},
+        {"UInt16", SAMPLEFORMAT_UINT, nullptr, {0, 1, 2, 500, 9999, 65534, 65535, 32768},
+         {0, 100, 200, 50000, 999900, 6553400, 6553500, 3276800}, "the lowest 0.00 m) at 1 nodes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFloatTiffLayout s;
+        s.Width = 4;
+        s.Height = 2;
+        s.Integers = c.values;
+        s.Bits = 16;
+        s.Format = c.format;
+        s.GdalMetadata = c.metadata;
+        s.Compression = COMPRESSION_ADOBE_DEFLATE;
+        s.Predictor = 2;
+        s.West = 400000;
+        s.North = 5100002;
+        WriteFloatTiff(File("int.tif"), s);
+        for (const bool grid : {true, false}) {
+            ZelkTest::ResetBoxes();
+            TDemAsciiData data;
+            int32_t cell = 0;
+            bool projected = false;
+            ASSERT_TRUE(DemImportTiff::CommandAnalyze(File("int.tif"), data, DemImportAscii::TReadOptions(), cell,
+                                                      projected, grid));
+            std::vector<uint32_t> got;
+            if (grid) {
+                ASSERT_EQ(data.Rasters.size(), 1u);
+                got.assign(data.Rasters[0].Heights100.begin(), data.Rasters[0].Heights100.end());
+            } else {
+                std::vector<uint32_t> points;
+                for (uint32_t k = 0; k < data.iImportedPoints; ++k)
+                    points.push_back(uint32_t(data.PointRecord[k].z));
+                for (const uint32_t h : c.heights)
+                    if (h != 0)
+                        got.push_back(h);
+                EXPECT_EQ(points, got) << "points";
+                got = c.heights;
+            }
+            EXPECT_EQ(got, c.heights) << (grid ? "grid" : "points");
+            ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+            const QString text = ZelkTest::ShownBoxes()[0].Request.Text;
+            EXPECT_TRUE(text.contains(QString::fromLatin1(c.told))) << text.toStdString();
+        }
+    }
+}
+
 TEST_F(DemSources, GeoTiffUnitTypesAreConvertedOrRefusedByName)
 {
     TFloatTiffLayout s;

@@ -183,6 +183,140 @@ TEST_F(DemWizardRun, AFailedModelEndsTheRunWithNothingStored)
     EXPECT_TRUE(stored.isEmpty());
 }
 
+// Hill shading as the first product is made while the model's file is
+// written: the run ends as one made in turn, with the same files, and a
+// picture that cannot be written leaves the model loaded all the same.
+TEST_F(DemWizardRun, HillShadingWhileTheModelIsWrittenEndsAsARunInTurn)
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
+        GTEST_SKIP() << "python3 is not installed";
+    const auto bytes = [](const QString& name) {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    // In turn: the hypsometric map first.
+    TDemImportParameter inTurn;
+    PrepareCone(inTurn);
+    inTurn.IsCreateContourLines = inTurn.IsCreateSlopeGradient = false;
+    DemWizard::CreateAll(inTurn);
+    EXPECT_EQ(Steps, QStringList({"(disable)", "Dem", "HypsometricMap", "Hillshading", "Settings", "(entire map)",
+                                  "(finish)"}));
+    const QByteArray model = bytes(Folder.File(QStringLiteral("cone.kmdDem")));
+    const QByteArray picture = bytes(inTurn.CreateHillshading.Filename);
+    ASSERT_GT(model.size(), 61 * 61 * 4);
+    ASSERT_GT(picture.size(), 61 * 61);
+    QFile::remove(Folder.File(QStringLiteral("cone.kmdDem")));
+    QFile::remove(inTurn.CreateHillshading.Filename);
+    struct Case {
+        const char* what;
+        bool slope;
+        bool pictureFolderMissing;
+        QStringList steps;
+    };
+    const Case cases[] = {
+        {"hill shading", false, false, {"(disable)", "Dem", "Hillshading", "Settings", "(entire map)", "(finish)"}},
+        {"and slope", true, false,
+         {"(disable)", "Dem", "Hillshading", "SlopeGradient", "Settings", "(entire map)", "(finish)"}},
+        {"no picture folder", false, true, {"(disable)", "Dem", "Hillshading", "Settings", "(entire map)", "(finish)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DemImportAscii::ClearAsciiData();
+        ZelkTest::ResetBoxes();
+        Kmd->Dem->Reset();
+        Kmd->Dem->Filename.clear();
+        Steps.clear();
+        TDemImportParameter par;
+        PrepareCone(par);
+        par.IsCreateContourLines = par.IsCreateHypsometricMap = false;
+        par.IsCreateSlopeGradient = c.slope;
+        if (c.pictureFolderMissing)
+            par.CreateHillshading.Filename = Folder.File(QStringLiteral("missing/cone_HillShading.tif"));
+        EXPECT_TRUE(DemWizard::CreateAll(par));
+        EXPECT_EQ(Steps, c.steps);
+        EXPECT_EQ(ZelkTest::ShownBoxes().size(), c.pictureFolderMissing ? 1u : 0u);
+        EXPECT_EQ(bytes(Folder.File(QStringLiteral("cone.kmdDem"))), model);
+        ASSERT_TRUE(Kmd->Dem->Loaded);
+        EXPECT_EQ(Kmd->Dem->Filename, Folder.File(QStringLiteral("cone.kmdDem")));
+        EXPECT_EQ(par.CreateHillshading.Dem, Kmd->Dem.get());
+        EXPECT_FALSE(par.CreateHillshading.BeforeNaming);
+        EXPECT_EQ(QFileInfo::exists(par.CreateSlopeGradient.Filename), c.slope);
+        if (c.pictureFolderMissing) {
+            EXPECT_FALSE(QFileInfo::exists(par.CreateHillshading.Filename));
+            continue;
+        }
+        EXPECT_EQ(bytes(par.CreateHillshading.Filename), picture);
+        EXPECT_TRUE(QFileInfo::exists(Folder.File(QStringLiteral("cone_HillShading.tfw"))));
+        QString stored;
+        Kmd->LoadPString(stored, 1066);
+        EXPECT_FALSE(stored.isEmpty());
+        QFile::remove(Folder.File(QStringLiteral("cone.kmdDem")));
+        QFile::remove(par.CreateHillshading.Filename);
+        QFile::remove(par.CreateSlopeGradient.Filename);
+    }
+}
+
+// A model that cannot be written ends the run before any product takes a
+// name, whether hill shading was made while it was written (the first
+// product) or not: the model's box alone, the pictures that were there kept,
+// nothing stored.
+TEST_F(DemWizardRun, AModelThatCannotBeWrittenLeavesEveryProductAsItWas)
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
+        GTEST_SKIP() << "python3 is not installed";
+    struct Case {
+        const char* what;
+        bool contours, hypsometric, slope;
+        QStringList steps;
+    };
+    const Case cases[] = {
+        {"hill shading first", false, false, false, {"(disable)", "Dem", "Hillshading", "(finish)"}},
+        {"hill shading first, then slope", false, false, true, {"(disable)", "Dem", "Hillshading", "(finish)"}},
+        {"hypsometric map first", false, true, false, {"(disable)", "Dem", "(finish)"}},
+        {"contours first", true, false, false, {"(disable)", "Dem", "(finish)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DemImportAscii::ClearAsciiData();
+        ZelkTest::ResetBoxes();
+        Steps.clear();
+        TDemImportParameter par;
+        PrepareCone(par);
+        par.IsCreateContourLines = c.contours;
+        par.IsCreateHypsometricMap = c.hypsometric;
+        par.IsCreateSlopeGradient = c.slope;
+        TDemCreateKmdDem& b = *par.CreateKmdDem;
+        b.KmdDemFileName = Folder.File(QStringLiteral("missing/cone.kmdDem"));
+        b.SetFileNames(true, false, false);
+        const QStringList products = {par.CreateHypsometricMap.Filename, par.CreateHillshading.Filename,
+                                      par.CreateSlopeGradient.Filename};
+        for (const QString& p : products) {
+            QFile f(p);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("old");
+        }
+        const uint32_t objects = Kmd->nIndex;
+        EXPECT_FALSE(DemWizard::CreateAll(par));
+        EXPECT_EQ(Steps, c.steps);
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        const QString text = ZelkTest::ShownBoxes()[0].Request.Text;
+        EXPECT_TRUE(text.contains(b.KmdDtmFilename)) << text.toStdString();
+        EXPECT_FALSE(text.contains(s_InternalError)) << text.toStdString();
+        for (const QString& p : products) {
+            QFile f(p);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QByteArray("old")) << p.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(Folder.File(QStringLiteral("cone_HillShading.tfw"))));
+        EXPECT_FALSE(Kmd->Dem->Loaded);
+        EXPECT_EQ(Kmd->nIndex, objects);
+        EXPECT_FALSE(par.CreateHillshading.BeforeNaming);
+        QString stored;
+        Kmd->LoadPString(stored, 1066);
+        EXPECT_TRUE(stored.isEmpty());
+    }
+}
+
 TEST_F(DemWizardRun, AModelWithoutItsHeightsMakesNoProducts)
 {
     // As a refused loading leaves it: the header read, the heights not.
