@@ -728,6 +728,12 @@ QString RefusedFileText(const QString& fault, const QString& fileName) { return 
 
 }
 
+bool TDem::HoldsModelItsSettingsName() const
+{
+    return Loaded && GridMatchesHeader() && !Filename.isEmpty() && !ParameterString.isEmpty() &&
+           GetBoolField(ParameterString, QLatin1Char('l'), false) && GetFirstField(ParameterString) == Filename;
+}
+
 void TDem::LoadKmdDem(bool isLoadFromParameterStrings, bool isVisible)
 {
     Reset();
@@ -1153,10 +1159,17 @@ void InstallDemPart()
 {
     KmdParts::TRoutines r;
     r.Create = [](TKmd& kmd) { kmd.Dem = std::make_unique<TDem>(&kmd); };
-    // The DEM its settings name comes back with the map.
+    // The DEM its settings name comes back with the map. A quiet reopen of
+    // the same document (an optimise reloads it) finds that model loaded
+    // already: it stays as it is instead of being read once more.
     r.Opened = [](TKmd& kmd, bool Quiet) {
-        if (kmd.Dem)
-            kmd.Dem->LoadKmdDem(true, !Quiet);
+        if (!kmd.Dem)
+            return;
+        if (Quiet && kmd.Dem->HoldsModelItsSettingsName()) {
+            kmd.Dem->IsShowingFrame = GetBoolField(kmd.Dem->ParameterString, QLatin1Char('f'), true);
+            return;
+        }
+        kmd.Dem->LoadKmdDem(true, !Quiet);
     };
     KmdParts::Install(KmdParts::pDem, r);
     TKmd::RegisterSingleStringOwner(1045, [](TKmd& k) { return &k.Dem->ParameterString; });

@@ -21,6 +21,7 @@
 #include "foundation/XmlNode.h"
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
+#include "platform/PlatformMappedPages.h"
 #include "geometry/AreaCalc.h"
 #include "geometry/PolylineToCurve.h"
 #include "terrain/Dem.h"
@@ -1011,6 +1012,12 @@ bool CreateContourLines(TDemCreateContourLinesRecord& r)
         InternalErrorMessage(QStringLiteral("DemCreateContourLines.CreateContourLines"), ExceptionText(e));
         ok = false;
     }
+    // The heights are traced: the cleaning and the saving that follow read
+    // objects, and would hold the whole model beside their own memory. A
+    // model read through its file's mapping reads its pages again if asked;
+    // one with heights changed in memory keeps them.
+    if (r.Dem && r.Dem->Heights.IsMapped())
+        Platform::GiveBackUnwrittenPages(r.Dem->Heights.data(), r.Dem->Heights.size() * sizeof(uint32_t));
     // A stopped tracing keeps none of its pieces.
     if (UserAbort && CurrentKmd) {
         DiscardObjectsAfter(*CurrentKmd, firstNew);
