@@ -953,6 +953,9 @@ bool CreateContourLines(TDemCreateContourLinesRecord& r)
             const int32_t tileCount = ((rows - 1 + 49) / 50) * ((cols - 1 + 49) / 50);
             int32_t tileNumber = 1;
             TDem tile(nullptr);
+            // The traced lines reach the work file in a few large writes, not
+            // several an object.
+            TKmd::TObjectBatch batch(*doc);
             for (int32_t i = 0; i <= (rows - 1) / 50; ++i) {
                 for (int32_t j = 0; j <= (cols - 1) / 50; ++j) {
                     const int32_t c0 = 50 * j, c1 = std::min(c0 + 50, cols - 1);
@@ -1192,6 +1195,7 @@ void SmoothContourLines(TKmd& doc, int32_t iSmoothTolerance100, int32_t iHeightT
 {
     try {
         const bool withHeights = doc.Dem && doc.Dem->Loaded && iHeightTolerance100 != -1;
+        TKmd::TObjectBatch batch(doc);
         for (uint32_t l : SelectedContourIndices(doc)) {
             if (!doc.GetObject(l, LMain, false))
                 continue;
