@@ -52,21 +52,49 @@ bool AllPagesUnwritten(uintptr_t first, size_t count, size_t page)
 }  // namespace
 #endif
 
+#if defined(__linux__)
+namespace {
+
+// The whole pages within the range; false when there is none.
+bool WholePages(const void* data, size_t bytes, uintptr_t& begin, uintptr_t& end, size_t& page)
+{
+    if (!data || bytes == 0)
+        return false;
+    page = size_t(::sysconf(_SC_PAGESIZE));
+    begin = (uintptr_t(data) + page - 1) & ~uintptr_t(page - 1);
+    end = (uintptr_t(data) + bytes) & ~uintptr_t(page - 1);
+    return end > begin;
+}
+
+}  // namespace
+#endif
+
 bool GiveBackUnwrittenPages(const void* data, size_t bytes)
+{
+#if defined(__linux__)
+    uintptr_t begin = 0, end = 0;
+    size_t page = 0;
+    if (!WholePages(data, bytes, begin, end, page) || !AllPagesUnwritten(begin, (end - begin) / page, page))
+        return false;
+    // Unwritten pages of a private file mapping come back from the file.
+    return ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED) == 0;
+#else
+    (void)data;
+    (void)bytes;
+    return false;
+#endif
+}
+
+bool MappedPagesUnwritten(const void* data, size_t bytes)
 {
 #if defined(__linux__)
     if (!data || bytes == 0)
         return false;
+    // Every page the range touches, the partial ones too.
     const size_t page = size_t(::sysconf(_SC_PAGESIZE));
-    const uintptr_t begin = (uintptr_t(data) + page - 1) & ~uintptr_t(page - 1);
-    const uintptr_t end = (uintptr_t(data) + bytes) & ~uintptr_t(page - 1);
-    if (end <= begin)
-        return false;
-    const size_t count = (end - begin) / page;
-    if (!AllPagesUnwritten(begin, count, page))
-        return false;
-    // Unwritten pages of a private file mapping come back from the file.
-    return ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED) == 0;
+    const uintptr_t begin = uintptr_t(data) & ~uintptr_t(page - 1);
+    const uintptr_t end = (uintptr_t(data) + bytes + page - 1) & ~uintptr_t(page - 1);
+    return AllPagesUnwritten(begin, (end - begin) / page, page);
 #else
     (void)data;
     (void)bytes;

@@ -12,5 +12,9 @@ namespace Platform {
 // range is no such mapping, or the system cannot tell (then the pages keep
 // what they hold).
 bool GiveBackUnwrittenPages(const void* data, size_t bytes);
+// True when no page that [data, data + bytes) touches was written since it
+// was mapped privately from a file: the range holds the file's bytes. False
+// when one was, or the system cannot tell.
+bool MappedPagesUnwritten(const void* data, size_t bytes);
 
 }

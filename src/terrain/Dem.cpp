@@ -44,6 +44,7 @@
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
 #include "platform/PlatformDC.h"
+#include "platform/PlatformMappedPages.h"
 #include "platform/PlatformWriteBack.h"
 
 namespace {
@@ -730,8 +731,10 @@ QString RefusedFileText(const QString& fault, const QString& fileName) { return 
 
 bool TDem::HoldsModelItsSettingsName() const
 {
+    // Only the file's own bytes count: a grid changed in memory is not the model the settings name.
     return Loaded && GridMatchesHeader() && !Filename.isEmpty() && !ParameterString.isEmpty() &&
-           GetBoolField(ParameterString, QLatin1Char('l'), false) && GetFirstField(ParameterString) == Filename;
+           GetBoolField(ParameterString, QLatin1Char('l'), false) && GetFirstField(ParameterString) == Filename &&
+           Heights.IsMapped() && Platform::MappedPagesUnwritten(Heights.data(), Heights.size() * sizeof(uint32_t));
 }
 
 void TDem::LoadKmdDem(bool isLoadFromParameterStrings, bool isVisible)

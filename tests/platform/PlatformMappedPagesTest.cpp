@@ -76,8 +76,15 @@ TEST(PlatformMappedPages, GivesBackOnlyPagesNoWriteCopied)
         EXPECT_EQ(std::memcmp(p, bytes.constData(), pages * page), 0);
     }
 
-    // One written byte: the mapping's copy of that page must stay.
+    EXPECT_TRUE(Platform::MappedPagesUnwritten(p + 1, 1));
+    EXPECT_TRUE(Platform::MappedPagesUnwritten(p, pages * page));
+    // One written byte: the mapping's copy of that page must stay, and any
+    // range touching that page, even by a byte, is written.
     p[3 * page + 5] = 'w';
+    EXPECT_TRUE(Platform::MappedPagesUnwritten(p, 3 * page));
+    EXPECT_FALSE(Platform::MappedPagesUnwritten(p + 3 * page - 1, 2));
+    EXPECT_FALSE(Platform::MappedPagesUnwritten(p + 4 * page - 1, 1));
+    EXPECT_TRUE(Platform::MappedPagesUnwritten(p + 4 * page, 1));
     EXPECT_FALSE(Platform::GiveBackUnwrittenPages(p, pages * page));
     EXPECT_EQ(p[3 * page + 5], 'w');
     EXPECT_EQ(std::memcmp(p, bytes.constData(), 3 * page + 5), 0);
@@ -86,5 +93,6 @@ TEST(PlatformMappedPages, GivesBackOnlyPagesNoWriteCopied)
     // Memory of the process's own is not a file's mapping.
     std::vector<char> own(pages * page, 'x');
     EXPECT_FALSE(Platform::GiveBackUnwrittenPages(own.data(), own.size()));
+    EXPECT_FALSE(Platform::MappedPagesUnwritten(own.data() + page, page));
     EXPECT_EQ(own[page], 'x');
 }

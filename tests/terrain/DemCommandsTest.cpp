@@ -132,12 +132,13 @@ TEST_F(DemCommands, SettingUpAnOpenedMapReloadsItsDem)
 // loading, so a read shows the new heights.
 TEST_F(DemCommands, AQuietReopenKeepsTheModelItsSettingsNameLoaded)
 {
-    struct Case { const char* what; bool quiet; bool otherName; bool closed; bool loaded; uint32_t height; };
+    struct Case { const char* what; bool quiet; bool otherName; bool closed; bool changed; bool loaded; uint32_t height; };
     const Case cases[] = {
-        {"quiet, the named model loaded", true, false, false, true, 20000},
-        {"a reopen that shows", false, false, false, true, 30000},
-        {"quiet, the settings name another file", true, true, false, true, 30000},
-        {"quiet, the model closed in the settings", true, false, true, false, 0},
+        {"quiet, the named model loaded", true, false, false, false, true, 20000},
+        {"a reopen that shows", false, false, false, false, true, 30000},
+        {"quiet, the settings name another file", true, true, false, false, true, 30000},
+        {"quiet, the model closed in the settings", true, false, true, false, false, 0},
+        {"quiet, a height changed in memory", true, false, false, true, true, 30000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -147,6 +148,8 @@ TEST_F(DemCommands, AQuietReopenKeepsTheModelItsSettingsNameLoaded)
         dem.Filename = path;
         dem.LoadKmdDem(false, false);
         ASSERT_TRUE(dem.Loaded);
+        if (c.changed)
+            dem.Heights[size_t(12) * 21 + 20] = 25000;
         TDem newer(nullptr);
         ASSERT_TRUE(newer.SetGrid(60002000, 19999000, 500, 21, 13, std::vector<uint32_t>(21 * 13, 30000)));
         const QString other = Folder.File(QStringLiteral("other.kmdDem"));
