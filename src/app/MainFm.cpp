@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <string_view>
 #include <QMenu>
 #include <QAbstractEventDispatcher>
@@ -26,6 +27,7 @@
 #include <QWindow>
 
 #include "app/AboutDlg.h"
+#include "platform/PlatformRegistry.h"
 #include "app/CreateFileAssociation.h"
 #include "app/NonModalFormSlots.h"
 #include "shell/Commands.h"
@@ -698,6 +700,9 @@ void TMainFm::showEvent(QShowEvent* event) {
 }
 
 void TMainFm::closeEvent(QCloseEvent* event) {
+    // Once the windows are closed, the settings of every part and the
+    // toolbars reach the file in one write.
+    std::optional<Platform::TRegistryWriteBatch> oneWrite;
     try {
         File.clear();
         // The document windows close first; the current one names itself in File.
@@ -713,6 +718,7 @@ void TMainFm::closeEvent(QCloseEvent* event) {
                 doc.Kmd->Cs->RouteAnalyzer->Reset(false);
             doc.Kmd->WorkFile.Delete();
         }
+        oneWrite.emplace();
         FormSaver1.reset();
         RegistryZelk::SaveConfigRegistry();
     } catch (const std::exception& e) {

@@ -141,15 +141,18 @@ int StartupSequence(const QStringList& arguments) {
                 HandOverHandler(text);
         });
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    SplashForm = new TSplashForm;
-    SplashForm->VersionStringL->setText(GetProgramTitleAndBuildDate(true));
-    SplashForm->Version1L->setText(QStringLiteral("Version  2020 (Build ") + QString::number(GetZelkBuildNumber()) +
-                                   QStringLiteral(")  -  64-bit"));
-    SplashForm->ProductImg->setVisible(true);
-    SplashForm->SetPixelByDpi();
-    SplashForm->show();
-    SplashForm->repaint();
+    // Nobody sees a splash of a run without a display: none is made.
+    if (!headlessScript) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        SplashForm = new TSplashForm;
+        SplashForm->VersionStringL->setText(GetProgramTitleAndBuildDate(true));
+        SplashForm->Version1L->setText(QStringLiteral("Version  2020 (Build ") +
+                                       QString::number(GetZelkBuildNumber()) + QStringLiteral(")  -  64-bit"));
+        SplashForm->ProductImg->setVisible(true);
+        SplashForm->SetPixelByDpi();
+        SplashForm->show();
+        SplashForm->repaint();
+    }
     InitHttp();
     // The command line is parsed by the main window when it opens its files.
     PrinterSys::InitPaperFormat();

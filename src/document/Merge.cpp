@@ -82,10 +82,9 @@ void PrependCandidate(TZelkObject& seed)
     TZelkObject joined{TZelkObject::TGrowOnDemand{64}};
     joined.CopyFrom(seed);
     joined.nItem = 0;
-    for (uint32_t k = 0; k < m; ++k)
-        joined.AddPoint(LMain.Poly[k]);
-    for (uint32_t k = 1; k < n; ++k)
-        joined.AddPoint(seed.Poly[k]);
+    joined.AddPoints(LMain.Poly.data(), m);
+    if (n > 1)
+        joined.AddPoints(seed.Poly.data() + 1, n - 1);
     if (seed.Otp == otLineText)
         joined.Text = LMain.Text + seed.Text;
     seed.CopyFrom(joined);
@@ -98,8 +97,8 @@ void AppendCandidate(TZelkObject& seed)
     const TPoint c = LMain.Poly[0];
     joint.x &= ~((VirtualGapFlag | LeftSidelineGapFlag) & ~c.x);
     joint.y &= ~(RightSidelineGapFlag & ~c.y);
-    for (uint32_t k = 1; k < LMain.nItem; ++k)
-        seed.AddPoint(LMain.Poly[k]);
+    if (LMain.nItem > 1)
+        seed.AddPoints(LMain.Poly.data() + 1, LMain.nItem - 1);
     if (seed.Otp == otLineText)
         seed.Text += LMain.Text;
 }

@@ -209,6 +209,15 @@ void TZelkObject::AddPoint(const TPoint& pt)
     Poly[nItem++] = pt;
 }
 
+void TZelkObject::AddPoints(const TPoint* points, uint32_t count)
+{
+    if (count == 0)
+        return;
+    EnsureCapacity(GetUsedPolyLength() + count);
+    std::copy_n(points, count, Poly.begin() + nItem);
+    nItem += count;
+}
+
 void TZelkObject::SetTextAnchorPoint(const TPoint& pt)
 {
     if (Poly.empty())

@@ -105,6 +105,8 @@ public:
 
     // The coordinate list.
     void AddPoint(const TPoint& pt);
+    // As AddPoint for each of count points, the room made once.
+    void AddPoints(const TPoint* points, uint32_t count);
     void SetTextAnchorPoint(const TPoint& pt);
     void InsertPointAtIndex(const TPoint& pt, uint32_t polyIndex, int32_t xInsertFlag, int32_t yInsertFlag);
     void DeleteItem(uint32_t n);

@@ -1,6 +1,7 @@
 #include "platform/PlatformRegistry.h"
 
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 #include <QDir>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
 
 namespace Platform {
 namespace {
@@ -94,15 +96,65 @@ int RemoveLeftoverRegistryWrites() {
     return removed;
 }
 
+namespace {
+
+// The store of the write batch at work, and the thread and file it is for.
+struct TBatch {
+    std::shared_ptr<QSettings> Store;
+    QString File;
+    Qt::HANDLE Thread = nullptr;
+    int Depth = 0;
+};
+TBatch& Batch() {
+    static TBatch batch;
+    return batch;
+}
+
+}  // namespace
+
+// A key keeps its path, not a group opened in the store: keys of one batch
+// share the store.
 struct TRegistry::TStore {
-    QSettings Settings;
-    explicit TStore(const QString& file) : Settings(file, QSettings::IniFormat) {}
+    std::shared_ptr<QSettings> Settings;
+    QString Group;   // of the open key
+    QString Full(const QString& name) const { return Group + QLatin1Char('/') + EscapeName(name); }
+    // Written out when a key closes, unless a batch writes it at its end.
+    void Sync() const {
+        if (Settings != Batch().Store)
+            Settings->sync();
+    }
 };
 
-TRegistry::TRegistry(TRegRoot root) : Root(root) {
+TRegistryWriteBatch::TRegistryWriteBatch() {
+    TBatch& b = Batch();
+    if (b.Depth++ > 0)
+        return;
+    b.File = RegistryFile();
+    b.Thread = QThread::currentThreadId();
+    QDir().mkpath(QFileInfo(b.File).absolutePath());
+    b.Store = std::make_shared<QSettings>(b.File, QSettings::IniFormat);
+}
+
+TRegistryWriteBatch::~TRegistryWriteBatch() {
+    TBatch& b = Batch();
+    if (--b.Depth > 0)
+        return;
+    const std::shared_ptr<QSettings> store = std::move(b.Store);
+    b.Store.reset();
+    b.File.clear();
+    b.Thread = nullptr;
+    store->sync();
+}
+
+TRegistry::TRegistry(TRegRoot root) : Root(root), Store(new TStore) {
     const QString file = RegistryFile();
+    const TBatch& b = Batch();
+    if (b.Store && b.File == file && b.Thread == QThread::currentThreadId()) {
+        Store->Settings = b.Store;
+        return;
+    }
     QDir().mkpath(QFileInfo(file).absolutePath());
-    Store = new TStore(file);
+    Store->Settings = std::make_shared<QSettings>(file, QSettings::IniFormat);
 }
 
 TRegistry::~TRegistry() {
@@ -119,68 +171,60 @@ bool TRegistry::OpenKey(const QString& keyPath, bool canCreate) {
         QString sub;
         for (const QString& p : keyPath.split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
             sub += (sub.isEmpty() ? QString() : QStringLiteral("\\")) + p;
-            Store->Settings.setValue(GroupOf(Root, sub) + QLatin1Char('/') + kKeyMarker, 1);
+            Store->Settings->setValue(GroupOf(Root, sub) + QLatin1Char('/') + kKeyMarker, 1);
         }
     }
     Path = keyPath;
     Open = true;
-    Store->Settings.beginGroup(GroupOf(Root, keyPath));
+    Store->Group = GroupOf(Root, keyPath);
     return true;
 }
 
 void TRegistry::CloseKey() {
     if (!Open)
         return;
-    Store->Settings.endGroup();
-    Store->Settings.sync();
+    Store->Sync();
     Open = false;
     Path.clear();
+    Store->Group.clear();
 }
 
 bool TRegistry::KeyExists(const QString& keyPath) const {
-    // Look from the top, whatever key is open (we open one group at a time).
-    QSettings& s = Store->Settings;
-    const QString opened = s.group();
-    if (!opened.isEmpty())
-        s.endGroup();
+    QSettings& s = *Store->Settings;
     s.beginGroup(GroupOf(Root, keyPath));
     const bool exists = !s.childKeys().isEmpty() || !s.childGroups().isEmpty();
     s.endGroup();
-    if (!opened.isEmpty())
-        s.beginGroup(opened);
     return exists;
 }
 
 bool TRegistry::DeleteKey(const QString& keyPath) {
     if (!KeyExists(keyPath))
         return false;
-    const QString prefix = Store->Settings.group();
-    if (!prefix.isEmpty())
-        Store->Settings.endGroup();
-    Store->Settings.remove(GroupOf(Root, keyPath));
-    Store->Settings.sync();
-    if (!prefix.isEmpty())
-        Store->Settings.beginGroup(prefix);
+    Store->Settings->remove(GroupOf(Root, keyPath));
+    Store->Sync();
     return true;
 }
 
 bool TRegistry::ValueExists(const QString& name) const {
-    return Open && Store->Settings.contains(EscapeName(name));
+    return Open && Store->Settings->contains(Store->Full(name));
 }
 
 TRegType TRegistry::GetDataType(const QString& name) const {
     if (!ValueExists(name))
         return TRegType::None;
-    return TypeOf(Store->Settings.value(EscapeName(name)).toString());
+    return TypeOf(Store->Settings->value(Store->Full(name)).toString());
 }
 
 QStringList TRegistry::GetValueNames() const {
     QStringList names;
     if (!Open)
         return names;
-    for (const QString& k : Store->Settings.childKeys())
+    QSettings& s = *Store->Settings;
+    s.beginGroup(Store->Group);
+    for (const QString& k : s.childKeys())
         if (k != kKeyMarker)
             names << UnescapeName(k);
+    s.endGroup();
     return names;
 }
 
@@ -188,22 +232,25 @@ QStringList TRegistry::GetKeyNames() const {
     QStringList names;
     if (!Open)
         return names;
-    for (const QString& g : Store->Settings.childGroups())
+    QSettings& s = *Store->Settings;
+    s.beginGroup(Store->Group);
+    for (const QString& g : s.childGroups())
         names << UnescapeName(g);
+    s.endGroup();
     return names;
 }
 
 bool TRegistry::DeleteValue(const QString& name) {
     if (!ValueExists(name))
         return false;
-    Store->Settings.remove(EscapeName(name));
+    Store->Settings->remove(Store->Full(name));
     return true;
 }
 
 std::optional<QString> TRegistry::ReadString(const QString& name) const {
     if (GetDataType(name) != TRegType::String)
         return std::nullopt;
-    QString v = Store->Settings.value(EscapeName(name)).toString();
+    QString v = Store->Settings->value(Store->Full(name)).toString();
     if (v.startsWith(kSz))
         v.remove(0, kSz.size());
     return v;
@@ -213,7 +260,7 @@ std::optional<int32_t> TRegistry::ReadInteger(const QString& name) const {
     if (GetDataType(name) != TRegType::Integer)
         return std::nullopt;
     bool ok = false;
-    const uint32_t v = Store->Settings.value(EscapeName(name)).toString().mid(kDword.size()).toUInt(&ok, 16);
+    const uint32_t v = Store->Settings->value(Store->Full(name)).toString().mid(kDword.size()).toUInt(&ok, 16);
     if (!ok)
         return std::nullopt;
     return int32_t(v);
@@ -229,7 +276,7 @@ std::optional<bool> TRegistry::ReadBool(const QString& name) const {
 std::optional<QByteArray> TRegistry::ReadBinaryData(const QString& name) const {
     if (GetDataType(name) != TRegType::Binary)
         return std::nullopt;
-    const QString hex = Store->Settings.value(EscapeName(name)).toString().mid(kHex.size());
+    const QString hex = Store->Settings->value(Store->Full(name)).toString().mid(kHex.size());
     return QByteArray::fromHex(hex.toLatin1());
 }
 
@@ -244,12 +291,12 @@ std::optional<double> TRegistry::ReadFloat(const QString& name) const {
 
 void TRegistry::WriteString(const QString& name, const QString& value) {
     if (Open)
-        Store->Settings.setValue(EscapeName(name), EncodeString(value));
+        Store->Settings->setValue(Store->Full(name), EncodeString(value));
 }
 
 void TRegistry::WriteInteger(const QString& name, int32_t value) {
     if (Open)
-        Store->Settings.setValue(EscapeName(name),
+        Store->Settings->setValue(Store->Full(name),
                                  kDword + QStringLiteral("%1").arg(uint32_t(value), 8, 16, QLatin1Char('0')));
 }
 
@@ -261,9 +308,9 @@ void TRegistry::WriteFloat(const QString& name, double value) {
 
 void TRegistry::WriteBinaryData(const QString& name, const QByteArray& value) {
     if (Open)
-        Store->Settings.setValue(EscapeName(name), kHex + QString::fromLatin1(value.toHex()));
+        Store->Settings->setValue(Store->Full(name), kHex + QString::fromLatin1(value.toHex()));
 }
 
-void TRegistry::Flush() { Store->Settings.sync(); }
+void TRegistry::Flush() { Store->Settings->sync(); }
 
 }

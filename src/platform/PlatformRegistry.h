@@ -24,8 +24,21 @@ void SetRegistryFile(const QString& path);   // empty: back to the default
 // Returns how many went.
 int RemoveLeftoverRegistryWrites();
 
+// While one lives, the keys opened on its thread write to one store, and
+// the file is written once, whole, when the outermost batch ends: a run of
+// saves (the program's exit) locks, writes and renames the file once instead
+// of once per key. A key's Flush still writes at once.
+class TRegistryWriteBatch {
+public:
+    TRegistryWriteBatch();
+    ~TRegistryWriteBatch();
+    TRegistryWriteBatch(const TRegistryWriteBatch&) = delete;
+    TRegistryWriteBatch& operator=(const TRegistryWriteBatch&) = delete;
+};
+
 // An open key, in the manner of the registry: open, read and write values,
-// list and delete. Writes reach the file when the key is closed or destroyed.
+// list and delete. Writes reach the file when the key is closed or destroyed
+// (in a write batch: when the batch ends).
 class TRegistry {
 public:
     explicit TRegistry(TRegRoot root = TRegRoot::CurrentUser);

@@ -44,6 +44,7 @@
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
 #include "platform/PlatformDC.h"
+#include "platform/PlatformMappedPages.h"
 #include "platform/PlatformWriteBack.h"
 
 namespace {
@@ -734,6 +735,14 @@ QString RefusedFileText(const QString& fault, const QString& fileName) { return 
 
 }
 
+bool TDem::HoldsModelItsSettingsName() const
+{
+    // Only the file's own bytes count: a grid changed in memory is not the model the settings name.
+    return Loaded && GridMatchesHeader() && !Filename.isEmpty() && !ParameterString.isEmpty() &&
+           GetBoolField(ParameterString, QLatin1Char('l'), false) && GetFirstField(ParameterString) == Filename &&
+           Heights.IsMapped() && Platform::MappedPagesUnwritten(Heights.data(), Heights.size() * sizeof(uint32_t));
+}
+
 void TDem::LoadKmdDem(bool isLoadFromParameterStrings, bool isVisible)
 {
     Reset();
@@ -1159,10 +1168,17 @@ void InstallDemPart()
 {
     KmdParts::TRoutines r;
     r.Create = [](TKmd& kmd) { kmd.Dem = std::make_unique<TDem>(&kmd); };
-    // The DEM its settings name comes back with the map.
+    // The DEM its settings name comes back with the map. A quiet reopen of
+    // the same document (an optimise reloads it) finds that model loaded
+    // already: it stays as it is instead of being read once more.
     r.Opened = [](TKmd& kmd, bool Quiet) {
-        if (kmd.Dem)
-            kmd.Dem->LoadKmdDem(true, !Quiet);
+        if (!kmd.Dem)
+            return;
+        if (Quiet && kmd.Dem->HoldsModelItsSettingsName()) {
+            kmd.Dem->IsShowingFrame = GetBoolField(kmd.Dem->ParameterString, QLatin1Char('f'), true);
+            return;
+        }
+        kmd.Dem->LoadKmdDem(true, !Quiet);
     };
     KmdParts::Install(KmdParts::pDem, r);
     TKmd::RegisterSingleStringOwner(1045, [](TKmd& k) { return &k.Dem->ParameterString; });

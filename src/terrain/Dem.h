@@ -259,6 +259,9 @@ public:
     // with loadDem this DEM then loads the written file.
     bool SaveKmdDem(TDem& dem, bool loadDem, const QString& demFileName);
     void LoadKmdDem(bool isLoadFromParameterStrings, bool isVisible);
+    // True when the grid is the unchanged mapping of the file the map's
+    // settings name as its loaded model.
+    bool HoldsModelItsSettingsName() const;
     // Changes the cell size over the same extent.
     void Resample(int32_t newCellsize100);
     // Puts the grid into a tile of the given node counts on the tile raster, in

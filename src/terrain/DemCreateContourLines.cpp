@@ -21,6 +21,7 @@
 #include "foundation/XmlNode.h"
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
+#include "platform/PlatformMappedPages.h"
 #include "geometry/AreaCalc.h"
 #include "geometry/PolylineToCurve.h"
 #include "terrain/Dem.h"
@@ -952,6 +953,9 @@ bool CreateContourLines(TDemCreateContourLinesRecord& r)
             const int32_t tileCount = ((rows - 1 + 49) / 50) * ((cols - 1 + 49) / 50);
             int32_t tileNumber = 1;
             TDem tile(nullptr);
+            // The traced lines reach the work file in a few large writes, not
+            // several an object.
+            TKmd::TObjectBatch batch(*doc);
             for (int32_t i = 0; i <= (rows - 1) / 50; ++i) {
                 for (int32_t j = 0; j <= (cols - 1) / 50; ++j) {
                     const int32_t c0 = 50 * j, c1 = std::min(c0 + 50, cols - 1);
@@ -1011,6 +1015,12 @@ bool CreateContourLines(TDemCreateContourLinesRecord& r)
         InternalErrorMessage(QStringLiteral("DemCreateContourLines.CreateContourLines"), ExceptionText(e));
         ok = false;
     }
+    // The heights are traced: the cleaning and the saving that follow read
+    // objects, and would hold the whole model beside their own memory. A
+    // model read through its file's mapping reads its pages again if asked;
+    // one with heights changed in memory keeps them.
+    if (r.Dem && r.Dem->Heights.IsMapped())
+        Platform::GiveBackUnwrittenPages(r.Dem->Heights.data(), r.Dem->Heights.size() * sizeof(uint32_t));
     // A stopped tracing keeps none of its pieces.
     if (UserAbort && CurrentKmd) {
         DiscardObjectsAfter(*CurrentKmd, firstNew);
@@ -1185,6 +1195,7 @@ void SmoothContourLines(TKmd& doc, int32_t iSmoothTolerance100, int32_t iHeightT
 {
     try {
         const bool withHeights = doc.Dem && doc.Dem->Loaded && iHeightTolerance100 != -1;
+        TKmd::TObjectBatch batch(doc);
         for (uint32_t l : SelectedContourIndices(doc)) {
             if (!doc.GetObject(l, LMain, false))
                 continue;

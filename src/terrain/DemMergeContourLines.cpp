@@ -143,6 +143,9 @@ void MergeContourLines(TDemMergeContourLines& merger)
                 // through a mapping of it rather than a window refilled for
                 // every piece.
                 doc->PrepareSharedReads();
+                // The pieces deleted and the joined lines written reach the
+                // work file in a few large writes, not several an object.
+                TKmd::TObjectBatch batch(*doc);
                 Merge::MergeLine(0, false, false);
             }
             const int32_t next = v;   // progress at the value just merged

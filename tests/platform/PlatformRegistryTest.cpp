@@ -98,3 +98,63 @@ TEST_F(RegistryTest, LeftoversOfKilledWritesGoUnlessAWriteIsAtWork) {
     ASSERT_TRUE(reg.OpenKeyReadOnly(kKey));
     EXPECT_EQ(reg.ReadString(QStringLiteral("Language")), QStringLiteral("English"));
 }
+
+namespace {
+// What the file itself holds, read past the program's own settings cache.
+QByteArray RegistryBytes(const ZelkTest::TTempFolder& folder)
+{
+    QFile f(folder.File(QStringLiteral("registry.ini")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+}
+
+// A key closed outside a batch is in the file at once; inside one (nested
+// too) nothing reaches the file before the outermost batch ends, and then
+// every key's values do, in one whole file; the keys read their values back
+// meanwhile. A key opened after the batch writes on its own again.
+TEST_F(RegistryTest, AWriteBatchWritesTheFileOnceWholeAtItsEnd) {
+    const auto write = [](const QString& key, const QString& name, int32_t value) {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(kKey + QLatin1Char('\\') + key, true));
+        reg.WriteInteger(name, value);
+    };
+    write(QStringLiteral("Before"), QStringLiteral("A"), 1);
+    EXPECT_TRUE(RegistryBytes(Folder).contains("Before\\A=dword:00000001"));
+    {
+        TRegistryWriteBatch batch;
+        write(QStringLiteral("Startup"), QStringLiteral("B"), 2);
+        {
+            TRegistryWriteBatch inner;
+            write(QStringLiteral("Docking"), QStringLiteral("C"), 3);
+        }
+        write(QStringLiteral("Before"), QStringLiteral("A"), 4);
+        const QByteArray during = RegistryBytes(Folder);
+        EXPECT_FALSE(during.contains("Startup\\B="));
+        EXPECT_FALSE(during.contains("Docking\\C="));
+        EXPECT_TRUE(during.contains("Before\\A=dword:00000001"));
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKeyReadOnly(kKey + QStringLiteral("\\Docking")));
+        EXPECT_EQ(reg.ReadInteger(QStringLiteral("C")), 3);
+        EXPECT_EQ(reg.GetValueNames(), QStringList{QStringLiteral("C")});
+    }
+    const QByteArray after = RegistryBytes(Folder);
+    EXPECT_TRUE(after.contains("Startup\\B=dword:00000002"));
+    EXPECT_TRUE(after.contains("Docking\\C=dword:00000003"));
+    EXPECT_TRUE(after.contains("Before\\A=dword:00000004"));
+    write(QStringLiteral("After"), QStringLiteral("D"), 5);
+    EXPECT_TRUE(RegistryBytes(Folder).contains("After\\D=dword:00000005"));
+}
+
+// Keys open at the same time keep their own places in a batch's one store.
+TEST_F(RegistryTest, KeysOpenTogetherInABatchKeepTheirOwnPaths) {
+    TRegistryWriteBatch batch;
+    TRegistry first, second;
+    ASSERT_TRUE(first.OpenKey(kKey + QStringLiteral("\\One"), true));
+    ASSERT_TRUE(second.OpenKey(kKey + QStringLiteral("\\Two"), true));
+    first.WriteString(QStringLiteral("Name"), QStringLiteral("one"));
+    second.WriteString(QStringLiteral("Name"), QStringLiteral("two"));
+    EXPECT_TRUE(first.KeyExists(kKey + QStringLiteral("\\Two")));
+    EXPECT_EQ(first.ReadString(QStringLiteral("Name")), QStringLiteral("one"));
+    EXPECT_EQ(second.ReadString(QStringLiteral("Name")), QStringLiteral("two"));
+    EXPECT_EQ(first.CurrentPath(), kKey + QStringLiteral("\\One"));
+}

@@ -126,6 +126,47 @@ TEST_F(DemCommands, SettingUpAnOpenedMapReloadsItsDem)
     EXPECT_FALSE(dem.Filename.isEmpty());
 }
 
+// The map reopened quietly (an optimise reloads it) keeps the model its
+// settings name when that model is loaded already; any other reopen, or a
+// model the settings do not name, reads the file. The file is replaced after
+// loading, so a read shows the new heights.
+TEST_F(DemCommands, AQuietReopenKeepsTheModelItsSettingsNameLoaded)
+{
+    struct Case { const char* what; bool quiet; bool otherName; bool closed; bool changed; bool loaded; uint32_t height; };
+    const Case cases[] = {
+        {"quiet, the named model loaded", true, false, false, false, true, 20000},
+        {"a reopen that shows", false, false, false, false, true, 30000},
+        {"quiet, the settings name another file", true, true, false, false, true, 30000},
+        {"quiet, the model closed in the settings", true, false, true, false, false, 0},
+        {"quiet, a height changed in memory", true, false, false, true, true, 30000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDem& dem = *Kmd->Dem;
+        dem.Reset();
+        const QString path = WriteDem();
+        dem.Filename = path;
+        dem.LoadKmdDem(false, false);
+        ASSERT_TRUE(dem.Loaded);
+        if (c.changed)
+            dem.Heights[size_t(12) * 21 + 20] = 25000;
+        TDem newer(nullptr);
+        ASSERT_TRUE(newer.SetGrid(60002000, 19999000, 500, 21, 13, std::vector<uint32_t>(21 * 13, 30000)));
+        const QString other = Folder.File(QStringLiteral("other.kmdDem"));
+        ASSERT_TRUE(newer.SaveKmdDem(newer, false, c.otherName ? other : path));
+        if (c.otherName)
+            SetFirstField(dem.ParameterString, other);
+        SetBoolField(dem.ParameterString, QLatin1Char('l'), !c.closed);
+        SetBoolField(dem.ParameterString, QLatin1Char('f'), false);
+        ASSERT_TRUE(Files::InitOpenedDocument(c.quiet));
+        EXPECT_EQ(dem.Loaded, c.loaded);
+        if (c.loaded) {
+            EXPECT_EQ(dem.At(12, 20), c.height);
+        }
+        EXPECT_FALSE(dem.IsShowingFrame);
+    }
+}
+
 TEST_F(DemCommands, MissingFileAsksThenGivesUp)
 {
     TDem& dem = *Kmd->Dem;

@@ -202,6 +202,37 @@ TEST_F(ContourLines, ConeGivesNestedCounterClockwiseRings)
     }
 }
 
+// A model read through its file's mapping gives its pages back once traced
+// and reads the same heights after; one with a height changed in memory
+// keeps the change.
+TEST_F(ContourLines, TracedModelReadsItsHeightsAfterTracing)
+{
+    Grid(41, 41, [](int32_t r, int32_t c) { return ContourConeHeight(r, c, false); });
+    TDem& dem = *Record.Dem;
+    const QString file = Folder.File(QStringLiteral("cone.kmdDem"));
+    ASSERT_TRUE(dem.SaveKmdDem(dem, false, file));
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "a height changed in memory" : "as read");
+        dem.Filename = file;
+        dem.LoadKmdDem(false, false);
+        ASSERT_TRUE(dem.Loaded);
+        if (!dem.Heights.IsMapped())
+            GTEST_SKIP() << "models are read, not mapped, on this system";
+        if (changed)
+            dem.Heights[0] = 12345;
+        const size_t before = Lines().size();
+        Trace(8000, 10000);
+        if (!changed) {
+            EXPECT_EQ(Lines().size() - before, 19u);
+        }
+        EXPECT_TRUE(dem.Heights.IsMapped());
+        EXPECT_EQ(dem.At(0, 0), changed ? 12345u : ContourConeHeight(0, 0, false));
+        for (int32_t r = 0; r < 41; ++r)
+            for (int32_t c = r == 0 ? 1 : 0; c < 41; ++c)
+                ASSERT_EQ(dem.At(r, c), ContourConeHeight(r, c, false)) << r << " " << c;
+    }
+}
+
 // Escape while tracing: none of the run's pieces stay, what the map held
 // before does, and the flag stays for the caller. A flag left over from
 // earlier work does not stop a run.
