@@ -1047,7 +1047,7 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
             // is worked out once, as a sample's height is.
             const bool fewValues = (layout.Format == SAMPLEFORMAT_INT && (layout.Bits == 8 || layout.Bits == 16)) ||
                                    (layout.Format == SAMPLEFORMAT_UINT && layout.Bits == 16);
-            const int32_t lowestValue = layout.Format == SAMPLEFORMAT_INT ? -(int32_t(1) << (layout.Bits - 1)) : 0;
+            const int32_t lowestValue = fewValues && layout.Format == SAMPLEFORMAT_INT ? -(int32_t(1) << (layout.Bits - 1)) : 0;
             constexpr int32_t NoHeight = INT32_MIN;   // heights stay within +-2e9 cm
             std::vector<int32_t> heightOfValue(fewValues ? size_t(1) << layout.Bits : 0);
             for (size_t i = 0; i < heightOfValue.size(); ++i) {
