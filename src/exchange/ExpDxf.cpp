@@ -13,6 +13,7 @@
 #include <set>
 #include <QSet>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "coords/Scale.h"
@@ -282,6 +283,15 @@ char* PutWholeMm(char* p, int32_t v) {
     return p + 4;
 }
 
+// A point in the file's units: real-world metres or paper millimetres.
+std::pair<double, double> OutputPoint(const TCoordinateForm& form, int32_t x, int32_t y) {
+    if (RealWorldMode) {
+        const TFPoint r = RealWorldPoint(x, y);
+        return {r.x, r.y};
+    }
+    return {PaperMm(x, form.Ratio), PaperMm(y, form.Ratio)};
+}
+
 // Groups xCode and yCode (each a code and its line end) of a point; the
 // room holds 80 bytes. Nullptr where the general number format must write them.
 template <size_t N>
@@ -289,15 +299,7 @@ char* PutCoordinates(char* p, const TCoordinateForm& form, const char (&xCode)[N
                      int32_t y) {
     if (form.Whole)
         return LineEnd(PutWholeMm(Put(LineEnd(PutWholeMm(Put(p, xCode), x)), yCode), y));
-    double ex, ny;
-    if (RealWorldMode) {
-        const TFPoint r = RealWorldPoint(x, y);
-        ex = r.x;
-        ny = r.y;
-    } else {
-        ex = PaperMm(x, form.Ratio);
-        ny = PaperMm(y, form.Ratio);
-    }
+    const auto [ex, ny] = OutputPoint(form, x, y);
     if (!(p = AsciiNumbers::TryPointFixed(Put(p, xCode), ex, Decimals)))
         return nullptr;
     if (!(p = AsciiNumbers::TryPointFixed(Put(LineEnd(p), yCode), ny, Decimals)))
@@ -313,15 +315,7 @@ void Coordinates(const TCoordinateForm& form, const char (&xCode)[N], const char
         Done(end);
         return;
     }
-    double ex, ny;
-    if (RealWorldMode) {
-        const TFPoint r = RealWorldPoint(x, y);
-        ex = r.x;
-        ny = r.y;
-    } else {
-        ex = PaperMm(x, form.Ratio);
-        ny = PaperMm(y, form.Ratio);
-    }
+    const auto [ex, ny] = OutputPoint(form, x, y);
     // The codes without their line ends.
     char xc[N], yc[N];
     std::memcpy(xc, xCode, N - 3);
