@@ -205,6 +205,11 @@ public:
     void CopyPolyF(const TObjectPolyF& fromPoly, double KmdAndMatrixCoordRelation);
     bool ToPolyline();
     void ConvertBezPolyToPoints();
+    // A curve that ConvertBezPolyToPoints flattens begins at point i.
+    bool IsFlattenedCurveAt(uint32_t i) const
+    {
+        return i > 0 && i + 2 < nItem && (Poly[i].x & Bez1Flag) && !(Poly[i].y & HoleFlag);
+    }
     bool ConvertRectangleToLineOrArea(int32_t newSymNum, uint8_t newOtp);
     void ReversePoly();
     void SplitForFasterProcessing(TSplittedObjectsList& pSplittedObjList) const;

@@ -631,7 +631,7 @@ void TZelkObject::ConvertBezPolyToPoints()
     result.reserve(nItem + 128);
     TDPoly curve(64);
     for (uint32_t i = 0; i < nItem;) {
-        if (i > 0 && i + 2 < nItem && (Poly[i].x & Bez1Flag) && !(Poly[i].y & HoleFlag)) {
+        if (IsFlattenedCurveAt(i)) {
             const int32_t m = FlattenCurve(Poly, i - 1, curve);
             result.insert(result.end(), curve.begin(), curve.begin() + m - 1);
             result.push_back({(Poly[i + 2].x & Mask) | (Poly[i + 2].x & FlagByteMask), Poly[i + 2].y & Mask});

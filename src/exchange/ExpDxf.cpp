@@ -534,8 +534,8 @@ thread_local TZelkObject Flat{TZelkObject::TGrowOnDemand{256}};
 // itself when it has none, which the flattening would copy unchanged.
 const TZelkObject& Flattened(const TZelkObject& o) {
     bool curves = false;
-    for (uint32_t i = 1; !curves && i + 2 < o.nItem; ++i)
-        curves = (o.Poly[i].x & Bez1Flag) && !(o.Poly[i].y & HoleFlag);
+    for (uint32_t i = 1; !curves && i < o.nItem; ++i)
+        curves = o.IsFlattenedCurveAt(i);
     if (!curves)
         return o;
     Flat.CopyFrom(o);

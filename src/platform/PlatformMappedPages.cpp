@@ -49,12 +49,6 @@ bool AllPagesUnwritten(uintptr_t first, size_t count, size_t page)
     return unwritten;
 }
 
-}  // namespace
-#endif
-
-#if defined(__linux__)
-namespace {
-
 // The whole pages within the range; false when there is none.
 bool WholePages(const void* data, size_t bytes, uintptr_t& begin, uintptr_t& end, size_t& page)
 {

@@ -373,11 +373,6 @@ bool WriteGeoTiffToStream(QIODevice& out, const QImage& source, double p, double
     return WriteGeoTiffTo(out, source, p, x, y, fault, {});
 }
 
-bool WriteGeoTiff(const QString& fileName, const QImage& bitmap, double p, double x, double y)
-{
-    return WriteGeoTiff(fileName, bitmap, p, x, y, {});
-}
-
 bool WriteGeoTiff(const QString& fileName, const QImage& bitmap, double p, double x, double y,
                   const std::function<bool()>& beforeNaming)
 {

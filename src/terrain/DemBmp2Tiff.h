@@ -26,11 +26,10 @@ void Fill8bitGrayscaleBmp(QImage& bitmap, const Calc::TByteImageArray& raster);
 // at (x, y). False with fault set for an image of another depth.
 bool WriteGeoTiffToStream(QIODevice& out, const QImage& bitmap, double p, double x, double y, QString& fault);
 // Writes the file whole or leaves what was there; false on a fault, reported.
-bool WriteGeoTiff(const QString& fileName, const QImage& bitmap, double p, double x, double y);
-// The same, with beforeNaming asked once the written file is whole and
-// before it takes the name: false leaves what was there (and is not logged).
+// A beforeNaming given is asked once the written file is whole and before it
+// takes the name: false leaves what was there (and is not logged).
 bool WriteGeoTiff(const QString& fileName, const QImage& bitmap, double p, double x, double y,
-                  const std::function<bool()>& beforeNaming);
+                  const std::function<bool()>& beforeNaming = {});
 // Placed on the elevation model: the tie point is the outer corner of its top-left cell.
 bool SaveGeoTiffForDem(const QString& fileName, const QImage& bitmap, const TDem& dem);
 // Placed by a background map's parameter string (centre x, y and pixel size u, v in mm).
