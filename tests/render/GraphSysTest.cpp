@@ -40,6 +40,25 @@ TEST(GraphSysState, WidthAndIntensityOutsideTheirRangesBecome100) {
     SetLineWidthAndIntensity(100, 100, false);
 }
 
+// The curve tolerance is 4 pixels in hundredths of a millimetre, rounded to
+// the nearest: at zoom z of the window (ZoomX = z / 8192) it is 128 / z.
+TEST(GraphSysState, ZoomToleranceIsFourPixelsInHundredthsOfAMillimetre) {
+    struct Case { double zoom; int32_t want; };
+    const Case cases[] = {{1, 128},     {2, 64},      {16, 8},   {0.25, 512}, {5.66, 23},
+                          {128 / 42.4, 42}, {128 / 42.6, 43}, {200, 1},  {300, 0}};
+    const double savedZoom = ZoomX;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        ZoomX = c.zoom / 8192;
+        EXPECT_EQ(ZoomTolerance(), c.want);
+        SetZoomTolerances();
+        EXPECT_EQ(BezierTolerance, c.want);
+        EXPECT_EQ(MinFlattenTolerance, c.want);
+    }
+    ZoomX = savedZoom;
+    SetZoomTolerances();
+}
+
 TEST(GraphSysPath, LineToDropsOnlyExactRepeats) {
     PathMoveTo(TPoint{256, 256});
     PathLineTo(TPoint{256, 256});

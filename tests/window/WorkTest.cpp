@@ -624,9 +624,8 @@ TEST_F(WorkWindow, APaintCutsCurvesAtTheToleranceOfPrintAndGivesTheRenderersPixe
     Redraw::ObjectDrawers.DrawAreaObject = savedArea;
     SetCurrentKmd(Child->MdiKmd);
     ScaleWork(*Child->MdiKmd->View, TWorkArea{Child->Act.WorkWidth, Child->Act.WorkHeight, 3, 3, nullptr});
-    const int32_t tolerance = GraphSys::ZoomTolerance();
-    EXPECT_GT(tolerance, 0);
-    EXPECT_EQ(seen, (std::set<std::pair<int32_t, int32_t>>{{tolerance, tolerance}}));
+    // 4 pixels of 0.32 mm in hundredths of a millimetre.
+    EXPECT_EQ(seen, (std::set<std::pair<int32_t, int32_t>>{{128, 128}}));
     const int w = Child->Act.WorkWidth, h = Child->Act.WorkHeight;
     // 12 mm above the centre and 10 mm right of it, at 0.32 mm a pixel.
     EXPECT_TRUE(IsBlue(Grab().pixel(w / 2 + 31, h / 2 - 37)));
