@@ -41,15 +41,6 @@ struct TUndoBack {
     ~TUndoBack() { Undo::UndoEnabled = true; }
 };
 
-std::vector<uint32_t> SelectedObjects()
-{
-    std::vector<uint32_t> list;
-    ObjectIteration::FirstSelectedObject();
-    while (ObjectIteration::NextSelectedObject())
-        list.push_back(MainObjectIndex.Index);
-    return list;
-}
-
 void UpdateSelectionRect()
 {
     Check::GetSelectionExtent();
@@ -208,7 +199,7 @@ bool IsFunctionEnabled()
     uint8_t type = 0;
     bool first = true;
     TZelkObject o{TZelkObject::TGrowOnDemand{64}};
-    for (const uint32_t l : SelectedObjects()) {
+    for (const uint32_t l : ObjectIteration::SelectedIndexes()) {
         if (!kmd->GetObject(l, o, false))
             return false;
         if (first) {
@@ -244,7 +235,7 @@ void MergeLine(int32_t tolerance, bool showProgress, bool storeUndo)
     if (!kmd)
         return;
     TUndoBack undoBack;
-    std::vector<uint32_t> result = SelectedObjects();
+    std::vector<uint32_t> result = ObjectIteration::SelectedIndexes();
     std::vector<uint32_t> stored;
     std::unordered_set<uint32_t> inResult(result.begin(), result.end());
     const int total = int(result.size());
@@ -281,7 +272,7 @@ void MergeLine(int32_t tolerance, bool showProgress, bool storeUndo)
                 grid.Add(seq, c.First);
                 grid.Add(seq, c.Last);
             };
-            for (const uint32_t l : SelectedObjects())
+            for (const uint32_t l : ObjectIteration::SelectedIndexes())
                 if (kmd->GetObject(l, LMain, false) && LMain.nItem > 0)
                     add(l, LMain);
             ObjectIteration::DeselectAllObjects();
@@ -414,7 +405,7 @@ bool MergeArea(bool showProgress, bool reportFailure)
     if (!kmd)
         return false;
     TUndoBack undoBack;
-    const std::vector<uint32_t> selected = SelectedObjects();
+    const std::vector<uint32_t> selected = ObjectIteration::SelectedIndexes();
     if (selected.size() < 2)
         return false;
     bool failed = false, done = false;
@@ -542,7 +533,7 @@ bool MergeText()
     if (!kmd)
         return false;
     TUndoBack undoBack;
-    const std::vector<uint32_t> selected = SelectedObjects();
+    const std::vector<uint32_t> selected = ObjectIteration::SelectedIndexes();
     if (selected.size() < 2)
         return false;
     bool done = false;

@@ -109,16 +109,6 @@ TRenderEntry EntryOf(TKmd& kmd, uint32_t l)
     return RenderEntryOfIndex(l);
 }
 
-std::vector<uint32_t> SelectedList()
-{
-    std::vector<uint32_t> list;
-    list.reserve(SelectedObjectCount);
-    ObjectIteration::FirstSelectedObject();
-    while (ObjectIteration::NextSelectedObject())
-        list.push_back(MainObjectIndex.Index);
-    return list;
-}
-
 bool CommonEnabled(TKmd* kmd)
 {
     return MapIsOpen && kmd && kmd->Symbols && !kmd->Symbols->SymEditor && !kmd->EditLayout
@@ -134,7 +124,7 @@ bool PlainMapEnabled(TKmd* kmd)
 // The selected objects, with the progress counting them.
 std::vector<uint32_t> SelectedListInProgress()
 {
-    std::vector<uint32_t> selected = SelectedList();
+    std::vector<uint32_t> selected = ObjectIteration::SelectedIndexes();
     LongWork::ShowProgressOnStatusBar(QString(), s_ObjDone, int(selected.size()), 1, false);
     return selected;
 }
@@ -465,7 +455,7 @@ std::vector<uint32_t> Command(TKmd& source)
             // The selection walk reads the document it is given as current.
             if (!own)
                 SetCurrentKmd(&source);
-            selected = SelectedList();
+            selected = ObjectIteration::SelectedIndexes();
             if (!own)
                 SetCurrentKmd(before);
         }

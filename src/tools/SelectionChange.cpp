@@ -27,16 +27,6 @@ bool ChangeCurrentObject(TKmd& kmd, const std::function<void()>& change)
     return true;
 }
 
-std::vector<uint32_t> SelectedIndexes()
-{
-    std::vector<uint32_t> list;
-    list.reserve(SelectedObjectCount);
-    ObjectIteration::FirstSelectedObject();
-    while (ObjectIteration::NextSelectedObject())
-        list.push_back(MainObjectIndex.Index);
-    return list;
-}
-
 void BeginSelectionChange(const std::vector<uint32_t>& list, const LRect& before)
 {
     PrepareSelectionChangeAsRead(list);

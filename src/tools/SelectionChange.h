@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/MapCoordinate.h"
+#include "document/ObjectIteration.h"
 
 class TKmd;
 
@@ -17,8 +18,7 @@ namespace SelectionChange {
 // afresh. False, and nothing done, when the object cannot be read.
 bool ChangeCurrentObject(TKmd& kmd, const std::function<void()>& change);
 
-// The indexes of the selected objects, in the order of the selection.
-std::vector<uint32_t> SelectedIndexes();
+using ObjectIteration::SelectedIndexes;
 
 // Prepares the change-several step for list (it takes each object as the
 // pass reads it) and takes the selection's marks off; before is the
