@@ -76,22 +76,20 @@ void Walk(TRenderDocument& D, int32_t depth, int32_t number, int32_t dim, const 
         return;
     const TChain node{chain, self};
     if (!D.BackgroundMapsHidden() && !D.SymbolEditorActive()) {
-        const QStringList maps = D.BackgroundMapList();
-        for (int32_t i = int32_t(maps.size()) - 1; i >= 0 && !UserAbort; --i) {
-            const QString& bm = maps[i];
-            if (!GetBoolField(bm, QLatin1Char('s'), true))
-                continue;
-            const QString file = ExpandToFileFolder(GetFirstField(bm), D.FileName());
-            if (!IsMapFile(file) || InChain(&node, CanonicalOf(file)))
-                continue;
-            TRenderDocument* b = D.OpenBackgroundMapDocument(file);
-            if (!b)
-                continue;
-            BackgroundMapDim = GetIntField(bm, QLatin1Char('d'), 0);
-            Walk(*b, depth + 1, i, BackgroundMapDim, &node, secondPass, callback, visit);
-            BackgroundMapDim = 0;
-            D.ReleaseBackgroundMapDocument(b);
-        }
+        // An abort ends the walk before the next entry.
+        if (!UserAbort)
+            ForEachShownBackgroundMap(D, [&](int32_t i, const QString& bm, const QString& file) {
+                if (!IsMapFile(file) || InChain(&node, CanonicalOf(file)))
+                    return !UserAbort;
+                TRenderDocument* b = D.OpenBackgroundMapDocument(file);
+                if (!b)
+                    return !UserAbort;
+                BackgroundMapDim = GetIntField(bm, QLatin1Char('d'), 0);
+                Walk(*b, depth + 1, i, BackgroundMapDim, &node, secondPass, callback, visit);
+                BackgroundMapDim = 0;
+                D.ReleaseBackgroundMapDocument(b);
+                return !UserAbort;
+            });
     }
     BackgroundMapDepth = depth;
     BackgroundMapDim = dim;
@@ -151,15 +149,10 @@ void CheckBackgroundMaps(TRenderDocument& D, const TChain* chain, bool topHidden
         return;
     const TChain node{chain, self};
     if (!D.BackgroundMapsHidden() && !topHidden) {
-        const QStringList maps = D.BackgroundMapList();
-        for (int32_t i = int32_t(maps.size()) - 1; i >= 0; --i) {
-            const QString& bm = maps[i];
-            if (!GetBoolField(bm, QLatin1Char('s'), true))
-                continue;
-            const QString file = ExpandToFileFolder(GetFirstField(bm), D.FileName());
+        ForEachShownBackgroundMap(D, [&](int32_t, const QString& bm, const QString& file) {
             if (!IsMapFile(file)) {
                 AddOnce(r, s_RasterBackgroundMap);
-                continue;
+                return true;
             }
             if (GetBoolField(bm, QLatin1Char('t'), false))
                 AddOnce(r, s_TransparentZELKBackgroundMap);
@@ -168,12 +161,13 @@ void CheckBackgroundMaps(TRenderDocument& D, const TChain* chain, bool topHidden
             if (D.ViewMode() == 2 || D.ViewMode() == 3)
                 AddOnce(r, s_ZelkBackgroundMapInDraftMode);
             if (D.SymbolEditorActive() || !QFileInfo(file).isFile())
-                continue;
+                return true;
             if (TRenderDocument* b = D.OpenBackgroundMapDocument(file)) {
                 CheckBackgroundMaps(*b, &node, false, r);
                 D.ReleaseBackgroundMapDocument(b);
             }
-        }
+            return true;
+        });
     }
 }
 
