@@ -14,6 +14,7 @@
 
 #include "document/Kmd.h"
 #include "foundation/Messages.h"
+#include "foundation/StringX.h"
 #include "geometry/Calc.h"
 #include "geometry/CalcColors.h"
 #include "languages/Strings.h"
@@ -305,17 +306,12 @@ bool TDemClassifyVegetationHeightRecord::LoadVegetationHeightClasses(const QStri
             const QString line = in.readLine();
             if (line.size() <= 10)
                 continue;
-            QChar separator;
-            if (line.contains(QLatin1Char(';')))
-                separator = QLatin1Char(';');
-            else if (line.contains(QLatin1Char('\t')))
-                separator = QLatin1Char('\t');
-            else if (line.contains(QLatin1Char(',')) && line.contains(QLatin1Char('.')))
-                separator = QLatin1Char(',');
-            else if (!lastSeparator.isNull())
+            QChar separator = DataLineSeparator(line);
+            if (separator.isNull()) {
+                if (lastSeparator.isNull())
+                    continue;
                 separator = lastSeparator;
-            else
-                continue;
+            }
             const QStringList pieces = line.split(separator, Qt::SkipEmptyParts);
             if (pieces.size() < 10)
                 continue;   // a short line, like one of three pieces or fewer

@@ -626,28 +626,21 @@ void TKmdLas::Load(bool isLoadFromParameterStrings, bool openDialog)
         if (Filename.isEmpty())
             return;
         if (!QFileInfo::exists(Filename)) {
-            const QString beside = Kmd && !Kmd->FileName.isEmpty()
-                                       ? QFileInfo(Kmd->FileName).absoluteDir().filePath(QFileInfo(Filename).fileName())
-                                       : QString();
-            if (!beside.isEmpty() && QFileInfo::exists(beside)) {
-                Filename = beside;
-            } else {
-                const TKmdLasHooks& hooks = KmdLasHooks();
-                if (!hooks.AskOkCancel || !hooks.AskOkCancel(s_KmdLasSearch, Filename)) {
-                    notLoaded();
-                    return;
-                }
-                const QString chosen = hooks.OpenFileDialog ? hooks.OpenFileDialog(s_OpenKmdLas,
-                                                                                   s_LidarPointCloudManager +
-                                                                                       QStringLiteral("(*.kmdLas)"),
-                                                                                   Filename)
-                                                            : QString();
-                if (chosen.isEmpty()) {
-                    notLoaded();
-                    return;
-                }
-                Filename = chosen;
+            const TKmdLasHooks& hooks = KmdLasHooks();
+            const QString found = FindMovedFile(
+                Filename, Kmd ? Kmd->FileName : QString(),
+                [&] { return hooks.AskOkCancel && hooks.AskOkCancel(s_KmdLasSearch, Filename); },
+                [&] {
+                    return hooks.OpenFileDialog ? hooks.OpenFileDialog(s_OpenKmdLas,
+                                                                       s_LidarPointCloudManager + QStringLiteral("(*.kmdLas)"),
+                                                                       Filename)
+                                                : QString();
+                });
+            if (found.isEmpty()) {
+                notLoaded();
+                return;
             }
+            Filename = found;
         }
         if (!QFileInfo::exists(Filename)) {
             ErrorMessage(Filename + QStringLiteral("\r\n") + s_FileNotFound, QString(), 1320, false);
