@@ -99,6 +99,10 @@ public:
     // file) and keeps the work file; false when held writes failed.
     bool Finish();
 
+    // Runs one step of the reading: an exception from it is an internal
+    // fault, reported under Unit + where, and makes the step false.
+    bool Step(const QString& where, const std::function<bool()>& step);
+
 private:
     // The document's symbols, object index and string index in memory.
     void Release();
