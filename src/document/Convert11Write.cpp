@@ -28,6 +28,20 @@ namespace Convert11 {
 
 namespace {
 
+// The fields the object headers of versions 9 to 11 share, from the object.
+template <class THeader>
+void FillOlderHeader(const TZelkObject& object, THeader& h)
+{
+    h.Sym = object.Sym;
+    h.Otp = object.Otp;
+    h.Ang = object.Ang;
+    h.nItem = int32_t(object.nItem);
+    h.nText = int16_t(object.nText);
+    h.Col = object.Col;
+    h.LineWidth = object.LineWidth;
+    h.DiamFlags = object.DiamFlags;
+}
+
 constexpr int32_t ScaleRecType = 1039;
 
 constexpr int32_t ListTypes11[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 18, 19, 23, 24, 26, 27, 28, 29, 30};
@@ -176,28 +190,14 @@ bool TOlderFile::WriteObject(TZelkObject& object, const TMainObjectIndex& index)
     unsigned char header[sizeof(TObject11)] = {};
     if (Version == 11) {
         TObject11 h;
-        h.Sym = object.Sym;
-        h.Otp = object.Otp;
+        FillOlderHeader(object, h);
         h._Customer = object._Customer;
-        h.Ang = object.Ang;
-        h.nItem = int32_t(object.nItem);
-        h.nText = int16_t(object.nText);
-        h.Col = object.Col;
-        h.LineWidth = object.LineWidth;
-        h.DiamFlags = object.DiamFlags;
         h.Height = object.Height;
         std::memcpy(header, &h, sizeof h);
     } else {
         TObject9 h;
-        h.Sym = object.Sym;
-        h.Otp = object.Otp;
+        FillOlderHeader(object, h);
         h.Customer = object._Customer;
-        h.Ang = object.Ang;
-        h.nItem = int32_t(object.nItem);
-        h.nText = int16_t(object.nText);
-        h.Col = object.Col;
-        h.LineWidth = object.LineWidth;
-        h.DiamFlags = object.DiamFlags;
         h.Mark = object.Mark;
         h._Res2 = Version == 10 ? object.Height : 0;
         std::memcpy(header, &h, sizeof h);
