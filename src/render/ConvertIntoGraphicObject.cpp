@@ -192,6 +192,26 @@ struct TRunEnd {
     }
 };
 
+// A conversion command: nothing without a map or while it is not enabled;
+// convert gets the selection (progress shown) and the index count before it,
+// and gives the objects to select; a fault is reported under where.
+using TConvert = std::function<std::vector<uint32_t>(TKmd& kmd, const std::vector<uint32_t>& selected, uint32_t n)>;
+std::vector<uint32_t> RunConversion(bool (*enabled)(), const QString& where, const TConvert& convert)
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd || !enabled())
+        return {};
+    std::vector<uint32_t> result;
+    TRunEnd end;
+    try {
+        const std::vector<uint32_t> selected = SelectedListInProgress();
+        result = convert(*kmd, selected, kmd->nIndex);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(where, QString::fromUtf8(e.what()));
+    }
+    return result;
+}
+
 }
 
 namespace ConvertIntoGraphicObject {
@@ -225,18 +245,12 @@ bool IsFunctionEnabled()
 
 std::vector<uint32_t> Command()
 {
-    TKmd* kmd = CurrentKmd;
-    if (!kmd || !IsFunctionEnabled())
-        return {};
-    std::vector<uint32_t> result;
-    TRunEnd end;
-    try {
-        const std::vector<uint32_t> selected = SelectedListInProgress();
-        const uint32_t n = kmd->nIndex;
+    return RunConversion(IsFunctionEnabled, QStringLiteral("ConvertIntoGraphicObject.Command"),
+                         [](TKmd& kmd, const std::vector<uint32_t>& selected, uint32_t n) -> std::vector<uint32_t> {
         // Objects without a symbol of their own stay as they are.
         std::vector<uint32_t> drawn;
         for (const uint32_t l : selected)
-            if (kmd->GetObjectIndex(l, false) && MainObjectIndex.IsLive() && MainObjectIndex.Sym >= 0)
+            if (kmd.GetObjectIndex(l, false) && MainObjectIndex.IsLive() && MainObjectIndex.Sym >= 0)
                 drawn.push_back(l);
         if (drawn.empty()) {
             ObjectIteration::DeselectAllObjects();
@@ -251,7 +265,7 @@ std::vector<uint32_t> Command()
             Undo::UndoEnabled = false;
             int done = 0;
             for (const uint32_t l : drawn) {
-                conversion.Draw(*kmd, {EntryOf(*kmd, l)});
+                conversion.Draw(kmd, {EntryOf(kmd, l)});
                 ++done;
                 LongWork::Progress(done, done);
             }
@@ -260,14 +274,11 @@ std::vector<uint32_t> Command()
             replaced = conversion.YieldedOf(drawn);
         }
         if (!replaced.empty()) {
-            StoreReplaced(*kmd, several, replaced);
-            DeleteAll(*kmd, replaced);
+            StoreReplaced(kmd, several, replaced);
+            DeleteAll(kmd, replaced);
         }
-        result = FinishConversion(*kmd, n + 1, {});
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("ConvertIntoGraphicObject.Command"), QString::fromUtf8(e.what()));
-    }
-    return result;
+        return FinishConversion(kmd, n + 1, {});
+    });
 }
 
 }
@@ -281,27 +292,21 @@ bool IsFunctionEnabled()
 
 std::vector<uint32_t> Command()
 {
-    TKmd* kmd = CurrentKmd;
-    if (!kmd || !IsFunctionEnabled())
-        return {};
-    std::vector<uint32_t> result;
-    TRunEnd end;
-    try {
-        const std::vector<uint32_t> selected = SelectedListInProgress();
-        const uint32_t n = kmd->nIndex;
+    return RunConversion(IsFunctionEnabled, QStringLiteral("ConvertIntoImageObject.Command"),
+                         [](TKmd& kmd, const std::vector<uint32_t>& selected, uint32_t n) -> std::vector<uint32_t> {
         std::vector<uint32_t> graphic;
         std::vector<TRenderEntry> drawn;
         std::vector<uint32_t> toDelete;
         for (const uint32_t l : selected) {
-            if (!kmd->GetObjectIndex(l, false) || !MainObjectIndex.IsLive())
+            if (!kmd.GetObjectIndex(l, false) || !MainObjectIndex.IsLive())
                 continue;
             if (MainObjectIndex.Sym == symGraphicObject) {
                 // A graphic object whose colour number is missing stays graphic.
                 TCmyk cmyk;
-                if (kmd->GetObject(l, LMain, false) && kmd->GetColorInfo(LMain.Col, cmyk))
+                if (kmd.GetObject(l, LMain, false) && kmd.GetColorInfo(LMain.Col, cmyk))
                     graphic.push_back(l);
             } else if (MainObjectIndex.Sym >= 0) {
-                drawn.push_back(EntryOf(*kmd, l));
+                drawn.push_back(EntryOf(kmd, l));
                 toDelete.push_back(l);
             }
         }
@@ -309,18 +314,18 @@ std::vector<uint32_t> Command()
         // In place, with its colour's CMYK; a missing colour number keeps it graphic.
         auto toImage = [&](uint32_t l) {
             TCmyk cmyk;
-            if (!kmd->GetObject(l, LMain, false) || !kmd->GetColorInfo(LMain.Col, cmyk))
+            if (!kmd.GetObject(l, LMain, false) || !kmd.GetColorInfo(LMain.Col, cmyk))
                 return false;
             LMain.Sym = symImageObject;
             LMain.Col = GraphSys::CmykAsInt(cmyk);
-            kmd->SaveObject(l, true, true);
+            kmd.SaveObject(l, true, true);
             converted.push_back(l);
             return true;
         };
         if (selected.size() == 1 && graphic.size() == 1) {
             // One graphic object changes in place: a change-one step keeps it for undo.
             const uint32_t l = graphic.front();
-            if (kmd->GetLMainObject(l)) {
+            if (kmd.GetLMainObject(l)) {
                 PrepareObjectChange(l, 0);
                 toImage(l);
             }
@@ -343,7 +348,7 @@ std::vector<uint32_t> Command()
             for (const uint32_t l : graphic)
                 toImage(l);
             // Colour by colour over all objects: the bottom colour's objects come first.
-            conversion.Draw(*kmd, drawn);
+            conversion.Draw(kmd, drawn);
             Undo::UndoEnabled = true;
             // An object that drew nothing is kept.
             replaced = conversion.YieldedOf(toDelete);
@@ -353,13 +358,10 @@ std::vector<uint32_t> Command()
         std::vector<uint32_t> stepped = replaced;
         stepped.insert(stepped.end(), converted.begin(), converted.end());
         if (!stepped.empty())
-            StoreReplaced(*kmd, several, stepped);
-        DeleteAll(*kmd, replaced);
-        result = FinishConversion(*kmd, n + 1, converted);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("ConvertIntoImageObject.Command"), QString::fromUtf8(e.what()));
-    }
-    return result;
+            StoreReplaced(kmd, several, stepped);
+        DeleteAll(kmd, replaced);
+        return FinishConversion(kmd, n + 1, converted);
+    });
 }
 
 }
