@@ -192,6 +192,16 @@ struct TRunEnd {
     }
 };
 
+// The change step of what a conversion replaces: prepared here for several
+// objects (one object's is stored with its replacement); true for several.
+bool PrepareReplacing(const std::vector<uint32_t>& selected)
+{
+    const bool several = selected.size() > 1;
+    if (several)
+        PrepareObjectChange(0, SelectedObjectCount);
+    return several;
+}
+
 // A conversion command: nothing without a map or while it is not enabled;
 // convert gets the selection (progress shown) and the index count before it,
 // and gives the objects to select; a fault is reported under where.
@@ -256,9 +266,7 @@ std::vector<uint32_t> Command()
             ObjectIteration::DeselectAllObjects();
             return {};
         }
-        const bool several = selected.size() > 1;
-        if (several)
-            PrepareObjectChange(0, SelectedObjectCount);
+        const bool several = PrepareReplacing(selected);
         std::vector<uint32_t> replaced;
         {
             TConversion conversion(GraphSys::odGraphicObjects);
@@ -338,9 +346,7 @@ std::vector<uint32_t> Command()
             ObjectIteration::DeselectAllObjects();
             return {};
         }
-        const bool several = selected.size() > 1;
-        if (several)
-            PrepareObjectChange(0, SelectedObjectCount);
+        const bool several = PrepareReplacing(selected);
         std::vector<uint32_t> replaced;
         {
             TConversion conversion(GraphSys::odImageObjects);

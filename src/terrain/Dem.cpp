@@ -741,6 +741,14 @@ QString FindMovedFile(const QString& file, const QString& mapFile, const std::fu
     return choose();
 }
 
+bool FileExistsOrSay(const QString& file, int help)
+{
+    if (QFileInfo::exists(file))
+        return true;
+    ErrorMessage(file + QStringLiteral("\r\n") + s_FileNotFound, QString(), help, false);
+    return false;
+}
+
 void TDem::NoteLoaded(bool storeFileName, bool isVisible)
 {
     Loaded = true;
@@ -820,10 +828,8 @@ void TDem::LoadKmdDem(bool isLoadFromParameterStrings, bool isVisible)
                 return;
             }
             Filename = found;
-            if (!QFileInfo::exists(Filename)) {
-                ErrorMessage(Filename + QStringLiteral("\r\n") + s_FileNotFound, QString(), 1307, false);
+            if (!FileExistsOrSay(Filename, 1307))
                 return;
-            }
         }
         if (isCsDem) {
             LoadCsDem(false, isVisible);

@@ -431,6 +431,10 @@ void InstallDemPart();
 QString FindMovedFile(const QString& file, const QString& mapFile, const std::function<bool()>& askToSearch,
                       const std::function<QString()>& choose);
 
+// True when file exists; else the user is told it was not found (help
+// context help).
+bool FileExistsOrSay(const QString& file, int help);
+
 // Widens the box e0..e1, n0..n1, z0..z1 to take in point p (any record with
 // x, y and z in centimetres).
 template <class TPoint>

@@ -642,10 +642,8 @@ void TKmdLas::Load(bool isLoadFromParameterStrings, bool openDialog)
             }
             Filename = found;
         }
-        if (!QFileInfo::exists(Filename)) {
-            ErrorMessage(Filename + QStringLiteral("\r\n") + s_FileNotFound, QString(), 1320, false);
+        if (!FileExistsOrSay(Filename, 1320))
             return;
-        }
     } catch (const std::exception& e) {
         notLoaded();
         InternalErrorMessage(QStringLiteral("TKmdLas.Load.Filename (1): ") + InDoubleQuotes(Filename),
