@@ -998,26 +998,31 @@ void InsertIntersectionsOfLines(bool touch)
     }
 }
 
+TTopologyCommandEnd::~TTopologyCommandEnd()
+{
+    Undo::UndoEnabled = true;
+    if (Clear)
+        Clear();
+    LongWork::CloseProgress();
+    RedrawScreen();
+}
+
+void BeginTopologyStep()
+{
+    Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+    Undo::StoreUndo(Undo::u_SaveMulti, 0, 0, 0);
+    Undo::UndoEnabled = false;
+}
+
 void InsertIntersectionsCommand(const std::function<bool()>& ask)
 {
     TKmd* kmd = CurrentKmd;
     if (!kmd)
         return;
-    // However the command ends: recording on again, the run lists gone, the window redrawn.
-    struct TFinish {
-        ~TFinish()
-        {
-            Undo::UndoEnabled = true;
-            ClearRunLists();
-            LongWork::CloseProgress();
-            RedrawScreen();
-        }
-    } finish;
+    const TTopologyCommandEnd finish(ClearRunLists);
     try {
         const uint32_t n0 = kmd->nIndex;
-        Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
-        Undo::StoreUndo(Undo::u_SaveMulti, 0, 0, 0);
-        Undo::UndoEnabled = false;
+        BeginTopologyStep();
         ClearRunLists();
         if (IsFunctionEnabled()) {
             if (ask && !ask())
