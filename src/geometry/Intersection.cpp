@@ -953,14 +953,7 @@ bool IsFunctionEnabled()
             const TObjectIndex* e = kmd->Entry(SingleSelectedObject);
             return e && e->ObjType == otLine;
         }
-        if (SelectedObjectCount < 2)
-            return false;
-        int lines = 0;
-        ObjectIteration::FirstSelectedObject();
-        while (ObjectIteration::NextSelectedObject())
-            if (MainObjectIndex.ObjType == otLine && ++lines >= 2)
-                return true;
-        return false;
+        return TwoOrMoreSelectedLines();
     } catch (const std::exception& e) {
         SilentErrorLog(QStringLiteral("IsIntersectionFunctionEnable ") + QString::fromUtf8(e.what()));
         return false;
@@ -1005,6 +998,18 @@ TTopologyCommandEnd::~TTopologyCommandEnd()
         Clear();
     LongWork::CloseProgress();
     RedrawScreen();
+}
+
+bool TwoOrMoreSelectedLines()
+{
+    if (SelectedObjectCount < 2)
+        return false;
+    int lines = 0;
+    ObjectIteration::FirstSelectedObject();
+    while (ObjectIteration::NextSelectedObject())
+        if (MainObjectIndex.ObjType == otLine && ++lines >= 2)
+            return true;
+    return false;
 }
 
 void BeginTopologyStep()

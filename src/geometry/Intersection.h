@@ -94,6 +94,9 @@ void InsertIntersectionsCommand(const std::function<bool()>& ask);
 
 // ---- the topology commands' frame
 
+// True when two or more of the selected objects are lines.
+bool TwoOrMoreSelectedLines();
+
 // How a topology command ends, however it ends: recording on again, the
 // command's own lists cleared (clear), the progress closed, the map redrawn.
 class TTopologyCommandEnd {

@@ -147,14 +147,9 @@ void FindUndershootPoint(TZelkObject& A, const TZelkObject& B, uint32_t k, bool 
 bool CheckOvershootSelection()
 {
     try {
-        if (!CurrentKmd || SelectedObjectCount < 2)
+        if (!CurrentKmd)
             return false;
-        int lines = 0;
-        ObjectIteration::FirstSelectedObject();
-        while (ObjectIteration::NextSelectedObject())
-            if (MainObjectIndex.ObjType == otLine && ++lines >= 2)
-                return true;
-        return false;
+        return Intersection::TwoOrMoreSelectedLines();
     } catch (const std::exception& e) {
         Log("Overshoot.CheckOvershootSelection", e);
         return false;
