@@ -121,10 +121,7 @@ TGPSImportFromFileDlg::TGPSImportFromFileDlg(QWidget* parent) : TOForm(parent), 
             PointSymbolNameL->setText(s->Items[size_t(i)].Caption);
     };
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TGPSImportFromFileDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TGPSImportFromFileDlg.FormCreate"));
 }
 
 void TGPSImportFromFileDlg::FormLoader1LoadStrings(TFormLoader*) {

@@ -113,10 +113,7 @@ TGpsImportSettingsDlg::TGpsImportSettingsDlg(QWidget* parent) : TOForm(parent), 
         CooSysB->setText(CooSys::GetGridNameText(CurrentScaleCs().GridZone));
     });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TGpsImportSettingsDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TGpsImportSettingsDlg.FormCreate"));
 }
 
 void TGpsImportSettingsDlg::FormLoader1LoadStrings(TFormLoader*) {
@@ -279,10 +276,7 @@ TGPSImportFromGpsDlg::TGPSImportFromGpsDlg(QWidget* parent) : TOForm(parent), Fo
     };
     h.ListChanged = [this] { ShowList(); };
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TGPSImportFromGpsDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TGPSImportFromGpsDlg.FormCreate"));
 }
 
 TGPSImportFromGpsDlg::~TGPSImportFromGpsDlg() = default;
