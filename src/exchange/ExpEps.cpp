@@ -417,19 +417,13 @@ bool ExpEpsDocument(TRenderDocument& D, const TEpsJob& job) {
     GraphSys::SetHatchAreas(false);
     GraphSys::SetupDC();
     VectorExport::TVectorTextFile file;
-    bool ok = false;
-    try {
+    const bool ok = file.Write(QStringLiteral("ExportEps.MakeEps"), [&] {
         file.Begin(j.FileName);
-        if (MakeEps(D, j, QFileInfo(j.FileName).fileName(), false)) {
-            file.Commit();
-            ok = true;
-        }
-    } catch (const EFileError&) {
-        // a full disk or a lost drive: its box has told the user
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("ExportEps.MakeEps"), QString::fromUtf8(e.what()));
-    }
-    file.Abort();
+        if (!MakeEps(D, j, QFileInfo(j.FileName).fileName(), false))
+            return false;
+        file.Commit();
+        return true;
+    });
     GraphSys::FreeDC();
     LongWork::CloseProgress();
     UserAbort = false;

@@ -482,8 +482,7 @@ bool ExpSvgDocument(TRenderDocument& D, const TSvgJob& job) {
     Redraw::PrepareBackgroundMapSpotColors(true);
     GraphSys::SetupDC();
     VectorExport::TVectorTextFile file;
-    bool ok = false;
-    try {
+    const bool ok = file.Write(QStringLiteral("ExpSvg.ExpSvgFile"), [&] {
         file.Begin(job.FileName);
         WriteHead(r);
         GraphSys::SetLineWidthAndIntensity(100, 100, false);
@@ -500,18 +499,13 @@ bool ExpSvgDocument(TRenderDocument& D, const TSvgJob& job) {
         if (UserAbort) {
             if (!r.AbortShown)
                 ErrorMessage(s_ExportAborted, QString(), 0);
-        } else if (job.Compress) {
-            ok = Compress::CompressFileToGZip(file.TempName(), SvgzName(job.FileName));
-        } else {
-            file.Commit();
-            ok = true;
+            return false;
         }
-    } catch (const EFileError&) {
-        // a full disk or a lost drive: its box has told the user
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("ExpSvg.ExpSvgFile"), QString::fromUtf8(e.what()));
-    }
-    file.Abort();
+        if (job.Compress)
+            return Compress::CompressFileToGZip(file.TempName(), SvgzName(job.FileName));
+        file.Commit();
+        return true;
+    });
     VectorExport::SvgUnflipped = false;
     GraphSys::FreeDC();
     LongWork::CloseProgress();

@@ -313,6 +313,19 @@ void TVectorTextFile::Abort() {
     Out.Abort();
 }
 
+bool TVectorTextFile::Write(const QString& where, const std::function<bool()>& write) {
+    bool ok = false;
+    try {
+        ok = write();
+    } catch (const EFileError&) {
+        // a full disk or a lost drive: its box has told the user
+    } catch (const std::exception& e) {
+        InternalErrorMessage(where, QString::fromUtf8(e.what()));
+    }
+    Abort();
+    return ok;
+}
+
 void CollectObjects(TRenderDocument& D, TDocumentObjects& out) {
     const int32_t colours = D.ColorCount();
     out.ByColour.assign(size_t(std::max(0, colours)), TEntries());

@@ -152,6 +152,10 @@ public:
     QString TempName() const { return Out.TempName(); }
     // Drops the new file (also when the object goes uncommitted).
     void Abort();
+    // Runs write, which begins the file and gives true once it has committed
+    // it. A fault of the file has been told in its own box; any other is
+    // reported under where. The file is dropped unless committed.
+    bool Write(const QString& where, const std::function<bool()>& write);
 
 private:
     void Detach();
