@@ -215,11 +215,9 @@ bool TDemClassifyVegetationHeightRecord::Command()
     SaveDataToParameterStrings();
     if (!written)
         return false;
-    if (!DemWorldFile::WriteDemWorldFile(Filename, QStringLiteral(".tfw"), *Dem)) {
-        InternalErrorMessage(QStringLiteral("DemClassifyVegetationHeight.CreateTiffWorldFile"), Filename);
-        return false;
-    }
-    return DemProductRaster::FinishRaster(Progress, LoadAsBackgroundMap, Filename,
+    const bool worldFile = DemWorldFile::WriteDemWorldFile(Filename, QStringLiteral(".tfw"), *Dem);
+    return DemProductRaster::FinishRaster(worldFile, QStringLiteral("DemClassifyVegetationHeight.CreateTiffWorldFile"),
+                                          Progress, LoadAsBackgroundMap, Filename,
                                           QStringLiteral("DemClassifyVegetationHeight.LoadBackgroundMap"));
 }
 

@@ -434,12 +434,10 @@ bool TDemCreateHillShadingRecord::Command()
         InternalErrorMessage(QStringLiteral("DemCreateHillshading.Command.ExportHillSahding"), ExceptionText(e));
         return false;
     }
-    if (!WorldFile::WriteWorldFile(Filename, jpeg ? QStringLiteral(".jgw") : QStringLiteral(".tfw"), p, 0, 0, -p,
-                                   west + p / 2, north - p / 2)) {
-        InternalErrorMessage(QStringLiteral("DemCreateHillshading.Command.CreateWorldFile"), Filename);
-        return false;
-    }
-    return DemProductRaster::FinishRaster(Progress, LoadAsBackgroundMap, Filename,
+    const bool worldFile = WorldFile::WriteWorldFile(Filename, jpeg ? QStringLiteral(".jgw") : QStringLiteral(".tfw"), p,
+                                                     0, 0, -p, west + p / 2, north - p / 2);
+    return DemProductRaster::FinishRaster(worldFile, QStringLiteral("DemCreateHillshading.Command.CreateWorldFile"),
+                                          Progress, LoadAsBackgroundMap, Filename,
                                           QStringLiteral("DemCreateHillshading.Command.LoadBackgroundMap"));
 }
 

@@ -116,13 +116,10 @@ bool TDemCreateHypsometricMapRecord::Command()
         InternalErrorMessage(QStringLiteral("DemCreateHypsometricMap.Command"), ExceptionText(e));
         return false;
     }
-    if (!DemWorldFile::WriteDemWorldFile(Filename, QStringLiteral(".tfw"), *Dem)) {
-        InternalErrorMessage(QStringLiteral("DemCreateHypsometricMap.CreateHypsometricMap.CreateTiffWorldFile"),
-                             Filename);
-        return false;
-    }
-    return DemProductRaster::FinishRaster(Progress, LoadAsBackgroundMap, Filename,
-                                          QStringLiteral("DemCreateHypsometricMap.CreateHypsometricMap.LoadBackgroundMap"));
+    const bool worldFile = DemWorldFile::WriteDemWorldFile(Filename, QStringLiteral(".tfw"), *Dem);
+    return DemProductRaster::FinishRaster(
+        worldFile, QStringLiteral("DemCreateHypsometricMap.CreateHypsometricMap.CreateTiffWorldFile"), Progress,
+        LoadAsBackgroundMap, Filename, QStringLiteral("DemCreateHypsometricMap.CreateHypsometricMap.LoadBackgroundMap"));
 }
 
 void TDemCreateHypsometricMapRecord::LoadDataFromParameterStrings()

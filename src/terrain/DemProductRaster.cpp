@@ -42,9 +42,14 @@ bool ShowAsBackgroundMap(const QString& fileName, const QString& where)
     }
 }
 
-bool FinishRaster(const std::function<void(int32_t percent)>& progress, bool load, const QString& fileName,
+bool FinishRaster(bool worldFileWritten, const QString& worldFileWhere,
+                  const std::function<void(int32_t percent)>& progress, bool load, const QString& fileName,
                   const QString& where)
 {
+    if (!worldFileWritten) {
+        InternalErrorMessage(worldFileWhere, fileName);
+        return false;
+    }
     if (progress)
         progress(100);
     if (!load)

@@ -22,9 +22,12 @@ void ReleaseBackgroundMapOf(const QString& fileName);
 // Adds or moves fileName to the top of the current document's background
 // maps, visible; failures are reported under where.
 bool ShowAsBackgroundMap(const QString& fileName, const QString& where);
-// A product's raster written: progress at 100 and, when load asks for it,
-// fileName shown as background map (failures under where).
-bool FinishRaster(const std::function<void(int32_t percent)>& progress, bool load, const QString& fileName,
+// A product's raster written, and its world file (worldFileWritten; a
+// failed one is an internal fault under worldFileWhere, and ends it):
+// progress at 100 and, when load asks for it, fileName shown as background
+// map (failures under where).
+bool FinishRaster(bool worldFileWritten, const QString& worldFileWhere,
+                  const std::function<void(int32_t percent)>& progress, bool load, const QString& fileName,
                   const QString& where);
 
 }
