@@ -58,6 +58,17 @@ void ChangeInOneStep(TKmd& kmd, const std::vector<uint32_t>& list,
     Undo::SetUndoRect(undoRect);
 }
 
+void ChangeSingleSelected(TKmd& kmd, uint32_t l, const std::function<void()>& change)
+{
+    EditSys::UnmarkObject();
+    PrepareObjectChange(l, 0);
+    change();
+    ObjectChanged = true;
+    kmd.SaveObject(l, true, true);
+    EditSys::UpdateObject();
+    EditSys::MarkObject();
+}
+
 void ChangeEachSelected(TKmd& kmd, const std::function<bool(uint32_t index)>& change)
 {
     PrepareObjectChange(0, SelectedObjectCount);

@@ -32,6 +32,10 @@ void BeginSelectionChange(const std::vector<uint32_t>& list, const LRect& before
 void ChangeInOneStep(TKmd& kmd, const std::vector<uint32_t>& list,
                      const std::function<void(uint32_t index, bool read)>& change, const LRect& undoRect);
 
+// Changes object l, read into LMain, as one change-one step: its marks off,
+// change runs, the object is saved and drawn afresh with its marks.
+void ChangeSingleSelected(TKmd& kmd, uint32_t l, const std::function<void()>& change);
+
 // Changes each selected object within one prepared several-objects step:
 // each one read into LMain goes to change, and is saved where change says
 // so; recording is off meanwhile (back at every exit); then the selection is
