@@ -431,15 +431,9 @@ bool ExpEpsDocument(TRenderDocument& D, const TEpsJob& job) {
 }
 
 bool ExpEpsFile(const LRect& Extent, const QString& FileName) {
-    TKmd* kmd = CurrentKmd;
-    if (!kmd) {
-        InternalErrorMessage(QStringLiteral("ExportEps.MakeEps"), QStringLiteral("No map is open."));
-        return false;
-    }
-    TKmdRenderDocument document(*kmd);
     TEpsJob job;
-    VectorExport::FillJobFromMap(job, *kmd, Extent, FileName);
-    return ExpEpsDocument(document, job);
+    return VectorExport::ExportCurrentMap(job, Extent, FileName, QStringLiteral("ExportEps.MakeEps"),
+                                          [&job](TRenderDocument& document) { return ExpEpsDocument(document, job); });
 }
 
 void InstallEpsWriter() {

@@ -514,16 +514,12 @@ bool ExpSvgDocument(TRenderDocument& D, const TSvgJob& job) {
 }
 
 bool ExpSvgFile(const LRect& Extent, const QString& FileName, bool Compress) {
-    TKmd* kmd = CurrentKmd;
-    if (!kmd) {
-        InternalErrorMessage(QStringLiteral("ExpSvg.ExpSvgFile"), QStringLiteral("No map is open."));
-        return false;
-    }
-    TKmdRenderDocument document(*kmd);
     TSvgJob job;
-    VectorExport::FillJobFromMap(job, *kmd, Extent, FileName);
-    job.Compress = Compress;
-    return ExpSvgDocument(document, job);
+    return VectorExport::ExportCurrentMap(job, Extent, FileName, QStringLiteral("ExpSvg.ExpSvgFile"),
+                                          [&job, Compress](TRenderDocument& document) {
+                                              job.Compress = Compress;
+                                              return ExpSvgDocument(document, job);
+                                          });
 }
 
 void InstallSvgWriter() {

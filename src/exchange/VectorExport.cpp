@@ -26,6 +26,7 @@
 #include "exchange/Export.h"
 #include "document/Kmd.h"
 #include "coords/Scale.h"
+#include "render/KmdRenderDocument.h"
 #include "render/RenderDocument.h"
 #include "coords/ScaleAndCooSystemSys.h"
 
@@ -39,6 +40,18 @@ void FillJobFromMap(TVectorJob& job, TKmd& kmd, const LRect& extent, const QStri
     job.RenderMode = ExpGlobal::RenderMode;
     job.Export = kmd.Export.get();
     job.RasterDpi = ExpGlobal::RasterDpi;
+}
+
+bool ExportCurrentMap(TVectorJob& job, const LRect& extent, const QString& fileName, const QString& where,
+                      const std::function<bool(TRenderDocument& document)>& run) {
+    TKmd* kmd = CurrentKmd;
+    if (!kmd) {
+        InternalErrorMessage(where, QStringLiteral("No map is open."));
+        return false;
+    }
+    TKmdRenderDocument document(*kmd);
+    FillJobFromMap(job, *kmd, extent, fileName);
+    return run(document);
 }
 
 }

@@ -16,6 +16,7 @@ class TFileClass;
 class TExport;
 class TKmd;
 class TNumStringList;
+class TRenderDocument;
 
 namespace VectorExport {
 
@@ -38,6 +39,10 @@ struct TVectorJob {
 // The job as File > Export runs it on a map: its scale, the export scale,
 // render mode and raster resolution of the export globals.
 void FillJobFromMap(TVectorJob& job, TKmd& kmd, const LRect& extent, const QString& fileName);
+// File > Export on the current map: job filled from it, then run on the map
+// as a render document; false, an internal fault under where, without a map.
+bool ExportCurrentMap(TVectorJob& job, const LRect& extent, const QString& fileName, const QString& where,
+                      const std::function<bool(TRenderDocument& document)>& run);
 
 }
 
