@@ -232,16 +232,12 @@ void EpsRedraw(TEpsRun& r, TRenderDocument& D, int32_t dim) {
     AddParts(D, objects.Images, images, parts);
     const int32_t mode = r.Job.RenderMode;
     for (int32_t c = D.ColorCount() - 1; c >= 0; --c) {
-        int32_t number = 0;
-        TCmyk k{};
-        D.GetColorInfo(c, number, k);
-        int32_t perc = 0;
-        const bool inSpot = VectorExport::SpotShare(r.SpotName, D, c, perc);
-        const TCmyk colour = VectorExport::DimCmyk(VectorExport::RenderModeColour(mode, k, inSpot, perc), dim);
-        if (mode == 2 && !inSpot)
+        const VectorExport::TTableColour t = VectorExport::TableColour(r.SpotName, D, c);
+        const TCmyk colour = VectorExport::DimCmyk(VectorExport::RenderModeColour(mode, t.Cmyk, t.InSpot, t.Perc), dim);
+        if (mode == 2 && !t.InSpot)
             continue;
         TEpsPart p;
-        p.ColourNum = number;
+        p.ColourNum = t.Number;
         p.Colour = colour;
         p.Overprint = GetBoolField(D.ColorString(c), QLatin1Char('o'), false);
         AddParts(D, objects.ByColour[size_t(c)], p, parts);

@@ -232,19 +232,15 @@ void SvgRedraw(TSvgRun& r, TRenderDocument& D, int32_t dim) {
         parts.push_back(p);
     }
     for (int32_t c = D.ColorCount() - 1; c >= 0; --c) {
-        int32_t number = 0;
-        TCmyk k{};
-        D.GetColorInfo(c, number, k);
-        int32_t perc = 0;
-        const bool inSpot = VectorExport::SpotShare(r.SpotName, D, c, perc);
-        const TCmyk colour = VectorExport::RenderModeColour(mode, k, inSpot, perc);
+        const VectorExport::TTableColour t = VectorExport::TableColour(r.SpotName, D, c);
+        const TCmyk colour = VectorExport::RenderModeColour(mode, t.Cmyk, t.InSpot, t.Perc);
         TSvgPart p;
         p.ColourIndex = c;
-        p.ColourNum = number;
+        p.ColourNum = t.Number;
         p.Colour = GroupColour(mode, VectorExport::DimCmyk(colour, dim));
         p.OpensColour = true;
         const VectorExport::TEntries& list = objects.ByColour[size_t(c)];
-        if (mode != 2 || inSpot) {
+        if (mode != 2 || t.InSpot) {
             for (size_t i = 0; i < list.size();) {
                 size_t j = i + 1;
                 while (j < list.size() && list[j].Sym == list[i].Sym)

@@ -498,6 +498,13 @@ bool SpotShare(const QString& spotName, TRenderDocument& doc, int32_t c, int32_t
     return !spotName.isEmpty() && SpotColorPercOf(doc.ColorString(c), spotName, perc) && perc > 0;
 }
 
+TTableColour TableColour(const QString& spotName, TRenderDocument& doc, int32_t c) {
+    TTableColour t;
+    doc.GetColorInfo(c, t.Number, t.Cmyk);
+    t.InSpot = SpotShare(spotName, doc, c, t.Perc);
+    return t;
+}
+
 void CountDrawn(int64_t& drawn, int32_t step) {
     ++drawn;
     if (drawn % 256 == 0) {

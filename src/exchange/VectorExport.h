@@ -258,6 +258,15 @@ TCmyk RenderModeColour(int32_t mode, const TCmyk& k, bool inSpot, int32_t perc);
 // The share (half percent) of spot colour spotName in colour c of doc; false
 // when there is no such spot colour or none of it in c.
 bool SpotShare(const QString& spotName, TRenderDocument& doc, int32_t c, int32_t& perc);
+// Colour c of the table as an export meets it: its number, its CMYK and its
+// share in the selected spot colour (SpotShare).
+struct TTableColour {
+    int32_t Number = 0;
+    TCmyk Cmyk{};
+    int32_t Perc = 0;
+    bool InSpot = false;
+};
+TTableColour TableColour(const QString& spotName, TRenderDocument& doc, int32_t c);
 // One more object drawn: the abort is looked at every 256 objects, the
 // progress shown every step.
 void CountDrawn(int64_t& drawn, int32_t step);
