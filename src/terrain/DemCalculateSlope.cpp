@@ -219,9 +219,7 @@ double MapScaleOf(const TDem& dem)
 
 bool TDemCreateSlopeGradientRecord::CalculateSlope()
 {
-    if (!CurrentKmd)
-        return false;
-    if (!DemProductRaster::CheckGridLoaded(Dem, s_CalculateSlopeGradient))
+    if (!DemProductRaster::CanMakeProduct(Dem, s_CalculateSlopeGradient))
         return false;
     Calc::TByteImageArray raster;
     try {

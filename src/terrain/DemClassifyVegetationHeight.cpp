@@ -192,9 +192,7 @@ QString ClassFileLine(const TDemVegetationHeightClass& c)
 
 bool TDemClassifyVegetationHeightRecord::Command()
 {
-    if (!CurrentKmd)
-        return false;
-    if (!DemProductRaster::CheckGridLoaded(Dem, s_ClassifyVegetationHeight))
+    if (!DemProductRaster::CanMakeProduct(Dem, s_ClassifyVegetationHeight))
         return false;
     bool written = false;
     try {

@@ -94,9 +94,7 @@ bool BuildHypsometricImage(const TDem& dem, int32_t type, int32_t interval, bool
 
 bool TDemCreateHypsometricMapRecord::Command()
 {
-    if (!CurrentKmd)
-        return false;
-    if (!DemProductRaster::CheckGridLoaded(Dem, s_CreateHypsometricMapCaption))
+    if (!DemProductRaster::CanMakeProduct(Dem, s_CreateHypsometricMapCaption))
         return false;
     try {
         QImage image;

@@ -19,6 +19,13 @@ bool CheckGridLoaded(const TDem* dem, const QString& product)
     return false;
 }
 
+bool CanMakeProduct(const TDem* dem, const QString& product)
+{
+    if (!CurrentKmd)
+        return false;
+    return CheckGridLoaded(dem, product);
+}
+
 void ReleaseBackgroundMapOf(const QString& fileName)
 {
     TKmd* kmd = CurrentKmd;

@@ -15,6 +15,8 @@ namespace DemProductRaster {
 // Whether dem holds a grid to make a product of; when not, an error box
 // under the product's name says that no DEM is loaded.
 bool CheckGridLoaded(const TDem* dem, const QString& product);
+// A product is made on an open map only, from a loaded grid (else as above).
+bool CanMakeProduct(const TDem* dem, const QString& product);
 
 // The current document's background map of fileName is unloaded (it stays
 // listed), so that the file can be written anew.
