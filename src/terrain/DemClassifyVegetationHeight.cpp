@@ -120,19 +120,8 @@ bool BuildClassifiedImage(const TDemClassifyVegetationHeightRecord& r, QImage& i
 {
     const TDem& dem = *r.Dem;
     const int32_t rows = dem.Rows(), cols = dem.Columns();
-    if (rows <= 0 || cols <= 0 || !dem.GridMatchesHeader()) {
-        fault = QStringLiteral("The elevation model holds no grid.");
+    if (!DemProductRaster::MakeGridImage(dem, r.IsGrayScale, image, fault))
         return false;
-    }
-    if (r.IsGrayScale)
-        DemBmp2Tiff::Init8bitGrayscaleBmp(image, cols, rows);
-    else
-        image = QImage(cols, rows, QImage::Format_RGB32);
-    if (image.isNull() || image.width() != cols || image.height() != rows) {
-        fault = QStringLiteral("The raster of ") + QString::number(cols) + QStringLiteral(" x ") +
-                QString::number(rows) + QStringLiteral(" pixels does not fit into memory.");
-        return false;
-    }
     const int32_t max = dem.Header.HeightMax100;
     // A grey table for the grey ramps: one entry a height up to the maximum.
     std::vector<uint8_t> greys;

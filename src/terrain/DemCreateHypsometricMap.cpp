@@ -36,19 +36,8 @@ bool BuildHypsometricImage(const TDem& dem, int32_t type, int32_t interval, bool
         fault = s_HypsometricBandIntervalMustBeAboveZero;
         return false;
     }
-    if (rows <= 0 || cols <= 0 || !dem.GridMatchesHeader()) {
-        fault = QStringLiteral("The elevation model holds no grid.");
+    if (!DemProductRaster::MakeGridImage(dem, grey, image, fault))
         return false;
-    }
-    if (grey)
-        DemBmp2Tiff::Init8bitGrayscaleBmp(image, cols, rows);
-    else
-        image = QImage(cols, rows, QImage::Format_RGB32);
-    if (image.isNull() || image.width() != cols || image.height() != rows) {
-        fault = QStringLiteral("The raster of ") + QString::number(cols) + QStringLiteral(" x ") +
-                QString::number(rows) + QStringLiteral(" pixels does not fit into memory.");
-        return false;
-    }
     DemLasSys::MapInForWriting(image.bits(), size_t(image.sizeInBytes()));
     DemColorTable::InitColorTable(type);
     const double k = max <= min ? 1.0 : (type == crtGrayscale ? 256.0 : 1021.0) / double(max - min);

@@ -8,6 +8,7 @@
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "terrain/Dem.h"
+#include "terrain/DemBmp2Tiff.h"
 
 namespace DemProductRaster {
 
@@ -17,6 +18,25 @@ bool CheckGridLoaded(const TDem* dem, const QString& product)
         return true;
     ErrorMessage(product + QStringLiteral(": ") + s_NoDemLoaded, QString(), 0);
     return false;
+}
+
+bool MakeGridImage(const TDem& dem, bool grey, QImage& image, QString& fault)
+{
+    const int32_t rows = dem.Rows(), cols = dem.Columns();
+    if (rows <= 0 || cols <= 0 || !dem.GridMatchesHeader()) {
+        fault = QStringLiteral("The elevation model holds no grid.");
+        return false;
+    }
+    if (grey)
+        DemBmp2Tiff::Init8bitGrayscaleBmp(image, cols, rows);
+    else
+        image = QImage(cols, rows, QImage::Format_RGB32);
+    if (image.isNull() || image.width() != cols || image.height() != rows) {
+        fault = QStringLiteral("The raster of ") + QString::number(cols) + QStringLiteral(" x ") +
+                QString::number(rows) + QStringLiteral(" pixels does not fit into memory.");
+        return false;
+    }
+    return true;
 }
 
 bool CanMakeProduct(const TDem* dem, const QString& product)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <QString>
 
+class QImage;
 class TDem;
 class TKmd;
 
@@ -15,6 +16,10 @@ namespace DemProductRaster {
 // Whether dem holds a grid to make a product of; when not, an error box
 // under the product's name says that no DEM is loaded.
 bool CheckGridLoaded(const TDem* dem, const QString& product);
+// The image a product paints over dem's grid, a pixel a node: 8-bit grey
+// or RGB32; false, with fault, when the model holds no grid or the raster
+// does not fit into memory.
+bool MakeGridImage(const TDem& dem, bool grey, QImage& image, QString& fault);
 // A product is made on an open map only, from a loaded grid (else as above).
 bool CanMakeProduct(const TDem* dem, const QString& product);
 
