@@ -316,10 +316,8 @@ bool TDemCreateSlopeGradientRecord::ExtractCliffFeaturesFromSlope()
 
 void TDemCreateSlopeGradientRecord::LoadDataFromParameterStrings()
 {
-    if (!Dem)
-        return;
-    try {
-        const QString& ps = Dem->SlopePs;
+    const QString where = QStringLiteral("DemCalculateSlope.LoadDataFromParameterStrings");
+    DemProductRaster::ReadSettings(Dem, &TDem::SlopePs, where, [this](const QString& ps) {
         IsContinuousMethode = !GetBoolField(ps, QLatin1Char('m'), false);
         ContinuousDeg = GetIntField(ps, QLatin1Char('c'), 45);
         BlackAndWhiteDeg = GetIntField(ps, QLatin1Char('b'), 45);
@@ -327,9 +325,7 @@ void TDemCreateSlopeGradientRecord::LoadDataFromParameterStrings()
         ExtractCliffFeatures = GetBoolField(ps, QLatin1Char('e'), false);
         CliffMinArea = GetIntField(ps, QLatin1Char('f'), 3);
         CliffMinLength = GetIntField(ps, QLatin1Char('g'), 3);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("DemCalculateSlope.LoadDataFromParameterStrings"), ExceptionText(e));
-    }
+    });
 }
 
 void TDemCreateSlopeGradientRecord::SaveDataToParameterStrings()

@@ -210,10 +210,8 @@ bool TDemClassifyVegetationHeightRecord::Command()
 
 void TDemClassifyVegetationHeightRecord::LoadDataFromParameterStrings()
 {
-    if (!Dem)
-        return;
-    try {
-        const QString& ps = Dem->ClassifyVegetationPs;
+    const QString where = QStringLiteral("DemClassifyVegetationHeight.LoadDataFromParameterStrings");
+    DemProductRaster::ReadSettings(Dem, &TDem::ClassifyVegetationPs, where, [this](const QString& ps) {
         IsGrayScale = GetIntField(ps, QLatin1Char('m'), 1) == 0;
         GrayScaleClassificationType = GetIntField(ps, QLatin1Char('g'), gscLinear);
         LoadAsBackgroundMap = GetBoolField(ps, QLatin1Char('l'), true);
@@ -234,10 +232,7 @@ void TDemClassifyVegetationHeightRecord::LoadDataFromParameterStrings()
             classes.push_back(c);
         }
         ClassList = std::move(classes);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("DemClassifyVegetationHeight.LoadDataFromParameterStrings"),
-                             ExceptionText(e));
-    }
+    });
 }
 
 void TDemClassifyVegetationHeightRecord::SaveDataToParameterStrings()

@@ -443,10 +443,8 @@ bool TDemCreateHillShadingRecord::Command()
 
 void TDemCreateHillShadingRecord::LoadDataFromParameterStrings()
 {
-    if (!Dem)
-        return;
-    try {
-        const QString& ps = Dem->HillshadingPs;
+    const QString where = QStringLiteral("DemCreateHillshading.LoadDataFromParameterStrings");
+    DemProductRaster::ReadSettings(Dem, &TDem::HillshadingPs, where, [this](const QString& ps) {
         IsShadingMethode1 = !GetBoolField(ps, QLatin1Char('m'), false);
         IsResolutionCellSize = GetBoolField(ps, QLatin1Char('c'), true);
         Resolution = GetDoubleField(ps, QLatin1Char('r'), Dem->Header.Cellsize100 / 100.0);
@@ -456,9 +454,7 @@ void TDemCreateHillShadingRecord::LoadDataFromParameterStrings()
         Declination = GetIntField(ps, QLatin1Char('d'), 45);
         Exaggeration = GetIntField(ps, QLatin1Char('e'), 4);
         LoadAsBackgroundMap = GetBoolField(ps, QLatin1Char('l'), true);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("DemCreateHillshading.LoadDataFromParameterStrings"), ExceptionText(e));
-    }
+    });
 }
 
 void TDemCreateHillShadingRecord::SaveDataInParamaterStrings()

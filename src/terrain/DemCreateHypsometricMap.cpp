@@ -111,17 +111,13 @@ bool TDemCreateHypsometricMapRecord::Command()
 
 void TDemCreateHypsometricMapRecord::LoadDataFromParameterStrings()
 {
-    if (!Dem)
-        return;
-    try {
-        const QString& ps = Dem->HypsometricMapPs;
+    const QString where = QStringLiteral("DemCreateHypsometricMap.LoadDataFromParameterStrings");
+    DemProductRaster::ReadSettings(Dem, &TDem::HypsometricMapPs, where, [this](const QString& ps) {
         ColorRampType = GetIntField(ps, QLatin1Char('c'), crtRedYellowBlue);
         GrayScaleInterval = GetIntField(ps, QLatin1Char('i'), 100);
         UseWhiteColor = GetBoolField(ps, QLatin1Char('w'), false);
         LoadAsBackgroundMap = GetBoolField(ps, QLatin1Char('l'), true);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("DemCreateHypsometricMap.LoadDataFromParameterStrings"), ExceptionText(e));
-    }
+    });
 }
 
 void TDemCreateHypsometricMapRecord::SaveDataToParameterStrings()

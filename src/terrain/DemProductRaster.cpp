@@ -39,6 +39,18 @@ bool MakeGridImage(const TDem& dem, bool grey, QImage& image, QString& fault)
     return true;
 }
 
+void ReadSettings(const TDem* dem, QString TDem::*ps, const QString& where,
+                  const std::function<void(const QString& ps)>& read)
+{
+    if (!dem)
+        return;
+    try {
+        read(dem->*ps);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(where, ExceptionText(e));
+    }
+}
+
 bool CanMakeProduct(const TDem* dem, const QString& product)
 {
     if (!CurrentKmd)

@@ -20,6 +20,10 @@ bool CheckGridLoaded(const TDem* dem, const QString& product);
 // or RGB32; false, with fault, when the model holds no grid or the raster
 // does not fit into memory.
 bool MakeGridImage(const TDem& dem, bool grey, QImage& image, QString& fault);
+// Reads a product's settings from their string in dem (ps): nothing without
+// a model; a fault is an internal error of where.
+void ReadSettings(const TDem* dem, QString TDem::*ps, const QString& where,
+                  const std::function<void(const QString& ps)>& read);
 // A product is made on an open map only, from a loaded grid (else as above).
 bool CanMakeProduct(const TDem* dem, const QString& product);
 
