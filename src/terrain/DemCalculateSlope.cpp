@@ -172,17 +172,7 @@ bool GetSlopeGradientArray(const TDem& dem, bool continuous, int32_t continuousD
                 }
             }
         };
-        // Rows in blocks over the cores; the progress is told before each block.
-        constexpr int32_t Block = 256;
-        for (int32_t first = 0; first < rows; first += Block) {
-            if (progress)
-                progress(int32_t(Calc::RoundEven(100.0 * first / rows)));
-            const int32_t count = std::min(Block, rows - first);
-            DemFilters::ParallelRows(count, [&](int32_t a, int32_t b) {
-                for (int32_t r = first + a; r < first + b; ++r)
-                    slopeRow(r);
-            });
-        }
+        DemFilters::ParallelRowBlocks(rows, progress, slopeRow);
         return true;
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("DemCalculateSlope.GetSlopeGradientArray"), ExceptionText(e));

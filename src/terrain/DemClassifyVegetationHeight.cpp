@@ -149,15 +149,7 @@ bool BuildClassifiedImage(const TDemClassifyVegetationHeightRecord& r, QImage& i
             out[c] = qRgb(lastRgb & 0xFF, (lastRgb >> 8) & 0xFF, (lastRgb >> 16) & 0xFF);
         }
     };
-    constexpr int32_t Block = 256;
-    for (int32_t first = 0; first < rows; first += Block) {
-        if (r.Progress)
-            r.Progress(int32_t(Calc::RoundEven(100.0 * first / rows)));
-        DemFilters::ParallelRows(std::min(Block, rows - first), [&](int32_t a, int32_t b) {
-            for (int32_t row = first + a; row < first + b; ++row)
-                fillRow(row);
-        });
-    }
+    DemFilters::ParallelRowBlocks(rows, r.Progress, fillRow);
     return true;
 }
 

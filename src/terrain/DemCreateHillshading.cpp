@@ -178,15 +178,7 @@ void ShadeIntoRows(const TDemCreateHillShadingRecord& r, const std::function<uin
         rowMin[size_t(row)] = lo;
         rowMax[size_t(row)] = hi;
     };
-    constexpr int32_t Block = 256;
-    for (int32_t first = 0; first < rows; first += Block) {
-        if (r.Progress)
-            r.Progress(int32_t(Calc::RoundEven(100.0 * first / rows)));
-        DemFilters::ParallelRows(std::min(Block, rows - first), [&](int32_t a, int32_t b) {
-            for (int32_t row = first + a; row < first + b; ++row)
-                shadeRow(row);
-        });
-    }
+    DemFilters::ParallelRowBlocks(rows, r.Progress, shadeRow);
     if (r.IsDirectionAzimuth || rows == 0)
         return;
     const int32_t lo = *std::min_element(rowMin.begin(), rowMin.end());

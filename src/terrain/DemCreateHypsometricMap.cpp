@@ -67,15 +67,7 @@ bool BuildHypsometricImage(const TDem& dem, int32_t type, int32_t interval, bool
             }
         }
     };
-    constexpr int32_t Block = 256;
-    for (int32_t first = 0; first < rows; first += Block) {
-        if (progress)
-            progress(int32_t(Calc::RoundEven(100.0 * first / rows)));
-        DemFilters::ParallelRows(std::min(Block, rows - first), [&](int32_t a, int32_t b) {
-            for (int32_t r = first + a; r < first + b; ++r)
-                fillRow(r);
-        });
-    }
+    DemFilters::ParallelRowBlocks(rows, progress, fillRow);
     return true;
 }
 
