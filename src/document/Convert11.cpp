@@ -110,23 +110,23 @@ bool OpenZelk9_10_11File(TKmd& Kmd, const QString& FileName, bool /*AsTemplate*/
     const double startTime = DateTimeToFileDate(QDateTime::currentDateTime());
     TFileHeader11 old;
     if (!reader.Step(QStringLiteral(".ReadFileHeader"), [&] {
-            // Each step that fails says why itself.
-            if (!reader.Open(FileName))
-                return false;
-            if (!reader.ReadAt(0, &old, sizeof old)) {
-                RefuseMapFile(s_NotAMapFile, FileName);
-                return false;
-            }
-            if (old.Version == 11 && old.Subversion == 0 && old.SubSubversion == 0) {
-                SilentErrorLog(QStringLiteral("Convert11.OpenZelk9_10_11File: ZELK 11 Beta file ") + FileName);
-                ErrorMessage(QStringLiteral("This map file was written by a Beta release of ZELK 11, which this version "
-                                            "cannot open. Open it in ZELK 11 and save it there first."),
-                             QStringLiteral("\n\"") + FileName + QLatin1Char('"'), Convert11HelpOpenFailed, false);
-                return false;
-            }
-            const uint8_t fileType = old.FileType == 1 || old.FileType == 3 ? 1 : 0;
-            return reader.CreateWorkFile(fileType, FileName);
-        }))
+        // Each step that fails says why itself.
+        if (!reader.Open(FileName))
+            return false;
+        if (!reader.ReadAt(0, &old, sizeof old)) {
+            RefuseMapFile(s_NotAMapFile, FileName);
+            return false;
+        }
+        if (old.Version == 11 && old.Subversion == 0 && old.SubSubversion == 0) {
+            SilentErrorLog(QStringLiteral("Convert11.OpenZelk9_10_11File: ZELK 11 Beta file ") + FileName);
+            ErrorMessage(QStringLiteral("This map file was written by a Beta release of ZELK 11, which this version "
+                                        "cannot open. Open it in ZELK 11 and save it there first."),
+                         QStringLiteral("\n\"") + FileName + QLatin1Char('"'), Convert11HelpOpenFailed, false);
+            return false;
+        }
+        const uint8_t fileType = old.FileType == 1 || old.FileType == 3 ? 1 : 0;
+        return reader.CreateWorkFile(fileType, FileName);
+    }))
         return false;
     const int version = old.Version;
 
@@ -134,49 +134,49 @@ bool OpenZelk9_10_11File(TKmd& Kmd, const QString& FileName, bool /*AsTemplate*/
     std::vector<QString> layoutTextFormats;
     bool relayWarning = false;
     if (!reader.Step(QStringLiteral(".ReadStrings"), [&] {
-            return reader.ReadStrings(
-                old.FirstStringIndexBlockPosition, QStringLiteral("FirstStringIndexBlk pointer out of file!"),
-                [&](const TStringIndex& e, const QByteArray& bytes) {
-                    QString s = DecodeRecord(version, bytes);
-                    auto append = [&](const QString& text, int32_t type) {
-                        const int32_t n = Kmd.AppendParString(text, type, e.ObjIndex);
-                        if (n < 0)
-                            throw std::runtime_error("append");
-                        return n;
-                    };
-                    switch (e.RecType) {
-                    case CsObjectRecType:
-                        s = ConvertCsObjectString(s);
-                        if (GetCharField(s, QLatin1Char('Y')) == QLatin1Char('t'))
-                            append(s, TextBlockRecType);
-                        else
-                            csObjects.Add(e.ObjIndex, s);
-                        break;
-                    case DisplayRecType:
-                        append(ConvertDisplayString(s), DisplayRecType);
-                        break;
-                    case CsPreviewRecType:
-                        csPreviews.Add(e.ObjIndex, s);
-                        break;
-                    case DatabaseRecType:
-                        databaseStrings.Add(e.ObjIndex, s);
-                        break;
-                    case LayoutObjectsRecType:
-                        layoutObjects.Add(e.ObjIndex, s, append(s, LayoutObjectsRecType));
-                        break;
-                    case LayoutTextFormatRecType:
-                        layoutTextFormats.push_back(s);
-                        break;
-                    default:
-                        if (e.RecType == CourseRecType) {
-                            const QString y = GetStrField(s, QLatin1Char('Y'));
-                            relayWarning = relayWarning || y.startsWith(QLatin1Char('o')) || y.startsWith(QLatin1Char('s'));
-                        }
-                        append(s, e.RecType);
-                        break;
+        return reader.ReadStrings(
+            old.FirstStringIndexBlockPosition, QStringLiteral("FirstStringIndexBlk pointer out of file!"),
+            [&](const TStringIndex& e, const QByteArray& bytes) {
+                QString s = DecodeRecord(version, bytes);
+                auto append = [&](const QString& text, int32_t type) {
+                    const int32_t n = Kmd.AppendParString(text, type, e.ObjIndex);
+                    if (n < 0)
+                        throw std::runtime_error("append");
+                    return n;
+                };
+                switch (e.RecType) {
+                case CsObjectRecType:
+                    s = ConvertCsObjectString(s);
+                    if (GetCharField(s, QLatin1Char('Y')) == QLatin1Char('t'))
+                        append(s, TextBlockRecType);
+                    else
+                        csObjects.Add(e.ObjIndex, s);
+                    break;
+                case DisplayRecType:
+                    append(ConvertDisplayString(s), DisplayRecType);
+                    break;
+                case CsPreviewRecType:
+                    csPreviews.Add(e.ObjIndex, s);
+                    break;
+                case DatabaseRecType:
+                    databaseStrings.Add(e.ObjIndex, s);
+                    break;
+                case LayoutObjectsRecType:
+                    layoutObjects.Add(e.ObjIndex, s, append(s, LayoutObjectsRecType));
+                    break;
+                case LayoutTextFormatRecType:
+                    layoutTextFormats.push_back(s);
+                    break;
+                default:
+                    if (e.RecType == CourseRecType) {
+                        const QString y = GetStrField(s, QLatin1Char('Y'));
+                        relayWarning = relayWarning || y.startsWith(QLatin1Char('o')) || y.startsWith(QLatin1Char('s'));
                     }
-                });
-        }))
+                    append(s, e.RecType);
+                    break;
+                }
+            });
+    }))
         return false;
 
     // Map notes: one string per line before, one record now.
@@ -197,87 +197,83 @@ bool OpenZelk9_10_11File(TKmd& Kmd, const QString& FileName, bool /*AsTemplate*/
         WarningMessage(s_CourseSettingRelayCoursesWarning, QString(), 0);
 
     if (!reader.Step(QStringLiteral(".LoadAllSymbols.SymbolIndex: "), [&] {
-            return reader.ReadSymbols(version, old.FirstSymbolIndexBlockPosition);
-        }))
+        return reader.ReadSymbols(version, old.FirstSymbolIndexBlockPosition);
+    }))
         return false;
 
     if (!reader.Step(QStringLiteral(".ReadObjects"), [&] {
-            return reader.ReadObjectIndex(old.ObjectIndexBlockPosition, [&](const TObjectIndex& e, uint32_t number) {
-                TObjectIndex& m = MainObjectIndex;
-                m = TObjectIndex();
-                m.rc = e.rc;
-                m.Pos = e.Pos;
-                m.Len = e.Len;
-                m.Sym = e.Sym;
-                m.ObjType = e.ObjType;
-                m.EncryptedMode = e.EncryptedMode;
-                m.Status = e.Status;
-                m.ViewType = e.ViewType;
-                m.Color = e.Color;
-                m.ImpLayer = e.ImpLayer;
-                if (e.IsEncrypted()) {
-                    reader.Lost(&TFileDamage::Objects, QStringLiteral("Object %1: encrypted, skipped").arg(number));
-                    return;
-                }
-                TObject11 header;
-                if (!reader.ReadObjectHeader(e, number, &header, ObjectHeaderSize))
-                    return;
-                if (header.nItem < 1) {
-                    reader.Lost(&TFileDamage::Objects, QStringLiteral("Object %1: has no items").arg(number));
-                    return;
-                }
-                const uint64_t items = uint64_t(uint32_t(header.nItem)) + uint16_t(header.nText);
-                if (!reader.ReadObjectItems(e, number, ObjectHeaderSize, items, LMain.Poly))
-                    return;
-                LMain.ClearObjectHeader();
-                LMain.Sym = header.Sym;
-                LMain.Otp = header.Otp;
-                LMain._Customer = header._Customer;
-                LMain.Ang = header.Ang;
-                LMain.nItem = uint32_t(header.nItem);
-                LMain.nText = uint16_t(header.nText);
-                LMain.Col = header.Col;
-                LMain.LineWidth = header.LineWidth;
-                LMain.DiamFlags = header.DiamFlags;
-                LMain.Height = header.Height;
-                LMain._ServerObjectId = -1;
-                LMain.Mark = 0;
-                LMain.SnappingMark = 0;
-                LMain.SetCreationDate(startTime);
-                LMain.PolyToAllStrings();
+        return reader.ReadObjectIndex(old.ObjectIndexBlockPosition, [&](const TObjectIndex& e, uint32_t number) {
+            TObjectIndex& m = MainObjectIndex;
+            m = TObjectIndex();
+            m.rc = e.rc;
+            m.Pos = e.Pos;
+            m.Len = e.Len;
+            m.Sym = e.Sym;
+            m.ObjType = e.ObjType;
+            m.EncryptedMode = e.EncryptedMode;
+            m.Status = e.Status;
+            m.ViewType = e.ViewType;
+            m.Color = e.Color;
+            m.ImpLayer = e.ImpLayer;
+            TObject11 header;
+            if (!reader.ReadPlainObjectHeader(e, number, &header, ObjectHeaderSize))
+                return;
+            if (header.nItem < 1) {
+                reader.Lost(&TFileDamage::Objects, QStringLiteral("Object %1: has no items").arg(number));
+                return;
+            }
+            const uint64_t items = uint64_t(uint32_t(header.nItem)) + uint16_t(header.nText);
+            if (!reader.ReadObjectItems(e, number, ObjectHeaderSize, items, LMain.Poly))
+                return;
+            LMain.ClearObjectHeader();
+            LMain.Sym = header.Sym;
+            LMain.Otp = header.Otp;
+            LMain._Customer = header._Customer;
+            LMain.Ang = header.Ang;
+            LMain.nItem = uint32_t(header.nItem);
+            LMain.nText = uint16_t(header.nText);
+            LMain.Col = header.Col;
+            LMain.LineWidth = header.LineWidth;
+            LMain.DiamFlags = header.DiamFlags;
+            LMain.Height = header.Height;
+            LMain._ServerObjectId = -1;
+            LMain.Mark = 0;
+            LMain.SnappingMark = 0;
+            LMain.SetCreationDate(startTime);
+            LMain.PolyToAllStrings();
 
-                TWaiting w;
-                if (csObjects.Take(number, w)) {
-                    LMain.ObjectString = w.Text;
-                    LMain.ObjectStringType = ostCsObject;
-                }
-                if (csPreviews.Take(number, w)) {
-                    LMain.ObjectString = w.Text;
-                    LMain.ObjectStringType = ostCsPreview;
-                }
-                if (databaseStrings.Take(number, w)) {
-                    if (GetFirstField(w.Text).isEmpty())
-                        reader.Lost(&TFileDamage::Strings, QStringLiteral("Invalid database string left out: ")
-                                          + QLatin1Char('"') + w.Text + QLatin1Char('"') + QStringLiteral("\nObjectIndex: ") + Number(Kmd.nIndex + 1));
-                    else
-                        LMain.DatabaseString = w.Text;
-                }
-                if (layoutObjects.Take(number, w)) {
-                    if (e.Sym == symLayoutObject) {
-                        LMain.ObjectStringType = ostLayout;
-                        if (!GetBoolField(w.Text, QLatin1Char('r'), true)) {
-                            const size_t place = reinterpret_cast<const uint8_t*>(&e)[LayoutTextFormatByte];
-                            const bool isText = LMain.Otp == otUnformattedText || LMain.Otp == otFormattedText;
-                            LMain.ObjectString = isText && place < layoutTextFormats.size() ? layoutTextFormats[place] : QString();
-                        }
-                    } else {
-                        Kmd.DeletePString(w.Number);
+            TWaiting w;
+            if (csObjects.Take(number, w)) {
+                LMain.ObjectString = w.Text;
+                LMain.ObjectStringType = ostCsObject;
+            }
+            if (csPreviews.Take(number, w)) {
+                LMain.ObjectString = w.Text;
+                LMain.ObjectStringType = ostCsPreview;
+            }
+            if (databaseStrings.Take(number, w)) {
+                if (GetFirstField(w.Text).isEmpty())
+                    reader.Lost(&TFileDamage::Strings, QStringLiteral("Invalid database string left out: ")
+                                      + QLatin1Char('"') + w.Text + QLatin1Char('"') + QStringLiteral("\nObjectIndex: ") + Number(Kmd.nIndex + 1));
+                else
+                    LMain.DatabaseString = w.Text;
+            }
+            if (layoutObjects.Take(number, w)) {
+                if (e.Sym == symLayoutObject) {
+                    LMain.ObjectStringType = ostLayout;
+                    if (!GetBoolField(w.Text, QLatin1Char('r'), true)) {
+                        const size_t place = reinterpret_cast<const uint8_t*>(&e)[LayoutTextFormatByte];
+                        const bool isText = LMain.Otp == otUnformattedText || LMain.Otp == otFormattedText;
+                        LMain.ObjectString = isText && place < layoutTextFormats.size() ? layoutTextFormats[place] : QString();
                     }
+                } else {
+                    Kmd.DeletePString(w.Number);
                 }
-                if (!Kmd.AppendObject(e.ViewType, e.ImpLayer, e.Status, false, true))
-                    reader.Lost(&TFileDamage::Objects, QStringLiteral("Object %1: cannot be appended to the work file").arg(number));
-            });
-        }))
+            }
+            if (!Kmd.AppendObject(e.ViewType, e.ImpLayer, e.Status, false, true))
+                reader.Lost(&TFileDamage::Objects, QStringLiteral("Object %1: cannot be appended to the work file").arg(number));
+        });
+    }))
         return false;
     return reader.Finish();
 }

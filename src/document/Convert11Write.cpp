@@ -28,18 +28,14 @@ namespace Convert11 {
 
 namespace {
 
-// The fields the object headers of versions 9 to 11 share, from the object.
+// An object header of versions 9 to 11 with the fields they share taken
+// from the object, all else 0.
 template <class THeader>
-void FillOlderHeader(const TZelkObject& object, THeader& h)
+THeader OlderHeader(const TZelkObject& object)
 {
-    h.Sym = object.Sym;
-    h.Otp = object.Otp;
-    h.Ang = object.Ang;
-    h.nItem = int32_t(object.nItem);
-    h.nText = int16_t(object.nText);
-    h.Col = object.Col;
-    h.LineWidth = object.LineWidth;
-    h.DiamFlags = object.DiamFlags;
+    return THeader{.Sym = object.Sym, .Otp = object.Otp, .Ang = object.Ang, .nItem = int32_t(object.nItem),
+                   .nText = int16_t(object.nText), .Col = object.Col, .LineWidth = object.LineWidth,
+                   .DiamFlags = object.DiamFlags};
 }
 
 constexpr int32_t ScaleRecType = 1039;
@@ -189,14 +185,12 @@ bool TOlderFile::WriteObject(TZelkObject& object, const TMainObjectIndex& index)
     const uint32_t items = object.nItem + object.nText;
     unsigned char header[sizeof(TObject11)] = {};
     if (Version == 11) {
-        TObject11 h;
-        FillOlderHeader(object, h);
+        TObject11 h = OlderHeader<TObject11>(object);
         h._Customer = object._Customer;
         h.Height = object.Height;
         std::memcpy(header, &h, sizeof h);
     } else {
-        TObject9 h;
-        FillOlderHeader(object, h);
+        TObject9 h = OlderHeader<TObject9>(object);
         h.Customer = object._Customer;
         h.Mark = object.Mark;
         h._Res2 = Version == 10 ? object.Height : 0;

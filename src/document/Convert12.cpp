@@ -311,6 +311,16 @@ bool TOldMapReader::ReadObjectIndex(uint32_t first, const TObjectVisitor& visit)
     return true;
 }
 
+bool TOldMapReader::ReadPlainObjectHeader(const TObjectIndex& entry, uint32_t oldNumber, void* header,
+                                          uint32_t headerSize)
+{
+    if (entry.IsEncrypted()) {
+        Lost(&TFileDamage::Objects, QStringLiteral("Object %1: encrypted, skipped").arg(oldNumber));
+        return false;
+    }
+    return ReadObjectHeader(entry, oldNumber, header, headerSize);
+}
+
 bool TOldMapReader::ReadObjectHeader(const TObjectIndex& entry, uint32_t oldNumber, void* header, uint32_t headerSize)
 {
     if (entry.Len < headerSize || !ReadAt(entry.Pos, header, headerSize)) {
@@ -367,60 +377,55 @@ bool OpenZelk12File(TKmd& Kmd, const QString& FileName, bool /*AsTemplate*/)
     TOldMapReader reader(Kmd, unit);
     TFileHeader old;
     if (!reader.Step(QStringLiteral(".ReadFileHeader"), [&] {
-            // Each step that fails says why itself.
-            QByteArray head(qsizetype(TFileHeader::Size()), '\0');
-            if (!reader.Open(FileName))
-                return false;
-            if (!reader.ReadAt(0, head.data(), TFileHeader::Size())) {
-                RefuseMapFile(s_NotAMapFile, FileName);
-                return false;
-            }
-            old.FromBytes(head);
-            return reader.CreateWorkFile(old.FileType, FileName);
-        }))
+        // Each step that fails says why itself.
+        QByteArray head(qsizetype(TFileHeader::Size()), '\0');
+        if (!reader.Open(FileName))
+            return false;
+        if (!reader.ReadAt(0, head.data(), TFileHeader::Size())) {
+            RefuseMapFile(s_NotAMapFile, FileName);
+            return false;
+        }
+        old.FromBytes(head);
+        return reader.CreateWorkFile(old.FileType, FileName);
+    }))
         return false;
 
     if (!reader.Step(QStringLiteral(".ReadStrings"), [&] {
-            return reader.ReadStrings(old.FirstStringIndexBlockPosition,
-                                               QStringLiteral("FirstStringIndexBlockPosition pointer out of file!"),
-                                               [&](const TStringIndex& e, const QByteArray& bytes) {
-                                                   if (Kmd.AppendParString(Utf8Record(bytes), e.RecType, e.ObjIndex) < 0)
-                                                       throw std::runtime_error("append");
-                                               });
-        }))
+        return reader.ReadStrings(old.FirstStringIndexBlockPosition,
+                                           QStringLiteral("FirstStringIndexBlockPosition pointer out of file!"),
+                                           [&](const TStringIndex& e, const QByteArray& bytes) {
+                                               if (Kmd.AppendParString(Utf8Record(bytes), e.RecType, e.ObjIndex) < 0)
+                                                   throw std::runtime_error("append");
+                                           });
+    }))
         return false;
 
     if (!reader.Step(QStringLiteral(".LoadAllSymbols.SymbolIndex: "), [&] {
-            return reader.ReadSymbols(12, old.FirstSymbolIndexBlockPosition);
-        }))
+        return reader.ReadSymbols(12, old.FirstSymbolIndexBlockPosition);
+    }))
         return false;
 
     if (!reader.Step(QStringLiteral(".ReadObjects"), [&] {
-            return reader.ReadObjectIndex(old.ObjectIndexBlockPosition, [&](const TObjectIndex& e, uint32_t number) {
-                static_cast<TObjectIndex&>(MainObjectIndex) = e;
-                if (e.IsEncrypted()) {
-                    // Its items are ciphered: left out, not given another object's coordinates.
-                    reader.Lost(&TFileDamage::Objects, QStringLiteral("Object %1: encrypted, skipped").arg(number));
-                    return;
-                }
-                TObjectHeader header;
-                if (!reader.ReadObjectHeader(e, number, &header, ObjectHeaderSize))
-                    return;
-                if (header.nItem == 0) {
-                    reader.Lost(&TFileDamage::Objects, QStringLiteral("Object %1: has no items").arg(number));
-                    return;
-                }
-                const uint64_t items = uint64_t(header.nItem) + header.nText + header.nObjectString + header.nDatabaseString;
-                if (!reader.ReadObjectItems(e, number, ObjectHeaderSize, items, LMain.Poly))
-                    return;
-                LMain.Header() = header;
-                LMain.Mark = 0;
-                LMain.SnappingMark = 0;
-                LMain.PolyToAllStrings();
-                if (!Kmd.AppendObject(e.ViewType, e.ImpLayer, e.Status, false, false))
-                    reader.Lost(&TFileDamage::Objects, QStringLiteral("Object %1: cannot be appended to the work file").arg(number));
-            });
-        }))
+        return reader.ReadObjectIndex(old.ObjectIndexBlockPosition, [&](const TObjectIndex& e, uint32_t number) {
+            static_cast<TObjectIndex&>(MainObjectIndex) = e;
+            TObjectHeader header;
+            if (!reader.ReadPlainObjectHeader(e, number, &header, ObjectHeaderSize))
+                return;
+            if (header.nItem == 0) {
+                reader.Lost(&TFileDamage::Objects, QStringLiteral("Object %1: has no items").arg(number));
+                return;
+            }
+            const uint64_t items = uint64_t(header.nItem) + header.nText + header.nObjectString + header.nDatabaseString;
+            if (!reader.ReadObjectItems(e, number, ObjectHeaderSize, items, LMain.Poly))
+                return;
+            LMain.Header() = header;
+            LMain.Mark = 0;
+            LMain.SnappingMark = 0;
+            LMain.PolyToAllStrings();
+            if (!Kmd.AppendObject(e.ViewType, e.ImpLayer, e.Status, false, false))
+                reader.Lost(&TFileDamage::Objects, QStringLiteral("Object %1: cannot be appended to the work file").arg(number));
+        });
+    }))
         return false;
     return reader.Finish();
 }

@@ -728,17 +728,23 @@ void TDem::StoreLoadedField(bool loaded)
         Kmd->SavePStringType(ParameterString, 1045);
 }
 
-QString FindMovedFile(const QString& file, const QString& mapFile, const std::function<bool()>& askToSearch,
-                      const std::function<QString()>& choose)
+bool FindMovedFile(QString& file, const QString& mapFile, const std::function<bool()>& askToSearch,
+                   const TOpenFileDialog& openDialog, const QString& title, const QString& filter)
 {
     if (!mapFile.isEmpty()) {
         const QString beside = QFileInfo(mapFile).absoluteDir().filePath(QFileInfo(file).fileName());
-        if (QFileInfo::exists(beside))
-            return beside;
+        if (QFileInfo::exists(beside)) {
+            file = beside;
+            return true;
+        }
     }
     if (!askToSearch())
-        return {};
-    return choose();
+        return false;
+    const QString chosen = openDialog ? openDialog(title, filter, file) : QString();
+    if (chosen.isEmpty())
+        return false;
+    file = chosen;
+    return true;
 }
 
 bool FileExistsOrSay(const QString& file, int help)
@@ -815,19 +821,14 @@ void TDem::LoadKmdDem(bool isLoadFromParameterStrings, bool isVisible)
             return;
         }
         if (!QFileInfo::exists(Filename) && Kmd) {
-            const QString found = FindMovedFile(
+            const bool found = FindMovedFile(
                 Filename, Kmd->FileName,
                 [this] { return DemHooks().AskYesNo && DemHooks().AskYesNo(MergeMessageParts(s_DemSearch, Filename)); },
-                [this] {
-                    return DemHooks().OpenFileDialog
-                               ? DemHooks().OpenFileDialog(s_OpenDem, s_DemFiles + QStringLiteral(" (*.kmdDem)"), Filename)
-                               : QString();
-                });
-            if (found.isEmpty()) {
+                DemHooks().OpenFileDialog, s_OpenDem, s_DemFiles + QStringLiteral(" (*.kmdDem)"));
+            if (!found) {
                 notLoaded();
                 return;
             }
-            Filename = found;
             if (!FileExistsOrSay(Filename, 1307))
                 return;
         }

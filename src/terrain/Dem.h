@@ -425,11 +425,13 @@ void SaveDataToImportLasParameterStrings(TKmd* kmd, const TImportLasSettings& s)
 // answers what the core asks of it (document/KmdElevation.h, KmdFileParts.h).
 void InstallDemPart();
 
-// A file the map names that is not where it says: the one of its name beside
-// mapFile, else the one the user chooses after agreeing to search; empty when
-// the user declines or chooses none.
-QString FindMovedFile(const QString& file, const QString& mapFile, const std::function<bool()>& askToSearch,
-                      const std::function<QString()>& choose);
+// A file the map names that is not where it says: file becomes the one of
+// its name beside mapFile, else the one the user chooses in openDialog (with
+// title and filter, from file) after agreeing to search; false, file
+// unchanged, when the user declines or chooses none (or a hook is missing).
+using TOpenFileDialog = std::function<QString(const QString& title, const QString& filter, const QString& start)>;
+bool FindMovedFile(QString& file, const QString& mapFile, const std::function<bool()>& askToSearch,
+                   const TOpenFileDialog& openDialog, const QString& title, const QString& filter);
 
 // True when file exists; else the user is told it was not found (help
 // context help).

@@ -627,20 +627,14 @@ void TKmdLas::Load(bool isLoadFromParameterStrings, bool openDialog)
             return;
         if (!QFileInfo::exists(Filename)) {
             const TKmdLasHooks& hooks = KmdLasHooks();
-            const QString found = FindMovedFile(
+            const bool found = FindMovedFile(
                 Filename, Kmd ? Kmd->FileName : QString(),
                 [&] { return hooks.AskOkCancel && hooks.AskOkCancel(s_KmdLasSearch, Filename); },
-                [&] {
-                    return hooks.OpenFileDialog ? hooks.OpenFileDialog(s_OpenKmdLas,
-                                                                       s_LidarPointCloudManager + QStringLiteral("(*.kmdLas)"),
-                                                                       Filename)
-                                                : QString();
-                });
-            if (found.isEmpty()) {
+                hooks.OpenFileDialog, s_OpenKmdLas, s_LidarPointCloudManager + QStringLiteral("(*.kmdLas)"));
+            if (!found) {
                 notLoaded();
                 return;
             }
-            Filename = found;
         }
         if (!FileExistsOrSay(Filename, 1320))
             return;
