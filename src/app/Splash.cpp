@@ -17,6 +17,7 @@
 #include "languages/ValidateStringFile.h"
 #include "foundation/Messages.h"
 #include "foundation/Misc.h"
+#include "foundation/TrimControlChars.h"
 #include "online/Http.h"
 #include "print/PrinterSys.h"
 #include "platform/PlatformMessages.h"
@@ -51,12 +52,7 @@ QString HandOverText(const QStringList& arguments) {
 
 namespace {
 
-QString TrimBlanksAndControls(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= 32) ++b;
-    while (e > b && s[e - 1].unicode() <= 32) --e;
-    return s.mid(b, e - b);
-}
+QString TrimBlanksAndControls(const QString& s) { return TrimControlChars(s); }
 
 // Takes "<switch> <value> " off the front of text into value.
 void TakeOption(QString& text, const char* option, QString& value) {

@@ -5,6 +5,7 @@
 #include <exception>
 #include <QFileInfo>
 
+#include "background/BackgroundMapInfo.h"
 #include "background/BackgroundMapSys.h"
 #include "coords/CooSys.h"
 #include "coords/ScaleAndCooSystemSys.h"
@@ -71,26 +72,12 @@ double ReduceAngle(double degrees) {
 void FillInformation(TKmd& current, TKmd& background, TGeorefForm& form) {
     const TScaleAndCooSystem& b = *background.ScaleCs;
     const TScaleAndCooSystem& c = *current.ScaleCs;
-    form.Captions = {s_FileName + QLatin1Char(':'),
-                     QStringLiteral("ZELK ") + s_Version + QLatin1Char(':'),
-                     QString(),
-                     s_ViewMenu + QLatin1Char(':'),
-                     QString(),
-                     s_Scale + QLatin1Char(':'),
-                     s_EastingOffset + QLatin1Char(':'),
-                     s_NorthingOffset + QLatin1Char(':'),
-                     s_Angle + QLatin1Char(':'),
-                     s_Grid + QLatin1Char(':')};
-    form.Values = {QFileInfo(background.FileName).fileName(),
-                   QStringLiteral("ZELK") + QString::number(background.FileHeader.Version),
-                   QString(),
-                   background.View ? background.GetViewModeAsString() : QString(),
-                   QString(),
-                   QStringLiteral("1:") + FloatToNumberStr(b.MapScale, 0),
-                   GeorefRounded(b.RealWorldOfsX),
-                   GeorefRounded(b.RealWorldOfsY),
-                   FloatToFixedStr(b.RealWorldAngle, 2),
-                   CooSys::GetGridNameText(b.GridZone)};
+    form.Captions = QStringList{s_FileName + QLatin1Char(':')} + BackgroundMapInfo::MapFileVersionToScaleCaptions() +
+                    BackgroundMapInfo::MapFileOffsetCaptions() + QStringList{s_Grid + QLatin1Char(':')};
+    form.Values = QStringList{QFileInfo(background.FileName).fileName()} +
+                  BackgroundMapInfo::MapFileVersionToScaleValues(background);
+    form.Values += QStringList{GeorefRounded(b.RealWorldOfsX), GeorefRounded(b.RealWorldOfsY),
+                               FloatToFixedStr(b.RealWorldAngle, 2), CooSys::GetGridNameText(b.GridZone)};
     form.ExistingOffsets = QStringLiteral("(") + GeorefRounded(c.RealWorldOfsX) + QStringLiteral(" / ")
                          + GeorefRounded(c.RealWorldOfsY) + QStringLiteral(" / ") + FloatToFixedStr(c.RealWorldAngle, 2)
                          + QLatin1Char(')');

@@ -31,6 +31,21 @@ QString InfoFolder(const QString& name) {
 
 }
 
+QStringList MapFileVersionToScaleCaptions() {
+    return {QStringLiteral("ZELK ") + s_Version + QLatin1Char(':'), QString(), s_ViewMenu + QLatin1Char(':'), QString(),
+            s_Scale + QLatin1Char(':')};
+}
+
+QStringList MapFileVersionToScaleValues(TKmd& background) {
+    return {QStringLiteral("ZELK") + QString::number(background.FileHeader.Version), QString(),
+            background.View ? background.GetViewModeAsString() : QString(), QString(),
+            QStringLiteral("1:") + FloatToNumberStr(background.ScaleCs->MapScale, 0)};
+}
+
+QStringList MapFileOffsetCaptions() {
+    return {s_EastingOffset + QLatin1Char(':'), s_NorthingOffset + QLatin1Char(':'), s_Angle + QLatin1Char(':')};
+}
+
 TInfoText MapFileInfo(TKmd& background) {
     TInfoText t;
     const QString name = InfoBareName(background.FileName);
@@ -38,28 +53,12 @@ TInfoText MapFileInfo(TKmd& background) {
     const TScaleAndCooSystem& cs = *background.ScaleCs;
     const bool real = cs.IsRealWorldCord;
     const QString none = QStringLiteral("-");
-    t.Left = {s_FileName + QLatin1Char(':'),
-              s_Folder + QLatin1Char(':'),
-              QStringLiteral("ZELK ") + s_Version + QLatin1Char(':'),
-              QString(),
-              s_ViewMenu + QLatin1Char(':'),
-              QString(),
-              s_Scale + QLatin1Char(':'),
-              s_EastingOffset + QLatin1Char(':'),
-              s_NorthingOffset + QLatin1Char(':'),
-              s_Angle + QLatin1Char(':'),
-              s_CoordinateSystem + QLatin1Char(':')};
-    t.Right = {name,
-               InfoFolder(background.FileName),
-               QStringLiteral("ZELK") + QString::number(background.FileHeader.Version),
-               QString(),
-               background.View ? background.GetViewModeAsString() : QString(),
-               QString(),
-               QStringLiteral("1:") + FloatToNumberStr(cs.MapScale, 0),
-               real ? QString::number(cs.RealWorldOfsX) : none,
-               real ? QString::number(cs.RealWorldOfsY) : none,
-               real ? FloatToFixedStr(cs.RealWorldAngle, 2) : none,
-               real ? CooSys::GetGridNameText(cs.GridZone) : none};
+    t.Left = QStringList{s_FileName + QLatin1Char(':'), s_Folder + QLatin1Char(':')} + MapFileVersionToScaleCaptions() +
+             MapFileOffsetCaptions() + QStringList{s_CoordinateSystem + QLatin1Char(':')};
+    t.Right = QStringList{name, InfoFolder(background.FileName)} + MapFileVersionToScaleValues(background);
+    t.Right += QStringList{real ? QString::number(cs.RealWorldOfsX) : none, real ? QString::number(cs.RealWorldOfsY) : none,
+                           real ? FloatToFixedStr(cs.RealWorldAngle, 2) : none,
+                           real ? CooSys::GetGridNameText(cs.GridZone) : none};
     return t;
 }
 

@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include "document/MatrixPolyRect.h"
+#include "platform/PlatformFileChoice.h"
 
 class TKmd;
 
@@ -113,16 +114,9 @@ void DeleteTemporaryWmsFiles(const QString& fileName);
 
 // ---- What the interface and later features install ----------------------------
 struct THooks {
-    // The multi-file open dialog: title, start folder, (text, mask) filters;
-    // the chosen files, empty when cancelled.
-    std::function<QStringList(const QString& title, const QString& folder,
-                              const std::vector<std::pair<QString, QString>>& filters)>
-        ChooseFiles;
-    // The one-file open dialog of the search: the proposal, the filters; the
-    // chosen file, empty when cancelled.
-    std::function<QString(const QString& title, const QString& proposal,
-                          const std::vector<std::pair<QString, QString>>& filters)>
-        ChooseFile;
+    Platform::TChooseFiles ChooseFiles;
+    // The one-file open dialog of the search.
+    Platform::TChooseFile ChooseFile;
     // The map-offset dialog of a georeferenced map-file background map;
     // without it the map is placed by its own offset.
     std::function<bool(TKmd& backgroundMap)> KmdGeoref;

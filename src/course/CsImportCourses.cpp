@@ -29,21 +29,16 @@ QList<QStringView> SplitLines(const QString& text, int32_t& tooLong)
 {
     QList<QStringView> lines;
     tooLong = 0;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    while (start < n) {
-        qsizetype end = start;
-        while (end < n && text[end] != u'\r' && text[end] != u'\n')
-            ++end;
-        if (end - start > MaxLineLength) {
+    const bool fits = ForEachTextLine(text, [&](QStringView line) {
+        if (line.size() > MaxLineLength) {
             tooLong = int32_t(lines.size()) + 1;
-            return {};
+            return false;
         }
-        lines << QStringView(text).mid(start, end - start);
-        if (end < n && text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n')
-            ++end;
-        start = end + 1;
-    }
+        lines << line;
+        return true;
+    });
+    if (!fits)
+        return {};
     return lines;
 }
 

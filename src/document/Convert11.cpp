@@ -109,7 +109,7 @@ bool OpenZelk9_10_11File(TKmd& Kmd, const QString& FileName, bool /*AsTemplate*/
     Convert12::TOldMapReader reader(Kmd, unit);
     const double startTime = DateTimeToFileDate(QDateTime::currentDateTime());
     TFileHeader11 old;
-    try {
+    if (!reader.Step(QStringLiteral(".ReadFileHeader"), [&] {
         // Each step that fails says why itself.
         if (!reader.Open(FileName))
             return false;
@@ -125,19 +125,16 @@ bool OpenZelk9_10_11File(TKmd& Kmd, const QString& FileName, bool /*AsTemplate*/
             return false;
         }
         const uint8_t fileType = old.FileType == 1 || old.FileType == 3 ? 1 : 0;
-        if (!reader.CreateWorkFile(fileType, FileName))
-            return false;
-    } catch (const std::exception&) {
-        InternalErrorMessage(unit + QStringLiteral(".ReadFileHeader"));
+        return reader.CreateWorkFile(fileType, FileName);
+    }))
         return false;
-    }
     const int version = old.Version;
 
     TWaitingList csObjects, csPreviews, databaseStrings, layoutObjects;
     std::vector<QString> layoutTextFormats;
     bool relayWarning = false;
-    try {
-        const bool ok = reader.ReadStrings(
+    if (!reader.Step(QStringLiteral(".ReadStrings"), [&] {
+        return reader.ReadStrings(
             old.FirstStringIndexBlockPosition, QStringLiteral("FirstStringIndexBlk pointer out of file!"),
             [&](const TStringIndex& e, const QByteArray& bytes) {
                 QString s = DecodeRecord(version, bytes);
@@ -179,12 +176,8 @@ bool OpenZelk9_10_11File(TKmd& Kmd, const QString& FileName, bool /*AsTemplate*/
                     break;
                 }
             });
-        if (!ok)
-            return false;
-    } catch (const std::exception&) {
-        InternalErrorMessage(unit + QStringLiteral(".ReadStrings"));
+    }))
         return false;
-    }
 
     // Map notes: one string per line before, one record now.
     try {
@@ -203,16 +196,13 @@ bool OpenZelk9_10_11File(TKmd& Kmd, const QString& FileName, bool /*AsTemplate*/
     if (KmdFeatures::IsCourseSetting(Kmd) && relayWarning)
         WarningMessage(s_CourseSettingRelayCoursesWarning, QString(), 0);
 
-    try {
-        if (!reader.ReadSymbols(version, old.FirstSymbolIndexBlockPosition))
-            return false;
-    } catch (const std::exception&) {
-        InternalErrorMessage(unit + QStringLiteral(".LoadAllSymbols.SymbolIndex: "));
+    if (!reader.Step(QStringLiteral(".LoadAllSymbols.SymbolIndex: "), [&] {
+        return reader.ReadSymbols(version, old.FirstSymbolIndexBlockPosition);
+    }))
         return false;
-    }
 
-    try {
-        const bool ok = reader.ReadObjectIndex(old.ObjectIndexBlockPosition, [&](const TObjectIndex& e, uint32_t number) {
+    if (!reader.Step(QStringLiteral(".ReadObjects"), [&] {
+        return reader.ReadObjectIndex(old.ObjectIndexBlockPosition, [&](const TObjectIndex& e, uint32_t number) {
             TObjectIndex& m = MainObjectIndex;
             m = TObjectIndex();
             m.rc = e.rc;
@@ -225,12 +215,8 @@ bool OpenZelk9_10_11File(TKmd& Kmd, const QString& FileName, bool /*AsTemplate*/
             m.ViewType = e.ViewType;
             m.Color = e.Color;
             m.ImpLayer = e.ImpLayer;
-            if (e.IsEncrypted()) {
-                reader.Lost(&TFileDamage::Objects, QStringLiteral("Object %1: encrypted, skipped").arg(number));
-                return;
-            }
             TObject11 header;
-            if (!reader.ReadObjectHeader(e, number, &header, ObjectHeaderSize))
+            if (!reader.ReadPlainObjectHeader(e, number, &header, ObjectHeaderSize))
                 return;
             if (header.nItem < 1) {
                 reader.Lost(&TFileDamage::Objects, QStringLiteral("Object %1: has no items").arg(number));
@@ -287,12 +273,8 @@ bool OpenZelk9_10_11File(TKmd& Kmd, const QString& FileName, bool /*AsTemplate*/
             if (!Kmd.AppendObject(e.ViewType, e.ImpLayer, e.Status, false, true))
                 reader.Lost(&TFileDamage::Objects, QStringLiteral("Object %1: cannot be appended to the work file").arg(number));
         });
-        if (!ok)
-            return false;
-    } catch (const std::exception&) {
-        InternalErrorMessage(unit + QStringLiteral(".ReadObjects"));
+    }))
         return false;
-    }
     return reader.Finish();
 }
 

@@ -28,6 +28,16 @@ namespace Convert11 {
 
 namespace {
 
+// An object header of versions 9 to 11 with the fields they share taken
+// from the object, all else 0.
+template <class THeader>
+THeader OlderHeader(const TZelkObject& object)
+{
+    return THeader{.Sym = object.Sym, .Otp = object.Otp, .Ang = object.Ang, .nItem = int32_t(object.nItem),
+                   .nText = int16_t(object.nText), .Col = object.Col, .LineWidth = object.LineWidth,
+                   .DiamFlags = object.DiamFlags};
+}
+
 constexpr int32_t ScaleRecType = 1039;
 
 constexpr int32_t ListTypes11[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 18, 19, 23, 24, 26, 27, 28, 29, 30};
@@ -175,29 +185,13 @@ bool TOlderFile::WriteObject(TZelkObject& object, const TMainObjectIndex& index)
     const uint32_t items = object.nItem + object.nText;
     unsigned char header[sizeof(TObject11)] = {};
     if (Version == 11) {
-        TObject11 h;
-        h.Sym = object.Sym;
-        h.Otp = object.Otp;
+        TObject11 h = OlderHeader<TObject11>(object);
         h._Customer = object._Customer;
-        h.Ang = object.Ang;
-        h.nItem = int32_t(object.nItem);
-        h.nText = int16_t(object.nText);
-        h.Col = object.Col;
-        h.LineWidth = object.LineWidth;
-        h.DiamFlags = object.DiamFlags;
         h.Height = object.Height;
         std::memcpy(header, &h, sizeof h);
     } else {
-        TObject9 h;
-        h.Sym = object.Sym;
-        h.Otp = object.Otp;
+        TObject9 h = OlderHeader<TObject9>(object);
         h.Customer = object._Customer;
-        h.Ang = object.Ang;
-        h.nItem = int32_t(object.nItem);
-        h.nText = int16_t(object.nText);
-        h.Col = object.Col;
-        h.LineWidth = object.LineWidth;
-        h.DiamFlags = object.DiamFlags;
         h.Mark = object.Mark;
         h._Res2 = Version == 10 ? object.Height : 0;
         std::memcpy(header, &h, sizeof h);

@@ -311,6 +311,16 @@ bool TOldMapReader::ReadObjectIndex(uint32_t first, const TObjectVisitor& visit)
     return true;
 }
 
+bool TOldMapReader::ReadPlainObjectHeader(const TObjectIndex& entry, uint32_t oldNumber, void* header,
+                                          uint32_t headerSize)
+{
+    if (entry.IsEncrypted()) {
+        Lost(&TFileDamage::Objects, QStringLiteral("Object %1: encrypted, skipped").arg(oldNumber));
+        return false;
+    }
+    return ReadObjectHeader(entry, oldNumber, header, headerSize);
+}
+
 bool TOldMapReader::ReadObjectHeader(const TObjectIndex& entry, uint32_t oldNumber, void* header, uint32_t headerSize)
 {
     if (entry.Len < headerSize || !ReadAt(entry.Pos, header, headerSize)) {
@@ -336,6 +346,16 @@ bool TOldMapReader::ReadObjectItems(const TObjectIndex& entry, uint32_t oldNumbe
     return ReadAt(entry.Pos + headerSize, poly.data(), uint32_t(bytes));
 }
 
+bool TOldMapReader::Step(const QString& where, const std::function<bool()>& step)
+{
+    try {
+        return step();
+    } catch (const std::exception&) {
+        InternalErrorMessage(Unit + where);
+        return false;
+    }
+}
+
 bool TOldMapReader::Finish()
 {
     if (!EndBatch()) {
@@ -356,7 +376,7 @@ bool OpenZelk12File(TKmd& Kmd, const QString& FileName, bool /*AsTemplate*/)
     const QString unit = QStringLiteral("Convert12.OpenZelk12File");
     TOldMapReader reader(Kmd, unit);
     TFileHeader old;
-    try {
+    if (!reader.Step(QStringLiteral(".ReadFileHeader"), [&] {
         // Each step that fails says why itself.
         QByteArray head(qsizetype(TFileHeader::Size()), '\0');
         if (!reader.Open(FileName))
@@ -366,45 +386,30 @@ bool OpenZelk12File(TKmd& Kmd, const QString& FileName, bool /*AsTemplate*/)
             return false;
         }
         old.FromBytes(head);
-        if (!reader.CreateWorkFile(old.FileType, FileName))
-            return false;
-    } catch (const std::exception&) {
-        InternalErrorMessage(unit + QStringLiteral(".ReadFileHeader"));
+        return reader.CreateWorkFile(old.FileType, FileName);
+    }))
         return false;
-    }
 
-    try {
-        const bool ok = reader.ReadStrings(old.FirstStringIndexBlockPosition,
+    if (!reader.Step(QStringLiteral(".ReadStrings"), [&] {
+        return reader.ReadStrings(old.FirstStringIndexBlockPosition,
                                            QStringLiteral("FirstStringIndexBlockPosition pointer out of file!"),
                                            [&](const TStringIndex& e, const QByteArray& bytes) {
                                                if (Kmd.AppendParString(Utf8Record(bytes), e.RecType, e.ObjIndex) < 0)
                                                    throw std::runtime_error("append");
                                            });
-        if (!ok)
-            return false;
-    } catch (const std::exception&) {
-        InternalErrorMessage(unit + QStringLiteral(".ReadStrings"));
+    }))
         return false;
-    }
 
-    try {
-        if (!reader.ReadSymbols(12, old.FirstSymbolIndexBlockPosition))
-            return false;
-    } catch (const std::exception&) {
-        InternalErrorMessage(unit + QStringLiteral(".LoadAllSymbols.SymbolIndex: "));
+    if (!reader.Step(QStringLiteral(".LoadAllSymbols.SymbolIndex: "), [&] {
+        return reader.ReadSymbols(12, old.FirstSymbolIndexBlockPosition);
+    }))
         return false;
-    }
 
-    try {
-        const bool ok = reader.ReadObjectIndex(old.ObjectIndexBlockPosition, [&](const TObjectIndex& e, uint32_t number) {
+    if (!reader.Step(QStringLiteral(".ReadObjects"), [&] {
+        return reader.ReadObjectIndex(old.ObjectIndexBlockPosition, [&](const TObjectIndex& e, uint32_t number) {
             static_cast<TObjectIndex&>(MainObjectIndex) = e;
-            if (e.IsEncrypted()) {
-                // Its items are ciphered: left out, not given another object's coordinates.
-                reader.Lost(&TFileDamage::Objects, QStringLiteral("Object %1: encrypted, skipped").arg(number));
-                return;
-            }
             TObjectHeader header;
-            if (!reader.ReadObjectHeader(e, number, &header, ObjectHeaderSize))
+            if (!reader.ReadPlainObjectHeader(e, number, &header, ObjectHeaderSize))
                 return;
             if (header.nItem == 0) {
                 reader.Lost(&TFileDamage::Objects, QStringLiteral("Object %1: has no items").arg(number));
@@ -420,12 +425,8 @@ bool OpenZelk12File(TKmd& Kmd, const QString& FileName, bool /*AsTemplate*/)
             if (!Kmd.AppendObject(e.ViewType, e.ImpLayer, e.Status, false, false))
                 reader.Lost(&TFileDamage::Objects, QStringLiteral("Object %1: cannot be appended to the work file").arg(number));
         });
-        if (!ok)
-            return false;
-    } catch (const std::exception&) {
-        InternalErrorMessage(unit + QStringLiteral(".ReadObjects"));
+    }))
         return false;
-    }
     return reader.Finish();
 }
 

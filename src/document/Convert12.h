@@ -92,12 +92,19 @@ public:
     // bytes into poly (grown as needed). False (with a damage line) when the
     // record does not lie inside the file and inside the entry's Len.
     bool ReadObjectHeader(const TObjectIndex& entry, uint32_t oldNumber, void* header, uint32_t headerSize);
+    // As ReadObjectHeader, an encrypted entry lost first: its items are
+    // ciphered, and no other object's coordinates are given to it.
+    bool ReadPlainObjectHeader(const TObjectIndex& entry, uint32_t oldNumber, void* header, uint32_t headerSize);
     bool ReadObjectItems(const TObjectIndex& entry, uint32_t oldNumber, uint32_t headerSize, uint64_t items,
                          std::vector<TPoint>& poly);
 
     // Frees what the document holds in memory (it loads again from the work
     // file) and keeps the work file; false when held writes failed.
     bool Finish();
+
+    // Runs one step of the reading: an exception from it is an internal
+    // fault, reported under Unit + where, and makes the step false.
+    bool Step(const QString& where, const std::function<bool()>& step);
 
 private:
     // The document's symbols, object index and string index in memory.

@@ -53,15 +53,6 @@ void Call(void (*hook)())
         hook();
 }
 
-std::vector<uint32_t> SelectedList()
-{
-    std::vector<uint32_t> list;
-    ObjectIteration::FirstSelectedObject();
-    while (ObjectIteration::NextSelectedObject())
-        list.push_back(MainObjectIndex.Index);
-    return list;
-}
-
 // The single selected object through change (false: leave it unsaved), in one
 // undo step, marked again afterwards.
 template <class TChange>
@@ -83,7 +74,7 @@ void ChangeSingleSelected(TKmd& kmd, TChange change)
 template <class TChange>
 void ChangeEachSelected(TKmd& kmd, TChange change)
 {
-    const std::vector<uint32_t> list = SelectedList();
+    const std::vector<uint32_t> list = ObjectIteration::SelectedIndexes();
     PrepareObjectChange(0, SelectedObjectCount);
     {
         TUndoOff undoOff;
@@ -243,7 +234,7 @@ bool ReplaceAllPolyWithOneRectangle(int32_t factor, int32_t count)
         int16_t lineWidth = 0;
         LRect extent{};
         double total = 0;
-        for (const uint32_t l : SelectedList()) {
+        for (const uint32_t l : ObjectIteration::SelectedIndexes()) {
             if (!kmd->GetObject(l, LMain, false) || LMain.Otp != otArea || LMain.nItem < 3)
                 continue;
             closed = closed || AreaCalc::isPolyClosed(LMain, 0);

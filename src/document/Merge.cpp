@@ -41,13 +41,18 @@ struct TUndoBack {
     ~TUndoBack() { Undo::UndoEnabled = true; }
 };
 
-std::vector<uint32_t> SelectedObjects()
+// A merge of the selected objects of the current map: nothing without a map
+// or with fewer than two selected; recording is on again at every exit.
+bool RunMerge(const std::function<bool(TKmd* kmd, const std::vector<uint32_t>& selected)>& merge)
 {
-    std::vector<uint32_t> list;
-    ObjectIteration::FirstSelectedObject();
-    while (ObjectIteration::NextSelectedObject())
-        list.push_back(MainObjectIndex.Index);
-    return list;
+    TKmd* kmd = CurrentKmd;
+    if (!kmd)
+        return false;
+    TUndoBack undoBack;
+    const std::vector<uint32_t> selected = ObjectIteration::SelectedIndexes();
+    if (selected.size() < 2)
+        return false;
+    return merge(kmd, selected);
 }
 
 void UpdateSelectionRect()
@@ -208,7 +213,7 @@ bool IsFunctionEnabled()
     uint8_t type = 0;
     bool first = true;
     TZelkObject o{TZelkObject::TGrowOnDemand{64}};
-    for (const uint32_t l : SelectedObjects()) {
+    for (const uint32_t l : ObjectIteration::SelectedIndexes()) {
         if (!kmd->GetObject(l, o, false))
             return false;
         if (first) {
@@ -244,7 +249,7 @@ void MergeLine(int32_t tolerance, bool showProgress, bool storeUndo)
     if (!kmd)
         return;
     TUndoBack undoBack;
-    std::vector<uint32_t> result = SelectedObjects();
+    std::vector<uint32_t> result = ObjectIteration::SelectedIndexes();
     std::vector<uint32_t> stored;
     std::unordered_set<uint32_t> inResult(result.begin(), result.end());
     const int total = int(result.size());
@@ -281,7 +286,7 @@ void MergeLine(int32_t tolerance, bool showProgress, bool storeUndo)
                 grid.Add(seq, c.First);
                 grid.Add(seq, c.Last);
             };
-            for (const uint32_t l : SelectedObjects())
+            for (const uint32_t l : ObjectIteration::SelectedIndexes())
                 if (kmd->GetObject(l, LMain, false) && LMain.nItem > 0)
                     add(l, LMain);
             ObjectIteration::DeselectAllObjects();
@@ -410,229 +415,219 @@ void MergeLine(int32_t tolerance, bool showProgress, bool storeUndo)
 
 bool MergeArea(bool showProgress, bool reportFailure)
 {
-    TKmd* kmd = CurrentKmd;
-    if (!kmd)
-        return false;
-    TUndoBack undoBack;
-    const std::vector<uint32_t> selected = SelectedObjects();
-    if (selected.size() < 2)
-        return false;
-    bool failed = false, done = false;
-    try {
-        const int total = int(selected.size());
-        if (showProgress)
-            LongWork::ShowProgressOnStatusBar(s_ObjectMerge, QStringLiteral(" ; ") + s_AreaObjects + QStringLiteral("..."),
-                                              total, 10, true);
-        TZelkObject unionObj{TZelkObject::TGrowOnDemand{64}};
-        QStringList databaseStrings;
-        std::vector<uint32_t> failedUnions;
-        auto noteFailure = [&](uint32_t l) {
-            if (std::find(failedUnions.begin(), failedUnions.end(), l) == failedUnions.end())
-                failedUnions.push_back(l);
-        };
-        if (!kmd->GetObject(selected[0], unionObj, false))
-            return false;
-        double smallest = 100;
-        smallest = std::min(smallest, std::fabs(AreaCalc::GetPolyArea(unionObj.Poly, int32_t(unionObj.nItem), 0)));
-        unionObj.RemoveDuplicateVertices(0);
-        unionObj.Normalize();
-        AreaCalc::AdjustRingDirections(unionObj.Poly, int32_t(unionObj.nItem));
-        if (!unionObj.DatabaseString.isEmpty())
-            databaseStrings << unionObj.DatabaseString;
-        TDPoly result;
-        int32_t resultCount = 0;
-        for (size_t i = 1; i < selected.size(); ++i) {
-            if (!kmd->GetObject(selected[i], LMain, false))
-                continue;
-            LMain.RemoveDuplicateVertices(0);
-            LMain.Normalize();
-            AreaCalc::AdjustRingDirections(LMain.Poly, int32_t(LMain.nItem));
-            if (!LMain.DatabaseString.isEmpty())
-                databaseStrings << LMain.DatabaseString;
-            if (uint64_t(unionObj.nItem) + LMain.nItem > MaxMergedItems) {
-                ErrorMessage(s_TooManyMerge, QString(), 1187);
-                failed = true;
-                continue;
-            }
-            LRect e1{}, e2{};
-            unionObj.GetCoordinatesExtent(e1, 0);
-            LMain.GetCoordinatesExtent(e2, 0);
-            resultCount = 0;
-            const bool ok = AreaCalc::AreaMerge(unionObj.Poly, LMain.Poly, int32_t(unionObj.nItem),
-                                                int32_t(LMain.nItem), e1, e2, [&](TDPoly& poly, int32_t n) {
-                                                    result.assign(poly.begin(), poly.begin() + n);
-                                                    resultCount = n;
-                                                });
-            if (ok && resultCount > 0) {
-                unionObj.nItem = 0;
-                for (int32_t k = 0; k < resultCount; ++k)
-                    unionObj.AddPoint(result[size_t(k)]);
-            } else {
-                // The area stays in the result as a ring of its own.
-                for (uint32_t k = 0; k < LMain.nItem; ++k) {
-                    TPoint p = LMain.Poly[k];
-                    if (k == 0)
-                        p.y |= HoleFlag;
-                    unionObj.AddPoint(p);
-                }
-                noteFailure(selected[i]);
-                noteFailure(selected[0]);
-            }
+    return RunMerge([&](TKmd* kmd, const std::vector<uint32_t>& selected) {
+        bool failed = false, done = false;
+        try {
+            const int total = int(selected.size());
             if (showProgress)
-                LongWork::Progress(int(i), int(i));
-        }
-        if (!failed) {
-            Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
-            Undo::StoreUndo(Undo::u_DeleteMulti, 0, 0, 0);
-            LMain._ServerObjectId = -1;
-            const int16_t layer = MainObjectIndex.ImpLayer;
-            Undo::UndoEnabled = false;
-            for (const uint32_t l : selected)
-                kmd->DeleteObject(l);
-            Undo::UndoEnabled = true;
-            ObjectIteration::DeselectAllObjects();
-            if (LMain.DatabaseString.isEmpty() && !databaseStrings.isEmpty())
-                LMain.DatabaseString = databaseStrings.front();
+                LongWork::ShowProgressOnStatusBar(s_ObjectMerge, QStringLiteral(" ; ") + s_AreaObjects + QStringLiteral("..."),
+                                                  total, 10, true);
+            TZelkObject unionObj{TZelkObject::TGrowOnDemand{64}};
+            QStringList databaseStrings;
+            std::vector<uint32_t> failedUnions;
+            auto noteFailure = [&](uint32_t l) {
+                if (std::find(failedUnions.begin(), failedUnions.end(), l) == failedUnions.end())
+                    failedUnions.push_back(l);
+            };
+            if (!kmd->GetObject(selected[0], unionObj, false))
+                return false;
+            double smallest = 100;
+            smallest = std::min(smallest, std::fabs(AreaCalc::GetPolyArea(unionObj.Poly, int32_t(unionObj.nItem), 0)));
             unionObj.RemoveDuplicateVertices(0);
-            TDPoly rings(unionObj.Poly.begin(), unionObj.Poly.begin() + unionObj.nItem);
-            bool appendFailed = false;
-            AreaCalc::ClarifyHoles(rings, int32_t(unionObj.nItem), [&](TDPoly& poly, int32_t n) {
-                LMain.nItem = 0;
-                for (int32_t k = 0; k < n; ++k)
-                    LMain.AddPoint(poly[size_t(k)]);
-                LMain.Otp = otArea;
-                if (kmd->AppendObject(0, layer, isNormal, true, true))
-                    ObjectIteration::ToggleObjectSelection(MainObjectIndex.Index);
-                else
-                    appendFailed = true;
-            }, smallest);
-            if (appendFailed)
-                ErrorMessage(s_MaxPoints, QString(), 1187);
-            if (showProgress)
-                UpdateSelectionRect();
-            kmd->FlushWork();
-            done = true;
-        } else if (reportFailure) {
-            std::vector<uint32_t> crossing;
-            TZelkObject o{TZelkObject::TGrowOnDemand{64}};
-            for (const uint32_t l : failedUnions)
-                if (kmd->GetObject(l, o, false) && Intersection::IsSelfIntersecting(o))
-                    crossing.push_back(l);
-            if (crossing.empty()) {
-                InternalErrorMessage(QStringLiteral("Merge.MergeArea: AreaMerge function failed."));
-            } else {
-                ObjectIteration::SelectObjectsFromList(crossing);
-                ErrorMessage(s_MergeAreaFailedBecauseZelkCannotMergeSelfIntersectedObjects,
-                             QString::number(crossing.size()), 0);
+            unionObj.Normalize();
+            AreaCalc::AdjustRingDirections(unionObj.Poly, int32_t(unionObj.nItem));
+            if (!unionObj.DatabaseString.isEmpty())
+                databaseStrings << unionObj.DatabaseString;
+            TDPoly result;
+            int32_t resultCount = 0;
+            for (size_t i = 1; i < selected.size(); ++i) {
+                if (!kmd->GetObject(selected[i], LMain, false))
+                    continue;
+                LMain.RemoveDuplicateVertices(0);
+                LMain.Normalize();
+                AreaCalc::AdjustRingDirections(LMain.Poly, int32_t(LMain.nItem));
+                if (!LMain.DatabaseString.isEmpty())
+                    databaseStrings << LMain.DatabaseString;
+                if (uint64_t(unionObj.nItem) + LMain.nItem > MaxMergedItems) {
+                    ErrorMessage(s_TooManyMerge, QString(), 1187);
+                    failed = true;
+                    continue;
+                }
+                LRect e1{}, e2{};
+                unionObj.GetCoordinatesExtent(e1, 0);
+                LMain.GetCoordinatesExtent(e2, 0);
+                resultCount = 0;
+                const bool ok = AreaCalc::AreaMerge(unionObj.Poly, LMain.Poly, int32_t(unionObj.nItem),
+                                                    int32_t(LMain.nItem), e1, e2, [&](TDPoly& poly, int32_t n) {
+                                                        result.assign(poly.begin(), poly.begin() + n);
+                                                        resultCount = n;
+                                                    });
+                if (ok && resultCount > 0) {
+                    unionObj.nItem = 0;
+                    for (int32_t k = 0; k < resultCount; ++k)
+                        unionObj.AddPoint(result[size_t(k)]);
+                } else {
+                    // The area stays in the result as a ring of its own.
+                    for (uint32_t k = 0; k < LMain.nItem; ++k) {
+                        TPoint p = LMain.Poly[k];
+                        if (k == 0)
+                            p.y |= HoleFlag;
+                        unionObj.AddPoint(p);
+                    }
+                    noteFailure(selected[i]);
+                    noteFailure(selected[0]);
+                }
+                if (showProgress)
+                    LongWork::Progress(int(i), int(i));
             }
+            if (!failed) {
+                Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+                Undo::StoreUndo(Undo::u_DeleteMulti, 0, 0, 0);
+                LMain._ServerObjectId = -1;
+                const int16_t layer = MainObjectIndex.ImpLayer;
+                Undo::UndoEnabled = false;
+                for (const uint32_t l : selected)
+                    kmd->DeleteObject(l);
+                Undo::UndoEnabled = true;
+                ObjectIteration::DeselectAllObjects();
+                if (LMain.DatabaseString.isEmpty() && !databaseStrings.isEmpty())
+                    LMain.DatabaseString = databaseStrings.front();
+                unionObj.RemoveDuplicateVertices(0);
+                TDPoly rings(unionObj.Poly.begin(), unionObj.Poly.begin() + unionObj.nItem);
+                bool appendFailed = false;
+                AreaCalc::ClarifyHoles(rings, int32_t(unionObj.nItem), [&](TDPoly& poly, int32_t n) {
+                    LMain.nItem = 0;
+                    for (int32_t k = 0; k < n; ++k)
+                        LMain.AddPoint(poly[size_t(k)]);
+                    LMain.Otp = otArea;
+                    if (kmd->AppendObject(0, layer, isNormal, true, true))
+                        ObjectIteration::ToggleObjectSelection(MainObjectIndex.Index);
+                    else
+                        appendFailed = true;
+                }, smallest);
+                if (appendFailed)
+                    ErrorMessage(s_MaxPoints, QString(), 1187);
+                if (showProgress)
+                    UpdateSelectionRect();
+                kmd->FlushWork();
+                done = true;
+            } else if (reportFailure) {
+                std::vector<uint32_t> crossing;
+                TZelkObject o{TZelkObject::TGrowOnDemand{64}};
+                for (const uint32_t l : failedUnions)
+                    if (kmd->GetObject(l, o, false) && Intersection::IsSelfIntersecting(o))
+                        crossing.push_back(l);
+                if (crossing.empty()) {
+                    InternalErrorMessage(QStringLiteral("Merge.MergeArea: AreaMerge function failed."));
+                } else {
+                    ObjectIteration::SelectObjectsFromList(crossing);
+                    ErrorMessage(s_MergeAreaFailedBecauseZelkCannotMergeSelfIntersectedObjects,
+                                 QString::number(crossing.size()), 0);
+                }
+            }
+        } catch (const std::exception& e) {
+            InternalErrorMessage(QStringLiteral("Merge.MergeArea()"), What(e));
         }
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Merge.MergeArea()"), What(e));
-    }
-    if (showProgress)
-        LongWork::CloseProgress();
-    if (Undo::UndoRedoButtonsHook)
-        Undo::UndoRedoButtonsHook();
-    return done;
+        if (showProgress)
+            LongWork::CloseProgress();
+        if (Undo::UndoRedoButtonsHook)
+            Undo::UndoRedoButtonsHook();
+        return done;
+    });
 }
 
 bool MergeText()
 {
-    TKmd* kmd = CurrentKmd;
-    if (!kmd)
-        return false;
-    TUndoBack undoBack;
-    const std::vector<uint32_t> selected = SelectedObjects();
-    if (selected.size() < 2)
-        return false;
-    bool done = false;
-    try {
-        const int total = int(selected.size());
-        LongWork::ShowProgressOnStatusBar(s_ObjectMerge, QStringLiteral(" ; ") + s_TextObjects + QStringLiteral("..."),
-                                          total, 10, true);
-        struct TKeyed {
-            int64_t Key;
-            uint32_t Index;
-        };
-        std::vector<TKeyed> keys;
-        bool anyFormatted = false;
-        TPoint ref{};
-        double sinA = 0, cosA = 1;
-        int32_t widest = 0;
-        for (size_t i = 0; i < selected.size(); ++i) {
-            if (!kmd->GetObject(selected[i], LMain, false) || LMain.nItem == 0)
-                continue;
-            anyFormatted = anyFormatted || LMain.Otp == otFormattedText;
-            TPoint key = Calc::GetPointWithoutFlags(LMain.Poly[LMain.nItem - 1]);
-            const int32_t width = LMain.nItem >= 2
-                ? Calc::GetPoint2PointDistance(Calc::GetPointWithoutFlags(LMain.Poly[LMain.nItem - 2]), key)
-                : 0;
-            if (keys.empty()) {
-                ref = key;
-                const double a = LMain.Ang / 1800.0 * M_PI;
-                sinA = std::sin(a);
-                cosA = std::cos(a);
-                widest = width;
-            } else {
-                TPoint back{};
-                Calc::RotatePointBack(ref.x, ref.y, key, back, sinA, cosA);
-                key = back;
-                widest = std::max(widest, width);
+    return RunMerge([&](TKmd* kmd, const std::vector<uint32_t>& selected) {
+        bool done = false;
+        try {
+            const int total = int(selected.size());
+            LongWork::ShowProgressOnStatusBar(s_ObjectMerge, QStringLiteral(" ; ") + s_TextObjects + QStringLiteral("..."),
+                                              total, 10, true);
+            struct TKeyed {
+                int64_t Key;
+                uint32_t Index;
+            };
+            std::vector<TKeyed> keys;
+            bool anyFormatted = false;
+            TPoint ref{};
+            double sinA = 0, cosA = 1;
+            int32_t widest = 0;
+            for (size_t i = 0; i < selected.size(); ++i) {
+                if (!kmd->GetObject(selected[i], LMain, false) || LMain.nItem == 0)
+                    continue;
+                anyFormatted = anyFormatted || LMain.Otp == otFormattedText;
+                TPoint key = Calc::GetPointWithoutFlags(LMain.Poly[LMain.nItem - 1]);
+                const int32_t width = LMain.nItem >= 2
+                    ? Calc::GetPoint2PointDistance(Calc::GetPointWithoutFlags(LMain.Poly[LMain.nItem - 2]), key)
+                    : 0;
+                if (keys.empty()) {
+                    ref = key;
+                    const double a = LMain.Ang / 1800.0 * M_PI;
+                    sinA = std::sin(a);
+                    cosA = std::cos(a);
+                    widest = width;
+                } else {
+                    TPoint back{};
+                    Calc::RotatePointBack(ref.x, ref.y, key, back, sinA, cosA);
+                    key = back;
+                    widest = std::max(widest, width);
+                }
+                // 64 bits: twenty times a y difference of a few metres leaves 32.
+                keys.push_back({int64_t(key.x) - ref.x + 20 * (int64_t(ref.y) - key.y), selected[i]});
             }
-            // 64 bits: twenty times a y difference of a few metres leaves 32.
-            keys.push_back({int64_t(key.x) - ref.x + 20 * (int64_t(ref.y) - key.y), selected[i]});
+            if (keys.size() < 2)
+                return false;
+            // Top to bottom, then left to right; equal keys keep the selection's order.
+            std::stable_sort(keys.begin(), keys.end(), [](const TKeyed& a, const TKeyed& b) { return a.Key < b.Key; });
+            QStringList texts;
+            TZelkObject o{TZelkObject::TGrowOnDemand{64}};
+            for (const TKeyed& k : keys)
+                if (kmd->GetObject(k.Index, o, false))
+                    texts << o.Text;
+            kmd->GetObject(keys.front().Index, LMain, false);
+            if (LMain.Otp == otUnformattedText && anyFormatted && LMain.nItem >= 5) {
+                for (uint32_t k = 0; k < 4; ++k)
+                    LMain.Poly[k] = LMain.Poly[k + 1];
+                LMain.nItem = 4;
+                LMain.Otp = otFormattedText;
+            }
+            if (LMain.Otp == otFormattedText && LMain.nItem >= 4) {
+                const double a = LMain.Ang / 1800.0 * M_PI;
+                const double s = std::sin(a), c = std::cos(a);
+                const TPoint pivot = LMain.Poly[3];
+                TDPoly corners(LMain.Poly.begin(), LMain.Poly.begin() + 4), back(4);
+                Calc::RotatePolyBack(pivot.x, pivot.y, corners, back, s, c, 4);
+                const int32_t w = (widest + 256) & -256;
+                back[1].x = back[0].x + w;
+                back[2].x = back[3].x + w;
+                Calc::RotatePolyPoints(pivot.x, pivot.y, back, corners, s, c, 4);
+                for (uint32_t k = 0; k < 4; ++k)
+                    LMain.Poly[k] = corners[k];
+            }
+            LMain.Text = texts.join(QStringLiteral("\r\n"));
+            Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+            if (kmd->AppendObject(0, 0, isNormal, true, true)) {
+                const uint32_t made = MainObjectIndex.Index;
+                Undo::StoreUndo(Undo::u_DeleteMulti, 0, 0, 0);
+                Undo::UndoEnabled = false;
+                for (const uint32_t l : selected)
+                    kmd->DeleteObject(l);
+                Undo::UndoEnabled = true;
+                UpdateSelectionRect();
+                ObjectIteration::SelectSingleObject(made);
+                kmd->GetObject(made, LMain, false);
+                kmd->FlushWork();
+                done = true;
+            }
+        } catch (const std::exception& e) {
+            InternalErrorMessage(QStringLiteral("Merge.MergeText()"), What(e));
         }
-        if (keys.size() < 2)
-            return false;
-        // Top to bottom, then left to right; equal keys keep the selection's order.
-        std::stable_sort(keys.begin(), keys.end(), [](const TKeyed& a, const TKeyed& b) { return a.Key < b.Key; });
-        QStringList texts;
-        TZelkObject o{TZelkObject::TGrowOnDemand{64}};
-        for (const TKeyed& k : keys)
-            if (kmd->GetObject(k.Index, o, false))
-                texts << o.Text;
-        kmd->GetObject(keys.front().Index, LMain, false);
-        if (LMain.Otp == otUnformattedText && anyFormatted && LMain.nItem >= 5) {
-            for (uint32_t k = 0; k < 4; ++k)
-                LMain.Poly[k] = LMain.Poly[k + 1];
-            LMain.nItem = 4;
-            LMain.Otp = otFormattedText;
-        }
-        if (LMain.Otp == otFormattedText && LMain.nItem >= 4) {
-            const double a = LMain.Ang / 1800.0 * M_PI;
-            const double s = std::sin(a), c = std::cos(a);
-            const TPoint pivot = LMain.Poly[3];
-            TDPoly corners(LMain.Poly.begin(), LMain.Poly.begin() + 4), back(4);
-            Calc::RotatePolyBack(pivot.x, pivot.y, corners, back, s, c, 4);
-            const int32_t w = (widest + 256) & -256;
-            back[1].x = back[0].x + w;
-            back[2].x = back[3].x + w;
-            Calc::RotatePolyPoints(pivot.x, pivot.y, back, corners, s, c, 4);
-            for (uint32_t k = 0; k < 4; ++k)
-                LMain.Poly[k] = corners[k];
-        }
-        LMain.Text = texts.join(QStringLiteral("\r\n"));
-        Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
-        if (kmd->AppendObject(0, 0, isNormal, true, true)) {
-            const uint32_t made = MainObjectIndex.Index;
-            Undo::StoreUndo(Undo::u_DeleteMulti, 0, 0, 0);
-            Undo::UndoEnabled = false;
-            for (const uint32_t l : selected)
-                kmd->DeleteObject(l);
-            Undo::UndoEnabled = true;
-            UpdateSelectionRect();
-            ObjectIteration::SelectSingleObject(made);
-            kmd->GetObject(made, LMain, false);
-            kmd->FlushWork();
-            done = true;
-        }
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Merge.MergeText()"), What(e));
-    }
-    LongWork::CloseProgress();
-    if (Undo::UndoRedoButtonsHook)
-        Undo::UndoRedoButtonsHook();
-    return done;
+        LongWork::CloseProgress();
+        if (Undo::UndoRedoButtonsHook)
+            Undo::UndoRedoButtonsHook();
+        return done;
+    });
 }
 
 }

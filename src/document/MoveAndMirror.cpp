@@ -56,15 +56,6 @@ double MoveMirrorMapUnitsPerMetre(const TKmd& kmd)
 
 bool MoveMirrorRepresentable(double v) { return std::isfinite(v) && std::fabs(v) <= MoveMirrorLargestShift; }
 
-std::vector<uint32_t> MoveMirrorSelected()
-{
-    std::vector<uint32_t> out;
-    ObjectIteration::FirstSelectedObject();
-    while (ObjectIteration::NextSelectedObject())
-        out.push_back(MainObjectIndex.Index);
-    return out;
-}
-
 // A copy: the map's own kind of object, shown, in no import layer.
 bool MoveMirrorAppendCopy(TKmd& kmd) { return kmd.AppendObject(0, 0, isNormal, true, true); }
 
@@ -124,7 +115,7 @@ struct TMoveMirrorProgress {
 template <class F>
 void MoveMirrorEachSelected(TKmd& kmd, bool save, std::vector<uint32_t>& stored, F& one)
 {
-    const std::vector<uint32_t> selected = MoveMirrorSelected();
+    const std::vector<uint32_t> selected = ObjectIteration::SelectedIndexes();
     const auto each = [&] {
         TKmd::TObjectBatch batch(kmd);
         for (const uint32_t l : selected) {
@@ -269,7 +260,7 @@ std::optional<int32_t> MirrorLine(bool mirrorX)
     if (SingleSelectedObject != 0)
         list.push_back(SingleSelectedObject);
     else
-        list = MoveMirrorSelected();
+        list = ObjectIteration::SelectedIndexes();
     // A line at 0 is a line like any other: whether one was found is kept apart.
     bool set = false;
     int32_t line = 0;

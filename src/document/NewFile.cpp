@@ -18,6 +18,7 @@
 #include "document/ObjectIteration.h"
 #include "document/View.h"
 #include "foundation/AnsiCodePage.h"
+#include "foundation/TrimControlChars.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "platform/PlatformFolders.h"
@@ -69,15 +70,7 @@ QString DecodeListBytes(const QByteArray& bytes)
 }
 
 // Blanks and control characters at both ends.
-QString TrimLine(const QString& line)
-{
-    qsizetype b = 0, e = line.size();
-    while (b < e && line[b].unicode() <= 32)
-        ++b;
-    while (e > b && line[e - 1].unicode() <= 32)
-        --e;
-    return line.mid(b, e - b);
-}
+QString TrimLine(const QString& line) { return TrimControlChars(line); }
 
 void Step(int n)
 {

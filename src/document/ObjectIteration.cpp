@@ -236,6 +236,16 @@ bool NextSelectedObject()
     return false;
 }
 
+std::vector<uint32_t> SelectedIndexes()
+{
+    std::vector<uint32_t> list;
+    list.reserve(SelectedObjectCount);
+    FirstSelectedObject();
+    while (NextSelectedObject())
+        list.push_back(MainObjectIndex.Index);
+    return list;
+}
+
 std::vector<uint32_t> SelectedObjectNumbers()
 {
     std::vector<uint32_t> list;

@@ -45,6 +45,9 @@ void ClearObjectSelection();
 void DeselectAllObjects();
 void FirstSelectedObject();
 bool NextSelectedObject();
+// The indexes of the selected objects, walked with the two above: the walk
+// ends on the last entry, in MainObjectIndex, as theirs does.
+std::vector<uint32_t> SelectedIndexes();
 // The numbers of the selected objects in the order NextSelectedObject gives
 // them, the current entry and the cursor left as they are: for a pass that
 // needs no entry copied for each.

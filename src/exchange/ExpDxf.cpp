@@ -29,6 +29,7 @@
 #include "foundation/AsciiNumbers.h"
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
+#include "foundation/TrimControlChars.h"
 #include "geometry/CalcColors.h"
 #include "languages/Strings.h"
 #include "render/GraphSys.h"
@@ -1135,15 +1136,7 @@ void TDxfWriter::WriteRectangle(const TZelkObject& o) {
 QString TDxfWriter::TextValue(const QString& text, bool lineText) const {
     if (Options.ConvertOemToUnicode)
         return EncodeUnicodeEscapes(text);
-    auto trim = [](const QString& s) {
-        qsizetype b = 0, e = s.size();
-        while (b < e && s[b].unicode() <= 32)
-            ++b;
-        while (e > b && s[e - 1].unicode() <= 32)
-            --e;
-        return s.mid(b, e - b);
-    };
-    QString v = lineText ? trim(text).left(255) : trim(text.left(255));
+    QString v = lineText ? TrimControlChars(text).left(255) : TrimControlChars(text.left(255));
     return v.isEmpty() ? QStringLiteral(" ") : v;
 }
 

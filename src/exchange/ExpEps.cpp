@@ -232,16 +232,12 @@ void EpsRedraw(TEpsRun& r, TRenderDocument& D, int32_t dim) {
     AddParts(D, objects.Images, images, parts);
     const int32_t mode = r.Job.RenderMode;
     for (int32_t c = D.ColorCount() - 1; c >= 0; --c) {
-        int32_t number = 0;
-        TCmyk k{};
-        D.GetColorInfo(c, number, k);
-        int32_t perc = 0;
-        const bool inSpot = VectorExport::SpotShare(r.SpotName, D, c, perc);
-        const TCmyk colour = VectorExport::DimCmyk(VectorExport::RenderModeColour(mode, k, inSpot, perc), dim);
-        if (mode == 2 && !inSpot)
+        const VectorExport::TTableColour t = VectorExport::TableColour(r.SpotName, D, c);
+        const TCmyk colour = VectorExport::DimCmyk(VectorExport::RenderModeColour(mode, t.Cmyk, t.InSpot, t.Perc), dim);
+        if (mode == 2 && !t.InSpot)
             continue;
         TEpsPart p;
-        p.ColourNum = number;
+        p.ColourNum = t.Number;
         p.Colour = colour;
         p.Overprint = GetBoolField(D.ColorString(c), QLatin1Char('o'), false);
         AddParts(D, objects.ByColour[size_t(c)], p, parts);
@@ -417,19 +413,13 @@ bool ExpEpsDocument(TRenderDocument& D, const TEpsJob& job) {
     GraphSys::SetHatchAreas(false);
     GraphSys::SetupDC();
     VectorExport::TVectorTextFile file;
-    bool ok = false;
-    try {
+    const bool ok = file.Write(QStringLiteral("ExportEps.MakeEps"), [&] {
         file.Begin(j.FileName);
-        if (MakeEps(D, j, QFileInfo(j.FileName).fileName(), false)) {
-            file.Commit();
-            ok = true;
-        }
-    } catch (const EFileError&) {
-        // a full disk or a lost drive: its box has told the user
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("ExportEps.MakeEps"), QString::fromUtf8(e.what()));
-    }
-    file.Abort();
+        if (!MakeEps(D, j, QFileInfo(j.FileName).fileName(), false))
+            return false;
+        file.Commit();
+        return true;
+    });
     GraphSys::FreeDC();
     LongWork::CloseProgress();
     UserAbort = false;
@@ -437,15 +427,9 @@ bool ExpEpsDocument(TRenderDocument& D, const TEpsJob& job) {
 }
 
 bool ExpEpsFile(const LRect& Extent, const QString& FileName) {
-    TKmd* kmd = CurrentKmd;
-    if (!kmd) {
-        InternalErrorMessage(QStringLiteral("ExportEps.MakeEps"), QStringLiteral("No map is open."));
-        return false;
-    }
-    TKmdRenderDocument document(*kmd);
     TEpsJob job;
-    VectorExport::FillJobFromMap(job, *kmd, Extent, FileName);
-    return ExpEpsDocument(document, job);
+    return VectorExport::ExportCurrentMap(job, Extent, FileName, QStringLiteral("ExportEps.MakeEps"),
+                                          [&job](TRenderDocument& document) { return ExpEpsDocument(document, job); });
 }
 
 void InstallEpsWriter() {

@@ -232,19 +232,15 @@ void SvgRedraw(TSvgRun& r, TRenderDocument& D, int32_t dim) {
         parts.push_back(p);
     }
     for (int32_t c = D.ColorCount() - 1; c >= 0; --c) {
-        int32_t number = 0;
-        TCmyk k{};
-        D.GetColorInfo(c, number, k);
-        int32_t perc = 0;
-        const bool inSpot = VectorExport::SpotShare(r.SpotName, D, c, perc);
-        const TCmyk colour = VectorExport::RenderModeColour(mode, k, inSpot, perc);
+        const VectorExport::TTableColour t = VectorExport::TableColour(r.SpotName, D, c);
+        const TCmyk colour = VectorExport::RenderModeColour(mode, t.Cmyk, t.InSpot, t.Perc);
         TSvgPart p;
         p.ColourIndex = c;
-        p.ColourNum = number;
+        p.ColourNum = t.Number;
         p.Colour = GroupColour(mode, VectorExport::DimCmyk(colour, dim));
         p.OpensColour = true;
         const VectorExport::TEntries& list = objects.ByColour[size_t(c)];
-        if (mode != 2 || inSpot) {
+        if (mode != 2 || t.InSpot) {
             for (size_t i = 0; i < list.size();) {
                 size_t j = i + 1;
                 while (j < list.size() && list[j].Sym == list[i].Sym)
@@ -482,8 +478,7 @@ bool ExpSvgDocument(TRenderDocument& D, const TSvgJob& job) {
     Redraw::PrepareBackgroundMapSpotColors(true);
     GraphSys::SetupDC();
     VectorExport::TVectorTextFile file;
-    bool ok = false;
-    try {
+    const bool ok = file.Write(QStringLiteral("ExpSvg.ExpSvgFile"), [&] {
         file.Begin(job.FileName);
         WriteHead(r);
         GraphSys::SetLineWidthAndIntensity(100, 100, false);
@@ -500,18 +495,13 @@ bool ExpSvgDocument(TRenderDocument& D, const TSvgJob& job) {
         if (UserAbort) {
             if (!r.AbortShown)
                 ErrorMessage(s_ExportAborted, QString(), 0);
-        } else if (job.Compress) {
-            ok = Compress::CompressFileToGZip(file.TempName(), SvgzName(job.FileName));
-        } else {
-            file.Commit();
-            ok = true;
+            return false;
         }
-    } catch (const EFileError&) {
-        // a full disk or a lost drive: its box has told the user
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("ExpSvg.ExpSvgFile"), QString::fromUtf8(e.what()));
-    }
-    file.Abort();
+        if (job.Compress)
+            return Compress::CompressFileToGZip(file.TempName(), SvgzName(job.FileName));
+        file.Commit();
+        return true;
+    });
     VectorExport::SvgUnflipped = false;
     GraphSys::FreeDC();
     LongWork::CloseProgress();
@@ -520,16 +510,12 @@ bool ExpSvgDocument(TRenderDocument& D, const TSvgJob& job) {
 }
 
 bool ExpSvgFile(const LRect& Extent, const QString& FileName, bool Compress) {
-    TKmd* kmd = CurrentKmd;
-    if (!kmd) {
-        InternalErrorMessage(QStringLiteral("ExpSvg.ExpSvgFile"), QStringLiteral("No map is open."));
-        return false;
-    }
-    TKmdRenderDocument document(*kmd);
     TSvgJob job;
-    VectorExport::FillJobFromMap(job, *kmd, Extent, FileName);
-    job.Compress = Compress;
-    return ExpSvgDocument(document, job);
+    return VectorExport::ExportCurrentMap(job, Extent, FileName, QStringLiteral("ExpSvg.ExpSvgFile"),
+                                          [&job, Compress](TRenderDocument& document) {
+                                              job.Compress = Compress;
+                                              return ExpSvgDocument(document, job);
+                                          });
 }
 
 void InstallSvgWriter() {

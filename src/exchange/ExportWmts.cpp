@@ -254,6 +254,26 @@ L.control.mousePosition().addTo(map);
     return t;
 }
 
+// One operation of the service's metadata: its name and the address it is
+// asked at, by key-value pairs.
+QString WmtsOperation(const QString& name, const QString& href) {
+    return QStringLiteral(R"wmts(		<ows:Operation name="%1">
+			<ows:DCP>
+				<ows:HTTP>
+					<ows:Get xlink:href="%2">
+						<ows:Constraint name="GetEncoding">
+							<ows:AllowedValues>
+								<ows:Value>KVP</ows:Value>
+							</ows:AllowedValues>
+						</ows:Constraint>
+					</ows:Get>
+				</ows:HTTP>
+			</ows:DCP>
+		</ows:Operation>
+)wmts")
+        .arg(name, href);
+}
+
 QString Capabilities(const TExportWmtsParameter& p, int32_t epsg, bool northingFirst) {
     QString t = QStringLiteral(R"wmts(<?xml version="1.0" encoding="UTF-8"?>
 <Capabilities xmlns="http://www.opengis.net/wmts/1.0" xmlns:ows="http://www.opengis.net/ows/1.1" xmlns:xlink="http://www.w3.org/1999/xlink" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:gml="http://www.opengis.net/gml" xsi:schemaLocation="http://www.opengis.net/wmts/1.0 http://schemas.opengis.net/wmts/1.0/wmtsGetCapabilities_response.xsd" version="1.0.0">
@@ -270,33 +290,9 @@ QString Capabilities(const TExportWmtsParameter& p, int32_t epsg, bool northingF
 		<ows:ServiceContact/>
 	</ows:ServiceProvider>
 	<ows:OperationsMetadata>
-		<ows:Operation name="GetCapabilities">
-			<ows:DCP>
-				<ows:HTTP>
-					<ows:Get xlink:href="http://XXX.XXX/1.0.0/WMTSCapabilities.xml">
-						<ows:Constraint name="GetEncoding">
-							<ows:AllowedValues>
-								<ows:Value>KVP</ows:Value>
-							</ows:AllowedValues>
-						</ows:Constraint>
-					</ows:Get>
-				</ows:HTTP>
-			</ows:DCP>
-		</ows:Operation>
-		<ows:Operation name="GetTile">
-			<ows:DCP>
-				<ows:HTTP>
-					<ows:Get xlink:href="http://XXX.XXX/wmts.php">
-						<ows:Constraint name="GetEncoding">
-							<ows:AllowedValues>
-								<ows:Value>KVP</ows:Value>
-							</ows:AllowedValues>
-						</ows:Constraint>
-					</ows:Get>
-				</ows:HTTP>
-			</ows:DCP>
-		</ows:Operation>
-	</ows:OperationsMetadata>
+)wmts") +
+        WmtsOperation(QStringLiteral("GetCapabilities"), QStringLiteral("http://XXX.XXX/1.0.0/WMTSCapabilities.xml")) +
+        WmtsOperation(QStringLiteral("GetTile"), QStringLiteral("http://XXX.XXX/wmts.php")) + QStringLiteral(R"wmts(	</ows:OperationsMetadata>
 	<Contents>
 		<Layer>
 			<ows:Title>TITLE</ows:Title>

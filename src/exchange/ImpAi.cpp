@@ -478,8 +478,6 @@ void ImportAi(const QString& FileName) {
     TKmd* kmd = CurrentKmd;
     if (!kmd)
         return;
-    UserAbort = false;
-    LongWork::ForgetAbort();
     BeginImport();
     QFile f(FileName);
     if (!f.open(QIODevice::ReadOnly)) {

@@ -606,21 +606,22 @@ bool TDxfReader::ReadLineLike(uint8_t otp, int corners) {
     return FinishAndStore();
 }
 
+bool TDxfReader::ReadPlacement() {
+    switch (Code) {
+    case 8: SetLayerAndSymbol(); return true;
+    case 10: ReadX(0); return true;
+    case 20: ReadY(0); return true;
+    case 50: ReadAngle(); return true;
+    default: return false;
+    }
+}
+
 bool TDxfReader::ReadPoint() {
     NewObject(otPoint, 1);
     while (NextPairOfEntity()) {
         double v = 0;
-        switch (Code) {
-        case 8: SetLayerAndSymbol(); break;
-        case 10: ReadX(0); break;
-        case 20: ReadY(0); break;
-        case 38:
-            if (ReadReal(v))
-                O.SetHeightMeter(v);
-            break;
-        case 50: ReadAngle(); break;
-        default: break;
-        }
+        if (!ReadPlacement() && Code == 38 && ReadReal(v))
+            O.SetHeightMeter(v);
     }
     return FinishAndStore();
 }
@@ -630,12 +631,10 @@ bool TDxfReader::ReadText(bool mtext) {
     QByteArray gathered, text;
     double dx = 0;
     while (NextPairOfEntity()) {
+        if (ReadPlacement())
+            continue;
         double v = 0;
         switch (Code) {
-        case 8: SetLayerAndSymbol(); break;
-        case 10: ReadX(0); break;
-        case 20: ReadY(0); break;
-        case 50: ReadAngle(); break;
         case 1: text = Value; break;
         case 3: gathered += Value; break;
         case 11:

@@ -162,6 +162,9 @@ private:
     void Slot(uint32_t k);
     QString DecodeText(const QByteArray& bytes) const;
 
+    // The layer, the first point and the angle of a point or text entity:
+    // false for a pair of any other code.
+    bool ReadPlacement();
     bool ReadPoint();
     bool ReadLineLike(uint8_t otp, int corners);
     bool ReadText(bool mtext);

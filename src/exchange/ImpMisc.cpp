@@ -14,6 +14,7 @@
 #include "document/View.h"
 #include "document/WorkState.h"
 #include "document/ZelkObject.h"
+#include "exchange/ImportSelection.h"
 #include "foundation/Compress.h"
 #include "geometry/AreaCalc.h"
 #include "render/GraphSys.h"
@@ -102,6 +103,8 @@ TCmyk ImpRgbToCmyk(double r, double g, double b) {
 }
 
 void BeginImport() {
+    UserAbort = false;
+    LongWork::ForgetAbort();
     ImpSymList.clear();
     Written.clear();
     GrState.setDefault();
@@ -340,20 +343,10 @@ void PlaceWritten(TKmd& kmd) {
         ObjectIteration::ToggleObjectSelection(l);
     LMain.Init(-1, otLine, 0, 0);
     Undo::UndoEnabled = true;
-    Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
-    Undo::StoreUndo(Undo::u_AppendMulti, 0, 0, 0);
-    if (Undo::UndoRedoButtonsHook)
-        Undo::UndoRedoButtonsHook();
+    ImportSelection::StoreAppendUndo();
     if (SelectedObjectCount >= 2)
         SingleSelectedObject = 0;
-    if (SelectedObjectCount <= MaxSelected) {
-        if (Undo::UpdateRectHook)
-            Undo::UpdateRectHook(SelectionExtent);
-        WorkMode = wmSelectAndEditObjects;
-    } else {
-        ObjectIteration::DeselectAllObjects();
-        RedrawScreen();
-    }
+    ImportSelection::KeepSelection(MaxSelected);
 }
 
 bool UnPackStream(QByteArray& data, const QString& fileName) {

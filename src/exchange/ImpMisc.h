@@ -89,7 +89,8 @@ extern TGrState GrState;
 // The objects written by the running import, selected when it ends.
 extern std::vector<uint32_t> Written;
 
-// Clears the layer list, the written objects and the state for a new import.
+// Clears a former abort, the layer list, the written objects and the state
+// for a new import.
 void BeginImport();
 
 // A layer name that is not in the list yet.

@@ -1577,8 +1577,6 @@ void ImportPdf(const QString& FileName) {
     TKmd* kmd = CurrentKmd;
     if (!kmd)
         return;
-    UserAbort = false;
-    LongWork::ForgetAbort();
     BeginImport();
     const uint32_t before = kmd->nIndex;
     int images = 0, uncoloured = 0;

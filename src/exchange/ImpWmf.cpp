@@ -13,6 +13,7 @@
 #include "document/Undo.h"
 #include "document/View.h"
 #include "document/WorkState.h"
+#include "exchange/ImportSelection.h"
 #include "foundation/Messages.h"
 #include "platform/PlatformMessages.h"
 #include "languages/Strings.h"
@@ -226,24 +227,12 @@ TResult PasteWmf(const QByteArray& wmf, const TInput& input) {
                                                : QStringLiteral("Nothing else in it could be imported.")),
                        QString(), 1118, Platform::MB_ICONWARNING, false);
     }
-    if (result.Objects > 0) {
-        Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
-        Undo::StoreUndo(Undo::u_AppendMulti, 0, 0, 0);
-        if (Undo::UndoRedoButtonsHook)
-            Undo::UndoRedoButtonsHook();
-    }
+    if (result.Objects > 0)
+        ImportSelection::StoreAppendUndo();
     if (SelectedObjectCount >= 2)
         SingleSelectedObject = 0;
-    if (SelectedObjectCount <= WmfMaxSelected) {
-        if (SelectedObjectCount > 0) {
-            if (Undo::UpdateRectHook)
-                Undo::UpdateRectHook(SelectionExtent);
-            WorkMode = wmSelectAndEditObjects;
-        }
-    } else {
-        ObjectIteration::DeselectAllObjects();
-        RedrawScreen();
-    }
+    if (SelectedObjectCount > 0)
+        ImportSelection::KeepSelection(WmfMaxSelected);
     kmd->FlushWork();
     LongWork::CloseProgress();
     return result;

@@ -24,6 +24,7 @@
 #include "document/View.h"
 #include "document/WorkState.h"
 #include "document/XmlScriptLog.h"
+#include "exchange/ImportSelection.h"
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -261,13 +262,8 @@ void IzmShowResult(TKmd& dest, bool mouse) {
             Undo::UpdateRectHook(SelectionExtent);
         }
         WorkMode = wmSelectAndEditObjects;
-    } else if (SelectedObjectCount < 1000) {
-        if (Undo::UpdateRectHook)
-            Undo::UpdateRectHook(SelectionExtent);
-        WorkMode = wmSelectAndEditObjects;
     } else {
-        ObjectIteration::DeselectAllObjects();
-        RedrawScreen();
+        ImportSelection::KeepSelection(999);  // fewer than 1000
     }
 }
 
@@ -747,10 +743,7 @@ void Command(const QString& sFilename, uint32_t step) {
         Symbols::SaveSymList(&dest, false);
         dest.FlushWork();
         Undo::UndoEnabled = true;
-        Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
-        Undo::StoreUndo(Undo::u_AppendMulti, 0, 0, 0);
-        if (Undo::UndoRedoButtonsHook)
-            Undo::UndoRedoButtonsHook();
+        ImportSelection::StoreAppendUndo();
         IzmShowResult(dest, s.Placement == plMouse);
         const int symbolsAfter = dest.Symbols->SymList.Count();
         if (symbolsAfter > symbolsBefore) {

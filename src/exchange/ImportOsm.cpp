@@ -23,6 +23,7 @@
 #include "document/WorkState.h"
 #include "exchange/ConvertLayers.h"
 #include "exchange/ImportOsmObjects.h"
+#include "exchange/ImportSelection.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -490,18 +491,8 @@ void Command(const QString& sFilename, const QString& sCrtFile, bool IsNewMapWiz
     Undo::UndoEnabled = undoWas;
     try {
         if (!IsNewMapWizard && result.ObjectsCreated > 0) {
-            Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
-            Undo::StoreUndo(Undo::u_AppendMulti, 0, 0, 0);
-            if (Undo::UndoRedoButtonsHook)
-                Undo::UndoRedoButtonsHook();
-            if (SelectedObjectCount <= OsmMaxKeptSelection) {
-                if (Undo::UpdateRectHook)
-                    Undo::UpdateRectHook(SelectionExtent);
-                WorkMode = wmSelectAndEditObjects;
-            } else {
-                ObjectIteration::DeselectAllObjects();
-                RedrawScreen();
-            }
+            ImportSelection::StoreAppendUndo();
+            ImportSelection::KeepSelection(OsmMaxKeptSelection);
         }
         if (result.Read && result.ObjectsCreated == 0 && !IsNewMapWizard) {
             // A fault in the file or nodes off the drawing area were told already.

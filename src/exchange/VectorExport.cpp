@@ -26,6 +26,7 @@
 #include "exchange/Export.h"
 #include "document/Kmd.h"
 #include "coords/Scale.h"
+#include "render/KmdRenderDocument.h"
 #include "render/RenderDocument.h"
 #include "coords/ScaleAndCooSystemSys.h"
 
@@ -39,6 +40,18 @@ void FillJobFromMap(TVectorJob& job, TKmd& kmd, const LRect& extent, const QStri
     job.RenderMode = ExpGlobal::RenderMode;
     job.Export = kmd.Export.get();
     job.RasterDpi = ExpGlobal::RasterDpi;
+}
+
+bool ExportCurrentMap(TVectorJob& job, const LRect& extent, const QString& fileName, const QString& where,
+                      const std::function<bool(TRenderDocument& document)>& run) {
+    TKmd* kmd = CurrentKmd;
+    if (!kmd) {
+        InternalErrorMessage(where, QStringLiteral("No map is open."));
+        return false;
+    }
+    TKmdRenderDocument document(*kmd);
+    FillJobFromMap(job, *kmd, extent, fileName);
+    return run(document);
 }
 
 }
@@ -76,22 +89,20 @@ void Walk(TRenderDocument& D, int32_t depth, int32_t number, int32_t dim, const 
         return;
     const TChain node{chain, self};
     if (!D.BackgroundMapsHidden() && !D.SymbolEditorActive()) {
-        const QStringList maps = D.BackgroundMapList();
-        for (int32_t i = int32_t(maps.size()) - 1; i >= 0 && !UserAbort; --i) {
-            const QString& bm = maps[i];
-            if (!GetBoolField(bm, QLatin1Char('s'), true))
-                continue;
-            const QString file = ExpandToFileFolder(GetFirstField(bm), D.FileName());
-            if (!IsMapFile(file) || InChain(&node, CanonicalOf(file)))
-                continue;
-            TRenderDocument* b = D.OpenBackgroundMapDocument(file);
-            if (!b)
-                continue;
-            BackgroundMapDim = GetIntField(bm, QLatin1Char('d'), 0);
-            Walk(*b, depth + 1, i, BackgroundMapDim, &node, secondPass, callback, visit);
-            BackgroundMapDim = 0;
-            D.ReleaseBackgroundMapDocument(b);
-        }
+        // An abort ends the walk before the next entry.
+        if (!UserAbort)
+            ForEachShownBackgroundMap(D, [&](int32_t i, const QString& bm, const QString& file) {
+                if (!IsMapFile(file) || InChain(&node, CanonicalOf(file)))
+                    return !UserAbort;
+                TRenderDocument* b = D.OpenBackgroundMapDocument(file);
+                if (!b)
+                    return !UserAbort;
+                BackgroundMapDim = GetIntField(bm, QLatin1Char('d'), 0);
+                Walk(*b, depth + 1, i, BackgroundMapDim, &node, secondPass, callback, visit);
+                BackgroundMapDim = 0;
+                D.ReleaseBackgroundMapDocument(b);
+                return !UserAbort;
+            });
     }
     BackgroundMapDepth = depth;
     BackgroundMapDim = dim;
@@ -151,15 +162,10 @@ void CheckBackgroundMaps(TRenderDocument& D, const TChain* chain, bool topHidden
         return;
     const TChain node{chain, self};
     if (!D.BackgroundMapsHidden() && !topHidden) {
-        const QStringList maps = D.BackgroundMapList();
-        for (int32_t i = int32_t(maps.size()) - 1; i >= 0; --i) {
-            const QString& bm = maps[i];
-            if (!GetBoolField(bm, QLatin1Char('s'), true))
-                continue;
-            const QString file = ExpandToFileFolder(GetFirstField(bm), D.FileName());
+        ForEachShownBackgroundMap(D, [&](int32_t, const QString& bm, const QString& file) {
             if (!IsMapFile(file)) {
                 AddOnce(r, s_RasterBackgroundMap);
-                continue;
+                return true;
             }
             if (GetBoolField(bm, QLatin1Char('t'), false))
                 AddOnce(r, s_TransparentZELKBackgroundMap);
@@ -168,12 +174,13 @@ void CheckBackgroundMaps(TRenderDocument& D, const TChain* chain, bool topHidden
             if (D.ViewMode() == 2 || D.ViewMode() == 3)
                 AddOnce(r, s_ZelkBackgroundMapInDraftMode);
             if (D.SymbolEditorActive() || !QFileInfo(file).isFile())
-                continue;
+                return true;
             if (TRenderDocument* b = D.OpenBackgroundMapDocument(file)) {
                 CheckBackgroundMaps(*b, &node, false, r);
                 D.ReleaseBackgroundMapDocument(b);
             }
-        }
+            return true;
+        });
     }
 }
 
@@ -317,6 +324,19 @@ void TVectorTextFile::Abort() {
     } catch (...) {
     }
     Out.Abort();
+}
+
+bool TVectorTextFile::Write(const QString& where, const std::function<bool()>& write) {
+    bool ok = false;
+    try {
+        ok = write();
+    } catch (const EFileError&) {
+        // a full disk or a lost drive: its box has told the user
+    } catch (const std::exception& e) {
+        InternalErrorMessage(where, QString::fromUtf8(e.what()));
+    }
+    Abort();
+    return ok;
 }
 
 void CollectObjects(TRenderDocument& D, TDocumentObjects& out) {
@@ -476,6 +496,13 @@ TCmyk RenderModeColour(int32_t mode, const TCmyk& k, bool inSpot, int32_t perc) 
 bool SpotShare(const QString& spotName, TRenderDocument& doc, int32_t c, int32_t& perc) {
     perc = 0;
     return !spotName.isEmpty() && SpotColorPercOf(doc.ColorString(c), spotName, perc) && perc > 0;
+}
+
+TTableColour TableColour(const QString& spotName, TRenderDocument& doc, int32_t c) {
+    TTableColour t;
+    doc.GetColorInfo(c, t.Number, t.Cmyk);
+    t.InSpot = SpotShare(spotName, doc, c, t.Perc);
+    return t;
 }
 
 void CountDrawn(int64_t& drawn, int32_t step) {

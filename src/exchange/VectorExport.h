@@ -16,6 +16,7 @@ class TFileClass;
 class TExport;
 class TKmd;
 class TNumStringList;
+class TRenderDocument;
 
 namespace VectorExport {
 
@@ -38,6 +39,10 @@ struct TVectorJob {
 // The job as File > Export runs it on a map: its scale, the export scale,
 // render mode and raster resolution of the export globals.
 void FillJobFromMap(TVectorJob& job, TKmd& kmd, const LRect& extent, const QString& fileName);
+// File > Export on the current map: job filled from it, then run on the map
+// as a render document; false, an internal fault under where, without a map.
+bool ExportCurrentMap(TVectorJob& job, const LRect& extent, const QString& fileName, const QString& where,
+                      const std::function<bool(TRenderDocument& document)>& run);
 
 }
 
@@ -152,6 +157,10 @@ public:
     QString TempName() const { return Out.TempName(); }
     // Drops the new file (also when the object goes uncommitted).
     void Abort();
+    // Runs write, which begins the file and gives true once it has committed
+    // it. A fault of the file has been told in its own box; any other is
+    // reported under where. The file is dropped unless committed.
+    bool Write(const QString& where, const std::function<bool()>& write);
 
 private:
     void Detach();
@@ -249,6 +258,15 @@ TCmyk RenderModeColour(int32_t mode, const TCmyk& k, bool inSpot, int32_t perc);
 // The share (half percent) of spot colour spotName in colour c of doc; false
 // when there is no such spot colour or none of it in c.
 bool SpotShare(const QString& spotName, TRenderDocument& doc, int32_t c, int32_t& perc);
+// Colour c of the table as an export meets it: its number, its CMYK and its
+// share in the selected spot colour (SpotShare).
+struct TTableColour {
+    int32_t Number = 0;
+    TCmyk Cmyk{};
+    int32_t Perc = 0;
+    bool InSpot = false;
+};
+TTableColour TableColour(const QString& spotName, TRenderDocument& doc, int32_t c);
 // One more object drawn: the abort is looked at every 256 objects, the
 // progress shown every step.
 void CountDrawn(int64_t& drawn, int32_t step);

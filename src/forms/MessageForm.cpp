@@ -39,12 +39,7 @@ TMessageFormDlg::TMessageFormDlg(QWidget* parent) : TOForm(parent), FormLoader1(
 }
 
 void TMessageFormDlg::FormCreate() {
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TMessageFormDlg.FormCreate"), QString::fromUtf8(e.what()));
-    }
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TMessageFormDlg.FormCreate"));
 }
 
 void TMessageFormDlg::FormLoader1LoadStrings(TFormLoader*) {

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "foundation/Help.h"
+#include "foundation/Messages.h"
 #include "platform/PlatformMessages.h"
 #include "platform/PlatformModal.h"
 
@@ -43,6 +44,15 @@ void Guarded(const QString& message, F&& step) {
 void UpdateStartupProgress() {
     if (StartupProgressHook())
         StartupProgressHook()();
+}
+
+void RegisterFormLoader(TOForm& form, TFormLoader& loader, const QString& where) {
+    try {
+        UpdateStartupProgress();
+        form.SetFormLoader(&loader);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(where, ExceptionText(e));
+    }
 }
 
 void SetStartupProgressHook(std::function<void()> hook) { StartupProgressHook() = std::move(hook); }

@@ -68,6 +68,9 @@ private:
 // the start-up progress. The start-up binds the splash window's step.
 void UpdateStartupProgress();
 void SetStartupProgressHook(std::function<void()> hook);
+// A dialog's FormCreate: the start-up progress steps on and the loader is
+// registered; a failure is reported as an internal error of where.
+void RegisterFormLoader(TOForm& form, TFormLoader& loader, const QString& where);
 
 // The plain message of the base classes' own failures (not an exception report).
 void ShowPlainMessage(const QString& text);

@@ -12,6 +12,22 @@
 #include "foundation/AnsiCodePage.h"
 #include "foundation/TrimControlChars.h"
 
+bool ForEachTextLine(QStringView text, const std::function<bool(QStringView)>& each) {
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        if (!each(text.mid(start, end - start)))
+            return false;
+        if (end < n && text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n')
+            ++end;
+        start = end + 1;
+    }
+    return true;
+}
+
 namespace {
 
 const QString ListCrLf = QStringLiteral("\r\n");
@@ -41,20 +57,12 @@ bool DecodeText(const QByteArray& bytes, QString& text) {
     return !decoder.hasError();
 }
 
-// Lines end at CR LF, LF or CR; a break at the very end starts no new line.
 QList<QString> SplitLines(const QString& text) {
     QList<QString> lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    while (start < n) {
-        qsizetype end = start;
-        while (end < n && text[end] != u'\r' && text[end] != u'\n')
-            ++end;
-        lines.append(text.mid(start, end - start));
-        if (end < n && text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n')
-            ++end;
-        start = end + 1;
-    }
+    ForEachTextLine(text, [&lines](QStringView line) {
+        lines.append(line.toString());
+        return true;
+    });
     return lines;
 }
 

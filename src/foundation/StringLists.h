@@ -2,10 +2,17 @@
 // between the document and its dialogs.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 #include <QList>
 #include <QString>
+#include <QStringView>
+
+// Hands each line of text to each, in order, as a view into it. Lines end at
+// CR LF, LF or CR; a break at the very end starts no new line. Stops at the
+// first line each refuses, and is false then.
+bool ForEachTextLine(QStringView text, const std::function<bool(QStringView)>& each);
 
 // An index outside a list.
 class EStringListError : public std::runtime_error {

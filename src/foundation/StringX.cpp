@@ -393,6 +393,17 @@ QString PointOrCommaToDecimalSeparator(const QString& text) {
     return QString(text).replace(u',', DecimalSep()).replace(u'.', DecimalSep());
 }
 
+QChar DataLineSeparator(const QString& line)
+{
+    if (line.contains(QLatin1Char(';')))
+        return QLatin1Char(';');
+    if (line.contains(QLatin1Char('\t')))
+        return QLatin1Char('\t');
+    if (line.contains(QLatin1Char(',')) && line.contains(QLatin1Char('.')))
+        return QLatin1Char(',');
+    return {};
+}
+
 // ---- Writing numbers ------------------------------------------------------
 
 QString FloatToPointStr(double value, int decimals) { return FormatFixed(value, decimals, 15, u'.', QChar()); }

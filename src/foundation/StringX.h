@@ -75,6 +75,9 @@ QString DecimalSeparatorToPoint(const QString& text);
 QString NormalizeNumberText(const QString& text);
 QString CommaToPoint(const QString& text);
 QString PointOrCommaToDecimalSeparator(const QString& text);
+// The field separator a data line shows: ';', else a tab, else ',' where the
+// line also has a decimal point; none (a null QChar) otherwise.
+QChar DataLineSeparator(const QString& line);
 
 // ---- Writing numbers ------------------------------------------------------
 // Fixed notation, 15 significant digits, "." whatever the locale: the form of

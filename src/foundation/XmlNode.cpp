@@ -7,15 +7,9 @@
 #include <stdexcept>
 
 #include "foundation/StringX.h"
+#include "foundation/TrimControlChars.h"
 
-QString XmlTrimmed(const QString& text) {
-    qsizetype b = 0, e = text.size();
-    while (b < e && text[b].unicode() <= 32)
-        ++b;
-    while (e > b && text[e - 1].unicode() <= 32)
-        --e;
-    return text.mid(b, e - b);
-}
+QString XmlTrimmed(const QString& text) { return TrimControlChars(text); }
 
 QString XmlNodeText(const QDomNode& node) {
     const QDomNodeList children = node.childNodes();

@@ -953,14 +953,7 @@ bool IsFunctionEnabled()
             const TObjectIndex* e = kmd->Entry(SingleSelectedObject);
             return e && e->ObjType == otLine;
         }
-        if (SelectedObjectCount < 2)
-            return false;
-        int lines = 0;
-        ObjectIteration::FirstSelectedObject();
-        while (ObjectIteration::NextSelectedObject())
-            if (MainObjectIndex.ObjType == otLine && ++lines >= 2)
-                return true;
-        return false;
+        return TwoOrMoreSelectedLines();
     } catch (const std::exception& e) {
         SilentErrorLog(QStringLiteral("IsIntersectionFunctionEnable ") + QString::fromUtf8(e.what()));
         return false;
@@ -998,26 +991,43 @@ void InsertIntersectionsOfLines(bool touch)
     }
 }
 
+TTopologyCommandEnd::~TTopologyCommandEnd()
+{
+    Undo::UndoEnabled = true;
+    if (Clear)
+        Clear();
+    LongWork::CloseProgress();
+    RedrawScreen();
+}
+
+bool TwoOrMoreSelectedLines()
+{
+    if (SelectedObjectCount < 2)
+        return false;
+    int lines = 0;
+    ObjectIteration::FirstSelectedObject();
+    while (ObjectIteration::NextSelectedObject())
+        if (MainObjectIndex.ObjType == otLine && ++lines >= 2)
+            return true;
+    return false;
+}
+
+void BeginTopologyStep()
+{
+    Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+    Undo::StoreUndo(Undo::u_SaveMulti, 0, 0, 0);
+    Undo::UndoEnabled = false;
+}
+
 void InsertIntersectionsCommand(const std::function<bool()>& ask)
 {
     TKmd* kmd = CurrentKmd;
     if (!kmd)
         return;
-    // However the command ends: recording on again, the run lists gone, the window redrawn.
-    struct TFinish {
-        ~TFinish()
-        {
-            Undo::UndoEnabled = true;
-            ClearRunLists();
-            LongWork::CloseProgress();
-            RedrawScreen();
-        }
-    } finish;
+    const TTopologyCommandEnd finish(ClearRunLists);
     try {
         const uint32_t n0 = kmd->nIndex;
-        Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
-        Undo::StoreUndo(Undo::u_SaveMulti, 0, 0, 0);
-        Undo::UndoEnabled = false;
+        BeginTopologyStep();
         ClearRunLists();
         if (IsFunctionEnabled()) {
             if (ask && !ask())

@@ -92,4 +92,26 @@ void InsertIntersectionsOfLines(bool touch);
 // command is enabled; the lines and cut pieces are selected afterwards.
 void InsertIntersectionsCommand(const std::function<bool()>& ask);
 
+// ---- the topology commands' frame
+
+// True when two or more of the selected objects are lines.
+bool TwoOrMoreSelectedLines();
+
+// How a topology command ends, however it ends: recording on again, the
+// command's own lists cleared (clear), the progress closed, the map redrawn.
+class TTopologyCommandEnd {
+public:
+    explicit TTopologyCommandEnd(std::function<void()> clear) : Clear(std::move(clear)) {}
+    ~TTopologyCommandEnd();
+    TTopologyCommandEnd(const TTopologyCommandEnd&) = delete;
+    TTopologyCommandEnd& operator=(const TTopologyCommandEnd&) = delete;
+
+private:
+    std::function<void()> Clear;
+};
+
+// Opens the undo step that keeps the objects a topology command changes in
+// place, and turns recording off for the run.
+void BeginTopologyStep();
+
 }

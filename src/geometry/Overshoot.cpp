@@ -147,14 +147,9 @@ void FindUndershootPoint(TZelkObject& A, const TZelkObject& B, uint32_t k, bool 
 bool CheckOvershootSelection()
 {
     try {
-        if (!CurrentKmd || SelectedObjectCount < 2)
+        if (!CurrentKmd)
             return false;
-        int lines = 0;
-        ObjectIteration::FirstSelectedObject();
-        while (ObjectIteration::NextSelectedObject())
-            if (MainObjectIndex.ObjType == otLine && ++lines >= 2)
-                return true;
-        return false;
+        return Intersection::TwoOrMoreSelectedLines();
     } catch (const std::exception& e) {
         Log("Overshoot.CheckOvershootSelection", e);
         return false;
@@ -548,25 +543,17 @@ void RemoveOvershootsCommand(const std::function<bool()>& ask)
     TKmd* kmd = CurrentKmd;
     if (!kmd)
         return;
-    struct TFinish {
-        ~TFinish()
-        {
-            Undo::UndoEnabled = true;
-            if (Undo::UndoRedoButtonsHook)
-                Undo::UndoRedoButtonsHook();
-            CrossPointList.clear();
-            CrossVertexList.clear();
-            LongWork::CloseProgress();
-            RedrawScreen();
-        }
-    } finish;
+    const Intersection::TTopologyCommandEnd finish([] {
+        if (Undo::UndoRedoButtonsHook)
+            Undo::UndoRedoButtonsHook();
+        CrossPointList.clear();
+        CrossVertexList.clear();
+    });
     try {
         LongWork::ShowProgressOnStatusBar(QString(), s_ObjDone, int(SelectedObjectCount), 1, true);
         UserAbort = false;
         Mode = 0;
-        Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
-        Undo::StoreUndo(Undo::u_SaveMulti, 0, 0, 0);
-        Undo::UndoEnabled = false;
+        Intersection::BeginTopologyStep();
         if (!CheckOvershootSelection())
             return;
         if (ask && !ask())

@@ -10,6 +10,7 @@
 
 #include "foundation/Messages.h"
 #include "foundation/Sha1Digest.h"
+#include "foundation/StringLists.h"
 
 namespace CsSportIdentCenterHashFunctions {
 
@@ -66,18 +67,11 @@ bool ReadTextLines(const QString& FileName, QString& Text) {
         return false;
     const QString decoded = DecodeText(bytes);
     Text.reserve(decoded.size() + decoded.size() / 32 + 2);
-    qsizetype i = 0;
-    const qsizetype n = decoded.size();
-    while (i < n) {
-        qsizetype end = i;
-        while (end < n && decoded[end] != u'\r' && decoded[end] != u'\n')
-            ++end;
-        Text += QStringView(decoded).mid(i, end - i);
+    ForEachTextLine(decoded, [&Text](QStringView line) {
+        Text += line;
         Text += QStringLiteral("\r\n");
-        if (end < n && decoded[end] == u'\r' && end + 1 < n && decoded[end + 1] == u'\n')
-            ++end;
-        i = end + 1;
-    }
+        return true;
+    });
     return true;
 }
 

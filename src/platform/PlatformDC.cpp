@@ -346,6 +346,14 @@ void TDeviceContext::FlushPending() {
 
 namespace {
 
+// Pixels from..to (to excluded) of a row width pixels wide, cut to the row.
+inline void FillSpan(uint32_t* row, int64_t from, int64_t to, int32_t width, uint32_t colour) {
+    const int64_t x0 = std::max<int64_t>(from, 0);
+    const int64_t x1 = std::min<int64_t>(to, width);
+    if (x0 < x1)
+        std::fill(row + x0, row + x1, colour);
+}
+
 // One edge of a piece as the raster engine scans it: 26.6 fixed-point ends,
 // rows whose centres it spans, x at its first row and its step per row in
 // 16.16.
@@ -452,10 +460,8 @@ bool TDeviceContext::FillPiecesDirectly() {
             int32_t winding = 0;
             for (int32_t i = 0; i + 1 < m; ++i) {
                 winding += ws[i];
-                const int64_t x0 = std::max<int64_t>(xs[i] >> 16, 0);
-                const int64_t x1 = std::min<int64_t>(xs[i + 1] >> 16, width);
-                if (winding != 0 && x0 < x1)
-                    std::fill(row + x0, row + x1, colour);
+                if (winding != 0)
+                    FillSpan(row, xs[i] >> 16, xs[i + 1] >> 16, width, colour);
             }
         }
     }
@@ -523,12 +529,8 @@ bool TDeviceContext::FillPolygonsDirectly() {
             }
             uint32_t* row = raster->Row(y);
             // Even-odd: inside between the first and second crossing, the third and fourth ...
-            for (size_t k = 0; k + 1 < count; k += 2) {
-                const int64_t x0 = std::max<int64_t>(xs[k] >> 16, 0);
-                const int64_t x1 = std::min<int64_t>(xs[k + 1] >> 16, width);
-                if (x0 < x1)
-                    std::fill(row + x0, row + x1, colour);
-            }
+            for (size_t k = 0; k + 1 < count; k += 2)
+                FillSpan(row, xs[k] >> 16, xs[k + 1] >> 16, width, colour);
         }
     }
     return true;
@@ -551,12 +553,8 @@ bool TDeviceContext::FillDiscsDirectly() {
             if (left <= 0)
                 continue;
             const double s = std::sqrt(left);
-            const int64_t x0 = std::max<int64_t>(int64_t(std::floor(cx - s + 0.5)), 0);
-            const int64_t x1 = std::min<int64_t>(int64_t(std::floor(cx + s + 0.5)), width);
-            if (x0 < x1) {
-                uint32_t* row = raster->Row(y);
-                std::fill(row + x0, row + x1, colour);
-            }
+            FillSpan(raster->Row(y), int64_t(std::floor(cx - s + 0.5)), int64_t(std::floor(cx + s + 0.5)), width,
+                     colour);
         }
     }
     return true;

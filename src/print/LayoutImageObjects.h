@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include "document/MatrixPolyRect.h"
+#include "platform/PlatformFileChoice.h"
 
 class TKmd;
 
@@ -26,15 +27,9 @@ namespace LayoutImageObjects {
 // What the interface installs; without a hook nothing is asked and the
 // step that needs it does nothing.
 struct THooks {
-    // The multi-file open dialog: title, start folder, (text, mask) filters;
-    // the chosen files, empty when cancelled.
-    std::function<QStringList(const QString& title, const QString& folder,
-                              const std::vector<std::pair<QString, QString>>& filters)>
-        ChooseFiles;
-    // The one-file dialog of the search: title, proposed file, filters; empty when cancelled.
-    std::function<QString(const QString& title, const QString& proposal,
-                          const std::vector<std::pair<QString, QString>>& filters)>
-        ChooseFile;
+    Platform::TChooseFiles ChooseFiles;
+    // The one-file dialog of the search.
+    Platform::TChooseFile ChooseFile;
     // An input box; false when cancelled. value holds the proposal and receives the answer.
     std::function<bool(const QString& caption, const QString& prompt, QString& value)> InputBox;
     // The status bar's hide-status cells.

@@ -13,6 +13,7 @@
 #include "document/KmdParts.h"
 #include "document/ZelkObject.h"
 #include "foundation/Messages.h"
+#include "foundation/TrimControlChars.h"
 #include "geometry/CalcColors.h"
 #include "print/Layers.h"
 
@@ -277,12 +278,7 @@ QString TThematicMap::GetThemeIdentByName(const QString& themeName) {
         if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
             c = QChar(c.unicode() + 32);
     // Blanks and control characters at both ends, then every blank.
-    qsizetype from = 0, to = s.size();
-    while (from < to && s[from].unicode() <= 32)
-        ++from;
-    while (to > from && s[to - 1].unicode() <= 32)
-        --to;
-    s = s.mid(from, to - from).remove(QLatin1Char(' '));
+    s = TrimControlChars(s).remove(QLatin1Char(' '));
     static const std::pair<const char16_t*, const char*> spelt[] = {
         {u"ä", "ae"}, {u"ö", "oe"}, {u"ü", "ue"}, {u"é", "e"}, {u"è", "e"}, {u"à", "a"}, {u"ç", "c"}, {u"ß", "sz"}};
     for (const auto& [from16, to8] : spelt)

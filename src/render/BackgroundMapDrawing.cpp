@@ -90,23 +90,18 @@ void PrepareDocumentRasterFlags(TRenderDocument& D, int32_t Depth, const TDocume
     if (!D.BackgroundMapsHidden()) {
         if (Depth == 0)
             BackgroundMapObjectsAsVectors = true;
-        const QStringList maps = D.BackgroundMapList();
-        for (int32_t i = int32_t(maps.size()) - 1; i >= 0; --i) {
-            const QString& bm = maps[i];
-            if (!GetBoolField(bm, QLatin1Char('s'), true))
-                continue;
-            const QString file = ExpandToFileFolder(GetFirstField(bm), D.FileName());
+        ForEachShownBackgroundMap(D, [&](int32_t, const QString& bm, const QString& file) {
             if (!QFileInfo(file).isFile()) {
                 WarningMessage(FillSemicolonPlaceholders(s_BackgroundMapWasNotFoundOpenToSearchOrHideBackgroundMap,
                                                          QFileInfo(file).fileName(),
                                                          QFileInfo(D.FileName()).fileName()),
                                QString(), 0);
-                continue;
+                return true;
             }
             const QString suffix = QFileInfo(file).suffix().toLower();
             if (suffix == QLatin1String("kmd") || suffix == QLatin1String("ekmd")) {
                 if (D.SymbolEditorActive())
-                    continue;
+                    return true;
                 if (TRenderDocument* bd = D.OpenBackgroundMapDocument(file)) {
                     if (Depth <= 0 && GetBoolField(bm, QLatin1Char('t'), false) && seen)
                         BackgroundMapObjectsAsVectors = false;
@@ -114,11 +109,12 @@ void PrepareDocumentRasterFlags(TRenderDocument& D, int32_t Depth, const TDocume
                     seen = true;
                     D.ReleaseBackgroundMapDocument(bd);
                 }
-                continue;
+                return true;
             }
             seen = true;
             BackgroundMapObjectsAsVectors = false;
-        }
+            return true;
+        });
     }
     const TNumStringList* layoutEntries = ShownLayoutEntries(D);
     if (layoutEntries && !D.SymbolEditorActive())

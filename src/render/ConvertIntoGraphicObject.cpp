@@ -109,16 +109,6 @@ TRenderEntry EntryOf(TKmd& kmd, uint32_t l)
     return RenderEntryOfIndex(l);
 }
 
-std::vector<uint32_t> SelectedList()
-{
-    std::vector<uint32_t> list;
-    list.reserve(SelectedObjectCount);
-    ObjectIteration::FirstSelectedObject();
-    while (ObjectIteration::NextSelectedObject())
-        list.push_back(MainObjectIndex.Index);
-    return list;
-}
-
 bool CommonEnabled(TKmd* kmd)
 {
     return MapIsOpen && kmd && kmd->Symbols && !kmd->Symbols->SymEditor && !kmd->EditLayout
@@ -134,7 +124,7 @@ bool PlainMapEnabled(TKmd* kmd)
 // The selected objects, with the progress counting them.
 std::vector<uint32_t> SelectedListInProgress()
 {
-    std::vector<uint32_t> selected = SelectedList();
+    std::vector<uint32_t> selected = ObjectIteration::SelectedIndexes();
     LongWork::ShowProgressOnStatusBar(QString(), s_ObjDone, int(selected.size()), 1, false);
     return selected;
 }
@@ -202,6 +192,36 @@ struct TRunEnd {
     }
 };
 
+// The change step of what a conversion replaces: prepared here for several
+// objects (one object's is stored with its replacement); true for several.
+bool PrepareReplacing(const std::vector<uint32_t>& selected)
+{
+    const bool several = selected.size() > 1;
+    if (several)
+        PrepareObjectChange(0, SelectedObjectCount);
+    return several;
+}
+
+// A conversion command: nothing without a map or while it is not enabled;
+// convert gets the selection (progress shown) and the index count before it,
+// and gives the objects to select; a fault is reported under where.
+using TConvert = std::function<std::vector<uint32_t>(TKmd& kmd, const std::vector<uint32_t>& selected, uint32_t n)>;
+std::vector<uint32_t> RunConversion(bool (*enabled)(), const QString& where, const TConvert& convert)
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd || !enabled())
+        return {};
+    std::vector<uint32_t> result;
+    TRunEnd end;
+    try {
+        const std::vector<uint32_t> selected = SelectedListInProgress();
+        result = convert(*kmd, selected, kmd->nIndex);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(where, QString::fromUtf8(e.what()));
+    }
+    return result;
+}
+
 }
 
 namespace ConvertIntoGraphicObject {
@@ -235,33 +255,25 @@ bool IsFunctionEnabled()
 
 std::vector<uint32_t> Command()
 {
-    TKmd* kmd = CurrentKmd;
-    if (!kmd || !IsFunctionEnabled())
-        return {};
-    std::vector<uint32_t> result;
-    TRunEnd end;
-    try {
-        const std::vector<uint32_t> selected = SelectedListInProgress();
-        const uint32_t n = kmd->nIndex;
+    return RunConversion(IsFunctionEnabled, QStringLiteral("ConvertIntoGraphicObject.Command"),
+                         [](TKmd& kmd, const std::vector<uint32_t>& selected, uint32_t n) -> std::vector<uint32_t> {
         // Objects without a symbol of their own stay as they are.
         std::vector<uint32_t> drawn;
         for (const uint32_t l : selected)
-            if (kmd->GetObjectIndex(l, false) && MainObjectIndex.IsLive() && MainObjectIndex.Sym >= 0)
+            if (kmd.GetObjectIndex(l, false) && MainObjectIndex.IsLive() && MainObjectIndex.Sym >= 0)
                 drawn.push_back(l);
         if (drawn.empty()) {
             ObjectIteration::DeselectAllObjects();
             return {};
         }
-        const bool several = selected.size() > 1;
-        if (several)
-            PrepareObjectChange(0, SelectedObjectCount);
+        const bool several = PrepareReplacing(selected);
         std::vector<uint32_t> replaced;
         {
             TConversion conversion(GraphSys::odGraphicObjects);
             Undo::UndoEnabled = false;
             int done = 0;
             for (const uint32_t l : drawn) {
-                conversion.Draw(*kmd, {EntryOf(*kmd, l)});
+                conversion.Draw(kmd, {EntryOf(kmd, l)});
                 ++done;
                 LongWork::Progress(done, done);
             }
@@ -270,14 +282,11 @@ std::vector<uint32_t> Command()
             replaced = conversion.YieldedOf(drawn);
         }
         if (!replaced.empty()) {
-            StoreReplaced(*kmd, several, replaced);
-            DeleteAll(*kmd, replaced);
+            StoreReplaced(kmd, several, replaced);
+            DeleteAll(kmd, replaced);
         }
-        result = FinishConversion(*kmd, n + 1, {});
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("ConvertIntoGraphicObject.Command"), QString::fromUtf8(e.what()));
-    }
-    return result;
+        return FinishConversion(kmd, n + 1, {});
+    });
 }
 
 }
@@ -291,27 +300,21 @@ bool IsFunctionEnabled()
 
 std::vector<uint32_t> Command()
 {
-    TKmd* kmd = CurrentKmd;
-    if (!kmd || !IsFunctionEnabled())
-        return {};
-    std::vector<uint32_t> result;
-    TRunEnd end;
-    try {
-        const std::vector<uint32_t> selected = SelectedListInProgress();
-        const uint32_t n = kmd->nIndex;
+    return RunConversion(IsFunctionEnabled, QStringLiteral("ConvertIntoImageObject.Command"),
+                         [](TKmd& kmd, const std::vector<uint32_t>& selected, uint32_t n) -> std::vector<uint32_t> {
         std::vector<uint32_t> graphic;
         std::vector<TRenderEntry> drawn;
         std::vector<uint32_t> toDelete;
         for (const uint32_t l : selected) {
-            if (!kmd->GetObjectIndex(l, false) || !MainObjectIndex.IsLive())
+            if (!kmd.GetObjectIndex(l, false) || !MainObjectIndex.IsLive())
                 continue;
             if (MainObjectIndex.Sym == symGraphicObject) {
                 // A graphic object whose colour number is missing stays graphic.
                 TCmyk cmyk;
-                if (kmd->GetObject(l, LMain, false) && kmd->GetColorInfo(LMain.Col, cmyk))
+                if (kmd.GetObject(l, LMain, false) && kmd.GetColorInfo(LMain.Col, cmyk))
                     graphic.push_back(l);
             } else if (MainObjectIndex.Sym >= 0) {
-                drawn.push_back(EntryOf(*kmd, l));
+                drawn.push_back(EntryOf(kmd, l));
                 toDelete.push_back(l);
             }
         }
@@ -319,18 +322,18 @@ std::vector<uint32_t> Command()
         // In place, with its colour's CMYK; a missing colour number keeps it graphic.
         auto toImage = [&](uint32_t l) {
             TCmyk cmyk;
-            if (!kmd->GetObject(l, LMain, false) || !kmd->GetColorInfo(LMain.Col, cmyk))
+            if (!kmd.GetObject(l, LMain, false) || !kmd.GetColorInfo(LMain.Col, cmyk))
                 return false;
             LMain.Sym = symImageObject;
             LMain.Col = GraphSys::CmykAsInt(cmyk);
-            kmd->SaveObject(l, true, true);
+            kmd.SaveObject(l, true, true);
             converted.push_back(l);
             return true;
         };
         if (selected.size() == 1 && graphic.size() == 1) {
             // One graphic object changes in place: a change-one step keeps it for undo.
             const uint32_t l = graphic.front();
-            if (kmd->GetLMainObject(l)) {
+            if (kmd.GetLMainObject(l)) {
                 PrepareObjectChange(l, 0);
                 toImage(l);
             }
@@ -343,9 +346,7 @@ std::vector<uint32_t> Command()
             ObjectIteration::DeselectAllObjects();
             return {};
         }
-        const bool several = selected.size() > 1;
-        if (several)
-            PrepareObjectChange(0, SelectedObjectCount);
+        const bool several = PrepareReplacing(selected);
         std::vector<uint32_t> replaced;
         {
             TConversion conversion(GraphSys::odImageObjects);
@@ -353,7 +354,7 @@ std::vector<uint32_t> Command()
             for (const uint32_t l : graphic)
                 toImage(l);
             // Colour by colour over all objects: the bottom colour's objects come first.
-            conversion.Draw(*kmd, drawn);
+            conversion.Draw(kmd, drawn);
             Undo::UndoEnabled = true;
             // An object that drew nothing is kept.
             replaced = conversion.YieldedOf(toDelete);
@@ -363,13 +364,10 @@ std::vector<uint32_t> Command()
         std::vector<uint32_t> stepped = replaced;
         stepped.insert(stepped.end(), converted.begin(), converted.end());
         if (!stepped.empty())
-            StoreReplaced(*kmd, several, stepped);
-        DeleteAll(*kmd, replaced);
-        result = FinishConversion(*kmd, n + 1, converted);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("ConvertIntoImageObject.Command"), QString::fromUtf8(e.what()));
-    }
-    return result;
+            StoreReplaced(kmd, several, stepped);
+        DeleteAll(kmd, replaced);
+        return FinishConversion(kmd, n + 1, converted);
+    });
 }
 
 }
@@ -465,7 +463,7 @@ std::vector<uint32_t> Command(TKmd& source)
             // The selection walk reads the document it is given as current.
             if (!own)
                 SetCurrentKmd(&source);
-            selected = SelectedList();
+            selected = ObjectIteration::SelectedIndexes();
             if (!own)
                 SetCurrentKmd(before);
         }

@@ -5,6 +5,19 @@
 #include <QFileInfo>
 
 #include "document/Kmd.h"
+#include "foundation/FileClass.h"
+
+void ForEachShownBackgroundMap(const TRenderDocument& D,
+                               const std::function<bool(int32_t i, const QString& entry, const QString& file)>& each) {
+    const QStringList maps = D.BackgroundMapList();
+    for (int32_t i = int32_t(maps.size()) - 1; i >= 0; --i) {
+        const QString& bm = maps[i];
+        if (!GetBoolField(bm, QLatin1Char('s'), true))
+            continue;
+        if (!each(i, bm, ExpandToFileFolder(GetFirstField(bm), D.FileName())))
+            return;
+    }
+}
 
 bool TRenderSymbol::ColorUsedInSymbolElements(int32_t colour) const {
     return std::find(ElementColors.begin(), ElementColors.end(), colour) != ElementColors.end();

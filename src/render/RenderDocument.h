@@ -4,6 +4,7 @@
 // holds a map in memory (off-screen drawing of object lists, tests, benchmarks).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -172,6 +173,12 @@ public:
     virtual bool BeginConcurrentReads() { return false; }
     virtual void EndConcurrentReads() {}
 };
+
+// Each shown background map of D, from the list's last entry up to its first,
+// with its index in the list and its file made whole against D's folder; the
+// walk stops when each returns false.
+void ForEachShownBackgroundMap(const TRenderDocument& D,
+                               const std::function<bool(int32_t i, const QString& entry, const QString& file)>& each);
 
 // The share of a spot colour in a colour's parameter string (its field pairs
 // s name and p percent), in half percent; false unless present and 0..200.

@@ -13,6 +13,7 @@
 #include "foundation/Messages.h"
 #include "foundation/StringLists.h"
 #include "foundation/StringX.h"
+#include "foundation/TrimControlChars.h"
 #include "languages/Strings.h"
 #include "platform/PlatformFolders.h"
 #include "symbols/Config.h"
@@ -39,14 +40,7 @@ QString Quoted(const QString& s) {
 }
 
 // Trimmed of characters up to and including the blank at both ends.
-QString TrimLine(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= 32)
-        ++b;
-    while (e > b && s[e - 1].unicode() <= 32)
-        --e;
-    return s.mid(b, e - b);
-}
+QString TrimLine(const QString& s) { return TrimControlChars(s); }
 
 // The first blank, or the first tab when it comes earlier or alone; -1 none.
 qsizetype Separator(const QString& line) {

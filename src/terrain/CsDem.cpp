@@ -608,22 +608,7 @@ bool TDem::LoadCsDem(bool embedded, bool isVisible)
         StoreLoadedField(false);
         return false;
     }
-    Loaded = true;
-    if (Kmd) {
-        if (!embedded)
-            SetFirstField(ParameterString, Filename);
-        StoreLoadedField(true);
-        if (isVisible && Kmd->ScaleCs) {
-            // A map without a place, or far off the model, is offered the
-            // model's place, as for a model file.
-            DemGeoReference::OfferModelPlace(
-                *Kmd->ScaleCs,
-                {Header.EastingMin100, Header.NorthingMax100, Header.EastingMax100, Header.NorthingMin100},
-                Kmd->ObjectCount() > 0);
-        }
-        if (IsShowingFrame)
-            RedrawScreen();
-    }
+    NoteLoaded(!embedded, isVisible);
     return true;
 }
 

@@ -728,6 +728,54 @@ void TDem::StoreLoadedField(bool loaded)
         Kmd->SavePStringType(ParameterString, 1045);
 }
 
+bool FindMovedFile(QString& file, const QString& mapFile, const std::function<bool()>& askToSearch,
+                   const TOpenFileDialog& openDialog, const QString& title, const QString& filter)
+{
+    if (!mapFile.isEmpty()) {
+        const QString beside = QFileInfo(mapFile).absoluteDir().filePath(QFileInfo(file).fileName());
+        if (QFileInfo::exists(beside)) {
+            file = beside;
+            return true;
+        }
+    }
+    if (!askToSearch())
+        return false;
+    const QString chosen = openDialog ? openDialog(title, filter, file) : QString();
+    if (chosen.isEmpty())
+        return false;
+    file = chosen;
+    return true;
+}
+
+bool FileExistsOrSay(const QString& file, int help)
+{
+    if (QFileInfo::exists(file))
+        return true;
+    ErrorMessage(file + QStringLiteral("\r\n") + s_FileNotFound, QString(), help, false);
+    return false;
+}
+
+void TDem::NoteLoaded(bool storeFileName, bool isVisible)
+{
+    Loaded = true;
+    if (!Kmd)
+        return;
+    if (storeFileName)
+        SetFirstField(ParameterString, Filename);
+    StoreLoadedField(true);
+    if (isVisible && Kmd->ScaleCs) {
+        // A map without a place, or far off the model, is offered the
+        // model's place; judged without a report: a model far off the map
+        // is the reason to place it, not a fault.
+        DemGeoReference::OfferModelPlace(
+            *Kmd->ScaleCs,
+            {Header.EastingMin100, Header.NorthingMax100, Header.EastingMax100, Header.NorthingMin100},
+            Kmd->ObjectCount() > 0);
+    }
+    if (IsShowingFrame)
+        RedrawScreen();
+}
+
 namespace {
 
 // What a user is told of a refused file: the file and what is wrong with it.
@@ -773,30 +821,16 @@ void TDem::LoadKmdDem(bool isLoadFromParameterStrings, bool isVisible)
             return;
         }
         if (!QFileInfo::exists(Filename) && Kmd) {
-            const QString beside =
-                QFileInfo(Kmd->FileName).absoluteDir().filePath(QFileInfo(Filename).fileName());
-            if (!Kmd->FileName.isEmpty() && QFileInfo::exists(beside)) {
-                Filename = beside;
-            } else {
-                const bool yes = DemHooks().AskYesNo && DemHooks().AskYesNo(MergeMessageParts(s_DemSearch, Filename));
-                if (!yes) {
-                    notLoaded();
-                    return;
-                }
-                const QString chosen =
-                    DemHooks().OpenFileDialog
-                        ? DemHooks().OpenFileDialog(s_OpenDem, s_DemFiles + QStringLiteral(" (*.kmdDem)"), Filename)
-                        : QString();
-                if (chosen.isEmpty()) {
-                    notLoaded();
-                    return;
-                }
-                Filename = chosen;
-                if (!QFileInfo::exists(Filename)) {
-                    ErrorMessage(Filename + QStringLiteral("\r\n") + s_FileNotFound, QString(), 1307, false);
-                    return;
-                }
+            const bool found = FindMovedFile(
+                Filename, Kmd->FileName,
+                [this] { return DemHooks().AskYesNo && DemHooks().AskYesNo(MergeMessageParts(s_DemSearch, Filename)); },
+                DemHooks().OpenFileDialog, s_OpenDem, s_DemFiles + QStringLiteral(" (*.kmdDem)"));
+            if (!found) {
+                notLoaded();
+                return;
             }
+            if (!FileExistsOrSay(Filename, 1307))
+                return;
         }
         if (isCsDem) {
             LoadCsDem(false, isVisible);
@@ -825,21 +859,7 @@ void TDem::LoadKmdDem(bool isLoadFromParameterStrings, bool isVisible)
                 ErrorMessage(RefusedFileText(fault, Filename), QString(), 0, false);   // the file's fault, not the program's
             notLoaded();
         } else {
-            Loaded = true;
-            if (Kmd) {
-                SetFirstField(ParameterString, Filename);
-                StoreLoadedField(true);
-                if (isVisible && Kmd->ScaleCs) {
-                    // Judged without a report: a model far off the map is the
-                    // reason to place it, not a fault.
-                    DemGeoReference::OfferModelPlace(
-                        *Kmd->ScaleCs,
-                        {Header.EastingMin100, Header.NorthingMax100, Header.EastingMax100, Header.NorthingMin100},
-                        Kmd->ObjectCount() > 0);
-                }
-                if (IsShowingFrame)
-                    RedrawScreen();
-            }
+            NoteLoaded(true, isVisible);
         }
     } catch (const std::exception& e) {
         notLoaded();

@@ -1,6 +1,7 @@
 // Dem.h — the elevation model of a document: a node grid of heights in
 // real-world centimetres, its file *.kmdDem and the height queries.
 #pragma once
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -383,6 +384,10 @@ public:
 private:
     // Field l := loaded, stored as type 1045 in the owning document.
     void StoreLoadedField(bool loaded);
+    // The model is loaded: the document's settings say so (with its file
+    // name where storeFileName), a shown load offers the model's place, and
+    // a shown frame is drawn afresh.
+    void NoteLoaded(bool storeFileName, bool isVisible);
 };
 
 namespace Dem {
@@ -419,3 +424,28 @@ void SaveDataToImportLasParameterStrings(TKmd* kmd, const TImportLasSettings& s)
 // Makes every document's elevation model and connects its settings strings;
 // answers what the core asks of it (document/KmdElevation.h, KmdFileParts.h).
 void InstallDemPart();
+
+// A file the map names that is not where it says: file becomes the one of
+// its name beside mapFile, else the one the user chooses in openDialog (with
+// title and filter, from file) after agreeing to search; false, file
+// unchanged, when the user declines or chooses none (or a hook is missing).
+using TOpenFileDialog = std::function<QString(const QString& title, const QString& filter, const QString& start)>;
+bool FindMovedFile(QString& file, const QString& mapFile, const std::function<bool()>& askToSearch,
+                   const TOpenFileDialog& openDialog, const QString& title, const QString& filter);
+
+// True when file exists; else the user is told it was not found (help
+// context help).
+bool FileExistsOrSay(const QString& file, int help);
+
+// Widens the box e0..e1, n0..n1, z0..z1 to take in point p (any record with
+// x, y and z in centimetres).
+template <class TPoint>
+void WidenToPoint(const TPoint& p, int64_t& e0, int64_t& e1, int64_t& n0, int64_t& n1, int64_t& z0, int64_t& z1)
+{
+    e0 = std::min<int64_t>(e0, p.x);
+    e1 = std::max<int64_t>(e1, p.x);
+    n0 = std::min<int64_t>(n0, p.y);
+    n1 = std::max<int64_t>(n1, p.y);
+    z0 = std::min<int64_t>(z0, p.z);
+    z1 = std::max<int64_t>(z1, p.z);
+}

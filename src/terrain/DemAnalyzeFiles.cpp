@@ -303,11 +303,15 @@ QString Thousands(uint64_t n)
 
 QString LowerExtension(const QString& file) { return QLatin1Char('.') + QFileInfo(file).suffix().toLower(); }
 
+// A file that cannot be opened is reported.
 bool ReadFirstLine(const QString& file, QString& line)
 {
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
+        ReportBadFile(QStringLiteral("DemWizardDlg.AnalyzeBtnClick.ReadFirstLine"), file,
+                      QStringLiteral("it cannot be opened"));
         return false;
+    }
     line = QString::fromUtf8(f.readLine(1 << 16)).trimmed();
     return true;
 }
@@ -470,11 +474,8 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
                 continue;
             }
             QString first;
-            if (!ReadFirstLine(file, first)) {
-                ReportBadFile(QStringLiteral("DemWizardDlg.AnalyzeBtnClick.ReadFirstLine"), file,
-                              QStringLiteral("it cannot be opened"));
+            if (!ReadFirstLine(file, first))
                 return false;
-            }
             if (IsEsriGrid(ext, first)) {
                 if (w.DoCooSysTransformation) {
                     ReportBadFile(QStringLiteral("DemWizardDlg.AnalyzeBtnClick.AscTxtGrid"), file,
@@ -549,15 +550,8 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
             z0 = frame.HeightMin100;
             z1 = frame.HeightMax100;
         }
-        for (uint32_t k = 0; k < dtm.iImportedPoints; ++k) {
-            const TPointRecord& p = dtm.PointRecord[k];
-            e0 = std::min<int64_t>(e0, p.x);
-            e1 = std::max<int64_t>(e1, p.x);
-            n0 = std::min<int64_t>(n0, p.y);
-            n1 = std::max<int64_t>(n1, p.y);
-            z0 = std::min<int64_t>(z0, p.z);
-            z1 = std::max<int64_t>(z1, p.z);
-        }
+        for (uint32_t k = 0; k < dtm.iImportedPoints; ++k)
+            WidenToPoint(dtm.PointRecord[k], e0, e1, n0, n1, z0, z1);
         const int64_t scale = h.Scale > 0 ? h.Scale : 100;
         // A regular lattice whose step becomes the cell keeps its points as
         // the model's nodes: widened to whole metres, a lattice at half-metre
@@ -705,11 +699,8 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
                     continue;
                 }
                 QString first;
-                if (!ReadFirstLine(file, first)) {
-                    ReportBadFile(QStringLiteral("DemWizardDlg.AnalyzeBtnClick.ReadFirstLine"), file,
-                                  QStringLiteral("it cannot be opened"));
+                if (!ReadFirstLine(file, first))
                     return false;
-                }
                 if (IsEsriGrid(ext, first)) {
                     int32_t c = 0;
                     if (!DemImportEsri::CommandAnalyze(file, dsm, options, c))

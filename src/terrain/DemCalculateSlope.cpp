@@ -172,17 +172,7 @@ bool GetSlopeGradientArray(const TDem& dem, bool continuous, int32_t continuousD
                 }
             }
         };
-        // Rows in blocks over the cores; the progress is told before each block.
-        constexpr int32_t Block = 256;
-        for (int32_t first = 0; first < rows; first += Block) {
-            if (progress)
-                progress(int32_t(Calc::RoundEven(100.0 * first / rows)));
-            const int32_t count = std::min(Block, rows - first);
-            DemFilters::ParallelRows(count, [&](int32_t a, int32_t b) {
-                for (int32_t r = first + a; r < first + b; ++r)
-                    slopeRow(r);
-            });
-        }
+        DemFilters::ParallelRowBlocks(rows, progress, slopeRow);
         return true;
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("DemCalculateSlope.GetSlopeGradientArray"), ExceptionText(e));
@@ -219,9 +209,7 @@ double MapScaleOf(const TDem& dem)
 
 bool TDemCreateSlopeGradientRecord::CalculateSlope()
 {
-    if (!CurrentKmd)
-        return false;
-    if (!DemProductRaster::CheckGridLoaded(Dem, s_CalculateSlopeGradient))
+    if (!DemProductRaster::CanMakeProduct(Dem, s_CalculateSlopeGradient))
         return false;
     Calc::TByteImageArray raster;
     try {
@@ -318,10 +306,8 @@ bool TDemCreateSlopeGradientRecord::ExtractCliffFeaturesFromSlope()
 
 void TDemCreateSlopeGradientRecord::LoadDataFromParameterStrings()
 {
-    if (!Dem)
-        return;
-    try {
-        const QString& ps = Dem->SlopePs;
+    const QString where = QStringLiteral("DemCalculateSlope.LoadDataFromParameterStrings");
+    DemProductRaster::ReadSettings(Dem, &TDem::SlopePs, where, [this](const QString& ps) {
         IsContinuousMethode = !GetBoolField(ps, QLatin1Char('m'), false);
         ContinuousDeg = GetIntField(ps, QLatin1Char('c'), 45);
         BlackAndWhiteDeg = GetIntField(ps, QLatin1Char('b'), 45);
@@ -329,9 +315,7 @@ void TDemCreateSlopeGradientRecord::LoadDataFromParameterStrings()
         ExtractCliffFeatures = GetBoolField(ps, QLatin1Char('e'), false);
         CliffMinArea = GetIntField(ps, QLatin1Char('f'), 3);
         CliffMinLength = GetIntField(ps, QLatin1Char('g'), 3);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("DemCalculateSlope.LoadDataFromParameterStrings"), ExceptionText(e));
-    }
+    });
 }
 
 void TDemCreateSlopeGradientRecord::SaveDataToParameterStrings()

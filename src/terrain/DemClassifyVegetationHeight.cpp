@@ -14,6 +14,7 @@
 
 #include "document/Kmd.h"
 #include "foundation/Messages.h"
+#include "foundation/StringX.h"
 #include "geometry/Calc.h"
 #include "geometry/CalcColors.h"
 #include "languages/Strings.h"
@@ -119,19 +120,8 @@ bool BuildClassifiedImage(const TDemClassifyVegetationHeightRecord& r, QImage& i
 {
     const TDem& dem = *r.Dem;
     const int32_t rows = dem.Rows(), cols = dem.Columns();
-    if (rows <= 0 || cols <= 0 || !dem.GridMatchesHeader()) {
-        fault = QStringLiteral("The elevation model holds no grid.");
+    if (!DemProductRaster::MakeGridImage(dem, r.IsGrayScale, image, fault))
         return false;
-    }
-    if (r.IsGrayScale)
-        DemBmp2Tiff::Init8bitGrayscaleBmp(image, cols, rows);
-    else
-        image = QImage(cols, rows, QImage::Format_RGB32);
-    if (image.isNull() || image.width() != cols || image.height() != rows) {
-        fault = QStringLiteral("The raster of ") + QString::number(cols) + QStringLiteral(" x ") +
-                QString::number(rows) + QStringLiteral(" pixels does not fit into memory.");
-        return false;
-    }
     const int32_t max = dem.Header.HeightMax100;
     // A grey table for the grey ramps: one entry a height up to the maximum.
     std::vector<uint8_t> greys;
@@ -159,15 +149,7 @@ bool BuildClassifiedImage(const TDemClassifyVegetationHeightRecord& r, QImage& i
             out[c] = qRgb(lastRgb & 0xFF, (lastRgb >> 8) & 0xFF, (lastRgb >> 16) & 0xFF);
         }
     };
-    constexpr int32_t Block = 256;
-    for (int32_t first = 0; first < rows; first += Block) {
-        if (r.Progress)
-            r.Progress(int32_t(Calc::RoundEven(100.0 * first / rows)));
-        DemFilters::ParallelRows(std::min(Block, rows - first), [&](int32_t a, int32_t b) {
-            for (int32_t row = first + a; row < first + b; ++row)
-                fillRow(row);
-        });
-    }
+    DemFilters::ParallelRowBlocks(rows, r.Progress, fillRow);
     return true;
 }
 
@@ -191,9 +173,7 @@ QString ClassFileLine(const TDemVegetationHeightClass& c)
 
 bool TDemClassifyVegetationHeightRecord::Command()
 {
-    if (!CurrentKmd)
-        return false;
-    if (!DemProductRaster::CheckGridLoaded(Dem, s_ClassifyVegetationHeight))
+    if (!DemProductRaster::CanMakeProduct(Dem, s_ClassifyVegetationHeight))
         return false;
     bool written = false;
     try {
@@ -214,20 +194,16 @@ bool TDemClassifyVegetationHeightRecord::Command()
     SaveDataToParameterStrings();
     if (!written)
         return false;
-    if (!DemWorldFile::WriteDemWorldFile(Filename, QStringLiteral(".tfw"), *Dem)) {
-        InternalErrorMessage(QStringLiteral("DemClassifyVegetationHeight.CreateTiffWorldFile"), Filename);
-        return false;
-    }
-    return DemProductRaster::FinishRaster(Progress, LoadAsBackgroundMap, Filename,
+    const bool worldFile = DemWorldFile::WriteDemWorldFile(Filename, QStringLiteral(".tfw"), *Dem);
+    return DemProductRaster::FinishRaster(worldFile, QStringLiteral("DemClassifyVegetationHeight.CreateTiffWorldFile"),
+                                          Progress, LoadAsBackgroundMap, Filename,
                                           QStringLiteral("DemClassifyVegetationHeight.LoadBackgroundMap"));
 }
 
 void TDemClassifyVegetationHeightRecord::LoadDataFromParameterStrings()
 {
-    if (!Dem)
-        return;
-    try {
-        const QString& ps = Dem->ClassifyVegetationPs;
+    const QString where = QStringLiteral("DemClassifyVegetationHeight.LoadDataFromParameterStrings");
+    DemProductRaster::ReadSettings(Dem, &TDem::ClassifyVegetationPs, where, [this](const QString& ps) {
         IsGrayScale = GetIntField(ps, QLatin1Char('m'), 1) == 0;
         GrayScaleClassificationType = GetIntField(ps, QLatin1Char('g'), gscLinear);
         LoadAsBackgroundMap = GetBoolField(ps, QLatin1Char('l'), true);
@@ -248,10 +224,7 @@ void TDemClassifyVegetationHeightRecord::LoadDataFromParameterStrings()
             classes.push_back(c);
         }
         ClassList = std::move(classes);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("DemClassifyVegetationHeight.LoadDataFromParameterStrings"),
-                             ExceptionText(e));
-    }
+    });
 }
 
 void TDemClassifyVegetationHeightRecord::SaveDataToParameterStrings()
@@ -305,17 +278,12 @@ bool TDemClassifyVegetationHeightRecord::LoadVegetationHeightClasses(const QStri
             const QString line = in.readLine();
             if (line.size() <= 10)
                 continue;
-            QChar separator;
-            if (line.contains(QLatin1Char(';')))
-                separator = QLatin1Char(';');
-            else if (line.contains(QLatin1Char('\t')))
-                separator = QLatin1Char('\t');
-            else if (line.contains(QLatin1Char(',')) && line.contains(QLatin1Char('.')))
-                separator = QLatin1Char(',');
-            else if (!lastSeparator.isNull())
+            QChar separator = DataLineSeparator(line);
+            if (separator.isNull()) {
+                if (lastSeparator.isNull())
+                    continue;
                 separator = lastSeparator;
-            else
-                continue;
+            }
             const QStringList pieces = line.split(separator, Qt::SkipEmptyParts);
             if (pieces.size() < 10)
                 continue;   // a short line, like one of three pieces or fewer

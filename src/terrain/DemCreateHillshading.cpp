@@ -178,15 +178,7 @@ void ShadeIntoRows(const TDemCreateHillShadingRecord& r, const std::function<uin
         rowMin[size_t(row)] = lo;
         rowMax[size_t(row)] = hi;
     };
-    constexpr int32_t Block = 256;
-    for (int32_t first = 0; first < rows; first += Block) {
-        if (r.Progress)
-            r.Progress(int32_t(Calc::RoundEven(100.0 * first / rows)));
-        DemFilters::ParallelRows(std::min(Block, rows - first), [&](int32_t a, int32_t b) {
-            for (int32_t row = first + a; row < first + b; ++row)
-                shadeRow(row);
-        });
-    }
+    DemFilters::ParallelRowBlocks(rows, r.Progress, shadeRow);
     if (r.IsDirectionAzimuth || rows == 0)
         return;
     const int32_t lo = *std::min_element(rowMin.begin(), rowMin.end());
@@ -434,21 +426,17 @@ bool TDemCreateHillShadingRecord::Command()
         InternalErrorMessage(QStringLiteral("DemCreateHillshading.Command.ExportHillSahding"), ExceptionText(e));
         return false;
     }
-    if (!WorldFile::WriteWorldFile(Filename, jpeg ? QStringLiteral(".jgw") : QStringLiteral(".tfw"), p, 0, 0, -p,
-                                   west + p / 2, north - p / 2)) {
-        InternalErrorMessage(QStringLiteral("DemCreateHillshading.Command.CreateWorldFile"), Filename);
-        return false;
-    }
-    return DemProductRaster::FinishRaster(Progress, LoadAsBackgroundMap, Filename,
+    const bool worldFile = WorldFile::WriteWorldFile(Filename, jpeg ? QStringLiteral(".jgw") : QStringLiteral(".tfw"), p,
+                                                     0, 0, -p, west + p / 2, north - p / 2);
+    return DemProductRaster::FinishRaster(worldFile, QStringLiteral("DemCreateHillshading.Command.CreateWorldFile"),
+                                          Progress, LoadAsBackgroundMap, Filename,
                                           QStringLiteral("DemCreateHillshading.Command.LoadBackgroundMap"));
 }
 
 void TDemCreateHillShadingRecord::LoadDataFromParameterStrings()
 {
-    if (!Dem)
-        return;
-    try {
-        const QString& ps = Dem->HillshadingPs;
+    const QString where = QStringLiteral("DemCreateHillshading.LoadDataFromParameterStrings");
+    DemProductRaster::ReadSettings(Dem, &TDem::HillshadingPs, where, [this](const QString& ps) {
         IsShadingMethode1 = !GetBoolField(ps, QLatin1Char('m'), false);
         IsResolutionCellSize = GetBoolField(ps, QLatin1Char('c'), true);
         Resolution = GetDoubleField(ps, QLatin1Char('r'), Dem->Header.Cellsize100 / 100.0);
@@ -458,9 +446,7 @@ void TDemCreateHillShadingRecord::LoadDataFromParameterStrings()
         Declination = GetIntField(ps, QLatin1Char('d'), 45);
         Exaggeration = GetIntField(ps, QLatin1Char('e'), 4);
         LoadAsBackgroundMap = GetBoolField(ps, QLatin1Char('l'), true);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("DemCreateHillshading.LoadDataFromParameterStrings"), ExceptionText(e));
-    }
+    });
 }
 
 void TDemCreateHillShadingRecord::SaveDataInParamaterStrings()

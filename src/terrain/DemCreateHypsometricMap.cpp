@@ -36,19 +36,8 @@ bool BuildHypsometricImage(const TDem& dem, int32_t type, int32_t interval, bool
         fault = s_HypsometricBandIntervalMustBeAboveZero;
         return false;
     }
-    if (rows <= 0 || cols <= 0 || !dem.GridMatchesHeader()) {
-        fault = QStringLiteral("The elevation model holds no grid.");
+    if (!DemProductRaster::MakeGridImage(dem, grey, image, fault))
         return false;
-    }
-    if (grey)
-        DemBmp2Tiff::Init8bitGrayscaleBmp(image, cols, rows);
-    else
-        image = QImage(cols, rows, QImage::Format_RGB32);
-    if (image.isNull() || image.width() != cols || image.height() != rows) {
-        fault = QStringLiteral("The raster of ") + QString::number(cols) + QStringLiteral(" x ") +
-                QString::number(rows) + QStringLiteral(" pixels does not fit into memory.");
-        return false;
-    }
     DemLasSys::MapInForWriting(image.bits(), size_t(image.sizeInBytes()));
     DemColorTable::InitColorTable(type);
     const double k = max <= min ? 1.0 : (type == crtGrayscale ? 256.0 : 1021.0) / double(max - min);
@@ -78,15 +67,7 @@ bool BuildHypsometricImage(const TDem& dem, int32_t type, int32_t interval, bool
             }
         }
     };
-    constexpr int32_t Block = 256;
-    for (int32_t first = 0; first < rows; first += Block) {
-        if (progress)
-            progress(int32_t(Calc::RoundEven(100.0 * first / rows)));
-        DemFilters::ParallelRows(std::min(Block, rows - first), [&](int32_t a, int32_t b) {
-            for (int32_t r = first + a; r < first + b; ++r)
-                fillRow(r);
-        });
-    }
+    DemFilters::ParallelRowBlocks(rows, progress, fillRow);
     return true;
 }
 
@@ -94,9 +75,7 @@ bool BuildHypsometricImage(const TDem& dem, int32_t type, int32_t interval, bool
 
 bool TDemCreateHypsometricMapRecord::Command()
 {
-    if (!CurrentKmd)
-        return false;
-    if (!DemProductRaster::CheckGridLoaded(Dem, s_CreateHypsometricMapCaption))
+    if (!DemProductRaster::CanMakeProduct(Dem, s_CreateHypsometricMapCaption))
         return false;
     try {
         QImage image;
@@ -116,28 +95,21 @@ bool TDemCreateHypsometricMapRecord::Command()
         InternalErrorMessage(QStringLiteral("DemCreateHypsometricMap.Command"), ExceptionText(e));
         return false;
     }
-    if (!DemWorldFile::WriteDemWorldFile(Filename, QStringLiteral(".tfw"), *Dem)) {
-        InternalErrorMessage(QStringLiteral("DemCreateHypsometricMap.CreateHypsometricMap.CreateTiffWorldFile"),
-                             Filename);
-        return false;
-    }
-    return DemProductRaster::FinishRaster(Progress, LoadAsBackgroundMap, Filename,
-                                          QStringLiteral("DemCreateHypsometricMap.CreateHypsometricMap.LoadBackgroundMap"));
+    const bool worldFile = DemWorldFile::WriteDemWorldFile(Filename, QStringLiteral(".tfw"), *Dem);
+    return DemProductRaster::FinishRaster(
+        worldFile, QStringLiteral("DemCreateHypsometricMap.CreateHypsometricMap.CreateTiffWorldFile"), Progress,
+        LoadAsBackgroundMap, Filename, QStringLiteral("DemCreateHypsometricMap.CreateHypsometricMap.LoadBackgroundMap"));
 }
 
 void TDemCreateHypsometricMapRecord::LoadDataFromParameterStrings()
 {
-    if (!Dem)
-        return;
-    try {
-        const QString& ps = Dem->HypsometricMapPs;
+    const QString where = QStringLiteral("DemCreateHypsometricMap.LoadDataFromParameterStrings");
+    DemProductRaster::ReadSettings(Dem, &TDem::HypsometricMapPs, where, [this](const QString& ps) {
         ColorRampType = GetIntField(ps, QLatin1Char('c'), crtRedYellowBlue);
         GrayScaleInterval = GetIntField(ps, QLatin1Char('i'), 100);
         UseWhiteColor = GetBoolField(ps, QLatin1Char('w'), false);
         LoadAsBackgroundMap = GetBoolField(ps, QLatin1Char('l'), true);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("DemCreateHypsometricMap.LoadDataFromParameterStrings"), ExceptionText(e));
-    }
+    });
 }
 
 void TDemCreateHypsometricMapRecord::SaveDataToParameterStrings()

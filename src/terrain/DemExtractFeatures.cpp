@@ -389,62 +389,68 @@ void FeatureContoursKz(TFeatureTempMapKz& temp, TKmd* doc, TDemExtractFeaturesRe
     temp.UseDocumentUndo();
 }
 
-void RunLandformPartKz(TKmd* doc, TDemExtractFeaturesRecord& r, const QString& documentDemFile, QString& step)
+// One part of the extraction: its first step told, a temporary map with its
+// model made (none: nothing to do without the template), then run on them.
+using TFeaturePartKz = std::function<void(TFeatureTempMapKz& temp, TKmd& map, TDem& dem)>;
+void RunFeaturePartKz(TKmd* doc, const QString& part, QString& step, const TFeaturePartKz& run)
 {
-    const QString part = QStringLiteral("ExtractLandformFeatures");
     TellStepKz(part, step, "(1)");
     TFeatureTempMapKz temp(doc);
     TKmd* map = temp.Map();
     if (!map)
         return;
-    TDem& dem = *map->Dem;
-    // The map's own model first, as the document has it; the smoothed model
-    // below replaces it, so a model that does not load is no failure here.
-    if (!documentDemFile.isEmpty() && documentDemFile != r.FileNameDtmTpiSmoothed &&
-        documentDemFile != r.FileNameDtm) {
-        dem.Filename = documentDemFile;
-        dem.LoadKmdDem(false, true);
-    }
-    if (!r.FileNameDtmTpiSmoothed.isEmpty()) {
-        LoadDemFileKz(dem, r.FileNameDtmTpiSmoothed);
-    } else {
-        LoadDemFileKz(dem, r.FileNameDtm);
-        // Knolls are a ruzadidazazo map's symbols: its radii of the blend.
-        if (!dem.CreateTpiSmoothedDemByCombiningFilters(true))
-            throw std::runtime_error("the smoothed elevation model could not be made");
-    }
-    ReportFeatureProgressKz(5);
-    const DemExtractFeatures::TLandformContours lc = DemExtractFeatures::LandformContours(
-        dem.Header.Cellsize100, int64_t(dem.Header.EastingCount) * dem.Header.NorthingCount);
-    DemExtractFeatures::TRunValues& run = DemExtractFeatures::RunValues();
-    run.Hm = lc.Margin100;
-    run.Lland = DemExtractFeatures::LandformLengthLimit(r.SmallRisingMinHeight100);
-    FeatureContoursKz(temp, doc, r, dem, part, step, lc.Interval100, uint32_t(std::max(dem.Header.HeightMin100, 0)),
-                      uint32_t(std::max(dem.Header.HeightMax100, 0)), run.Lland, 55);
-    DemExtractFeatures::ExtractLandformFeaturesFromDtmContours(*map, *doc, r);
-    ReportFeatureProgressKz(95);
+    run(temp, *map, *map->Dem);
+}
+
+void RunLandformPartKz(TKmd* doc, TDemExtractFeaturesRecord& r, const QString& documentDemFile, QString& step)
+{
+    const QString part = QStringLiteral("ExtractLandformFeatures");
+    RunFeaturePartKz(doc, part, step, [&](TFeatureTempMapKz& temp, TKmd& map, TDem& dem) {
+        // The map's own model first, as the document has it; the smoothed model
+        // below replaces it, so a model that does not load is no failure here.
+        if (!documentDemFile.isEmpty() && documentDemFile != r.FileNameDtmTpiSmoothed &&
+            documentDemFile != r.FileNameDtm) {
+            dem.Filename = documentDemFile;
+            dem.LoadKmdDem(false, true);
+        }
+        if (!r.FileNameDtmTpiSmoothed.isEmpty()) {
+            LoadDemFileKz(dem, r.FileNameDtmTpiSmoothed);
+        } else {
+            LoadDemFileKz(dem, r.FileNameDtm);
+            // Knolls are a ruzadidazazo map's symbols: its radii of the blend.
+            if (!dem.CreateTpiSmoothedDemByCombiningFilters(true))
+                throw std::runtime_error("the smoothed elevation model could not be made");
+        }
+        ReportFeatureProgressKz(5);
+        const DemExtractFeatures::TLandformContours lc = DemExtractFeatures::LandformContours(
+            dem.Header.Cellsize100, int64_t(dem.Header.EastingCount) * dem.Header.NorthingCount);
+        DemExtractFeatures::TRunValues& run = DemExtractFeatures::RunValues();
+        run.Hm = lc.Margin100;
+        run.Lland = DemExtractFeatures::LandformLengthLimit(r.SmallRisingMinHeight100);
+        FeatureContoursKz(temp, doc, r, dem, part, step, lc.Interval100,
+                          uint32_t(std::max(dem.Header.HeightMin100, 0)), uint32_t(std::max(dem.Header.HeightMax100, 0)),
+                          run.Lland, 55);
+        DemExtractFeatures::ExtractLandformFeaturesFromDtmContours(map, *doc, r);
+        ReportFeatureProgressKz(95);
+    });
 }
 
 void RunVegetationPartKz(TKmd* doc, TDemExtractFeaturesRecord& r, QString& step)
 {
     const QString part = QStringLiteral("ExtractVegetationFeatures");
-    TellStepKz(part, step, "(1)");
-    TFeatureTempMapKz temp(doc);
-    TKmd* map = temp.Map();
-    if (!map)
-        return;
-    TDem& dem = *map->Dem;
-    LoadDemFileKz(dem, r.FileNameDiff);
-    ReportFeatureProgressKz(5);
-    const int32_t radius = DemExtractFeatures::VegetationFilterRadius(dem.Header.Cellsize100);
-    if (radius != 0 && !dem.CreateLowPassFilterDem(uint32_t(radius), true, true, QString()))
-        throw std::runtime_error("the vegetation model could not be filtered");
-    const DemExtractFeatures::TTreeContours tc = DemExtractFeatures::TreeContours(r.TreeMinHeight100);
-    DemExtractFeatures::TRunValues& run = DemExtractFeatures::RunValues();
-    run.Ltree = DemExtractFeatures::TreeLengthLimit(r.TreeMinHeight100);
-    FeatureContoursKz(temp, doc, r, dem, part, step, tc.Interval100, tc.Min100, tc.Max100, run.Ltree, 45);
-    DemExtractFeatures::ExtractVegetationFeaturesFromDiffDemContours(*map, *doc, r);
-    ReportFeatureProgressKz(98);
+    RunFeaturePartKz(doc, part, step, [&](TFeatureTempMapKz& temp, TKmd& map, TDem& dem) {
+        LoadDemFileKz(dem, r.FileNameDiff);
+        ReportFeatureProgressKz(5);
+        const int32_t radius = DemExtractFeatures::VegetationFilterRadius(dem.Header.Cellsize100);
+        if (radius != 0 && !dem.CreateLowPassFilterDem(uint32_t(radius), true, true, QString()))
+            throw std::runtime_error("the vegetation model could not be filtered");
+        const DemExtractFeatures::TTreeContours tc = DemExtractFeatures::TreeContours(r.TreeMinHeight100);
+        DemExtractFeatures::TRunValues& run = DemExtractFeatures::RunValues();
+        run.Ltree = DemExtractFeatures::TreeLengthLimit(r.TreeMinHeight100);
+        FeatureContoursKz(temp, doc, r, dem, part, step, tc.Interval100, tc.Min100, tc.Max100, run.Ltree, 45);
+        DemExtractFeatures::ExtractVegetationFeaturesFromDiffDemContours(map, *doc, r);
+        ReportFeatureProgressKz(98);
+    });
 }
 
 // The document's model back on the file it had, when a part changed it.

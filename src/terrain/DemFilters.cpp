@@ -70,6 +70,20 @@ void ParallelRows(int32_t rows, const std::function<void(int32_t first, int32_t 
             std::rethrow_exception(f);
 }
 
+void ParallelRowBlocks(int32_t rows, const std::function<void(int32_t percent)>& progress,
+                       const std::function<void(int32_t row)>& each)
+{
+    constexpr int32_t Block = 256;
+    for (int32_t first = 0; first < rows; first += Block) {
+        if (progress)
+            progress(int32_t(Calc::RoundEven(100.0 * first / rows)));
+        ParallelRows(std::min(Block, rows - first), [&](int32_t a, int32_t b) {
+            for (int32_t row = first + a; row < first + b; ++row)
+                each(row);
+        });
+    }
+}
+
 }  // namespace DemFilters
 
 namespace {

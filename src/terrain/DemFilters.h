@@ -17,5 +17,10 @@ TTpiRadii TpiSmoothingRadii(int32_t cellsize100, bool isRuzadidazazoMap, double 
 // Runs body(first, last) over row blocks of [0, rows) on the machine's cores;
 // each row is written by one block only.
 void ParallelRows(int32_t rows, const std::function<void(int32_t first, int32_t last)>& body);
+// Runs each(row) for every row of [0, rows), 256 rows a block, each block
+// over the cores as above; progress (when set) hears the percentage of rows
+// begun before each block.
+void ParallelRowBlocks(int32_t rows, const std::function<void(int32_t percent)>& progress,
+                       const std::function<void(int32_t row)>& each);
 
 }

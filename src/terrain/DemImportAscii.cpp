@@ -18,6 +18,7 @@
 #include "document/LongWork.h"
 #include "document/WorkState.h"
 #include "foundation/Messages.h"
+#include "foundation/StringX.h"
 #include "foundation/TextFileReader.h"
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
@@ -380,13 +381,8 @@ QChar GetDelimiter(const QString& fileName, QChar defaultDelimiter, QString& lin
             line = QString::fromUtf8(bytes).trimmed();
             if (line.size() <= 6)
                 continue;
-            if (line.contains(QLatin1Char(';')))
-                return QLatin1Char(';');
-            if (line.contains(QLatin1Char('\t')))
-                return QLatin1Char('\t');
-            if (line.contains(QLatin1Char(',')) && line.contains(QLatin1Char('.')))
-                return QLatin1Char(',');
-            return defaultDelimiter;
+            const QChar shown = DataLineSeparator(line);
+            return shown.isNull() ? defaultDelimiter : shown;
         }
         if (lastShort)
             line = QString::fromUtf8(last).trimmed();

@@ -199,13 +199,7 @@ bool FrameOfLasData(TDemHeader& h, double& spacing)
     int64_t e0 = INT64_MAX, e1 = INT64_MIN, n0 = INT64_MAX, n1 = INT64_MIN, z0 = INT64_MAX, z1 = INT64_MIN;
     uint16_t largest = 0;
     for (size_t i = 0; i < n; ++i) {
-        const TLasPointRecord& p = las.PointRecord[i];
-        e0 = std::min<int64_t>(e0, p.x);
-        e1 = std::max<int64_t>(e1, p.x);
-        n0 = std::min<int64_t>(n0, p.y);
-        n1 = std::max<int64_t>(n1, p.y);
-        z0 = std::min<int64_t>(z0, p.z);
-        z1 = std::max<int64_t>(z1, p.z);
+        WidenToPoint(las.PointRecord[i], e0, e1, n0, n1, z0, z1);
         largest = std::max<uint16_t>(largest, uint16_t(las.PointRecord[i].Intensity));
     }
     if (largest > 511 && n > 1) {

@@ -493,8 +493,8 @@ void TLasCell::AnalyseCell(double east, double north, QString* failure, const TL
         s.IsBuilding = s.IsOpen = s.IsOpenRough = s.IsNoData = s.IsDefined = false;
         s.NdvdVegetationKernel = s.NdvdUndergrowthKernel = -1;
         s.NdvdVegetationCell = s.NdvdUndergrowthCell = 1;
-
-        if (counts && CountedCell(*counts, west, south)) {
+        // The cell's own NDVDs from its counts, then its class.
+        const auto classify = [&] {
             s.NdvdUndergrowthCell = TLasStatistics::CalculateNdvd(s.nUndergrowth, s.nGround);
             s.NdvdVegetationCell = TLasStatistics::CalculateNdvd(s.nVegetation, s.nGround);
             try {
@@ -502,6 +502,10 @@ void TLasCell::AnalyseCell(double east, double north, QString* failure, const TL
             } catch (const std::exception& e) {
                 VertDistReport(failure, QStringLiteral("TLasStatistics.GetClass"), ExceptionText(e));
             }
+        };
+
+        if (counts && CountedCell(*counts, west, south)) {
+            classify();
             return;
         }
         const TSpatialIndex& ix = Las.SpatialIndex;
@@ -576,13 +580,7 @@ void TLasCell::AnalyseCell(double east, double north, QString* failure, const TL
                 Intensity[size_t(slot)] += q->Intensity;
             }
         }
-        s.NdvdUndergrowthCell = TLasStatistics::CalculateNdvd(s.nUndergrowth, s.nGround);
-        s.NdvdVegetationCell = TLasStatistics::CalculateNdvd(s.nVegetation, s.nGround);
-        try {
-            s.GetClass(Las, p, ClassNames);
-        } catch (const std::exception& e) {
-            VertDistReport(failure, QStringLiteral("TLasStatistics.GetClass"), ExceptionText(e));
-        }
+        classify();
         TilesCenter.clear();
         TilesKernelUndergrowth.clear();
         TilesKernelVegetation.clear();

@@ -8,6 +8,7 @@
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "terrain/Dem.h"
+#include "terrain/DemBmp2Tiff.h"
 
 namespace DemProductRaster {
 
@@ -17,6 +18,44 @@ bool CheckGridLoaded(const TDem* dem, const QString& product)
         return true;
     ErrorMessage(product + QStringLiteral(": ") + s_NoDemLoaded, QString(), 0);
     return false;
+}
+
+bool MakeGridImage(const TDem& dem, bool grey, QImage& image, QString& fault)
+{
+    const int32_t rows = dem.Rows(), cols = dem.Columns();
+    if (rows <= 0 || cols <= 0 || !dem.GridMatchesHeader()) {
+        fault = QStringLiteral("The elevation model holds no grid.");
+        return false;
+    }
+    if (grey)
+        DemBmp2Tiff::Init8bitGrayscaleBmp(image, cols, rows);
+    else
+        image = QImage(cols, rows, QImage::Format_RGB32);
+    if (image.isNull() || image.width() != cols || image.height() != rows) {
+        fault = QStringLiteral("The raster of ") + QString::number(cols) + QStringLiteral(" x ") +
+                QString::number(rows) + QStringLiteral(" pixels does not fit into memory.");
+        return false;
+    }
+    return true;
+}
+
+void ReadSettings(const TDem* dem, QString TDem::*ps, const QString& where,
+                  const std::function<void(const QString& ps)>& read)
+{
+    if (!dem)
+        return;
+    try {
+        read(dem->*ps);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(where, ExceptionText(e));
+    }
+}
+
+bool CanMakeProduct(const TDem* dem, const QString& product)
+{
+    if (!CurrentKmd)
+        return false;
+    return CheckGridLoaded(dem, product);
 }
 
 void ReleaseBackgroundMapOf(const QString& fileName)
@@ -42,9 +81,14 @@ bool ShowAsBackgroundMap(const QString& fileName, const QString& where)
     }
 }
 
-bool FinishRaster(const std::function<void(int32_t percent)>& progress, bool load, const QString& fileName,
+bool FinishRaster(bool worldFileWritten, const QString& worldFileWhere,
+                  const std::function<void(int32_t percent)>& progress, bool load, const QString& fileName,
                   const QString& where)
 {
+    if (!worldFileWritten) {
+        InternalErrorMessage(worldFileWhere, fileName);
+        return false;
+    }
     if (progress)
         progress(100);
     if (!load)

@@ -626,33 +626,18 @@ void TKmdLas::Load(bool isLoadFromParameterStrings, bool openDialog)
         if (Filename.isEmpty())
             return;
         if (!QFileInfo::exists(Filename)) {
-            const QString beside = Kmd && !Kmd->FileName.isEmpty()
-                                       ? QFileInfo(Kmd->FileName).absoluteDir().filePath(QFileInfo(Filename).fileName())
-                                       : QString();
-            if (!beside.isEmpty() && QFileInfo::exists(beside)) {
-                Filename = beside;
-            } else {
-                const TKmdLasHooks& hooks = KmdLasHooks();
-                if (!hooks.AskOkCancel || !hooks.AskOkCancel(s_KmdLasSearch, Filename)) {
-                    notLoaded();
-                    return;
-                }
-                const QString chosen = hooks.OpenFileDialog ? hooks.OpenFileDialog(s_OpenKmdLas,
-                                                                                   s_LidarPointCloudManager +
-                                                                                       QStringLiteral("(*.kmdLas)"),
-                                                                                   Filename)
-                                                            : QString();
-                if (chosen.isEmpty()) {
-                    notLoaded();
-                    return;
-                }
-                Filename = chosen;
+            const TKmdLasHooks& hooks = KmdLasHooks();
+            const bool found = FindMovedFile(
+                Filename, Kmd ? Kmd->FileName : QString(),
+                [&] { return hooks.AskOkCancel && hooks.AskOkCancel(s_KmdLasSearch, Filename); },
+                hooks.OpenFileDialog, s_OpenKmdLas, s_LidarPointCloudManager + QStringLiteral("(*.kmdLas)"));
+            if (!found) {
+                notLoaded();
+                return;
             }
         }
-        if (!QFileInfo::exists(Filename)) {
-            ErrorMessage(Filename + QStringLiteral("\r\n") + s_FileNotFound, QString(), 1320, false);
+        if (!FileExistsOrSay(Filename, 1320))
             return;
-        }
     } catch (const std::exception& e) {
         notLoaded();
         InternalErrorMessage(QStringLiteral("TKmdLas.Load.Filename (1): ") + InDoubleQuotes(Filename),

@@ -155,10 +155,7 @@ TMapLocalTransformationDlg::TMapLocalTransformationDlg(QWidget* parent) : TOForm
 
 void TMapLocalTransformationDlg::FormCreate()
 {
-    ReportInternalErrors("TMapLocalTransformationDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TMapLocalTransformationDlg.FormCreate"));
 }
 
 void TMapLocalTransformationDlg::FormLoader1LoadStrings(TFormLoader*)

@@ -182,10 +182,7 @@ TMapRubbersheetingDlg::TMapRubbersheetingDlg(QWidget* parent) : TOForm(parent), 
 
 void TMapRubbersheetingDlg::FormCreate()
 {
-    ReportInternalErrors("TMapRubbersheetingDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TMapRubbersheetingDlg.FormCreate"));
 }
 
 void TMapRubbersheetingDlg::FormLoader1LoadStrings(TFormLoader*)

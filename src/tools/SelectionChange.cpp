@@ -27,16 +27,6 @@ bool ChangeCurrentObject(TKmd& kmd, const std::function<void()>& change)
     return true;
 }
 
-std::vector<uint32_t> SelectedIndexes()
-{
-    std::vector<uint32_t> list;
-    list.reserve(SelectedObjectCount);
-    ObjectIteration::FirstSelectedObject();
-    while (ObjectIteration::NextSelectedObject())
-        list.push_back(MainObjectIndex.Index);
-    return list;
-}
-
 void BeginSelectionChange(const std::vector<uint32_t>& list, const LRect& before)
 {
     PrepareSelectionChangeAsRead(list);
@@ -66,6 +56,17 @@ void ChangeInOneStep(TKmd& kmd, const std::vector<uint32_t>& list,
         change(l, read);
     }
     Undo::SetUndoRect(undoRect);
+}
+
+void ChangeSingleSelected(TKmd& kmd, uint32_t l, const std::function<void()>& change)
+{
+    EditSys::UnmarkObject();
+    PrepareObjectChange(l, 0);
+    change();
+    ObjectChanged = true;
+    kmd.SaveObject(l, true, true);
+    EditSys::UpdateObject();
+    EditSys::MarkObject();
 }
 
 void ChangeEachSelected(TKmd& kmd, const std::function<bool(uint32_t index)>& change)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/MapCoordinate.h"
+#include "document/ObjectIteration.h"
 
 class TKmd;
 
@@ -17,8 +18,7 @@ namespace SelectionChange {
 // afresh. False, and nothing done, when the object cannot be read.
 bool ChangeCurrentObject(TKmd& kmd, const std::function<void()>& change);
 
-// The indexes of the selected objects, in the order of the selection.
-std::vector<uint32_t> SelectedIndexes();
+using ObjectIteration::SelectedIndexes;
 
 // Prepares the change-several step for list (it takes each object as the
 // pass reads it) and takes the selection's marks off; before is the
@@ -31,6 +31,10 @@ void BeginSelectionChange(const std::vector<uint32_t>& list, const LRect& before
 // undoRect as it stands after the pass; recording is back at every exit.
 void ChangeInOneStep(TKmd& kmd, const std::vector<uint32_t>& list,
                      const std::function<void(uint32_t index, bool read)>& change, const LRect& undoRect);
+
+// Changes object l, read into LMain, as one change-one step: its marks off,
+// change runs, the object is saved and drawn afresh with its marks.
+void ChangeSingleSelected(TKmd& kmd, uint32_t l, const std::function<void()>& change);
 
 // Changes each selected object within one prepared several-objects step:
 // each one read into LMain goes to change, and is saved where change says

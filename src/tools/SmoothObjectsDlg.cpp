@@ -259,15 +259,10 @@ void SmoothSelectedObjects(int32_t tolerance, int32_t angle, bool keepCurvatureD
     try {
         if (SingleSelectedObject != 0) {
             const uint32_t l = SingleSelectedObject;
-            if (kmd->GetObject(l, LMain, false)) {
-                EditSys::UnmarkObject();
-                PrepareObjectChange(l, 0);
-                LMain.Smooth(tolerance, angle, keepCurvatureDirection, heightTolerance);
-                ObjectChanged = true;
-                kmd->SaveObject(l, true, true);
-                EditSys::UpdateObject();
-                EditSys::MarkObject();
-            }
+            if (kmd->GetObject(l, LMain, false))
+                SelectionChange::ChangeSingleSelected(*kmd, l, [&] {
+                    LMain.Smooth(tolerance, angle, keepCurvatureDirection, heightTolerance);
+                });
         } else if (SelectedObjectCount > 1) {
             // A hole picked by an earlier click belongs to one object, not to all.
             SelectedHoleStart = 0;

@@ -39,16 +39,6 @@ void ConnectMoveDuplicate(TOForm& form, QPushButton* move, QPushButton* duplicat
     QObject::connect(help, &QPushButton::clicked, f, [f] { f->ShowHelp(); });
 }
 
-void RegisterFormLoader(TOForm& form, TFormLoader& loader, const QString& where)
-{
-    try {
-        UpdateStartupProgress();
-        form.SetFormLoader(&loader);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(where, ExceptionText(e));
-    }
-}
-
 void InstallCommand(const QString& command, std::function<void()> run, const QString& query,
                     std::function<bool()> enabled)
 {

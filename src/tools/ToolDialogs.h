@@ -8,6 +8,7 @@
 
 #include "foundation/Messages.h"
 #include "forms/QtClassDeclarations.h"
+#include "forms/ZelkVcl.h"
 
 class TFormLoader;
 class TOForm;
@@ -26,9 +27,7 @@ void ConnectOkCancelHelp(TOForm& form, QPushButton* ok, QPushButton* cancel, QPu
 void ConnectMoveDuplicate(TOForm& form, QPushButton* move, QPushButton* duplicate, QPushButton* close,
                           QPushButton* help, std::function<void(bool move)> act, std::function<bool()> check = {});
 
-// A dialog's FormCreate: the start-up progress steps on and the loader is
-// registered; a failure is reported as an internal error of where.
-void RegisterFormLoader(TOForm& form, TFormLoader& loader, const QString& where);
+using ::RegisterFormLoader;
 
 // Runs a handler of the window formName; an exception it throws is reported
 // as an internal error of that handler.

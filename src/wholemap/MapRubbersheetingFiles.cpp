@@ -62,12 +62,9 @@ QStringList RubbersheetPieces(const QString& line, QChar separator)
 // Chooses the separator of a data line; the one chosen before stays in force.
 void ChooseRubbersheetSeparator(const QString& line, QChar& separator)
 {
-    if (line.contains(QLatin1Char(';')))
-        separator = QLatin1Char(';');
-    else if (line.contains(QLatin1Char('\t')))
-        separator = QLatin1Char('\t');
-    else if (line.contains(QLatin1Char(',')) && line.contains(QLatin1Char('.')))
-        separator = QLatin1Char(',');
+    const QChar shown = DataLineSeparator(line);
+    if (!shown.isNull())
+        separator = shown;
 }
 
 enum class TLineResult { Taken, FieldCount, OutOfArea };

@@ -152,10 +152,7 @@ TRulerGuidesDlg::TRulerGuidesDlg(QWidget* parent) : TOForm(parent), FormLoader1(
 }
 
 void TRulerGuidesDlg::FormCreate() {
-    ReportInternalErrors("TRulerGuidesDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TRulerGuidesDlg.FormCreate"));
 }
 
 void TRulerGuidesDlg::FormLoader1LoadStrings(TFormLoader*) {

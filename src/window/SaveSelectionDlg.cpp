@@ -48,10 +48,7 @@ TSaveSelectionDlg::TSaveSelectionDlg(QWidget* parent) : TOForm(parent), FormLoad
     all->addLayout(buttons);
     FormButtons::ConnectOkCancelResult(this, OKBtn, CancelBtn, HelpBtn, QDialog::Rejected);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TSaveSelectionDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TSaveSelectionDlg.FormCreate"));
 }
 
 void TSaveSelectionDlg::FormLoader1LoadStrings(TFormLoader*)
@@ -115,10 +112,7 @@ TReloadSelectionDlg::TReloadSelectionDlg(QWidget* parent) : TOForm(parent), Form
             SelectionGridSelectCell(row + 1);
     });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TReloadSelectionDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TReloadSelectionDlg.FormCreate"));
 }
 
 void TReloadSelectionDlg::FormLoader1LoadStrings(TFormLoader*)
@@ -274,10 +268,7 @@ TEditSelectionDlg::TEditSelectionDlg(QWidget* parent) : TOForm(parent), FormLoad
     QObject::connect(DeleteAllBtn, &QPushButton::clicked, this, [this] { DeleteAllBtnClick(); });
     FormButtons::ConnectOkCancelResult(this, OKBtn, CancelBtn, HelpBtn, QDialog::Rejected);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TEditSelectionDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TEditSelectionDlg.FormCreate"));
 }
 
 void TEditSelectionDlg::FormLoader1LoadStrings(TFormLoader*)

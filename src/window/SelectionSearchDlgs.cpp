@@ -131,10 +131,7 @@ TSelectByPropertiesDlg::TSelectByPropertiesDlg(QWidget* parent) : TOForm(parent)
     QObject::connect(CloseBtn, &QPushButton::clicked, this, [this] { close(); });
     QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TSelectByPropertiesDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TSelectByPropertiesDlg.FormCreate"));
 }
 
 void TSelectByPropertiesDlg::FormLoader1LoadStrings(TFormLoader*)
@@ -298,10 +295,7 @@ TBySymbolDlg::TBySymbolDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
     QObject::connect(LayerB, &QComboBox::activated, this, [this] { SetItemIndex(BySymbol::scObjectsInLayer); });
     FormButtons::ConnectOkCancelResult(this, OKBtn, CancelBtn, HelpBtn, QDialog::Rejected);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TBySymbolDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TBySymbolDlg.FormCreate"));
 }
 
 void TBySymbolDlg::FormLoader1LoadStrings(TFormLoader*)
@@ -411,10 +405,7 @@ TSelectObjectsbyDateDlg::TSelectObjectsbyDateDlg(QWidget* parent) : TOForm(paren
     QObject::connect(LastModifiedBtn, &QPushButton::clicked, this, [this] { LastModifiedBtnClick(); });
     FormButtons::ConnectOkCancelResult(this, OkBtn, CancelBtn, HelpBtn, QDialog::Rejected);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TSelectObjectsbyDateDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TSelectObjectsbyDateDlg.FormCreate"));
 }
 
 void TSelectObjectsbyDateDlg::FormLoader1LoadStrings(TFormLoader*)

@@ -74,10 +74,7 @@ TViewBookmarkCreateDlg::TViewBookmarkCreateDlg(QWidget* parent) : TOForm(parent)
 }
 
 void TViewBookmarkCreateDlg::FormCreate() {
-    ReportInternalErrors("TViewBookmarkCreateDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TViewBookmarkCreateDlg.FormCreate"));
 }
 
 void TViewBookmarkCreateDlg::FormLoader1LoadStrings(TFormLoader*) {
@@ -165,10 +162,7 @@ TViewBookmarkManageDlg::TViewBookmarkManageDlg(QWidget* parent) : TOForm(parent)
 }
 
 void TViewBookmarkManageDlg::FormCreate() {
-    ReportInternalErrors("TViewBookmarkManageDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TViewBookmarkManageDlg.FormCreate"));
 }
 
 void TViewBookmarkManageDlg::FormLoader1LoadStrings(TFormLoader*) {

@@ -103,12 +103,7 @@ TBackgroundMapResolDlg::TBackgroundMapResolDlg(QWidget* parent) : TOForm(parent)
 }
 
 void TBackgroundMapResolDlg::FormCreate() {
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TBackgroundMapResolDlg.FormCreate"), QString::fromUtf8(e.what()));
-    }
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TBackgroundMapResolDlg.FormCreate"));
 }
 
 void TBackgroundMapResolDlg::FormLoader1LoadStrings(TFormLoader*) {

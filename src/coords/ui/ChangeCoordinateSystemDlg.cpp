@@ -89,10 +89,7 @@ TChangeCoordinateSystemDlg::TChangeCoordinateSystemDlg(QWidget* parent) : TOForm
                                  [](TOForm* f) { return static_cast<TChangeCoordinateSystemDlg*>(f)->FormCloseQuery(); });
     QObject::connect(ChooseCooSysBtn, &QPushButton::clicked, this, [this] { ChooseCooSysBtnClick(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("FormCreate"));
 }
 
 void TChangeCoordinateSystemDlg::FormLoader1LoadStrings(TFormLoader*)

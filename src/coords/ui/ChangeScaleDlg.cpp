@@ -56,10 +56,7 @@ TChangeScaleDlg::TChangeScaleDlg(QWidget* parent) : TOForm(parent), FormLoader1(
     TransformMapMenu::AddButtons(this, row, OkBtn, CancelBtn, HelpBtn,
                                  [](TOForm* f) { return static_cast<TChangeScaleDlg*>(f)->FormCloseQuery(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TChangeScaleDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TChangeScaleDlg.FormCreate"));
 }
 
 void TChangeScaleDlg::FormLoader1LoadStrings(TFormLoader*)

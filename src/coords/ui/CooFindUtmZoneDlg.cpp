@@ -89,12 +89,7 @@ TCooFindUtmZoneDlg::TCooFindUtmZoneDlg(QWidget* parent) : TOForm(parent), FormLo
 }
 
 void TCooFindUtmZoneDlg::FormCreate() {
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TCooFindUtmZoneDlg.FormCreate"), QString::fromUtf8(e.what()));
-    }
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TCooFindUtmZoneDlg.FormCreate"));
 }
 
 void TCooFindUtmZoneDlg::FormLoader1LoadStrings(TFormLoader*) {

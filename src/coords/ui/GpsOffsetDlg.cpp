@@ -92,12 +92,7 @@ TGpsOffsetDlg::TGpsOffsetDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
 }
 
 void TGpsOffsetDlg::FormCreate() {
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TGpsOffsetDlg.FormCreate"), QString::fromUtf8(e.what()));
-    }
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TGpsOffsetDlg.FormCreate"));
 }
 
 void TGpsOffsetDlg::FormLoader1LoadStrings(TFormLoader*) {

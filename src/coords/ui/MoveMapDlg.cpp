@@ -62,10 +62,7 @@ TMoveMapDlg::TMoveMapDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
     TransformMapMenu::AddButtons(this, row, OkBtn, CancelBtn, HelpBtn,
                                  [](TOForm* f) { return static_cast<TMoveMapDlg*>(f)->FormCloseQuery(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TMoveMapDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TMoveMapDlg.FormCreate"));
 }
 
 void TMoveMapDlg::FormLoader1LoadStrings(TFormLoader*)

@@ -42,10 +42,7 @@ TRotateMapDlg::TRotateMapDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
     TransformMapMenu::AddButtons(this, row, OkBtn, CancelBtn, HelpBtn,
                                  [](TOForm* f) { return static_cast<TRotateMapDlg*>(f)->FormCloseQuery(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("FormCreate"));
 }
 
 void TRotateMapDlg::FormLoader1LoadStrings(TFormLoader*)

@@ -63,10 +63,7 @@ TRotateMapToMagneticNorthDlg::TRotateMapToMagneticNorthDlg(QWidget* parent) : TO
     // No range check on OK: a typed angle beyond the arrows' range is taken.
     TransformMapMenu::AddButtons(this, row, OkBtn, CancelBtn, HelpBtn, [](TOForm*) { return true; });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("FormCreate"));
 }
 
 void TRotateMapToMagneticNorthDlg::FormLoader1LoadStrings(TFormLoader*)

@@ -67,10 +67,7 @@ TStretchOrShrinkMapDlg::TStretchOrShrinkMapDlg(QWidget* parent) : TOForm(parent)
     TransformMapMenu::AddButtons(this, row, OkBtn, CancelBtn, HelpBtn,
                                  [](TOForm* f) { return static_cast<TStretchOrShrinkMapDlg*>(f)->FormCloseQuery(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TStretchOrShrinkMapDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TStretchOrShrinkMapDlg.FormCreate"));
 }
 
 void TStretchOrShrinkMapDlg::FormLoader1LoadStrings(TFormLoader*)

@@ -157,10 +157,7 @@ TCsAnalyzeRouteSettingsDlg::TCsAnalyzeRouteSettingsDlg(QWidget* parent) : TOForm
                 }
             });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("CsAnalyzeRouteSettingsDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("CsAnalyzeRouteSettingsDlg.FormCreate"));
 }
 
 TCs* TCsAnalyzeRouteSettingsDlg::Project() const

@@ -91,10 +91,7 @@ TCsAutoCdAllocationTableDlg::TCsAutoCdAllocationTableDlg(QWidget* parent) : TOFo
     connect(GridB, &QTableWidget::itemChanged, this, [this](QTableWidgetItem*) { SetHints(); });
     FormButtons::ConnectOkRejectHelp(this, OKBtn, CancelBtn, HelpBtn, [this] { accept(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("CsAutoCdAllocationTableDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("CsAutoCdAllocationTableDlg.FormCreate"));
 }
 
 void TCsAutoCdAllocationTableDlg::FormLoader1LoadStrings(TFormLoader*) {
@@ -261,10 +258,7 @@ TCsAutoCdDlg::TCsAutoCdDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) 
             [this] { CsAutoCdAllocationTableDlg().Command(MapSpecificationCb->currentIndex()); });
     FormButtons::ConnectOkRejectHelp(this, OKBtn, CancelBtn, HelpBtn, [this] { accept(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("CsAutoCdDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("CsAutoCdDlg.FormCreate"));
 }
 
 void TCsAutoCdDlg::FormLoader1LoadStrings(TFormLoader*) {

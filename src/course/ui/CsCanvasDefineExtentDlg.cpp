@@ -129,10 +129,7 @@ TCsCanvasDefineExtentDlg::TCsCanvasDefineExtentDlg(QWidget* parent) : TOForm(par
     connect(CloseBtn, &QPushButton::clicked, this, [this] { CloseBtnClick(); });
     connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("CsCanvasDefineExtentDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("CsCanvasDefineExtentDlg.FormCreate"));
 }
 
 void TCsCanvasDefineExtentDlg::FormLoader1LoadStrings(TFormLoader*) {

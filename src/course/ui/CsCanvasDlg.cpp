@@ -364,10 +364,7 @@ TCsCanvasDlg::TCsCanvasDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) 
     });
     connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("CsCanvasDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("CsCanvasDlg.FormCreate"));
 }
 
 void TCsCanvasDlg::FormLoader1LoadStrings(TFormLoader*) {

@@ -99,10 +99,7 @@ TCsClassesDlg::TCsClassesDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
         reject();
     });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TCsClassesDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TCsClassesDlg.FormCreate"));
     setMinimumSize(750, 320);
 }
 

@@ -72,10 +72,7 @@ TCsControlElevationDlg::TCsControlElevationDlg(QWidget* parent) : TOForm(parent)
     });
     connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TCsControlElevationDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TCsControlElevationDlg.FormCreate"));
 }
 
 void TCsControlElevationDlg::FormLoader1LoadStrings(TFormLoader*)

@@ -200,10 +200,7 @@ TCsNewProjectWizardDlg::TCsNewProjectWizardDlg(QWidget* parent) : TOForm(parent)
     connect(LoadCoursesAndClassesFromLB, &QListWidget::itemClicked, this, [this] { LoadCoursesAndClassesFromLBClick(); });
     connect(Disciplines, &QButtonGroup::idClicked, this, [this](int) { UpdateEnable(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TCsNewProjectWizardDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TCsNewProjectWizardDlg.FormCreate"));
 }
 
 void TCsNewProjectWizardDlg::FormLoader1LoadStrings(TFormLoader*)

@@ -237,10 +237,7 @@ TCsOptionsDlg::TCsOptionsDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
     connect(CdChangeBlackBtn, &QPushButton::clicked, this, [this] { CdChangeColorOnClick(CdChangeBlackBtn); });
     connect(CdChangePurpleBtn, &QPushButton::clicked, this, [this] { CdChangeColorOnClick(CdChangePurpleBtn); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TCsOptionsDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TCsOptionsDlg.FormCreate"));
 }
 
 void TCsOptionsDlg::FormLoader1LoadStrings(TFormLoader*)

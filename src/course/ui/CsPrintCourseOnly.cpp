@@ -124,12 +124,7 @@ TCSPrintCourseOnlyDlg::TCSPrintCourseOnlyDlg(QWidget* parent) : TOForm(parent), 
 }
 
 void TCSPrintCourseOnlyDlg::FormCreate() {
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TCSPrintCourseOnlyDlg.FormCreate"), QString::fromUtf8(e.what()));
-    }
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TCSPrintCourseOnlyDlg.FormCreate"));
 }
 
 void TCSPrintCourseOnlyDlg::FormLoader1LoadStrings(TFormLoader*) {

@@ -74,10 +74,7 @@ TCsPunchingUnitIDsDlg::TCsPunchingUnitIDsDlg(QWidget* parent) : TOForm(parent), 
     connect(AddBtn, &QPushButton::clicked, this, [this] { AddBtnClick(); });
     connect(PunchingUnitIdsLB, &QListWidget::itemDoubleClicked, this, [this] { PunchingUnitIdsLBDblClick(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TCsPunchingUnitIDsDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TCsPunchingUnitIDsDlg.FormCreate"));
     setMinimumSize(761, 600);
 }
 

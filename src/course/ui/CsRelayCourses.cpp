@@ -120,10 +120,7 @@ TCsRelayCoursesDlg::TCsRelayCoursesDlg(QWidget* parent) : TOForm(parent), FormLo
             accept();
     });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TCsRelayCoursesDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TCsRelayCoursesDlg.FormCreate"));
 }
 
 void TCsRelayCoursesDlg::FormLoader1LoadStrings(TFormLoader*)

@@ -43,10 +43,7 @@ TCsRenumberControlsDlg::TCsRenumberControlsDlg(QWidget* parent) : TOForm(parent)
             accept();
     });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TCsRenumberControlsDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TCsRenumberControlsDlg.FormCreate"));
 }
 
 void TCsRenumberControlsDlg::FormLoader1LoadStrings(TFormLoader*)

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "devices/ui/GpsDataListMenu.h"
 #include "devices/GpsImportFromGps.h"
 #include "document/Kmd.h"
 #include "exchange/ImportMultipleFiles.h"
@@ -88,26 +89,13 @@ TGPSImportFromFileDlg::TGPSImportFromFileDlg(QWidget* parent) : TOForm(parent), 
     all->addWidget(ZelkObjectsGB);
     all->addLayout(FormButtons::Row({ImportBtn, CloseBtn, HelpBtn}));
 
-    PopupMenu = new QMenu(this);
-    QAction* selectAll = PopupMenu->addAction(QString());
-    QAction* unselectAll = PopupMenu->addAction(QString());
-    QAction* clearList = PopupMenu->addAction(QString());
-    QAction* make = PopupMenu->addAction(QString());
-    QObject::connect(selectAll, &QAction::triggered, this, [this] {
-        DataLB->selectAll();
-        DataLB->scrollToTop();
-    });
-    QObject::connect(unselectAll, &QAction::triggered, this, [this] {
-        DataLB->clearSelection();
-        DataLB->scrollToTop();
-    });
-    QObject::connect(clearList, &QAction::triggered, this, [this] {
-        FileImport().ClearList();
-        ShowList();
-    });
-    QObject::connect(make, &QAction::triggered, this, [this] { ImportBtnClick(); });
-    QObject::connect(DataLB, &QWidget::customContextMenuRequested, this,
-                     [this](const QPoint& p) { PopupMenu->popup(DataLB->viewport()->mapToGlobal(p)); });
+    PopupMenu = GpsDataListMenu::Make(
+        this, DataLB, false,
+        [this] {
+            FileImport().ClearList();
+            ShowList();
+        },
+        [this] { ImportBtnClick(); });
 
     FormButtons::ConnectOkCancelHelp(this, ImportBtn, CloseBtn, HelpBtn, [this] { ImportBtnClick(); });
     QObject::connect(SetLabelsCB, &QCheckBox::clicked, this, [this] { UpdateSymbolControls(); });
@@ -121,10 +109,7 @@ TGPSImportFromFileDlg::TGPSImportFromFileDlg(QWidget* parent) : TOForm(parent), 
             PointSymbolNameL->setText(s->Items[size_t(i)].Caption);
     };
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TGPSImportFromFileDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TGPSImportFromFileDlg.FormCreate"));
 }
 
 void TGPSImportFromFileDlg::FormLoader1LoadStrings(TFormLoader*) {
@@ -138,11 +123,7 @@ void TGPSImportFromFileDlg::FormLoader1LoadStrings(TFormLoader*) {
     ImportBtn->setText(s_Import);
     CloseBtn->setText(s_Close);
     HelpBtn->setText(s_Help);
-    const QList<QAction*> a = PopupMenu->actions();
-    a[0]->setText(s_SelctAll);
-    a[1]->setText(s_UnselectAll);
-    a[2]->setText(s_ClearList);
-    a[3]->setText(s_MakeZelkObjects);
+    GpsDataListMenu::LoadStrings(PopupMenu);
 }
 
 void TGPSImportFromFileDlg::ShowList() {

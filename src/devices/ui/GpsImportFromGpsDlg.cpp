@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "devices/ui/GpsDataListMenu.h"
 #include "coords/CooSys.h"
 #include "coords/CooSystem.h"
 #include "coords/ScaleAndCooSystemSys.h"
@@ -113,10 +114,7 @@ TGpsImportSettingsDlg::TGpsImportSettingsDlg(QWidget* parent) : TOForm(parent), 
         CooSysB->setText(CooSys::GetGridNameText(CurrentScaleCs().GridZone));
     });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TGpsImportSettingsDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TGpsImportSettingsDlg.FormCreate"));
 }
 
 void TGpsImportSettingsDlg::FormLoader1LoadStrings(TFormLoader*) {
@@ -220,27 +218,13 @@ TGPSImportFromGpsDlg::TGPSImportFromGpsDlg(QWidget* parent) : TOForm(parent), Fo
     all->addWidget(ZelkObjectsGB);
     all->addLayout(FormButtons::Row({CloseBtn, HelpBtn}));
 
-    DataPM = new QMenu(this);
-    QAction* selectAll = DataPM->addAction(QString());
-    QAction* unselectAll = DataPM->addAction(QString());
-    QAction* clearList = DataPM->addAction(QString());
-    DataPM->addSeparator();
-    QAction* make = DataPM->addAction(QString());
-    QObject::connect(selectAll, &QAction::triggered, this, [this] {
-        DataLB->selectAll();
-        DataLB->scrollToTop();
-    });
-    QObject::connect(unselectAll, &QAction::triggered, this, [this] {
-        DataLB->clearSelection();
-        DataLB->scrollToTop();
-    });
-    QObject::connect(clearList, &QAction::triggered, this, [this] {
-        Link.ClearList();
-        ShowList();
-    });
-    QObject::connect(make, &QAction::triggered, this, [this] { CreateZelkObjectsBtnClick(); });
-    QObject::connect(DataLB, &QWidget::customContextMenuRequested, this,
-                     [this](const QPoint& p) { DataPM->popup(DataLB->viewport()->mapToGlobal(p)); });
+    DataPM = GpsDataListMenu::Make(
+        this, DataLB, true,
+        [this] {
+            Link.ClearList();
+            ShowList();
+        },
+        [this] { CreateZelkObjectsBtnClick(); });
 
     QObject::connect(PollTimer, &QTimer::timeout, this, [this] { Link.Poll(); });
     QObject::connect(ConnectGpsBtn, &QPushButton::clicked, this, [this] { ConnectGpsBtnClick(); });
@@ -279,10 +263,7 @@ TGPSImportFromGpsDlg::TGPSImportFromGpsDlg(QWidget* parent) : TOForm(parent), Fo
     };
     h.ListChanged = [this] { ShowList(); };
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TGPSImportFromGpsDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TGPSImportFromGpsDlg.FormCreate"));
 }
 
 TGPSImportFromGpsDlg::~TGPSImportFromGpsDlg() = default;
@@ -304,11 +285,7 @@ void TGPSImportFromGpsDlg::FormLoader1LoadStrings(TFormLoader*) {
     CrtOpenBtn->setText(s_Crt);
     CrtOpenBtn->setToolTip(s_CrtFiles);
     CreateZelkObjectsBtn->setText(s_Make);
-    const QList<QAction*> a = DataPM->actions();
-    a[0]->setText(s_SelctAll);
-    a[1]->setText(s_UnselectAll);
-    a[2]->setText(s_ClearList);
-    a[4]->setText(s_MakeZelkObjects);
+    GpsDataListMenu::LoadStrings(DataPM);
 }
 
 void TGPSImportFromGpsDlg::ApplyPortSettings() {

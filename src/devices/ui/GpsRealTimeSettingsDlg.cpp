@@ -212,10 +212,7 @@ TGpsRealTimeSettingsDlg::TGpsRealTimeSettingsDlg(QWidget* parent) : TOForm(paren
     QObject::connect(WindowsApiTestBtn, &QPushButton::clicked, this, [this] { WindowsApiTestBtnClick(); });
     QObject::connect(ComPortB, &QComboBox::editTextChanged, this, [this] { UpdateControls(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TGpsRealTimeSettingsDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TGpsRealTimeSettingsDlg.FormCreate"));
 }
 
 void TGpsRealTimeSettingsDlg::FormLoader1LoadStrings(TFormLoader*) {

@@ -70,10 +70,7 @@ TGpsTestDlg::TGpsTestDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
     all->addLayout(FormButtons::Row({OkBtn, HelpBtn}));
     FormButtons::ConnectOkHelp(this, OkBtn, HelpBtn);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TGpsTestDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TGpsTestDlg.FormCreate"));
 }
 
 void TGpsTestDlg::FormLoader1LoadStrings(TFormLoader*) {

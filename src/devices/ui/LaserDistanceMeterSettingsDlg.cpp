@@ -72,10 +72,7 @@ TLaserDistanceMeterTestDlg::TLaserDistanceMeterTestDlg(QWidget* parent) : TOForm
     all->addLayout(FormButtons::Row({OkBtn, HelpBtn}));
     FormButtons::ConnectOkHelp(this, OkBtn, HelpBtn);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TLaserDistanceMeterTestDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TLaserDistanceMeterTestDlg.FormCreate"));
 }
 
 void TLaserDistanceMeterTestDlg::FormLoader1LoadStrings(TFormLoader*) {
@@ -178,10 +175,7 @@ TLaserDistanceMeterSettingsDlg::TLaserDistanceMeterSettingsDlg(QWidget* parent) 
     QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
     QObject::connect(TestBtn, &QPushButton::clicked, this, [this] { TestBtnClick(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TLaserDistanceMeterSettingsDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TLaserDistanceMeterSettingsDlg.FormCreate"));
 }
 
 void TLaserDistanceMeterSettingsDlg::FormLoader1LoadStrings(TFormLoader*) {

@@ -25,12 +25,7 @@ TEkmdInfoDlg::TEkmdInfoDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) 
     OkBtn->setDefault(true);
     QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { accept(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TEkmdInfoDlg.FormCreate"), QString::fromUtf8(e.what()));
-    }
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TEkmdInfoDlg.FormCreate"));
 }
 
 void TEkmdInfoDlg::FormLoader1LoadStrings(TFormLoader*) {

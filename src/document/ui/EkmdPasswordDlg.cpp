@@ -43,12 +43,7 @@ TEkmdPasswordDlg::TEkmdPasswordDlg(QWidget* parent) : TOForm(parent), FormLoader
 }
 
 void TEkmdPasswordDlg::FormCreate() {
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TEkmdPasswordDlg.FormCreate"), QString::fromUtf8(e.what()));
-    }
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TEkmdPasswordDlg.FormCreate"));
 }
 
 void TEkmdPasswordDlg::FormLoader1LoadStrings(TFormLoader*) {

@@ -59,12 +59,7 @@ TExpEkmdDlg::TExpEkmdDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
 }
 
 void TExpEkmdDlg::FormCreate() {
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TExpEkmdDlg.FormCreate"), QString::fromUtf8(e.what()));
-    }
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TExpEkmdDlg.FormCreate"));
 }
 
 void TExpEkmdDlg::FormLoader1LoadStrings(TFormLoader*) {

@@ -21,12 +21,7 @@ TExpEkmdSummaryDlg::TExpEkmdSummaryDlg(QWidget* parent) : TOForm(parent), FormLo
     OkBtn->setDefault(true);
     QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { accept(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TExpEkmdSummaryDlg.FormCreate"), QString::fromUtf8(e.what()));
-    }
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TExpEkmdSummaryDlg.FormCreate"));
 }
 
 void TExpEkmdSummaryDlg::FormLoader1LoadStrings(TFormLoader*) {

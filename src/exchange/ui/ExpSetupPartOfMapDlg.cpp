@@ -104,12 +104,7 @@ TExpSetupPartOfMapDlg::TExpSetupPartOfMapDlg(QWidget* parent) : TOForm(parent), 
     connect(DeleteBtn, &QPushButton::clicked, this, [this] { DeleteBtnClick(); });
     connect(SelectCb, &QComboBox::activated, this, [this] { LoadBtn->setFocus(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TExpSetupPartOfMapDlg.FormCreate"), QString::fromUtf8(e.what()));
-    }
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TExpSetupPartOfMapDlg.FormCreate"));
 }
 
 void TExpSetupPartOfMapDlg::FormLoader1LoadStrings(TFormLoader*) {

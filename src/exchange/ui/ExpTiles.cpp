@@ -83,12 +83,7 @@ TExpTilesDlg::TExpTilesDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) 
 }
 
 void TExpTilesDlg::FormCreate() {
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TExpTilesDlg.FormCreate"), QString::fromUtf8(e.what()));
-    }
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TExpTilesDlg.FormCreate"));
 }
 
 void TExpTilesDlg::FormLoader1LoadStrings(TFormLoader*) {

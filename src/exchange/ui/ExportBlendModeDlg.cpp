@@ -67,12 +67,7 @@ TExportBlendModeDlg::TExportBlendModeDlg(QWidget* parent) : TOForm(parent), Form
 }
 
 void TExportBlendModeDlg::FormCreate() {
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TExportBlendModeDlg.FormCreate"), QString::fromUtf8(e.what()));
-    }
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TExportBlendModeDlg.FormCreate"));
 }
 
 void TExportBlendModeDlg::FormLoader1LoadStrings(TFormLoader*) {

@@ -112,10 +112,7 @@ TImportCsvAndXyzFilesDlg::TImportCsvAndXyzFilesDlg(QWidget* parent) : TOForm(par
     PointSymbolSelector->OnSelect = [this](TToolSelector*, int) { PointSymbolSelectorSelect(); };
     TextSymbolSelector->OnSelect = [this](TToolSelector*, int) { TextSymbolSelectorSelect(); };
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TImportCsvAndXyzFilesDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TImportCsvAndXyzFilesDlg.FormCreate"));
 }
 
 void TImportCsvAndXyzFilesDlg::FormLoader1LoadStrings(TFormLoader*) {

@@ -33,10 +33,7 @@ TPasteWktDlg::TPasteWktDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) 
     all->addLayout(FormButtons::Row({OkBtn, CancelBtn, HelpBtn}));
     FormButtons::ConnectAcceptRejectHelp(this, OkBtn, CancelBtn, HelpBtn);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TPasteWktDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TPasteWktDlg.FormCreate"));
 }
 
 void TPasteWktDlg::FormLoader1LoadStrings(TFormLoader*) {

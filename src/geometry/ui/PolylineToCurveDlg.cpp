@@ -46,12 +46,6 @@ struct THourglass {
     ~THourglass() { QApplication::restoreOverrideCursor(); }
 };
 
-// Per-object undo recording is off for a run over several objects, and on again at every exit.
-struct TUndoOff {
-    TUndoOff() { Undo::UndoEnabled = false; }
-    ~TUndoOff() { Undo::UndoEnabled = true; }
-};
-
 }
 
 TPolylineToCurveDlg::TPolylineToCurveDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
@@ -257,29 +251,13 @@ void SelectedToCurveCommand(int32_t mode, int32_t tangentPercent, bool keepEndAn
                                                                               : kmd->GetObject(l, LMain, false);
             if (!loaded)
                 return;
-            EditSys::UnmarkObject();
-            PrepareObjectChange(l, 0);
-            ConvertObject(LMain, c, SelectedHoleStart);
-            ObjectChanged = true;
-            kmd->SaveObject(l, true, true);
-            EditSys::UpdateObject();
-            EditSys::MarkObject();
+            SelectionChange::ChangeSingleSelected(*kmd, l, [&c] { ConvertObject(LMain, c, SelectedHoleStart); });
         } else if (SelectedObjectCount > 1) {
             SelectedHoleStart = 0;
-            PrepareObjectChange(0, SelectedObjectCount);
-            EditSys::SavedSelExtent = SelectionExtent;
-            std::vector<uint32_t> list = SelectionChange::SelectedIndexes();
-            {
-                TUndoOff undoOff;
-                TKmd::TObjectBatch batch(*kmd);
-                for (const uint32_t l : list) {
-                    if (!kmd->GetObject(l, LMain, false))
-                        continue;
-                    ConvertObject(LMain, c, 0);
-                    kmd->SaveObject(l, false, true);
-                }
-            }
-            EditSys::UpdateMulti(true);
+            SelectionChange::ChangeEachSelected(*kmd, [&c](uint32_t) {
+                ConvertObject(LMain, c, 0);
+                return true;
+            });
         }
         if (kmd->Db)
             kmd->Db->LoadSelectedObjectAndWriteRecordInDatabaseBox();

@@ -111,12 +111,7 @@ TMapGraticuleDlg::TMapGraticuleDlg(QWidget* parent) : TOForm(parent), FormLoader
 }
 
 void TMapGraticuleDlg::FormCreate() {
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TMapGraticuleDlg.FormCreate"), QString::fromUtf8(e.what()));
-    }
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TMapGraticuleDlg.FormCreate"));
 }
 
 void TMapGraticuleDlg::FormLoader1LoadStrings(TFormLoader*) {

@@ -51,12 +51,7 @@ TPrintOnePageDlg::TPrintOnePageDlg(QWidget* parent) : TOForm(parent), FormLoader
 }
 
 void TPrintOnePageDlg::FormCreate() {
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TPrintOnePageDlg.FormCreate"), QString::fromUtf8(e.what()));
-    }
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TPrintOnePageDlg.FormCreate"));
 }
 
 void TPrintOnePageDlg::FormLoader1LoadStrings(TFormLoader*) {

@@ -134,12 +134,7 @@ TPrintPartOfMapDlg::TPrintPartOfMapDlg(QWidget* parent) : TOForm(parent), FormLo
 }
 
 void TPrintPartOfMapDlg::FormCreate() {
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TPrintPartOfMapDlg.FormCreate"), QString::fromUtf8(e.what()));
-    }
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TPrintPartOfMapDlg.FormCreate"));
 }
 
 void TPrintPartOfMapDlg::FormLoader1LoadStrings(TFormLoader*) {

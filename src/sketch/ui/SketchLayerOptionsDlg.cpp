@@ -92,10 +92,7 @@ TSketchLayerOptionsDlg::TSketchLayerOptionsDlg(QWidget* parent) : TOForm(parent)
             accept();
     });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TSketchLayerOptionsDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TSketchLayerOptionsDlg.FormCreate"));
 }
 
 void TSketchLayerOptionsDlg::FormLoader1LoadStrings(TFormLoader*)

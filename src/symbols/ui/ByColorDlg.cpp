@@ -26,10 +26,7 @@ TByColorDlg::TByColorDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
     ColorB = SymbolSelectUi::AddListRow(this, all, ColorL, QStringLiteral("ColorB"));
     SymbolSelectUi::AddButtons(this, all, OkBtn, CancelBtn, HelpBtn);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TByColorDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TByColorDlg.FormCreate"));
 }
 
 void TByColorDlg::FormLoader1LoadStrings(TFormLoader*)

@@ -35,10 +35,7 @@ TByFontDlg::TByFontDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
     FontB = SymbolSelectUi::AddListRow(this, all, FontL, QStringLiteral("FontB"));
     SymbolSelectUi::AddButtons(this, all, OkBtn, CancelBtn, HelpBtn);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TByFontDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TByFontDlg.FormCreate"));
 }
 
 void TByFontDlg::FormLoader1LoadStrings(TFormLoader*)

@@ -39,10 +39,7 @@ TCheckSymbolsDlg::TCheckSymbolsDlg(QWidget* parent) : TOForm(parent), FormLoader
     QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { accept(); });
     QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TCheckSymbolsDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TCheckSymbolsDlg.FormCreate"));
 }
 
 void TCheckSymbolsDlg::FormLoader1LoadStrings(TFormLoader*)

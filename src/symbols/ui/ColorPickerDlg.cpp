@@ -178,12 +178,7 @@ TColorPickerDlg::TColorPickerDlg(QWidget* parent) : TOForm(parent), FormLoader1(
 
 void TColorPickerDlg::FormCreate()
 {
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TColorPickerDlg.FormCreate"), QString::fromUtf8(e.what()));
-    }
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TColorPickerDlg.FormCreate"));
 }
 
 void TColorPickerDlg::FormLoader1LoadStrings(TFormLoader*)

@@ -177,12 +177,7 @@ TColorsDlg::TColorsDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
 
 void TColorsDlg::FormCreate()
 {
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TColorsDlg.FormCreate"), QString::fromUtf8(e.what()));
-    }
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TColorsDlg.FormCreate"));
 }
 
 QString TColorsDlg::ColumnTitle(int column) const

@@ -66,10 +66,7 @@ TCompareSymDlg::TCompareSymDlg(QWidget* parent) : TOForm(parent), FormLoader1(th
     QObject::connect(CompareSymbolsB, &QCheckBox::clicked, this, [this] { CompareSymbolsBClick(); });
     QObject::connect(CompareColorsCb, &QCheckBox::clicked, this, [this] { CompareColorsCbClick(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TCompareSymDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TCompareSymDlg.FormCreate"));
 }
 
 void TCompareSymDlg::FormLoader1LoadStrings(TFormLoader*)

@@ -123,12 +123,7 @@ void TCreateColorGradientDlg::Build(TColorControls& c)
 
 void TCreateColorGradientDlg::FormCreate()
 {
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TCreateColorGradientDlg.FormCreate"), QString::fromUtf8(e.what()));
-    }
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TCreateColorGradientDlg.FormCreate"));
 }
 
 void TCreateColorGradientDlg::FormLoader1LoadStrings(TFormLoader*)

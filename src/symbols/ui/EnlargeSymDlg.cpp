@@ -52,10 +52,7 @@ TEnlargeSymDlg::TEnlargeSymDlg(QWidget* parent) : TOForm(parent), FormLoader1(th
     FormButtons::ConnectOkCancelResult(this, OkBtn, CancelBtn, HelpBtn, QDialog::Rejected,
                                        [this] { return FormCloseQuery(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TEnlargeSymDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TEnlargeSymDlg.FormCreate"));
 }
 
 void TEnlargeSymDlg::FormLoader1LoadStrings(TFormLoader*)

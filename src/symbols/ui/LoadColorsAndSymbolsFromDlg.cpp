@@ -96,10 +96,7 @@ TLoadColorsFromDlg::TLoadColorsFromDlg(QWidget* parent) : TOForm(parent), FormLo
     all->addLayout(LanguageRow(this, LanguageL, LanguageCb));
     all->addLayout(Buttons(this, OKBtn, CancelBtn, HelpBtn));
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TLoadColorsFromDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TLoadColorsFromDlg.FormCreate"));
 }
 
 void TLoadColorsFromDlg::FormLoader1LoadStrings(TFormLoader*)
@@ -187,10 +184,7 @@ TLoadColorsAndSymbolsFromDlg::TLoadColorsAndSymbolsFromDlg(QWidget* parent) : TO
     QObject::connect(LoadBtn, &QPushButton::clicked, this, [this] { LoadBtnClick(); });
     QObject::connect(UseCrtB, &QCheckBox::clicked, this, [this] { UseCrtBClick(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TLoadColorsAndSymbolsFromDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TLoadColorsAndSymbolsFromDlg.FormCreate"));
 }
 
 void TLoadColorsAndSymbolsFromDlg::FormLoader1LoadStrings(TFormLoader*)

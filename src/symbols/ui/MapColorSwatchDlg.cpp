@@ -167,12 +167,7 @@ TMapColorSwatchDlg::TMapColorSwatchDlg(QWidget* parent) : TOForm(parent), FormLo
 
 void TMapColorSwatchDlg::FormCreate()
 {
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TMapColorSwatchDlg.FormCreate"), QString::fromUtf8(e.what()));
-    }
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TMapColorSwatchDlg.FormCreate"));
 }
 
 void TMapColorSwatchDlg::FormLoader1LoadStrings(TFormLoader*)

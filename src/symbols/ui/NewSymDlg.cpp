@@ -31,10 +31,7 @@ TNewSymDlg::TNewSymDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
     all->addWidget(SymTpB);
     SymbolSelectUi::AddButtons(this, all, OkBtn, CancelBtn, HelpBtn);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TNewSymDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TNewSymDlg.FormCreate"));
 }
 
 void TNewSymDlg::FormLoader1LoadStrings(TFormLoader*)

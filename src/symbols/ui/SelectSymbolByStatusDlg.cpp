@@ -26,10 +26,7 @@ TSelectSymbolByStatusDlg::TSelectSymbolByStatusDlg(QWidget* parent) : TOForm(par
     SymbolSelectUi::AddAllNoneButtons(this, all, SelectAllBtn, SelectNoneBtn, {NormalB, ProtectedB, HiddenB});
     SymbolSelectUi::AddButtons(this, all, OkBtn, CancelBtn, HelpBtn);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TSelectSymbolByStatusDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TSelectSymbolByStatusDlg.FormCreate"));
 }
 
 void TSelectSymbolByStatusDlg::FormLoader1LoadStrings(TFormLoader*)

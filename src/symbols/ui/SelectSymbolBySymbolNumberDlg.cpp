@@ -26,10 +26,7 @@ TSelectSymbolBySymbolNumberDlg::TSelectSymbolBySymbolNumberDlg(QWidget* parent) 
     SymbolCb = SymbolSelectUi::AddListRow(this, all, SymbolL, QStringLiteral("SymbolCb"));
     SymbolSelectUi::AddButtons(this, all, OkBtn, CancelBtn, HelpBtn, [this] { return FormCloseQuery(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TSelectSymbolBySymbolNumberDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TSelectSymbolBySymbolNumberDlg.FormCreate"));
 }
 
 void TSelectSymbolBySymbolNumberDlg::FormLoader1LoadStrings(TFormLoader*)

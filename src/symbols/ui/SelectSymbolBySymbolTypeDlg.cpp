@@ -30,10 +30,7 @@ TSelectSymbolBySymbolTypeDlg::TSelectSymbolBySymbolTypeDlg(QWidget* parent) : TO
     SymbolSelectUi::AddAllNoneButtons(this, all, SelectAllBtn, SelectNoneBtn, {PointSymbolB, LineSymbolB, AreaSymbolB, TextSymbolB, LinetextSymbolB, RectangleSymbolB});
     SymbolSelectUi::AddButtons(this, all, OkBtn, CancelBtn, HelpBtn);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TSelectSymbolBySymbolTypeDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TSelectSymbolBySymbolTypeDlg.FormCreate"));
 }
 
 void TSelectSymbolBySymbolTypeDlg::FormLoader1LoadStrings(TFormLoader*)

@@ -106,12 +106,7 @@ TSpotColorsDlg::TSpotColorsDlg(QWidget* parent) : TOForm(parent), FormLoader1(th
 
 void TSpotColorsDlg::FormCreate()
 {
-    try {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSpotColorsDlg.FormCreate"), QString::fromUtf8(e.what()));
-    }
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TSpotColorsDlg.FormCreate"));
 }
 
 void TSpotColorsDlg::FormLoader1LoadStrings(TFormLoader*)

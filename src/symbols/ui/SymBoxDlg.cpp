@@ -68,6 +68,26 @@ void ClearSelectedFlags(TSymbols& s)
         s.SymList.GetSym(i)->Selected = 0;
 }
 
+// A shift press: the symbols from one place to the other that the grid
+// shows join the multi-selection.
+template <class TShown>
+void SelectRange(TSymbols& s, int from, int to, TShown shown)
+{
+    s.SymIndex = -1;
+    for (int j = std::min(from, to); j <= std::max(from, to) && j < s.SymList.Count(); ++j)
+        if (shown(s.SymList.GetSym(j)))
+            s.SymList.GetSym(j)->Selected = 1;
+}
+
+// A ctrl press: the active symbol joins the multi-selection, sm goes in or out.
+void ToggleInMultiSelection(TSymbols& s, TBaseSym* sm)
+{
+    if (s.SymIndex >= 0)
+        s.SymList.GetSym(s.SymIndex)->Selected = 1;
+    s.SymIndex = -1;
+    sm->Selected = sm->Selected ? 0 : 1;
+}
+
 void ShowSymbolOnStatusBar(const TBaseSym* sm)
 {
     if (!sm)
@@ -530,17 +550,21 @@ void TSymBoxDlg::DrawSymbolCell(QPainter& p, const QRect& cell, int index, bool 
     }
 }
 
-void TSymBoxDlg::RightPressMakesActive(TSymbols& s, int i) {
+bool TSymBoxDlg::RightPressMakesActive(TSymbols& s, int i) {
+    // A course's preview has no pop-up.
+    if (CurrentKmd->Cs && CurrentKmd->Cs->IsPreview)
+        return false;
     // A right press on another symbol makes it active, unless it belongs to
     // the multi-selection the pop-up is for.
     if (i < 0 || i == s.SymIndex || (s.SymIndex < 0 && s.SymList.GetSym(i)->Selected))
-        return;
+        return true;
     ClearSelectedFlags(s);
     s.SymIndex = i;
     s.ActSym = s.SymList.GetSym(i);
     ShowSymbolOnStatusBar(s.ActSym);
     SymBox::SetDrawModeForSymbol(s.ActSym->SymNum);
     RepaintGrids();
+    return true;
 }
 
 void TSymBoxDlg::RepaintGrids()
@@ -583,9 +607,8 @@ void TSymBoxDlg::SymbolsBMouseDown(QMouseEvent* e)
         int col = 0, row = 0;
         const int i = SymbolsB->MouseToCell(e->position().toPoint(), col, row) ? SymBox::GetSymbolIndex(col, row) : -1;
         if (e->button() == Qt::RightButton) {
-            if (CurrentKmd->Cs && CurrentKmd->Cs->IsPreview)
+            if (!RightPressMakesActive(*s, i))
                 return;
-            RightPressMakesActive(*s, i);
             SymPopupPos = e->globalPosition().toPoint();
             mbRightNoFocus = true;
             PopupShowsGridItems = true;
@@ -615,15 +638,9 @@ void TSymBoxDlg::SymbolsBMouseDown(QMouseEvent* e)
             SymBox::Dragging = !LockSymbolPositions;
             PlainPress = true;
         } else if (shift && !ctrl && StartField >= 0) {
-            s->SymIndex = -1;
-            for (int j = std::min(StartField, i); j <= std::max(StartField, i) && j < s->SymList.Count(); ++j)
-                if (SymBox::IsShownInView(s->SymList.GetSym(j), s->SymTreeGroup))
-                    s->SymList.GetSym(j)->Selected = 1;
+            SelectRange(*s, StartField, i, [s](PBaseSym j) { return SymBox::IsShownInView(j, s->SymTreeGroup); });
         } else if (ctrl && !shift && i != s->SymIndex) {
-            if (s->SymIndex >= 0)
-                s->SymList.GetSym(s->SymIndex)->Selected = 1;
-            s->SymIndex = -1;
-            sm->Selected = sm->Selected ? 0 : 1;
+            ToggleInMultiSelection(*s, sm);
         }
         RepaintGrids();
         if (s->SymIndex < 0)
@@ -744,9 +761,8 @@ void TSymBoxDlg::FavorBMouseDown(QMouseEvent* e)
         int col = 0, row = 0;
         const int i = FavorB->MouseToCell(e->position().toPoint(), col, row) ? SymBox::GetFavorSymbolIndex(col, row) : -1;
         if (e->button() == Qt::RightButton) {
-            if (CurrentKmd->Cs && CurrentKmd->Cs->IsPreview)
+            if (!RightPressMakesActive(*s, i))
                 return;
-            RightPressMakesActive(*s, i);
             FavorPopupPos = e->globalPosition().toPoint();
             PopupShowsGridItems = false;
             return;
@@ -768,15 +784,9 @@ void TSymBoxDlg::FavorBMouseDown(QMouseEvent* e)
                 s->SymTreeGroup = sm->GetFirstSymbolTreeGroup();
             SymBox::MakeSymVisible();
         } else if (shift && !ctrl && StartField >= 0) {
-            s->SymIndex = -1;
-            for (int j = std::min(StartField, i); j <= std::max(StartField, i) && j < s->SymList.Count(); ++j)
-                if (s->SymList.GetSym(j)->IsInSymbolFavorites())
-                    s->SymList.GetSym(j)->Selected = 1;
+            SelectRange(*s, StartField, i, [](PBaseSym j) { return j->IsInSymbolFavorites(); });
         } else if (ctrl && !shift && i != s->SymIndex) {
-            if (s->SymIndex >= 0)
-                s->SymList.GetSym(s->SymIndex)->Selected = 1;
-            s->SymIndex = -1;
-            sm->Selected = sm->Selected ? 0 : 1;
+            ToggleInMultiSelection(*s, sm);
         }
         if (s->SymIndex < 0 && treeShown) {
             s->SymTreeGroup = -1;

@@ -118,7 +118,8 @@ private:
     void FormCreate();
     void ReleaseTail(bool fromFavorites, bool right, QPoint popupPos);
     void RepaintGrids();
-    void RightPressMakesActive(TSymbols& s, int i);
+    // False in a course's preview, which has no pop-up.
+    bool RightPressMakesActive(TSymbols& s, int i);
     bool PlainPress = false;
 };
 

@@ -56,10 +56,7 @@ TSymbolReplaceColorDlg::TSymbolReplaceColorDlg(QWidget* parent) : TOForm(parent)
     // All symbols when the program starts; later uses keep the last choice.
     OptionItems[0]->setChecked(true);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TSymbolReplaceColorDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TSymbolReplaceColorDlg.FormCreate"));
 }
 
 void TSymbolReplaceColorDlg::FormLoader1LoadStrings(TFormLoader*)

@@ -53,10 +53,7 @@ TSymbolReplaceFontDlg::TSymbolReplaceFontDlg(QWidget* parent) : TOForm(parent), 
     SymbolSelectUi::AddButtons(this, all, OKBtn, CancelBtn, HelpBtn, [this] { return FormCloseQuery(); });
     OptionItems[0]->setChecked(true);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TSymbolReplaceFontDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TSymbolReplaceFontDlg.FormCreate"));
 }
 
 void TSymbolReplaceFontDlg::FormLoader1LoadStrings(TFormLoader*)

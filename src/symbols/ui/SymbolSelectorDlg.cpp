@@ -50,10 +50,7 @@ TSymbolSelectorDlg::TSymbolSelectorDlg(QWidget* parent) : TOForm(parent), FormLo
     QObject::connect(SelectAllBtn, &QPushButton::clicked, this, [this] { SelectAllBtnClick(); });
     SymbolSelectUi::AddButtons(this, all, OkBtn, CancelBtn, HelpBtn);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("SymbolSelectorDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("SymbolSelectorDlg.FormCreate"));
 }
 
 TSymbolSelectorDlg::~TSymbolSelectorDlg()

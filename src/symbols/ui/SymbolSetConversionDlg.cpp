@@ -161,10 +161,7 @@ TSymbolSetConversionDlg::TSymbolSetConversionDlg(QWidget* parent) : TOForm(paren
         });
     };
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TSymbolSetConversionDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TSymbolSetConversionDlg.FormCreate"));
 }
 
 TSymbolSetConversionDlg::~TSymbolSetConversionDlg()

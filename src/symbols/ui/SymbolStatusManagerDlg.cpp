@@ -87,10 +87,7 @@ TSymbolStatusManagerDlg::TSymbolStatusManagerDlg(QWidget* parent) : TOForm(paren
     QObject::connect(SymbolStatusLb, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { LoadBtnClick(); });
     QObject::connect(SymbolStatusLb, &QListWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TSymbolStatusManagerDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TSymbolStatusManagerDlg.FormCreate"));
 }
 
 void TSymbolStatusManagerDlg::FormLoader1LoadStrings(TFormLoader*)

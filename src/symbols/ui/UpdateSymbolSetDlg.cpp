@@ -74,10 +74,7 @@ TUpdateSymbolSetDlg::TUpdateSymbolSetDlg(QWidget* parent) : TOForm(parent), Form
     connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
     connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    ReportInternalErrors("TUpdateSymbolSetDlg.FormCreate", [this] {
-        UpdateStartupProgress();
-        SetFormLoader(&FormLoader1);
-    });
+    RegisterFormLoader(*this, FormLoader1, QStringLiteral("TUpdateSymbolSetDlg.FormCreate"));
 }
 
 void TUpdateSymbolSetDlg::FormLoader1LoadStrings(TFormLoader*)

@@ -92,9 +92,7 @@ TDemHillShadingDlg::TDemHillShadingDlg(TDemCreateHillShadingRecord& record, QWid
     directionGrid->addWidget(ExaggerationE, 3, 1);
     layout->addWidget(direction);
 
-    LoadAsBackgroundMapCb = new QCheckBox(s_LoadTheExportedMapAsBackgroundMap, this);
-    LoadAsBackgroundMapCb->setObjectName(QStringLiteral("LoadAsBackgroundMapCb"));
-    layout->addWidget(LoadAsBackgroundMapCb);
+    LoadAsBackgroundMapCb = DemProductDlg::AddLoadAsBackgroundMapRow(*this, *layout);
     FilenameE = DemProductDlg::AddFileRow(*this, *layout, QStringLiteral("GeoTIFF (*.tif);;JPEG (*.jpg)"),
                                           QStringLiteral("*.tif"));
     auto* previewRow = new QHBoxLayout;

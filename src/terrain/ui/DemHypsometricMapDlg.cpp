@@ -49,13 +49,9 @@ TDemHypsometricMapDlg::TDemHypsometricMapDlg(TDemCreateHypsometricMapRecord& rec
     UseWhiteColorCb = new QCheckBox(s_UseWhiteColorForElevation0, this);
     UseWhiteColorCb->setObjectName(QStringLiteral("UseWhiteColorCb"));
     layout->addWidget(UseWhiteColorCb);
-    LoadAsBackgroundMapCb = new QCheckBox(s_LoadTheExportedMapAsBackgroundMap, this);
-    LoadAsBackgroundMapCb->setObjectName(QStringLiteral("LoadAsBackgroundMapCb"));
-    layout->addWidget(LoadAsBackgroundMapCb);
+    LoadAsBackgroundMapCb = DemProductDlg::AddLoadAsBackgroundMapRow(*this, *layout);
     FilenameE = DemProductDlg::AddFileRow(*this, *layout, QStringLiteral("GeoTIFF (*.tif)"), QStringLiteral("*.tif"));
-    ProgressPb = new QProgressBar(this);
-    ProgressPb->setRange(0, 100);
-    layout->addWidget(ProgressPb);
+    ProgressPb = DemProductDlg::AddProgressRow(*this, *layout);
     DemProductDlg::AddButtonRow(*this, *layout, 1313);
     const auto enable = [this] {
         const bool interval = ColorRampRb[crtGrayscaleInterval]->isChecked();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -65,6 +66,22 @@ QLineEdit* AddFileRow(QDialog& dialog, QBoxLayout& layout, const QString& filter
             edit->setText(name);
     });
     return edit;
+}
+
+QCheckBox* AddLoadAsBackgroundMapRow(QDialog& dialog, QBoxLayout& layout)
+{
+    auto* box = new QCheckBox(s_LoadTheExportedMapAsBackgroundMap, &dialog);
+    box->setObjectName(QStringLiteral("LoadAsBackgroundMapCb"));
+    layout.addWidget(box);
+    return box;
+}
+
+QProgressBar* AddProgressRow(QDialog& dialog, QBoxLayout& layout)
+{
+    auto* bar = new QProgressBar(&dialog);
+    bar->setRange(0, 100);
+    layout.addWidget(bar);
+    return bar;
 }
 
 void AddButtonRow(QDialog& dialog, QBoxLayout& layout, int helpContext)

@@ -20,6 +20,10 @@ TDem* LoadedGrid(const QString& caption);
 // "File" row with its "..." button asking for a name with the save dialog.
 QLineEdit* AddFileRow(QDialog& dialog, QBoxLayout& layout, const QString& filter, const QString& extension);
 void AddButtonRow(QDialog& dialog, QBoxLayout& layout, int helpContext);
+// The check box that loads the exported raster as background map.
+QCheckBox* AddLoadAsBackgroundMapRow(QDialog& dialog, QBoxLayout& layout);
+// The product's progress bar, 0 to 100, on a row of its own.
+QProgressBar* AddProgressRow(QDialog& dialog, QBoxLayout& layout);
 
 // One of the two models a product reads: its label, its name's edit and the
 // object name of its "..." button, which calls choose.

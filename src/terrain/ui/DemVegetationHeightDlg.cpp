@@ -147,13 +147,9 @@ TDemVegetationHeightDlg::TDemVegetationHeightDlg(TDemClassifyVegetationHeightRec
     classRow->addLayout(edits);
     layout->addWidget(classes);
 
-    LoadAsBackgroundMapCb = new QCheckBox(s_LoadTheExportedMapAsBackgroundMap, this);
-    LoadAsBackgroundMapCb->setObjectName(QStringLiteral("LoadAsBackgroundMapCb"));
-    layout->addWidget(LoadAsBackgroundMapCb);
+    LoadAsBackgroundMapCb = DemProductDlg::AddLoadAsBackgroundMapRow(*this, *layout);
     FilenameE = DemProductDlg::AddFileRow(*this, *layout, QStringLiteral("GeoTIFF (*.tif)"), QStringLiteral("*.tif"));
-    ProgressPb = new QProgressBar(this);
-    ProgressPb->setRange(0, 100);
-    layout->addWidget(ProgressPb);
+    ProgressPb = DemProductDlg::AddProgressRow(*this, *layout);
     DemProductDlg::AddButtonRow(*this, *layout, 1316);
 
     (Record.IsGrayScale ? GrayScaleRb : ColoredRb)->setChecked(true);
