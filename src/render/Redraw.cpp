@@ -1320,7 +1320,12 @@ struct TViewObjects {
     void Keep() {
         Fit(Entries);
         Fit(Loads);
-        Fit(Shared.Records);
+        // Records of a view far larger than this one go with their room.
+        const size_t slots = Shared.Objects.size() * Shared.Lists;
+        if (Shared.Records.size() > 4 * slots + 4096) {
+            Shared.Records.resize(slots);
+            Shared.Records.shrink_to_fit();
+        }
         for (std::vector<uint32_t>& b : Bands)
             Fit(b);
     }
