@@ -176,6 +176,17 @@ void TDeviceContext::SetImageRows(int32_t first, int32_t height) {
 }
 
 void TDeviceContext::SetPen(QRgb color, int32_t width, TPenShape shape) {
+    if (Recording) {
+        TDrawingRecord::TCall call;
+        call.Op = TDrawingRecord::TOp::Pen;
+        call.Colour = color;
+        call.Value = width;
+        call.Shape = shape;
+        Recording->Calls.push_back(call);
+        RecordedPenOn = true;
+        RecordedPenWidth = width;
+        return;
+    }
     // Fills switch the pen off and on again around every polygon: the pen
     // made last is kept, and the painter takes it only when it draws (a pen
     // copied into a painter touches shared counts, slow on many threads).
@@ -215,6 +226,12 @@ void TDeviceContext::SetPen(QRgb color, int32_t width, TPenShape shape) {
 }
 
 void TDeviceContext::SetNullPen() {
+    if (Recording) {
+        Recording->Calls.push_back(TDrawingRecord::TCall{TDrawingRecord::TOp::NullPen});
+        RecordedPenOn = false;
+        RecordedPenWidth = std::max(RecordedPenWidth, 0);
+        return;
+    }
     if (PenOn)
         PainterPenStale = true;
     PenOn = false;
@@ -230,12 +247,21 @@ void TDeviceContext::SyncPainterPen() {
 }
 
 void TDeviceContext::SetSolidBrush(QRgb color) {
+    if (Recording) {
+        TDrawingRecord::TCall call;
+        call.Op = TDrawingRecord::TOp::SolidBrush;
+        call.Colour = color;
+        Recording->Calls.push_back(call);
+        return;
+    }
     Brush = QBrush(QColor::fromRgb(color));
     if (Painter.isActive())
         Painter.setBrush(Brush);
 }
 
 void TDeviceContext::SetHatchBrush(QRgb color, THatch style, QPoint origin) {
+    if (RecordFails())
+        return;
     static constexpr Qt::BrushStyle styles[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
                                                 Qt::BDiagPattern};
     Brush = QBrush(QColor::fromRgb(color), styles[int(style) & 3]);
@@ -247,12 +273,23 @@ void TDeviceContext::SetHatchBrush(QRgb color, THatch style, QPoint origin) {
 }
 
 void TDeviceContext::SetNullBrush() {
+    if (Recording) {
+        Recording->Calls.push_back(TDrawingRecord::TCall{TDrawingRecord::TOp::NullBrush});
+        return;
+    }
     Brush = QBrush(Qt::NoBrush);
     if (Painter.isActive())
         Painter.setBrush(Brush);
 }
 
 void TDeviceContext::SetPenStyle(int32_t gdiStyle) {
+    if (Recording) {
+        TDrawingRecord::TCall call;
+        call.Op = TDrawingRecord::TOp::PenStyle;
+        call.Value = gdiStyle;
+        Recording->Calls.push_back(call);
+        return;
+    }
     static constexpr Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
                                               Qt::DashDotDotLine, Qt::NoPen};
     const Qt::PenStyle style = gdiStyle >= 0 && gdiStyle <= 5 ? styles[gdiStyle] : Qt::SolidLine;
@@ -266,6 +303,8 @@ void TDeviceContext::SetPenStyle(int32_t gdiStyle) {
 }
 
 void TDeviceContext::SetXorMode(bool on) {
+    if (RecordFails())
+        return;
     FlushPending();
     Route.Valid = false;
     Xor = on;
@@ -561,6 +600,8 @@ bool TDeviceContext::FillDiscsDirectly() {
 }
 
 QImage* TDeviceContext::PixelsForDirectDrawing(QRect& rows) {
+    if (RecordFails())
+        return nullptr;
     // Its callers address the image's own rows.
     if (!Painter.isActive() || !WritesPixelsDirectly() || ImageTop != 0)
         return nullptr;
@@ -673,6 +714,8 @@ void WalkLinePixels(QPoint a, QPoint b, const QRect& area, qsizetype rowPixels, 
 }
 
 void TDeviceContext::XorLine(QPoint a, QPoint b) {
+    if (RecordFails())
+        return;
     const bool solid = Pen.style() == Qt::SolidLine;
     if (!XorsPixelsDirectly(true) || (solid && (a.x() == b.x() || a.y() == b.y()))) {
         const QPoint points[2] = {a, b};
@@ -741,6 +784,10 @@ bool TDeviceContext::FillLinesDirectly() {
 }
 
 void TDeviceContext::Polyline(const QPoint* points, int32_t count) {
+    if (Recording) {
+        RecordShape(TDrawingRecord::TOp::Polyline, points, count, RecordedPenReach());
+        return;
+    }
     // Without a pen a line draws nothing.
     if (!Painter.isActive() || count < 2 || !PenOn)
         return;
@@ -876,6 +923,12 @@ void TDeviceContext::AddLinePieces(const QPoint* points, int32_t count, double h
 }
 
 bool TDeviceContext::Polygon(const QPoint* points, int32_t count) {
+    if (Recording) {
+        if (count < 2)
+            return false;
+        RecordShape(TDrawingRecord::TOp::Polygon, points, count, RecordedPenReach());
+        return true;
+    }
     if (!Painter.isActive() || count < 2)
         return false;
     // Plain fills of an opaque colour join the gathered output of that colour.
@@ -892,6 +945,10 @@ bool TDeviceContext::Polygon(const QPoint* points, int32_t count) {
 }
 
 void TDeviceContext::StrokePath(const QPoint* points, int32_t count) {
+    if (Recording) {
+        RecordShape(TDrawingRecord::TOp::StrokePath, points, count, RecordedPenReach());
+        return;
+    }
     if (!Painter.isActive() || count < 2 || !PenOn)
         return;
     // Our own pieces in place of the general stroker, which takes most of
@@ -912,6 +969,15 @@ void TDeviceContext::StrokePath(const QPoint* points, int32_t count) {
 }
 
 void TDeviceContext::Ellipse(const QRect& box) {
+    if (Recording) {
+        RecordShape(TDrawingRecord::TOp::Ellipse, nullptr, 0, 0);
+        TDrawingRecord::TCall& call = Recording->Calls.back();
+        call.Box = box;
+        const QRect n = box.normalized();
+        call.Top = n.top() - RecordedPenReach();
+        call.Bottom = n.bottom() + RecordedPenReach();
+        return;
+    }
     if (!Painter.isActive())
         return;
     FlushPending();
@@ -927,6 +993,15 @@ void TDeviceContext::Ellipse(const QRect& box) {
 }
 
 void TDeviceContext::Rectangle(const QRect& box) {
+    if (Recording) {
+        RecordShape(TDrawingRecord::TOp::Rectangle, nullptr, 0, RecordedPenReach());
+        TDrawingRecord::TCall& call = Recording->Calls.back();
+        call.Box = box;
+        const QRect n = box.normalized();
+        call.Top = n.top() - RecordedPenReach();
+        call.Bottom = n.bottom() + RecordedPenReach();
+        return;
+    }
     FlushPending();
     SyncPainterPen();
     if (Painter.isActive())
@@ -934,6 +1009,15 @@ void TDeviceContext::Rectangle(const QRect& box) {
 }
 
 void TDeviceContext::SetPixel(int32_t x, int32_t y, QRgb color) {
+    if (Recording) {
+        RecordShape(TDrawingRecord::TOp::Pixel, nullptr, 0, 0);
+        TDrawingRecord::TCall& call = Recording->Calls.back();
+        call.Box = QRect(x, y, 1, 1);
+        call.Colour = color;
+        call.Top = y - 1;
+        call.Bottom = y + 1;
+        return;
+    }
     const QRect area = Target ? ImageRect() : DeviceArea;
     if ((!Target && !Device) || !area.contains(x, y))
         return;
@@ -952,6 +1036,8 @@ void TDeviceContext::SetPixel(int32_t x, int32_t y, QRgb color) {
 }
 
 void TDeviceContext::XorImage(const QImage& image, QPoint at) {
+    if (RecordFails())
+        return;
     if (!Painter.isActive() || image.isNull())
         return;
     FlushPending();
@@ -990,6 +1076,8 @@ bool TDeviceContext::DirectXorArea(QPoint at, QSize size, QRect& area) const {
 }
 
 void TDeviceContext::XorMask(const QImage& mask, QPoint at, QRgb colour) {
+    if (RecordFails())
+        return;
     if (!Painter.isActive() || mask.isNull() || mask.format() != QImage::Format_Grayscale8)
         return;
     FlushPending();
@@ -1031,6 +1119,8 @@ void TDeviceContext::XorMask(const QImage& mask, QPoint at, QRgb colour) {
 }
 
 bool TDeviceContext::IntersectClipPolygon(const QPoint* points, int32_t count) {
+    if (RecordFails())
+        return false;
     if ((!Target && !Device) || count < 3)
         return false;
     FlushPending();
@@ -1053,6 +1143,8 @@ bool TDeviceContext::IntersectClipPolygon(const QPoint* points, int32_t count) {
 }
 
 void TDeviceContext::SetClipRect(const QRect* rect) {
+    if (RecordFails())
+        return;
     FlushPending();
     if (rect) {
         Clip = QPainterPath();
@@ -1070,6 +1162,8 @@ void TDeviceContext::SetClipRect(const QRect* rect) {
 }
 
 void TDeviceContext::CopyTo(TDeviceContext& target, const QRect& targetRect, const QRect& sourceRect) {
+    if (RecordFails() || target.RecordFails())
+        return;
     if (!Target || !target.Painter.isActive())
         return;
     FlushPending();
@@ -1082,6 +1176,8 @@ void TDeviceContext::CopyTo(TDeviceContext& target, const QRect& targetRect, con
 
 void TDeviceContext::DrawGlyph(const QRawFont& font, uint32_t glyph, QPointF origin, double angle, QRgb color,
                                bool smooth) {
+    if (RecordFails())
+        return;
     if (!Painter.isActive() || !font.isValid())
         return;
     FlushPending();
@@ -1103,6 +1199,125 @@ void TDeviceContext::DrawGlyph(const QRawFont& font, uint32_t glyph, QPointF ori
         painter.restore();
     }
     PainterPenStale = true;
+}
+
+
+void TDeviceContext::Record(TDrawingRecord* record) {
+    if (record && !Recording)
+        SelectImage(nullptr);
+    Recording = record;
+    RecordedPenOn = false;
+    RecordedPenWidth = -1;
+}
+
+bool TDeviceContext::RecordFails() {
+    if (!Recording)
+        return false;
+    Recording->Failed = true;
+    return true;
+}
+
+// How far past its points a shape drawn with the recorded pen can reach:
+// half the width and a mitre of the limit times the width, two rows more for
+// the rounding; every row while the pen is not known.
+int32_t TDeviceContext::RecordedPenReach() const {
+    if (RecordedPenWidth < 0)
+        return INT32_MAX / 4;
+    return RecordedPenOn ? 12 * std::max(RecordedPenWidth, 1) + 4 : 2;
+}
+
+void TDeviceContext::RecordShape(TDrawingRecord::TOp op, const QPoint* points, int32_t count, int32_t reach) {
+    TDrawingRecord::TCall call;
+    call.Op = op;
+    call.First = int32_t(Recording->Points.size());
+    call.Count = count;
+    int64_t top = INT32_MAX, bottom = INT32_MIN;
+    for (int32_t i = 0; i < count; ++i) {
+        top = std::min<int64_t>(top, points[i].y());
+        bottom = std::max<int64_t>(bottom, points[i].y());
+    }
+    call.Top = int32_t(std::max<int64_t>(top - reach, INT32_MIN / 2));
+    call.Bottom = int32_t(std::min<int64_t>(bottom + reach, INT32_MAX / 2));
+    if (count > 0)
+        Recording->Points.insert(Recording->Points.end(), points, points + count);
+    Recording->Calls.push_back(call);
+}
+
+void TDeviceContext::Play(const TDrawingRecord& record) {
+    using TOp = TDrawingRecord::TOp;
+    const QPoint* points = record.Points.data();
+    for (const TDrawingRecord::TCall& c : record.Calls) {
+        const bool shape = c.Op >= TOp::Polyline;
+        if (shape && BandOn && (c.Bottom < Band.top() || c.Top > Band.bottom()))
+            continue;
+        switch (c.Op) {
+        case TOp::Pen: SetPen(c.Colour, c.Value, c.Shape); break;
+        case TOp::NullPen: SetNullPen(); break;
+        case TOp::PenStyle: SetPenStyle(c.Value); break;
+        case TOp::SolidBrush: SetSolidBrush(c.Colour); break;
+        case TOp::NullBrush: SetNullBrush(); break;
+        case TOp::Polyline:
+        case TOp::StrokePath: {
+            const QPoint* p = points + c.First;
+            int32_t n = c.Count;
+            if (BandOn && n > 3 && GathersLine(c.Op == TOp::StrokePath))
+                TrimToBand(p, n);
+            if (c.Op == TOp::Polyline)
+                Polyline(p, n);
+            else
+                StrokePath(p, n);
+            break;
+        }
+        case TOp::Polygon: Polygon(points + c.First, c.Count); break;
+        case TOp::Ellipse: Ellipse(c.Box); break;
+        case TOp::Rectangle: Rectangle(c.Box); break;
+        case TOp::Pixel: SetPixel(c.Box.x(), c.Box.y(), c.Colour); break;
+        }
+    }
+}
+
+
+bool TDeviceContext::GathersLine(bool stroke) {
+    if (!Painter.isActive() || !PenOn)
+        return false;
+    const TLineRoute& route = LineRoute();
+    const int w = route.Width;
+    if (stroke || w >= 4)
+        return w >= 2 && route.Gather && (!route.Round || route.Direct);
+    if (w <= 1)
+        return route.Gather && route.Direct;
+    return !Xor && Target;
+}
+
+void TDeviceContext::TrimToBand(const QPoint*& points, int32_t& count) {
+    // As far as a piece, a join, a mitre or a disc of the pen reaches, and
+    // the rows AddPiece keeps.
+    const int64_t reach = 12 * int64_t(std::max(1, LineRoute().Width)) + 4;
+    const int64_t top = int64_t(Band.top()) - 1 - reach, bottom = int64_t(Band.bottom()) + 2 + reach;
+    auto meets = [&](int32_t s) {
+        const int64_t a = points[s].y(), b = points[s + 1].y();
+        return std::max(a, b) >= top && std::min(a, b) <= bottom;
+    };
+    const int32_t segments = count - 1;
+    int32_t first = 0;
+    while (first < segments && !meets(first))
+        ++first;
+    if (first == segments) {
+        count = 0;
+        return;
+    }
+    int32_t last = segments - 1;
+    while (!meets(last))
+        --last;
+    int32_t from = first - 1;
+    while (from >= 0 && points[from] == points[from + 1])
+        --from;
+    int32_t to = last + 1;
+    while (to < segments && points[to] == points[to + 1])
+        ++to;
+    const int32_t start = std::max(from, 0), end = std::min(to + 1, count - 1);
+    points += start;
+    count = end - start + 1;
 }
 
 }

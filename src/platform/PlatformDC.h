@@ -21,6 +21,34 @@ enum class TPenShape { Round, MiterFlat, BevelFlat };
 // Hatch brush styles by their GDI numbers.
 enum class THatch { Horizontal = 0, Vertical = 1, ForwardDiagonal = 2, BackwardDiagonal = 3 };
 
+// What a recording context (TDeviceContext::Record) was sent in place of
+// drawing it: pens, brushes and shapes, each shape with the rows it can
+// reach, for contexts over bands of the same picture to play back (Play)
+// instead of working the drawing out again.
+struct TDrawingRecord {
+    enum class TOp : uint8_t { Pen, NullPen, PenStyle, SolidBrush, NullBrush, Polyline, Polygon, StrokePath,
+                               Ellipse, Rectangle, Pixel };
+    struct TCall {
+        TOp Op = TOp::NullPen;
+        TPenShape Shape = TPenShape::Round;
+        QRgb Colour = 0;
+        int32_t Value = 0;          // a pen's width or style
+        int32_t First = 0, Count = 0;   // into Points
+        QRect Box;                  // an ellipse's or rectangle's box, a pixel at its top left
+        int32_t Top = 0, Bottom = 0;    // the rows the shape can reach
+    };
+    std::vector<TCall> Calls;
+    std::vector<QPoint> Points;
+    // It was sent something it cannot play back (a clip, a glyph, a hatch,
+    // XOR): the drawing has to be done again where it is wanted.
+    bool Failed = false;
+    void Clear() {
+        Calls.clear();
+        Points.clear();
+        Failed = false;
+    }
+};
+
 // A device context on one raster image at a time. Everything it draws goes
 // into the selected image; the pen, brush and clip stay set when another
 // image is selected, as they do on a memory DC.
@@ -105,7 +133,28 @@ public:
     // Copies an area of this DC's image into another DC's image, stretched when the sizes differ.
     void CopyTo(TDeviceContext& target, const QRect& targetRect, const QRect& sourceRect);
 
+    // From now on every call goes into the record and nothing is drawn (none:
+    // drawing again); the context holds no image meanwhile.
+    void Record(TDrawingRecord* record);
+    // Makes the record's calls on this context; in a band, a shape that
+    // cannot reach its rows is left out (it would draw nothing there).
+    void Play(const TDrawingRecord& record);
+
 private:
+    // While recording: a call that cannot be played back, and the pen's reach.
+    bool RecordFails();
+    void RecordShape(TDrawingRecord::TOp op, const QPoint* points, int32_t count, int32_t reach);
+    int32_t RecordedPenReach() const;
+    // Whether a line of the pen goes into the gathered pieces or lines,
+    // each segment on its own but for the joins of its neighbours.
+    bool GathersLine(bool stroke);
+    // Of a played line in a band, the run from the last segment with a
+    // length before the first that can reach the band's rows to the first
+    // after the last: the ends it gets there draw nothing in them.
+    void TrimToBand(const QPoint*& points, int32_t& count);
+    TDrawingRecord* Recording = nullptr;
+    bool RecordedPenOn = false;
+    int32_t RecordedPenWidth = -1;   // -1: no pen recorded yet
     void Begin();
     void ApplyState();
     // Thin pen lines and plain fills of one colour are gathered and drawn in

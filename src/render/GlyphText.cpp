@@ -1,6 +1,8 @@
 // GlyphText.cpp — glyph font, metrics, shaping, outlines and glyph drawing.
 #include "render/GlyphText.h"
 
+#include <array>
+
 #include <algorithm>
 #include <cmath>
 #include <QGlyphRun>
@@ -53,8 +55,15 @@ struct TScreenFontKey {
     bool Italic = false;
     bool operator==(const TScreenFontKey&) const = default;
 };
-thread_local TScreenFontKey ScreenKey;
-thread_local QRawFont ScreenFont;
+// A few of them: the texts of a map in index order switch between a few
+// symbols, and a font made again for each costs more than its glyphs.
+struct TScreenFont {
+    TScreenFontKey Key;
+    QRawFont Font;
+};
+constexpr size_t ScreenFontsKept = 4;
+thread_local std::array<TScreenFont, ScreenFontsKept> ScreenFonts;
+thread_local size_t NextScreenFont = 0;
 
 thread_local int32_t LastAngle = 0;
 thread_local double LastSin = 0, LastCos = 1.0;
@@ -297,13 +306,16 @@ void CloseGlyphRing(int32_t start)
 const QRawFont& ScreenFontFor(int32_t pixelSize)
 {
     const TScreenFontKey key{CurFontIndex, pixelSize, GraphFontWeight > 550 ? 700 : 400, GraphFontItalic};
-    if (!(key == ScreenKey) || !ScreenFont.isValid()) {
-        QFont font = CreateGraphFont(CurFace(), pixelSize, GraphFontWeight, 0, 0, GraphFontItalic);
-        font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline));
-        ScreenFont = QRawFont::fromFont(font);
-        ScreenKey = key;
-    }
-    return ScreenFont;
+    std::array<TScreenFont, ScreenFontsKept>& fonts = ScreenFonts;
+    for (const TScreenFont& f : fonts)
+        if (f.Key == key && f.Font.isValid())
+            return f.Font;
+    TScreenFont& f = fonts[NextScreenFont++ % ScreenFontsKept];
+    QFont font = CreateGraphFont(CurFace(), pixelSize, GraphFontWeight, 0, 0, GraphFontItalic);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline));
+    f.Font = QRawFont::fromFont(font);
+    f.Key = key;
+    return f.Font;
 }
 
 // Outer rings counter-clockwise, holes clockwise. Outline fonts wind every

@@ -87,6 +87,8 @@ thread_local int32_t PenStyle = -1;
 thread_local bool PenCreated = false;
 thread_local int32_t BrushColor = 0;
 thread_local bool BrushCreated = false;
+// False once the context's pen or brush may be other than the cache says.
+thread_local bool PenKnown = true, BrushKnown = true;
 
 thread_local TDPoly PiecePoly(GeoBuffers::InitialPoints);
 
@@ -636,6 +638,8 @@ void SetupDC() {
         ClipRegion.reset();
         PenCreated = true;
         BrushCreated = true;
+        PenKnown = true;
+        BrushKnown = true;
     } catch (const std::exception& e) {
         InternalErrorMessage("GraphSys.SetupDC()", QString::fromUtf8(e.what()));
     }
@@ -650,6 +654,11 @@ void FreeDC() {
     }
     PenCreated = false;
     BrushCreated = false;
+}
+
+void ForgetDeviceState() {
+    PenKnown = false;
+    BrushKnown = false;
 }
 
 void SetLineWidthAndIntensity(int32_t widthPercent, int32_t intensityPercent, bool colorCorrection) {
@@ -668,8 +677,9 @@ void SetPen(int32_t width, int32_t style, bool on) {
     if (!IsGdiDevice(OutputDevice) || !OutputDC)
         return;
     const int32_t colour = CmykAsInt(CurColor);
-    if (colour == PenColor && width == PenWidth && style == PenStyle && PenCreated == on)
+    if (PenKnown && colour == PenColor && width == PenWidth && style == PenStyle && PenCreated == on)
         return;
+    PenKnown = true;
     PenStyle = style;
     if (on) {
         const Platform::TPenShape shape = style == 1   ? Platform::TPenShape::Round
@@ -688,8 +698,9 @@ void SetBrush(bool on) {
     if (!IsGdiDevice(OutputDevice) || !OutputDC)
         return;
     const int32_t colour = CmykAsInt(CurColor);
-    if (colour == BrushColor && BrushCreated == on)
+    if (BrushKnown && colour == BrushColor && BrushCreated == on)
         return;
+    BrushKnown = true;
     if (on)
         OutputDC->SetSolidBrush(CmykToQRgb(CurColor, false));
     else

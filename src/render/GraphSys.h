@@ -108,6 +108,10 @@ struct TDrawingRun {
 // ---- Set-up --------------------------------------------------------------------
 void SetupDC();
 void FreeDC();
+// The pen and brush last set are no longer known to be the output context's
+// (another context was drawn through, or it was set behind the cache): the
+// next SetPen and SetBrush set theirs on it whatever they are.
+void ForgetDeviceState();
 void SetLineWidthAndIntensity(int32_t widthPercent, int32_t intensityPercent, bool colorCorrection);
 void SetHatchAreas(bool on);
 

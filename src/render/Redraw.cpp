@@ -256,6 +256,59 @@ bool PrepareAnalysisObject(TRenderDocument& D, int32_t sym) {
     }
 }
 
+// A shared object recorded for this colour pass, played into the band's
+// context: false when it is not recorded (yet).
+bool PlaySharedObject(TSharedObjectDrawings& shared, int64_t slot) {
+    if (shared.States[size_t(slot)].load(std::memory_order_acquire) != 2)
+        return false;
+    OutputDC->Play(shared.Records[size_t(slot)]);
+    ForgetDeviceState();
+    return true;
+}
+
+// CurObject drawn for this colour pass into a record, over every row as one
+// thread draws it, and the record played into the band's context. False, and
+// nothing drawn, while another band records it or when it cannot be
+// recorded: the band draws it itself then, from the object read again.
+bool RecordSharedObject(TRenderDocument& D, TSharedObjectDrawings& shared, int64_t slot) {
+    uint8_t state = 0;
+    if (!shared.States[size_t(slot)].compare_exchange_strong(state, 1, std::memory_order_acq_rel))
+        return state == 2 && PlaySharedObject(shared, slot);
+    Platform::TDrawingRecord& record = shared.Records[size_t(slot)];
+    record.Clear();
+    {
+        // The drawing threads stay for the program's run, and so does each one's recorder.
+        thread_local Platform::TDeviceContext* const recorder = new Platform::TDeviceContext;
+        recorder->Record(&record);
+        struct TBack {
+            Platform::TDeviceContext* DC = OutputDC;
+            TRasterRows Rows = BandRows;
+            ~TBack() {
+                recorder->Record(nullptr);
+                OutputDC = DC;
+                BandRows = Rows;
+                ForgetDeviceState();
+            }
+        } back;
+        OutputDC = recorder;
+        BandRows = TRasterRows();
+        ForgetDeviceState();
+        try {
+            DrawObject(D, 0);
+        } catch (...) {
+            record.Failed = true;
+            shared.States[size_t(slot)].store(3, std::memory_order_release);
+            throw;
+        }
+    }
+    shared.States[size_t(slot)].store(record.Failed ? 3 : 2, std::memory_order_release);
+    if (record.Failed)
+        return false;
+    OutputDC->Play(record);
+    ForgetDeviceState();
+    return true;
+}
+
 void DrawObjectsCmykColor(TDrawContext& ctx, TRenderDocument& D, TPassState& st) {
     if (D.HideMap())
         return;
@@ -273,7 +326,9 @@ void DrawObjectsCmykColor(TDrawContext& ctx, TRenderDocument& D, TPassState& st)
                 DrawRunnabilityAreaList(ctx, D, derived.Symbol, *derived.Polygons);
         }
         const bool shifted = D.IsNewKmdMapOffset();
-        for (const TColorObjectList& list : st.Lists) {
+        TSharedObjectDrawings* const shared = ctx.BandDocument == &D ? ctx.Shared : nullptr;
+        for (size_t l = 0; l < st.Lists.size(); ++l) {
+            const TColorObjectList& list = st.Lists[l];
             if (list.Colour != ActColor && list.Colour != symGraphicObject)
                 continue;
             for (const auto& [index, sym] : list.Entries) {
@@ -282,6 +337,14 @@ void DrawObjectsCmykColor(TDrawContext& ctx, TRenderDocument& D, TPassState& st)
                 const TRenderSymbol* s = D.GetSymInfo(sym);
                 if (!s || !s->IsStatusVisible() || !PassesAnalysisFilter(D, *s))
                     continue;
+                // Graphic objects are the colour of their own: only symbolised ones are shared.
+                const int64_t slot = shared && list.Colour == ActColor ? shared->Slot(index, l) : -1;
+                if (slot >= 0 && PlaySharedObject(*shared, slot)) {
+                    CurrentObjectIndex = index;
+                    ctx.Drawn = true;
+                    ctx.PendingOverlay = true;
+                    continue;
+                }
                 if (!D.GetObject(index, CurObject))
                     continue;
                 if (shifted && !D.KmdBackgroundMapAdjust(CurObject))
@@ -292,7 +355,14 @@ void DrawObjectsCmykColor(TDrawContext& ctx, TRenderDocument& D, TPassState& st)
                 if (list.Colour == symGraphicObject && CurObject.Col != ActColor)
                     continue;
                 CurrentObjectIndex = index;
-                DrawObject(D, 0);
+                if (slot < 0 || !RecordSharedObject(D, *shared, slot)) {
+                    if (slot >= 0) {
+                        if (!D.GetObject(index, CurObject))
+                            continue;
+                        CurSymbol = s;
+                    }
+                    DrawObject(D, 0);
+                }
                 ctx.Drawn = true;
                 ctx.PendingOverlay = true;
             }
@@ -1240,6 +1310,7 @@ struct TViewObjects {
     std::vector<TBandObject> Entries;
     std::vector<TBandLoad> Loads;
     std::vector<std::vector<uint32_t>> Bands;
+    TSharedObjectDrawings Shared;
     // A view far smaller than the one before gives the memory back.
     template <typename T>
     static void Fit(std::vector<T>& v) {
@@ -1249,6 +1320,12 @@ struct TViewObjects {
     void Keep() {
         Fit(Entries);
         Fit(Loads);
+        // Records of a view far larger than this one go with their room.
+        const size_t slots = Shared.Objects.size() * Shared.Lists;
+        if (Shared.Records.size() > 4 * slots + 4096) {
+            Shared.Records.resize(slots);
+            Shared.Records.shrink_to_fit();
+        }
         for (std::vector<uint32_t>& b : Bands)
             Fit(b);
     }
@@ -1459,16 +1536,40 @@ int32_t DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t Most, bool Ch
     // row more each way for the rounding: every band gets what its share of
     // the view would give it, and a band's rows are clipped, so an object a
     // band gets in excess draws nothing there.
+    // An object that reaches two bands or more is drawn once a colour pass
+    // and played in the others (texts not: their glyphs are each thread's).
+    TSharedObjectDrawings& shared = view.Shared;
+    for (uint32_t index : shared.Objects)
+        shared.FirstSlot[index] = 0;
+    shared.Objects.clear();
+    shared.Lists = size_t(D.ColorCount()) + 3;
     for (uint32_t i = 0; i < view.Entries.size(); ++i) {
         const TBandLoad& l = view.Loads[i];
         const int32_t top = l.Top - 1, bottom = l.Bottom + 1;
         int32_t k = std::clamp(int32_t(int64_t(std::max(0, top)) * n / ctx.Height), 0, n - 1);
         while (k > 0 && bands[size_t(k - 1)].Bottom > top)
             --k;
+        int32_t reached = 0;
         for (; k < n && bands[size_t(k)].Top <= bottom; ++k)
-            if (bands[size_t(k)].Bottom > top)
+            if (bands[size_t(k)].Bottom > top) {
                 view.Bands[size_t(k)].push_back(i);
+                ++reached;
+            }
+        const TBandObject& o = view.Entries[i];
+        if (reached < 2 || o.Sym < 0)
+            continue;
+        const TRenderSymbol* s = D.GetSymInfo(o.Sym);
+        if (!s || !(s->Otp == stPointSym || s->Otp == stLineSym || s->Otp == stAreaSym))
+            continue;
+        if (o.Index >= shared.FirstSlot.size())
+            shared.FirstSlot.resize(std::max<size_t>(size_t(o.Index) + 1, size_t(D.EntryCount()) + 1), 0);
+        shared.Objects.push_back(o.Index);
+        shared.FirstSlot[o.Index] = uint32_t(shared.Objects.size());
     }
+    const size_t slots = shared.Objects.size() * shared.Lists;
+    shared.States.reset(slots > 0 ? new std::atomic<uint8_t>[slots]() : nullptr);
+    if (shared.Records.size() < slots)
+        shared.Records.resize(slots);
     // The pixels are detached here, on this thread, once: the bands' images
     // only borrow them, each its own rows (the last to the raster's end),
     // so that what the painter sets up per clip is sized by the band.
@@ -1497,6 +1598,7 @@ int32_t DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t Most, bool Ch
             band.BandDocument = &D;
             band.ViewEntries = &view.Entries;
             band.BandObjects = &view.Bands[size_t(k)];
+            band.Shared = view.Shared.Objects.empty() ? nullptr : &view.Shared;
             DrawDocument(band, D, 1.0, false, 0, nullptr);
         });
         // The halved rows whose two rows are both the band's own.
@@ -1515,12 +1617,16 @@ int32_t DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t Most, bool Ch
                 HalveRowsAside(finish, (bands[size_t(k)].Top - 1) / 2, (bands[size_t(k)].Top + 1) / 2);
         uint8_t* bits = RasterBuffers[0].Row(0);
         const qsizetype stride = RasterBuffers[0].Image.bytesPerLine();
-        for (int32_t c = 0; c < finish.Rows; ++c) {
-            uint32_t* row = reinterpret_cast<uint32_t*>(bits + c * stride);
-            const uint32_t* o = finish.Halves->data() + size_t(c) * size_t(finish.Cols);
-            for (int32_t g = 0; g < finish.Cols; ++g)
-                row[g] = (row[g] & 0xFF000000u) | o[g];
-        }
+        const uint32_t* halves = finish.Halves->data();
+        const int32_t cols = finish.Cols;
+        RenderWorkers::ForRanges(0, finish.Rows, 64, [bits, stride, halves, cols](int32_t first, int32_t end) {
+            for (int32_t c = first; c < end; ++c) {
+                uint32_t* row = reinterpret_cast<uint32_t*>(bits + c * stride);
+                const uint32_t* o = halves + size_t(c) * size_t(cols);
+                for (int32_t g = 0; g < cols; ++g)
+                    row[g] = (row[g] & 0xFF000000u) | o[g];
+            }
+        }, RenderWorkers::StreamingThreads);
     }
     CollectBands(ctx, bands);
     view.Keep();

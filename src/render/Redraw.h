@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 #include <QImage>
@@ -13,8 +14,8 @@
 #include "document/MatrixPolyRect.h"
 #include "document/ZelkObject.h"
 #include "foundation/StringX.h"
+#include "platform/PlatformDC.h"
 
-namespace Platform { class TDeviceContext; }
 class TNumStringList;
 class TRenderDocument;
 struct TRenderSymbol;
@@ -38,6 +39,27 @@ extern thread_local constinit TCmyk KeyLineColor;
 struct TBandObject {
     uint32_t Index;
     int32_t Sym, Col;
+};
+
+// The objects of a banded view that reach more than one band: each is drawn
+// once a colour pass, into a record, by the first band that meets it there,
+// and the others play the record instead of working the object out again
+// (its strokes, curves, dashes and sides). Slots are per object and colour
+// list; the bands only read the rest.
+struct TSharedObjectDrawings {
+    // 0 free, 1 being recorded, 2 recorded, 3 drawn by each band itself.
+    std::unique_ptr<std::atomic<uint8_t>[]> States;
+    std::vector<Platform::TDrawingRecord> Records;
+    // By object index: its first slot + 1, 0 for none; and the objects with slots.
+    std::vector<uint32_t> FirstSlot;
+    std::vector<uint32_t> Objects;
+    size_t Lists = 0;
+    // The slot of an object in a colour list, -1 when it has none.
+    int64_t Slot(uint32_t index, size_t list) const {
+        if (list >= Lists || index >= FirstSlot.size() || FirstSlot[index] == 0)
+            return -1;
+        return int64_t(FirstSlot[index] - 1) * int64_t(Lists) + int64_t(list);
+    }
 };
 
 // The drawing context of one DrawMap call.
@@ -71,6 +93,8 @@ struct TDrawContext {
     const TRenderDocument* BandDocument = nullptr;
     const std::vector<TBandObject>* ViewEntries = nullptr;
     const std::vector<uint32_t>* BandObjects = nullptr;
+    // The objects of BandDocument this band shares with others, drawn once.
+    TSharedObjectDrawings* Shared = nullptr;
     // Told of each band of the view once it is drawn: its rows of raster 0,
     // final but for the halving and the passes after the bands. Called on
     // the drawing threads.

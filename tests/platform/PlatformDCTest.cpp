@@ -8,6 +8,7 @@
 #include <vector>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 
 #include "platform/PlatformDC.h"
 
@@ -487,5 +488,111 @@ TEST(BandImages, SetTheBytesOfTheWholePictureInTheirRows)
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x)
                 ASSERT_EQ(rows.pixel(x, y), band.contains(x, y) ? whole.pixel(x, y) : 0xFFFFFFFFu) << x << "," << y;
+    }
+}
+
+// A drawing recorded once and played into a band sets the bytes drawing it
+// there sets: lines of every pen through, along and just past the band's
+// edges (with repeated points where their runs are cut), polygons with and
+// without a pen, ellipses and pixels. What cannot be played back fails the
+// record instead.
+TEST(DrawingRecords, PlayedInABandSetTheBytesOfDrawingThere)
+{
+    std::mt19937 rnd(217);
+    const int W = 120, H = 96;
+    const Platform::TPenShape shapes[] = {Platform::TPenShape::Round, Platform::TPenShape::MiterFlat,
+                                          Platform::TPenShape::BevelFlat};
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        const int top = 1 + int(rnd() % (H - 20)), bottom = top + 1 + int(rnd() % 24);
+        const QRect band(0, top, W, bottom - top);
+        // Rows on, next to and far from the band's edges.
+        auto row = [&] {
+            const int edge = rnd() % 2 ? top : bottom - 1;
+            switch (rnd() % 3) {
+            case 0: return edge;
+            case 1: return edge + int(rnd() % 7) - 3;
+            default: return int(rnd() % (H + 40)) - 20;
+            }
+        };
+        auto point = [&] { return QPoint(int(rnd() % (W + 40)) - 20, row()); };
+        auto draw = [&](Platform::TDeviceContext& dc, std::mt19937 shapesRnd) {
+            for (int k = 0; k < 6; ++k) {
+                const int32_t width = int32_t(shapesRnd() % 17);
+                const QRgb colour = 0xFF000000u | (shapesRnd() & 0xFFFFFFu);
+                dc.SetPen(colour, width, shapes[shapesRnd() % 3]);
+                std::vector<QPoint> line;
+                for (int i = 0; i < 2 + int(shapesRnd() % 9); ++i) {
+                    line.push_back(point());
+                    if (shapesRnd() % 4 == 0)
+                        line.push_back(line.back());   // a segment of no length
+                }
+                if (shapesRnd() % 2)
+                    dc.StrokePath(line.data(), int32_t(line.size()));
+                else
+                    dc.Polyline(line.data(), int32_t(line.size()));
+                dc.SetSolidBrush(colour ^ 0xFFFFFFu);
+                if (shapesRnd() % 2)
+                    dc.SetNullPen();
+                dc.Polygon(line.data(), int32_t(line.size()));
+                const QPoint c = point();
+                dc.Ellipse(QRect(c.x() - 5, c.y() - 4, 11, 9));
+                dc.SetPixel(c.x(), c.y(), colour);
+            }
+        };
+        const uint32_t seed = uint32_t(rnd());
+        QImage drawn(W, H, QImage::Format_RGB32), played(W, H, QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        played.fill(Qt::white);
+        std::mt19937 same(seed);
+        auto pointsRnd = rnd;
+        {
+            Platform::TDeviceContext dc(&drawn);
+            dc.SetBand(&band);
+            draw(dc, same);
+            dc.SelectImage(nullptr);
+        }
+        rnd = pointsRnd;   // the same points for the record
+        Platform::TDrawingRecord record;
+        {
+            Platform::TDeviceContext recorder;
+            recorder.Record(&record);
+            draw(recorder, std::mt19937(seed));
+        }
+        ASSERT_FALSE(record.Failed);
+        {
+            Platform::TDeviceContext dc(&played);
+            dc.SetBand(&band);
+            dc.Play(record);
+            dc.SelectImage(nullptr);
+        }
+        ASSERT_TRUE(played == drawn);
+    }
+
+    const QPoint triangle[3] = {QPoint(0, 0), QPoint(5, 0), QPoint(0, 5)};
+    struct Case {
+        const char* what;
+        void (*call)(Platform::TDeviceContext& dc, const QPoint* points);
+    };
+    const Case cases[] = {
+        {"clip polygon", [](Platform::TDeviceContext& dc, const QPoint* p) { dc.IntersectClipPolygon(p, 3); }},
+        {"clip rectangle", [](Platform::TDeviceContext& dc, const QPoint*) { dc.SetClipRect(nullptr); }},
+        {"hatch", [](Platform::TDeviceContext& dc, const QPoint*) {
+             dc.SetHatchBrush(0xFF000000u, Platform::THatch::Vertical, QPoint());
+         }},
+        {"XOR", [](Platform::TDeviceContext& dc, const QPoint*) { dc.SetXorMode(true); }},
+        {"glyph", [](Platform::TDeviceContext& dc, const QPoint*) {
+             dc.DrawGlyph(QRawFont(), 1, QPointF(), 0, 0xFF000000u, false);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Platform::TDrawingRecord record;
+        Platform::TDeviceContext recorder;
+        recorder.Record(&record);
+        recorder.Polygon(triangle, 3);
+        EXPECT_FALSE(record.Failed);
+        c.call(recorder, triangle);
+        EXPECT_TRUE(record.Failed);
     }
 }

@@ -1160,3 +1160,88 @@ TEST(LineSymbol, ShortStrokesAtEveryRowNearBandEdgesDrawTheBytesOfOneBand) {
     RenderTest::TRasterView view(w, h, 10 * LineObjectsU);
     ExpectBandsDrawTheBytesOfOne(doc, w, h, {2, 3, 5, 7});
 }
+
+// Objects that reach two band edges or more are drawn once a colour pass
+// and played in the other bands; objects on a band's edge row reach the
+// band on either side. A curved double line of two colours, an area with a
+// border of another colour, a hatched area (drawn by each band itself), a
+// mitred zigzag turning just past the edges and lines exactly on every edge
+// of 2, 3 and 5 bands: drawn in bands, on one thread and on several, they
+// draw the bytes of one band.
+TEST(LineSymbol, ObjectsAcrossBandEdgesAndOnThemDrawTheBytesOfOneBand) {
+    TMemoryRenderDocument doc;
+    doc.Colors = {QStringLiteral("Black\tn1\tk100"), QStringLiteral("Yellow\tn2\tm27\ty79"),
+                  QStringLiteral("Blue\tn3\tc100")};
+    std::deque<ZelkTest::TSymbolRecordBuilder> records;   // the symbols point into them
+    auto addLine = [&](int32_t number, int16_t width, int16_t style) -> TLineSym& {
+        ZelkTest::TSymbolRecordBuilder& line = records.emplace_back(stLineSym, number);
+        TLineSym& l = line.As<TLineSym>();
+        l.LineColor = 1;
+        l.LineWidth = width;
+        l.LineStyle = style;
+        AddLineSymbol(doc, line, number);
+        return l;
+    };
+    addLine(1000, 25, 0);
+    addLine(2000, 60, 4);
+    addLine(3000, 40, 1);
+    {
+        ZelkTest::TSymbolRecordBuilder& street = records.emplace_back(stLineSym, 4000);
+        TLineSym& l = street.As<TLineSym>();
+        l.DblMode = 1;
+        l.DblFlags = 1;
+        l.DblWidth = 70;
+        l.DblFillColor = 2;
+        l.DblLeftColor = 1;
+        l.DblRightColor = 1;
+        l.DblLeftWidth = 15;
+        l.DblRightWidth = 15;
+        TRenderSymbol s;
+        s.SymNum = 4000;
+        s.Otp = otLine;
+        s.nColors = 2;
+        s.Colors = {2, 1};
+        s.Record = street.Finish().data();
+        doc.Symbols[4000] = s;
+    }
+    auto addArea = [&](int32_t number, int16_t hatchMode, std::vector<int16_t> colours) {
+        ZelkTest::TSymbolRecordBuilder& area = records.emplace_back(stAreaSym, number);
+        TAreaSym& a = area.As<TAreaSym>();
+        a.FillOn = hatchMode == 0;
+        a.FillColor = 2;
+        a.BorderOn = hatchMode == 0;
+        a.BorderSym = 2000;
+        a.HatchMode = hatchMode;
+        a.HatchColor = 3;
+        a.HatchLineWidth = 20;
+        a.HatchDist = 60;
+        a.HatchAngle1 = 450;
+        TRenderSymbol s;
+        s.SymNum = number;
+        s.Otp = otArea;
+        s.nColors = int16_t(colours.size());
+        s.Colors = colours;
+        s.Record = area.Finish().data();
+        doc.Symbols[number] = s;
+    };
+    addArea(5000, 0, {2, 1});
+    addArea(6000, 1, {3});
+    auto add = [&doc](int32_t sym, std::initializer_list<TPoint> points, uint8_t otp = otLine) {
+        TZelkObject o;
+        o.Init(sym, otp, 0, 0);
+        for (const TPoint& p : points)
+            o.AddPoint(p);
+        doc.AddObject(o);
+    };
+    // 120 × 90 pixels at 0.1 mm a pixel: row r at y = -10 r.
+    add(4000, {Pt(100, -20), Pt(300, -300, Bez1Flag), Pt(50, -600, Bez2Flag), Pt(400, -870)});
+    add(5000, {Pt(500, -40), Pt(700, -80), Pt(760, -860), Pt(520, -820), Pt(500, -40)}, otArea);
+    add(6000, {Pt(800, -30), Pt(1150, -30), Pt(1150, -880), Pt(800, -880), Pt(800, -30)}, otArea);
+    add(2000, {Pt(880, -10), Pt(960, -178), Pt(1040, -10), Pt(1100, -302), Pt(980, -452), Pt(1100, -548),
+               Pt(880, -722), Pt(1120, -885)});
+    for (const int32_t row : {18, 30, 36, 45, 54, 60, 72})
+        add(row % 2 ? 3000 : 1000, {Pt(20, -10 * row), Pt(1180, -10 * row)});
+    const int32_t w = 120, h = 90;
+    RenderTest::TRasterView view(w, h, 10 * LineObjectsU);
+    ExpectBandsDrawTheBytesOfOne(doc, w, h, {2, 3, 5, 11});
+}
