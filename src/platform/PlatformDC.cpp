@@ -227,7 +227,9 @@ void TDeviceContext::SetPen(QRgb color, int32_t width, TPenShape shape) {
 
 void TDeviceContext::SetNullPen() {
     if (Recording) {
-        Recording->Calls.push_back(TDrawingRecord::TCall{TDrawingRecord::TOp::NullPen});
+        TDrawingRecord::TCall call;
+        call.Op = TDrawingRecord::TOp::NullPen;
+        Recording->Calls.push_back(call);
         RecordedPenOn = false;
         RecordedPenWidth = std::max(RecordedPenWidth, 0);
         return;
@@ -274,7 +276,9 @@ void TDeviceContext::SetHatchBrush(QRgb color, THatch style, QPoint origin) {
 
 void TDeviceContext::SetNullBrush() {
     if (Recording) {
-        Recording->Calls.push_back(TDrawingRecord::TCall{TDrawingRecord::TOp::NullBrush});
+        TDrawingRecord::TCall call;
+        call.Op = TDrawingRecord::TOp::NullBrush;
+        Recording->Calls.push_back(call);
         return;
     }
     Brush = QBrush(Qt::NoBrush);
