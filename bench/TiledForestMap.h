@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QString>
 
 #include "document/Index.h"
 #include "document/Kmd.h"
@@ -90,14 +91,27 @@ inline PAreaSym Area(int32_t number) {
     return a;
 }
 
+// Colours in the order given, top first.
+struct TColour { const char* Name; int Number; double C, M, Y, K; };
+inline void AddColours(TKmd* kmd, const std::vector<TColour>& colours) {
+    for (size_t i = 0; i < colours.size(); ++i)
+        kmd->Colors->InsertColor(int(i), MakeColorString(QString::fromLatin1(colours[i].Name), colours[i].Number,
+                                                         colours[i].C, colours[i].M, colours[i].Y, colours[i].K, false, 100));
+}
+
+inline void StoreSymbols(TKmd* kmd, const std::vector<PBaseSym>& symbols) {
+    for (PBaseSym sm : symbols) {
+        Symbols::CheckSymbol(sm);
+        Symbols::CopyBorderLineInfoToAreaSymbol(kmd, sm);
+        if (Symbols::AppendSymbol(kmd, sm) != sm->SymNum)
+            qFatal("cannot store the benchmark symbols");
+    }
+}
+
 // Colours, top first, and the symbols of the tile.
 inline void AddSymbols(TKmd* kmd) {
-    struct TColour { const char* Name; int Number; double C, M, Y, K; };
-    const TColour colours[] = {{"Black", 1, 0, 0, 0, 100}, {"Blue", 2, 100, 0, 0, 0}, {"Brown", 3, 0, 56, 100, 18},
-                               {"Green", 4, 76, 0, 91, 0},  {"Yellow", 5, 0, 27, 79, 0}, {"Light green", 6, 30, 0, 40, 0}};
-    for (int i = 0; i < 6; ++i)
-        kmd->Colors->InsertColor(i, MakeColorString(QString::fromLatin1(colours[i].Name), colours[i].Number,
-                                                    colours[i].C, colours[i].M, colours[i].Y, colours[i].K, false, 100));
+    AddColours(kmd, {{"Black", 1, 0, 0, 0, 100}, {"Blue", 2, 100, 0, 0, 0}, {"Brown", 3, 0, 56, 100, 18},
+                     {"Green", 4, 76, 0, 91, 0},  {"Yellow", 5, 0, 27, 79, 0}, {"Light green", 6, 30, 0, 40, 0}});
     std::vector<PBaseSym> symbols;
     symbols.push_back(Line(101000, 3, 14));                // contour
     symbols.push_back(Line(102000, 3, 25));                // index contour
@@ -143,12 +157,7 @@ inline void AddSymbols(TKmd* kmd) {
     lake->BorderOn = 1;
     lake->BorderSym = 110000;
     symbols.push_back(lake);
-    for (PBaseSym sm : symbols) {
-        Symbols::CheckSymbol(sm);
-        Symbols::CopyBorderLineInfoToAreaSymbol(kmd, sm);
-        if (Symbols::AppendSymbol(kmd, sm) != sm->SymNum)
-            qFatal("cannot store the benchmark symbols");
-    }
+    StoreSymbols(kmd, symbols);
 }
 
 // The objects of one tile, in map units relative to the tile's lower-left corner.
@@ -156,6 +165,8 @@ struct TTileObject {
     int32_t Sym;
     uint8_t Otp;
     std::vector<TPoint> Points;
+    int16_t Ang = 0;   // a text's, in 0.1°
+    QString Text;
 };
 
 inline std::vector<TTileObject> Tile() {
@@ -245,25 +256,29 @@ inline std::vector<TPoint> AsCurves(const std::vector<TPoint>& v) {
     return out;
 }
 
-inline QString WriteTiledForestMap(const QString& fileName, bool curves) {
+// Writes the tile's objects, repeated TilesX × TilesY tile by tile, into a
+// new map file whose colours and symbols addSymbols makes; its lines and
+// areas as curves through their vertices when curves.
+inline QString WriteTiledMap(const QString& fileName, void (*addSymbols)(TKmd*), std::vector<TTileObject> tile,
+                             bool curves) {
     const QString source = fileName + QStringLiteral(".new");
     TKmd* kmd = nullptr;
     if (!WriteNewMapFile(source, false) || !OpenKmd(source, source, true, false, kmd, true))
         qFatal("cannot create the benchmark map");
     SetCurrentKmd(kmd);
-    AddSymbols(kmd);
-    std::vector<TTileObject> tile = Tile();
+    addSymbols(kmd);
     if (curves)
         for (TTileObject& o : tile)
-            if (o.Otp != otPoint)
+            if (o.Otp == otLine || o.Otp == otArea)
                 o.Points = AsCurves(o.Points);
     for (int32_t ty = 0; ty < TilesY; ++ty)
         for (int32_t tx = 0; tx < TilesX; ++tx)
             for (const TTileObject& o : tile) {
-                LMain.Init(o.Sym, o.Otp, 0, 0);
+                LMain.Init(o.Sym, o.Otp, 0, o.Ang);
                 for (const TPoint& p : o.Points)
                     LMain.AddPoint(TPoint{((p.x & CoordinateMask) + tx * TileMm * MapUnitsPerMm) | (p.x & ~CoordinateMask),
                                           (p.y + ty * TileMm * MapUnitsPerMm) & CoordinateMask});
+                LMain.Text = o.Text;
                 if (!kmd->AppendObject(0, 0, 1, false, false))
                     qFatal("append failed");
             }
@@ -274,6 +289,10 @@ inline QString WriteTiledForestMap(const QString& fileName, bool curves) {
     ReleaseMap(kmd);
     QFile::remove(source);
     return fileName;
+}
+
+inline QString WriteTiledForestMap(const QString& fileName, bool curves) {
+    return WriteTiledMap(fileName, AddSymbols, Tile(), curves);
 }
 
 }

@@ -1,11 +1,12 @@
-// A full repaint of the tiled forest map (269,500 symbolised objects) into a
-// 1400 × 870 view with anti-aliasing, read through the map-document adapter
-// and drawn by the real drawers: the whole map, and zoomed in ×5.66 and ×16
-// about its centre, on 1, 2, 4, 8 and 16 threads. The CPU column counts every
-// thread of the process; peak_rss_mb is the process's peak resident size
-// since it started, the map opened and drawn. Run one case per process for
-// its own peak:
-//   bench_TiledMapRender --benchmark_filter='TiledMapRender/zoom:566/threads:16$'
+// A full repaint of a tiled map into a 1400 × 870 view with anti-aliasing,
+// read through the map-document adapter and drawn by the real drawers: the
+// whole map, and zoomed in ×5.66 and ×16 about its centre, on 1, 2, 4, 8 and
+// 16 threads. The map is the forest map (269,500 symbolised objects) or the
+// town map at 1:4,000 (270,000, its lines and areas curves, with texts). The
+// CPU column counts every thread of the process; peak_rss_mb is the
+// process's peak resident size since it started, the map opened and drawn.
+// Run one case per process for its own peak:
+//   bench_TiledMapRender --benchmark_filter='TiledMapRender/sprint/zoom:566/threads:16$'
 // TiledMapRenderUnderLoad draws the zoomed view on one thread and on every
 // usable core by turns, picture after picture, idle and beside one busy
 // process of our own per usable core (load:N): both meet the same busy
@@ -25,6 +26,7 @@
 
 #include "BusyLoad.h"
 #include "TiledForestMap.h"
+#include "TiledSprintMap.h"
 #include "platform/PlatformCores.h"
 #include "coords/Scale.h"
 #include "platform/PlatformDC.h"
@@ -80,12 +82,14 @@ struct TPictureTimes {
     }
 };
 
+enum class TMap { Forest, Sprint };
+
 // zoom: × 100 (100 the whole map); threads: 0 for every usable core, -1 for
 // one thread and every core by turns; load: busy processes of our own for
-// the length of the case.
-void DrawTiledMap(benchmark::State& state, int64_t zoom, int64_t threads, int load) {
+// the length of the case. Both maps cover the same ground.
+void DrawTiledMap(benchmark::State& state, TMap map, int64_t zoom, int64_t threads, int load) {
     using namespace GraphSys;
-    const QString& name = BenchMaps::TiledForestMap();
+    const QString& name = map == TMap::Sprint ? BenchMaps::TiledSprintMap() : BenchMaps::TiledForestMap();
     TKmd* kmd = nullptr;
     if (!OpenKmd(name, name, false, false, kmd, true)) {
         state.SkipWithError("open failed");
@@ -165,25 +169,33 @@ void DrawTiledMap(benchmark::State& state, int64_t zoom, int64_t threads, int lo
 }
 
 // state.range(0): the zoom × 100 (100 the whole map); range(1): threads.
-void TiledMapRender(benchmark::State& state) { DrawTiledMap(state, state.range(0), state.range(1), 0); }
+void TiledMapRender(benchmark::State& state, TMap map) { DrawTiledMap(state, map, state.range(0), state.range(1), 0); }
 
 // state.range(0): the zoom × 100; range(1): busy processes.
-void TiledMapRenderUnderLoad(benchmark::State& state) { DrawTiledMap(state, state.range(0), -1, int(state.range(1))); }
+void TiledMapRenderUnderLoad(benchmark::State& state, TMap map) {
+    DrawTiledMap(state, map, state.range(0), -1, int(state.range(1)));
+}
+
+void RenderCases(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"zoom", "threads"})
+        ->ArgsProduct({{100, 566, 1600}, {1, 2, 4, 8, 16}})
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()->MeasureProcessCPUTime()
+        ->Iterations(2)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
+void UnderLoadCases(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"zoom", "load"});
+    for (int64_t load : {int64_t(0), int64_t(Platform::UsableCores())})
+        b->Args({566, load});
+    b->Unit(benchmark::kMillisecond)
+        ->UseRealTime()->MeasureProcessCPUTime()
+        ->Iterations(6)->Repetitions(7)->ReportAggregatesOnly(true);
+}
 
 }
 
-BENCHMARK(TiledMapRender)
-    ->ArgNames({"zoom", "threads"})
-    ->ArgsProduct({{100, 566, 1600}, {1, 2, 4, 8, 16}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()->MeasureProcessCPUTime()
-    ->Iterations(2)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(TiledMapRenderUnderLoad)
-    ->ArgNames({"zoom", "load"})
-    ->Apply([](benchmark::internal::Benchmark* b) {
-        for (int64_t load : {int64_t(0), int64_t(Platform::UsableCores())})
-            b->Args({566, load});
-    })
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()->MeasureProcessCPUTime()
-    ->Iterations(6)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(TiledMapRender, forest, TMap::Forest)->Apply(RenderCases);
+BENCHMARK_CAPTURE(TiledMapRender, sprint, TMap::Sprint)->Apply(RenderCases);
+BENCHMARK_CAPTURE(TiledMapRenderUnderLoad, forest, TMap::Forest)->Apply(UnderLoadCases);
+BENCHMARK_CAPTURE(TiledMapRenderUnderLoad, sprint, TMap::Sprint)->Apply(UnderLoadCases);
