@@ -7,6 +7,8 @@
 #include <functional>
 #include <QFile>
 #include <QScopeGuard>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "document/WorkFile.h"
 #include "platform/PlatformFile.h"
@@ -299,6 +301,111 @@ TEST(WorkFileBatch, HeldSyncsHappenOnceWhenTheLastHoldEnds) {
         f.ReleaseSyncs();
         EXPECT_EQ(syncs, 1);
     }
+}
+
+
+// Pages of [p, p + bytes) mapped in this process (the kernel's page map).
+size_t MappedPages(const char* p, size_t bytes)
+{
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    const int fd = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return size_t(-1);
+    size_t present = 0;
+    for (size_t i = 0; i < bytes / page; ++i) {
+        uint64_t e = 0;
+        if (::pread(fd, &e, sizeof e, off_t((uintptr_t(p) / page + i) * sizeof e)) == ssize_t(sizeof e) && (e >> 63))
+            ++present;
+    }
+    ::close(fd);
+    return present;
+}
+
+// Reads [from, to) through ReadShared in pieces of 4 KB; true when every
+// piece holds what expected holds there.
+bool ReadSharedMatches(const TWorkFile& f, uint32_t from, uint32_t to, const std::vector<char>& expected)
+{
+    std::vector<char> got;
+    for (uint32_t at = from; at < to; at += 4096) {
+        const uint32_t n = std::min<uint32_t>(4096, to - at);
+        got.resize(n);
+        if (!f.ReadShared(at, got.data(), n) || !std::equal(got.begin(), got.end(), expected.begin() + at))
+            return false;
+    }
+    return true;
+}
+
+TEST(WorkFileSharedReads, GiveTheirPagesBackOnceTheyReachPastTheSpan) {
+    constexpr uint32_t Block = 64u << 10;
+    constexpr uint32_t Span = 4 * Block, Size = 64 * Block;
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    const uint32_t saved = TWorkFile::SharedReadSpan;
+    TWorkFile::SharedReadSpan = Span;
+    const auto restore = qScopeGuard([saved] { TWorkFile::SharedReadSpan = saved; });
+    ZelkTest::TTempFolder folder;
+    TWorkFile f;
+    ASSERT_TRUE(f.CreateExclusive(folder.File(QStringLiteral("shared.tmp"))));
+    const std::vector<char> bytes = Bytes(Size, 5);
+    ASSERT_TRUE(f.WriteAt(0, bytes.data(), Size));
+    f.MapForSharedReads();
+    const char* mapped = f.SharedBytes(0, Size);
+    ASSERT_NE(mapped, nullptr);
+    struct Case {
+        const char* what;
+        uint32_t first, end;   // the reads, in order
+        bool givenBack;
+    };
+    const Case cases[] = {
+        {"reads spanning the span exactly", 2 * Block, 2 * Block + Span, false},
+        {"one byte further", 20 * Block, 20 * Block + Span + 1, true},
+        {"one byte further, the first read not at a page", 40 * Block + 100, 40 * Block + 100 + Span + 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(ReadSharedMatches(f, c.first, c.end, bytes));
+        // Every page the reads touched: all still mapped, or none (the read
+        // that went past too).
+        const uint32_t first = uint32_t(c.first / page * page), last = uint32_t((c.end + page - 1) / page * page);
+        EXPECT_EQ(MappedPages(mapped + first, last - first), c.givenBack ? 0 : (last - first) / page);
+        // Pages given back read the file's bytes again.
+        EXPECT_TRUE(ReadSharedMatches(f, c.first, c.end, bytes));
+    }
+    f.ReleaseMappedPages();
+    EXPECT_EQ(MappedPages(mapped, Size), 0u);
+    EXPECT_TRUE(ReadSharedMatches(f, 0, Size, bytes));
+    f.Close();
+}
+
+TEST(WorkFileSharedReads, SeeWhatIsWrittenAfterTheirPagesWentBack) {
+    constexpr uint32_t Size = 1u << 20;
+    const uint32_t saved = TWorkFile::SharedReadSpan;
+    TWorkFile::SharedReadSpan = 8192;
+    const auto restore = qScopeGuard([saved] { TWorkFile::SharedReadSpan = saved; });
+    ZelkTest::TTempFolder folder;
+    const QString path = folder.File(QStringLiteral("written.tmp"));
+    std::vector<char> expected = Bytes(Size, 9);
+    {
+        TWorkFile f;
+        ASSERT_TRUE(f.CreateExclusive(path));
+        ASSERT_TRUE(f.WriteAt(0, expected.data(), Size));
+        f.MapForSharedReads();
+        for (uint32_t round = 0; round < 3; ++round) {
+            ASSERT_TRUE(ReadSharedMatches(f, 0, Size, expected));
+            // Writes over pages given back and over pages still mapped.
+            for (const uint32_t at : {1000u + round, 500000u + round, Size - 20000 - round}) {
+                const std::vector<char> b = Bytes(3000, int(40 + round));
+                ASSERT_TRUE(f.WriteAt(at, b.data(), uint32_t(b.size())));
+                std::copy(b.begin(), b.end(), expected.begin() + at);
+            }
+            f.Flush();
+        }
+        EXPECT_TRUE(ReadSharedMatches(f, 0, Size, expected));
+        f.Close();
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray all = file.readAll();
+    EXPECT_TRUE(all.size() == qsizetype(Size) && std::equal(expected.begin(), expected.end(), all.constData()));
 }
 
 }
