@@ -335,9 +335,9 @@ bool ReadSharedMatches(const TWorkFile& f, uint32_t from, uint32_t to, const std
     return true;
 }
 
-TEST(WorkFileSharedReads, GiveTheirPagesBackOnceTheyReachPastTheSpan) {
-    constexpr uint32_t Block = 64u << 10;
-    constexpr uint32_t Span = 4 * Block, Size = 64 * Block;
+// Every mapped page goes back once sixteen spans were read through, not before.
+TEST(WorkFileSharedReads, GiveTheirPagesBackOnceSixteenSpansAreReadThrough) {
+    constexpr uint32_t Span = 16u << 10, Size = 1u << 20;
     const size_t page = size_t(::sysconf(_SC_PAGESIZE));
     const uint32_t saved = TWorkFile::SharedReadSpan;
     TWorkFile::SharedReadSpan = Span;
@@ -352,27 +352,75 @@ TEST(WorkFileSharedReads, GiveTheirPagesBackOnceTheyReachPastTheSpan) {
     ASSERT_NE(mapped, nullptr);
     struct Case {
         const char* what;
-        uint32_t first, end;   // the reads, in order
+        uint32_t first, end;   // read in order, 4 KB at a time
         bool givenBack;
     };
     const Case cases[] = {
-        {"reads spanning the span exactly", 2 * Block, 2 * Block + Span, false},
-        {"one byte further", 20 * Block, 20 * Block + Span + 1, true},
-        {"one byte further, the first read not at a page", 40 * Block + 100, 40 * Block + 100 + Span + 1, true},
+        {"sixteen spans read, the last not left", 64u << 10, (64u << 10) + 16 * Span, false},
+        {"one read past them", 512u << 10, (512u << 10) + 16 * Span + 4096, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        f.ReleaseMappedPages();
         EXPECT_TRUE(ReadSharedMatches(f, c.first, c.end, bytes));
         // Every page the reads touched: all still mapped, or none (the read
         // that went past too).
-        const uint32_t first = uint32_t(c.first / page * page), last = uint32_t((c.end + page - 1) / page * page);
-        EXPECT_EQ(MappedPages(mapped + first, last - first), c.givenBack ? 0 : (last - first) / page);
+        EXPECT_EQ(MappedPages(mapped + c.first, c.end - c.first), c.givenBack ? 0 : (c.end - c.first) / page);
         // Pages given back read the file's bytes again.
         EXPECT_TRUE(ReadSharedMatches(f, c.first, c.end, bytes));
     }
     f.ReleaseMappedPages();
     EXPECT_EQ(MappedPages(mapped, Size), 0u);
     EXPECT_TRUE(ReadSharedMatches(f, 0, Size, bytes));
+    f.Close();
+}
+
+// Reads here and there would map the same pages again at nearly every read:
+// a span counts as read through once a 256th of it was read, or a 16th where
+// the next read jumps far away.
+TEST(WorkFileSharedReads, KeepThePagesOfSpansReadOnlyHereAndThere) {
+    constexpr uint32_t Span = 16u << 10, Size = 2u << 20, First = 64u << 10;
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    const uint32_t saved = TWorkFile::SharedReadSpan;
+    TWorkFile::SharedReadSpan = Span;
+    const auto restore = qScopeGuard([saved] { TWorkFile::SharedReadSpan = saved; });
+    ZelkTest::TTempFolder folder;
+    TWorkFile f;
+    ASSERT_TRUE(f.CreateExclusive(folder.File(QStringLiteral("sparse.tmp"))));
+    const std::vector<char> bytes = Bytes(Size, 3);
+    ASSERT_TRUE(f.WriteAt(0, bytes.data(), Size));
+    f.MapForSharedReads();
+    const char* mapped = f.SharedBytes(0, Size);
+    ASSERT_NE(mapped, nullptr);
+    struct Case {
+        const char* what;
+        uint32_t read;     // bytes read in each span, at its start and at its end
+        uint32_t stride;   // from one span's start to the next's
+        bool givenBack;
+    };
+    const Case cases[] = {
+        {"a 256th of each span read", Span / 256, Span, true},
+        {"a byte less", Span / 256 - 1, Span, false},
+        {"a 16th of each, the next far away", Span / 16, 3 * Span, true},
+        {"a byte less, far away", Span / 16 - 1, 3 * Span, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.ReleaseMappedPages();
+        std::vector<char> got(c.read);
+        const auto read = [&](uint32_t at, uint32_t n) {
+            ASSERT_TRUE(f.ReadShared(at, got.data(), n));
+            EXPECT_TRUE(std::equal(got.begin(), got.begin() + n, bytes.begin() + at));
+        };
+        // Sixteen spans, and the first read of the next.
+        for (uint32_t k = 0; k < 16; ++k) {
+            const uint32_t at = First + k * c.stride;
+            read(at, c.read / 2);
+            read(at + Span - (c.read - c.read / 2), c.read - c.read / 2);
+        }
+        read(First + 16 * c.stride, c.read / 2);
+        EXPECT_EQ(MappedPages(mapped + First, page), c.givenBack ? 0u : 1u);
+    }
     f.Close();
 }
 
