@@ -686,7 +686,7 @@ thread_local constinit TSharedReads SharedReads;
 // spans, one change of the address space (every core that runs one of our
 // threads forgets its cached address translations then) for many spans.
 std::atomic<uint64_t> SweptSinceRelease{0};
-constexpr uint64_t SpansPerRelease = 16;
+constexpr uint64_t SpansPerRelease = 4;
 
 // A fault on a file's mapping maps cached pages about it too, whole large
 // folios of the page cache among them, but never past the 2 MB one page

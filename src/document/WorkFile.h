@@ -61,8 +61,8 @@ public:
     // once for each of its colours. A thread's reads through ReadShared are
     // followed in spans of this many bytes; once the spans read through (a
     // 256th of a span read, a 16th where the next read jumped away) add up
-    // to 16, every mapped page goes back to the cache (the next read of one
-    // maps it again, the same bytes). Tests change it.
+    // to four, every mapped page goes back to the cache (the next read of
+    // one maps it again, the same bytes). Tests change it.
     static uint32_t SharedReadSpan;
     // Gives every mapped page back to the page cache: after a pass that
     // reads the whole map once.

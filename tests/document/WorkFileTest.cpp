@@ -335,8 +335,8 @@ bool ReadSharedMatches(const TWorkFile& f, uint32_t from, uint32_t to, const std
     return true;
 }
 
-// Every mapped page goes back once sixteen spans were read through, not before.
-TEST(WorkFileSharedReads, GiveTheirPagesBackOnceSixteenSpansAreReadThrough) {
+// Every mapped page goes back once four spans were read through, not before.
+TEST(WorkFileSharedReads, GiveTheirPagesBackOnceFourSpansAreReadThrough) {
     constexpr uint32_t Span = 16u << 10, Size = 1u << 20;
     const size_t page = size_t(::sysconf(_SC_PAGESIZE));
     const uint32_t saved = TWorkFile::SharedReadSpan;
@@ -356,8 +356,8 @@ TEST(WorkFileSharedReads, GiveTheirPagesBackOnceSixteenSpansAreReadThrough) {
         bool givenBack;
     };
     const Case cases[] = {
-        {"sixteen spans read, the last not left", 64u << 10, (64u << 10) + 16 * Span, false},
-        {"one read past them", 512u << 10, (512u << 10) + 16 * Span + 4096, true},
+        {"four spans read, the last not left", 64u << 10, (64u << 10) + 4 * Span, false},
+        {"one read past them", 512u << 10, (512u << 10) + 4 * Span + 4096, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -412,13 +412,13 @@ TEST(WorkFileSharedReads, KeepThePagesOfSpansReadOnlyHereAndThere) {
             ASSERT_TRUE(f.ReadShared(at, got.data(), n));
             EXPECT_TRUE(std::equal(got.begin(), got.begin() + n, bytes.begin() + at));
         };
-        // Sixteen spans, and the first read of the next.
-        for (uint32_t k = 0; k < 16; ++k) {
+        // Four spans, and the first read of the next.
+        for (uint32_t k = 0; k < 4; ++k) {
             const uint32_t at = First + k * c.stride;
             read(at, c.read / 2);
             read(at + Span - (c.read - c.read / 2), c.read - c.read / 2);
         }
-        read(First + 16 * c.stride, c.read / 2);
+        read(First + 4 * c.stride, c.read / 2);
         EXPECT_EQ(MappedPages(mapped + First, page), c.givenBack ? 0u : 1u);
     }
     f.Close();
