@@ -19,6 +19,10 @@
 // --load=N (N busy processes of our own for the length of the runs, each a
 // bounded loop), --abort (also time an Escape pressed during a redraw),
 // --curves (the same map with its areas and lines as curves),
+// --map=FILE (that map instead, framed whole as the program's whole-map
+// view frames it: its objects' extent; "sprint" the suite's 1:4,000 sprint
+// map, written through its header the first time; the output names curves
+// when an object of the map holds one),
 // --renderer-only (no window: the renderer's own memory for the same view),
 // window_peak_rss_mb: the peak after the window alone redrew ten times;
 // peak_rss_mb: at the end; reference_peak_rss_mb: the reference process's;
@@ -47,6 +51,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -55,6 +60,7 @@
 #include "BenchOptions.h"
 #include "BusyLoad.h"
 #include "TiledForestMap.h"
+#include "TiledSprintMap.h"
 #include "coords/Scale.h"
 #include "document/Kmd.h"
 #include "document/View.h"
@@ -225,10 +231,36 @@ double WaitSettled(TMdiChild* child, TPixelWatch& watch, int drawingsBefore, dou
     return cpuAtEnd;
 }
 
-// The view the benchmark draws: the whole map in the work area, times zoom.
+// What the benchmark frames: the forest map's own 1000 × 800 mm, or (with
+// --map) the extent of the objects of the map given.
+LRect Framed = {0, 0, BenchMaps::ForestMapW, BenchMaps::ForestMapH};
+
+// The objects' extent grown by a hundredth of its longer side in the work
+// area, as the program's whole-map view frames a map.
+LRect WholeMapFrame(TKmd* kmd, int w, int h) {
+    LRect r{};
+    kmd->MapExtent(r, true);
+    const double dx = double(r.x2) - r.x1, dy = double(r.y2) - r.y1;
+    const int32_t g = dx / std::max(1, w) > dy / std::max(1, h) ? int32_t(std::nearbyint(dx * 0.01))
+                                                                 : int32_t(std::nearbyint(dy * 0.01)) & CoordinateMask;
+    return LRect{r.x1 - g, r.y1 - g, r.x2 + g, r.y2 + g};
+}
+
+// The view the benchmark draws: the framed rectangle in the work area, times zoom.
 void SetBenchView(TView& v, int w, int h, double zoom) {
-    v.Zoom = std::min(double(w) / BenchMaps::ForestMapW, double(h) / BenchMaps::ForestMapH) * 8192 * zoom;
-    v.Offset = TPoint{BenchMaps::ForestMapW / 2, BenchMaps::ForestMapH / 2};
+    const double fw = std::max(1.0, double(Framed.x2) - Framed.x1), fh = std::max(1.0, double(Framed.y2) - Framed.y1);
+    v.Zoom = std::min(w / fw, h / fh) / MonitorScalingFactor * 8192 * zoom;
+    v.Offset = TPoint{int32_t((int64_t(Framed.x1) + Framed.x2) / 2) & CoordinateMask,
+                      int32_t((int64_t(Framed.y1) + Framed.y2) / 2) & CoordinateMask};
+}
+
+// True when an object of the map holds a curve point.
+bool HoldsCurves(TKmd* kmd) {
+    TZelkObject object;
+    for (uint32_t l = 1; l <= kmd->nIndex; ++l)
+        if (kmd->GetObject(l, object, false) && object.IsBezier())
+            return true;
+    return false;
 }
 
 // The renderer alone draws the current view of kmd into image as the window
@@ -290,7 +322,7 @@ int RunReference(TKmd* kmd, int w, int h, double zoom) {
 // same cores, through two pipes.
 class TReference {
 public:
-    TReference(const char* program, int w, int h, double zoom, bool curves) {
+    TReference(const char* program, int w, int h, double zoom, bool curves, const QString& map) {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0)
             qFatal("no pipes");
@@ -304,8 +336,11 @@ public:
         const std::string zoomArg = "--zoom=" + std::to_string(zoom);
         std::vector<char*> args{const_cast<char*>(program), const_cast<char*>("--reference"),
                                 const_cast<char*>(size.c_str()), const_cast<char*>(zoomArg.c_str())};
+        const std::string mapArg = "--map=" + map.toStdString();
         if (curves)
             args.push_back(const_cast<char*>("--curves"));
+        if (!map.isEmpty())
+            args.push_back(const_cast<char*>(mapArg.c_str()));
         args.push_back(nullptr);
         if (posix_spawn(&Pid, program, &actions, nullptr, args.data(), environ) != 0)
             qFatal("cannot start the reference process");
@@ -389,12 +424,18 @@ int main(int argc, char** argv) {
     const int viewW = size.value(0).toInt(), viewH = size.value(1).toInt();
     InstallModelHooks();
     const bool curves = Flag(argc, argv, "--curves");
-    const QString& name = curves ? BenchMaps::TiledCurvedForestMap() : BenchMaps::TiledForestMap();
+    const QString mapOption = Option(argc, argv, "map", QString());
+    const QString name = mapOption == QLatin1String("sprint") ? BenchMaps::TiledSprintMap()
+                         : !mapOption.isEmpty()                ? mapOption
+                         : curves                              ? BenchMaps::TiledCurvedForestMap()
+                                                               : BenchMaps::TiledForestMap();
     const double startMb = StatusMb("VmRSS:");
 
     TKmd* kmd = nullptr;
     if (!OpenKmd(name, name, false, false, kmd, true))
         qFatal("cannot open the benchmark map");
+    if (!mapOption.isEmpty())
+        Framed = WholeMapFrame(kmd, viewW, viewH);
     AntiAlias = true;
     const double openedMb = StatusMb("VmRSS:");
     if (Flag(argc, argv, "--reference"))
@@ -474,7 +515,7 @@ int main(int argc, char** argv) {
     const int workW = child->Act.WorkWidth, workH = child->Act.WorkHeight;
     if (child->WorkWin->Image.size() != QSize(workW, workH))
         qFatal("the window's picture is not of its work area's size");
-    TReference referenceProcess(argv[0], workW, workH, zoom, curves);
+    TReference referenceProcess(argv[0], workW, workH, zoom, curves, mapOption);
     {
         double ms = 0, cpuMs = 0;
         (void)referenceProcess.Draw(ms, cpuMs);
@@ -554,10 +595,14 @@ int main(int argc, char** argv) {
     BenchLoad::StopBusy(loadPids);
     const double peak = PeakRssMb(), endMb = StatusMb("VmRSS:");
     const double referencePeak = referenceProcess.Finish();
+    // Read after every figure is taken: the reading touches the whole map.
+    const bool curved = mapOption.isEmpty() ? curves : HoldsCurves(kmd);
 
     const double s = Median(settle), c = Median(windowCpu), r = Median(alone), rc = Median(aloneCpu);
-    std::printf("zoom=%.2f view=%dx%d load=%d threads=%d bands=%d runs=%d map=%s\n", zoom, viewW, viewH, load,
-                RenderWorkers::ThreadCount(), Redraw::LastBandCount, runs, curves ? "curves" : "vertices");
+    const QString mapName = mapOption.isEmpty() ? QStringLiteral("forest") : QFileInfo(name).fileName();
+    std::printf("zoom=%.2f view=%dx%d load=%d threads=%d bands=%d runs=%d map=%s objects=%s\n", zoom, viewW, viewH,
+                load, RenderWorkers::ThreadCount(), Redraw::LastBandCount, runs, mapName.toLocal8Bit().constData(),
+                curved ? "curves" : "vertices");
     std::printf("window_settle_ms=%.0f window_cpu_ms=%.0f renderer_ms=%.0f renderer_cpu_ms=%.0f "
                 "ratio=%.2f cpu_ratio=%.2f\n",
                 s, c, r, rc, r > 0 ? s / r : 0, rc > 0 ? c / rc : 0);

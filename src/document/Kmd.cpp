@@ -662,6 +662,8 @@ void TKmd::CheckObjectEntries()
             UpdateObjectIndexBlock(*block);
         }
     });
+    // Each record was read once: its pages stay in the page cache, not in our memory.
+    WorkFile.ReleaseMappedPages();
 
     std::vector<TDroppedEntry> dropped;
     for (const auto& d : droppedOn)

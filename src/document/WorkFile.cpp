@@ -3,6 +3,7 @@
 #include "document/WorkFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -667,8 +668,94 @@ void TWorkFile::MapForSharedReads()
     MappedLen = FileSize;
 }
 
+uint32_t TWorkFile::SharedReadSpan = 1u << 20;
+
+namespace {
+
+// The span of the mapping the thread has read since it last gave pages back,
+// and how many bytes it read there.
+struct TSharedReads {
+    const TWorkFile* File = nullptr;
+    const char* Base = nullptr;
+    uint32_t From = 0, To = 0, Bytes = 0;
+};
+thread_local constinit TSharedReads SharedReads;
+
+// The bytes of the spans read through since the mapping was last given
+// back, by every thread: it goes whole once they add up to SpansPerRelease
+// spans, one change of the address space (every core that runs one of our
+// threads forgets its cached address translations then) for many spans.
+std::atomic<uint64_t> SweptSinceRelease{0};
+constexpr uint64_t SpansPerRelease = 4;
+
+// A fault on a file's mapping maps cached pages about it too, whole large
+// folios of the page cache among them, but never past the 2 MB one page
+// table holds: what a span read maps lies in the 2 MB blocks about it (in
+// the address space, not in the file).
+constexpr uintptr_t MappedBlockBytes = 2u << 20;
+
+}
+
+void TWorkFile::ReleaseMappedRange(uint32_t from, uint32_t to) const
+{
+    // Only pages of this file's own shared mapping: given back, they come
+    // again from the page cache unchanged (it is read-only, nothing of ours
+    // lives only in it).
+    if (!Mapped || from >= to || from >= MappedLen)
+        return;
+    const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE)), block = MappedBlockBytes;
+    const uintptr_t base = uintptr_t(Mapped), mapEnd = base + (uintptr_t(MappedLen) + page - 1) / page * page;
+    const uintptr_t begin = std::max(base, (base + from) / block * block);
+    const uintptr_t end = std::min(mapEnd, (base + to + block - 1) / block * block);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+
+void TWorkFile::ReleaseMappedPages() const
+{
+    SweptSinceRelease.store(0, std::memory_order_relaxed);
+    ReleaseMappedRange(0, MappedLen);
+    if (SharedReads.File == this)
+        SharedReads = TSharedReads();
+}
+
+void TWorkFile::NoteSharedRead(uint32_t pos, uint32_t count) const
+{
+    TSharedReads& r = SharedReads;
+    const uint32_t end = pos + count;
+    if (r.File != this || r.Base != Mapped) {
+        r = TSharedReads{this, Mapped, pos, end, count};
+        return;
+    }
+    const uint32_t from = std::min(r.From, pos), to = std::max(r.To, end);
+    if (to - from <= SharedReadSpan) {
+        r.From = from;
+        r.To = to;
+        r.Bytes += count;
+        return;
+    }
+    // A span read through counts. Reads here and there (the records of an
+    // edited map lie anywhere) would map the same pages again at nearly
+    // every read: a span left by a jump counts only once much of it was read.
+    const bool near = uint64_t(to - from) <= 2 * uint64_t(SharedReadSpan);
+    if (r.Bytes >= SharedReadSpan / (near ? 256 : 16)) {
+        // Read on: the way from the span's start; else the span itself.
+        const uint32_t way = near && pos > r.From ? pos - r.From : r.To - r.From;
+        const uint64_t swept = SweptSinceRelease.fetch_add(way, std::memory_order_relaxed) + way;
+        if (swept >= SpansPerRelease * SharedReadSpan) {
+            SweptSinceRelease.store(0, std::memory_order_relaxed);
+            ReleaseMappedRange(0, MappedLen);
+        }
+    }
+    r.From = pos;
+    r.To = end;
+    r.Bytes = count;
+}
+
 void TWorkFile::Unmap()
 {
+    if (SharedReads.File == this)
+        SharedReads = TSharedReads();
     if (Mapped)
         ::munmap(const_cast<char*>(Mapped), MappedLen);
     Mapped = nullptr;
@@ -683,6 +770,7 @@ bool TWorkFile::ReadShared(uint32_t pos, void* data, uint32_t count) const
         return true;
     if (Mapped && uint64_t(pos) + count <= MappedLen) {
         std::memcpy(data, Mapped + pos, count);
+        NoteSharedRead(pos, count);
         return true;
     }
     char* out = static_cast<char*>(data);

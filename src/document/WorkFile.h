@@ -56,6 +56,17 @@ public:
     // Writes stay visible to the mapping (one page cache).
     void MapForSharedReads();
     bool ReadShared(uint32_t pos, void* data, uint32_t count) const;
+    // A mapped page stays in the process's memory once read, though the page
+    // cache holds it anyway: a drawing of the whole map reads every object
+    // once for each of its colours. A thread's reads through ReadShared are
+    // followed in spans of this many bytes; once the spans read through (a
+    // 256th of a span read, a 16th where the next read jumped away) add up
+    // to four, every mapped page goes back to the cache (the next read of
+    // one maps it again, the same bytes). Tests change it.
+    static uint32_t SharedReadSpan;
+    // Gives every mapped page back to the page cache: after a pass that
+    // reads the whole map once.
+    void ReleaseMappedPages() const;
     // The mapped bytes [pos, pos + count), or null where nothing is mapped:
     // a pass that only looks at the bytes needs no copy of them.
     const char* SharedBytes(uint32_t pos, uint32_t count) const
@@ -181,6 +192,13 @@ private:
     const char* Mapped = nullptr;
     uint32_t MappedLen = 0;
     void Unmap();
+    // Widens the calling thread's span of reads through the mapping by
+    // [pos, pos + count), or counts the span as read through and starts
+    // another when it would grow past SharedReadSpan.
+    void NoteSharedRead(uint32_t pos, uint32_t count) const;
+    // Gives the mapped pages of [from, to) back, widened to the whole blocks
+    // of pages the kernel maps around a fault.
+    void ReleaseMappedRange(uint32_t from, uint32_t to) const;
 };
 
 // True while another open document (in this or any other instance of the

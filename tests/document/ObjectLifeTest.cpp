@@ -8,6 +8,8 @@
 #include <cstring>
 #include <QFile>
 #include <QScopeGuard>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"
@@ -23,6 +25,7 @@
 #include "symbols/Symbols.h"
 #include "background/BackgroundMapSys.h"
 #include "document/View.h"
+#include "document/WorkFile.h"
 
 namespace {
 
@@ -424,4 +427,93 @@ TEST_F(ObjectLife, AnAppendRunWritesWhatSingleAppendsWrite) {
         ReleaseMap(single);
         ReleaseMap(run);
     }
+}
+
+namespace {
+
+// Pages of [p, p + bytes) mapped in this process (the kernel's page map).
+size_t MappedPagesOf(const char* p, size_t bytes) {
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    const int fd = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return size_t(-1);
+    size_t present = 0;
+    for (size_t i = 0; i < (bytes + page - 1) / page; ++i) {
+        uint64_t e = 0;
+        if (::pread(fd, &e, sizeof e, off_t((uintptr_t(p) / page + i) * sizeof e)) == ssize_t(sizeof e) && (e >> 63))
+            ++present;
+    }
+    ::close(fd);
+    return present;
+}
+
+}
+
+// The drawing threads' reads give the work file's mapped pages back to the
+// page cache: a map read so, edited and saved is byte for byte the map read
+// with every page kept, edited and saved.
+TEST_F(ObjectLife, PagesGivenBackLeaveAnEditedMapAsItIsSaved) {
+    TKmd* source = OpenNew(QStringLiteral("source.kmd"));
+    for (int i = 0; i < 3000; ++i)
+        AppendLine(source, i);
+    source->FlushWork();
+    ASSERT_TRUE(source->WorkFile.CopyTo(Folder.File(QStringLiteral("lines.kmd"))));
+    ReleaseMap(source);
+    const uint32_t saved = TWorkFile::SharedReadSpan;
+    const auto restore = qScopeGuard([saved] { TWorkFile::SharedReadSpan = saved; });
+    const QString name = Folder.File(QStringLiteral("edit.kmd"));
+    std::vector<QByteArray> files;
+    std::vector<size_t> mapped;   // pages of the work file mapped after the reads
+    size_t recordPages = 0;
+    for (const uint32_t span : {UINT32_MAX, 4096u}) {
+        SCOPED_TRACE(span);
+        TWorkFile::SharedReadSpan = span;
+        QFile::remove(name);
+        ASSERT_TRUE(QFile::copy(Folder.File(QStringLiteral("lines.kmd")), name));
+        TKmd* kmd = nullptr;
+        ASSERT_TRUE(OpenKmd(name, name, false, false, kmd, true));
+        const auto readAll = [kmd] {
+            kmd->PrepareSharedReads();
+            TZelkObject o;
+            uint32_t read = 0;
+            for (uint32_t l = 1; l <= kmd->nIndex; ++l)
+                read += kmd->GetObjectShared(l, o) ? 1 : 0;
+            return read;
+        };
+        const uint32_t size = kmd->WorkFile.Size();
+        EXPECT_EQ(readAll(), 3000u);
+        mapped.push_back(MappedPagesOf(kmd->WorkFile.SharedBytes(0, size), size));
+        if (recordPages == 0) {
+            uint32_t first = UINT32_MAX, end = 0;
+            for (uint32_t l = 1; l <= kmd->nIndex; ++l) {
+                first = std::min(first, kmd->Entry(l)->Pos);
+                end = std::max(end, kmd->Entry(l)->Pos + kmd->Entry(l)->Len);
+            }
+            recordPages = (end - first) / size_t(::sysconf(_SC_PAGESIZE));
+        }
+        for (const uint32_t l : {5u, 1500u, 2999u}) {
+            ASSERT_TRUE(kmd->GetObject(l, LMain, false));
+            LMain.Poly[0].x += 2560;
+            ASSERT_TRUE(kmd->SaveObject(l, false, false));
+        }
+        kmd->DeleteObject(7);
+        EXPECT_EQ(readAll(), 2999u);
+        kmd->FlushWork();
+        const QString out = Folder.File(QStringLiteral("saved.kmd"));
+        ASSERT_TRUE(kmd->WorkFile.CopyTo(out));
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        files.push_back(f.readAll());
+        f.close();
+        QFile::remove(out);
+        ReleaseMap(kmd);
+    }
+    ASSERT_EQ(files.size(), 2u);
+    // The records' pages went back as they were read, but for what the
+    // last reads mapped (the cached pages about them, a large folio whole).
+    ASSERT_GT(recordPages, 40u);
+    EXPECT_GE(mapped[0], recordPages);
+    EXPECT_LT(mapped[1], mapped[0]);
+    EXPECT_GT(files[0].size(), 3000 * 56);
+    EXPECT_TRUE(files[0] == files[1]);
 }

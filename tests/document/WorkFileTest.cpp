@@ -7,6 +7,8 @@
 #include <functional>
 #include <QFile>
 #include <QScopeGuard>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "document/WorkFile.h"
 #include "platform/PlatformFile.h"
@@ -299,6 +301,159 @@ TEST(WorkFileBatch, HeldSyncsHappenOnceWhenTheLastHoldEnds) {
         f.ReleaseSyncs();
         EXPECT_EQ(syncs, 1);
     }
+}
+
+
+// Pages of [p, p + bytes) mapped in this process (the kernel's page map).
+size_t MappedPages(const char* p, size_t bytes)
+{
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    const int fd = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return size_t(-1);
+    size_t present = 0;
+    for (size_t i = 0; i < bytes / page; ++i) {
+        uint64_t e = 0;
+        if (::pread(fd, &e, sizeof e, off_t((uintptr_t(p) / page + i) * sizeof e)) == ssize_t(sizeof e) && (e >> 63))
+            ++present;
+    }
+    ::close(fd);
+    return present;
+}
+
+// Reads [from, to) through ReadShared in pieces of 4 KB; true when every
+// piece holds what expected holds there.
+bool ReadSharedMatches(const TWorkFile& f, uint32_t from, uint32_t to, const std::vector<char>& expected)
+{
+    std::vector<char> got;
+    for (uint32_t at = from; at < to; at += 4096) {
+        const uint32_t n = std::min<uint32_t>(4096, to - at);
+        got.resize(n);
+        if (!f.ReadShared(at, got.data(), n) || !std::equal(got.begin(), got.end(), expected.begin() + at))
+            return false;
+    }
+    return true;
+}
+
+// Every mapped page goes back once four spans were read through, not before.
+TEST(WorkFileSharedReads, GiveTheirPagesBackOnceFourSpansAreReadThrough) {
+    constexpr uint32_t Span = 16u << 10, Size = 1u << 20;
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    const uint32_t saved = TWorkFile::SharedReadSpan;
+    TWorkFile::SharedReadSpan = Span;
+    const auto restore = qScopeGuard([saved] { TWorkFile::SharedReadSpan = saved; });
+    ZelkTest::TTempFolder folder;
+    TWorkFile f;
+    ASSERT_TRUE(f.CreateExclusive(folder.File(QStringLiteral("shared.tmp"))));
+    const std::vector<char> bytes = Bytes(Size, 5);
+    ASSERT_TRUE(f.WriteAt(0, bytes.data(), Size));
+    f.MapForSharedReads();
+    const char* mapped = f.SharedBytes(0, Size);
+    ASSERT_NE(mapped, nullptr);
+    struct Case {
+        const char* what;
+        uint32_t first, end;   // read in order, 4 KB at a time
+        bool givenBack;
+    };
+    const Case cases[] = {
+        {"four spans read, the last not left", 64u << 10, (64u << 10) + 4 * Span, false},
+        {"one read past them", 512u << 10, (512u << 10) + 4 * Span + 4096, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.ReleaseMappedPages();
+        EXPECT_TRUE(ReadSharedMatches(f, c.first, c.end, bytes));
+        // Every page the reads touched: all still mapped, or none (the read
+        // that went past too).
+        EXPECT_EQ(MappedPages(mapped + c.first, c.end - c.first), c.givenBack ? 0 : (c.end - c.first) / page);
+        // Pages given back read the file's bytes again.
+        EXPECT_TRUE(ReadSharedMatches(f, c.first, c.end, bytes));
+    }
+    f.ReleaseMappedPages();
+    EXPECT_EQ(MappedPages(mapped, Size), 0u);
+    EXPECT_TRUE(ReadSharedMatches(f, 0, Size, bytes));
+    f.Close();
+}
+
+// Reads here and there would map the same pages again at nearly every read:
+// a span counts as read through once a 256th of it was read, or a 16th where
+// the next read jumps far away.
+TEST(WorkFileSharedReads, KeepThePagesOfSpansReadOnlyHereAndThere) {
+    constexpr uint32_t Span = 16u << 10, Size = 2u << 20, First = 64u << 10;
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    const uint32_t saved = TWorkFile::SharedReadSpan;
+    TWorkFile::SharedReadSpan = Span;
+    const auto restore = qScopeGuard([saved] { TWorkFile::SharedReadSpan = saved; });
+    ZelkTest::TTempFolder folder;
+    TWorkFile f;
+    ASSERT_TRUE(f.CreateExclusive(folder.File(QStringLiteral("sparse.tmp"))));
+    const std::vector<char> bytes = Bytes(Size, 3);
+    ASSERT_TRUE(f.WriteAt(0, bytes.data(), Size));
+    f.MapForSharedReads();
+    const char* mapped = f.SharedBytes(0, Size);
+    ASSERT_NE(mapped, nullptr);
+    struct Case {
+        const char* what;
+        uint32_t read;     // bytes read in each span, at its start and at its end
+        uint32_t stride;   // from one span's start to the next's
+        bool givenBack;
+    };
+    const Case cases[] = {
+        {"a 256th of each span read", Span / 256, Span, true},
+        {"a byte less", Span / 256 - 1, Span, false},
+        {"a 16th of each, the next far away", Span / 16, 3 * Span, true},
+        {"a byte less, far away", Span / 16 - 1, 3 * Span, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.ReleaseMappedPages();
+        std::vector<char> got(c.read);
+        const auto read = [&](uint32_t at, uint32_t n) {
+            ASSERT_TRUE(f.ReadShared(at, got.data(), n));
+            EXPECT_TRUE(std::equal(got.begin(), got.begin() + n, bytes.begin() + at));
+        };
+        // Four spans, and the first read of the next.
+        for (uint32_t k = 0; k < 4; ++k) {
+            const uint32_t at = First + k * c.stride;
+            read(at, c.read / 2);
+            read(at + Span - (c.read - c.read / 2), c.read - c.read / 2);
+        }
+        read(First + 4 * c.stride, c.read / 2);
+        EXPECT_EQ(MappedPages(mapped + First, page), c.givenBack ? 0u : 1u);
+    }
+    f.Close();
+}
+
+TEST(WorkFileSharedReads, SeeWhatIsWrittenAfterTheirPagesWentBack) {
+    constexpr uint32_t Size = 1u << 20;
+    const uint32_t saved = TWorkFile::SharedReadSpan;
+    TWorkFile::SharedReadSpan = 8192;
+    const auto restore = qScopeGuard([saved] { TWorkFile::SharedReadSpan = saved; });
+    ZelkTest::TTempFolder folder;
+    const QString path = folder.File(QStringLiteral("written.tmp"));
+    std::vector<char> expected = Bytes(Size, 9);
+    {
+        TWorkFile f;
+        ASSERT_TRUE(f.CreateExclusive(path));
+        ASSERT_TRUE(f.WriteAt(0, expected.data(), Size));
+        f.MapForSharedReads();
+        for (uint32_t round = 0; round < 3; ++round) {
+            ASSERT_TRUE(ReadSharedMatches(f, 0, Size, expected));
+            // Writes over pages given back and over pages still mapped.
+            for (const uint32_t at : {1000u + round, 500000u + round, Size - 20000 - round}) {
+                const std::vector<char> b = Bytes(3000, int(40 + round));
+                ASSERT_TRUE(f.WriteAt(at, b.data(), uint32_t(b.size())));
+                std::copy(b.begin(), b.end(), expected.begin() + at);
+            }
+            f.Flush();
+        }
+        EXPECT_TRUE(ReadSharedMatches(f, 0, Size, expected));
+        f.Close();
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray all = file.readAll();
+    EXPECT_TRUE(all.size() == qsizetype(Size) && std::equal(expected.begin(), expected.end(), all.constData()));
 }
 
 }

@@ -25,6 +25,7 @@
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"
 #include "document/View.h"
+#include "document/WorkFile.h"
 #include "document/WorkState.h"
 #include "document/ZelkObject.h"
 #include "languages/Strings.h"
@@ -599,6 +600,31 @@ TEST_F(WorkWindow, ARedrawIsOneDrawingAndShowsTheRenderersPicture) {
             EXPECT_EQ(PixelDiff(Child->WorkWin->Image, alone), "");
             EXPECT_EQ(PixelDiff(Grab(), alone), "") << "on the screen";
         }
+}
+
+// The drawing threads give the work file's mapped pages back as they read
+// (here after every record): the window's picture is the one the renderer
+// alone draws with every page kept.
+TEST_F(WorkWindow, APaintGivingItsReadPagesBackShowsTheRenderersPicture) {
+    AddCircles(Child->MdiKmd);
+    const int32_t savedThreads = RenderThreads;
+    const uint32_t savedSpan = TWorkFile::SharedReadSpan;
+    const auto restore = qScopeGuard([&] {
+        RenderThreads = savedThreads;
+        TWorkFile::SharedReadSpan = savedSpan;
+    });
+    for (int32_t threads : {1, 4}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        RenderThreads = threads;
+        TWorkFile::SharedReadSpan = UINT32_MAX;
+        const QImage kept = RendererAlone();
+        TWorkFile::SharedReadSpan = 0;
+        Child->WorkWin->Image.fill(qRgb(255, 0, 0));
+        Child->WorkWinWmPaint(Child->WorkWin->rect());
+        Settle();
+        EXPECT_EQ(PixelDiff(Child->WorkWin->Image, kept), "");
+        EXPECT_EQ(PixelDiff(RendererAlone(), kept), "") << "the renderer alone";
+    }
 }
 
 // A paint of the window cuts its curves at the tolerance print and export
