@@ -166,7 +166,7 @@ struct TTileObject {
     uint8_t Otp;
     std::vector<TPoint> Points;
     int16_t Ang = 0;   // a text's, in 0.1°
-    QString Text;
+    QString Text{};
 };
 
 inline std::vector<TTileObject> Tile() {
