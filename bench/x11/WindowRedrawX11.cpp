@@ -111,9 +111,9 @@ double PeakRssMb() { return StatusMb("VmHWM:"); }
 // its copies of the window do not take the drawing threads' cores.
 std::atomic<bool> WindowDrawing{false};
 
-// Watches an area of a window on the X server: grabs it every few
-// milliseconds, except while the window draws, and keeps the time of the
-// last change.
+// Watches an area of a window on the X server: grabs it about every
+// millisecond, except while the window draws, and keeps the time of the
+// last change (when the grab that saw it was asked for).
 class TPixelWatch {
 public:
     TPixelWatch(uint32_t window, QRect area) : Window(window), Area(area) {
@@ -158,11 +158,14 @@ private:
                 continue;
             }
             const double before = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+            // The server read the pixels after the request went out: a change
+            // seen by it came before this moment (the reply, a grab's time
+            // later, would add the grab to every settle).
+            const Clock::time_point at = Clock::now();
             xcb_get_image_cookie_t cookie = xcb_get_image(Connection, XCB_IMAGE_FORMAT_Z_PIXMAP, Window,
                                                           int16_t(Area.x()), int16_t(Area.y()), uint16_t(Area.width()),
                                                           uint16_t(Area.height()), ~0u);
             xcb_get_image_reply_t* reply = xcb_get_image_reply(Connection, cookie, nullptr);
-            const Clock::time_point at = Clock::now();
             if (reply) {
                 const uint8_t* data = xcb_get_image_data(reply);
                 const size_t length = size_t(xcb_get_image_data_length(reply));
@@ -175,7 +178,9 @@ private:
                 free(reply);
             }
             Cpu = Cpu.load() + CpuMs(CLOCK_THREAD_CPUTIME_ID) - before;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            // Grabs follow one another closely: the watch only runs once the
+            // drawing has ended, and its CPU is not counted as the window's.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
     xcb_connection_t* Connection = nullptr;
