@@ -261,7 +261,7 @@ bool PrepareAnalysisObject(TRenderDocument& D, int32_t sym) {
 bool PlaySharedObject(TSharedObjectDrawings& shared, int64_t slot) {
     if (shared.States[size_t(slot)].load(std::memory_order_acquire) != 2)
         return false;
-    OutputDC->Play(shared.Records[size_t(slot)]);
+    OutputDC->Play(*shared.Records[size_t(slot)]);
     ForgetDeviceState();
     return true;
 }
@@ -274,7 +274,10 @@ bool RecordSharedObject(TRenderDocument& D, TSharedObjectDrawings& shared, int64
     uint8_t state = 0;
     if (!shared.States[size_t(slot)].compare_exchange_strong(state, 1, std::memory_order_acq_rel))
         return state == 2 && PlaySharedObject(shared, slot);
-    Platform::TDrawingRecord& record = shared.Records[size_t(slot)];
+    std::unique_ptr<Platform::TDrawingRecord>& kept = shared.Records[size_t(slot)];
+    if (!kept)
+        kept = std::make_unique<Platform::TDrawingRecord>();
+    Platform::TDrawingRecord& record = *kept;
     record.Clear();
     {
         // The drawing threads stay for the program's run, and so does each one's recorder.

@@ -49,7 +49,10 @@ struct TBandObject {
 struct TSharedObjectDrawings {
     // 0 free, 1 being recorded, 2 recorded, 3 drawn by each band itself.
     std::unique_ptr<std::atomic<uint8_t>[]> States;
-    std::vector<Platform::TDrawingRecord> Records;
+    // Made by the band that records the slot first, kept for the next
+    // drawing: most slots (an object's colour lists it draws nothing in)
+    // never get one.
+    std::vector<std::unique_ptr<Platform::TDrawingRecord>> Records;
     // By object index: its first slot + 1, 0 for none; and the objects with slots.
     std::vector<uint32_t> FirstSlot;
     std::vector<uint32_t> Objects;
