@@ -93,6 +93,28 @@ inline PAreaSym Area(int32_t number) {
 
 // Colours in the order given, top first.
 struct TColour { const char* Name; int Number; double C, M, Y, K; };
+// A road or street: a double line of the given width and fill between two
+// black sides of 0.14 mm.
+inline PLineSym DoubleLine(int32_t number, int16_t width, int16_t fillColour) {
+    PLineSym l = Line(number, 1, 0);
+    l->DblMode = 1;
+    l->DblFlags = 1;
+    l->DblWidth = width;
+    l->DblFillColor = fillColour;
+    l->DblLeftColor = 1;
+    l->DblRightColor = 1;
+    l->DblLeftWidth = 14;
+    l->DblRightWidth = 14;
+    return l;
+}
+
+inline PAreaSym FilledArea(int32_t number, int16_t colour) {
+    PAreaSym a = Area(number);
+    a->FillOn = 1;
+    a->FillColor = colour;
+    return a;
+}
+
 inline void AddColours(TKmd* kmd, const std::vector<TColour>& colours) {
     for (size_t i = 0; i < colours.size(); ++i)
         kmd->Colors->InsertColor(int(i), MakeColorString(QString::fromLatin1(colours[i].Name), colours[i].Number,
@@ -120,26 +142,11 @@ inline void AddSymbols(TKmd* kmd) {
     symbols.push_back(Line(105000, 1, 14, 30, 50));        // vegetation boundary
     symbols.push_back(Line(106000, 2, 18));                // stream
     symbols.push_back(Line(110000, 1, 14));                // lake border
-    PLineSym road = Line(107000, 1, 0);
-    road->DblMode = 1;
-    road->DblFlags = 1;
-    road->DblWidth = 60;
-    road->DblFillColor = 5;
-    road->DblLeftColor = 1;
-    road->DblRightColor = 1;
-    road->DblLeftWidth = 14;
-    road->DblRightWidth = 14;
-    symbols.push_back(road);
+    symbols.push_back(DoubleLine(107000, 60, 5));   // road
     symbols.push_back(WithElements(stPointSym, 108000, {Dot(1, 40)}, {{TPoint{0, 0}}}));   // boulder
     symbols.push_back(WithElements(stPointSym, 109000, {Dot(3, 60)}, {{TPoint{0, 0}}}));   // knoll
-    PAreaSym forest = Area(201000);
-    forest->FillOn = 1;
-    forest->FillColor = 6;
-    symbols.push_back(forest);
-    PAreaSym open = Area(202000);
-    open->FillOn = 1;
-    open->FillColor = 5;
-    symbols.push_back(open);
+    symbols.push_back(FilledArea(201000, 6));   // forest
+    symbols.push_back(FilledArea(202000, 5));   // open land
     PAreaSym marsh = Area(203000);
     marsh->HatchMode = 1;
     marsh->HatchColor = 2;

@@ -48,28 +48,11 @@ inline void AddSymbols(TKmd* kmd) {
     symbols.push_back(Line(513000, 1, 35));               // wall
     symbols.push_back(Line(516000, 1, 18, 60, 30));       // fence
     symbols.push_back(Line(521100, 1, 14));               // building outline
-    PLineSym street = Line(502000, 1, 0);
-    street->DblMode = 1;
-    street->DblFlags = 1;
-    street->DblWidth = 90;
-    street->DblFillColor = 6;
-    street->DblLeftColor = 1;
-    street->DblRightColor = 1;
-    street->DblLeftWidth = 14;
-    street->DblRightWidth = 14;
-    symbols.push_back(street);
+    symbols.push_back(DoubleLine(502000, 90, 6));   // street
     symbols.push_back(WithElements(stPointSym, 418000, {Dot(5, 70)}, {{TPoint{0, 0}}}));   // tree
-    PAreaSym paved = Area(501000);
-    paved->FillOn = 1;
-    paved->FillColor = 6;
-    symbols.push_back(paved);
-    PAreaSym green = Area(406000);
-    green->FillOn = 1;
-    green->FillColor = 7;
-    symbols.push_back(green);
-    PAreaSym building = Area(521000);
-    building->FillOn = 1;
-    building->FillColor = 4;
+    symbols.push_back(FilledArea(501000, 6));   // paved area
+    symbols.push_back(FilledArea(406000, 7));   // green
+    PAreaSym building = FilledArea(521000, 4);
     building->BorderOn = 1;
     building->BorderSym = 521100;
     symbols.push_back(building);

@@ -177,12 +177,7 @@ void TDeviceContext::SetImageRows(int32_t first, int32_t height) {
 
 void TDeviceContext::SetPen(QRgb color, int32_t width, TPenShape shape) {
     if (Recording) {
-        TDrawingRecord::TCall call;
-        call.Op = TDrawingRecord::TOp::Pen;
-        call.Colour = color;
-        call.Value = width;
-        call.Shape = shape;
-        Recording->Calls.push_back(call);
+        RecordSetting(TDrawingRecord::TOp::Pen, color, width, shape);
         RecordedPenOn = true;
         RecordedPenWidth = width;
         return;
@@ -227,9 +222,7 @@ void TDeviceContext::SetPen(QRgb color, int32_t width, TPenShape shape) {
 
 void TDeviceContext::SetNullPen() {
     if (Recording) {
-        TDrawingRecord::TCall call;
-        call.Op = TDrawingRecord::TOp::NullPen;
-        Recording->Calls.push_back(call);
+        RecordSetting(TDrawingRecord::TOp::NullPen);
         RecordedPenOn = false;
         RecordedPenWidth = std::max(RecordedPenWidth, 0);
         return;
@@ -250,10 +243,7 @@ void TDeviceContext::SyncPainterPen() {
 
 void TDeviceContext::SetSolidBrush(QRgb color) {
     if (Recording) {
-        TDrawingRecord::TCall call;
-        call.Op = TDrawingRecord::TOp::SolidBrush;
-        call.Colour = color;
-        Recording->Calls.push_back(call);
+        RecordSetting(TDrawingRecord::TOp::SolidBrush, color);
         return;
     }
     Brush = QBrush(QColor::fromRgb(color));
@@ -276,9 +266,7 @@ void TDeviceContext::SetHatchBrush(QRgb color, THatch style, QPoint origin) {
 
 void TDeviceContext::SetNullBrush() {
     if (Recording) {
-        TDrawingRecord::TCall call;
-        call.Op = TDrawingRecord::TOp::NullBrush;
-        Recording->Calls.push_back(call);
+        RecordSetting(TDrawingRecord::TOp::NullBrush);
         return;
     }
     Brush = QBrush(Qt::NoBrush);
@@ -288,10 +276,7 @@ void TDeviceContext::SetNullBrush() {
 
 void TDeviceContext::SetPenStyle(int32_t gdiStyle) {
     if (Recording) {
-        TDrawingRecord::TCall call;
-        call.Op = TDrawingRecord::TOp::PenStyle;
-        call.Value = gdiStyle;
-        Recording->Calls.push_back(call);
+        RecordSetting(TDrawingRecord::TOp::PenStyle, 0, gdiStyle);
         return;
     }
     static constexpr Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
@@ -1219,6 +1204,15 @@ bool TDeviceContext::RecordFails() {
         return false;
     Recording->Failed = true;
     return true;
+}
+
+void TDeviceContext::RecordSetting(TDrawingRecord::TOp op, QRgb colour, int32_t value, TPenShape shape) {
+    TDrawingRecord::TCall call;
+    call.Op = op;
+    call.Colour = colour;
+    call.Value = value;
+    call.Shape = shape;
+    Recording->Calls.push_back(call);
 }
 
 // How far past its points a shape drawn with the recorded pen can reach:

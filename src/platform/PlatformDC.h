@@ -143,6 +143,9 @@ public:
 private:
     // While recording: a call that cannot be played back, and the pen's reach.
     bool RecordFails();
+    // While recording: a setting call of the pen or brush kept in the record.
+    void RecordSetting(TDrawingRecord::TOp op, QRgb colour = 0, int32_t value = 0,
+                       TPenShape shape = TPenShape::Round);
     void RecordShape(TDrawingRecord::TOp op, const QPoint* points, int32_t count, int32_t reach);
     int32_t RecordedPenReach() const;
     // Whether a line of the pen goes into the gathered pieces or lines,
