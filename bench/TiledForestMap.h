@@ -176,36 +176,49 @@ struct TTileObject {
     QString Text{};
 };
 
-inline std::vector<TTileObject> Tile() {
-    std::mt19937 rnd(2026);
-    std::uniform_real_distribution<double> u(0, 1);
-    const double mm = MapUnitsPerMm;
-    const auto at = [mm](double x, double y) {
+// Makes the objects of a tile from a seeded sequence of random numbers, so
+// that every run writes the same map.
+struct TTileMaker {
+    std::mt19937 Rnd;
+    std::uniform_real_distribution<double> U{0, 1};
+    std::vector<TTileObject> Tile;
+    explicit TTileMaker(uint32_t seed) : Rnd(seed) {}
+    static TPoint At(double x, double y) {
+        const double mm = MapUnitsPerMm;
         return TPoint{int32_t(std::lround(x * mm)) & CoordinateMask, int32_t(std::lround(y * mm)) & CoordinateMask};
-    };
-    std::vector<TTileObject> tile;
+    }
     // A closed blob of n vertices about (cx, cy).
-    const auto blob = [&](int32_t sym, double cx, double cy, double r, int n) {
+    void Blob(int32_t sym, double cx, double cy, double r, int n) {
         TTileObject o{sym, otArea, {}};
         for (int i = 0; i < n; ++i) {
-            const double a = 2 * M_PI * i / n, k = r * (0.7 + 0.5 * u(rnd));
-            o.Points.push_back(at(cx + k * std::cos(a), cy + k * std::sin(a)));
+            const double a = 2 * M_PI * i / n, k = r * (0.7 + 0.5 * U(Rnd));
+            o.Points.push_back(At(cx + k * std::cos(a), cy + k * std::sin(a)));
         }
         o.Points.push_back(o.Points.front());
-        tile.push_back(o);
-    };
+        Tile.push_back(o);
+    }
     // A meandering line of n vertices from (x, y).
-    const auto line = [&](int32_t sym, double x, double y, double step, int n) {
+    void Line(int32_t sym, double x, double y, double step, int n) {
         TTileObject o{sym, otLine, {}};
-        double a = 2 * M_PI * u(rnd);
+        double a = 2 * M_PI * U(Rnd);
         for (int i = 0; i < n; ++i) {
-            o.Points.push_back(at(x, y));
-            a += 0.6 * (u(rnd) - 0.5);
+            o.Points.push_back(At(x, y));
+            a += 0.6 * (U(Rnd) - 0.5);
             x += step * std::cos(a);
             y += step * std::sin(a);
         }
-        tile.push_back(o);
-    };
+        Tile.push_back(o);
+    }
+};
+
+inline std::vector<TTileObject> Tile() {
+    TTileMaker m(2026);
+    std::mt19937& rnd = m.Rnd;
+    std::uniform_real_distribution<double>& u = m.U;
+    std::vector<TTileObject>& tile = m.Tile;
+    const auto at = &TTileMaker::At;
+    const auto blob = [&m](int32_t sym, double cx, double cy, double r, int n) { m.Blob(sym, cx, cy, r, n); };
+    const auto line = [&m](int32_t sym, double x, double y, double step, int n) { m.Line(sym, x, y, step, n); };
     const auto anywhere = [&] { return TileMm * u(rnd); };
     for (int i = 0; i < 8; ++i) blob(202000, anywhere(), anywhere(), 5, 20);
     for (int i = 0; i < 15; ++i) blob(201000, anywhere(), anywhere(), 6, 25);

@@ -65,33 +65,13 @@ inline void AddSymbols(TKmd* kmd) {
 // corner: 4 × 4 blocks of 10 mm between streets that run on into the next tile.
 inline std::vector<Forest::TTileObject> Tile() {
     using Forest::TTileObject;
-    std::mt19937 rnd(4000);
-    std::uniform_real_distribution<double> u(0, 1);
-    const double mm = MapUnitsPerMm;
-    const auto at = [mm](double x, double y) {
-        return TPoint{int32_t(std::lround(x * mm)) & CoordinateMask, int32_t(std::lround(y * mm)) & CoordinateMask};
-    };
-    std::vector<TTileObject> tile;
-    const auto closed = [&](int32_t sym, double cx, double cy, double r, int n) {
-        TTileObject o{sym, otArea, {}};
-        for (int i = 0; i < n; ++i) {
-            const double a = 2 * M_PI * i / n, k = r * (0.7 + 0.5 * u(rnd));
-            o.Points.push_back(at(cx + k * std::cos(a), cy + k * std::sin(a)));
-        }
-        o.Points.push_back(o.Points.front());
-        tile.push_back(o);
-    };
-    const auto line = [&](int32_t sym, double x, double y, double step, int n) {
-        TTileObject o{sym, otLine, {}};
-        double a = 2 * M_PI * u(rnd);
-        for (int i = 0; i < n; ++i) {
-            o.Points.push_back(at(x, y));
-            a += 0.6 * (u(rnd) - 0.5);
-            x += step * std::cos(a);
-            y += step * std::sin(a);
-        }
-        tile.push_back(o);
-    };
+    Forest::TTileMaker m(4000);
+    std::mt19937& rnd = m.Rnd;
+    std::uniform_real_distribution<double>& u = m.U;
+    std::vector<TTileObject>& tile = m.Tile;
+    const auto at = &Forest::TTileMaker::At;
+    const auto closed = [&m](int32_t sym, double cx, double cy, double r, int n) { m.Blob(sym, cx, cy, r, n); };
+    const auto line = [&m](int32_t sym, double x, double y, double step, int n) { m.Line(sym, x, y, step, n); };
     const auto text = [&](int32_t sym, double x, double y, int16_t angle, const QString& s) {
         TTileObject o{sym, otUnformattedText, {}, angle, s};
         o.Points.assign(5, at(x, y));   // the anchor; the box is laid out as the object is stored
