@@ -959,12 +959,7 @@ void TDeviceContext::StrokePath(const QPoint* points, int32_t count) {
 
 void TDeviceContext::Ellipse(const QRect& box) {
     if (Recording) {
-        RecordShape(TDrawingRecord::TOp::Ellipse, nullptr, 0, 0);
-        TDrawingRecord::TCall& call = Recording->Calls.back();
-        call.Box = box;
-        const QRect n = box.normalized();
-        call.Top = n.top() - RecordedPenReach();
-        call.Bottom = n.bottom() + RecordedPenReach();
+        RecordBox(TDrawingRecord::TOp::Ellipse, box);
         return;
     }
     if (!Painter.isActive())
@@ -983,12 +978,7 @@ void TDeviceContext::Ellipse(const QRect& box) {
 
 void TDeviceContext::Rectangle(const QRect& box) {
     if (Recording) {
-        RecordShape(TDrawingRecord::TOp::Rectangle, nullptr, 0, RecordedPenReach());
-        TDrawingRecord::TCall& call = Recording->Calls.back();
-        call.Box = box;
-        const QRect n = box.normalized();
-        call.Top = n.top() - RecordedPenReach();
-        call.Bottom = n.bottom() + RecordedPenReach();
+        RecordBox(TDrawingRecord::TOp::Rectangle, box);
         return;
     }
     FlushPending();
@@ -1239,6 +1229,15 @@ void TDeviceContext::RecordShape(TDrawingRecord::TOp op, const QPoint* points, i
     if (count > 0)
         Recording->Points.insert(Recording->Points.end(), points, points + count);
     Recording->Calls.push_back(call);
+}
+
+void TDeviceContext::RecordBox(TDrawingRecord::TOp op, const QRect& box) {
+    RecordShape(op, nullptr, 0, 0);
+    TDrawingRecord::TCall& call = Recording->Calls.back();
+    call.Box = box;
+    const QRect n = box.normalized();
+    call.Top = n.top() - RecordedPenReach();
+    call.Bottom = n.bottom() + RecordedPenReach();
 }
 
 void TDeviceContext::Play(const TDrawingRecord& record) {

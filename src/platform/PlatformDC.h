@@ -147,6 +147,8 @@ private:
     void RecordSetting(TDrawingRecord::TOp op, QRgb colour = 0, int32_t value = 0,
                        TPenShape shape = TPenShape::Round);
     void RecordShape(TDrawingRecord::TOp op, const QPoint* points, int32_t count, int32_t reach);
+    // An ellipse or rectangle: its box and the rows the recorded pen reaches from it.
+    void RecordBox(TDrawingRecord::TOp op, const QRect& box);
     int32_t RecordedPenReach() const;
     // Whether a line of the pen goes into the gathered pieces or lines,
     // each segment on its own but for the joins of its neighbours.
