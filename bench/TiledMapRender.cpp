@@ -82,14 +82,14 @@ struct TPictureTimes {
     }
 };
 
-enum class TMap { Forest, Sprint };
+enum class TTiledMap { Forest, Sprint };
 
 // zoom: × 100 (100 the whole map); threads: 0 for every usable core, -1 for
 // one thread and every core by turns; load: busy processes of our own for
 // the length of the case. Both maps cover the same ground.
-void DrawTiledMap(benchmark::State& state, TMap map, int64_t zoom, int64_t threads, int load) {
+void DrawTiledMap(benchmark::State& state, TTiledMap map, int64_t zoom, int64_t threads, int load) {
     using namespace GraphSys;
-    const QString& name = map == TMap::Sprint ? BenchMaps::TiledSprintMap() : BenchMaps::TiledForestMap();
+    const QString& name = map == TTiledMap::Sprint ? BenchMaps::TiledSprintMap() : BenchMaps::TiledForestMap();
     TKmd* kmd = nullptr;
     if (!OpenKmd(name, name, false, false, kmd, true)) {
         state.SkipWithError("open failed");
@@ -169,10 +169,10 @@ void DrawTiledMap(benchmark::State& state, TMap map, int64_t zoom, int64_t threa
 }
 
 // state.range(0): the zoom × 100 (100 the whole map); range(1): threads.
-void TiledMapRender(benchmark::State& state, TMap map) { DrawTiledMap(state, map, state.range(0), state.range(1), 0); }
+void TiledMapRender(benchmark::State& state, TTiledMap map) { DrawTiledMap(state, map, state.range(0), state.range(1), 0); }
 
 // state.range(0): the zoom × 100; range(1): busy processes.
-void TiledMapRenderUnderLoad(benchmark::State& state, TMap map) {
+void TiledMapRenderUnderLoad(benchmark::State& state, TTiledMap map) {
     DrawTiledMap(state, map, state.range(0), -1, int(state.range(1)));
 }
 
@@ -195,7 +195,7 @@ void UnderLoadCases(benchmark::internal::Benchmark* b) {
 
 }
 
-BENCHMARK_CAPTURE(TiledMapRender, forest, TMap::Forest)->Apply(RenderCases);
-BENCHMARK_CAPTURE(TiledMapRender, sprint, TMap::Sprint)->Apply(RenderCases);
-BENCHMARK_CAPTURE(TiledMapRenderUnderLoad, forest, TMap::Forest)->Apply(UnderLoadCases);
-BENCHMARK_CAPTURE(TiledMapRenderUnderLoad, sprint, TMap::Sprint)->Apply(UnderLoadCases);
+BENCHMARK_CAPTURE(TiledMapRender, forest, TTiledMap::Forest)->Apply(RenderCases);
+BENCHMARK_CAPTURE(TiledMapRender, sprint, TTiledMap::Sprint)->Apply(RenderCases);
+BENCHMARK_CAPTURE(TiledMapRenderUnderLoad, forest, TTiledMap::Forest)->Apply(UnderLoadCases);
+BENCHMARK_CAPTURE(TiledMapRenderUnderLoad, sprint, TTiledMap::Sprint)->Apply(UnderLoadCases);
