@@ -688,33 +688,23 @@ thread_local constinit TSharedReads SharedReads;
 std::atomic<uint64_t> SweptSinceRelease{0};
 constexpr uint64_t SpansPerRelease = 4;
 
-// A fault on a file's mapping maps cached pages about it too, whole large
-// folios of the page cache among them, but never past the 2 MB one page
-// table holds: what a span read maps lies in the 2 MB blocks about it (in
-// the address space, not in the file).
-constexpr uintptr_t MappedBlockBytes = 2u << 20;
-
 }
 
-void TWorkFile::ReleaseMappedRange(uint32_t from, uint32_t to) const
+void TWorkFile::GiveBackMapping() const
 {
     // Only pages of this file's own shared mapping: given back, they come
     // again from the page cache unchanged (it is read-only, nothing of ours
     // lives only in it).
-    if (!Mapped || from >= to || from >= MappedLen)
+    if (!Mapped || MappedLen == 0)
         return;
-    const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE)), block = MappedBlockBytes;
-    const uintptr_t base = uintptr_t(Mapped), mapEnd = base + (uintptr_t(MappedLen) + page - 1) / page * page;
-    const uintptr_t begin = std::max(base, (base + from) / block * block);
-    const uintptr_t end = std::min(mapEnd, (base + to + block - 1) / block * block);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    ::madvise(const_cast<char*>(Mapped), (size_t(MappedLen) + page - 1) / page * page, MADV_DONTNEED);
 }
 
 void TWorkFile::ReleaseMappedPages() const
 {
     SweptSinceRelease.store(0, std::memory_order_relaxed);
-    ReleaseMappedRange(0, MappedLen);
+    GiveBackMapping();
     if (SharedReads.File == this)
         SharedReads = TSharedReads();
 }
@@ -744,7 +734,7 @@ void TWorkFile::NoteSharedRead(uint32_t pos, uint32_t count) const
         const uint64_t swept = SweptSinceRelease.fetch_add(way, std::memory_order_relaxed) + way;
         if (swept >= SpansPerRelease * SharedReadSpan) {
             SweptSinceRelease.store(0, std::memory_order_relaxed);
-            ReleaseMappedRange(0, MappedLen);
+            GiveBackMapping();
         }
     }
     r.From = pos;

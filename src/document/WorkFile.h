@@ -196,9 +196,8 @@ private:
     // [pos, pos + count), or counts the span as read through and starts
     // another when it would grow past SharedReadSpan.
     void NoteSharedRead(uint32_t pos, uint32_t count) const;
-    // Gives the mapped pages of [from, to) back, widened to the whole blocks
-    // of pages the kernel maps around a fault.
-    void ReleaseMappedRange(uint32_t from, uint32_t to) const;
+    // Gives every page of the mapping back to the page cache.
+    void GiveBackMapping() const;
 };
 
 // True while another open document (in this or any other instance of the

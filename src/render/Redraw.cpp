@@ -960,6 +960,20 @@ inline uint32_t MeanOfFour(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
     return ((br >> 2) & m) | ((g >> 2) << 8);
 }
 
+// The halved picture (rows × cols, put aside) into the top-left quarter of
+// raster 0's pixels, each pixel keeping its fourth byte; grain rows a piece.
+void PutHalvesBack(uint8_t* bits, qsizetype stride, const uint32_t* halves, int32_t rows, int32_t cols,
+                   int32_t grain) {
+    RenderWorkers::ForRanges(0, rows, grain, [bits, stride, halves, cols](int32_t first, int32_t end) {
+        for (int32_t c = first; c < end; ++c) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(bits + c * stride);
+            const uint32_t* o = halves + size_t(c) * size_t(cols);
+            for (int32_t g = 0; g < cols; ++g)
+                row[g] = (row[g] & 0xFF000000u) | o[g];
+        }
+    }, RenderWorkers::StreamingThreads);
+}
+
 }
 
 void HalveBuffer(int32_t Width, int32_t Height) {
@@ -988,14 +1002,7 @@ void HalveBuffer(int32_t Width, int32_t Height) {
                 o[g] = MeanOfFour(r0[2 * g], r0[2 * g + 1], r1[2 * g], r1[2 * g + 1]);
         }
     }, RenderWorkers::StreamingThreads);
-    RenderWorkers::ForRanges(0, rows, 16, [=](int32_t first, int32_t end) {
-        for (int32_t c = first; c < end; ++c) {
-            uint32_t* row = reinterpret_cast<uint32_t*>(bits + c * stride);
-            const uint32_t* o = out + size_t(c) * size_t(cols);
-            for (int32_t g = 0; g < cols; ++g)
-                row[g] = (row[g] & 0xFF000000u) | o[g];
-        }
-    }, RenderWorkers::StreamingThreads);
+    PutHalvesBack(bits, stride, out, rows, cols, 16);
 }
 
 void CopyRasterRows(QImage& Target, QPoint At, int32_t Width, int32_t First, int32_t End, bool Halved) {
@@ -1618,18 +1625,8 @@ int32_t DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t Most, bool Ch
         for (int32_t k = 1; k < n; ++k)
             if (bands[size_t(k)].Top % 2 != 0)
                 HalveRowsAside(finish, (bands[size_t(k)].Top - 1) / 2, (bands[size_t(k)].Top + 1) / 2);
-        uint8_t* bits = RasterBuffers[0].Row(0);
-        const qsizetype stride = RasterBuffers[0].Image.bytesPerLine();
-        const uint32_t* halves = finish.Halves->data();
-        const int32_t cols = finish.Cols;
-        RenderWorkers::ForRanges(0, finish.Rows, 64, [bits, stride, halves, cols](int32_t first, int32_t end) {
-            for (int32_t c = first; c < end; ++c) {
-                uint32_t* row = reinterpret_cast<uint32_t*>(bits + c * stride);
-                const uint32_t* o = halves + size_t(c) * size_t(cols);
-                for (int32_t g = 0; g < cols; ++g)
-                    row[g] = (row[g] & 0xFF000000u) | o[g];
-            }
-        }, RenderWorkers::StreamingThreads);
+        PutHalvesBack(RasterBuffers[0].Row(0), RasterBuffers[0].Image.bytesPerLine(), finish.Halves->data(),
+                      finish.Rows, finish.Cols, 64);
     }
     CollectBands(ctx, bands);
     view.Keep();
