@@ -15,13 +15,22 @@
 // the pictures of a repetition: one_ms and all_ms their wall time, one_cpu_ms
 // and all_cpu_ms the process's CPU time for each, speedup one_ms / all_ms and
 // cpu_ratio all_cpu_ms / one_cpu_ms; load_avg is the machine's one-minute
-// load when the case began. scripts/bench-render-threads runs it.
+// load when the case began. Beside each pair of pictures, the same
+// alternation compresses 4 MB of the map's file with zlib at level 6, in one
+// thread and split over as many threads as the drawing takes (threads of
+// their own, not the drawing's workers): ref_cpu_ratio is what running on
+// every core costs this machine in CPU for work that has nothing to share
+// (a lone thread here sometimes runs much faster than each of many), and
+// own_cpu_ratio = cpu_ratio / ref_cpu_ratio what the drawing adds to that.
+// scripts/bench-render-threads runs it.
 #include <benchmark/benchmark.h>
 
+#include <QByteArray>
 #include <QFile>
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 #include "BusyLoad.h"
@@ -82,6 +91,26 @@ struct TPictureTimes {
     }
 };
 
+// The CPU of compressing the same bytes in one thread and split over many.
+struct TReferenceTimes {
+    QByteArray Bytes;
+    std::vector<double> Cpu[2];   // one thread, many
+    void Compress(int32_t threads) {
+        const double cpu = ProcessCpuMs();
+        const qsizetype share = Bytes.size() / threads;
+        std::vector<std::thread> workers;
+        std::vector<qsizetype> sizes(size_t(threads), 0);
+        for (int32_t t = 1; t < threads; ++t)
+            workers.emplace_back(
+                [this, &sizes, share, t] { sizes[size_t(t)] = qCompress(Bytes.mid(t * share, share), 6).size(); });
+        sizes[0] = qCompress(Bytes.first(share), 6).size();
+        for (std::thread& w : workers)
+            w.join();
+        benchmark::DoNotOptimize(sizes.data());
+        Cpu[threads > 1 ? 1 : 0].push_back(ProcessCpuMs() - cpu);
+    }
+};
+
 enum class TTiledMap { Forest, Sprint };
 
 // zoom: × 100 (100 the whole map); threads: 0 for every usable core, -1 for
@@ -125,13 +154,24 @@ void DrawTiledMap(benchmark::State& state, TTiledMap map, int64_t zoom, int64_t 
         } else {
             // One thread and every core by turns, each first every other time.
             TPictureTimes one, all;
+            TReferenceTimes ref;
+            QFile file(name);
+            if (file.open(QIODevice::ReadOnly))
+                ref.Bytes = file.read(4 << 20);
+            RenderThreads = 0;
+            const int32_t many = std::max(1, RenderWorkers::ThreadCount());
             bool oneFirst = true;
             for (auto _ : state) {
-                if (oneFirst)
+                if (oneFirst) {
                     one.Draw(1);
+                    ref.Compress(1);
+                }
                 all.Draw(0);
-                if (!oneFirst)
+                ref.Compress(many);
+                if (!oneFirst) {
                     one.Draw(1);
+                    ref.Compress(1);
+                }
                 oneFirst = !oneFirst;
             }
             const double oneMs = Median(one.Wall), allMs = Median(all.Wall);
@@ -143,6 +183,10 @@ void DrawTiledMap(benchmark::State& state, TTiledMap map, int64_t zoom, int64_t 
             state.counters["bands"] = all.Bands;
             state.counters["speedup"] = allMs > 0 ? oneMs / allMs : 0;
             state.counters["cpu_ratio"] = oneCpu > 0 ? allCpu / oneCpu : 0;
+            const double refOne = Median(ref.Cpu[0]), refMany = Median(ref.Cpu[1]);
+            const double refRatio = refOne > 0 ? refMany / refOne : 0;
+            state.counters["ref_cpu_ratio"] = refRatio;
+            state.counters["own_cpu_ratio"] = oneCpu > 0 && refRatio > 0 ? allCpu / oneCpu / refRatio : 0;
             RenderThreads = 0;
             state.counters["threads"] = RenderWorkers::ThreadCount();
         }
