@@ -845,13 +845,15 @@ void TDeviceContext::AddPiece(const QPointF* p, int32_t n) {
     }
     // Turned counter-clockwise, so that overlapping pieces add up.
     double area = 0;
-    for (int32_t i = 0; i < n; ++i)
-        area += p[i].x() * p[(i + 1) % n].y() - p[(i + 1) % n].x() * p[i].y();
-    TPiece piece;
+    for (int32_t i = 0; i + 1 < n; ++i)
+        area += p[i].x() * p[i + 1].y() - p[i + 1].x() * p[i].y();
+    area += p[n - 1].x() * p[0].y() - p[0].x() * p[n - 1].y();
+    TPiece& piece = PendingPieces.emplace_back();
     piece.N = n;
-    for (int32_t i = 0; i < n; ++i)
-        piece.P[i] = area >= 0 ? p[i] : p[n - 1 - i];
-    PendingPieces.push_back(piece);
+    if (area >= 0)
+        std::copy(p, p + n, piece.P);
+    else
+        std::reverse_copy(p, p + n, piece.P);
 }
 
 void TDeviceContext::AddLinePieces(const QPoint* points, int32_t count, double h, Qt::PenJoinStyle join,
@@ -861,10 +863,34 @@ void TDeviceContext::AddLinePieces(const QPoint* points, int32_t count, double h
     // A mitre is kept while it is at most the limit times the width long, as a
     // GDI pen keeps it (from the inner to the outer corner); a bevel else.
     const double limit = Pen.miterLimit();
+    // In a band, a segment with both ends this far above or below its rows
+    // gives no piece, join or disc AddPiece or the fills would keep: a
+    // mitre tip lies at most the limit times h from its point, all else h.
+    const double reach = h * (mitre ? std::max(1.0, limit) : 1.0) + 1;
+    const double above = BandOn ? Band.top() - 1 - reach : 0, below = BandOn ? Band.bottom() + 2 + reach : 0;
     QPointF prevN;
     double prevL = 0;
     bool havePrev = false;
+    // The last segment with a length, while its normal is not worked out yet.
+    int32_t unworked = -1;
     for (int32_t i = 0; i + 1 < count; ++i) {
+        if (BandOn) {
+            const int32_t y0 = points[i].y(), y1 = points[i + 1].y();
+            if ((y0 < above && y1 < above) || (y0 > below && y1 > below)) {
+                if (points[i] != points[i + 1]) {
+                    unworked = i;
+                    havePrev = true;
+                }
+                continue;
+            }
+            if (unworked >= 0 && points[i] != points[i + 1]) {
+                const QPointF a = points[unworked], b = points[unworked + 1];
+                const double dx = b.x() - a.x(), dy = b.y() - a.y();
+                prevL = std::sqrt(dx * dx + dy * dy);
+                prevN = QPointF(-dy / prevL * h, dx / prevL * h);
+                unworked = -1;
+            }
+        }
         const QPointF p = points[i], q = points[i + 1];
         const double dx = q.x() - p.x(), dy = q.y() - p.y(), L = std::sqrt(dx * dx + dy * dy);
         if (L == 0)
