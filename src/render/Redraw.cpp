@@ -1067,12 +1067,23 @@ void CopyRasterRows(QImage& Target, QPoint At, int32_t Width, int32_t First, int
 
 namespace {
 
-// The screen's colour curves on a pixel held in a word; the fourth byte becomes 0.
-inline uint32_t CorrectedWord(uint32_t w) {
-    const int r = (w >> 16) & 0xFF, g = (w >> 8) & 0xFF, b = w & 0xFF;
-    const int mix = 512 + ColorMixTable[r];
-    return uint32_t(ColorCurveTable[mix + ColorKeepTable[b]]) | uint32_t(ColorCurveTable[mix + ColorKeepTable[g]]) << 8 |
-           uint32_t(ColorCurveTable[512 + r]) << 16;
+// The screen's colour curves looked up by red and one other colour: entry
+// 256 r + c is the curve on c mixed with red r, entry 65536 + r the curve on red.
+void MakeCurvesByRed(std::vector<uint8_t>& t) {
+    t.resize(257 * 256);
+    for (int r = 0; r < 256; ++r) {
+        const int mix = 512 + ColorMixTable[r];
+        for (int c = 0; c < 256; ++c)
+            t[size_t(256 * r + c)] = ColorCurveTable[mix + ColorKeepTable[c]];
+        t[size_t(65536 + r)] = ColorCurveTable[512 + r];
+    }
+}
+
+// CorrectPixel on a pixel held in a word, by those tables; the fourth byte becomes 0.
+inline uint32_t CorrectedWord(uint32_t w, const uint8_t* curves) {
+    const uint32_t r = (w >> 16) & 0xFF;
+    const uint8_t* byRed = curves + 256 * r;
+    return uint32_t(byRed[w & 0xFF]) | uint32_t(byRed[(w >> 8) & 0xFF]) << 8 | uint32_t(curves[65536 + r]) << 16;
 }
 
 // The screen's colour curves on one pixel's colours; its fourth byte stays.
@@ -1415,6 +1426,7 @@ struct TBandFinish {
     bool Halve = false, Correct = false;
     int32_t Cols = 0, Rows = 0;                 // the halved picture, Rows × Cols in Halves
     std::vector<uint32_t>* Halves = nullptr;
+    const std::vector<uint8_t>* Curves = nullptr;   // MakeCurvesByRed's, where Correct
     bool Done = false;                          // set once the bands have run with it
 };
 
@@ -1467,7 +1479,7 @@ void HalveRowsAside(const TBandFinish& f, int32_t first, int32_t end) {
         // is stored is read back from memory after each byte.
         if (f.Correct)
             for (int32_t g = 0; g < f.Cols; ++g)
-                o[g] = CorrectedWord(o[g]);
+                o[g] = CorrectedWord(o[g], f.Curves->data());
     }
 }
 
@@ -1840,8 +1852,12 @@ bool DrawMapInBands(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32
                     finish.Cols = w;
                     finish.Rows = h;
                     finish.Halves = &BandHalves();
-                    if (finish.Correct)
+                    if (finish.Correct) {
                         UpdateColorCurveTables();
+                        thread_local std::vector<uint8_t> curves;
+                        MakeCurvesByRed(curves);
+                        finish.Curves = &curves;
+                    }
                     const int32_t most = std::min(std::abs(Bands), std::max(1, ctx.Height / MinBandRows));
                     LastBandCount = std::max(1, DrawInBands(ctx, *D, most, Bands < 0, finish));
                     D->EndConcurrentReads();
