@@ -843,6 +843,10 @@ void TDeviceContext::AddPiece(const QPointF* p, int32_t n) {
         if (bottom < Band.top() - 1 || top > Band.bottom() + 2)
             return;
     }
+    KeepPiece(p, n);
+}
+
+void TDeviceContext::KeepPiece(const QPointF* p, int32_t n) {
     // Turned counter-clockwise, so that overlapping pieces add up.
     double area = 0;
     for (int32_t i = 0; i + 1 < n; ++i)
@@ -896,8 +900,17 @@ void TDeviceContext::AddLinePieces(const QPoint* points, int32_t count, double h
         if (L == 0)
             continue;
         const QPointF n(-dy / L * h, dx / L * h);
+        // A piece through p, as the segment's and every join's at p are,
+        // keeps rows of a band AddPiece keeps when p lies in them.
+        const bool reaches = !BandOn || (points[i].y() >= Band.top() - 1 && points[i].y() <= Band.bottom() + 2);
+        const auto add = [this, reaches](const QPointF* piece, int32_t corners) {
+            if (reaches)
+                KeepPiece(piece, corners);
+            else
+                AddPiece(piece, corners);
+        };
         const QPointF band[4] = {p + n, q + n, q - n, p - n};
-        AddPiece(band, 4);
+        add(band, 4);
         if (!havePrev) {
             if (roundEnds)
                 PendingDiscs.push_back(TDisc{p, h});
@@ -912,9 +925,9 @@ void TDeviceContext::AddLinePieces(const QPoint* points, int32_t count, double h
             const double cross = prevN.x() * n.y() - prevN.y() * n.x();
             if (cross != 0) {
                 const QPointF one[3] = {p, p + prevN, p + n}, other[3] = {p, p - prevN, p - n};
-                AddPiece(cross > 0 ? other : one, 3);
+                add(cross > 0 ? other : one, 3);
                 if (std::max(prevL, L) < std::fabs(cross) / h + 1.0 / 16)
-                    AddPiece(cross > 0 ? one : other, 3);
+                    add(cross > 0 ? one : other, 3);
             }
             if (mitre && cross != 0) {
                 const QPointF o1 = cross > 0 ? -prevN : prevN, o2 = cross > 0 ? -n : n;
@@ -924,7 +937,7 @@ void TDeviceContext::AddLinePieces(const QPoint* points, int32_t count, double h
                 if (s2 > 0 && 4 * h * h <= limit * limit * s2) {
                     const QPointF tip = p + sum * (2 * h * h / s2);
                     const QPointF kite[4] = {p, p + o1, tip, p + o2};
-                    AddPiece(kite, 4);
+                    add(kite, 4);
                 }
             }
         }
@@ -990,9 +1003,14 @@ void TDeviceContext::Ellipse(const QRect& box) {
     }
     if (!Painter.isActive())
         return;
+    const int w = PenOn ? std::max(1, Pen.width()) : 0;
+    // It keeps inside its box: beyond a band's rows (and a pixel of
+    // smoothing) it draws nothing there.
+    const QRect n = box.normalized();
+    if (BandOn && (n.bottom() + 2 < Band.top() || n.top() - 2 > Band.bottom()))
+        return;
     FlushPending();
     SyncPainterPen();
-    const int w = PenOn ? std::max(1, Pen.width()) : 0;
     if (!PenOn) {
         PictureStatePainter().drawEllipse(QRectF(box));
         return;
@@ -1185,6 +1203,8 @@ void TDeviceContext::DrawGlyph(const QRawFont& font, uint32_t glyph, QPointF ori
         return;
     if (!Painter.isActive() || !font.isValid())
         return;
+    if (BandOn && !GlyphReachesBand(font, glyph, origin, angle))
+        return;
     FlushPending();
     QPainter& painter = PictureStatePainter();
     painter.setRenderHint(QPainter::TextAntialiasing, smooth);
@@ -1206,6 +1226,22 @@ void TDeviceContext::DrawGlyph(const QRawFont& font, uint32_t glyph, QPointF ori
     PainterPenStale = true;
 }
 
+
+bool TDeviceContext::GlyphReachesBand(const QRawFont& font, uint32_t glyph, QPointF origin, double angle) const {
+    // The glyph's box, turned about the origin (as far as its farthest corner
+    // each way), and pixels more for the hinting and the smoothed edge.
+    constexpr double Slack = 4;
+    const QRectF box = font.boundingRect(glyph);
+    double top = origin.y() + box.top(), bottom = origin.y() + box.bottom();
+    if (angle != 0) {
+        double r2 = 0;
+        for (const QPointF& c : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
+            r2 = std::max(r2, c.x() * c.x() + c.y() * c.y());
+        top = origin.y() - std::sqrt(r2);
+        bottom = origin.y() + std::sqrt(r2);
+    }
+    return bottom + Slack >= Band.top() && top - Slack <= Band.bottom() + 1;
+}
 
 void TDeviceContext::Record(TDrawingRecord* record) {
     if (record && !Recording)
