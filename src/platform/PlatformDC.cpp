@@ -1004,10 +1004,12 @@ void TDeviceContext::Ellipse(const QRect& box) {
     if (!Painter.isActive())
         return;
     const int w = PenOn ? std::max(1, Pen.width()) : 0;
-    // It keeps inside its box: beyond a band's rows (and a pixel of
-    // smoothing) it draws nothing there.
+    // It keeps inside its box, but for a box given upside down, which the
+    // pen's inside frame grows by the pen's width: beyond that (and a pixel
+    // of smoothing) it draws nothing in a band's rows.
     const QRect n = box.normalized();
-    if (BandOn && (n.bottom() + 2 < Band.top() || n.top() - 2 > Band.bottom()))
+    const int reach = w + 3;
+    if (BandOn && (n.bottom() + reach < Band.top() || n.top() - reach > Band.bottom()))
         return;
     FlushPending();
     SyncPainterPen();
