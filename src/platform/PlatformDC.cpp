@@ -1279,20 +1279,21 @@ int32_t TDeviceContext::RecordedPenReach() const {
 }
 
 void TDeviceContext::RecordShape(TDrawingRecord::TOp op, const QPoint* points, int32_t count, int32_t reach) {
-    TDrawingRecord::TCall call;
+    std::vector<QPoint>& kept = Recording->Points;
+    TDrawingRecord::TCall& call = Recording->Calls.emplace_back();
     call.Op = op;
-    call.First = int32_t(Recording->Points.size());
+    call.First = int32_t(kept.size());
     call.Count = count;
+    // Most shapes are a few points (dashes, short strokes): copied one by
+    // one, with the rows they span, they cost less than a range insert.
     int64_t top = INT32_MAX, bottom = INT32_MIN;
     for (int32_t i = 0; i < count; ++i) {
+        kept.push_back(points[i]);
         top = std::min<int64_t>(top, points[i].y());
         bottom = std::max<int64_t>(bottom, points[i].y());
     }
     call.Top = int32_t(std::max<int64_t>(top - reach, INT32_MIN / 2));
     call.Bottom = int32_t(std::min<int64_t>(bottom + reach, INT32_MAX / 2));
-    if (count > 0)
-        Recording->Points.insert(Recording->Points.end(), points, points + count);
-    Recording->Calls.push_back(call);
 }
 
 void TDeviceContext::RecordBox(TDrawingRecord::TOp op, const QRect& box) {
