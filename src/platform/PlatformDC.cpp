@@ -843,15 +843,21 @@ void TDeviceContext::AddPiece(const QPointF* p, int32_t n) {
         if (bottom < Band.top() - 1 || top > Band.bottom() + 2)
             return;
     }
+    KeepPiece(p, n);
+}
+
+void TDeviceContext::KeepPiece(const QPointF* p, int32_t n) {
     // Turned counter-clockwise, so that overlapping pieces add up.
     double area = 0;
-    for (int32_t i = 0; i < n; ++i)
-        area += p[i].x() * p[(i + 1) % n].y() - p[(i + 1) % n].x() * p[i].y();
-    TPiece piece;
+    for (int32_t i = 0; i + 1 < n; ++i)
+        area += p[i].x() * p[i + 1].y() - p[i + 1].x() * p[i].y();
+    area += p[n - 1].x() * p[0].y() - p[0].x() * p[n - 1].y();
+    TPiece& piece = PendingPieces.emplace_back();
     piece.N = n;
-    for (int32_t i = 0; i < n; ++i)
-        piece.P[i] = area >= 0 ? p[i] : p[n - 1 - i];
-    PendingPieces.push_back(piece);
+    if (area >= 0)
+        std::copy(p, p + n, piece.P);
+    else
+        std::reverse_copy(p, p + n, piece.P);
 }
 
 void TDeviceContext::AddLinePieces(const QPoint* points, int32_t count, double h, Qt::PenJoinStyle join,
@@ -861,17 +867,50 @@ void TDeviceContext::AddLinePieces(const QPoint* points, int32_t count, double h
     // A mitre is kept while it is at most the limit times the width long, as a
     // GDI pen keeps it (from the inner to the outer corner); a bevel else.
     const double limit = Pen.miterLimit();
+    // In a band, a segment with both ends this far above or below its rows
+    // gives no piece, join or disc AddPiece or the fills would keep: a
+    // mitre tip lies at most the limit times h from its point, all else h.
+    const double reach = h * (mitre ? std::max(1.0, limit) : 1.0) + 1;
+    const double above = BandOn ? Band.top() - 1 - reach : 0, below = BandOn ? Band.bottom() + 2 + reach : 0;
     QPointF prevN;
     double prevL = 0;
     bool havePrev = false;
+    // The last segment with a length, while its normal is not worked out yet.
+    int32_t unworked = -1;
     for (int32_t i = 0; i + 1 < count; ++i) {
+        if (BandOn) {
+            const int32_t y0 = points[i].y(), y1 = points[i + 1].y();
+            if ((y0 < above && y1 < above) || (y0 > below && y1 > below)) {
+                if (points[i] != points[i + 1]) {
+                    unworked = i;
+                    havePrev = true;
+                }
+                continue;
+            }
+            if (unworked >= 0 && points[i] != points[i + 1]) {
+                const QPointF a = points[unworked], b = points[unworked + 1];
+                const double dx = b.x() - a.x(), dy = b.y() - a.y();
+                prevL = std::sqrt(dx * dx + dy * dy);
+                prevN = QPointF(-dy / prevL * h, dx / prevL * h);
+                unworked = -1;
+            }
+        }
         const QPointF p = points[i], q = points[i + 1];
         const double dx = q.x() - p.x(), dy = q.y() - p.y(), L = std::sqrt(dx * dx + dy * dy);
         if (L == 0)
             continue;
         const QPointF n(-dy / L * h, dx / L * h);
+        // A piece through p, as the segment's and every join's at p are,
+        // keeps rows of a band AddPiece keeps when p lies in them.
+        const bool reaches = !BandOn || (points[i].y() >= Band.top() - 1 && points[i].y() <= Band.bottom() + 2);
+        const auto add = [this, reaches](const QPointF* piece, int32_t corners) {
+            if (reaches)
+                KeepPiece(piece, corners);
+            else
+                AddPiece(piece, corners);
+        };
         const QPointF band[4] = {p + n, q + n, q - n, p - n};
-        AddPiece(band, 4);
+        add(band, 4);
         if (!havePrev) {
             if (roundEnds)
                 PendingDiscs.push_back(TDisc{p, h});
@@ -886,9 +925,9 @@ void TDeviceContext::AddLinePieces(const QPoint* points, int32_t count, double h
             const double cross = prevN.x() * n.y() - prevN.y() * n.x();
             if (cross != 0) {
                 const QPointF one[3] = {p, p + prevN, p + n}, other[3] = {p, p - prevN, p - n};
-                AddPiece(cross > 0 ? other : one, 3);
+                add(cross > 0 ? other : one, 3);
                 if (std::max(prevL, L) < std::fabs(cross) / h + 1.0 / 16)
-                    AddPiece(cross > 0 ? one : other, 3);
+                    add(cross > 0 ? one : other, 3);
             }
             if (mitre && cross != 0) {
                 const QPointF o1 = cross > 0 ? -prevN : prevN, o2 = cross > 0 ? -n : n;
@@ -898,7 +937,7 @@ void TDeviceContext::AddLinePieces(const QPoint* points, int32_t count, double h
                 if (s2 > 0 && 4 * h * h <= limit * limit * s2) {
                     const QPointF tip = p + sum * (2 * h * h / s2);
                     const QPointF kite[4] = {p, p + o1, tip, p + o2};
-                    AddPiece(kite, 4);
+                    add(kite, 4);
                 }
             }
         }
@@ -964,9 +1003,16 @@ void TDeviceContext::Ellipse(const QRect& box) {
     }
     if (!Painter.isActive())
         return;
+    const int w = PenOn ? std::max(1, Pen.width()) : 0;
+    // It keeps inside its box, but for a box given upside down, which the
+    // pen's inside frame grows by the pen's width: beyond that (and a pixel
+    // of smoothing) it draws nothing in a band's rows.
+    const QRect n = box.normalized();
+    const int reach = w + 3;
+    if (BandOn && (n.bottom() + reach < Band.top() || n.top() - reach > Band.bottom()))
+        return;
     FlushPending();
     SyncPainterPen();
-    const int w = PenOn ? std::max(1, Pen.width()) : 0;
     if (!PenOn) {
         PictureStatePainter().drawEllipse(QRectF(box));
         return;
@@ -1159,6 +1205,8 @@ void TDeviceContext::DrawGlyph(const QRawFont& font, uint32_t glyph, QPointF ori
         return;
     if (!Painter.isActive() || !font.isValid())
         return;
+    if (BandOn && !GlyphReachesBand(font, glyph, origin, angle))
+        return;
     FlushPending();
     QPainter& painter = PictureStatePainter();
     painter.setRenderHint(QPainter::TextAntialiasing, smooth);
@@ -1180,6 +1228,22 @@ void TDeviceContext::DrawGlyph(const QRawFont& font, uint32_t glyph, QPointF ori
     PainterPenStale = true;
 }
 
+
+bool TDeviceContext::GlyphReachesBand(const QRawFont& font, uint32_t glyph, QPointF origin, double angle) const {
+    // The glyph's box, turned about the origin (as far as its farthest corner
+    // each way), and pixels more for the hinting and the smoothed edge.
+    constexpr double Slack = 4;
+    const QRectF box = font.boundingRect(glyph);
+    double top = origin.y() + box.top(), bottom = origin.y() + box.bottom();
+    if (angle != 0) {
+        double r2 = 0;
+        for (const QPointF& c : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
+            r2 = std::max(r2, c.x() * c.x() + c.y() * c.y());
+        top = origin.y() - std::sqrt(r2);
+        bottom = origin.y() + std::sqrt(r2);
+    }
+    return bottom + Slack >= Band.top() && top - Slack <= Band.bottom() + 1;
+}
 
 void TDeviceContext::Record(TDrawingRecord* record) {
     if (record && !Recording)
@@ -1215,20 +1279,21 @@ int32_t TDeviceContext::RecordedPenReach() const {
 }
 
 void TDeviceContext::RecordShape(TDrawingRecord::TOp op, const QPoint* points, int32_t count, int32_t reach) {
-    TDrawingRecord::TCall call;
+    std::vector<QPoint>& kept = Recording->Points;
+    TDrawingRecord::TCall& call = Recording->Calls.emplace_back();
     call.Op = op;
-    call.First = int32_t(Recording->Points.size());
+    call.First = int32_t(kept.size());
     call.Count = count;
+    // Most shapes are a few points (dashes, short strokes): copied one by
+    // one, with the rows they span, they cost less than a range insert.
     int64_t top = INT32_MAX, bottom = INT32_MIN;
     for (int32_t i = 0; i < count; ++i) {
+        kept.push_back(points[i]);
         top = std::min<int64_t>(top, points[i].y());
         bottom = std::max<int64_t>(bottom, points[i].y());
     }
     call.Top = int32_t(std::max<int64_t>(top - reach, INT32_MIN / 2));
     call.Bottom = int32_t(std::min<int64_t>(bottom + reach, INT32_MAX / 2));
-    if (count > 0)
-        Recording->Points.insert(Recording->Points.end(), points, points + count);
-    Recording->Calls.push_back(call);
 }
 
 void TDeviceContext::RecordBox(TDrawingRecord::TOp op, const QRect& box) {

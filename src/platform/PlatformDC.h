@@ -147,6 +147,8 @@ private:
     void RecordSetting(TDrawingRecord::TOp op, QRgb colour = 0, int32_t value = 0,
                        TPenShape shape = TPenShape::Round);
     void RecordShape(TDrawingRecord::TOp op, const QPoint* points, int32_t count, int32_t reach);
+    // Whether a glyph drawn at the origin can touch the band's rows.
+    bool GlyphReachesBand(const QRawFont& font, uint32_t glyph, QPointF origin, double angle) const;
     // An ellipse or rectangle: its box and the rows the recorded pen reaches from it.
     void RecordBox(TDrawingRecord::TOp op, const QRect& box);
     int32_t RecordedPenReach() const;
@@ -277,6 +279,8 @@ private:
     TLineRoute Route;
     const TLineRoute& LineRoute();
     void AddPiece(const QPointF* points, int32_t count);
+    // A piece known to reach the band's rows, or drawn with no band.
+    void KeepPiece(const QPointF* points, int32_t count);
     // The pieces of a line of half width h: a band per segment and the wedges
     // between them, a mitre tip where the pen mitres within its limit, discs
     // at the joins where it is round and at the ends where they are.

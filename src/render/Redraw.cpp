@@ -9,6 +9,9 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <unordered_map>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "languages/Strings.h"
 #include "coords/Scale.h"
@@ -960,6 +963,38 @@ inline uint32_t MeanOfFour(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
     return ((br >> 2) & m) | ((g >> 2) << 8);
 }
 
+// Row `top` and row `bottom` halved into cols pixels of out, each the
+// MeanOfFour of its four.
+void HalveRowPair(const uint32_t* top, const uint32_t* bottom, uint32_t* out, int32_t cols) {
+    int32_t g = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time: the colours of pixels side by side summed in
+    // 16-bit lanes, the pairs then taken apart as even and odd words.
+    const __m128i m = _mm_set1_epi32(0x00FF00FF), low = _mm_set1_epi32(0xFF);
+    const auto load = [](const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    const auto pairs = [](__m128i a, __m128i b) {
+        const __m128 fa = _mm_castsi128_ps(a), fb = _mm_castsi128_ps(b);
+        return _mm_add_epi16(_mm_castps_si128(_mm_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0))),
+                             _mm_castps_si128(_mm_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1))));
+    };
+    for (; g + 4 <= cols; g += 4) {
+        const __m128i t0 = load(top + 2 * g), t1 = load(top + 2 * g + 4);
+        const __m128i b0 = load(bottom + 2 * g), b1 = load(bottom + 2 * g + 4);
+        const __m128i br = pairs(_mm_add_epi16(_mm_and_si128(t0, m), _mm_and_si128(b0, m)),
+                                 _mm_add_epi16(_mm_and_si128(t1, m), _mm_and_si128(b1, m)));
+        const __m128i gr = pairs(_mm_add_epi16(_mm_and_si128(_mm_srli_epi32(t0, 8), m),
+                                               _mm_and_si128(_mm_srli_epi32(b0, 8), m)),
+                                 _mm_add_epi16(_mm_and_si128(_mm_srli_epi32(t1, 8), m),
+                                               _mm_and_si128(_mm_srli_epi32(b1, 8), m)));
+        const __m128i mean = _mm_or_si128(_mm_srli_epi16(br, 2),
+                                          _mm_slli_epi32(_mm_and_si128(_mm_srli_epi16(gr, 2), low), 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + g), mean);
+    }
+#endif
+    for (; g < cols; ++g)
+        out[g] = MeanOfFour(top[2 * g], top[2 * g + 1], bottom[2 * g], bottom[2 * g + 1]);
+}
+
 // The halved picture (rows × cols, put aside) into the top-left quarter of
 // raster 0's pixels, each pixel keeping its fourth byte; grain rows a piece.
 void PutHalvesBack(uint8_t* bits, qsizetype stride, const uint32_t* halves, int32_t rows, int32_t cols,
@@ -1031,6 +1066,25 @@ void CopyRasterRows(QImage& Target, QPoint At, int32_t Width, int32_t First, int
 }
 
 namespace {
+
+// The screen's colour curves looked up by red and one other colour: entry
+// 256 r + c is the curve on c mixed with red r, entry 65536 + r the curve on red.
+void MakeCurvesByRed(std::vector<uint8_t>& t) {
+    t.resize(257 * 256);
+    for (int r = 0; r < 256; ++r) {
+        const int mix = 512 + ColorMixTable[r];
+        for (int c = 0; c < 256; ++c)
+            t[size_t(256 * r + c)] = ColorCurveTable[mix + ColorKeepTable[c]];
+        t[size_t(65536 + r)] = ColorCurveTable[512 + r];
+    }
+}
+
+// CorrectPixel on a pixel held in a word, by those tables; the fourth byte becomes 0.
+inline uint32_t CorrectedWord(uint32_t w, const uint8_t* curves) {
+    const uint32_t r = (w >> 16) & 0xFF;
+    const uint8_t* byRed = curves + 256 * r;
+    return uint32_t(byRed[w & 0xFF]) | uint32_t(byRed[(w >> 8) & 0xFF]) << 8 | uint32_t(curves[65536 + r]) << 16;
+}
 
 // The screen's colour curves on one pixel's colours; its fourth byte stays.
 inline void CorrectPixel(uint8_t* p) {
@@ -1372,6 +1426,7 @@ struct TBandFinish {
     bool Halve = false, Correct = false;
     int32_t Cols = 0, Rows = 0;                 // the halved picture, Rows × Cols in Halves
     std::vector<uint32_t>* Halves = nullptr;
+    const std::vector<uint8_t>* Curves = nullptr;   // MakeCurvesByRed's, where Correct
     bool Done = false;                          // set once the bands have run with it
 };
 
@@ -1419,11 +1474,12 @@ void HalveRowsAside(const TBandFinish& f, int32_t first, int32_t end) {
         const uint32_t* r0 = reinterpret_cast<const uint32_t*>(bits + 2 * c * stride);
         const uint32_t* r1 = reinterpret_cast<const uint32_t*>(bits + (2 * c + 1) * stride);
         uint32_t* o = out + size_t(c) * size_t(f.Cols);
-        for (int32_t g = 0; g < f.Cols; ++g) {
-            o[g] = MeanOfFour(r0[2 * g], r0[2 * g + 1], r1[2 * g], r1[2 * g + 1]);
-            if (f.Correct)
-                CorrectPixel(reinterpret_cast<uint8_t*>(o + g));
-        }
+        HalveRowPair(r0, r1, o, f.Cols);
+        // The curves on whole words: a pixel corrected byte by byte where it
+        // is stored is read back from memory after each byte.
+        if (f.Correct)
+            for (int32_t g = 0; g < f.Cols; ++g)
+                o[g] = CorrectedWord(o[g], f.Curves->data());
     }
 }
 
@@ -1796,8 +1852,12 @@ bool DrawMapInBands(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32
                     finish.Cols = w;
                     finish.Rows = h;
                     finish.Halves = &BandHalves();
-                    if (finish.Correct)
+                    if (finish.Correct) {
                         UpdateColorCurveTables();
+                        thread_local std::vector<uint8_t> curves;
+                        MakeCurvesByRed(curves);
+                        finish.Curves = &curves;
+                    }
                     const int32_t most = std::min(std::abs(Bands), std::max(1, ctx.Height / MinBandRows));
                     LastBandCount = std::max(1, DrawInBands(ctx, *D, most, Bands < 0, finish));
                     D->EndConcurrentReads();

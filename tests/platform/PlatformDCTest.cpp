@@ -596,3 +596,84 @@ TEST(DrawingRecords, PlayedInABandSetTheBytesOfDrawingThere)
         EXPECT_TRUE(record.Failed);
     }
 }
+
+// What a band leaves out because it cannot reach its rows: a mitred wide
+// line whose segments end above the band while its tip reaches down into
+// it, the glyphs of a text and ellipses, each moved row by row across the
+// band's top and bottom edges. The band's rows get the bytes drawing on the
+// whole raster sets there, and nothing beyond its reach; the band's first
+// and last rows get ink from the same offsets as on the whole raster.
+TEST(BandReach, ShapesNearTheBandsEdgesDrawTheirRowsThere)
+{
+    const int W = 80, H = 120;
+    const QRect band(0, 50, W, 20);
+    QFont face(QStringLiteral("Liberation Sans"));
+    face.setPixelSize(24);
+    const QRawFont font = QRawFont::fromFont(face);
+    ASSERT_TRUE(font.isValid());
+    const uint32_t glyph = font.glyphIndexesForString(QStringLiteral("g")).value(0);
+    ASSERT_NE(glyph, 0u);
+    struct Case {
+        const char* what;
+        void (*draw)(Platform::TDeviceContext& dc, int dy, const QRawFont& font, uint32_t glyph);
+        int first, last;   // the offsets from which it inks the band's rows
+    };
+    const Case cases[] = {
+        // Legs 40 rows tall and 10 wide: the mitre's tip lies 16.5 rows below the apex.
+        {"mitre", [](Platform::TDeviceContext& dc, int dy, const QRawFont&, uint32_t) {
+             dc.SetPen(qRgb(0, 0, 0), 8, Platform::TPenShape::MiterFlat);
+             const QPoint v[3] = {QPoint(20, dy - 40), QPoint(30, dy), QPoint(40, dy - 40)};
+             dc.StrokePath(v, 3);
+         }, 37, 110},
+        {"round", [](Platform::TDeviceContext& dc, int dy, const QRawFont&, uint32_t) {
+             dc.SetPen(qRgb(0, 0, 0), 9, Platform::TPenShape::Round);
+             const QPoint v[4] = {QPoint(5, dy - 30), QPoint(25, dy), QPoint(45, dy - 30), QPoint(70, dy - 31)};
+             dc.Polyline(v, 4);
+         }, 47, 104},
+        {"glyph", [](Platform::TDeviceContext& dc, int dy, const QRawFont& font, uint32_t glyph) {
+             dc.DrawGlyph(font, glyph, QPointF(10.5, dy), 0, qRgb(0, 0, 0), true);
+             dc.DrawGlyph(font, glyph, QPointF(45, dy - 4), 35, qRgb(0, 0, 0), false);
+         }, 46, 91},
+        {"ellipse", [](Platform::TDeviceContext& dc, int dy, const QRawFont&, uint32_t) {
+             dc.SetNullPen();
+             dc.SetSolidBrush(qRgb(0, 0, 0));
+             dc.Ellipse(QRect(10, dy - 12, 15, 13));
+             dc.SetPen(qRgb(0, 0, 0), 3, Platform::TPenShape::Round);
+             dc.Ellipse(QRect(40, dy + 11, 20, -12));
+         }, 37, 80},
+    };
+    const auto inked = [&band](const QImage& image) {
+        int n = 0;
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            for (int x = 0; x < W; ++x)
+                n += image.pixel(x, y) != 0xFFFFFFFFu;
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int first = INT32_MAX, last = INT32_MIN;
+        for (int dy = band.top() - 45; dy <= band.bottom() + 45; ++dy) {
+            SCOPED_TRACE(dy);
+            QImage whole(W, H, QImage::Format_RGB32), banded(W, H, QImage::Format_RGB32);
+            for (QImage* image : {&whole, &banded}) {
+                image->fill(Qt::white);
+                Platform::TDeviceContext dc(image);
+                if (image == &banded)
+                    dc.SetBand(&band);
+                c.draw(dc, dy, font, glyph);
+                dc.SelectImage(nullptr);
+            }
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    ASSERT_EQ(banded.pixel(x, y), band.contains(x, y) ? whole.pixel(x, y) : 0xFFFFFFFFu)
+                        << x << "," << y;
+            if (inked(banded) > 0) {
+                first = std::min(first, dy);
+                last = std::max(last, dy);
+            }
+        }
+        // Just inside and just outside each edge.
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(last, c.last);
+    }
+}
