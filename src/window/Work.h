@@ -37,6 +37,10 @@ public:
     QImage Image;
     // Shows new pixels of an area.
     void Present(const QRect& r);
+    // Shows an area's new pixels and all the window's areas waiting to be
+    // shown on the screen before returning, not at the event loop's next
+    // turn behind the input that waited meanwhile.
+    void PresentNow(const QRect& r);
     // Asks for an area to be painted, at the next turn of the event loop: the
     // system's paint request of this surface. Showing the image never asks,
     // since the image keeps the pixels.

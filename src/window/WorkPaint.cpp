@@ -470,7 +470,6 @@ void TMdiChild::RunPaint() {
         EndPaint(false);
         return;
     }
-    WorkWin->Present(all);
     EndPaint(true);
 }
 
@@ -541,8 +540,12 @@ TPaintWhileDialogWaits::~TPaintWhileDialogWaits() { QObject::disconnect(Idle); }
 }
 
 void TMdiChild::EndPaint(bool completed) {
-    if (completed)
+    if (completed) {
         DrawOverlays(Job->Rect);
+        // The picture with its overlays on the screen at once, before the
+        // input held during the paint runs.
+        WorkWin->PresentNow(Job->Rect);
+    }
     std::unique_ptr<TPaintJob> job = std::move(Job);
     if (PaintTimer)
         PaintTimer->stop();
