@@ -368,6 +368,15 @@ void PaintBand(QImage& image, const QRect& band, double dpr);
 // Set by the window that paints, for its drawing; on the GUI thread.
 inline std::function<void(const QRect& shown)> PaintProgress;
 
+// The symbol numbers of the live objects of kmd in a view (-1: none), each
+// once, in order. Only the index is read: a paint's thread gathers them
+// while its bands draw.
+std::vector<int32_t> SymbolsInView(TKmd& kmd, const LRect& view);
+// Whether the view holds an object the pass after the colour passes draws
+// (see DrawObjects); gathered: SymbolsInView's numbers when taken before,
+// else the index is read.
+bool HasObjectsForSecondPass(TKmd& kmd, const LRect& view, const std::vector<int32_t>* gathered);
+
 // Draws the objects of Doc in the view rectangle that match ActColor on the
 // current DC with the drawers of their types; -2 takes the objects whose
 // symbol is undefined or missing from the set (and graphic objects outside

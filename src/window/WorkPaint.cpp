@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 #include <QAbstractEventDispatcher>
@@ -55,26 +56,27 @@ const TAreaSym* RepeatedStructure(const TRenderDocument& D) {
     return a;
 }
 
-// Whether the view holds an object the second pass draws: outside the
-// symbol element editor one without a symbol or with one the set lacks (the
-// pass leaves graphic objects to their colours). A plain look at the index:
-// the pass's own walk costs a paint of a large map about a quarter again.
-bool HasObjectsForSecondPass(TKmd& kmd, const LRect& view) {
-    if (kmd.HideMap)
-        return false;
-    if (kmd.Symbols && kmd.Symbols->SymEditor)
-        return true;
+// A live object of the index in the view.
+bool LiveInView(const TObjectIndex& e, const LRect& view) {
+    return e.Len != 0 && e.Status == isNormal && LRectsIntersect(e.rc, view);
+}
+
+// An object of the index the second pass draws, outside the symbol element
+// editor: one without a symbol or with one the set lacks.
+bool WithoutKnownSymbol(const TObjectIndex& e) { return e.Sym == -1 || e.HasUnknownSymbol(); }
+
+// Calls f(entry) for the live objects of the index in the view until it
+// returns true; whether it did.
+template <typename F>
+bool AnyLiveInView(TKmd& kmd, const LRect& view, F f) {
     for (uint32_t b = 0; b < kmd.GetNumberOfObjectIndexLists(); ++b) {
         const TObjectIndexBlock* block = kmd.Block(b);
         if (!block || block->nBlockObj <= 0 || !LRectsIntersect(block->rcIndexBlock, view))
             continue;
         const uint32_t count = std::min<uint32_t>(256, kmd.nIndex - std::min(kmd.nIndex, b * 256));
-        for (uint32_t p = 0; p < count; ++p) {
-            const TObjectIndex& e = block->TableObjectIndex[p];
-            if (e.Len != 0 && e.Status == isNormal && (e.Sym == -1 || e.HasUnknownSymbol()) &&
-                LRectsIntersect(e.rc, view))
+        for (uint32_t p = 0; p < count; ++p)
+            if (LiveInView(block->TableObjectIndex[p], view) && f(block->TableObjectIndex[p]))
                 return true;
-        }
     }
     return false;
 }
@@ -82,11 +84,11 @@ bool HasObjectsForSecondPass(TKmd& kmd, const LRect& view) {
 // After the colour passes of a band: the objects they leave out, then the
 // structure repetitions of an edited area symbol, drawn straight on the
 // window's image and clipped to the band, as the paint DC is.
-void DrawSecondPass(const QRect& device) {
+void DrawSecondPass(const QRect& device, const std::vector<int32_t>* gathered) {
     using namespace GraphSys;
     if (!CurrentKmd || !CurrentRenderDocument || !OutputDC)
         return;
-    if (!HasObjectsForSecondPass(*CurrentKmd, Screen2ZelkRect(device)))
+    if (!Work::HasObjectsForSecondPass(*CurrentKmd, Screen2ZelkRect(device), gathered))
         return;
     const LRect savedView = ViewRect;
     const int32_t savedColor = ActColor;
@@ -117,6 +119,41 @@ void DrawSecondPass(const QRect& device) {
 }
 
 namespace Work {
+
+// Only the index is read, as the bands read it (nothing changes it while
+// they draw): the look-ups of the numbers wait until the bands end, since
+// theirs move the symbol set's search state.
+std::vector<int32_t> SymbolsInView(TKmd& kmd, const LRect& view) {
+    std::vector<int32_t> symbols;
+    AnyLiveInView(kmd, view, [&symbols](const TObjectIndex& e) {
+        if (symbols.empty() || symbols.back() != e.Sym)
+            symbols.push_back(e.Sym);
+        return false;
+    });
+    std::sort(symbols.begin(), symbols.end());
+    symbols.erase(std::unique(symbols.begin(), symbols.end()), symbols.end());
+    return symbols;
+}
+
+// Outside the symbol element editor an object without a symbol or with one
+// the set lacks (the pass leaves graphic objects to their colours). A plain
+// look at the index: the pass's own walk costs a paint of a large map about
+// a quarter again.
+bool HasObjectsForSecondPass(TKmd& kmd, const LRect& view, const std::vector<int32_t>* gathered) {
+    if (kmd.HideMap)
+        return false;
+    if (kmd.Symbols && kmd.Symbols->SymEditor)
+        return true;
+    if (!gathered)
+        return AnyLiveInView(kmd, view, [](const TObjectIndex& e) { return WithoutKnownSymbol(e); });
+    TObjectIndex e;
+    for (int32_t sym : *gathered) {
+        e.Sym = sym;
+        if (WithoutKnownSymbol(e))
+            return true;
+    }
+    return false;
+}
 
 bool ClipToWork(LRect& r, int32_t w, int32_t h) {
     r.x1 = std::max(r.x1, 0);
@@ -179,10 +216,21 @@ void PaintBand(QImage& image, const QRect& band, double dpr) {
     const bool antiAlias = AntiAlias && zoom <= (symEditor ? 32 : 16);
     std::function<void()> poll;
     std::unique_ptr<TFinishedRows> finished;
+    const LRect view = Screen2ZelkRect(device);
+    TKmd* const kmd = CurrentKmd;
+    std::optional<std::vector<int32_t>> inView;
     if (PaintProgress) {
         finished = std::make_unique<TFinishedRows>((antiAlias ? 2 : 1) * device.height(), antiAlias);
         Redraw::NextDrawingBandDrawn = [rows = finished.get()](int32_t top, int32_t bottom) { rows->Add(top, bottom); };
         poll = [&] {
+            // This thread only waits while the bands draw: the second pass's
+            // look at the index is done meanwhile, before the event loop runs.
+            if (!inView) {
+                if (kmd)
+                    inView = SymbolsInView(*kmd, view);
+                else
+                    inView.emplace();
+            }
             QRect shown;
             for (const auto& [first, end] : finished->TakeWhole()) {
                 Redraw::CopyRasterRows(image, device.topLeft(), device.width(), first, end, antiAlias);
@@ -209,7 +257,9 @@ void PaintBand(QImage& image, const QRect& band, double dpr) {
         Platform::TDeviceContext raster(&RasterBuffers[0].Image);
         raster.CopyTo(dc, device, QRect(0, 0, device.width(), device.height()));
     }
-    DrawSecondPass(device);
+    // Gathered from the same document and view only.
+    const bool gathered = inView && kmd == CurrentKmd && Screen2ZelkRect(device) == view;
+    DrawSecondPass(device, gathered ? &*inView : nullptr);
     dc.SelectImage(nullptr);
 }
 
