@@ -31,6 +31,7 @@
 #include "render/KmdRenderDocument.h"
 #include "render/RasterBuffers.h"
 #include "render/Redraw.h"
+#include "render/RenderWorkers.h"
 #include "render/RenderDocument.h"
 #include "symbols/Config.h"
 #include "symbols/SymBox.h"
@@ -79,6 +80,27 @@ bool AnyLiveInView(TKmd& kmd, const LRect& view, F f) {
                 return true;
     }
     return false;
+}
+
+// The drawn picture, raster 0's top-left, into the window's image at the
+// device rectangle, its pixels as they are: a few threads share the rows, as
+// the raster passes that only stream do.
+void CopyPicture(QImage& image, const QRect& device) {
+    if (image.format() != QImage::Format_RGB32) {
+        QPainter p(&image);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(device, RasterBuffers[0].Image, QRect(0, 0, device.width(), device.height()));
+        return;
+    }
+    // Detached here, once: each range writes through an image of its own
+    // over the same pixels.
+    uchar* bits = image.bits();
+    const QSize size = image.size();
+    const qsizetype stride = image.bytesPerLine();
+    RenderWorkers::ForRanges(0, device.height(), 64, [=](int32_t first, int32_t end) {
+        QImage rows(bits, size.width(), size.height(), stride, QImage::Format_RGB32);
+        Redraw::CopyRasterRows(rows, device.topLeft(), device.width(), first, end, false);
+    }, RenderWorkers::StreamingThreads);
 }
 
 // After the colour passes of a band: the objects they leave out, then the
@@ -251,12 +273,10 @@ void PaintBand(QImage& image, const QRect& band, double dpr) {
     if (UserAbort)
         return;
     image.setDevicePixelRatio(1);
+    if (!RasterBuffers[0].IsNull())
+        CopyPicture(image, device);
     Platform::TDeviceContext dc(&image);
     OutputDC = &dc;
-    if (!RasterBuffers[0].IsNull()) {
-        Platform::TDeviceContext raster(&RasterBuffers[0].Image);
-        raster.CopyTo(dc, device, QRect(0, 0, device.width(), device.height()));
-    }
     // Gathered from the same document and view only.
     const bool gathered = inView && kmd == CurrentKmd && Screen2ZelkRect(device) == view;
     DrawSecondPass(device, gathered ? &*inView : nullptr);

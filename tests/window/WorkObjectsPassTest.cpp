@@ -2,6 +2,7 @@
 // and missing symbols), and the structure repetitions of an edited area symbol.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <QScopeGuard>
 
@@ -116,6 +117,36 @@ TEST_F(WorkObjectsPass, PiecesAndTheWholeGiveTheSamePixels)
     }
     EXPECT_EQ(Child->WorkWin->Image.convertToFormat(QImage::Format_RGB32), whole);
     EXPECT_TRUE(InvalidAt(10 * Mm));
+}
+
+TEST_F(WorkObjectsPass, PiecesOfRowsAboutTheCopysShareGiveTheWholesPixels)
+{
+    // The drawn picture goes into the window's image in shares of 64 rows
+    // at least: pieces of one share, just over one, one row, one pixel.
+    Child->WorkWin->Image.fill(qRgb(0, 255, 0));
+    RepaintAll();
+    const QImage whole = Child->WorkWin->Image.convertToFormat(QImage::Format_RGB32);
+    const int w = Child->WorkWin->width(), h = Child->WorkWin->height();
+    ASSERT_GE(h, 130);
+    const QRect pieces[] = {{0, 0, w, 64}, {0, 0, w, 65}, {0, 64, w, 65}, {0, h - 1, w, 1}, {w - 2, h - 2, 1, 1}};
+    for (const QRect& piece : pieces) {
+        SCOPED_TRACE(testing::Message() << piece.x() << "," << piece.y() << " " << piece.width() << "x" << piece.height());
+        Child->WorkWin->Image.fill(qRgb(0, 255, 0));
+        Child->WorkWinWmPaint(piece);
+        Settle();
+        const QImage image = Child->WorkWin->Image.convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(image.copy(piece), whole.copy(piece));
+        // The rows and the column just past the piece keep what they had.
+        const QRect below(0, piece.bottom() + 1, w, std::min(2, h - piece.bottom() - 1));
+        if (!below.isEmpty()) {
+            QImage green(below.size(), QImage::Format_RGB32);
+            green.fill(qRgb(0, 255, 0));
+            EXPECT_EQ(image.copy(below), green);
+        }
+        if (piece.right() + 1 < w) {
+            EXPECT_EQ(image.pixel(piece.right() + 1, piece.top()), qRgb(0, 255, 0));
+        }
+    }
 }
 
 TEST_F(WorkObjectsPass, PassTakesWhatItsFilterSelects)
