@@ -451,8 +451,8 @@ protected:
     }
     QImage Grab() { return Child->WorkWin->grab().toImage().convertToFormat(QImage::Format_RGB32); }
     // The same view drawn in one piece.
-    QImage OnePiece() {
-        QImage image(Child->WorkWin->Image.size(), QImage::Format_RGB32);
+    QImage OnePiece(QImage::Format format = QImage::Format_RGB32) {
+        QImage image(Child->WorkWin->Image.size(), format);
         image.fill(Qt::white);
         SetCurrentKmd(Child->MdiKmd);
         ScaleWork(*Child->MdiKmd->View, TWorkArea{Child->Act.WorkWidth, Child->Act.WorkHeight, 3, 3, nullptr});
@@ -1024,6 +1024,15 @@ TEST_F(WorkWindow, TheCloseQueryAsksAboutUnsavedChanges) {
 
 // XOR marks, unmarks and repaints of parts in random order: the window then
 // shows a clean paint with the marks still flagged drawn on it once.
+TEST_F(WorkWindow, APictureWithAlphaTakesTheSamePixels) {
+    // The window's image has none; another image takes the picture by the
+    // painter's copy, with the same colours.
+    const QImage plain = OnePiece();
+    const QImage alpha = OnePiece(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(alpha.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(PixelDiff(alpha.convertToFormat(QImage::Format_RGB32), plain), "");
+}
+
 // Counts the paints of a widget, and what a pixel of its image held at the last.
 class TPaintWatch : public QObject {
 public:
