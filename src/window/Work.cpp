@@ -76,6 +76,19 @@ void TWorkWin::Present(const QRect& r) {
         update(shown);
 }
 
+void TWorkWin::PresentNow(const QRect& r) {
+    const QRect shown = r.intersected(rect());
+    if (shown.isEmpty())
+        return;
+    // Within its own paint event the surface cannot paint again: the area
+    // shows at the next turn.
+    if (!isVisible() || testAttribute(Qt::WA_WState_InPaintEvent)) {
+        update(shown);
+        return;
+    }
+    repaint(shown);
+}
+
 void TWorkWin::Invalidate(const QRect& r) {
     const QRect asked = r.intersected(rect());
     if (asked.isEmpty())

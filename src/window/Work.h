@@ -37,6 +37,10 @@ public:
     QImage Image;
     // Shows new pixels of an area.
     void Present(const QRect& r);
+    // Shows an area's new pixels and all the window's areas waiting to be
+    // shown on the screen before returning, not at the event loop's next
+    // turn behind the input that waited meanwhile.
+    void PresentNow(const QRect& r);
     // Asks for an area to be painted, at the next turn of the event loop: the
     // system's paint request of this surface. Showing the image never asks,
     // since the image keeps the pixels.
@@ -363,6 +367,15 @@ inline std::function<void(QImage& image, const QRect& band, double dpr)> PaintBa
 void PaintBand(QImage& image, const QRect& band, double dpr);
 // Set by the window that paints, for its drawing; on the GUI thread.
 inline std::function<void(const QRect& shown)> PaintProgress;
+
+// The symbol numbers of the live objects of kmd in a view (-1: none), each
+// once, in order. Only the index is read: a paint's thread gathers them
+// while its bands draw.
+std::vector<int32_t> SymbolsInView(TKmd& kmd, const LRect& view);
+// Whether the view holds an object the pass after the colour passes draws
+// (see DrawObjects); gathered: SymbolsInView's numbers when taken before,
+// else the index is read.
+bool HasObjectsForSecondPass(TKmd& kmd, const LRect& view, const std::vector<int32_t>* gathered);
 
 // Draws the objects of Doc in the view rectangle that match ActColor on the
 // current DC with the drawers of their types; -2 takes the objects whose

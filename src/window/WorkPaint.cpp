@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 #include <QAbstractEventDispatcher>
@@ -30,6 +31,7 @@
 #include "render/KmdRenderDocument.h"
 #include "render/RasterBuffers.h"
 #include "render/Redraw.h"
+#include "render/RenderWorkers.h"
 #include "render/RenderDocument.h"
 #include "symbols/Config.h"
 #include "symbols/SymBox.h"
@@ -55,38 +57,60 @@ const TAreaSym* RepeatedStructure(const TRenderDocument& D) {
     return a;
 }
 
-// Whether the view holds an object the second pass draws: outside the
-// symbol element editor one without a symbol or with one the set lacks (the
-// pass leaves graphic objects to their colours). A plain look at the index:
-// the pass's own walk costs a paint of a large map about a quarter again.
-bool HasObjectsForSecondPass(TKmd& kmd, const LRect& view) {
-    if (kmd.HideMap)
-        return false;
-    if (kmd.Symbols && kmd.Symbols->SymEditor)
-        return true;
+// A live object of the index in the view.
+bool LiveInView(const TObjectIndex& e, const LRect& view) {
+    return e.Len != 0 && e.Status == isNormal && LRectsIntersect(e.rc, view);
+}
+
+// An object of the index the second pass draws, outside the symbol element
+// editor: one without a symbol or with one the set lacks.
+bool WithoutKnownSymbol(const TObjectIndex& e) { return e.Sym == -1 || e.HasUnknownSymbol(); }
+
+// Calls f(entry) for the live objects of the index in the view until it
+// returns true; whether it did.
+template <typename F>
+bool AnyLiveInView(TKmd& kmd, const LRect& view, F f) {
     for (uint32_t b = 0; b < kmd.GetNumberOfObjectIndexLists(); ++b) {
         const TObjectIndexBlock* block = kmd.Block(b);
         if (!block || block->nBlockObj <= 0 || !LRectsIntersect(block->rcIndexBlock, view))
             continue;
         const uint32_t count = std::min<uint32_t>(256, kmd.nIndex - std::min(kmd.nIndex, b * 256));
-        for (uint32_t p = 0; p < count; ++p) {
-            const TObjectIndex& e = block->TableObjectIndex[p];
-            if (e.Len != 0 && e.Status == isNormal && (e.Sym == -1 || e.HasUnknownSymbol()) &&
-                LRectsIntersect(e.rc, view))
+        for (uint32_t p = 0; p < count; ++p)
+            if (LiveInView(block->TableObjectIndex[p], view) && f(block->TableObjectIndex[p]))
                 return true;
-        }
     }
     return false;
+}
+
+// The drawn picture, raster 0's top-left, into the window's image at the
+// device rectangle, its pixels as they are: a few threads share the rows, as
+// the raster passes that only stream do.
+void CopyPicture(QImage& image, const QRect& device) {
+    if (image.format() != QImage::Format_RGB32) {
+        QPainter p(&image);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(device, RasterBuffers[0].Image, QRect(0, 0, device.width(), device.height()));
+        return;
+    }
+    // Detached here, once: each range writes through an image of its own
+    // over the same pixels.
+    uchar* bits = image.bits();
+    const QSize size = image.size();
+    const qsizetype stride = image.bytesPerLine();
+    RenderWorkers::ForRanges(0, device.height(), 64, [=](int32_t first, int32_t end) {
+        QImage rows(bits, size.width(), size.height(), stride, QImage::Format_RGB32);
+        Redraw::CopyRasterRows(rows, device.topLeft(), device.width(), first, end, false);
+    }, RenderWorkers::StreamingThreads);
 }
 
 // After the colour passes of a band: the objects they leave out, then the
 // structure repetitions of an edited area symbol, drawn straight on the
 // window's image and clipped to the band, as the paint DC is.
-void DrawSecondPass(const QRect& device) {
+void DrawSecondPass(const QRect& device, const std::vector<int32_t>* gathered) {
     using namespace GraphSys;
     if (!CurrentKmd || !CurrentRenderDocument || !OutputDC)
         return;
-    if (!HasObjectsForSecondPass(*CurrentKmd, Screen2ZelkRect(device)))
+    if (!Work::HasObjectsForSecondPass(*CurrentKmd, Screen2ZelkRect(device), gathered))
         return;
     const LRect savedView = ViewRect;
     const int32_t savedColor = ActColor;
@@ -117,6 +141,41 @@ void DrawSecondPass(const QRect& device) {
 }
 
 namespace Work {
+
+// Only the index is read, as the bands read it (nothing changes it while
+// they draw): the look-ups of the numbers wait until the bands end, since
+// theirs move the symbol set's search state.
+std::vector<int32_t> SymbolsInView(TKmd& kmd, const LRect& view) {
+    std::vector<int32_t> symbols;
+    AnyLiveInView(kmd, view, [&symbols](const TObjectIndex& e) {
+        if (symbols.empty() || symbols.back() != e.Sym)
+            symbols.push_back(e.Sym);
+        return false;
+    });
+    std::sort(symbols.begin(), symbols.end());
+    symbols.erase(std::unique(symbols.begin(), symbols.end()), symbols.end());
+    return symbols;
+}
+
+// Outside the symbol element editor an object without a symbol or with one
+// the set lacks (the pass leaves graphic objects to their colours). A plain
+// look at the index: the pass's own walk costs a paint of a large map about
+// a quarter again.
+bool HasObjectsForSecondPass(TKmd& kmd, const LRect& view, const std::vector<int32_t>* gathered) {
+    if (kmd.HideMap)
+        return false;
+    if (kmd.Symbols && kmd.Symbols->SymEditor)
+        return true;
+    if (!gathered)
+        return AnyLiveInView(kmd, view, [](const TObjectIndex& e) { return WithoutKnownSymbol(e); });
+    TObjectIndex e;
+    for (int32_t sym : *gathered) {
+        e.Sym = sym;
+        if (WithoutKnownSymbol(e))
+            return true;
+    }
+    return false;
+}
 
 bool ClipToWork(LRect& r, int32_t w, int32_t h) {
     r.x1 = std::max(r.x1, 0);
@@ -179,10 +238,21 @@ void PaintBand(QImage& image, const QRect& band, double dpr) {
     const bool antiAlias = AntiAlias && zoom <= (symEditor ? 32 : 16);
     std::function<void()> poll;
     std::unique_ptr<TFinishedRows> finished;
+    const LRect view = Screen2ZelkRect(device);
+    TKmd* const kmd = CurrentKmd;
+    std::optional<std::vector<int32_t>> inView;
     if (PaintProgress) {
         finished = std::make_unique<TFinishedRows>((antiAlias ? 2 : 1) * device.height(), antiAlias);
         Redraw::NextDrawingBandDrawn = [rows = finished.get()](int32_t top, int32_t bottom) { rows->Add(top, bottom); };
         poll = [&] {
+            // This thread only waits while the bands draw: the second pass's
+            // look at the index is done meanwhile, before the event loop runs.
+            if (!inView) {
+                if (kmd)
+                    inView = SymbolsInView(*kmd, view);
+                else
+                    inView.emplace();
+            }
             QRect shown;
             for (const auto& [first, end] : finished->TakeWhole()) {
                 Redraw::CopyRasterRows(image, device.topLeft(), device.width(), first, end, antiAlias);
@@ -203,13 +273,13 @@ void PaintBand(QImage& image, const QRect& band, double dpr) {
     if (UserAbort)
         return;
     image.setDevicePixelRatio(1);
+    if (!RasterBuffers[0].IsNull())
+        CopyPicture(image, device);
     Platform::TDeviceContext dc(&image);
     OutputDC = &dc;
-    if (!RasterBuffers[0].IsNull()) {
-        Platform::TDeviceContext raster(&RasterBuffers[0].Image);
-        raster.CopyTo(dc, device, QRect(0, 0, device.width(), device.height()));
-    }
-    DrawSecondPass(device);
+    // Gathered from the same document and view only.
+    const bool gathered = inView && kmd == CurrentKmd && Screen2ZelkRect(device) == view;
+    DrawSecondPass(device, gathered ? &*inView : nullptr);
     dc.SelectImage(nullptr);
 }
 
@@ -470,7 +540,6 @@ void TMdiChild::RunPaint() {
         EndPaint(false);
         return;
     }
-    WorkWin->Present(all);
     EndPaint(true);
 }
 
@@ -541,8 +610,12 @@ TPaintWhileDialogWaits::~TPaintWhileDialogWaits() { QObject::disconnect(Idle); }
 }
 
 void TMdiChild::EndPaint(bool completed) {
-    if (completed)
+    if (completed) {
         DrawOverlays(Job->Rect);
+        // The picture with its overlays on the screen at once, before the
+        // input held during the paint runs.
+        WorkWin->PresentNow(Job->Rect);
+    }
     std::unique_ptr<TPaintJob> job = std::move(Job);
     if (PaintTimer)
         PaintTimer->stop();

@@ -2,6 +2,7 @@
 // and missing symbols), and the structure repetitions of an edited area symbol.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <QScopeGuard>
 
@@ -118,6 +119,36 @@ TEST_F(WorkObjectsPass, PiecesAndTheWholeGiveTheSamePixels)
     EXPECT_TRUE(InvalidAt(10 * Mm));
 }
 
+TEST_F(WorkObjectsPass, PiecesOfRowsAboutTheCopysShareGiveTheWholesPixels)
+{
+    // The drawn picture goes into the window's image in shares of 64 rows
+    // at least: pieces of one share, just over one, one row, one pixel.
+    Child->WorkWin->Image.fill(qRgb(0, 255, 0));
+    RepaintAll();
+    const QImage whole = Child->WorkWin->Image.convertToFormat(QImage::Format_RGB32);
+    const int w = Child->WorkWin->width(), h = Child->WorkWin->height();
+    ASSERT_GE(h, 130);
+    const QRect pieces[] = {{0, 0, w, 64}, {0, 0, w, 65}, {0, 64, w, 65}, {0, h - 1, w, 1}, {w - 2, h - 2, 1, 1}};
+    for (const QRect& piece : pieces) {
+        SCOPED_TRACE(testing::Message() << piece.x() << "," << piece.y() << " " << piece.width() << "x" << piece.height());
+        Child->WorkWin->Image.fill(qRgb(0, 255, 0));
+        Child->WorkWinWmPaint(piece);
+        Settle();
+        const QImage image = Child->WorkWin->Image.convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(image.copy(piece), whole.copy(piece));
+        // The rows and the column just past the piece keep what they had.
+        const QRect below(0, piece.bottom() + 1, w, std::min(2, h - piece.bottom() - 1));
+        if (!below.isEmpty()) {
+            QImage green(below.size(), QImage::Format_RGB32);
+            green.fill(qRgb(0, 255, 0));
+            EXPECT_EQ(image.copy(below), green);
+        }
+        if (piece.right() + 1 < w) {
+            EXPECT_EQ(image.pixel(piece.right() + 1, piece.top()), qRgb(0, 255, 0));
+        }
+    }
+}
+
 TEST_F(WorkObjectsPass, PassTakesWhatItsFilterSelects)
 {
     struct Case {
@@ -141,6 +172,48 @@ TEST_F(WorkObjectsPass, PassTakesWhatItsFilterSelects)
         EXPECT_EQ(RecordPass(), c.drawn);
         UserAbort = false;
     }
+}
+
+TEST_F(WorkObjectsPass, TheSymbolsGatheredWhileTheBandsDrawGiveTheIndexsAnswer)
+{
+    // Views about the three lines (missing symbol above, graphic in the
+    // middle, undefined below), each just touching or just missing one.
+    const LRect m = CurrentKmd->Entry(Missing)->rc, g = CurrentKmd->Entry(Graphic)->rc,
+                u = CurrentKmd->Entry(Undefined)->rc;
+    ASSERT_LT(g.y2 + 1, m.y1 - 1);
+    ASSERT_LT(u.y2 + 1, g.y1 - 1);
+    struct Case {
+        const char* what;
+        LRect view;
+        std::vector<int32_t> symbols;
+        bool secondPass;
+    };
+    const Case cases[] = {
+        {"touching the missing symbol's line", {m.x1, m.y2, m.x2, m.y2 + 1000}, {555000}, true},
+        {"a unit beyond it", {m.x1, m.y2 + 1, m.x2, m.y2 + 1000}, {}, false},
+        {"touching the graphic line only", {g.x1, g.y2, g.x2, m.y1 - 1}, {symGraphicObject}, false},
+        {"between the graphic and the missing line", {g.x1, g.y2 + 1, g.x2, m.y1 - 1}, {}, false},
+        {"touching the undefined line from below", {u.x1, u.y1 - 1000, u.x2, u.y1}, {-1}, true},
+        {"a unit below it", {u.x1, u.y1 - 1000, u.x2, u.y1 - 1}, {}, false},
+        {"all three", {-50 * Mm, -50 * Mm, 50 * Mm, 50 * Mm}, {-2, -1, 555000}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<int32_t> symbols = Work::SymbolsInView(*CurrentKmd, c.view);
+        EXPECT_EQ(symbols, c.symbols);
+        EXPECT_EQ(Work::HasObjectsForSecondPass(*CurrentKmd, c.view, nullptr), c.secondPass);
+        EXPECT_EQ(Work::HasObjectsForSecondPass(*CurrentKmd, c.view, &symbols), c.secondPass);
+    }
+    // A hidden map has none, the symbol element editor draws in any view.
+    const LRect beyond{m.x1, m.y2 + 1, m.x2, m.y2 + 1000}, touching{m.x1, m.y2, m.x2, m.y2 + 1000};
+    const std::vector<int32_t> none, missing{555000};
+    CurrentKmd->HideMap = true;
+    EXPECT_FALSE(Work::HasObjectsForSecondPass(*CurrentKmd, touching, nullptr));
+    EXPECT_FALSE(Work::HasObjectsForSecondPass(*CurrentKmd, touching, &missing));
+    CurrentKmd->HideMap = false;
+    CurrentKmd->Symbols->SymEditor = true;
+    EXPECT_TRUE(Work::HasObjectsForSecondPass(*CurrentKmd, beyond, nullptr));
+    EXPECT_TRUE(Work::HasObjectsForSecondPass(*CurrentKmd, beyond, &none));
 }
 
 TEST_F(WorkObjectsPass, StructureRepetitionShifts)

@@ -5,6 +5,7 @@
 
 #include <random>
 #include <set>
+#include <utility>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -450,8 +451,8 @@ protected:
     }
     QImage Grab() { return Child->WorkWin->grab().toImage().convertToFormat(QImage::Format_RGB32); }
     // The same view drawn in one piece.
-    QImage OnePiece() {
-        QImage image(Child->WorkWin->Image.size(), QImage::Format_RGB32);
+    QImage OnePiece(QImage::Format format = QImage::Format_RGB32) {
+        QImage image(Child->WorkWin->Image.size(), format);
         image.fill(Qt::white);
         SetCurrentKmd(Child->MdiKmd);
         ScaleWork(*Child->MdiKmd->View, TWorkArea{Child->Act.WorkWidth, Child->Act.WorkHeight, 3, 3, nullptr});
@@ -1023,6 +1024,80 @@ TEST_F(WorkWindow, TheCloseQueryAsksAboutUnsavedChanges) {
 
 // XOR marks, unmarks and repaints of parts in random order: the window then
 // shows a clean paint with the marks still flagged drawn on it once.
+TEST_F(WorkWindow, APictureWithAlphaTakesTheSamePixels) {
+    // The window's image has none; another image takes the picture by the
+    // painter's copy, with the same colours.
+    const QImage plain = OnePiece();
+    const QImage alpha = OnePiece(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(alpha.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(PixelDiff(alpha.convertToFormat(QImage::Format_RGB32), plain), "");
+}
+
+// Counts the paints of a widget, and what a pixel of its image held at the last.
+class TPaintWatch : public QObject {
+public:
+    TPaintWatch(TWorkWin* win, QPoint at) : Win(win), At(at) { win->installEventFilter(this); }
+    ~TPaintWatch() override { Win->removeEventFilter(this); }
+    int Paints = 0, NestedPaints = 0;
+    QRgb Seen = 0;
+    std::function<void()> During;   // once, in the next paint
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == Win && event->type() == QEvent::Paint) {
+            ++Paints;
+            NestedPaints += Inside ? 1 : 0;
+            Seen = Win->Image.pixel(At);
+            if (During) {
+                Inside = true;
+                std::exchange(During, nullptr)();
+                Inside = false;
+            }
+        }
+        return false;
+    }
+
+private:
+    TWorkWin* Win;
+    QPoint At;
+    bool Inside = false;
+};
+
+TEST_F(WorkWindow, AFinishedPaintIsOnTheScreenWithItsOverlaysBeforeTheLoopTurns) {
+    // A mark in white map, drawn with the overlays when the paint ends.
+    const QRect mark(10, 10, 6, 6);
+    const QPoint at(12, 12);
+    Work::PaintOverlays().Frames = [&mark] {
+        if (Platform::TDeviceContext* dc = Work::EditDC()) {
+            dc->SetPen(qRgb(255, 255, 0), 0, Platform::TPenShape::Round);
+            dc->SetSolidBrush(qRgb(0, 255, 255));
+            dc->Rectangle(mark);
+        }
+    };
+    Settle();
+    TPaintWatch watch(Child->WorkWin, at);
+    Child->WorkWin->Image.fill(Qt::white);
+    Child->WorkWinWmPaint(Child->WorkWin->rect());
+    ASSERT_TRUE(Child->PaintRunning());
+    Child->FinishPaint();
+    // No turn of the event loop since: the paint showed the picture itself.
+    EXPECT_FALSE(Child->PaintRunning());
+    ASSERT_GE(watch.Paints, 1);
+    EXPECT_NE(watch.Seen, qRgb(255, 255, 255)) << "the overlays were not on the image when it was shown";
+    EXPECT_EQ(watch.Seen, Child->WorkWin->Image.pixel(at));
+    Work::PaintOverlays() = Work::TPaintOverlays();
+
+    // Asked within its own paint event, the surface shows at the next turn
+    // instead of painting inside the paint.
+    Settle();
+    watch.Paints = 0;
+    watch.During = [this] { Child->WorkWin->PresentNow(Child->WorkWin->rect()); };
+    Child->WorkWin->Present(Child->WorkWin->rect());
+    Settle();
+    EXPECT_EQ(watch.NestedPaints, 0);
+    EXPECT_EQ(watch.Paints, 2);
+}
+
 TEST_F(WorkWindow, MarksSurviveRepaintsOfParts) {
     const int w = Child->Act.WorkWidth, h = Child->Act.WorkHeight;
     std::mt19937 random(7);
