@@ -1035,9 +1035,9 @@ void TDeviceContext::Rectangle(const QRect& box) {
 
 void TDeviceContext::SetPixel(int32_t x, int32_t y, QRgb color) {
     if (Recording) {
-        RecordShape(TDrawingRecord::TOp::Pixel, nullptr, 0, 0);
+        const QPoint at(x, y);
+        RecordShape(TDrawingRecord::TOp::Pixel, &at, 1, 0);
         TDrawingRecord::TCall& call = Recording->Calls.back();
-        call.Box = QRect(x, y, 1, 1);
         call.Colour = color;
         call.Top = y - 1;
         call.Bottom = y + 1;
@@ -1297,9 +1297,9 @@ void TDeviceContext::RecordShape(TDrawingRecord::TOp op, const QPoint* points, i
 }
 
 void TDeviceContext::RecordBox(TDrawingRecord::TOp op, const QRect& box) {
-    RecordShape(op, nullptr, 0, 0);
+    const QPoint corners[2] = {box.topLeft(), box.bottomRight()};
+    RecordShape(op, corners, 2, 0);
     TDrawingRecord::TCall& call = Recording->Calls.back();
-    call.Box = box;
     const QRect n = box.normalized();
     call.Top = n.top() - RecordedPenReach();
     call.Bottom = n.bottom() + RecordedPenReach();
@@ -1331,9 +1331,9 @@ void TDeviceContext::Play(const TDrawingRecord& record) {
             break;
         }
         case TOp::Polygon: Polygon(points + c.First, c.Count); break;
-        case TOp::Ellipse: Ellipse(c.Box); break;
-        case TOp::Rectangle: Rectangle(c.Box); break;
-        case TOp::Pixel: SetPixel(c.Box.x(), c.Box.y(), c.Colour); break;
+        case TOp::Ellipse: Ellipse(QRect(points[c.First], points[c.First + 1])); break;
+        case TOp::Rectangle: Rectangle(QRect(points[c.First], points[c.First + 1])); break;
+        case TOp::Pixel: SetPixel(points[c.First].x(), points[c.First].y(), c.Colour); break;
         }
     }
 }

@@ -33,10 +33,13 @@ struct TDrawingRecord {
         TPenShape Shape = TPenShape::Round;
         QRgb Colour = 0;
         int32_t Value = 0;          // a pen's width or style
-        int32_t First = 0, Count = 0;   // into Points
-        QRect Box;                  // an ellipse's or rectangle's box, a pixel at its top left
+        // Into Points: a line's or polygon's points, an ellipse's or
+        // rectangle's box as its top-left and bottom-right corners, a pixel.
+        // (A box of its own would add half again to every call of a record.)
+        int32_t First = 0, Count = 0;
         int32_t Top = 0, Bottom = 0;    // the rows the shape can reach
     };
+    static_assert(sizeof(TCall) <= 32);
     std::vector<TCall> Calls;
     std::vector<QPoint> Points;
     // It was sent something it cannot play back (a clip, a glyph, a hatch,

@@ -96,4 +96,20 @@ bool MappedPagesUnwritten(const void* data, size_t bytes)
 #endif
 }
 
+size_t GiveBackOwnPages(void* data, size_t bytes)
+{
+#if defined(__linux__)
+    uintptr_t begin = 0, end = 0;
+    size_t page = 0;
+    if (!WholePages(data, bytes, begin, end, page))
+        return 0;
+    // Private anonymous pages come back zeroed: the caller wants none of their bytes.
+    return ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED) == 0 ? size_t(end - begin) : 0;
+#else
+    (void)data;
+    (void)bytes;
+    return 0;
+#endif
+}
+
 }

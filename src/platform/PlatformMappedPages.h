@@ -1,5 +1,6 @@
 // PlatformMappedPages.h — giving back the memory of a file read through a
-// private mapping once it has been read.
+// private mapping once it has been read, and of a buffer of our own once
+// its bytes are no longer wanted.
 #pragma once
 #include <cstddef>
 
@@ -16,5 +17,11 @@ bool GiveBackUnwrittenPages(const void* data, size_t bytes);
 // was mapped privately from a file: the range holds the file's bytes. False
 // when one was, or the system cannot tell.
 bool MappedPagesUnwritten(const void* data, size_t bytes);
+// Gives back the resident pages of the whole pages within [data, data +
+// bytes) of the process's own memory (a buffer it keeps but no longer reads):
+// they read as zeros when next touched, the bytes of the pages cut at either
+// end keep what they hold. Returns the bytes given back, 0 when the range
+// holds no whole page or the system refused.
+size_t GiveBackOwnPages(void* data, size_t bytes);
 
 }

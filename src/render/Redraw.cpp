@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 #include <utility>
 #include <QDateTime>
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 #include "foundation/DeferredMessages.h"
 #include "geometry/Calc.h"
 #include "platform/PlatformDC.h"
+#include "platform/PlatformMappedPages.h"
 #include "render/AreaObjects.h"
 #include "render/BackgroundMapDrawing.h"
 #include "render/GlyphText.h"
@@ -269,6 +271,15 @@ bool PlaySharedObject(TSharedObjectDrawings& shared, int64_t slot) {
     return true;
 }
 
+// A finished record in no more room than it holds: the records of a whole
+// view add up to tens of megabytes, and a grown vector keeps up to half its
+// room spare. The same view drawn again fills them to the same size, so
+// only its first drawing moves them.
+void FitRecord(Platform::TDrawingRecord& record) {
+    record.Calls.shrink_to_fit();
+    record.Points.shrink_to_fit();
+}
+
 // CurObject drawn for this colour pass into a record, over every row as one
 // thread draws it, and the record played into the band's context. False, and
 // nothing drawn, while another band records it or when it cannot be
@@ -307,6 +318,8 @@ bool RecordSharedObject(TRenderDocument& D, TSharedObjectDrawings& shared, int64
             throw;
         }
     }
+    if (!record.Failed)
+        FitRecord(record);
     shared.States[size_t(slot)].store(record.Failed ? 3 : 2, std::memory_order_release);
     if (record.Failed)
         return false;
@@ -1009,6 +1022,14 @@ void PutHalvesBack(uint8_t* bits, qsizetype stride, const uint32_t* halves, int3
     }, RenderWorkers::StreamingThreads);
 }
 
+// The halved picture on its way back into raster 0, kept for the next
+// drawing: one for the bands and HalveBuffer, which never halve the same
+// drawing, so that a window that has drawn both ways holds one copy.
+std::vector<uint32_t>& BandHalves() {
+    thread_local std::vector<uint32_t> halves;
+    return halves;
+}
+
 }
 
 void HalveBuffer(int32_t Width, int32_t Height) {
@@ -1025,7 +1046,7 @@ void HalveBuffer(int32_t Width, int32_t Height) {
     // Row c takes rows 2c and 2c + 1: the halves go aside first, so that
     // the rows can be done in any order, then into the top-left quarter,
     // each pixel keeping its fourth byte.
-    thread_local std::vector<uint32_t> halves;
+    std::vector<uint32_t>& halves = BandHalves();
     halves.resize(size_t(rows) * size_t(cols));
     uint32_t* out = halves.data();
     RenderWorkers::ForRanges(0, rows, 16, [=](int32_t first, int32_t end) {
@@ -1383,7 +1404,7 @@ struct TViewObjects {
     }
     void Keep() {
         Fit(Entries);
-        Fit(Loads);
+        // (The loads keep their room: its pages went back before the bands drew.)
         // Records of a view far larger than this one go with their room.
         const size_t slots = Shared.Objects.size() * Shared.Lists;
         if (Shared.Records.size() > 4 * slots + 4096) {
@@ -1394,6 +1415,15 @@ struct TViewObjects {
             Fit(b);
     }
 };
+
+// Empties V and gives the whole pages of its room back, the room itself
+// kept: what the next drawing writes there comes on fresh pages.
+template <typename T>
+void GiveBackPages(std::vector<T>& V) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    V.clear();
+    Platform::GiveBackOwnPages(V.data(), V.capacity() * sizeof(T));
+}
 
 TViewObjects& ViewObjects() {
     thread_local TViewObjects objects;
@@ -1444,12 +1474,6 @@ bool SketchMayDraw(const TRenderDocument& D) {
 // map to draw, no sketch layer behind the map.
 bool NothingUnderObjects(const TRenderDocument& D) {
     return (D.BackgroundMapsHidden() || D.BackgroundMapList().isEmpty()) && !(SketchBehindMap(D) && SketchMayDraw(D));
-}
-
-// The halved picture while the bands make it, kept for the next drawing.
-std::vector<uint32_t>& BandHalves() {
-    thread_local std::vector<uint32_t> halves;
-    return halves;
 }
 
 void ClearBandRows(const TBandFinish& f, int32_t top, int32_t bottom) {
@@ -1632,6 +1656,9 @@ int32_t DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t Most, bool Ch
         shared.Objects.push_back(o.Index);
         shared.FirstSlot[o.Index] = uint32_t(shared.Objects.size());
     }
+    // The loads are read for the last time: their pages go back before the
+    // bands draw, the drawing's most memory.
+    GiveBackPages(view.Loads);
     const size_t slots = shared.Objects.size() * shared.Lists;
     shared.States.reset(slots > 0 ? new std::atomic<uint8_t>[slots]() : nullptr);
     if (shared.Records.size() < slots)

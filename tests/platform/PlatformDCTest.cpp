@@ -494,8 +494,8 @@ TEST(BandImages, SetTheBytesOfTheWholePictureInTheirRows)
 // A drawing recorded once and played into a band sets the bytes drawing it
 // there sets: lines of every pen through, along and just past the band's
 // edges (with repeated points where their runs are cut), polygons with and
-// without a pen, ellipses and pixels. What cannot be played back fails the
-// record instead.
+// without a pen, ellipses, rectangles and pixels. What cannot be played back
+// fails the record instead.
 TEST(DrawingRecords, PlayedInABandSetTheBytesOfDrawingThere)
 {
     std::mt19937 rnd(217);
@@ -537,6 +537,9 @@ TEST(DrawingRecords, PlayedInABandSetTheBytesOfDrawingThere)
                 dc.Polygon(line.data(), int32_t(line.size()));
                 const QPoint c = point();
                 dc.Ellipse(QRect(c.x() - 5, c.y() - 4, 11, 9));
+                // A box given from its bottom-right corner too.
+                dc.Rectangle(k % 2 ? QRect(c.x() - 3, c.y() - 6, 7, 12)
+                                   : QRect(QPoint(c.x() + 4, c.y() + 3), QPoint(c.x() - 4, c.y() - 3)));
                 dc.SetPixel(c.x(), c.y(), colour);
             }
         };

@@ -96,3 +96,38 @@ TEST(PlatformMappedPages, GivesBackOnlyPagesNoWriteCopied)
     EXPECT_FALSE(Platform::MappedPagesUnwritten(own.data() + page, page));
     EXPECT_EQ(own[page], 'x');
 }
+
+// A buffer of our own gives back the whole pages its range holds, which
+// read as zeros after; the bytes of the pages cut at either end stay.
+TEST(PlatformMappedPages, OwnBufferGivesBackItsWholePagesOnly)
+{
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    constexpr size_t pages = 4;
+    void* base = ::mmap(nullptr, pages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(base, MAP_FAILED);
+    char* p = static_cast<char*>(base);
+
+    struct Case { const char* what; size_t from, bytes; size_t given; size_t firstZero, endZero; };
+    const Case cases[] = {
+        {"no byte", 0, 0, 0, 0, 0},
+        {"a page less a byte", 0, page - 1, 0, 0, 0},
+        {"one page from a page's start", 0, page, page, 0, page},
+        {"one page from a byte in", 1, page, 0, 0, 0},
+        {"to a byte short of the third page's end", 1, 3 * page - 2, page, page, 2 * page},
+        {"to the third page's end", 1, 3 * page - 1, 2 * page, page, 3 * page},
+        {"the whole buffer", 0, pages * page, pages * page, 0, pages * page},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::memset(p, 'b', pages * page);
+        EXPECT_EQ(Platform::GiveBackOwnPages(p + c.from, c.bytes), c.given);
+        EXPECT_EQ(ResidentPages(p, pages, page), pages - c.given / page);
+        for (size_t i = 0; i < pages * page; ++i)
+            if (p[i] != (i >= c.firstZero && i < c.endZero ? 0 : 'b')) {
+                ADD_FAILURE() << "byte " << i << " is " << int(p[i]);
+                break;
+            }
+    }
+    EXPECT_EQ(Platform::GiveBackOwnPages(nullptr, pages * page), 0u);
+    ::munmap(base, pages * page);
+}
