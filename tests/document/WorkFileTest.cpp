@@ -335,21 +335,33 @@ bool ReadSharedMatches(const TWorkFile& f, uint32_t from, uint32_t to, const std
     return true;
 }
 
+// A work file of known bytes mapped for shared reads, read under spans of
+// the test's own; the program's span comes back after.
+class WorkFileSharedReads : public ::testing::Test {
+protected:
+    void TearDown() override { TWorkFile::SharedReadSpan = SavedSpan; }
+    // Writes Bytes(size, value) into a new file of the folder and maps it.
+    void MapNewFile(const char* name, uint32_t size, int value) {
+        ASSERT_TRUE(File.CreateExclusive(Folder.File(QString::fromLatin1(name))));
+        FileBytes = Bytes(size, value);
+        ASSERT_TRUE(File.WriteAt(0, FileBytes.data(), size));
+        File.MapForSharedReads();
+        Mapped = File.SharedBytes(0, size);
+        ASSERT_NE(Mapped, nullptr);
+    }
+    const uint32_t SavedSpan = TWorkFile::SharedReadSpan;
+    const size_t Page = size_t(::sysconf(_SC_PAGESIZE));
+    ZelkTest::TTempFolder Folder;
+    TWorkFile File;
+    std::vector<char> FileBytes;
+    const char* Mapped = nullptr;
+};
+
 // Every mapped page goes back once four spans were read through, not before.
-TEST(WorkFileSharedReads, GiveTheirPagesBackOnceFourSpansAreReadThrough) {
+TEST_F(WorkFileSharedReads, GiveTheirPagesBackOnceFourSpansAreReadThrough) {
     constexpr uint32_t Span = 16u << 10, Size = 1u << 20;
-    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
-    const uint32_t saved = TWorkFile::SharedReadSpan;
     TWorkFile::SharedReadSpan = Span;
-    const auto restore = qScopeGuard([saved] { TWorkFile::SharedReadSpan = saved; });
-    ZelkTest::TTempFolder folder;
-    TWorkFile f;
-    ASSERT_TRUE(f.CreateExclusive(folder.File(QStringLiteral("shared.tmp"))));
-    const std::vector<char> bytes = Bytes(Size, 5);
-    ASSERT_TRUE(f.WriteAt(0, bytes.data(), Size));
-    f.MapForSharedReads();
-    const char* mapped = f.SharedBytes(0, Size);
-    ASSERT_NE(mapped, nullptr);
+    ASSERT_NO_FATAL_FAILURE(MapNewFile("shared.tmp", Size, 5));
     struct Case {
         const char* what;
         uint32_t first, end;   // read in order, 4 KB at a time
@@ -361,37 +373,27 @@ TEST(WorkFileSharedReads, GiveTheirPagesBackOnceFourSpansAreReadThrough) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        f.ReleaseMappedPages();
-        EXPECT_TRUE(ReadSharedMatches(f, c.first, c.end, bytes));
+        File.ReleaseMappedPages();
+        EXPECT_TRUE(ReadSharedMatches(File, c.first, c.end, FileBytes));
         // Every page the reads touched: all still mapped, or none (the read
         // that went past too).
-        EXPECT_EQ(MappedPages(mapped + c.first, c.end - c.first), c.givenBack ? 0 : (c.end - c.first) / page);
+        EXPECT_EQ(MappedPages(Mapped + c.first, c.end - c.first), c.givenBack ? 0 : (c.end - c.first) / Page);
         // Pages given back read the file's bytes again.
-        EXPECT_TRUE(ReadSharedMatches(f, c.first, c.end, bytes));
+        EXPECT_TRUE(ReadSharedMatches(File, c.first, c.end, FileBytes));
     }
-    f.ReleaseMappedPages();
-    EXPECT_EQ(MappedPages(mapped, Size), 0u);
-    EXPECT_TRUE(ReadSharedMatches(f, 0, Size, bytes));
-    f.Close();
+    File.ReleaseMappedPages();
+    EXPECT_EQ(MappedPages(Mapped, Size), 0u);
+    EXPECT_TRUE(ReadSharedMatches(File, 0, Size, FileBytes));
+    File.Close();
 }
 
 // Reads here and there would map the same pages again at nearly every read:
 // a span counts as read through once a 256th of it was read, or a 16th where
 // the next read jumps far away.
-TEST(WorkFileSharedReads, KeepThePagesOfSpansReadOnlyHereAndThere) {
+TEST_F(WorkFileSharedReads, KeepThePagesOfSpansReadOnlyHereAndThere) {
     constexpr uint32_t Span = 16u << 10, Size = 2u << 20, First = 64u << 10;
-    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
-    const uint32_t saved = TWorkFile::SharedReadSpan;
     TWorkFile::SharedReadSpan = Span;
-    const auto restore = qScopeGuard([saved] { TWorkFile::SharedReadSpan = saved; });
-    ZelkTest::TTempFolder folder;
-    TWorkFile f;
-    ASSERT_TRUE(f.CreateExclusive(folder.File(QStringLiteral("sparse.tmp"))));
-    const std::vector<char> bytes = Bytes(Size, 3);
-    ASSERT_TRUE(f.WriteAt(0, bytes.data(), Size));
-    f.MapForSharedReads();
-    const char* mapped = f.SharedBytes(0, Size);
-    ASSERT_NE(mapped, nullptr);
+    ASSERT_NO_FATAL_FAILURE(MapNewFile("sparse.tmp", Size, 3));
     struct Case {
         const char* what;
         uint32_t read;     // bytes read in each span, at its start and at its end
@@ -406,11 +408,11 @@ TEST(WorkFileSharedReads, KeepThePagesOfSpansReadOnlyHereAndThere) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        f.ReleaseMappedPages();
+        File.ReleaseMappedPages();
         std::vector<char> got(c.read);
         const auto read = [&](uint32_t at, uint32_t n) {
-            ASSERT_TRUE(f.ReadShared(at, got.data(), n));
-            EXPECT_TRUE(std::equal(got.begin(), got.begin() + n, bytes.begin() + at));
+            ASSERT_TRUE(File.ReadShared(at, got.data(), n));
+            EXPECT_TRUE(std::equal(got.begin(), got.begin() + n, FileBytes.begin() + at));
         };
         // Four spans, and the first read of the next.
         for (uint32_t k = 0; k < 4; ++k) {
@@ -419,18 +421,15 @@ TEST(WorkFileSharedReads, KeepThePagesOfSpansReadOnlyHereAndThere) {
             read(at + Span - (c.read - c.read / 2), c.read - c.read / 2);
         }
         read(First + 4 * c.stride, c.read / 2);
-        EXPECT_EQ(MappedPages(mapped + First, page), c.givenBack ? 0u : 1u);
+        EXPECT_EQ(MappedPages(Mapped + First, Page), c.givenBack ? 0u : 1u);
     }
-    f.Close();
+    File.Close();
 }
 
-TEST(WorkFileSharedReads, SeeWhatIsWrittenAfterTheirPagesWentBack) {
+TEST_F(WorkFileSharedReads, SeeWhatIsWrittenAfterTheirPagesWentBack) {
     constexpr uint32_t Size = 1u << 20;
-    const uint32_t saved = TWorkFile::SharedReadSpan;
     TWorkFile::SharedReadSpan = 8192;
-    const auto restore = qScopeGuard([saved] { TWorkFile::SharedReadSpan = saved; });
-    ZelkTest::TTempFolder folder;
-    const QString path = folder.File(QStringLiteral("written.tmp"));
+    const QString path = Folder.File(QStringLiteral("written.tmp"));
     std::vector<char> expected = Bytes(Size, 9);
     {
         TWorkFile f;
