@@ -1053,9 +1053,7 @@ void HalveBuffer(int32_t Width, int32_t Height) {
         for (int32_t c = first; c < end; ++c) {
             const uint32_t* r0 = reinterpret_cast<const uint32_t*>(bits + 2 * c * stride);
             const uint32_t* r1 = reinterpret_cast<const uint32_t*>(bits + (2 * c + 1) * stride);
-            uint32_t* o = out + size_t(c) * size_t(cols);
-            for (int32_t g = 0; g < cols; ++g)
-                o[g] = MeanOfFour(r0[2 * g], r0[2 * g + 1], r1[2 * g], r1[2 * g + 1]);
+            HalveRowPair(r0, r1, out + size_t(c) * size_t(cols), cols);
         }
     }, RenderWorkers::StreamingThreads);
     PutHalvesBack(bits, stride, out, rows, cols, 16);
@@ -1088,31 +1086,28 @@ void CopyRasterRows(QImage& Target, QPoint At, int32_t Width, int32_t First, int
 
 namespace {
 
-// The screen's colour curves looked up by red and one other colour: entry
-// 256 r + c is the curve on c mixed with red r, entry 65536 + r the curve on red.
-void MakeCurvesByRed(std::vector<uint8_t>& t) {
-    t.resize(257 * 256);
+// The screen's colour curves (as UpdateColorCurveTables last set them)
+// looked up by red and one other colour: entry 256 r + c is the curve on c
+// mixed with red r, entry 65536 + r the curve on red. Kept for the thread's
+// next drawing.
+const uint8_t* CurvesByRed() {
+    thread_local std::vector<uint8_t> t(257 * 256);
     for (int r = 0; r < 256; ++r) {
         const int mix = 512 + ColorMixTable[r];
         for (int c = 0; c < 256; ++c)
             t[size_t(256 * r + c)] = ColorCurveTable[mix + ColorKeepTable[c]];
         t[size_t(65536 + r)] = ColorCurveTable[512 + r];
     }
+    return t.data();
 }
 
-// CorrectPixel on a pixel held in a word, by those tables; the fourth byte becomes 0.
+// The screen's colour curves on a pixel held in a word, by CurvesByRed's
+// tables; the fourth byte becomes 0. A pixel corrected byte by byte where
+// it is stored is read back from memory after each byte.
 inline uint32_t CorrectedWord(uint32_t w, const uint8_t* curves) {
     const uint32_t r = (w >> 16) & 0xFF;
     const uint8_t* byRed = curves + 256 * r;
     return uint32_t(byRed[w & 0xFF]) | uint32_t(byRed[(w >> 8) & 0xFF]) << 8 | uint32_t(curves[65536 + r]) << 16;
-}
-
-// The screen's colour curves on one pixel's colours; its fourth byte stays.
-inline void CorrectPixel(uint8_t* p) {
-    const int r = p[TRasterBuffer::Red], g = p[TRasterBuffer::Green], bl = p[TRasterBuffer::Blue];
-    p[TRasterBuffer::Blue] = ColorCurveTable[512 + ColorMixTable[r] + ColorKeepTable[bl]];
-    p[TRasterBuffer::Green] = ColorCurveTable[512 + ColorMixTable[r] + ColorKeepTable[g]];
-    p[TRasterBuffer::Red] = ColorCurveTable[512 + r];
 }
 
 }
@@ -1127,11 +1122,12 @@ void ApplyScreenColorCorrection(int32_t Width, int32_t Height) {
         return;
     uint8_t* bits = b.Row(0);
     const qsizetype stride = b.Image.bytesPerLine();
+    const uint8_t* curves = CurvesByRed();
     RenderWorkers::ForRanges(0, Height, 16, [=](int32_t first, int32_t end) {
         for (int32_t y = first; y < end; ++y) {
-            uint8_t* p = bits + y * stride;
-            for (int32_t x = 0; x < Width; ++x, p += 4)
-                CorrectPixel(p);
+            uint32_t* p = reinterpret_cast<uint32_t*>(bits + y * stride);
+            for (int32_t x = 0; x < Width; ++x)
+                p[x] = (p[x] & 0xFF000000u) | CorrectedWord(p[x], curves);
         }
     }, RenderWorkers::StreamingThreads);
 }
@@ -1456,7 +1452,7 @@ struct TBandFinish {
     bool Halve = false, Correct = false;
     int32_t Cols = 0, Rows = 0;                 // the halved picture, Rows × Cols in Halves
     std::vector<uint32_t>* Halves = nullptr;
-    const std::vector<uint8_t>* Curves = nullptr;   // MakeCurvesByRed's, where Correct
+    const uint8_t* Curves = nullptr;            // CurvesByRed's, where Correct
     bool Done = false;                          // set once the bands have run with it
 };
 
@@ -1499,11 +1495,9 @@ void HalveRowsAside(const TBandFinish& f, int32_t first, int32_t end) {
         const uint32_t* r1 = reinterpret_cast<const uint32_t*>(bits + (2 * c + 1) * stride);
         uint32_t* o = out + size_t(c) * size_t(f.Cols);
         HalveRowPair(r0, r1, o, f.Cols);
-        // The curves on whole words: a pixel corrected byte by byte where it
-        // is stored is read back from memory after each byte.
         if (f.Correct)
             for (int32_t g = 0; g < f.Cols; ++g)
-                o[g] = CorrectedWord(o[g], f.Curves->data());
+                o[g] = CorrectedWord(o[g], f.Curves);
     }
 }
 
@@ -1881,9 +1875,7 @@ bool DrawMapInBands(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32
                     finish.Halves = &BandHalves();
                     if (finish.Correct) {
                         UpdateColorCurveTables();
-                        thread_local std::vector<uint8_t> curves;
-                        MakeCurvesByRed(curves);
-                        finish.Curves = &curves;
+                        finish.Curves = CurvesByRed();
                     }
                     const int32_t most = std::min(std::abs(Bands), std::max(1, ctx.Height / MinBandRows));
                     LastBandCount = std::max(1, DrawInBands(ctx, *D, most, Bands < 0, finish));
