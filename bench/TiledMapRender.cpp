@@ -22,6 +22,10 @@
 // every core costs this machine in CPU for work that has nothing to share
 // (a lone thread here sometimes runs much faster than each of many), and
 // own_cpu_ratio = cpu_ratio / ref_cpu_ratio what the drawing adds to that.
+// raster_ref_cpu_ratio is the same for writing a raster of the drawing's size
+// over eight times and reading it back, split by rows as the bands split
+// theirs: what this machine charges many threads for the memory a drawing
+// streams through.
 // scripts/bench-render-threads runs it.
 #include <benchmark/benchmark.h>
 
@@ -111,6 +115,38 @@ struct TReferenceTimes {
     }
 };
 
+// The CPU of writing and reading a raster of the drawing's size (the double
+// size of the view) in one thread and split over many by rows, as the bands
+// share it: work whose cost is the memory's, nothing of the drawing's.
+struct TRasterReference {
+    std::vector<uint32_t> Pixels = std::vector<uint32_t>(size_t(4) * ViewW * ViewH);
+    std::vector<double> Cpu[2];   // one thread, many
+    void Stream(int32_t threads) {
+        constexpr int32_t Passes = 8;   // each pixel written over, as areas lie on areas
+        const double cpu = ProcessCpuMs();
+        const size_t rows = size_t(2 * ViewH), width = size_t(2 * ViewW);
+        std::vector<uint64_t> sums(size_t(threads), 0);
+        const auto share = [this, &sums, rows, width, threads](int32_t t) {
+            uint32_t* first = Pixels.data() + rows * size_t(t) / size_t(threads) * width;
+            uint32_t* end = Pixels.data() + rows * size_t(t + 1) / size_t(threads) * width;
+            for (int32_t pass = 0; pass < Passes; ++pass)
+                std::fill(first, end, 0xFF000000u | uint32_t(pass * 0x10101));
+            uint64_t sum = 0;
+            for (const uint32_t* p = first; p < end; ++p)
+                sum += *p;
+            sums[size_t(t)] = sum;
+        };
+        std::vector<std::thread> workers;
+        for (int32_t t = 1; t < threads; ++t)
+            workers.emplace_back(share, t);
+        share(0);
+        for (std::thread& w : workers)
+            w.join();
+        benchmark::DoNotOptimize(sums.data());
+        Cpu[threads > 1 ? 1 : 0].push_back(ProcessCpuMs() - cpu);
+    }
+};
+
 enum class TTiledMap { Forest, Sprint };
 
 // zoom: × 100 (100 the whole map); threads: 0 for every usable core, -1 for
@@ -155,6 +191,7 @@ void DrawTiledMap(benchmark::State& state, TTiledMap map, int64_t zoom, int64_t 
             // One thread and every core by turns, each first every other time.
             TPictureTimes one, all;
             TReferenceTimes ref;
+            TRasterReference raster;
             QFile file(name);
             if (file.open(QIODevice::ReadOnly))
                 ref.Bytes = file.read(4 << 20);
@@ -165,12 +202,15 @@ void DrawTiledMap(benchmark::State& state, TTiledMap map, int64_t zoom, int64_t 
                 if (oneFirst) {
                     one.Draw(1);
                     ref.Compress(1);
+                    raster.Stream(1);
                 }
                 all.Draw(0);
                 ref.Compress(many);
+                raster.Stream(many);
                 if (!oneFirst) {
                     one.Draw(1);
                     ref.Compress(1);
+                    raster.Stream(1);
                 }
                 oneFirst = !oneFirst;
             }
@@ -187,6 +227,8 @@ void DrawTiledMap(benchmark::State& state, TTiledMap map, int64_t zoom, int64_t 
             const double refRatio = refOne > 0 ? refMany / refOne : 0;
             state.counters["ref_cpu_ratio"] = refRatio;
             state.counters["own_cpu_ratio"] = oneCpu > 0 && refRatio > 0 ? allCpu / oneCpu / refRatio : 0;
+            const double rasterOne = Median(raster.Cpu[0]), rasterMany = Median(raster.Cpu[1]);
+            state.counters["raster_ref_cpu_ratio"] = rasterOne > 0 ? rasterMany / rasterOne : 0;
             RenderThreads = 0;
             state.counters["threads"] = RenderWorkers::ThreadCount();
         }
