@@ -15,7 +15,12 @@
 // the pictures of a repetition: one_ms and all_ms their wall time, one_cpu_ms
 // and all_cpu_ms the process's CPU time for each, speedup one_ms / all_ms and
 // cpu_ratio all_cpu_ms / one_cpu_ms; load_avg is the machine's one-minute
-// load when the case began. Beside each pair of pictures, the same
+// load when the case began. After each picture on every core, the same
+// bands are drawn one after another on one thread (bands_one_cpu_ms):
+// cpu_ratio is band_cost_ratio (those bands against the one-thread picture:
+// the work that drawing in bands adds) times at_once_cost_ratio (the
+// picture on every core against those bands: what running them at once
+// costs). Beside each pair of pictures, the same
 // alternation compresses 4 MB of the map's file with zlib at level 6, in one
 // thread and split over as many threads as the drawing takes (threads of
 // their own, not the drawing's workers): ref_cpu_ratio is what running on
@@ -83,11 +88,15 @@ double Median(std::vector<double> v) {
 struct TPictureTimes {
     std::vector<double> Wall, Cpu;
     int32_t Bands = 1;
-    void Draw(int32_t threads) {
-        RenderThreads = threads;
+    // On threads threads (0 every usable core), in as many bands as the
+    // renderer chooses, or, bands above 0, in that many on one thread.
+    void Draw(int32_t threads, int32_t bands = 0) {
+        RenderThreads = bands > 0 ? 1 : threads;
         const auto start = std::chrono::steady_clock::now();
         const double cpu = ProcessCpuMs();
-        const bool drawn = Redraw::DrawMap(QRect(0, 0, ViewW, ViewH), true, true, 1, nullptr, nullptr, false, -1);
+        const QRect view(0, 0, ViewW, ViewH);
+        const bool drawn = bands > 0 ? Redraw::DrawMapInBands(view, true, true, 1, nullptr, nullptr, false, -1, bands)
+                                     : Redraw::DrawMap(view, true, true, 1, nullptr, nullptr, false, -1);
         benchmark::DoNotOptimize(drawn);
         Bands = Redraw::LastBandCount;
         Cpu.push_back(ProcessCpuMs() - cpu);
@@ -189,7 +198,7 @@ void DrawTiledMap(benchmark::State& state, TTiledMap map, int64_t zoom, int64_t 
             }
         } else {
             // One thread and every core by turns, each first every other time.
-            TPictureTimes one, all;
+            TPictureTimes one, all, bandsOnOne;
             TReferenceTimes ref;
             TRasterReference raster;
             QFile file(name);
@@ -205,6 +214,7 @@ void DrawTiledMap(benchmark::State& state, TTiledMap map, int64_t zoom, int64_t 
                     raster.Stream(1);
                 }
                 all.Draw(0);
+                bandsOnOne.Draw(1, all.Bands);
                 ref.Compress(many);
                 raster.Stream(many);
                 if (!oneFirst) {
@@ -223,6 +233,10 @@ void DrawTiledMap(benchmark::State& state, TTiledMap map, int64_t zoom, int64_t 
             state.counters["bands"] = all.Bands;
             state.counters["speedup"] = allMs > 0 ? oneMs / allMs : 0;
             state.counters["cpu_ratio"] = oneCpu > 0 ? allCpu / oneCpu : 0;
+            const double bandsCpu = Median(bandsOnOne.Cpu);
+            state.counters["bands_one_cpu_ms"] = bandsCpu;
+            state.counters["band_cost_ratio"] = oneCpu > 0 ? bandsCpu / oneCpu : 0;
+            state.counters["at_once_cost_ratio"] = bandsCpu > 0 ? allCpu / bandsCpu : 0;
             const double refOne = Median(ref.Cpu[0]), refMany = Median(ref.Cpu[1]);
             const double refRatio = refOne > 0 ? refMany / refOne : 0;
             state.counters["ref_cpu_ratio"] = refRatio;
