@@ -328,41 +328,50 @@ void TDeviceContext::FlushPending() {
         return;
     if (Painter.isActive()) {
         const QBrush brush(QColor::fromRgb(PendingColor));
+        // Under a clip, a band over its own rows fills through the painter
+        // of the whole picture: through its own, translated by its first
+        // row, the clipped fills set some edge rows otherwise than one
+        // thread does.
+        const auto painter = [this]() -> QPainter& { return ClipOn ? PictureStatePainter() : ClippedPainter(); };
         // Under a clip each piece is filled on its own: the same pixels as one
         // winding fill of them all (the colour is opaque), without the cost of
         // the general path filler, which made thin clipped lines (hatching) the
         // slowest part of a view.
         if (!PendingPieces.empty() && !FillPiecesDirectly()) {
-            ClippedPainter().save();
-            Painter.setPen(Qt::NoPen);
-            Painter.setBrush(brush);
+            QPainter& p = painter();
+            p.save();
+            p.setPen(Qt::NoPen);
+            p.setBrush(brush);
             for (const TPiece& piece : PendingPieces)
-                Painter.drawConvexPolygon(piece.P, piece.N);
-            Painter.restore();
+                p.drawConvexPolygon(piece.P, piece.N);
+            p.restore();
         }
         if (!PendingDiscs.empty() && !FillDiscsDirectly()) {
             // Only gathered where they can be set directly; drawn anyway should that change.
-            ClippedPainter().save();
-            Painter.setPen(Qt::NoPen);
-            Painter.setBrush(brush);
+            QPainter& p = painter();
+            p.save();
+            p.setPen(Qt::NoPen);
+            p.setBrush(brush);
             for (const TDisc& d : PendingDiscs)
-                Painter.drawEllipse(d.Centre, d.Radius, d.Radius);
-            Painter.restore();
+                p.drawEllipse(d.Centre, d.Radius, d.Radius);
+            p.restore();
         }
         if (!PendingLines.empty() && !FillLinesDirectly()) {
-            ClippedPainter().save();
-            Painter.setPen(QPen(QColor::fromRgb(PendingColor), 0));
+            QPainter& p = painter();
+            p.save();
+            p.setPen(QPen(QColor::fromRgb(PendingColor), 0));
             for (const TPendingLine& line : PendingLines)
-                Painter.drawLine(line.A, line.B);
-            Painter.restore();
+                p.drawLine(line.A, line.B);
+            p.restore();
         }
         if (!PendingPolygons.empty() && !FillPolygonsDirectly()) {
-            ClippedPainter().save();
-            Painter.setPen(Qt::NoPen);
-            Painter.setBrush(brush);
+            QPainter& p = painter();
+            p.save();
+            p.setPen(Qt::NoPen);
+            p.setBrush(brush);
             for (const TPendingPolygon& g : PendingPolygons)
-                Painter.drawPolygon(&PendingPolygonPoints[size_t(g.First)], g.Count, Qt::OddEvenFill);
-            Painter.restore();
+                p.drawPolygon(&PendingPolygonPoints[size_t(g.First)], g.Count, Qt::OddEvenFill);
+            p.restore();
         }
     }
     PendingPieces.clear();

@@ -1559,7 +1559,8 @@ int32_t DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t Most, bool Ch
             walk(first, end, [&n](const TRenderEntry&) { ++n; });
             counts[size_t(first) + 1] = n;
         };
-        const auto place = [&, toScreen, height, width, margin](int32_t first, int32_t end) {
+        const bool mirrored = toScreen.ZY > 0;
+        const auto place = [&, toScreen, height, width, margin, mirrored](int32_t first, int32_t end) {
             size_t at = counts[size_t(first)];
             walk(first, end, [&](const TRenderEntry& e) {
                 view.Entries[at] = TBandObject{e.Index, e.Sym, e.Col};
@@ -1574,8 +1575,11 @@ int32_t DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t Most, bool Ch
                 // its extent, takes the longer the more of it lies in the
                 // band's rows (by the drawing's CPU, a band spends little on
                 // the parts of a large object outside them).
-                const int32_t top = std::clamp(a.y() - margin, 0, height - 1),
-                              bottom = std::clamp(b.y() + margin, 0, height - 1);
+                // In a mirrored view texts and symbols stand upright about
+                // their anchors: they may reach as far again each way.
+                const int64_t upright = mirrored ? int64_t(b.y()) - a.y() : 0;
+                const int32_t top = int32_t(std::clamp<int64_t>(a.y() - upright - margin, 0, height - 1)),
+                              bottom = int32_t(std::clamp<int64_t>(b.y() + upright + margin, 0, height - 1));
                 const double across = w * width, down = bottom - top;
                 view.Loads[at++] = TBandLoad{top, bottom, float(w), 1.0f,
                                              float((across + down) / ScreenLengthPerRead +

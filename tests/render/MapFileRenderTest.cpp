@@ -480,6 +480,7 @@ struct TBandView {
     int32_t UnitsPerPixel;
     int32_t OffsetX, OffsetY;   // map units of the view's top-left corner
     bool DoubleSize;
+    bool Mirrored = false;      // rows running up the map from its lower edge
 };
 
 // Whole map, zoomed in, zoomed in off the pixel grid, zoomed out; each with
@@ -494,10 +495,19 @@ const TBandView BandViews[] = {
     {"zoomed out", Mm, -3 * Mm, 83 * Mm, true},
 };
 
+// Mirrored views, the map's lower edge on top: the texts stand upright about
+// their anchors, rising across band edges their extents do not reach.
+const TBandView MirroredBandViews[] = {
+    {"mirrored", Mm / 2, 0, -3 * Mm, false, true},
+    {"mirrored anti-aliased", Mm / 2, 0, -3 * Mm, true, true},
+    {"mirrored, zoomed in", Mm / 7, 40 * Mm, 15 * Mm, false, true},
+    {"mirrored, zoomed in anti-aliased", Mm / 7, 40 * Mm, 15 * Mm, true, true},
+};
+
 // Draws the view with the given bands; false when drawing failed.
 QByteArray DrawBands(TRenderDocument& d, const TBandView& v, int32_t w, int32_t h, int32_t bands) {
     ZoomX = 1.0 / v.UnitsPerPixel;
-    ZoomY = -1.0 / v.UnitsPerPixel;
+    ZoomY = (v.Mirrored ? 1.0 : -1.0) / v.UnitsPerPixel;
     OffsetX = v.OffsetX;
     OffsetY = v.OffsetY;
     CurrentRenderDocument = &d;
@@ -531,6 +541,27 @@ TEST_F(MapFileRender, BandsDrawTheBytesOfOneThread) {
             }
             RenderThreads = savedThreads;
         }
+}
+
+// In a mirrored view each band of the map file takes the texts whose
+// upright letters reach its rows from an anchor in the next band: the
+// bytes one thread draws.
+TEST_F(MapFileRender, MirroredBandsDrawTheBytesOfOneThread) {
+    TKmdRenderDocument file(*Kmd);
+    const int32_t w = 190, h = 170;
+    RenderTest::TRasterView view(w, h, Mm / 2);
+    const int32_t savedThreads = RenderThreads;
+    const auto restore = qScopeGuard([savedThreads] { RenderThreads = savedThreads; });
+    for (const TBandView& v : MirroredBandViews) {
+        SCOPED_TRACE(v.Name);
+        const QByteArray one = DrawBands(file, v, w, h, 1);
+        EXPECT_NE(one.count(char(255)), one.size());
+        for (int32_t threads : {0, 2}) {
+            RenderThreads = threads;
+            for (int32_t bands : {2, 3, 8})
+                EXPECT_TRUE(DrawBands(file, v, w, h, bands) == one) << bands << " bands, threads " << threads;
+        }
+    }
 }
 
 // On the screen with its colour curves, each band clears, halves and
