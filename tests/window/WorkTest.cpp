@@ -3,6 +3,10 @@
 // dispatch and the XOR surface of the tools.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <random>
 #include <set>
 #include <utility>
@@ -37,6 +41,7 @@
 #include "render/KmdRenderDocument.h"
 #include "render/Redraw.h"
 #include "render/RasterBuffers.h"
+#include "render/RenderWorkers.h"
 #include "support/TestSupport.h"
 #include "symbols/Colors.h"
 #include "symbols/SymBox.h"
@@ -1143,6 +1148,78 @@ TEST_F(WorkWindow, MarksSurviveRepaintsOfParts) {
                 dc.Rectangle(marks[i]);
     }
     EXPECT_EQ(PixelDiff(Grab(), expected), "");
+}
+
+// The rows a paint shows while its bands draw are those of its finished
+// picture, colour curves of the screen included, in device pixels at each
+// ratio (an odd width among them), halved or drawn at size. The band that
+// reads a green line waits until rows above it are shown, so that some are.
+TEST_F(WorkWindow, TheRowsShownWhileAPaintDrawsAreThoseOfTheFinishedPicture) {
+    struct TGatedDocument : TKmdRenderDocument {
+        using TKmdRenderDocument::TKmdRenderDocument;
+        bool GetObject(uint32_t l, TZelkObject& object) const override {
+            const bool read = TKmdRenderDocument::GetObject(l, object);
+            if (read && object.Col == 3 && RenderWorkers::OnWorkerThread()) {
+                std::unique_lock<std::mutex> hold(Lock);
+                // Bounded only so that a fault fails the test instead of hanging it.
+                ShownChanged.wait_for(hold, std::chrono::seconds(20), [this] { return RowsShown; });
+            }
+            return read;
+        }
+        mutable std::mutex Lock;
+        mutable std::condition_variable ShownChanged;
+        bool RowsShown = false;
+    };
+    TKmd* kmd = Child->MdiKmd;
+    kmd->Colors->InsertColor(2, MakeColorString(QStringLiteral("Green"), 3, 100, 0, 100, 0, false, 100));
+    // 13 mm below the window's centre, near the foot of the area painted.
+    AddLine(kmd, 3, -13 * WorkMmUnits, 100);
+    const int32_t savedThreads = RenderThreads;
+    const auto restore = qScopeGuard([&] {
+        RenderThreads = savedThreads;
+        Work::PaintProgress = nullptr;
+        CurrentRenderDocument = nullptr;
+    });
+    RenderThreads = 4;
+    SetCurrentKmd(kmd);
+    ScaleWork(*kmd->View, TWorkArea{Child->Act.WorkWidth, Child->Act.WorkHeight, 3, 3, nullptr});
+    TGatedDocument doc(*kmd);
+    CurrentRenderDocument = &doc;
+    const QRgb fill = qRgb(255, 0, 0);
+    const QSize logical(301, 215);
+    for (double dpr : {1.0, 1.5, 2.0})
+        for (bool antiAlias : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "ratio " << dpr << (antiAlias ? ", halved" : ", at size"));
+            AntiAlias = antiAlias;
+            QImage image(int(std::ceil(logical.width() * dpr)), int(std::ceil(logical.height() * dpr)),
+                         QImage::Format_RGB32);
+            image.fill(fill);
+            image.setDevicePixelRatio(dpr);
+            doc.RowsShown = false;
+            QImage during;
+            Work::PaintProgress = [&](const QRect& shown) {
+                if (shown.isEmpty() || !during.isNull())
+                    return;
+                during = image.copy();
+                const std::lock_guard<std::mutex> hold(doc.Lock);
+                doc.RowsShown = true;
+                doc.ShownChanged.notify_all();
+            };
+            Work::PaintBand(image, QRect(QPoint(0, 0), logical), dpr);
+            Work::PaintProgress = nullptr;
+            ASSERT_FALSE(during.isNull()) << "no rows were shown before the paint ended";
+            ASSERT_EQ(during.size(), image.size());
+            int shownRows = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                if (during.pixel(0, y) == fill)
+                    continue;
+                ++shownRows;
+                for (int x = 0; x < image.width(); ++x)
+                    ASSERT_EQ(during.pixel(x, y) & 0xFFFFFF, image.pixel(x, y) & 0xFFFFFF) << x << "," << y;
+            }
+            EXPECT_GT(shownRows, 0);
+            EXPECT_LT(shownRows, image.height()) << "the green line's rows were shown before they were drawn";
+        }
 }
 
 }
