@@ -1222,4 +1222,37 @@ TEST_F(WorkWindow, TheRowsShownWhileAPaintDrawsAreThoseOfTheFinishedPicture) {
         }
 }
 
+// While a tool holds the edit DC (the image tagged at a ratio of 1 for it)
+// the surface still shows the image at the ratio it was made for: on a
+// high-density screen the window showed its top-left part enlarged. The
+// image here stands for one of a screen of ratio 2 and 1.5: device pixels
+// at the surface's right half are blue, the others red.
+TEST_F(WorkWindow, TheSurfaceShowsItsImageAtItsRatioWhileTheEditDCHoldsIt) {
+    TWorkWin* win = Child->WorkWin;
+    const QImage saved = win->Image;
+    const auto restore = qScopeGuard([&] {
+        Work::ReleaseEditDC();
+        win->Image = saved;
+    });
+    const int w = win->width(), h = win->height();
+    for (double ratio : {2.0, 1.5}) {
+        SCOPED_TRACE(testing::Message() << "ratio " << ratio);
+        QImage image(int(std::ceil(w * ratio)), int(std::ceil(h * ratio)), QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, x >= int(w / 2 * ratio) ? qRgb(0, 0, 255) : qRgb(255, 0, 0));
+        image.setDevicePixelRatio(ratio);
+        win->Image = image;
+        ASSERT_EQ(Grab().pixel(3 * w / 4, h / 2), qRgb(0, 0, 255)) << "before the edit DC";
+        ASSERT_NE(Work::EditDC(), nullptr);
+        ASSERT_EQ(Work::EditDCWindow(), win);
+        EXPECT_EQ(win->Image.devicePixelRatio(), 1.0);
+        const QImage shown = Grab();
+        EXPECT_EQ(shown.pixel(3 * w / 4, h / 2), qRgb(0, 0, 255));
+        EXPECT_EQ(shown.pixel(w / 2 + 2, h - 3), qRgb(0, 0, 255));
+        EXPECT_EQ(shown.pixel(w / 2 - 3, 2), qRgb(255, 0, 0));
+        Work::ReleaseEditDC();
+    }
+}
+
 }
