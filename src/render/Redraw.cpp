@@ -9,6 +9,7 @@
 #include <utility>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <unordered_map>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -1059,8 +1060,19 @@ void HalveBuffer(int32_t Width, int32_t Height) {
     PutHalvesBack(bits, stride, out, rows, cols, 16);
 }
 
+namespace {
+
+// The screen's colour curves (CurvesByRed's tables) the drawing running on
+// this thread puts on its finished picture; null while none does.
+thread_local const uint8_t* RunningDrawingCurves = nullptr;
+
+inline uint32_t CorrectedWord(uint32_t w, const uint8_t* curves);
+
+}
+
 void CopyRasterRows(QImage& Target, QPoint At, int32_t Width, int32_t First, int32_t End, bool Halved) {
     const TRasterBuffer& b = RasterBuffers[0];
+    const uint8_t* const curves = RunningDrawingCurves;
     if (b.IsNull() || Target.format() != QImage::Format_RGB32)
         return;
     const int32_t f = Halved ? 2 : 1;
@@ -1075,12 +1087,19 @@ void CopyRasterRows(QImage& Target, QPoint At, int32_t Width, int32_t First, int
         uint32_t* out = reinterpret_cast<uint32_t*>(Target.scanLine(At.y() + r)) + At.x();
         const uint32_t* r0 = reinterpret_cast<const uint32_t*>(bits + qsizetype(f * r) * stride);
         if (!Halved) {
-            std::copy(r0, r0 + Width, out);
+            if (!curves) {
+                std::copy(r0, r0 + Width, out);
+                continue;
+            }
+            for (int32_t g = 0; g < Width; ++g)
+                out[g] = 0xFF000000u | CorrectedWord(r0[g], curves);
             continue;
         }
         const uint32_t* r1 = reinterpret_cast<const uint32_t*>(bits + qsizetype(2 * r + 1) * stride);
-        for (int32_t g = 0; g < Width; ++g)
-            out[g] = 0xFF000000u | MeanOfFour(r0[2 * g], r0[2 * g + 1], r1[2 * g], r1[2 * g + 1]);
+        for (int32_t g = 0; g < Width; ++g) {
+            const uint32_t mean = MeanOfFour(r0[2 * g], r0[2 * g + 1], r1[2 * g], r1[2 * g + 1]);
+            out[g] = 0xFF000000u | (curves ? CorrectedWord(mean, curves) : mean);
+        }
     }
 }
 
@@ -1868,6 +1887,15 @@ bool DrawMapInBands(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32
                     FillArea(RasterBuffers[0], ctx.Width, ctx.Height, fill);
                 const bool correct = ColorCorrection && OutputDevice == odScreen;
                 const bool concurrent = banded && D->BeginConcurrentReads();
+                // The rows a window shows before the drawing ends take the
+                // curves the finished picture will have.
+                const uint8_t* const outerCurves = RunningDrawingCurves;
+                const auto restoreCurves = qScopeGuard([outerCurves] { RunningDrawingCurves = outerCurves; });
+                RunningDrawingCurves = nullptr;
+                if (concurrent && correct) {
+                    UpdateColorCurveTables();
+                    RunningDrawingCurves = CurvesByRed();
+                }
                 if (concurrent) {
                     // Bands halve their rows as they finish where nothing is
                     // drawn over the whole raster after them.
@@ -1877,10 +1905,8 @@ bool DrawMapInBands(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32
                     finish.Cols = w;
                     finish.Rows = h;
                     finish.Halves = &BandHalves();
-                    if (finish.Correct) {
-                        UpdateColorCurveTables();
-                        finish.Curves = CurvesByRed();
-                    }
+                    if (finish.Correct)
+                        finish.Curves = RunningDrawingCurves;
                     const int32_t most = std::min(std::abs(Bands), std::max(1, ctx.Height / MinBandRows));
                     LastBandCount = std::max(1, DrawInBands(ctx, *D, most, Bands < 0, finish));
                     D->EndConcurrentReads();

@@ -176,7 +176,9 @@ void DrawObject(TRenderDocument& D, int32_t Pass);
 void HalveBuffer(int32_t Width, int32_t Height);
 // Rows [First, End) of the picture in raster 0 into Target at At: the
 // raster's rows as they are, or halved (rows 2 First to 2 End) as HalveBuffer
-// halves them, before it has. Width in target pixels.
+// halves them, before it has. Width in target pixels. From the poll of a
+// drawing that puts the screen's colour curves on its picture, the rows take
+// them too, as the finished picture will have them.
 void CopyRasterRows(QImage& Target, QPoint At, int32_t Width, int32_t First, int32_t End, bool Halved);
 void ApplyScreenColorCorrection(int32_t Width, int32_t Height);
 void ApplyIntensity(int32_t Width, int32_t Height);

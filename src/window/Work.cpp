@@ -135,7 +135,9 @@ void TWorkWin::paintEvent(QPaintEvent* event) {
         p.fillRect(event->rect(), Qt::white);
         return;
     }
-    const double dpr = Image.devicePixelRatio();
+    // The edit DC draws on the image at a ratio of 1 and shows it meanwhile:
+    // its pixels stay those of the ratio it was made for.
+    const double dpr = Work::EditDCWindow() == this ? HeldImageRatio : Image.devicePixelRatio();
     for (const QRect& r : event->region())
         p.drawImage(r, Image, QRectF(r.topLeft() * dpr, r.size() * dpr));
 }
@@ -662,6 +664,7 @@ Platform::TDeviceContext* EditDC() {
             if (!c || c->WorkWin->Image.isNull())
                 return nullptr;
             TWorkWin* win = c->WorkWin;
+            win->HeldImageRatio = win->Image.devicePixelRatio();
             win->Image.setDevicePixelRatio(1);
             StockDC = std::make_unique<Platform::TDeviceContext>(&win->Image);
             StockDC->SetPen(qRgb(255, 255, 255), 0, Platform::TPenShape::Round);

@@ -35,6 +35,8 @@ public:
     TWorkWin(TMdiChild* owner, QWidget* parent);
     // The map pixels, device pixels scaled by the device-pixel ratio.
     QImage Image;
+    // The image's ratio while the edit DC holds it at 1, for showing it.
+    double HeldImageRatio = 1;
     // Shows new pixels of an area.
     void Present(const QRect& r);
     // Shows an area's new pixels and all the window's areas waiting to be

@@ -3,6 +3,10 @@
 // dispatch and the XOR surface of the tools.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <random>
 #include <set>
 #include <utility>
@@ -37,6 +41,7 @@
 #include "render/KmdRenderDocument.h"
 #include "render/Redraw.h"
 #include "render/RasterBuffers.h"
+#include "render/RenderWorkers.h"
 #include "support/TestSupport.h"
 #include "symbols/Colors.h"
 #include "symbols/SymBox.h"
@@ -1143,6 +1148,111 @@ TEST_F(WorkWindow, MarksSurviveRepaintsOfParts) {
                 dc.Rectangle(marks[i]);
     }
     EXPECT_EQ(PixelDiff(Grab(), expected), "");
+}
+
+// The rows a paint shows while its bands draw are those of its finished
+// picture, colour curves of the screen included, in device pixels at each
+// ratio (an odd width among them), halved or drawn at size. The band that
+// reads a green line waits until rows above it are shown, so that some are.
+TEST_F(WorkWindow, TheRowsShownWhileAPaintDrawsAreThoseOfTheFinishedPicture) {
+    struct TGatedDocument : TKmdRenderDocument {
+        using TKmdRenderDocument::TKmdRenderDocument;
+        bool GetObject(uint32_t l, TZelkObject& object) const override {
+            const bool read = TKmdRenderDocument::GetObject(l, object);
+            if (read && object.Col == 3 && RenderWorkers::OnWorkerThread()) {
+                std::unique_lock<std::mutex> hold(Lock);
+                // Bounded only so that a fault fails the test instead of hanging it.
+                ShownChanged.wait_for(hold, std::chrono::seconds(20), [this] { return RowsShown; });
+            }
+            return read;
+        }
+        mutable std::mutex Lock;
+        mutable std::condition_variable ShownChanged;
+        bool RowsShown = false;
+    };
+    TKmd* kmd = Child->MdiKmd;
+    kmd->Colors->InsertColor(2, MakeColorString(QStringLiteral("Green"), 3, 100, 0, 100, 0, false, 100));
+    // 13 mm below the window's centre, near the foot of the area painted.
+    AddLine(kmd, 3, -13 * WorkMmUnits, 100);
+    const int32_t savedThreads = RenderThreads;
+    const auto restore = qScopeGuard([&] {
+        RenderThreads = savedThreads;
+        Work::PaintProgress = nullptr;
+        CurrentRenderDocument = nullptr;
+    });
+    RenderThreads = 4;
+    SetCurrentKmd(kmd);
+    ScaleWork(*kmd->View, TWorkArea{Child->Act.WorkWidth, Child->Act.WorkHeight, 3, 3, nullptr});
+    TGatedDocument doc(*kmd);
+    CurrentRenderDocument = &doc;
+    const QRgb fill = qRgb(255, 0, 0);
+    const QSize logical(301, 215);
+    for (double dpr : {1.0, 1.5, 2.0})
+        for (bool antiAlias : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "ratio " << dpr << (antiAlias ? ", halved" : ", at size"));
+            AntiAlias = antiAlias;
+            QImage image(int(std::ceil(logical.width() * dpr)), int(std::ceil(logical.height() * dpr)),
+                         QImage::Format_RGB32);
+            image.fill(fill);
+            image.setDevicePixelRatio(dpr);
+            doc.RowsShown = false;
+            QImage during;
+            Work::PaintProgress = [&](const QRect& shown) {
+                if (shown.isEmpty() || !during.isNull())
+                    return;
+                during = image.copy();
+                const std::lock_guard<std::mutex> hold(doc.Lock);
+                doc.RowsShown = true;
+                doc.ShownChanged.notify_all();
+            };
+            Work::PaintBand(image, QRect(QPoint(0, 0), logical), dpr);
+            Work::PaintProgress = nullptr;
+            ASSERT_FALSE(during.isNull()) << "no rows were shown before the paint ended";
+            ASSERT_EQ(during.size(), image.size());
+            int shownRows = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                if (during.pixel(0, y) == fill)
+                    continue;
+                ++shownRows;
+                for (int x = 0; x < image.width(); ++x)
+                    ASSERT_EQ(during.pixel(x, y) & 0xFFFFFF, image.pixel(x, y) & 0xFFFFFF) << x << "," << y;
+            }
+            EXPECT_GT(shownRows, 0);
+            EXPECT_LT(shownRows, image.height()) << "the green line's rows were shown before they were drawn";
+        }
+}
+
+// While a tool holds the edit DC (the image tagged at a ratio of 1 for it)
+// the surface still shows the image at the ratio it was made for: on a
+// high-density screen the window showed its top-left part enlarged. The
+// image here stands for one of a screen of ratio 2 and 1.5: device pixels
+// at the surface's right half are blue, the others red.
+TEST_F(WorkWindow, TheSurfaceShowsItsImageAtItsRatioWhileTheEditDCHoldsIt) {
+    TWorkWin* win = Child->WorkWin;
+    const QImage saved = win->Image;
+    const auto restore = qScopeGuard([&] {
+        Work::ReleaseEditDC();
+        win->Image = saved;
+    });
+    const int w = win->width(), h = win->height();
+    for (double ratio : {2.0, 1.5}) {
+        SCOPED_TRACE(testing::Message() << "ratio " << ratio);
+        QImage image(int(std::ceil(w * ratio)), int(std::ceil(h * ratio)), QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, x >= int(w / 2 * ratio) ? qRgb(0, 0, 255) : qRgb(255, 0, 0));
+        image.setDevicePixelRatio(ratio);
+        win->Image = image;
+        ASSERT_EQ(Grab().pixel(3 * w / 4, h / 2), qRgb(0, 0, 255)) << "before the edit DC";
+        ASSERT_NE(Work::EditDC(), nullptr);
+        ASSERT_EQ(Work::EditDCWindow(), win);
+        EXPECT_EQ(win->Image.devicePixelRatio(), 1.0);
+        const QImage shown = Grab();
+        EXPECT_EQ(shown.pixel(3 * w / 4, h / 2), qRgb(0, 0, 255));
+        EXPECT_EQ(shown.pixel(w / 2 + 2, h - 3), qRgb(0, 0, 255));
+        EXPECT_EQ(shown.pixel(w / 2 - 3, 2), qRgb(255, 0, 0));
+        Work::ReleaseEditDC();
+    }
 }
 
 }
