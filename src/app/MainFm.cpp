@@ -244,6 +244,7 @@ TMainFm::~TMainFm() {
     Toolbar::InputHook = nullptr;
     Toolbar::CheckFloatingToolbarsHook = nullptr;
     Toolbar::RaiseButtonHook = nullptr;
+    Toolbar::PressButtonHook = nullptr;
     Toolbar::ClickButtonHook = nullptr;
     Commands::ShowSketchLayerHook = nullptr;
     Commands::SketchToolbarVisibleHook = nullptr;
@@ -567,6 +568,10 @@ void TMainFm::InstallApplicationHooks() {
     Toolbar::RaiseButtonHook = [this](const QString& n) {
         if (QAction* a = Action(n))
             a->setChecked(false);
+    };
+    Toolbar::PressButtonHook = [this](const QString& n) {
+        if (QAction* a = Action(n))
+            a->setChecked(true);
     };
     Toolbar::ClickButtonHook = [this](const QString& n) {
         if (QAction* a = Action(n))

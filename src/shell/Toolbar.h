@@ -115,8 +115,9 @@ inline bool& MobileAltLatched = AltToggle;
 void ReleaseMobileShiftCtrl();
 // Raises a latched Alt and clicks it, which releases the latch.
 void ReleaseMobileAlt();
-// The main window's buttons by name: raise (setChecked false) and click.
+// The main window's buttons by name: raise (setChecked false), press and click.
 inline std::function<void(const QString& button)> RaiseButtonHook;
+inline std::function<void(const QString& button)> PressButtonHook;
 inline std::function<void(const QString& button)> ClickButtonHook;
 
 // Forgets the stored toolbar positions, so the next start uses the design

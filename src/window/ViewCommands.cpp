@@ -11,6 +11,7 @@
 
 #include "shell/Commands.h"
 #include "shell/ShellWindow.h"
+#include "shell/Toolbar.h"
 #include "background/BackgroundMapOptions.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
@@ -424,8 +425,21 @@ void PanModeClose() {
     if (QWidget* w = ActiveWorkWin())
         w->setCursor(PreviousCursor);
     StopViewTimer();
+    // The view buttons stay down until clicked again: the tool's end raises them.
+    if (Toolbar::RaiseButtonHook)
+        for (const char* b : {"PanBtn", "ZoomInBtn", "PanLockedBtn", "ZoomInLockedBtn", "ZoomOutPrevBtn"})
+            Toolbar::RaiseButtonHook(QString::fromLatin1(b));
     ViewToolLocked = false;
     UpdateToolBar();
+}
+
+void RedrawToolFeedback() {
+    if (ActTool != 1)
+        return;
+    if (ViewToolState == 3 && ZoomRectDrawn)
+        DrawZoomRect();
+    if ((ViewToolState == 4 || ViewToolState == 5) && ZoomFrameDrawn)
+        DrawZoomFrame();
 }
 
 void PanModeLDown() {
@@ -701,16 +715,30 @@ namespace View {
 
 void InstallCommands() {
     auto& commands = Commands::FeatureCommands();
+    // Each start ends a running view tool, which raises every view button,
+    // the one just clicked too: the tool's own button goes down again.
+    auto press = [](const char* button) {
+        if (Toolbar::PressButtonHook)
+            Toolbar::PressButtonHook(QString::fromLatin1(button));
+    };
     commands[QStringLiteral("ViewZoomOut")] = [] { ZoomOut(); };
-    commands[QStringLiteral("ViewZoomIn")] = [] { ZoomInModeInit(); };
-    commands[QStringLiteral("ViewPan")] = [] { PanModeInit(); };
-    commands[QStringLiteral("ScPanLocked")] = [] {
+    commands[QStringLiteral("ViewZoomIn")] = [press] {
+        ZoomInModeInit();
+        press("ZoomInBtn");
+    };
+    commands[QStringLiteral("ViewPan")] = [press] {
+        PanModeInit();
+        press("PanBtn");
+    };
+    commands[QStringLiteral("ScPanLocked")] = [press] {
         PanModeInit();
         ViewToolLocked = true;
+        press("PanLockedBtn");
     };
-    commands[QStringLiteral("ScZoomInLocked")] = [] {
+    commands[QStringLiteral("ScZoomInLocked")] = [press] {
         ZoomInModeInit();
         ViewToolLocked = true;
+        press("ZoomInLockedBtn");
     };
     commands[QStringLiteral("ViewZoomtoSelectedObjects")] = [] { ZoomToSelectedObjects(); };
     commands[QStringLiteral("ViewShowEntireMap")] = [] { ShowEntireMap(); };

@@ -53,6 +53,9 @@ void PanModeMove1();
 void PanModeMove2();
 void PanModeLUp();
 void PanModeChar(uint16_t key);
+// After a paint of the active window: the zoom rectangle or frame shown is
+// drawn again where the map was painted afresh under its XOR lines.
+void RedrawToolFeedback();
 // The view timer: the zoom-factor frame goes when the cursor leaves the window.
 void HideZoomFactorFrame();
 // The main window's view timer, which runs HideZoomFactorFrame itself; the

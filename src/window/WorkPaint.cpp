@@ -39,6 +39,7 @@
 #include "tools/DrPoint.h"
 #include "window/FinishedRows.h"
 #include "window/PaintWhileDragging.h"
+#include "window/ViewCommands.h"
 #include "window/Work.h"
 
 namespace {
@@ -667,10 +668,10 @@ void TMdiChild::DrawOverlays(const QRect& painted) {
         SetCurrentKmd(MdiKmd);
         ::Act = &Act;
         Work::ReleaseEditDC();
+        const double dpr = WorkWin->devicePixelRatioF();
+        const QRect clip(int(painted.left() * dpr), int(painted.top() * dpr), int(std::ceil(painted.width() * dpr)),
+                         int(std::ceil(painted.height() * dpr)));
         if (Platform::TDeviceContext* dc = Work::EditDC()) {
-            const double dpr = WorkWin->devicePixelRatioF();
-            const QRect clip(int(painted.left() * dpr), int(painted.top() * dpr), int(std::ceil(painted.width() * dpr)),
-                             int(std::ceil(painted.height() * dpr)));
             dc->SetClipRect(&clip);
             const Work::TPaintOverlays& o = Work::PaintOverlays();
             for (const auto* f : {&o.Frames, &o.AnalysisMarks, &o.Snapping, &o.GpsTail, &o.ScreenGrid,
@@ -683,6 +684,13 @@ void TMdiChild::DrawOverlays(const QRect& painted) {
                 o.Mark();
         }
         Work::ReleaseEditDC();
+        // The view tool's XOR lines on a DC as fresh as the one they were drawn with.
+        if (Work::ActiveChild() == this && ActTool == 1)
+            if (Platform::TDeviceContext* dc = Work::EditDC()) {
+                dc->SetClipRect(&clip);
+                View::RedrawToolFeedback();
+                Work::ReleaseEditDC();
+            }
         if (Work::PaintOverlays().PointCloudImage && Work::ActiveChild() == this)
             Work::PaintOverlays().PointCloudImage();
     } catch (const std::exception& e) {

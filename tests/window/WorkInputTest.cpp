@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 
 #include "shell/Commands.h"
+#include "shell/Toolbar.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"
@@ -24,6 +25,7 @@
 #include "document/View.h"
 #include "document/WorkState.h"
 #include "languages/Strings.h"
+#include "platform/PlatformDC.h"
 #include "platform/PlatformModal.h"
 #include "settings/Settings.h"
 #include "support/TestSupport.h"
@@ -708,6 +710,137 @@ TEST_F(WorkInput, TheZoomRectangleToolAtFortyStopsAtSixtyFour) {
     Child->WorkWinMouseDown(Qt::LeftButton, Qt::NoModifier, 60, 70);
     Child->WorkWinMouseUp(Qt::LeftButton, Qt::NoModifier, 60, 70);
     EXPECT_EQ(V().Zoom, 64);
+}
+
+// The locked zoom tool under a command: the working bracket ends it and its
+// end raises the view buttons, so a click no longer zooms and no button says
+// it would; a view command leaves tool and button as they were.
+TEST_F(WorkInput, TheLockedZoomToolEndsWithItsButtonOnlyUnderACommand) {
+    std::vector<QString> raised;
+    Toolbar::RaiseButtonHook = [&raised](const QString& b) { raised.push_back(b); };
+    const auto back = qScopeGuard([] { Toolbar::RaiseButtonHook = nullptr; });
+    Work::InstallDispatcher();
+    const std::vector<QString> viewButtons = {QStringLiteral("PanBtn"), QStringLiteral("ZoomInBtn"),
+                                              QStringLiteral("PanLockedBtn"), QStringLiteral("ZoomInLockedBtn"),
+                                              QStringLiteral("ZoomOutPrevBtn")};
+    struct Case {
+        const char* what;
+        bool command;
+        double zoomAfterClick;
+        int32_t tool;
+    };
+    const Case cases[] = {
+        {"view frame", false, 2, 1},
+        {"command frame", true, 1, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        V().Zoom = 1;
+        View::ZoomInModeInit();
+        View::ViewToolLocked = true;
+        raised.clear();
+        if (c.command)
+            Commands::RunCommand(QStringLiteral("WorkInputTest"), [] {});
+        else
+            Commands::RunView([] {});
+        EXPECT_EQ(raised, c.command ? viewButtons : std::vector<QString>{});
+        EXPECT_EQ(ActTool, c.tool);
+        Child->WorkWinMouseMove(Qt::NoModifier, Qt::NoButton, 60, 70);
+        Child->WorkWinMouseDown(Qt::LeftButton, Qt::NoModifier, 60, 70);
+        Child->WorkWinMouseUp(Qt::LeftButton, Qt::NoModifier, 60, 70);
+        EXPECT_EQ(V().Zoom, c.zoomAfterClick);
+        EXPECT_EQ(ActTool, c.tool);
+    }
+}
+
+// Starting a view tool while one runs ends that one, which raises every view
+// button; the new tool's button is pressed after that, not before.
+TEST_F(WorkInput, AViewToolStartedOverAnotherKeepsItsButtonDown) {
+    std::vector<QString> seen;
+    Toolbar::RaiseButtonHook = [&seen](const QString& b) { seen.push_back(QStringLiteral("raise ") + b); };
+    Toolbar::PressButtonHook = [&seen](const QString& b) { seen.push_back(QStringLiteral("press ") + b); };
+    const auto kept = Commands::FeatureCommands();
+    const auto back = qScopeGuard([&kept] {
+        Toolbar::RaiseButtonHook = nullptr;
+        Toolbar::PressButtonHook = nullptr;
+        Commands::FeatureCommands() = kept;
+    });
+    View::InstallCommands();
+    struct Case {
+        const char* item;
+        const char* button;
+        int32_t state;
+        bool locked;
+    };
+    const Case cases[] = {
+        {"ViewZoomIn", "ZoomInBtn", 2, false},
+        {"ViewPan", "PanBtn", 0, false},
+        {"ScPanLocked", "PanLockedBtn", 0, true},
+        {"ScZoomInLocked", "ZoomInLockedBtn", 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        View::ZoomInModeInit();
+        View::ViewToolLocked = true;
+        seen.clear();
+        Commands::FeatureCommand(QString::fromLatin1(c.item));
+        ASSERT_EQ(seen.size(), 6u);
+        EXPECT_EQ(seen.front(), QStringLiteral("raise PanBtn"));
+        EXPECT_EQ(seen.back(), QStringLiteral("press ") + QString::fromLatin1(c.button));
+        EXPECT_EQ(ActTool, 1);
+        EXPECT_EQ(View::ViewToolState, c.state);
+        EXPECT_EQ(View::ViewToolLocked, c.locked);
+        View::PanModeClose();
+    }
+}
+
+// The zoom-factor frame (2x above the zoom) through a repaint of the whole
+// window: it is on the screen after it, and the next move leaves one frame,
+// at the new place, none at the old.
+TEST_F(WorkInput, TheZoomFactorFrameOutlivesARepaint) {
+    // The frame stays while the cursor is away: no timer looks where it is.
+    QTimer still;
+    View::SetViewTimer(&still);
+    // An overlay drawn before the tool's lines leaves the DC with a pen of its own, as the screen grid does.
+    Work::TPaintOverlays& overlays = Work::PaintOverlays();
+    const std::function<void()> keptGrid = overlays.ScreenGrid;
+    overlays.ScreenGrid = [] {
+        if (Platform::TDeviceContext* dc = Work::EditDC()) {
+            dc->SetXorMode(false);
+            dc->SetPen(qRgb(128, 128, 128), 0, Platform::TPenShape::Round);
+        }
+    };
+    const auto back = qScopeGuard([&overlays, keptGrid] {
+        View::SetViewTimer(nullptr);
+        overlays.ScreenGrid = keptGrid;
+    });
+    V().Zoom = 1;
+    Child->WorkWin->Invalidate(Child->WorkWin->rect());
+    Settle();
+    const QImage plain = Child->WorkWin->Image.copy();
+    View::ZoomFactorModeInit(2);
+    ASSERT_EQ(View::ViewToolState, 4);
+    // Half the window each way at twice the zoom: a frame of half its size.
+    const int hw = Child->Act.WorkWidth / 4;
+    const QPoint first(150, 120), second(170, 130);
+    Child->WorkWinMouseMove(Qt::NoModifier, Qt::NoButton, first.x(), first.y());
+    ASSERT_TRUE(View::ZoomFrameDrawn);
+    Work::ReleaseEditDC();
+    Child->WorkWin->Invalidate(Child->WorkWin->rect());
+    Settle();
+    // Pixels off the map's own along a row across a left edge, 3 pixels each side.
+    auto marked = [&plain, this](int edgeX, int y) {
+        const QImage& now = Child->WorkWin->Image;
+        int n = 0;
+        for (int x = edgeX - 3; x <= edgeX + 3; ++x)
+            n += now.pixel(x, y) != plain.pixel(x, y);
+        return n;
+    };
+    EXPECT_GT(marked(first.x() - hw, first.y()), 0) << "the frame is on the screen after the repaint";
+    Child->WorkWinMouseMove(Qt::NoModifier, Qt::NoButton, second.x(), second.y());
+    Work::ReleaseEditDC();
+    EXPECT_EQ(marked(first.x() - hw, first.y()), 0) << "the old frame is gone";
+    EXPECT_GT(marked(second.x() - hw, second.y()), 0) << "the frame follows the cursor";
 }
 
 TEST_F(WorkInput, SetViewPortChecksItsValues) {
