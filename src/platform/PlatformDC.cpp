@@ -2,6 +2,7 @@
 #include "platform/PlatformDC.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <QGlyphRun>
@@ -1209,7 +1210,7 @@ void TDeviceContext::CopyTo(TDeviceContext& target, const QRect& targetRect, con
 }
 
 void TDeviceContext::DrawGlyph(const QRawFont& font, uint32_t glyph, QPointF origin, double angle, QRgb color,
-                               bool smooth) {
+                               bool smooth, const QPainterPath* outline) {
     if (RecordFails())
         return;
     if (!Painter.isActive() || !font.isValid())
@@ -1218,6 +1219,11 @@ void TDeviceContext::DrawGlyph(const QRawFont& font, uint32_t glyph, QPointF ori
         return;
     FlushPending();
     QPainter& painter = PictureStatePainter();
+    if (outline) {
+        FillGlyphOutline(painter, *outline, origin, angle, color, smooth);
+        PainterPenStale = true;
+        return;
+    }
     painter.setRenderHint(QPainter::TextAntialiasing, smooth);
     QGlyphRun run;
     run.setRawFont(font);
@@ -1237,6 +1243,28 @@ void TDeviceContext::DrawGlyph(const QRawFont& font, uint32_t glyph, QPointF ori
     PainterPenStale = true;
 }
 
+
+void TDeviceContext::FillGlyphOutline(QPainter& painter, const QPainterPath& outline, QPointF origin, double angle,
+                                      QRgb color, bool smooth) {
+    // As the painter fills a glyph too large for its glyph images: placed
+    // at the origin on the picture cut to 64ths of a pixel (towards zero),
+    // and that point taken back through the turn, cut again.
+    const auto sixtyFourths = [](QPointF p) {
+        return QPointF(std::trunc(p.x() * 64) / 64, std::trunc(p.y() * 64) / 64);
+    };
+    painter.save();
+    QPointF at = sixtyFourths(painter.transform().map(origin));
+    if (angle != 0) {
+        painter.translate(origin);
+        painter.rotate(-angle);
+    }
+    at = sixtyFourths(painter.transform().inverted().map(at));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgb(color));
+    painter.setRenderHint(QPainter::Antialiasing, smooth);
+    painter.drawPath(outline.translated(at));
+    painter.restore();
+}
 
 bool TDeviceContext::GlyphReachesBand(const QRawFont& font, uint32_t glyph, QPointF origin, double angle) const {
     // The glyph's box, turned about the origin (as far as its farthest corner

@@ -108,8 +108,11 @@ public:
     void XorMask(const QImage& mask, QPoint at, QRgb colour);
     // One glyph of a raw font with its baseline origin at the point, turned
     // counter-clockwise by angle degrees, in the colour, with smoothed edges
-    // or without; the pen stays as set.
-    void DrawGlyph(const QRawFont& font, uint32_t glyph, QPointF origin, double angle, QRgb color, bool smooth);
+    // or without; the pen stays as set. Given the glyph's outline at the
+    // font's size, fills it where the painter would: its placing and edges
+    // are then those of the outline alone.
+    void DrawGlyph(const QRawFont& font, uint32_t glyph, QPointF origin, double angle, QRgb color, bool smooth,
+                   const QPainterPath* outline = nullptr);
 
     // Intersects the clip with a polygon; false when nothing is left to draw.
     bool IntersectClipPolygon(const QPoint* points, int32_t count);
@@ -152,6 +155,8 @@ private:
     void RecordShape(TDrawingRecord::TOp op, const QPoint* points, int32_t count, int32_t reach);
     // Whether a glyph drawn at the origin can touch the band's rows.
     bool GlyphReachesBand(const QRawFont& font, uint32_t glyph, QPointF origin, double angle) const;
+    static void FillGlyphOutline(QPainter& painter, const QPainterPath& outline, QPointF origin, double angle,
+                                 QRgb color, bool smooth);
     // An ellipse or rectangle: its box and the rows the recorded pen reaches from it.
     void RecordBox(TDrawingRecord::TOp op, const QRect& box);
     int32_t RecordedPenReach() const;

@@ -318,6 +318,50 @@ const QRawFont& ScreenFontFor(int32_t pixelSize)
     return f.Font;
 }
 
+// Glyphs larger than this many pixels the painter fills from their outlines
+// instead of drawing its glyph images.
+constexpr int32_t LargestGlyphImage = 64;
+
+// Outlines of screen fonts' large glyphs, read from faces of their own:
+// once a thread's shared face has drawn a glyph image off the pixel grid,
+// the outlines read through it stand up to a 64th of a pixel aside, so a
+// band's texts would have edges of what its thread drew before.
+struct TOutlineFont {
+    TScreenFontKey Key;
+    QRawFont Font;
+    QHash<quint32, QPainterPath> Outlines;
+};
+thread_local std::array<TOutlineFont, ScreenFontsKept> OutlineFonts;
+thread_local size_t NextOutlineFont = 0;
+
+// The outline to fill for a glyph of the screen font of the size, none
+// where the painter draws it from its glyph images.
+const QPainterPath* LargeGlyphOutline(int32_t pixelSize, uint32_t glyph)
+{
+    if (pixelSize <= LargestGlyphImage)
+        return nullptr;
+    const TScreenFontKey key{CurFontIndex, pixelSize, GraphFontWeight > 550 ? 700 : 400, GraphFontItalic};
+    TOutlineFont* font = nullptr;
+    for (TOutlineFont& f : OutlineFonts)
+        if (f.Key == key && f.Font.isValid())
+            font = &f;
+    if (!font) {
+        font = &OutlineFonts[NextOutlineFont++ % ScreenFontsKept];
+        font->Font = CreateGraphOutlineFont(CurFace(), pixelSize, GraphFontWeight, GraphFontItalic);
+        font->Key = key;
+        font->Outlines.clear();
+        if (!font->Font.isValid())
+            return nullptr;
+    }
+    auto it = font->Outlines.find(glyph);
+    if (it == font->Outlines.end()) {
+        QPainterPath outline = font->Font.pathForGlyph(glyph);
+        outline.setFillRule(Qt::WindingFill);
+        it = font->Outlines.insert(glyph, outline);
+    }
+    return &*it;
+}
+
 // Outer rings counter-clockwise, holes clockwise. Outline fonts wind every
 // outer ring one way and every hole the other, so the largest ring tells
 // which way the outer ones run; no ring needs testing against the others.
@@ -508,7 +552,8 @@ void DrawGlyph(int32_t x, int32_t y, int32_t angle, uint16_t glyph)
             const QRawFont& font = ScreenFontFor(std::max(1, pixels));
             const QPointF at(ZoomX * (double(x & CoordinateMask) - OffsetX),
                              ZoomY * (double(y & CoordinateMask) - OffsetY));
-            OutputDC->DrawGlyph(font, glyph, at, angle / 10.0, CmykToQRgb(CurColor, false), OutputDevice == odScreen);
+            OutputDC->DrawGlyph(font, glyph, at, angle / 10.0, CmykToQRgb(CurColor, false), OutputDevice == odScreen,
+                                LargeGlyphOutline(std::max(1, pixels), glyph));
             return;
         }
     }
@@ -535,7 +580,7 @@ void DrawGlyphOutline(int32_t x, int32_t y, int32_t angle, uint16_t glyph, int32
             const int32_t pixels = std::abs(Calc::RoundToInt32(GraphFontSize / 72.0 * 254.0 * ZoomY * 256.0));
             const QPointF at(ZoomX * (double(x & CoordinateMask) - OffsetX), ZoomY * (double(y & CoordinateMask) - OffsetY));
             OutputDC->DrawGlyph(ScreenFontFor(std::max(1, pixels)), glyph, at, angle / 10.0, CmykToQRgb(CurColor, false),
-                                OutputDevice == odScreen);
+                                OutputDevice == odScreen, LargeGlyphOutline(std::max(1, pixels), glyph));
         } else {
             FillPoly(GlyphPoints, GlyphCount, false);
         }

@@ -5,15 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
+#include <QScopeGuard>
 
 #include "RenderFixture.h"
 #include "support/SymbolRecordBuilder.h"
 #include "settings/Settings.h"
 #include "document/Index.h"
 #include "geometry/AreaCalc.h"
+#include "geometry/Calc.h"
 #include "render/FontMetrics.h"
 #include "render/GlyphText.h"
 #include "render/LineTextObjects.h"
@@ -263,6 +268,60 @@ TEST(GlyphFont, OutlinesStayPutAfterTextDrawnBetweenPixels)
             p.drawText(QPointF(x, 20), QStringLiteral("hmk"));
         }
         EXPECT_EQ(GlyphFont().pathForGlyph(g), before) << x;
+    }
+}
+
+// Glyphs of 64 pixels an em the painter draws from glyph images, of 65 it
+// fills from their outlines. After a glyph image of the same face drawn
+// between pixels, each sets the pixels it set before: large ones had moved
+// by a 64th of a pixel, so a band's texts showed what its thread drew before.
+TEST(GlyphFont, LargeScreenGlyphsStayPutAfterTextDrawnBetweenPixels)
+{
+    const double savedZoomX = ZoomX, savedZoomY = ZoomY;
+    const auto restore = qScopeGuard([=] {
+        ZoomX = savedZoomX;
+        ZoomY = savedZoomY;
+    });
+    // The glyph drawn at the size of the em with its origin at x, y pixels.
+    uint16_t a = 0;
+    auto draw = [&a](int32_t pixelsPerEm, double x, double y) {
+        RenderTest::TCanvas canvas(120, 100, odScreen);
+        // 10 pt is 100 / 72 * 254 * 256 map units.
+        ZoomX = pixelsPerEm / (100 / 72.0 * 254.0 * 256.0);
+        ZoomY = -ZoomX;
+        DrawGlyph(Calc::RoundToInt32(x / ZoomX), Calc::RoundToInt32(-y / ZoomX), 0, a);
+        return canvas.Done();
+    };
+    // After a glyph of 12 pixels an em drawn the fraction of a pixel right of the grid.
+    auto drawAfterGlyphAt = [&](int32_t pixelsPerEm, double fraction) {
+        QFont small(QStringLiteral("Liberation Sans"));
+        small.setPixelSize(12);
+        const QRawFont raw = QRawFont::fromFont(small);
+        const quint32 glyph = raw.glyphIndexesForString(QStringLiteral("A")).value(0);
+        const QPointF at(0, 0);
+        QGlyphRun run;
+        run.setRawFont(raw);
+        run.setRawData(&glyph, &at, 1);
+        QImage image(32, 32, QImage::Format_RGB32);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.drawGlyphRun(QPointF(10 + fraction, 20), run);
+        p.end();
+        return draw(pixelsPerEm, 20, 80);
+    };
+    for (int32_t pixelsPerEm : {64, 65}) {
+        // A thread of its own, that has drawn no glyph before.
+        std::thread thread([&] {
+            SetGraphFont("Arial", 100, 400, false);
+            PrepareString("A");
+            a = GlyphIndices[0];
+            const QImage before = draw(pixelsPerEm, 20, 80);
+            ASSERT_LT(qGray(before.pixel(42, 38)), 128) << "the glyph's apex";
+            for (const double fraction : {0.3, 0.55, 0.8})
+                EXPECT_TRUE(drawAfterGlyphAt(pixelsPerEm, fraction) == before)
+                    << pixelsPerEm << " pixels an em, after a glyph " << fraction << " of a pixel off the grid";
+        });
+        thread.join();
     }
 }
 
