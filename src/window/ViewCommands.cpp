@@ -117,16 +117,29 @@ QPoint WindowCursorPos() {
     return c ? c->CursorPos : QPoint();
 }
 
+// The edit DC draws in the image's own pixels, the window's positions are
+// logical ones: on a scaled screen the corners go to the image's ratio, as
+// the edit marks' do. Only valid while the edit DC is held.
+QRect EditDCRect(QPoint a, QPoint b) {
+    const TWorkWin* win = Work::EditDCWindow();
+    const double r = win ? win->HeldImageRatio : 1;
+    if (r == 1.0)
+        return QRect(a, b);
+    const auto px = [r](int v) { return int(std::lround(v * r)); };
+    return QRect(QPoint(px(a.x()), px(a.y())), QPoint(px(b.x()), px(b.y())));
+}
+
 void DrawZoomRect() {
     if (Platform::TDeviceContext* dc = Work::EditDC()) {
         dc->SetNullBrush();
-        dc->Rectangle(Zelk2ScreenRect(ZoomRect));
+        const QRect logical = Zelk2ScreenRect(ZoomRect);
+        dc->Rectangle(EditDCRect(logical.topLeft(), logical.bottomRight()));
     }
 }
 void DrawZoomFrame() {
     if (Platform::TDeviceContext* dc = Work::EditDC()) {
         dc->SetNullBrush();
-        dc->Rectangle(QRect(ZoomFrameCentre - ZoomFrameHalf, ZoomFrameCentre + ZoomFrameHalf));
+        dc->Rectangle(EditDCRect(ZoomFrameCentre - ZoomFrameHalf, ZoomFrameCentre + ZoomFrameHalf));
     }
 }
 

@@ -843,6 +843,89 @@ TEST_F(WorkInput, TheZoomFactorFrameOutlivesARepaint) {
     EXPECT_GT(marked(second.x() - hw, second.y()), 0) << "the frame follows the cursor";
 }
 
+// On a scaled screen the edit DC draws in the image's device pixels: the
+// zoom-factor frame and the dragged zoom rectangle go round the cursor at
+// the window's positions times the ratio (drawn at the same numbers of
+// device pixels they showed at half size and half way to the top left).
+// The image stands for one of a screen of that ratio, white, so each line
+// drawn shows black; the tool's end leaves it white again.
+TEST_F(WorkInput, TheZoomFrameAndRectangleSitAtTheCursorOnAScaledScreen) {
+    QTimer still;
+    View::SetViewTimer(&still);
+    TWorkWin* win = Child->WorkWin;
+    const QImage saved = win->Image;
+    const auto back = qScopeGuard([&] {
+        if (ActTool == 1)
+            View::PanModeClose();
+        Work::ReleaseEditDC();
+        win->Image = saved;
+        View::SetViewTimer(nullptr);
+    });
+    // What the edit DC drew, in image pixels: the box round the black
+    // pixels, empty for none; a box with one more black pixel than its
+    // outline has is returned as a line's width bigger, so two outlines or
+    // a stroke left inside never match one.
+    auto drawn = [win] {
+        QRect box;
+        int n = 0;
+        for (int y = 0; y < win->Image.height(); ++y)
+            for (int x = 0; x < win->Image.width(); ++x)
+                if ((win->Image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+                    box |= QRect(x, y, 1, 1);
+                    ++n;
+                }
+        const int outline = box.isEmpty() ? 0 : 2 * (box.width() + box.height()) - 4;
+        return n == outline ? box : box.adjusted(0, 0, 1, 1);
+    };
+    V().Zoom = 1;
+    const QPoint first(150, 120), second(170, 130), corner(230, 170);
+    // The frame is 95 by 65 window pixels each way from the cursor (half the
+    // window at twice the zoom); a rectangle's outline takes in the pixel
+    // past its right and bottom corner.
+    struct Case {
+        double ratio;
+        QPoint frame1, frame2, moved, rect1, rect2, grown2;   // image pixels, corners included
+    };
+    const Case cases[] = {
+        {1, {55, 55}, {246, 186}, {20, 10}, {150, 120}, {171, 131}, {231, 171}},
+        {1.5, {83, 83}, {369, 279}, {30, 15}, {225, 180}, {256, 196}, {346, 256}},
+        {2, {110, 110}, {491, 371}, {40, 20}, {300, 240}, {341, 261}, {461, 341}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ratio " << c.ratio);
+        Work::ReleaseEditDC();
+        QImage image(int(std::ceil(win->width() * c.ratio)), int(std::ceil(win->height() * c.ratio)),
+                     QImage::Format_RGB32);
+        image.fill(Qt::white);
+        image.setDevicePixelRatio(c.ratio);
+        win->Image = image;
+        View::ZoomFactorModeInit(2);
+        ASSERT_EQ(View::ViewToolState, 4);
+        Child->WorkWinMouseMove(Qt::NoModifier, Qt::NoButton, first.x(), first.y());
+        ASSERT_TRUE(View::ZoomFrameDrawn);
+        ASSERT_EQ(Work::EditDCWindow(), win);
+        EXPECT_EQ(drawn(), QRect(c.frame1, c.frame2)) << "the frame round the cursor";
+        Child->WorkWinMouseMove(Qt::NoModifier, Qt::NoButton, second.x(), second.y());
+        EXPECT_EQ(drawn(), QRect(c.frame1, c.frame2).translated(c.moved))
+            << "one frame, round the cursor's new place";
+        View::PanModeClose();
+        EXPECT_EQ(drawn(), QRect()) << "no frame after the tool";
+        Work::ReleaseEditDC();
+        win->Image.setDevicePixelRatio(c.ratio);
+        View::ZoomInModeInit();
+        Child->WorkWinMouseMove(Qt::NoModifier, Qt::NoButton, first.x(), first.y());
+        View::PanModeLDown();
+        ASSERT_EQ(View::ViewToolState, 3);
+        Child->WorkWinMouseMove(Qt::NoModifier, Qt::LeftButton, second.x(), second.y());
+        ASSERT_EQ(Work::EditDCWindow(), win);
+        EXPECT_EQ(drawn(), QRect(c.rect1, c.rect2)) << "the rectangle from the button's place to the cursor";
+        Child->WorkWinMouseMove(Qt::NoModifier, Qt::LeftButton, corner.x(), corner.y());
+        EXPECT_EQ(drawn(), QRect(c.rect1, c.grown2)) << "one rectangle, to the cursor's new place";
+        View::PanModeClose();
+        EXPECT_EQ(drawn(), QRect()) << "no rectangle after the tool";
+    }
+}
+
 TEST_F(WorkInput, SetViewPortChecksItsValues) {
     Child->MdiKmd->ScaleCs->MapScale = 10000;
     struct Case {

@@ -28,8 +28,12 @@ void SetModalWatcher(std::function<void(QDialog&)> watcher) { Watcher() = std::m
 int RunModal(QDialog& dialog) {
     if (Watcher())
         Watcher()(dialog);
-    if (Answerer())
+    if (Answerer()) {
+        // As exec() would: a dialog made once for the program keeps the
+        // result of its last showing otherwise.
+        dialog.setResult(0);
         return Answerer()(dialog);
+    }
     const TFocusReturn focusReturn;
     // A dialog made once for the main window, opened from another modal
     // dialog, must stand above that one: the window manager would put it

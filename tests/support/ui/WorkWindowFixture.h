@@ -129,6 +129,9 @@ protected:
         ShiftToggle = CtrlToggle = AltToggle = false;
         CtrlSpaceDown = false;
         TabSnapping = false;
+        // The mouse helpers move the cursor: the next window's first move must
+        // not look like no move at all.
+        CursorPosMap = OldCursorPosMap = TPoint{};
         std::tie(WorkMode, LineMode, SelectMode, CurveMode, SnappingTolerance) = Saved;
         std::tie(ChangeToSelectAndEditObjectModeWhenSelectingTwoOrMoreObjects, CurveModeChangeToStraightLineMode,
                  AntiAlias, RedrawBackground, SnappingEnabled, LetLineAndAreaObjectsClosedWhenEditing, MoveSegment,
