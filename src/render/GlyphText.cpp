@@ -303,9 +303,15 @@ void CloseGlyphRing(int32_t start)
         AddGlyphPoint(first.x & CoordinateMask, first.y & CoordinateMask);
 }
 
+// The current font at the size, as the screen's fonts are kept by.
+TScreenFontKey CurrentScreenFontKey(int32_t pixelSize)
+{
+    return TScreenFontKey{CurFontIndex, pixelSize, GraphFontWeight > 550 ? 700 : 400, GraphFontItalic};
+}
+
 const QRawFont& ScreenFontFor(int32_t pixelSize)
 {
-    const TScreenFontKey key{CurFontIndex, pixelSize, GraphFontWeight > 550 ? 700 : 400, GraphFontItalic};
+    const TScreenFontKey key = CurrentScreenFontKey(pixelSize);
     std::array<TScreenFont, ScreenFontsKept>& fonts = ScreenFonts;
     for (const TScreenFont& f : fonts)
         if (f.Key == key && f.Font.isValid())
@@ -340,7 +346,7 @@ const QPainterPath* LargeGlyphOutline(int32_t pixelSize, uint32_t glyph)
 {
     if (pixelSize <= LargestGlyphImage)
         return nullptr;
-    const TScreenFontKey key{CurFontIndex, pixelSize, GraphFontWeight > 550 ? 700 : 400, GraphFontItalic};
+    const TScreenFontKey key = CurrentScreenFontKey(pixelSize);
     TOutlineFont* font = nullptr;
     for (TOutlineFont& f : OutlineFonts)
         if (f.Key == key && f.Font.isValid())

@@ -1062,49 +1062,6 @@ void HalveBuffer(int32_t Width, int32_t Height) {
 
 namespace {
 
-// The screen's colour curves (CurvesByRed's tables) the drawing running on
-// this thread puts on its finished picture; null while none does.
-thread_local const uint8_t* RunningDrawingCurves = nullptr;
-
-inline uint32_t CorrectedWord(uint32_t w, const uint8_t* curves);
-
-}
-
-void CopyRasterRows(QImage& Target, QPoint At, int32_t Width, int32_t First, int32_t End, bool Halved) {
-    const TRasterBuffer& b = RasterBuffers[0];
-    const uint8_t* const curves = RunningDrawingCurves;
-    if (b.IsNull() || Target.format() != QImage::Format_RGB32)
-        return;
-    const int32_t f = Halved ? 2 : 1;
-    Width = std::min({Width, b.Width() / f, Target.width() - At.x()});
-    First = std::max({First, 0, -At.y()});
-    End = std::min({End, b.Height() / f, Target.height() - At.y()});
-    if (Width <= 0 || End <= First || At.x() < 0)
-        return;
-    const uchar* bits = b.Image.constBits();
-    const qsizetype stride = b.Image.bytesPerLine();
-    for (int32_t r = First; r < End; ++r) {
-        uint32_t* out = reinterpret_cast<uint32_t*>(Target.scanLine(At.y() + r)) + At.x();
-        const uint32_t* r0 = reinterpret_cast<const uint32_t*>(bits + qsizetype(f * r) * stride);
-        if (!Halved) {
-            if (!curves) {
-                std::copy(r0, r0 + Width, out);
-                continue;
-            }
-            for (int32_t g = 0; g < Width; ++g)
-                out[g] = 0xFF000000u | CorrectedWord(r0[g], curves);
-            continue;
-        }
-        const uint32_t* r1 = reinterpret_cast<const uint32_t*>(bits + qsizetype(2 * r + 1) * stride);
-        for (int32_t g = 0; g < Width; ++g) {
-            const uint32_t mean = MeanOfFour(r0[2 * g], r0[2 * g + 1], r1[2 * g], r1[2 * g + 1]);
-            out[g] = 0xFF000000u | (curves ? CorrectedWord(mean, curves) : mean);
-        }
-    }
-}
-
-namespace {
-
 // The screen's colour curves (as UpdateColorCurveTables last set them)
 // looked up by red and one other colour: entry 256 r + c is the curve on c
 // mixed with red r, entry 65536 + r the curve on red. Kept for the thread's
@@ -1129,6 +1086,42 @@ inline uint32_t CorrectedWord(uint32_t w, const uint8_t* curves) {
     return uint32_t(byRed[w & 0xFF]) | uint32_t(byRed[(w >> 8) & 0xFF]) << 8 | uint32_t(curves[65536 + r]) << 16;
 }
 
+// The screen's colour curves (CurvesByRed's tables) the drawing running on
+// this thread puts on its finished picture; null while none does.
+thread_local const uint8_t* RunningDrawingCurves = nullptr;
+
+}
+
+void CopyRasterRows(QImage& Target, QPoint At, int32_t Width, int32_t First, int32_t End, bool Halved) {
+    const TRasterBuffer& b = RasterBuffers[0];
+    const uint8_t* const curves = RunningDrawingCurves;
+    if (b.IsNull() || Target.format() != QImage::Format_RGB32)
+        return;
+    const int32_t f = Halved ? 2 : 1;
+    Width = std::min({Width, b.Width() / f, Target.width() - At.x()});
+    First = std::max({First, 0, -At.y()});
+    End = std::min({End, b.Height() / f, Target.height() - At.y()});
+    if (Width <= 0 || End <= First || At.x() < 0)
+        return;
+    const uchar* bits = b.Image.constBits();
+    const qsizetype stride = b.Image.bytesPerLine();
+    for (int32_t r = First; r < End; ++r) {
+        uint32_t* out = reinterpret_cast<uint32_t*>(Target.scanLine(At.y() + r)) + At.x();
+        const uint32_t* r0 = reinterpret_cast<const uint32_t*>(bits + qsizetype(f * r) * stride);
+        if (!Halved) {
+            if (!curves)
+                std::copy(r0, r0 + Width, out);
+            else
+                for (int32_t g = 0; g < Width; ++g)
+                    out[g] = 0xFF000000u | CorrectedWord(r0[g], curves);
+            continue;
+        }
+        const uint32_t* r1 = reinterpret_cast<const uint32_t*>(bits + qsizetype(2 * r + 1) * stride);
+        for (int32_t g = 0; g < Width; ++g) {
+            const uint32_t mean = MeanOfFour(r0[2 * g], r0[2 * g + 1], r1[2 * g], r1[2 * g + 1]);
+            out[g] = 0xFF000000u | (curves ? CorrectedWord(mean, curves) : mean);
+        }
+    }
 }
 
 void ApplyScreenColorCorrection(int32_t Width, int32_t Height) {

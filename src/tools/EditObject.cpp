@@ -95,10 +95,7 @@ bool ObjectShifted = false;
 
 QPoint DevicePixel(const TPoint& p)
 {
-    const QPoint logical = Zelk2ScreenPoint(Pure(p));
-    const TWorkWin* win = Work::EditDCWindow();
-    const double dpr = win ? win->devicePixelRatioF() : 1.0;
-    return {int(std::lround(logical.x() * dpr)), int(std::lround(logical.y() * dpr))};
+    return Work::EditDCPixel(Zelk2ScreenPoint(Pure(p)));
 }
 
 void XorRectangle(TPoint a, TPoint b, QPoint offset = {})

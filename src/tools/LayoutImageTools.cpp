@@ -26,10 +26,7 @@ namespace {
 
 QPoint DevicePixel(const TPoint& p)
 {
-    const QPoint logical = Zelk2ScreenPoint(TPoint{p.x & CoordinateMask, p.y & CoordinateMask});
-    const TWorkWin* win = Work::EditDCWindow();
-    const double dpr = win ? win->devicePixelRatioF() : 1.0;
-    return {int(std::lround(logical.x() * dpr)), int(std::lround(logical.y() * dpr))};
+    return Work::EditDCPixel(Zelk2ScreenPoint(TPoint{p.x & CoordinateMask, p.y & CoordinateMask}));
 }
 
 void Outline(const LRect& r)

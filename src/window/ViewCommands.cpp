@@ -118,16 +118,8 @@ QPoint WindowCursorPos() {
 }
 
 // The edit DC draws in the image's own pixels, the window's positions are
-// logical ones: on a scaled screen the corners go to the image's ratio, as
-// the edit marks' do. Only valid while the edit DC is held.
-QRect EditDCRect(QPoint a, QPoint b) {
-    const TWorkWin* win = Work::EditDCWindow();
-    const double r = win ? win->HeldImageRatio : 1;
-    if (r == 1.0)
-        return QRect(a, b);
-    const auto px = [r](int v) { return int(std::lround(v * r)); };
-    return QRect(QPoint(px(a.x()), px(a.y())), QPoint(px(b.x()), px(b.y())));
-}
+// logical ones: on a scaled screen the corners go to the image's ratio.
+QRect EditDCRect(QPoint a, QPoint b) { return QRect(Work::EditDCPixel(a), Work::EditDCPixel(b)); }
 
 void DrawZoomRect() {
     if (Platform::TDeviceContext* dc = Work::EditDC()) {

@@ -699,6 +699,12 @@ void ReleaseEditDC() {
 
 TWorkWin* EditDCWindow() { return StockDC ? StockDCWin.data() : nullptr; }
 
+QPoint EditDCPixel(QPoint logical) {
+    const TWorkWin* win = EditDCWindow();
+    const double r = win ? win->HeldImageRatio : 1.0;
+    return {int(std::lround(logical.x() * r)), int(std::lround(logical.y() * r))};
+}
+
 void WorkCursor(int16_t Index) {
     try {
         if (!MapIsOpen)

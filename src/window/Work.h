@@ -286,6 +286,10 @@ Platform::TDeviceContext* EditDC();
 void ReleaseEditDC();
 // The window whose image the edit DC draws on; none while released.
 TWorkWin* EditDCWindow();
+// A window's logical position in the edit DC's pixels: the image's own, at
+// the ratio it had when the DC took it (a scaled screen's); as it is while
+// no DC is held.
+QPoint EditDCPixel(QPoint logical);
 void WorkCursor(int16_t Index);
 void SetCursorToActPosition();
 void FocusActiveWorkWindow();
